@@ -1,0 +1,3 @@
+#include "vezeveza/gnu2win.h"
+
+void OutputDebugString(const char*) {}

@@ -1,0 +1,5 @@
+// The base runtime library's free functions, in one include.
+#pragma once
+
+#include "vezeveza/check.h"
+#include "vezeveza/gnu2win.h"
