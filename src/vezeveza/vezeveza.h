@@ -3,3 +3,4 @@
 
 #include "vezeveza/check.h"
 #include "vezeveza/gnu2win.h"
+#include "vezeveza/memory.h"
