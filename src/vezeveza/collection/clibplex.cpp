@@ -1,0 +1,92 @@
+#include "vezeveza/collection/clibplex.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+#include "vezeveza/check.h"
+#include "vezeveza/memory.h"
+
+TClibPlex* clibPlexCreate(TClibPlex*& pHead, int nCount, int nSize) {
+    if (nCount <= 0 || nSize <= 0) return nullptr;
+    // The product must fit in 32 bits: a wrapped size would give a chunk
+    // smaller than the blocks carved from it.
+    std::int64_t bytes = static_cast<std::int64_t>(nCount) * nSize;
+    if (bytes > INT_MAX) return nullptr;
+    auto* p = static_cast<TClibPlex*>(
+        clibMalloc(sizeof(TClibPlex) + static_cast<std::size_t>(bytes)));
+    if (!p) return nullptr;
+    p->pNext = pHead;
+    pHead = p;
+    return p;
+}
+
+void clibPlexFreeChain(TClibPlex* pPlex) {
+    while (pPlex) {
+        TClibPlex* next = pPlex->pNext;
+        clibFree(pPlex);
+        pPlex = next;
+    }
+}
+
+namespace {
+
+int roundedBlockSize(int nAllocSize) {
+    constexpr int kLink = static_cast<int>(sizeof(void*));
+    if (nAllocSize < kLink) return kLink;
+    if (nAllocSize > INT_MAX - kLink) return nAllocSize;  // refused by clibPlexCreate
+    return (nAllocSize + kLink - 1) / kLink * kLink;
+}
+
+}  // namespace
+
+TClibFixedAlloc::TClibFixedAlloc(int nAllocSize, int nBlockSize)
+    : m_nAllocSize(roundedBlockSize(nAllocSize)), m_nBlockSize(nBlockSize < 1 ? 1 : nBlockSize) {
+    InitializeCriticalSection(&m_protect);
+}
+
+TClibFixedAlloc::~TClibFixedAlloc() {
+    FreeAll();
+    DeleteCriticalSection(&m_protect);
+}
+
+void* TClibFixedAlloc::Alloc() {
+    EnterCriticalSection(&m_protect);
+    if (!m_pNodeFree) {
+        TClibPlex* pPlex = clibPlexCreate(m_pBlocks, m_nBlockSize, m_nAllocSize);
+        CLIBVERIFY(pPlex!=NULL);
+        if (!pPlex) {
+            LeaveCriticalSection(&m_protect);
+            return nullptr;
+        }
+        // Link back to front so that the chunk's first block comes out first
+        // and its last block leads to what the free list held before.
+        auto* base = static_cast<char*>(pPlex->data());
+        for (int i = m_nBlockSize - 1; i >= 0; --i) {
+            auto* node = reinterpret_cast<CNode*>(base + static_cast<std::size_t>(i) * m_nAllocSize);
+            node->pNext = m_pNodeFree;
+            m_pNodeFree = node;
+        }
+    }
+    CNode* node = m_pNodeFree;
+    m_pNodeFree = node->pNext;
+    LeaveCriticalSection(&m_protect);
+    return node;
+}
+
+void TClibFixedAlloc::Free(void* p) {
+    if (!p) return;
+    EnterCriticalSection(&m_protect);
+    auto* node = static_cast<CNode*>(p);
+    node->pNext = m_pNodeFree;
+    m_pNodeFree = node;
+    LeaveCriticalSection(&m_protect);
+}
+
+void TClibFixedAlloc::FreeAll() {
+    EnterCriticalSection(&m_protect);
+    clibPlexFreeChain(m_pBlocks);
+    m_pBlocks = nullptr;
+    m_pNodeFree = nullptr;
+    LeaveCriticalSection(&m_protect);
+}

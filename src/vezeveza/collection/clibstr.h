@@ -1,0 +1,188 @@
+// TClibStr: the base library's 8-bit text type.
+//
+// A TClibStr is one pointer to its text. The text lives in a buffer record
+// (TClibStrData) placed just in front of it, so the record is reached by
+// stepping back from the text pointer. Copies share the buffer through a
+// reference count and a holder copies the text only when it is about to
+// change it (copy on write). Texts of up to 512 bytes take their buffers from
+// four process-wide block pools (size classes of 64, 128, 256 and 512 bytes);
+// longer texts go to the heap. Every empty string that owns nothing points at
+// one shared, never written empty record.
+//
+// The text may hold zero bytes inside its length; functions that take a C
+// string or recompute a length stop at the first zero.
+//
+// Thread-safety: one object must not be changed by two threads at once, nor
+// read while another thread changes it. Different objects that share one
+// buffer may live on different threads: the count is changed only with
+// atomic operations and every writer unshares first, so a shared buffer is
+// never written.
+//
+// Allocation failure: a buffer that cannot be allocated is reported
+// ("pData!=NULL") and std::bad_alloc is thrown; so is a length that would
+// pass 2^31 - 1 bytes.
+#pragma once
+
+#include <compare>
+#include <cstdarg>
+
+#include "vezeveza/gnu2win.h"
+
+// The record in front of every text.
+struct TClibStrData {
+    // Number of strings sharing the buffer (1 or more); -1 for a locked
+    // buffer and for the shared empty record.
+    LONG nRefs;
+    // Bytes of text without the terminator; data()[nDataLength] is 0.
+    int nDataLength;
+    // Bytes of text the buffer holds without the terminator; 64, 128, 256 or
+    // 512 for pool buffers, anything above 512 for heap buffers.
+    int nAllocLength;
+
+    char* data() { return reinterpret_cast<char*>(this + 1); }
+};
+
+// Tag that selects the formatting constructors: TClibStr(STRPLH, "%d", n).
+struct STRPLHTag {
+    explicit constexpr STRPLHTag() = default;
+};
+inline constexpr STRPLHTag STRPLH{};
+
+class TClibStr {
+public:
+    // The empty string; allocates nothing.
+    TClibStr();
+    // Shares the other's buffer; a locked other is copied up to its first
+    // zero byte.
+    TClibStr(const TClibStr& src);
+    // Copy of a C string; null or "" gives the empty string.
+    TClibStr(const char* psz);
+    TClibStr(const unsigned char* psz);
+    // Copy of nLength bytes, zero bytes included; 0 gives the empty string.
+    TClibStr(const char* pch, int nLength);
+    // nRepeat copies of ch; nRepeat <= 0 gives the empty string.
+    TClibStr(char ch, int nRepeat);
+    // The formatted text, as Format.
+    TClibStr(STRPLHTag, const char* pszFormat, ...) __attribute__((format(printf, 3, 4)));
+    // The value formatted with "%d".
+    TClibStr(STRPLHTag, int nValue);
+    // The value in fixed point with nDecimals digits (nDecimals > 0), else
+    // with the C library's default of "%f".
+    TClibStr(STRPLHTag, double dValue, int nDecimals);
+    ~TClibStr();
+
+    int GetLength() const { return GetData()->nDataLength; }
+    // The text; never null.
+    const char* Str() const { return m_pchData; }
+    operator const char*() const { return m_pchData; }
+    bool IsEmpty() const { return GetLength() == 0; }
+    // The byte at nIndex; 0 <= nIndex <= GetLength() is the caller's duty.
+    char GetAt(int nIndex) const { return m_pchData[nIndex]; }
+    // Bytes the buffer holds without the terminator (its size class for
+    // texts up to 512 bytes); 0 on the empty record.
+    int GetAllocLength() const { return GetData()->nAllocLength; }
+
+    // Shares the other's buffer. When this string is locked, or the other is
+    // locked or empty, the other's bytes are copied in instead.
+    TClibStr& operator=(const TClibStr& src);
+    // AssignCopy of strlen bytes; null counts as "".
+    TClibStr& operator=(const char* psz);
+    // A text of one character, in a 64-class buffer unless the current
+    // buffer is owned alone and not empty.
+    TClibStr& operator=(char ch);
+    // Copies nSrcLen bytes in. The buffer is replaced (the old text not
+    // kept) only when it is shared or smaller than nSrcLen; a locked buffer
+    // that is large enough stays locked.
+    void AssignCopy(int nSrcLen, const char* pszSrcData);
+    // Copies nCount bytes in, making room as GetBuffer(nCount + 1) does;
+    // null or 0 empties the string.
+    void Assign(const char* pSrc, int nCount);
+    // Drops the text: a buffer shared or owned alone is released (the string
+    // points at the empty record); a locked buffer stays with length 0.
+    void Empty();
+    // Unshares and writes ch at nIndex (0 <= nIndex < GetLength(), unchecked).
+    void SetAt(int nIndex, char ch);
+
+    // Appending; an empty source changes nothing, not even the sharing.
+    TClibStr& operator+=(const TClibStr& src);
+    TClibStr& operator+=(const char* psz);
+    TClibStr& operator+=(char ch);
+    void ConcatInPlace(int nSrcLen, const char* pszSrcData);
+
+    friend TClibStr operator+(const TClibStr& a, const TClibStr& b);
+    friend TClibStr operator+(const TClibStr& a, const char* psz);
+    friend TClibStr operator+(const char* psz, const TClibStr& b);
+    friend TClibStr operator+(const TClibStr& a, char ch);
+    friend TClibStr operator+(char ch, const TClibStr& b);
+
+    // A writable pointer to the text with room for at least nMinBufLength
+    // bytes and a terminator. A shared or too small buffer is replaced by one
+    // of max(length, nMinBufLength) holding the old text. The length stays.
+    char* GetBuffer(int nMinBufLength);
+    // Ends direct writing: unshares and sets the length to nNewLength, or to
+    // strlen of the text for -1, then writes the terminator there.
+    // nNewLength must not exceed GetAllocLength().
+    void ReleaseBuffer(int nNewLength = -1);
+    // GetBuffer(nNewLength), then the length becomes nNewLength.
+    char* SetLength(int nNewLength);
+    // Moves the text into a buffer of exactly its length (its size class,
+    // or the empty record when empty).
+    void FreeExtra();
+    // Unshares and locks the buffer: until UnlockBuffer it is never shared
+    // (copies of it copy the text). Returns the text pointer.
+    char* LockBuffer();
+    // Unlocks a locked buffer (count back to 1); other strings are left alone.
+    void UnlockBuffer();
+
+    // Replaces the text by the formatted text. When formatting fails the
+    // string is emptied. A formatted zero byte ends the text there.
+    void Format(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
+    void FormatV(const char* pszFormat, va_list argList);
+
+private:
+    TClibStrData* GetData() const { return reinterpret_cast<TClibStrData*>(m_pchData) - 1; }
+    void Init();
+    // Points at a new buffer of nLen bytes (count 1, length nLen, text
+    // uninitialised but terminated), or at the empty record for 0.
+    void AllocBuffer(int nLen);
+    // Drops this string's reference and points at the empty record.
+    void Release();
+    // Copies a shared buffer before a write.
+    void Unshare();
+    // Makes room for nLen bytes without keeping the text; returns the
+    // buffer it left, which the caller releases once it has read from it.
+    TClibStrData* AllocBeforeWrite(int nLen);
+    // Makes room for nMinLen bytes keeping the text; returns the buffer it
+    // left, which the caller releases once it has read from it.
+    TClibStrData* GrowKeepingText(int nMinLen);
+    // Points at a new buffer holding the two pieces one after the other.
+    void ConcatCopy(int nLen1, const char* pData1, int nLen2, const char* pData2);
+    void SetLengthInPlace(int nLen);
+
+    char* m_pchData;
+};
+
+bool operator==(const TClibStr& a, const TClibStr& b);
+bool operator==(const TClibStr& a, const char* psz);
+// Byte order of the texts as strcmp gives it; null counts as "".
+std::strong_ordering operator<=>(const TClibStr& a, const TClibStr& b);
+std::strong_ordering operator<=>(const TClibStr& a, const char* psz);
+
+// Element routines of the containers.
+
+// Makes nCount uninitialised slots empty strings; allocates nothing.
+void clibConstructElements(TClibStr* pElements, int nCount);
+// Releases nCount strings; the slots are then uninitialised.
+void clibDestructElements(TClibStr* pElements, int nCount);
+// Assigns element by element.
+void clibCopyElements(TClibStr* pDest, const TClibStr* pSrc, int nCount);
+// Assigns C strings element by element; null gives the empty string.
+void clibCopyElements(TClibStr* pDest, const LPCSTR* pSrc, int nCount);
+// True when the two texts are equal under strcmp.
+bool clibCompareElements(const TClibStr* pElement1, const TClibStr* pElement2);
+bool clibCompareElements(const TClibStr* pElement, const LPCSTR* pKey);
+// h = h * 33 + c over the bytes up to the terminator, c a signed byte, in
+// unsigned 32-bit arithmetic; the result shifted right by nShift % 32.
+// Null hashes as "".
+UINT clibHashKey(LPCSTR key, UINT nShift);
+UINT clibHashKey(const TClibStr& key, UINT nShift);
