@@ -339,7 +339,23 @@ void TClibStr::ConcatInPlace(int nSrcLen, const char* pszSrcData) {
     TClibStrData* pData = GetData();
     int nOldLen = pData->nDataLength;
     int nNewLen = checkedSum(nOldLen, nSrcLen);
-    if (refs(pData) > 1 || pData->nAllocLength < nNewLen) {
+    if (pData->nAllocLength < nNewLen && refs(pData) == 1 &&
+        nNewLen > kClassLength[kClassCount - 1]) {
+        // A text owned alone that outgrows its buffer is likely to be
+        // appended to again: it gets a heap block with room to spare. It
+        // reports the size an exact buffer would have, and grows into the
+        // spare room in place until that is used up.
+        if (capacityOf(pData) < nNewLen) {
+            int nCapacity = capacityOf(pData) > INT_MAX / 2 ? INT_MAX : 2 * capacityOf(pData);
+            TClibStrData* pNew = newData(nNewLen, nCapacity);
+            std::memcpy(pNew->data(), m_pchData, nOldLen);
+            std::memcpy(pNew->data() + nOldLen, pszSrcData, nSrcLen);
+            m_pchData = pNew->data();
+            releaseData(pData);
+            return;
+        }
+        pData->nAllocLength = nNewLen;
+    } else if (refs(pData) > 1 || pData->nAllocLength < nNewLen) {
         ConcatCopy(nOldLen, m_pchData, nSrcLen, pszSrcData);
         releaseData(pData);
         return;

@@ -76,6 +76,65 @@ TEST(TClibStr, AppendingGrowsByTheSizeClasses) {
     }
 }
 
+// The size a buffer reports after an append that does not fit: a new buffer
+// of exactly the new length, in its size class up to 512 bytes.
+int exactGrowth(int newLength) {
+    for (int c : {64, 128, 256, 512})
+        if (newLength <= c) return c;
+    return newLength;
+}
+
+TEST(TClibStr, RepeatedAppendsReportExactSizesAndMoveRarely) {
+    TClibStr s;
+    std::string expected;
+    int alloc = 0;
+    int moves = 0;
+    for (int i = 0; expected.size() < (1u << 20); ++i) {
+        std::string piece(64 + i % 7, static_cast<char>('a' + i % 26));
+        const char* before = s.Str();
+        s.ConcatInPlace(static_cast<int>(piece.size()), piece.c_str());
+        expected += piece;
+        if (alloc < static_cast<int>(expected.size()))
+            alloc = exactGrowth(static_cast<int>(expected.size()));
+        if (s.Str() != before) ++moves;
+        ASSERT_EQ(s.GetLength(), static_cast<int>(expected.size())) << "append " << i;
+        ASSERT_EQ(s.GetAllocLength(), alloc) << "append " << i;
+        ASSERT_EQ(refs(s), 1) << "append " << i;
+    }
+    EXPECT_EQ(bytes(s), expected);
+    EXPECT_LE(moves, 20);  // the buffer grows geometrically behind the exact sizes
+}
+
+TEST(TClibStr, SpareRoomIsNeverSharedOrLocked) {
+    TClibStr s('g', 600);
+    s += std::string(10, 'h').c_str();  // now with spare room behind 610 bytes
+    ASSERT_EQ(s.GetAllocLength(), 610);
+    const char* grown = s.Str();
+    s += "ij";
+    EXPECT_EQ(s.Str(), grown);
+    EXPECT_EQ(s.GetAllocLength(), 612);
+
+    TClibStr copy(s);
+    copy += "k";  // a sharer gets its own exact buffer
+    EXPECT_NE(copy.Str(), s.Str());
+    EXPECT_EQ(copy.GetAllocLength(), 613);
+    EXPECT_EQ(s.GetLength(), 612);
+
+    char* locked = s.LockBuffer();
+    s += "l";  // a locked buffer that does not fit is replaced and unlocked
+    EXPECT_NE(s.Str(), locked);
+    EXPECT_EQ(refs(s), 1);
+    EXPECT_EQ(s.GetAllocLength(), 613);
+    EXPECT_EQ(bytes(s), std::string(600, 'g') + std::string(10, 'h') + "ijl");
+
+    s += "m";  // grows into spare room again
+    const char* before = s.Str();
+    s.FreeExtra();  // and gives it back
+    EXPECT_NE(s.Str(), before);
+    EXPECT_EQ(s.GetAllocLength(), 614);
+    EXPECT_EQ(bytes(s), std::string(600, 'g') + std::string(10, 'h') + "ijlm");
+}
+
 TEST(TClibStr, CopiesShareUntilOneWrites) {
     TClibStr first(std::string(100, 'x').c_str());
     ASSERT_EQ(first.GetAllocLength(), 128);
