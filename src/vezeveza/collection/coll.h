@@ -1,0 +1,211 @@
+// Node blocks, raw memory blocks, element routines and the doubly linked list
+// of the collection library.
+//
+// Node-based containers never allocate single nodes: they carve them from
+// node blocks (TCollBucket) of a fixed number of nodes, keep unused nodes on a
+// free chain and release all blocks at once. None of the containers locks;
+// an owner that shares one between threads guards it with its own lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "vezeveza/gnu2win.h"
+
+class TClibStr;
+
+// An iteration position: the address of a node, or one of the two marks
+// below. Hash containers start at BEFORE_START_POSITION (null when empty);
+// lists start at their head node. Every walk ends at null.
+struct TCollPosition;
+using POSITION = TCollPosition*;
+#define BEFORE_START_POSITION (reinterpret_cast<POSITION>(~std::uintptr_t{0}))
+
+// An owned raw byte block, used as a growable scratch buffer. Not copyable.
+struct TMemBlock {
+    BYTE* m_pMem = nullptr;
+    DWORD m_nMemSize = 0;
+
+    TMemBlock() = default;
+    TMemBlock(const TMemBlock&) = delete;
+    TMemBlock& operator=(const TMemBlock&) = delete;
+    ~TMemBlock() { Free(); }
+
+    // Sets up a new block of n bytes without looking at the current one (call
+    // Free first when it holds memory). n == 0 gives an empty block and true;
+    // false only when the allocation failed (the block is then empty).
+    bool Alloc(DWORD n);
+    // Resizes to n bytes keeping the content; false leaves block and size as
+    // they were.
+    bool Grow(DWORD n);
+    // Frees the block, if any, and empties it.
+    void Free();
+};
+
+// A node block: one allocation holding the link to the block created before
+// it, followed by the uninitialised storage of its elements.
+struct TCollBucket {
+    TCollBucket* pNext;
+
+    void* data() { return this + 1; }
+
+    // Allocates a block of count elements of size bytes and makes it the new
+    // head of the chain. Null (reported as a failed check) when there is no
+    // memory; the chain is then unchanged.
+    static TCollBucket* Create(TCollBucket*& pHead, UINT nCount, UINT nElementSize);
+    // Frees the block and every block behind it; null is ignored. The caller
+    // clears its head afterwards.
+    static void FreeDataChain(TCollBucket* pBlock);
+
+    // Creates a block of nCount nodes and threads them onto the free chain
+    // pFree (linked through pNext) so that they are handed out in address
+    // order, the block's first node first. False when no block could be had.
+    template <class TNode>
+    static bool AddFreeNodes(TCollBucket*& pHead, int nCount, TNode*& pFree) {
+        TCollBucket* block = Create(pHead, static_cast<UINT>(nCount), sizeof(TNode));
+        if (!block) return false;
+        TNode* nodes = static_cast<TNode*>(block->data());
+        for (int i = nCount - 1; i >= 0; --i) {
+            nodes[i].pNext = pFree;
+            pFree = &nodes[i];
+        }
+        return true;
+    }
+};
+
+// Element routines the containers apply to their elements. Plain types
+// (integers and pointers) are constructed and destroyed by zero fill, copied
+// byte for byte, compared by their bits and hashed by the key rules of the
+// hash containers. The string specialisation follows the string class's own
+// routines. Arg is how a value is handed in: the element itself for plain
+// types, a C string for strings.
+template <class T>
+struct TCollElement {
+    using Arg = T;
+
+    static void Construct(T* p, int n) { Zero(p, n); }
+    static void Destruct(T* p, int n) { Zero(p, n); }
+    static void Assign(T& dst, Arg src) { dst = src; }
+    static void CopyN(T* dst, const T* src, int n) {
+        if (n > 0) std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(T));
+    }
+    static bool Equal(const T& element, Arg value) { return element == value; }
+    static Arg AsArg(const T& element) { return element; }
+    // Hash before the modulo: 16- and 32-bit keys shifted right by shift mod
+    // 32, 64-bit keys by shift mod 64 and cut to their low 32 bits, pointers
+    // shifted right by 4 and cut (their shift is ignored).
+    static UINT Hash(Arg key, UINT shift) {
+        if constexpr (std::is_pointer_v<T>) {
+            return static_cast<UINT>(reinterpret_cast<std::uintptr_t>(key) >> 4);
+        } else if constexpr (sizeof(T) == 8) {
+            return static_cast<UINT>(key >> (shift % 64));
+        } else {
+            return static_cast<UINT>(key) >> (shift % 32);
+        }
+    }
+
+private:
+    static void Zero(T* p, int n) {
+        if (n > 0) std::memset(static_cast<void*>(p), 0, static_cast<std::size_t>(n) * sizeof(T));
+    }
+};
+
+// The doubly linked list. Instances: WORD, DWORD, void* and TClibStr
+// elements. Nodes come from blocks of m_nBlockSize nodes and never move, so a
+// position stays valid until its node is removed. With m_bAutoFree (set by
+// the constructor) every block is released as soon as the list runs empty.
+// Members are public: users read the head, tail and count directly.
+//
+// A node block that cannot be allocated is reported; the adding operation
+// then returns null and the list is unchanged.
+template <class T>
+class TList {
+public:
+    using Arg = typename TCollElement<T>::Arg;
+
+    struct CNode {
+        CNode* pNext;
+        CNode* pPrev;
+        T data;
+    };
+
+    CNode* m_pNodeHead = nullptr;
+    CNode* m_pNodeTail = nullptr;
+    int m_nCount = 0;
+    CNode* m_pNodeFree = nullptr;
+    TCollBucket* m_pBlocks = nullptr;
+    int m_nBlockSize;
+    bool m_bAutoFree = true;
+
+    // nBlockSize nodes per block, at least 1.
+    explicit TList(int nBlockSize);
+    ~TList() { RemoveAll(); }
+    TList(const TList&) = delete;
+    TList& operator=(const TList&) = delete;
+
+    // Destroys every element and frees every node block, whatever
+    // m_bAutoFree says.
+    void RemoveAll();
+
+    // Each returns the new node's position (null when no node could be had).
+    POSITION AddHead(Arg value);
+    POSITION AddTail(Arg value);
+    POSITION AddHead(const T& value) requires(!std::is_same_v<T, Arg>);
+    POSITION AddTail(const T& value) requires(!std::is_same_v<T, Arg>);
+    // Copies of another list's elements (not this list), kept in their order,
+    // placed in front of the head or behind the tail.
+    void AddHead(const TList* pNewList);
+    void AddTail(const TList* pNewList);
+
+    // Unlink the first or last node and return its element (strings: a
+    // copy). The list must not be empty.
+    T RemoveHead();
+    T RemoveTail();
+
+    // A null position inserts at the head (InsertBefore) or tail
+    // (InsertAfter).
+    POSITION InsertBefore(POSITION position, Arg value);
+    POSITION InsertAfter(POSITION position, Arg value);
+    // The position must belong to this list.
+    void RemoveAt(POSITION position);
+    // Removes the node whose element lies at the address; null does nothing.
+    void RemoveElement(T* pElement);
+
+    // The node at a zero-based index from the head; null when out of range.
+    POSITION FindIndex(int nIndex) const;
+    // First node after startAfter (from the head when null) whose element
+    // equals the value; null when none. Strings compare exactly.
+    POSITION Find(Arg value, POSITION startAfter = nullptr) const;
+    // Removes the first matching node; false when none matched.
+    bool Remove(Arg value);
+
+    POSITION GetHeadPosition() const { return ToPosition(m_pNodeHead); }
+    POSITION GetTailPosition() const { return ToPosition(m_pNodeTail); }
+    int GetCount() const { return m_nCount; }
+    T& GetAt(POSITION position) const { return ToNode(position)->data; }
+    // The element at the position; the position moves to the next (or
+    // previous) node, null past the end.
+    T& GetNext(POSITION& position) const {
+        CNode* node = ToNode(position);
+        position = ToPosition(node->pNext);
+        return node->data;
+    }
+    T& GetPrev(POSITION& position) const {
+        CNode* node = ToNode(position);
+        position = ToPosition(node->pPrev);
+        return node->data;
+    }
+
+private:
+    static POSITION ToPosition(CNode* node) { return reinterpret_cast<POSITION>(node); }
+    static CNode* ToNode(POSITION position) { return reinterpret_cast<CNode*>(position); }
+
+    CNode* NewNode(CNode* pPrev, CNode* pNext);
+    CNode* NewHead();
+    CNode* NewTail();
+    void FreeNode(CNode* node);
+    void Unlink(CNode* node);
+    CNode* FindNode(Arg value, CNode* startAfter) const;
+};
