@@ -4,3 +4,5 @@
 #include "vezeveza/check.h"
 #include "vezeveza/gnu2win.h"
 #include "vezeveza/memory.h"
+#include "vezeveza/textedit.h"
+#include "vezeveza/textsplit.h"
