@@ -6,6 +6,7 @@
 #include "security/bignum.h"
 
 #include <openssl/bn.h>
+#include <openssl/err.h>
 
 #include <cstdint>
 #include <memory>
