@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vezeveza/check.h"
+#include "vezeveza/encoding.h"
 #include "vezeveza/gnu2win.h"
 #include "vezeveza/memory.h"
 #include "vezeveza/textedit.h"
