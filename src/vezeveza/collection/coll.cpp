@@ -264,3 +264,4 @@ bool TList<T>::Remove(Arg value) {
 template class TList<WORD>;
 template class TList<DWORD>;
 template class TList<void*>;
+template class TList<TClibStr>;

@@ -12,9 +12,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "vezeveza/collection/clibstr.h"
 #include "vezeveza/gnu2win.h"
-
-class TClibStr;
 
 // An iteration position: the address of a node, or one of the two marks
 // below. Hash containers start at BEFORE_START_POSITION (null when empty);
@@ -112,11 +111,29 @@ private:
     }
 };
 
+// Strings: constructed as the empty string (no allocation), destroyed by
+// dropping the buffer reference, copied by assignment, compared exactly
+// (strcmp) and hashed by clibHashKey. A null C string counts as "".
+template <>
+struct TCollElement<TClibStr> {
+    using Arg = const char*;
+
+    static void Construct(TClibStr* p, int n) { clibConstructElements(p, n); }
+    static void Destruct(TClibStr* p, int n) { clibDestructElements(p, n); }
+    static void Assign(TClibStr& dst, Arg src) { dst = src; }
+    static void CopyN(TClibStr* dst, const TClibStr* src, int n) { clibCopyElements(dst, src, n); }
+    static bool Equal(const TClibStr& element, Arg value) {
+        return clibCompareElements(&element, &value);
+    }
+    static Arg AsArg(const TClibStr& element) { return element.Str(); }
+    static UINT Hash(Arg key, UINT shift) { return clibHashKey(key, shift); }
+};
+
 // The doubly linked list. Instances: WORD, DWORD, void* and TClibStr
-// elements. Nodes come from blocks of m_nBlockSize nodes and never move, so a
-// position stays valid until its node is removed. With m_bAutoFree (set by
-// the constructor) every block is released as soon as the list runs empty.
-// Members are public: users read the head, tail and count directly.
+// elements (added as C strings or as strings). Nodes come from blocks of m_nBlockSize nodes and
+// never move, so a position stays valid until its node is removed. With m_bAutoFree (set by the
+// constructor) every block is released as soon as the list runs empty. Members are public: users
+// read the head, tail and count directly.
 //
 // A node block that cannot be allocated is reported; the adding operation
 // then returns null and the list is unchanged.

@@ -37,9 +37,12 @@ TArray<T>::~TArray() {
 // Moves the elements into a block of nCapacity elements. Elements are
 // relocated byte for byte: a string is a single pointer to its shared buffer,
 // so moving its bytes moves the string without touching its count.
+static_assert(sizeof(TClibStr) == sizeof(char*), "strings are relocated byte for byte");
+
 template <class T>
 bool TArray<T>::Reallocate(int nCapacity) {
-    void* pNewData = std::realloc(m_pData, static_cast<std::size_t>(nCapacity) * sizeof(T));
+    void* pNewData =
+        std::realloc(static_cast<void*>(m_pData), static_cast<std::size_t>(nCapacity) * sizeof(T));
     CLIBVERIFY(pNewData != NULL);
     if (!pNewData) return false;
     m_pData = static_cast<T*>(pNewData);
@@ -191,3 +194,4 @@ template class TArray<BYTE>;
 template class TArray<WORD>;
 template class TArray<DWORD>;
 template class TArray<void*>;
+template class TArray<TClibStr>;

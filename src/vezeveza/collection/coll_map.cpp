@@ -182,3 +182,6 @@ template class TMap<std::uint64_t, DWORD>;
 template class TMap<std::uint64_t, void*>;
 template class TMap<void*, void*>;
 template class TMap<void*, DWORD>;
+template class TMap<TClibStr, DWORD>;
+template class TMap<TClibStr, void*>;
+template class TMap<TClibStr, TClibStr>;

@@ -36,9 +36,8 @@ TEST(TClibStrBuffer, GetBufferSizes) {
         bool moves;
     };
     const Row rows[] = {
-        {3, 10, 64, false},  {3, 64, 64, false},   {3, 65, 128, true},
-        {100, 10, 128, false}, {600, 700, 700, true}, {600, 10, 600, false},
-        {0, 0, 0, false},    {0, 1, 64, true},
+        {3, 10, 64, false},    {3, 64, 64, false},    {3, 65, 128, true}, {100, 10, 128, false},
+        {600, 700, 700, true}, {600, 10, 600, false}, {0, 0, 0, false},   {0, 1, 64, true},
     };
     for (const Row& r : rows) {
         TClibStr s('c', r.length);

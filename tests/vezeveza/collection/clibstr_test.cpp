@@ -40,8 +40,8 @@ TEST(TClibStr, BufferSizeFollowsTheSizeClasses) {
         int length;
         int alloc;
     };
-    const Row rows[] = {{1, 64},    {63, 64},   {64, 64},   {65, 128}, {128, 128},
-                        {129, 256}, {256, 256}, {257, 512}, {511, 512}, {512, 512},
+    const Row rows[] = {{1, 64},    {63, 64},   {64, 64},    {65, 128},  {128, 128},
+                        {129, 256}, {256, 256}, {257, 512},  {511, 512}, {512, 512},
                         {513, 513}, {600, 600}, {4096, 4096}};
     for (const Row& r : rows) {
         TClibStr s('q', r.length);
@@ -61,9 +61,9 @@ TEST(TClibStr, AppendingGrowsByTheSizeClasses) {
         bool moves;
     };
     const Row rows[] = {
-        {10, 5, 64, false},   {63, 1, 64, false},    {64, 1, 128, true},
-        {100, 28, 128, false}, {128, 1, 256, true},   {500, 12, 512, false},
-        {512, 1, 513, true},  {600, 10, 610, true},  {0, 3, 64, true},
+        {10, 5, 64, false},    {63, 1, 64, false},   {64, 1, 128, true},
+        {100, 28, 128, false}, {128, 1, 256, true},  {500, 12, 512, false},
+        {512, 1, 513, true},   {600, 10, 610, true}, {0, 3, 64, true},
     };
     for (const Row& r : rows) {
         TClibStr s('a', r.start);
