@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "vezeveza/clibmisc/mt.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long msSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+constexpr long long kPromptMs = 500;
+
+// Whether another thread could enter the section right now.
+bool freeForOthers(CRITICAL_SECTION* cs) {
+    return std::async(std::launch::async, [cs] {
+               if (pthread_mutex_trylock(cs) != 0) return false;
+               pthread_mutex_unlock(cs);
+               return true;
+           }).get();
+}
+
+class CriticalSection {
+public:
+    CriticalSection() { InitializeCriticalSection(&cs_); }
+    ~CriticalSection() { DeleteCriticalSection(&cs_); }
+    CRITICAL_SECTION* get() { return &cs_; }
+
+private:
+    CRITICAL_SECTION cs_;
+};
+
+TEST(CAutoLock, HoldsTheSectionForItsScope) {
+    CriticalSection cs;
+    {
+        CAutoLock lock(cs.get());
+        EXPECT_FALSE(freeForOthers(cs.get()));
+    }
+    EXPECT_TRUE(freeForOthers(cs.get()));
+}
+
+TEST(CAutoLock, NullHoldsNothing) {
+    CAutoLock lock(nullptr);
+    lock.Unlock();
+    lock.Lock(nullptr);
+}
+
+TEST(CAutoLock, UnlockLeavesEarlyAndOnlyOnce) {
+    CriticalSection cs;
+    {
+        CAutoLock lock(cs.get());
+        lock.Unlock();
+        EXPECT_TRUE(freeForOthers(cs.get()));
+        EnterCriticalSection(cs.get());  // held by this test, not by the lock
+    }
+    EXPECT_FALSE(freeForOthers(cs.get()));
+    LeaveCriticalSection(cs.get());
+    EXPECT_TRUE(freeForOthers(cs.get()));
+}
+
+TEST(CAutoLock, LockAfterUnlockHoldsAgain) {
+    CriticalSection cs;
+    {
+        CAutoLock lock(cs.get());
+        lock.Unlock();
+        lock.Lock(cs.get());
+        EXPECT_FALSE(freeForOthers(cs.get()));
+    }
+    EXPECT_TRUE(freeForOthers(cs.get()));
+}
+
+TEST(CAutoLock, LockingAnotherSectionLeavesTheFirst) {
+    CriticalSection a;
+    CriticalSection b;
+    {
+        CAutoLock lock(a.get());
+        lock.Lock(b.get());
+        EXPECT_TRUE(freeForOthers(a.get()));
+        EXPECT_FALSE(freeForOthers(b.get()));
+        lock.Lock(b.get());  // the same section again: still held once
+    }
+    EXPECT_TRUE(freeForOthers(a.get()));
+    EXPECT_TRUE(freeForOthers(b.get()));
+}
+
+TEST(CAutoLock, AnImpossibleSectionIsReportedAndNotEntered) {
+    auto* bogus = reinterpret_cast<CRITICAL_SECTION*>(static_cast<std::uintptr_t>(0x40));
+    CAutoLock lock(bogus);  // entering it would fault
+    lock.Unlock();
+}
+
+TEST(CParallelLock, SecondEnterWaitsAndFourthIsTurnedAway) {
+    CParallelLock gate(3, 1, 5000);
+    ASSERT_EQ(gate.Enter(), CParallelLock::kEntered);
+    std::atomic<int> second{-1};
+    std::atomic<int> third{-1};
+    std::thread t2([&] { second = gate.Enter(); });
+    std::thread t3([&] { third = gate.Enter(); });
+    while (gate.GetHoldersAndWaiters() < 3) std::this_thread::yield();
+    EXPECT_EQ(second, -1);
+    EXPECT_EQ(third, -1);
+    auto start = Clock::now();
+    EXPECT_EQ(gate.Enter(), CParallelLock::kTooMany);
+    EXPECT_LT(msSince(start), 20);
+    EXPECT_EQ(gate.GetHoldersAndWaiters(), 3);
+
+    gate.Leave();  // one waiter gets the slot
+    while (second == -1 && third == -1) std::this_thread::yield();
+    EXPECT_EQ(gate.GetHolders(), 1);
+    gate.CancelWaiters();  // the other one gives up
+    t2.join();
+    t3.join();
+    EXPECT_TRUE((second == CParallelLock::kEntered && third == CParallelLock::kCancelled) ||
+                (third == CParallelLock::kEntered && second == CParallelLock::kCancelled));
+    EXPECT_EQ(gate.GetHoldersAndWaiters(), 1);
+    gate.Leave();
+    EXPECT_EQ(gate.GetHoldersAndWaiters(), 0);
+    EXPECT_EQ(gate.Enter(), CParallelLock::kEntered);
+    gate.Leave();
+}
+
+TEST(CParallelLock, NoWaitTimeGivesUpAtOnce) {
+    CParallelLock gate(5, 1, 0);
+    ASSERT_EQ(gate.Enter(), CParallelLock::kEntered);
+    auto start = Clock::now();
+    EXPECT_EQ(gate.Enter(), CParallelLock::kTimedOut);
+    EXPECT_LT(msSince(start), 20);
+    EXPECT_EQ(gate.GetHoldersAndWaiters(), 1);
+    gate.Leave();
+}
+
+TEST(CParallelLock, AWaiterTimesOutAndIsNoLongerCounted) {
+    CParallelLock gate(5, 1, 30);
+    ASSERT_EQ(gate.Enter(), CParallelLock::kEntered);
+    std::thread waiter([&] {
+        auto start = Clock::now();
+        EXPECT_EQ(gate.Enter(), CParallelLock::kTimedOut);
+        EXPECT_GE(msSince(start), 30);
+    });
+    waiter.join();
+    EXPECT_EQ(gate.GetHoldersAndWaiters(), 1);
+    gate.Leave();
+    EXPECT_EQ(gate.Enter(), CParallelLock::kEntered);
+    gate.Leave();
+}
+
+TEST(CParallelLock, WaitEnterTakesAFreedSlot) {
+    CParallelLock gate(5, 1, 5000);
+    ASSERT_EQ(gate.Enter(), CParallelLock::kEntered);
+    std::atomic<int> result{-1};
+    std::thread waiter([&] { result = gate.WaitEnter(); });
+    // WaitEnter is not counted among holders plus waiters; give it time to
+    // start waiting before the slot is freed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(gate.GetHoldersAndWaiters(), 1);
+    gate.Leave();
+    waiter.join();
+    EXPECT_EQ(result, CParallelLock::kEntered);
+    EXPECT_EQ(gate.GetHolders(), 1);
+}
+
+TEST(CParallelLock, WaitEnterTakesAFreeSlotAtOnce) {
+    CParallelLock gate(5, 2, 0);
+    EXPECT_EQ(gate.WaitEnter(), CParallelLock::kEntered);
+    EXPECT_EQ(gate.WaitEnter(), CParallelLock::kEntered);
+    EXPECT_EQ(gate.WaitEnter(), CParallelLock::kTimedOut);
+    EXPECT_EQ(gate.GetHolders(), 2);
+    EXPECT_EQ(gate.GetHoldersAndWaiters(), 0);
+}
+
+TEST(CParallelLock, HoldersNeverExceedTheirLimit) {
+    CParallelLock gate(100, 2, 5000);
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                ASSERT_EQ(gate.Enter(), CParallelLock::kEntered);
+                int now = ++inside;
+                int seen = most;
+                while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                }
+                --inside;
+                gate.Leave();
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_LE(most, 2);
+    EXPECT_EQ(gate.GetHoldersAndWaiters(), 0);
+}
+
+TEST(CRWLock, ReadersShareAndAWriterWaitsForThem) {
+    CRWLock lock;
+    lock.Lock(FALSE);
+    std::async(std::launch::async, [&] {
+        lock.Lock(FALSE);  // a second reader is not held up
+        lock.Unlock(FALSE);
+    }).get();
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        lock.Lock(TRUE);
+        written = true;
+        lock.Unlock(TRUE);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(written);
+    auto start = Clock::now();
+    lock.Unlock(FALSE);
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_LT(msSince(start), kPromptMs);
+}
+
+TEST(CRWLock, AWaitingWriterGoesBeforeNewReaders) {
+    CRWLock lock;
+    lock.Lock(FALSE);
+    std::atomic<int> order{0};
+    std::atomic<int> writerAt{0};
+    std::atomic<int> readerAt{0};
+    std::thread writer([&] {
+        lock.Lock(TRUE);
+        writerAt = ++order;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        lock.Unlock(TRUE);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the writer waits
+    std::thread reader([&] {
+        lock.Lock(FALSE);
+        readerAt = ++order;
+        lock.Unlock(FALSE);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the reader backs off
+    EXPECT_EQ(readerAt, 0);
+    auto start = Clock::now();
+    lock.Unlock(FALSE);
+    writer.join();
+    reader.join();
+    EXPECT_EQ(writerAt, 1);
+    EXPECT_EQ(readerAt, 2);
+    EXPECT_LT(msSince(start), kPromptMs);
+}
+
+TEST(CRWLock, AReaderMayReadAgainWhileAWriterWaits) {
+    CRWLock lock;
+    lock.Lock(FALSE);
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        lock.Lock(TRUE);
+        written = true;
+        lock.Unlock(TRUE);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the writer waits
+    auto start = Clock::now();
+    lock.Lock(FALSE);
+    EXPECT_LT(msSince(start), kPromptMs);
+    EXPECT_FALSE(written);
+    lock.Unlock(FALSE);
+    EXPECT_FALSE(written);
+    lock.Unlock(FALSE);
+    writer.join();
+    EXPECT_TRUE(written);
+}
+
+TEST(CRWLock, AReaderMayWriteWhenItIsTheOnlyReader) {
+    CRWLock lock;
+    lock.Lock(FALSE);
+    lock.Lock(FALSE);
+    auto start = Clock::now();
+    lock.Lock(TRUE);
+    EXPECT_LT(msSince(start), kPromptMs);
+    lock.Unlock(TRUE);
+    lock.Unlock(FALSE);
+    lock.Unlock(FALSE);
+}
+
+TEST(CRWLock, ReleasingAnUnheldReadLockChangesNothing) {
+    CRWLock lock;
+    lock.Unlock(FALSE);  // reported; the total must not drop below zero
+    lock.Lock(TRUE);     // would wait for ever on a total of -1
+    lock.Unlock(TRUE);
+
+    CSingleEvent reading;
+    CSingleEvent release;
+    std::thread reader([&] {
+        lock.Lock(FALSE);
+        reading.Set();
+        release.Wait(5000);
+        lock.Unlock(FALSE);
+    });
+    ASSERT_TRUE(reading.Wait(5000));
+    lock.Unlock(FALSE);  // this thread reads nothing: reported, the reader stays
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        lock.Lock(TRUE);
+        written = true;
+        lock.Unlock(TRUE);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(written);
+    release.Set();
+    reader.join();
+    writer.join();
+    EXPECT_TRUE(written);
+}
+
+}  // namespace
