@@ -1,6 +1,6 @@
 // The formatter of the compatibility layer's formatting family. Texts and
 // characters are copied here; numbers and pointers go to the C library's
-// bounded formatter with a specification rebuilt from the parsed parts.
+// bounded formatter with a conversion text rebuilt from the parsed parts.
 #include "vezeveza/gnu2win.h"
 
 #include <climits>
@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::size_t kUnlimited = 2147483647;
-constexpr std::size_t kMaxSpec = 127;
+constexpr std::size_t kMaxConversionText = 127;
 
 // Collects output either in a caller's buffer of a given limit (the text and
 // its terminator stay below the limit) or in a string without limit.
@@ -45,18 +45,18 @@ public:
         return true;
     }
     template <typename T>
-    bool format(const char* spec, T value) {
+    bool format(const char* cfmt, T value) {
         if (text_) {
-            int n = std::snprintf(nullptr, 0, spec, value);
+            int n = std::snprintf(nullptr, 0, cfmt, value);
             if (n < 0) return false;
             std::size_t old = text_->size();
             text_->resize(old + static_cast<std::size_t>(n) + 1);
-            std::snprintf(text_->data() + old, static_cast<std::size_t>(n) + 1, spec, value);
+            std::snprintf(text_->data() + old, static_cast<std::size_t>(n) + 1, cfmt, value);
             text_->resize(old + static_cast<std::size_t>(n));
             return true;
         }
         std::size_t room = limit_ - used_;
-        int n = std::snprintf(buffer_ + used_, room, spec, value);
+        int n = std::snprintf(buffer_ + used_, room, cfmt, value);
         if (n < 0) {
             buffer_[used_] = '\0';
             return false;
@@ -128,19 +128,19 @@ int run(Output& out, const char* format, va_list args) {
         char size = 0;
         if (isSize(*q)) size = *q++;
         char conversion = *q;
-        if (static_cast<std::size_t>(q - p + 1) > kMaxSpec) return -1;
+        if (static_cast<std::size_t>(q - p + 1) > kMaxConversionText) return -1;
 
-        // The specification for the C library: without the 'F' and 'N'
+        // The conversion text for the C library: without the 'F' and 'N'
         // size letters, which it does not know.
-        char spec[kMaxSpec + 1];
+        char cfmt[kMaxConversionText + 1];
         std::size_t n = 0;
-        spec[n++] = '%';
-        if (flag) spec[n++] = flag;
-        std::memcpy(spec + n, widthStart, static_cast<std::size_t>(precisionEnd - widthStart));
+        cfmt[n++] = '%';
+        if (flag) cfmt[n++] = flag;
+        std::memcpy(cfmt + n, widthStart, static_cast<std::size_t>(precisionEnd - widthStart));
         n += static_cast<std::size_t>(precisionEnd - widthStart);
-        if (size == 'h' || size == 'l') spec[n++] = size;
-        spec[n++] = conversion;
-        spec[n] = '\0';
+        if (size == 'h' || size == 'l') cfmt[n++] = size;
+        cfmt[n++] = conversion;
+        cfmt[n] = '\0';
 
         bool ok = true;
         switch (conversion) {
@@ -156,15 +156,15 @@ int run(Output& out, const char* format, va_list args) {
                 break;
             case 'd':
             case 'i':
-                ok = size == 'l' ? out.format(spec, va_arg(args, long))
-                                 : out.format(spec, va_arg(args, int));
+                ok = size == 'l' ? out.format(cfmt, va_arg(args, long))
+                                 : out.format(cfmt, va_arg(args, int));
                 break;
             case 'u':
             case 'o':
             case 'x':
             case 'X':
-                ok = size == 'l' ? out.format(spec, va_arg(args, unsigned long))
-                                 : out.format(spec, va_arg(args, unsigned int));
+                ok = size == 'l' ? out.format(cfmt, va_arg(args, unsigned long))
+                                 : out.format(cfmt, va_arg(args, unsigned int));
                 break;
             case 'e':
             case 'E':
@@ -173,10 +173,10 @@ int run(Output& out, const char* format, va_list args) {
             case 'G':
             case 'a':
             case 'A':
-                ok = out.format(spec, va_arg(args, double));
+                ok = out.format(cfmt, va_arg(args, double));
                 break;
             case 'p':
-                ok = out.format(spec, va_arg(args, void*));
+                ok = out.format(cfmt, va_arg(args, void*));
                 break;
             default:
                 // Not a conversion: the text stands as written.

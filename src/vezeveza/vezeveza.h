@@ -5,5 +5,6 @@
 #include "vezeveza/encoding.h"
 #include "vezeveza/gnu2win.h"
 #include "vezeveza/memory.h"
+#include "vezeveza/sysutil.h"
 #include "vezeveza/textedit.h"
 #include "vezeveza/textsplit.h"
