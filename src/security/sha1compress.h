@@ -1,0 +1,12 @@
+// The SHA-1 compression function (FIPS 180-1), shared by the streaming digest
+// TSHA, the one-shot digest TSHA1 and the digest-pool random generator.
+// Plain functions without state; safe from any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Sets the five chaining words to the standard initial value.
+void SHA1InitState(std::uint32_t state[5]);
+// Compresses count consecutive 64-byte blocks (big-endian words) into state.
+void SHA1CompressBlocks(std::uint32_t state[5], const unsigned char* blocks, std::size_t count);
