@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "vezeveza/encoding.h"
+
 namespace {
 
 int hexValue(char c) {
@@ -111,5 +113,17 @@ char* clibUrlDecodeInPlace(char* lpszText) {
         }
     }
     *w = '\0';
+    return lpszText;
+}
+
+char* clibUrlDecodeToGbk(char* lpszText) {
+    if (!lpszText || !*lpszText) return nullptr;
+    clibUrlDecodeInPlace(lpszText);
+    int length = static_cast<int>(std::strlen(lpszText));
+    if (length == 0) return nullptr;
+    // GBK never needs more bytes than the UTF-8 it comes from.
+    int n = clibUtf8ToGbk(lpszText, length, lpszText, length);
+    if (n <= 0) return nullptr;
+    lpszText[n] = '\0';
     return lpszText;
 }

@@ -125,3 +125,7 @@ BOOL clibStrReplace(char* lpszText, int nSize, const char* lpszPattern,
 // '%' and two hexadecimal digits of either case become that byte; all else,
 // '+' included, stays. Returns the text.
 char* clibUrlDecodeInPlace(char* lpszText);
+// clibUrlDecodeInPlace, then the UTF-8 result converted to GBK in place.
+// Returns the text; null for a null or empty text or when nothing could be
+// converted.
+char* clibUrlDecodeToGbk(char* lpszText);

@@ -136,4 +136,29 @@ TEST(ClibUrlDecodeInPlace, Table) {
     EXPECT_EQ(clibUrlDecodeInPlace(nullptr), nullptr);
 }
 
+TEST(ClibUrlDecodeToGbk, Table) {
+    const struct {
+        const char* in;
+        const char* out;  // null: no result
+    } cases[] = {
+        {"%E4%B8%AD%E6%96%87", "\xd6\xd0\xce\xc4"},
+        {"a%20%e4%b8%ad+b", "a \xd6\xd0+b"},
+        {"plain", "plain"},
+        {"%F0%9F%98%80", nullptr},  // no GBK form
+        {"%00", nullptr},           // decodes to an empty text
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.in;
+        char* r = clibUrlDecodeToGbk(text.data());
+        if (!c.out) {
+            EXPECT_EQ(r, nullptr) << c.in;
+            continue;
+        }
+        EXPECT_EQ(r, text.data()) << c.in;
+        EXPECT_STREQ(text.c_str(), c.out) << c.in;
+    }
+    EXPECT_EQ(clibUrlDecodeToGbk(nullptr), nullptr);
+}
+
 }  // namespace
