@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "vezeveza/check.h"
+#include "vezeveza/encoding.h"
 #include "vezeveza/memory.h"
 
 TClibPlex* clibPlexCreate(TClibPlex*& pHead, int nCount, int nSize) {
@@ -89,4 +90,25 @@ void TClibFixedAlloc::FreeAll() {
     m_pBlocks = nullptr;
     m_pNodeFree = nullptr;
     LeaveCriticalSection(&m_protect);
+}
+
+// Both conversions pass the text's own length: the converters take a
+// negative length as "nothing" (UTF-16) and count no terminator, so the
+// terminator is placed behind the last unit converted, in room kept for it.
+int clibWideToGbk(char* pszBuffer, const WCHAR* pwszText, int nSize) {
+    if (!pwszText || (pszBuffer && nSize <= 0)) return 0;
+    int nUnits = 0;
+    while (pwszText[nUnits]) ++nUnits;
+    int nBytes = WideCharToMultiByte(0, 0, pwszText, nUnits, pszBuffer, pszBuffer ? nSize - 1 : 0);
+    if (nBytes < 0) nBytes = 0;
+    if (pszBuffer) pszBuffer[nBytes] = '\0';
+    return nBytes;
+}
+
+int clibGbkToWide(WCHAR* pwszBuffer, const char* pszText, int nSize) {
+    if (!pszText || (pwszBuffer && nSize <= 0)) return 0;
+    int nUnits = MultiByteToWideChar(0, 0, pszText, -1, pwszBuffer, pwszBuffer ? nSize - 1 : 0);
+    if (nUnits < 0) nUnits = 0;
+    if (pwszBuffer) pwszBuffer[nUnits] = 0;
+    return nUnits;
 }

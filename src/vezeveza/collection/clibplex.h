@@ -70,3 +70,11 @@ private:
 void clibStrFreeAllocators();
 // Address of the string class's pointer to its shared empty text.
 const char* const* clibStrEmptyRef();
+// UTF-16 text up to its terminator into GBK: at most size - 1 bytes and a
+// terminator. Returns the bytes written without the terminator; 0 for a
+// null text, or for size <= 0 with a buffer. A null buffer only counts.
+int clibWideToGbk(char* pszBuffer, const WCHAR* pwszText, int nSize);
+// GBK text up to its terminator into UTF-16: at most size - 1 units and a
+// terminator. Returns the units written without the terminator; 0 for a
+// null text, or for size <= 0 with a buffer. A null buffer only counts.
+int clibGbkToWide(WCHAR* pwszBuffer, const char* pszText, int nSize);

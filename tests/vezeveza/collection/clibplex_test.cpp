@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <thread>
 #include <vector>
@@ -158,6 +160,58 @@ TEST(TClibFixedAlloc, ServesManyThreadsWithoutHandingOutABlockTwice) {
     }
     for (auto& th : threads) th.join();
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClibWideToGbk, ConvertsTheWholeTextAndTerminates) {
+    const WCHAR text[] = {0x554A, 0xFF0C, u'x', 0};
+    char buf[16];
+    std::memset(buf, '#', sizeof buf);
+    EXPECT_EQ(clibWideToGbk(buf, text, sizeof buf), 5);
+    EXPECT_STREQ(buf, "\xB0\xA1\xA3\xAC" "x");
+    EXPECT_EQ(clibWideToGbk(nullptr, text, 0), 5);  // count only
+}
+
+TEST(ClibWideToGbk, KeepsRoomForTheTerminator) {
+    const WCHAR text[] = {0x554A, 0x00E9, u'y', 0};
+    char buf[4];
+    std::memset(buf, '#', sizeof buf);
+    EXPECT_EQ(clibWideToGbk(buf, text, 4), 3);
+    EXPECT_STREQ(buf, "\xB0\xA1\xE9");
+    char one[1] = {'#'};
+    EXPECT_EQ(clibWideToGbk(one, text, 1), 0);
+    EXPECT_EQ(one[0], '\0');
+    char untouched[2] = {'#', '#'};
+    EXPECT_EQ(clibWideToGbk(untouched, text, 0), 0);
+    EXPECT_EQ(untouched[0], '#');
+    EXPECT_EQ(clibWideToGbk(buf, nullptr, 4), 0);
+}
+
+TEST(ClibGbkToWide, ConvertsTheWholeTextAndTerminates) {
+    WCHAR buf[8];
+    std::fill(std::begin(buf), std::end(buf), WCHAR(0x2A));
+    EXPECT_EQ(clibGbkToWide(buf, "\xB0\xA1" "ab", 8), 3);
+    EXPECT_EQ(buf[0], 0x554A);
+    EXPECT_EQ(buf[1], u'a');
+    EXPECT_EQ(buf[2], u'b');
+    EXPECT_EQ(buf[3], 0);
+    EXPECT_EQ(clibGbkToWide(nullptr, "\xB0\xA1" "ab", 0), 3);
+}
+
+TEST(ClibGbkToWide, KeepsRoomForTheTerminator) {
+    WCHAR buf[2] = {0x2A, 0x2A};
+    EXPECT_EQ(clibGbkToWide(buf, "abc", 2), 1);
+    EXPECT_EQ(buf[0], u'a');
+    EXPECT_EQ(buf[1], 0);
+    WCHAR untouched[1] = {0x2A};
+    EXPECT_EQ(clibGbkToWide(untouched, "abc", 0), 0);
+    EXPECT_EQ(untouched[0], 0x2A);
+    EXPECT_EQ(clibGbkToWide(buf, nullptr, 2), 0);
+    EXPECT_EQ(clibGbkToWide(buf, "", 2), 0);
+    EXPECT_EQ(buf[0], 0);
 }
 
 }  // namespace
