@@ -15,13 +15,13 @@
 
 namespace {
 
-// A directory with two files, one differing only in case, a file without
-// extension and a sub-directory.
+// A directory with two files whose names differ only in the case of the
+// extension, a file without extension and a sub-directory.
 class FindFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         kivtest::writeFile(dir_.file("a.ini"), "12345");
-        kivtest::writeFile(dir_.file("b.INI"), "x");
+        kivtest::writeFile(dir_.file("a.INI"), "x");
         kivtest::writeFile(dir_.file("README"), "");
         ASSERT_EQ(mkdir(dir_.file("sub").c_str(), 0755), 0);
     }
@@ -57,7 +57,7 @@ TEST_F(FindFixture, PatternWithoutSlashFails) {
 TEST_F(FindFixture, StarDotStarReturnsEveryName) {
     auto found = search(dir_.path() + "/*.*");
     EXPECT_EQ(names(found),
-              (std::set<std::string>{".", "..", "README", "a.ini", "b.INI", "sub"}));
+              (std::set<std::string>{".", "..", "README", "a.INI", "a.ini", "sub"}));
     EXPECT_EQ(found["sub"].attrib, static_cast<unsigned>(_A_SUBDIR));
     EXPECT_EQ(found["."].attrib, static_cast<unsigned>(_A_SUBDIR));
     EXPECT_EQ(found["a.ini"].attrib, 0u);
@@ -71,7 +71,7 @@ TEST_F(FindFixture, StarDotStarReturnsEveryName) {
 
 TEST_F(FindFixture, ExtensionMatchIsCaseSensitive) {
     EXPECT_EQ(names(search(dir_.path() + "/*.ini")), (std::set<std::string>{"a.ini"}));
-    EXPECT_EQ(names(search(dir_.path() + "/?.INI")), (std::set<std::string>{"b.INI"}));
+    EXPECT_EQ(names(search(dir_.path() + "/?.INI")), (std::set<std::string>{"a.INI"}));
 }
 
 TEST_F(FindFixture, ExactNameWithoutDot) {
