@@ -6,24 +6,13 @@
 #include <cstring>
 
 #include "vezeveza/check.h"
+#include "vezeveza/clibmisc/mt.h"
 #include "vezeveza/memory.h"
 
 namespace {
 
 constexpr int kInUseBlockSize = 10;
 constexpr UINT kInUseBuckets = 1024;
-
-// Holds a critical section for the life of a scope.
-class SectionLock {
-public:
-    explicit SectionLock(CRITICAL_SECTION* cs) : m_cs(cs) { EnterCriticalSection(m_cs); }
-    ~SectionLock() { LeaveCriticalSection(m_cs); }
-    SectionLock(const SectionLock&) = delete;
-    SectionLock& operator=(const SectionLock&) = delete;
-
-private:
-    CRITICAL_SECTION* m_cs;
-};
 
 }  // namespace
 
@@ -36,22 +25,22 @@ THeapManager::THeapManager(int nBudgetMB) : m_nBudgetMB(nBudgetMB) {
 THeapManager::~THeapManager() { DeleteCriticalSection(&m_cs); }
 
 int THeapManager::GetBudgetMB() const {
-    SectionLock lock(&m_cs);
+    CAutoLock lock(&m_cs);
     return m_nBudgetMB;
 }
 
 void THeapManager::SetBudgetMB(int nBudgetMB) {
-    SectionLock lock(&m_cs);
+    CAutoLock lock(&m_cs);
     m_nBudgetMB = nBudgetMB;
 }
 
 std::uint64_t THeapManager::GetUsedBytes() const {
-    SectionLock lock(&m_cs);
+    CAutoLock lock(&m_cs);
     return m_nUsedBytes;
 }
 
 void* THeapManager::AllocCharged(std::size_t nBytes) {
-    SectionLock lock(&m_cs);
+    CAutoLock lock(&m_cs);
     if (m_nBudgetMB >= 0 &&
         ((m_nUsedBytes + nBytes) >> 20) > static_cast<std::uint64_t>(m_nBudgetMB)) {
         return nullptr;
@@ -63,7 +52,7 @@ void* THeapManager::AllocCharged(std::size_t nBytes) {
 
 void THeapManager::FreeCharged(void* pBlock, std::size_t nBytes) {
     {
-        SectionLock lock(&m_cs);
+        CAutoLock lock(&m_cs);
         m_nUsedBytes -= nBytes;
     }
     clibFree(pBlock);
@@ -156,7 +145,7 @@ void* THeapList::AddBlock() {
 }
 
 void* THeapList::Alloc() {
-    SectionLock lock(&m_cs);
+    CAutoLock lock(&m_cs);
     void* pElement;
     if (m_bPrealloc) {
         if (m_free.m_nCount == 0) {
@@ -176,7 +165,7 @@ void* THeapList::Alloc() {
 
 void THeapList::Free(void* pElement) {
     if (!pElement) return;
-    SectionLock lock(&m_cs);
+    CAutoLock lock(&m_cs);
     // An element given back twice would otherwise be handed out twice.
     bool bInUse = m_inUse.RemoveKey(pElement);
     CLIBVERIFY(bInUse);
@@ -194,7 +183,7 @@ BOOL THeapList::DumpToFile(const char* pszPath) {
     if (!file) return FALSE;
     bool written = true;
     {
-        SectionLock lock(&m_cs);
+        CAutoLock lock(&m_cs);
         std::size_t blockBytes = UnitBytes();
         for (POSITION pos = m_blocks.GetHeadPosition(); pos;) {
             void* pBlock = m_blocks.GetNext(pos);
@@ -206,17 +195,17 @@ BOOL THeapList::DumpToFile(const char* pszPath) {
 }
 
 int THeapList::GetBlockCount() const {
-    SectionLock lock(&m_cs);
+    CAutoLock lock(&m_cs);
     return m_blocks.m_nCount;
 }
 
 int THeapList::GetCapacity() const {
-    SectionLock lock(&m_cs);
+    CAutoLock lock(&m_cs);
     return m_nElementsPerBlock * m_blocks.m_nCount;
 }
 
 int THeapList::GetFreeCount() const {
-    SectionLock lock(&m_cs);
+    CAutoLock lock(&m_cs);
     return m_free.m_nCount;
 }
 
