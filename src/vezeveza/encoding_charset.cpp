@@ -83,6 +83,11 @@ int decodeUtf8(const BYTE* p, const BYTE* end, unsigned* unit) {
         *unit = b;
         return 1;
     }
+    if ((b & 0xF0) == 0xE0) {  // three bytes, as every Chinese character takes
+        if (end - p < 3) return 0;
+        *unit = ((b & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+        return 3;
+    }
     int extra;
     unsigned value;
     if (b < 0xC0 || b >= 0xFE) {
@@ -349,6 +354,7 @@ int clibGbkToUtf8(const char* text, int length, char* buffer, int size) {
             continue;
         }
         unsigned unit = gbkPairUnit(b, p[1]);
+        p += 2;
         int need = utf8Size(unit);
         if (outEnd - out < need) {
             out = fillBlanks(out, outEnd);
@@ -356,7 +362,6 @@ int clibGbkToUtf8(const char* text, int length, char* buffer, int size) {
         }
         putUtf8(unit, out);
         out += need;
-        p += 2;
     }
     return static_cast<int>(out - reinterpret_cast<BYTE*>(buffer));
 }
