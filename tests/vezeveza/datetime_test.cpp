@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -208,6 +209,45 @@ TEST(ClibDate, ClocksAgreeWithTheSystem) {
     DWORD nowInt = clibGetNowTimeInt();
     EXPECT_LT(nowInt / 10000, 24u);
     EXPECT_LT(nowInt / 100 % 100, 60u);
+}
+
+// Moves the zone so that the local clock reads hh:mm:30 now (half a minute
+// of margin on either side) and returns the local calendar fields.
+struct tm moveLocalClockTo(int hour, int minute) {
+    const time_t now = time(nullptr);
+    long offset = hour * 3600L + minute * 60L + 30 - static_cast<long>(now % 86400);
+    if (offset >= 43200) offset -= 86400;
+    if (offset < -43200) offset += 86400;
+    const long magnitude = offset < 0 ? -offset : offset;
+    char zone[32];
+    // A POSIX zone "XXX-hh:mm:ss" lies hh:mm:ss east of UTC.
+    std::snprintf(zone, sizeof zone, "XXX%c%02ld:%02ld:%02ld", offset >= 0 ? '-' : '+',
+                  magnitude / 3600, magnitude / 60 % 60, magnitude % 60);
+    setenv("TZ", zone, 1);
+    tzset();
+    struct tm t;
+    localtime_r(&now, &t);
+    return t;
+}
+
+TEST_F(LocalZone, TradingTimeIsWeekdaysFromNineToFiveMinutesPastThree) {
+    struct Row {
+        int hour;
+        int minute;
+        bool inWindow;
+    };
+    const Row rows[] = {{3, 0, false}, {8, 59, false}, {9, 0, true}, {12, 0, true},
+                        {15, 5, true}, {15, 6, false}, {20, 0, false}};
+    for (const Row& row : rows) {
+        struct tm t = moveLocalClockTo(row.hour, row.minute);
+        ASSERT_EQ(t.tm_hour, row.hour);
+        ASSERT_EQ(t.tm_min, row.minute);
+        const int month = t.tm_mon + 1;
+        const bool holiday = (month == 10 && t.tm_mday <= 7) || (month == 5 && t.tm_mday <= 3);
+        const bool weekday = t.tm_wday >= 1 && t.tm_wday <= 5;
+        EXPECT_EQ(clibIsTradingTime() != 0, row.inWindow && weekday && !holiday)
+            << row.hour << ":" << row.minute << " weekday " << t.tm_wday;
+    }
 }
 
 TEST(ClibDate, GmTimeIsUtc) {

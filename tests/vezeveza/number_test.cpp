@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "vezeveza/profile.h"
+
 namespace {
 
 TEST(ClibNumber, TextToUnsigned32) {
@@ -235,6 +239,19 @@ TEST(ClibNumber, SortBySigned64BitKeys) {
     clibSortByKeys64(again, keys, 3, FALSE);
     EXPECT_EQ(again[0], 1u);
     EXPECT_EQ(again[2], 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClibNumber, WritePrivateProfileIntStoresDecimalText) {
+    kivtest::TempDir dir;
+    const std::string file = dir.file("int.ini");
+    EXPECT_TRUE(WritePrivateProfileInt("s", "k", -12, file.c_str()));
+    EXPECT_EQ(kivtest::readFile(file), "[s]\r\nk=-12\r\n");
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("s", "k", 0, file.c_str())), -12);
+    EXPECT_FALSE(WritePrivateProfileInt(nullptr, "k", 1, file.c_str()));
 }
 
 }  // namespace
