@@ -102,6 +102,26 @@ TEST(RandPool, NewStateSeedsItselfAndOutputAdvancesByWholeRounds) {
     EXPECT_EQ(state.counters[0], 2u);
 }
 
+TEST(RandPool, OutputEndingExactlyAtThePoolEndWrapsToTheStart) {
+    SeedScope scope(FixedSeed);
+    StirOnce();
+    RandPool state = NewState();
+    unsigned char out[10] = {};
+    ASSERT_EQ(RandPoolBytes(out, 1, &state), 1);
+    unsigned char fill[RANDPOOL_SIZE] = {};
+    RandPoolAdd(fill, sizeof(fill), &state, 0);
+    ASSERT_EQ(state.length, RANDPOOL_SIZE);
+    state.position = RANDPOOL_SIZE - 10;
+    ASSERT_EQ(RandPoolBytes(out, 10, &state), 1);
+    EXPECT_EQ(state.position, 0);
+    unsigned char digest[RANDPOOL_DIGEST];
+    std::memcpy(digest, state.digest, sizeof(digest));
+    unsigned char data[5] = {1, 2, 3, 4, 5};
+    RandPoolAdd(data, sizeof(data), &state, 0);
+    EXPECT_EQ(state.position, 5);
+    ASSERT_EQ(RandPoolBytes(out, 10, &state), 1);
+}
+
 TEST(RandPool, AddingWrapsThePool) {
     RandPool state = NewState();
     unsigned char data[1030];
