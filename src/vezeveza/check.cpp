@@ -150,7 +150,7 @@ void clibLog(const char* format, ...) {
         if (text) appendToLog(text, std::strlen(text));
         return;
     }
-    if (strncasecmp(format, "open:", 5) == 0) {
+    if (strnlen(format, 5) == 5 && strncasecmp(format, "open:", 5) == 0) {
         copyCut(g_logOverride, format + 5, sizeof g_logOverride);
         return;
     }

@@ -38,6 +38,24 @@ using FILETIME = std::int64_t;
 #define FALSE 0
 #endif
 
+// Rectangle, point and size of the Windows API, in signed 32-bit numbers.
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+
 #ifndef MAX_PATH
 #define MAX_PATH 260
 #endif

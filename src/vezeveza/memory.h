@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "vezeveza/check.h"
+
 void* clibMallocDbg(std::size_t size, const char* file, int line);
 // A null block allocates.
 void* clibReallocDbg(void* block, std::size_t size, const char* file, int line);

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "vezeveza/check.h"
+#include "vezeveza/datetime.h"
 #include "vezeveza/encoding.h"
 #include "vezeveza/gnu2win.h"
 #include "vezeveza/memory.h"
+#include "vezeveza/number.h"
+#include "vezeveza/profile.h"
 #include "vezeveza/sysutil.h"
 #include "vezeveza/textedit.h"
 #include "vezeveza/textsplit.h"

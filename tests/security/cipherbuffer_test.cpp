@@ -8,6 +8,11 @@
 
 #include "security/t3des.h"
 #include "security/tblowfis.h"
+#include "security/tidea.h"
+#include "security/trc2.h"
+#include "security/trc5.h"
+#include "security/trc6.h"
+#include "security/tsm4.h"
 #include "testutil.h"
 
 namespace {
@@ -42,6 +47,11 @@ std::vector<Cipher> Ciphers() {
         Make<T3DES>("DDES", [] { return std::make_unique<T3DES>(1, kKey, 16); }),
         Make<T3DES>("D2DES", [] { return std::make_unique<T3DES>(2, kKey, 16); }),
         Make<T3DES>("D3DES", [] { return std::make_unique<T3DES>(3, kKey, 16); }),
+        Make<TRC2>("RC2", [] { return std::make_unique<TRC2>(kKey, 16, 1024); }),
+        Make<TRC5>("RC5", [] { return std::make_unique<TRC5>(kKey, 16, 12); }),
+        Make<TRC6>("RC6", [] { return std::make_unique<TRC6>(kKey, 16, 20); }),
+        Make<TIDEA>("IDEA", [] { return std::make_unique<TIDEA>(kKey, 16); }),
+        Make<TSM4>("SM4", [] { return std::make_unique<TSM4>(kKey, 16); }),
     };
 }
 

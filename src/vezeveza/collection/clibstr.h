@@ -69,6 +69,9 @@ public:
     // The value in fixed point with nDecimals digits (nDecimals > 0), else
     // with the C library's default of "%f".
     TClibStr(STRPLHTag, double dValue, int nDecimals);
+    // UTF-16 text (terminated, or nCount units) converted to GBK.
+    TClibStr(const WCHAR* pwsz);
+    TClibStr(const WCHAR* pwch, int nCount);
     ~TClibStr();
 
     int GetLength() const { return GetData()->nDataLength; }
@@ -102,6 +105,9 @@ public:
     void Empty();
     // Unshares and writes ch at nIndex (0 <= nIndex < GetLength(), unchecked).
     void SetAt(int nIndex, char ch);
+    // UTF-16 text (terminated, or nCount units) converted to GBK.
+    TClibStr& AssignFromUtf16(const WCHAR* pwsz);
+    TClibStr& AssignFromUtf16(const WCHAR* pwch, int nCount);
 
     // Appending; an empty source changes nothing, not even the sharing.
     TClibStr& operator+=(const TClibStr& src);
@@ -138,6 +144,89 @@ public:
     // string is emptied. A formatted zero byte ends the text there.
     void Format(const char* pszFormat, ...) __attribute__((format(printf, 2, 3)));
     void FormatV(const char* pszFormat, va_list argList);
+
+    // --- Text operations (collection/clibstr_text.cpp) ---------------------
+    //
+    // Results that are the whole text share the buffer; every change
+    // unshares first. Searches and case changes work byte by byte; trimming,
+    // Replace(char, char) and Remove step through GBK characters (a byte of
+    // 0xA0 or above starts a two-byte character) and compare only a
+    // character's first byte.
+
+    // Substrings. Negative starts and counts count as 0; ranges are cut to
+    // the text; a start past the end gives the empty string.
+    TClibStr Mid(int nFirst, int nCount) const;
+    TClibStr Mid(int nFirst) const;
+    TClibStr Left(int nCount) const;
+    TClibStr Right(int nCount) const;
+    // The leading run of bytes in (or not in) the set.
+    TClibStr SpanIncluding(const char* pszCharSet) const;
+    TClibStr SpanExcluding(const char* pszCharSet) const;
+
+    // Searches: 0-based indexes, -1 when not found. Character 0 finds the
+    // terminator. nStart >= 0 is the caller's duty.
+    int Find(char ch, int nStart) const;
+    int Find(char ch) const;
+    // nStart == length searches the empty remainder; an empty needle gives 0.
+    int Find(const char* pszSub, int nStart) const;
+    int Find(const char* pszSub) const;
+    int FindOneOf(const char* pszCharSet) const;
+    int ReverseFind(char ch) const;
+
+    // Cut the text before the first separator into out and remove it and
+    // the separator from this string. Without a separator: with bKeep, out
+    // is emptied and this string stays; otherwise out takes the whole text
+    // and this string becomes empty. False, nothing changed, when empty.
+    BOOL CutHead(char ch, TClibStr& out, BOOL bKeep);
+    BOOL CutHead(const char* pszSep, TClibStr& out, BOOL bKeep);
+    // out takes the text after the last ch, and this string keeps what is
+    // before it; without ch, out takes all and this string becomes empty.
+    // False, nothing changed, when empty.
+    BOOL CutTail(char ch, TClibStr& out);
+
+    // ASCII letters only, in place.
+    void MakeUpper();
+    void MakeLower();
+    void SwapCase();
+
+    // Trimming in place: white space, characters in a set, or one character.
+    // A null or empty set leaves the text alone; TrimRight needs a set.
+    void TrimLeft();
+    void TrimLeft(const char* pszTargets);
+    void TrimLeft(char chTarget);
+    void TrimRight();
+    void TrimRight(const char* pszTargets);
+    void TrimRight(char chTarget);
+
+    // Number of characters changed; equal characters change nothing.
+    int Replace(char chOld, char chNew);
+    // Number of (non-overlapping) occurrences replaced; inserted text is not
+    // searched again. A null or empty old text changes nothing; a null new
+    // text removes the occurrences.
+    int Replace(const char* pszOld, const char* pszNew);
+    // Removes every character starting with ch; returns the bytes removed.
+    int Remove(char ch);
+    // Inserts at nIndex clamped to 0..length; returns the new length. A
+    // null text changes nothing.
+    int Insert(int nIndex, char ch);
+    int Insert(int nIndex, const char* pstr);
+
+    // Code-page conversions (936 is GBK). A failed conversion gives an
+    // empty string.
+    // Replaces the text by nCount bytes of UTF-8 converted to the code page;
+    // null or nCount 0 empties it.
+    void SetFromUtf8(const char* pszUtf8, int nCount, UINT nCodePage);
+    // The text, in the code page, as UTF-8.
+    TClibStr ToUtf8(UINT nCodePage) const;
+    // The text, as UTF-8, in the code page.
+    TClibStr FromUtf8(UINT nCodePage) const;
+
+    // Files. LoadFromFile reads the whole file (zero bytes included); false,
+    // the string unchanged, for a null path or a file that does not open.
+    // SaveToFile writes the text's bytes over the file; false for a null path
+    // or when the file cannot be opened or written.
+    BOOL LoadFromFile(const char* pszPath);
+    BOOL SaveToFile(const char* pszPath) const;
 
 private:
     TClibStrData* GetData() const { return reinterpret_cast<TClibStrData*>(m_pchData) - 1; }
@@ -186,3 +275,33 @@ bool clibCompareElements(const TClibStr* pElement, const LPCSTR* pKey);
 // Null hashes as "".
 UINT clibHashKey(LPCSTR key, UINT nShift);
 UINT clibHashKey(const TClibStr& key, UINT nShift);
+
+// --- Dumps and splitting (collection/clibstr_text.cpp) ----------------------
+
+template <class T>
+class TArray;
+template <class T>
+class TList;
+
+// A dump of nSize bytes in lines of (nWidth - 1) / 3 bytes (all bytes in one
+// line when that is not positive): "%02X " per byte, padded to the full
+// line, " - ", the printable bytes ('.' for others), CR LF.
+TClibStr clibHexDumpToStr(const void* pData, int nSize, int nWidth);
+// The title line and 16-byte rows of clibLogHexDump, written to the runtime
+// log in one piece, however long.
+void clibLogHexDumpStr(const void* pData, int nSize, const char* pszFormat, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Empty the container(s), then add one piece per separator-delimited part of
+// the text, its leading blanks and tabs removed (at most 4,095 bytes each).
+// A trailing separator gives an empty last piece. An empty text gives no
+// pieces, except for clibSplitToList, which gives one empty piece. The
+// separator must not be empty.
+void clibSplitToArray(const char* pszText, const char* pszSep, TArray<TClibStr>& arr);
+void clibSplitToList(const char* pszText, const char* pszSep, TList<TClibStr>& list);
+// The same, each piece cut at the first key separator into a key and a value
+// at the same index (an empty value when there is no key separator).
+void clibSplitPairsToArrays(const char* pszText, const char* pszSep, const char* pszKeySep,
+                            TArray<TClibStr>& keys, TArray<TClibStr>& values);
+void clibSplitPairsToLists(const char* pszText, const char* pszSep, const char* pszKeySep,
+                           TList<TClibStr>& keys, TList<TClibStr>& values);

@@ -1,0 +1,397 @@
+#include "vezeveza/profile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using kivtest::readFile;
+using kivtest::writeFile;
+
+// The bytes of a literal with NULs inside, without its implicit terminator.
+template <std::size_t N>
+std::string bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+std::string fixture(const char* name) { return readFile(std::string(KIV_TEST_DATA) + "/" + name); }
+
+std::string getString(const char* section, const char* key, const char* def,
+                      const std::string& file, DWORD size = 256) {
+    std::vector<char> buffer(size + 1, '#');
+    DWORD n = GetPrivateProfileString(section, key, def, buffer.data(), size, file.c_str());
+    EXPECT_EQ(buffer[n], '\0') << "terminated after " << n << " bytes";
+    return std::string(buffer.data(), n);
+}
+
+// The bytes of a list up to and including its final NUL.
+std::string listBytes(const char* buffer, DWORD size) {
+    std::string out;
+    for (DWORD i = 0; i < size; ++i) {
+        out += buffer[i];
+        if (buffer[i] == '\0' && (i + 1 == size || buffer[i + 1] == '\0')) {
+            if (i + 1 < size) out += '\0';
+            break;
+        }
+    }
+    return out;
+}
+
+time_t mtimeOf(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
+}
+
+void setMtime(const std::string& path, time_t when) {
+    struct utimbuf times = {when, when};
+    ASSERT_EQ(::utime(path.c_str(), &times), 0);
+}
+
+class Profile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file = dir.file("test.ini");
+        writeFile(file, fixture("profile_input.ini"));
+    }
+    kivtest::TempDir dir;
+    std::string file;
+};
+
+TEST_F(Profile, ReadsValuesWithQuotesStrippedAndCaseIgnored) {
+    EXPECT_EQ(getString("Main", "Name", "", file), "Quoted value");
+    EXPECT_EQ(getString("MAIN", " name ", "", file), "Quoted value") << "asked names are trimmed";
+    EXPECT_EQ(getString("Main", "Path", "", file), "single");
+    EXPECT_EQ(getString("Main", "Lone", "", file), "'") << "a single quote stays";
+    EXPECT_EQ(getString("Main", "Spaced", "", file), "padded value");
+    EXPECT_EQ(getString("", "global", "none", file), "none") << "the unnamed section is never found";
+    EXPECT_EQ(getString("main", "dup", "none", file), "none") << "only the first section of a name";
+    EXPECT_EQ(getString("Main", "flag", "def", file), "def") << "a line without '=' has no value";
+    EXPECT_EQ(getString("Main", "", "def", file), "def");
+    EXPECT_EQ(getString("Empty", "gone", "", file), "1") << "0x1A is trimmed";
+    EXPECT_EQ(getString("Main", "Missing", "  dflt  ", file), "  dflt") << "trailing blanks go";
+    EXPECT_EQ(getString("Main", "Missing", "   ", file), " ");
+    EXPECT_EQ(getString("Main", "Missing", "'quoted'", file), "quoted");
+    EXPECT_EQ(getString("Main", "Missing", nullptr, file), "");
+    EXPECT_EQ(getString("Main", "Name", "", file, 6), "Quote") << "cut to size - 1";
+}
+
+TEST_F(Profile, ReadsIntegers) {
+    EXPECT_EQ(GetPrivateProfileInt("Numbers", "count", -1, file.c_str()), 42u);
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("Numbers", "neg", 0, file.c_str())), -7);
+    EXPECT_EQ(GetPrivateProfileInt("Numbers", "lead", -1, file.c_str()), 12u) << "blanks before digits";
+    EXPECT_EQ(GetPrivateProfileInt("Numbers", "junk", -1, file.c_str()), 12u);
+    EXPECT_EQ(GetPrivateProfileInt("Numbers", "empty", 5, file.c_str()), 5u);
+    EXPECT_EQ(GetPrivateProfileInt("Numbers", "absent", 9, file.c_str()), 9u);
+}
+
+TEST_F(Profile, ListsSectionsKeysAndEntries) {
+    char buffer[256];
+    DWORD n = GetPrivateProfileString("Main", nullptr, "", buffer, sizeof buffer, file.c_str());
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), bytes("Name\0Path\0Lone\0Spaced\0\0"));
+    EXPECT_EQ(n, 22u);
+
+    n = GetPrivateProfileSection("Main", buffer, sizeof buffer, file.c_str());
+    const std::string main =
+        bytes("Name=\"Quoted value\"\0Path='single'\0Lone='\0Spaced=padded value\0flag\0\0");
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), main);
+    EXPECT_EQ(n, main.size() - 1);
+
+    n = GetPrivateProfileSection("Numbers", buffer, sizeof buffer, file.c_str());
+    EXPECT_EQ(listBytes(buffer, sizeof buffer),
+              bytes("count=42\0neg=-7\0lead=\"  12\"\0junk=12abc\0empty=\0\0"))
+        << "keys with an empty name are left out";
+
+    n = GetPrivateProfileSectionNames(buffer, sizeof buffer, file.c_str());
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), bytes("Main\0Numbers\0main\0Empty\0\0"));
+    n = GetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof buffer, file.c_str());
+    EXPECT_EQ(n, 24u);
+
+    n = GetPrivateProfileSection("Nowhere", buffer, sizeof buffer, file.c_str());
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(buffer[1], '\0');
+    n = GetPrivateProfileString("Nowhere", nullptr, "'d'", buffer, sizeof buffer, file.c_str());
+    EXPECT_EQ(std::string(buffer, n), "d") << "an empty key list gives the default";
+}
+
+TEST_F(Profile, ListsThatDoNotFitAreCut) {
+    char buffer[16];
+    std::memset(buffer, '#', sizeof buffer);
+    DWORD n = GetPrivateProfileSection("Main", buffer, 12, file.c_str());
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(std::string(buffer, 12), bytes("Name=\"Quot\0\0"));
+    EXPECT_EQ(buffer[12], '#');
+
+    std::memset(buffer, '#', sizeof buffer);
+    n = GetPrivateProfileString("Main", nullptr, "", buffer, 8, file.c_str());
+    EXPECT_EQ(n, 6u);
+    EXPECT_EQ(std::string(buffer, 8), bytes("Name\0P\0\0"));
+
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(GetPrivateProfileSection("Main", buffer, 2, file.c_str()), 0u);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(buffer[1], '#');
+    EXPECT_EQ(GetPrivateProfileString("Main", "Name", "", nullptr, 10, file.c_str()), 0u);
+    EXPECT_EQ(GetPrivateProfileString("Main", "Name", "", buffer, 0, file.c_str()), 0u);
+}
+
+TEST_F(Profile, FixtureReadChangedAndRewrittenByteForByte) {
+    EXPECT_EQ(getString("Main", "Name", "", file), "Quoted value");
+    EXPECT_TRUE(WritePrivateProfileString("MAIN", "name", "  new value", file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("Numbers", "Added", "yes", file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("Numbers", "junk", nullptr, file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("New", "k", "v", file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("Empty", nullptr, nullptr, file.c_str()));
+    EXPECT_EQ(readFile(file), fixture("profile_expected.ini"));
+    EXPECT_EQ(getString("Main", "Name", "", file), "new value");
+    EXPECT_EQ(getString("Numbers", "junk", "gone", file), "gone");
+}
+
+TEST_F(Profile, WritingTheSameValueAgainDoesNotRewrite) {
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "   v", file.c_str()));
+    EXPECT_EQ(getString("S", "k", "", file), "v");
+    const time_t past = time(nullptr) - 1000;
+    setMtime(file, past);
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", file.c_str()));
+    EXPECT_EQ(mtimeOf(file), past) << "an equal value leaves the file alone";
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "w", file.c_str()));
+    EXPECT_NE(mtimeOf(file), past);
+}
+
+TEST_F(Profile, MissingFileGivesDefaultAndWritingCreatesIt) {
+    const std::string missing = dir.file("missing.ini");
+    EXPECT_EQ(getString("a", "b", "fallback ", missing), "fallback");
+    EXPECT_EQ(getString("a", "b", "\"q\"", missing), "\"q\"") << "no quote stripping then";
+    char buffer[8];
+    EXPECT_EQ(GetPrivateProfileSection("a", buffer, sizeof buffer, missing.c_str()), 0u);
+    EXPECT_EQ(GetPrivateProfileInt("a", "b", 3, missing.c_str()), 3u);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_TRUE(WritePrivateProfileString("a", "b", "c", missing.c_str()));
+    EXPECT_EQ(readFile(missing), "[a]\r\nb=c\r\n");
+    EXPECT_FALSE(WritePrivateProfileString("a", "b", "c", dir.file("no/such/x.ini").c_str()))
+        << "a file that cannot be created";
+}
+
+TEST_F(Profile, SectionHeaderWithoutBracketHidesTheRestButAWriteKeepsIt) {
+    const std::string broken = dir.file("broken.ini");
+    const std::string tail = "[broken\r\ny=2\r\n\r\n[c]\r\n  z = 3\r\n";
+    writeFile(broken, "[a]\r\nx=1\r\n" + tail);
+    EXPECT_EQ(getString("a", "x", "", broken), "1");
+    EXPECT_EQ(getString("broken", "y", "hidden", broken), "hidden");
+    EXPECT_EQ(getString("c", "z", "hidden", broken), "hidden");
+    char buffer[64];
+    GetPrivateProfileSectionNames(buffer, sizeof buffer, broken.c_str());
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), bytes("a\0\0"));
+
+    EXPECT_TRUE(WritePrivateProfileString("a", "x", "5", broken.c_str()));
+    EXPECT_EQ(readFile(broken), "[a]\r\nx=5\r\n" + tail);
+    EXPECT_TRUE(WritePrivateProfileString("new", "k", "v", broken.c_str()));
+    EXPECT_EQ(readFile(broken), "[a]\r\nx=5\r\n[new]\r\nk=v\r\n" + tail);
+    EXPECT_EQ(getString("new", "k", "", broken), "v");
+}
+
+TEST_F(Profile, LineBreaksAreRefusedAndChangeNothing) {
+    const std::string before = readFile(file);
+    EXPECT_EQ(getString("Main", "Path", "", file), "single");
+    struct Row {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Row rows[] = {
+        {"Main", "Path", "two\nlines"}, {"Main", "Path", "cr\rhere"}, {"Main", "Pa\nth", "v"},
+        {"Ma\r\nin", "Path", "v"},      {"Main\n", nullptr, nullptr}, {"Main", "Path\r", nullptr},
+    };
+    for (const Row& row : rows) {
+        EXPECT_FALSE(WritePrivateProfileString(row.section, row.key, row.value, file.c_str()))
+            << row.section;
+        EXPECT_EQ(readFile(file), before);
+    }
+    EXPECT_FALSE(WritePrivateProfileSection("Main", "a=1\0b=two\nlines\0", file.c_str()));
+    EXPECT_FALSE(WritePrivateProfileSection("Ma\nin", "a=1\0", file.c_str()));
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(getString("Main", "Path", "", file), "single") << "the cache is unchanged too";
+}
+
+TEST_F(Profile, ChangesByAnotherProgramAreSeen) {
+    EXPECT_EQ(getString("Main", "Path", "", file), "single");
+    writeFile(file, "[Main]\r\nPath=changed\r\n");
+    setMtime(file, time(nullptr) - 5000);
+    EXPECT_EQ(getString("Main", "Path", "", file), "changed");
+}
+
+TEST_F(Profile, UnchangedTimeStampKeepsTheCachedCopyUntilReleased) {
+    EXPECT_EQ(getString("Main", "Path", "", file), "single");
+    const time_t stamp = mtimeOf(file);
+    writeFile(file, "[Main]\r\nPath=changed\r\n");
+    setMtime(file, stamp);
+    EXPECT_EQ(getString("Main", "Path", "", file), "single") << "same second: cached";
+    EXPECT_FALSE(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));
+    EXPECT_EQ(getString("Main", "Path", "", file), "changed") << "released: read again";
+}
+
+TEST_F(Profile, TheCacheHoldsTenFiles) {
+    // A file changed behind the cache within the same second is still served
+    // from the cache while it is one of the ten most recent, and read again
+    // once ten other files have pushed it out.
+    const std::string a = dir.file("a.ini");
+    writeFile(a, "[s]\r\nk=old\r\n");
+    std::vector<std::string> others;
+    for (int i = 0; i < 10; ++i) {
+        others.push_back(dir.file("other" + std::to_string(i) + ".ini"));
+        writeFile(others.back(), "[s]\r\nk=" + std::to_string(i) + "\r\n");
+    }
+    EXPECT_EQ(getString("s", "k", "", a), "old");
+    const time_t stamp = mtimeOf(a);
+    writeFile(a, "[s]\r\nk=new\r\n");
+    setMtime(a, stamp);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(getString("s", "k", "", others[i]), std::to_string(i));
+    EXPECT_EQ(getString("s", "k", "", a), "old") << "nine others: still cached";
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(getString("s", "k", "", others[i]), std::to_string(i));
+    EXPECT_EQ(getString("s", "k", "", a), "new") << "ten others: pushed out and read again";
+}
+
+TEST_F(Profile, RewriteReplacesTheFileAndKeepsLinkAndPermissions) {
+    const std::string target = dir.file("real.ini");
+    const std::string link = dir.file("link.ini");
+    writeFile(target, "[s]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "2", link.c_str()));
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+    EXPECT_EQ(readFile(target), "[s]\r\nk=2\r\n");
+    struct stat after;
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a new file was renamed over the old one";
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 3) << "no temporary file left behind";
+}
+
+TEST_F(Profile, WritingToADirectoryFails) {
+    const std::string sub = dir.file("sub");
+    std::filesystem::create_directory(sub);
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", sub.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(sub));
+    EXPECT_EQ(getString("s", "k", "d", sub), "d");
+}
+
+TEST_F(Profile, DeletingKeysAndSections) {
+    EXPECT_TRUE(WritePrivateProfileString("Main", "absent", nullptr, file.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("Absent", nullptr, nullptr, file.c_str()));
+    EXPECT_EQ(readFile(file), fixture("profile_input.ini")) << "nothing to delete: no rewrite";
+    EXPECT_TRUE(WritePrivateProfileString("Main", "Path", nullptr, file.c_str()));
+    EXPECT_EQ(getString("Main", "Path", "gone", file), "gone");
+    EXPECT_TRUE(WritePrivateProfileString("Numbers", nullptr, nullptr, file.c_str()));
+    EXPECT_EQ(getString("Numbers", "count", "gone", file), "gone");
+    EXPECT_EQ(readFile(file).find("[Numbers]"), std::string::npos);
+    EXPECT_FALSE(WritePrivateProfileString(nullptr, "k", "v", file.c_str()));
+}
+
+TEST_F(Profile, WriteSectionReplacesEveryKeyOfTheName) {
+    EXPECT_TRUE(WritePrivateProfileSection("main", "x=1\0no equals\0y = 2\0x=3\0", file.c_str()));
+    char buffer[128];
+    GetPrivateProfileSection("Main", buffer, sizeof buffer, file.c_str());
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), bytes("x=1\0y=2\0x=3\0\0"))
+        << "appended, duplicates kept";
+    std::string text = readFile(file);
+    EXPECT_NE(text.find("[Main]\r\nx=1\r\ny=2\r\nx=3\r\n[Numbers]"), std::string::npos);
+    EXPECT_NE(text.find("[main]\r\n[Empty]"), std::string::npos) << "the second one emptied";
+    EXPECT_TRUE(WritePrivateProfileSection("Main", nullptr, file.c_str()));
+    EXPECT_EQ(getString("Main", "x", "gone", file), "gone");
+    EXPECT_EQ(readFile(file).find("[Main]"), std::string::npos);
+}
+
+TEST_F(Profile, StructsCarryAChecksum) {
+    const BYTE data[] = {0x01, 0x02, 0xAB};
+    EXPECT_TRUE(WritePrivateProfileStruct("bin", "v", data, sizeof data, file.c_str()));
+    EXPECT_EQ(getString("bin", "v", "", file), "0102ABAE");
+    BYTE out[3] = {0, 0, 0};
+    EXPECT_TRUE(GetPrivateProfileStruct("bin", "v", out, sizeof out, file.c_str()));
+    EXPECT_EQ(out[0], 0x01);
+    EXPECT_EQ(out[2], 0xAB);
+
+    struct Row {
+        const char* value;
+        UINT size;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"0102abae", 3, true}, {"0102ABAF", 3, false}, {"0102AB", 3, false},
+        {"0102ABAE00", 3, false}, {"0102AXAE", 3, false}, {"00", 0, true},
+    };
+    for (const Row& row : rows) {
+        ASSERT_TRUE(WritePrivateProfileString("bin", "w", row.value, file.c_str()));
+        BYTE got[4] = {0x55, 0x55, 0x55, 0x55};
+        EXPECT_EQ(GetPrivateProfileStruct("bin", "w", got, row.size, file.c_str()) != 0,
+                  row.expected)
+            << row.value;
+        if (!row.expected) {
+            EXPECT_EQ(got[0], 0x55) << row.value << ": buffer untouched";
+        }
+    }
+}
+
+TEST_F(Profile, LinesEndAtCarriageReturnOnlyWithoutLineFeeds) {
+    const std::string mac = dir.file("mac.ini");
+    writeFile(mac, "[s]\rk = v\r\r[t]\rj=w");
+    EXPECT_EQ(getString("s", "k", "", mac), "v");
+    EXPECT_EQ(getString("t", "j", "", mac), "w");
+    const std::string mixed = dir.file("mixed.ini");
+    writeFile(mixed, "[s]\rk=v\n");
+    EXPECT_EQ(getString("s", "k", "none", mixed), "none") << "one line: a header with junk";
+}
+
+TEST_F(Profile, ThreadsWritingOneFileLoseNoUpdate) {
+    const std::string shared = dir.file("shared.ini");
+    constexpr int kThreads = 4;
+    constexpr int kWrites = 10;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const std::string section = "t" + std::to_string(t);
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string key = "k" + std::to_string(i);
+                WritePrivateProfileString(section.c_str(), key.c_str(), key.c_str(),
+                                          shared.c_str());
+                char buffer[16];
+                GetPrivateProfileString(section.c_str(), key.c_str(), "", buffer, sizeof buffer,
+                                        shared.c_str());
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, shared.c_str()) == FALSE);
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kWrites; ++i) {
+            const std::string key = "k" + std::to_string(i);
+            EXPECT_EQ(getString(("t" + std::to_string(t)).c_str(), key.c_str(), "", shared), key)
+                << t << " " << i;
+        }
+    }
+}
+
+TEST_F(Profile, WinIniIsTheDefaultFile) {
+    char buffer[16];
+    EXPECT_EQ(GetProfileString("kiv-test-no-section", "k", "d", buffer, sizeof buffer), 1u);
+    EXPECT_STREQ(buffer, "d");
+    EXPECT_EQ(GetProfileInt("kiv-test-no-section", "k", 4), 4u);
+}
+
+}  // namespace
