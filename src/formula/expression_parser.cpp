@@ -74,7 +74,7 @@ struct SuperAnaly::Tree {
         int word;
         int32_t id;
         Child left, right;
-        int leftNode = -1, rightNode = -1;  // search-tree links
+        int leftNode, rightNode;  // search-tree links
     };
     struct Group {
         int start, end, value;
@@ -85,6 +85,17 @@ struct SuperAnaly::Tree {
     int groupCount = 0;
     int root = -1;
 };
+
+SuperAnaly::SuperAnaly()
+    : wordStore_(new FormulaWord[kWordStore]),
+      rowStore_(new CompiledRow[kMaxCompiledRows]),
+      variableStore_(new FormulaVariable[kMaxCompiledRows]) {
+    words = wordStore_.get();
+    rows = rowStore_.get();
+    variables = variableStore_.get();
+}
+
+SuperAnaly::~SuperAnaly() = default;
 
 void SuperAnaly::RewriteUnary() {
     for (int c = 1; c < wordCount; ++c) {
@@ -160,10 +171,20 @@ int SuperAnaly::ParseGroup(int first, int n) {
         errorFlag = 1;
         return 0;
     }
-    auto tree = std::make_unique<Tree>();
-    if (!BuildTree(first, n, *tree)) return 0;
-    if (tree->nodeCount == 0) return n == 1 ? EmitWord(first) : 1;
-    return EmitTree(*tree, tree->root);
+    // One tree per nesting level, kept for the next parse at that level.
+    if (treeDepth_ >= kMaxGroupParses + 1) return Fail("%s", GbkText("函数嵌套层次太多!"));
+    std::unique_ptr<Tree>& slot = trees_[treeDepth_];
+    if (!slot) slot = std::make_unique<Tree>();
+    Tree& tree = *slot;
+    tree.nodeCount = 0;
+    tree.groupCount = 0;
+    tree.root = -1;
+    ++treeDepth_;
+    int ok = BuildTree(first, n, tree);
+    --treeDepth_;
+    if (!ok) return 0;
+    if (tree.nodeCount == 0) return n == 1 ? EmitWord(first) : 1;
+    return EmitTree(tree, tree.root);
 }
 
 int SuperAnaly::NewRow(CompiledRow** row) {
@@ -288,6 +309,8 @@ int SuperAnaly::BuildTree(int first, int n, Tree& tree) {
             Tree::Node& node = tree.nodes[index];
             node.word = classWords[cls][k];
             node.id = words[node.word].id;
+            node.left = node.right = Child{};
+            node.leftNode = node.rightNode = -1;
             if (tree.root < 0) {
                 tree.root = index;
                 continue;

@@ -7,6 +7,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstring>
 
 CFormulaLists::CFormulaLists() {
@@ -30,8 +31,10 @@ tag_INDEXINFO* CFormulaLists::At(int list, int index) const {
 
 int CFormulaLists::FindNoCase(int list, const char* name, int from) const {
     if (list != 0 || !name || !*name) return -1;
+    const int first = toupper(static_cast<unsigned char>(name[0]));
     for (int i = from < 0 ? 0 : from; i < static_cast<int>(list0_.size()); ++i) {
-        if (strcasecmp(list0_[i]->acCode, name) == 0) return i;
+        const char* code = list0_[i]->acCode;
+        if (toupper(static_cast<unsigned char>(code[0])) == first && strcasecmp(code, name) == 0) return i;
     }
     return -1;
 }

@@ -16,10 +16,6 @@
 
 namespace {
 
-// Room for the longest statement plus the words that the generated output
-// name and the rewriting of unary minus add.
-constexpr int kWordStore = 2 * SuperAnaly::kMaxWords;
-
 const char* const kLiteralFunctions[] = {
     "DRAWTEXT", "HORCALC", "BLOCKSETNUM", "INSORT",  "NAMELIKE", "CODELIKE",
     "NAMEINCLUDE", "INBLOCK", "INSUM",     "STR2CON", "STRCAT",   "STRSPACE",
@@ -74,17 +70,6 @@ SuperAnaly& TheCompiler() {
     static SuperAnaly* compiler = new SuperAnaly();
     return *compiler;
 }
-
-SuperAnaly::SuperAnaly()
-    : wordStore_(new FormulaWord[kWordStore]),
-      rowStore_(new CompiledRow[kMaxCompiledRows]),
-      variableStore_(new FormulaVariable[kMaxCompiledRows]) {
-    words = wordStore_.get();
-    rows = rowStore_.get();
-    variables = variableStore_.get();
-}
-
-SuperAnaly::~SuperAnaly() = default;
 
 int SuperAnaly::Fail(const char* format, ...) {
     va_list ap;
@@ -512,7 +497,9 @@ int SuperAnaly::CompileStatement() {
         if (parameter) continue;
         bool beforeDefinition =
             e + 1 < wordCount && (IsOperatorWord(words[e + 1], 58) || IsOperatorWord(words[e + 1], 108));
-        if (beforeDefinition) continue;
+        // No formula is named with ASCII digits alone, so plain numbers need
+        // no search of the list.
+        if (beforeDefinition || IsAsciiDigits(w.text)) continue;
         for (int m = lists.FindNoCase(0, w.text); m >= 0; m = lists.FindNoCase(0, w.text, m + 1)) {
             if (!ReferenceFormula(w, m)) return 0;
         }

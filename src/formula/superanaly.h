@@ -51,6 +51,9 @@ public:
     static constexpr int kMaxStatementLength = 1300;
     static constexpr int kMaxGroupParses = 40;
     static constexpr int kMaxArgs = 16;
+    // Room for the longest statement plus the words that the generated
+    // output name and the rewriting of unary minus add.
+    static constexpr int kWordStore = 2 * kMaxWords;
 
     SuperAnaly();
     virtual ~SuperAnaly();
@@ -145,6 +148,8 @@ private:
     std::string WordText(int word) const;
     std::string WordText(const FormulaWord& word) const;
 
+    std::unique_ptr<Tree> trees_[kMaxGroupParses + 1];
+    int treeDepth_ = 0;
     std::unique_ptr<FormulaWord[]> wordStore_;
     std::unique_ptr<CompiledRow[]> rowStore_;
     std::unique_ptr<FormulaVariable[]> variableStore_;
