@@ -27,7 +27,7 @@ public:
     bool Has(unsigned long long n) const { return n <= Left(); }
     bool Bytes(void* pOut, DWORD n) {
         if (!Has(n)) return false;
-        std::memcpy(pOut, m_p + m_dwPos, n);
+        if (n) std::memcpy(pOut, m_p + m_dwPos, n);
         m_dwPos += n;
         return true;
     }

@@ -50,6 +50,7 @@ public:
     }
     // Appends n zeroed records (after Expand). FALSE when memory runs out.
     bool AppendZeroed(DWORD dwCount) {
+        if (dwCount == 0) return true;
         if (!Expand(m_dwUsed + dwCount)) return false;
         std::memset(static_cast<void*>(m_pData + m_dwUsed), 0, sizeof(T) * dwCount);
         m_dwUsed += dwCount;
