@@ -22,7 +22,8 @@ char separatorOf(BOOL bBackslash) { return bBackslash ? '\\' : '/'; }
 // is not absolute.
 std::size_t absolutePrefix(const std::string& path, char sep, BOOL bBackslash) {
     if (path.size() >= 2 && path[0] == sep && path[1] == sep) return 2;
-    if (bBackslash && path.size() >= 2 && path[1] == ':') return std::min<std::size_t>(3, path.size());
+    if (bBackslash && path.size() >= 2 && path[1] == ':')
+        return std::min<std::size_t>(3, path.size());
     if (!bBackslash && !path.empty() && path[0] == '/') return 1;
     return 0;
 }
