@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "vezeveza/check.h"
+
 // clibFree and clibStrDup, which release and duplicate these blocks, are
 // functions of the small-allocation routines.
 #include "vezeveza/clibmisc/misc.h"

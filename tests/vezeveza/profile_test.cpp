@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/files.h"
@@ -355,6 +356,35 @@ TEST_F(Profile, LinesEndAtCarriageReturnOnlyWithoutLineFeeds) {
     const std::string mixed = dir.file("mixed.ini");
     writeFile(mixed, "[s]\rk=v\n");
     EXPECT_EQ(getString("s", "k", "none", mixed), "none") << "one line: a header with junk";
+}
+
+TEST_F(Profile, ThreadsWritingOneFileLoseNoUpdate) {
+    const std::string shared = dir.file("shared.ini");
+    constexpr int kThreads = 4;
+    constexpr int kWrites = 10;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const std::string section = "t" + std::to_string(t);
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string key = "k" + std::to_string(i);
+                WritePrivateProfileString(section.c_str(), key.c_str(), key.c_str(),
+                                          shared.c_str());
+                char buffer[16];
+                GetPrivateProfileString(section.c_str(), key.c_str(), "", buffer, sizeof buffer,
+                                        shared.c_str());
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, shared.c_str()) == FALSE);
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kWrites; ++i) {
+            const std::string key = "k" + std::to_string(i);
+            EXPECT_EQ(getString(("t" + std::to_string(t)).c_str(), key.c_str(), "", shared), key)
+                << t << " " << i;
+        }
+    }
 }
 
 TEST_F(Profile, WinIniIsTheDefaultFile) {

@@ -1,0 +1,18 @@
+// The formula engine keeps its texts (messages, titles, help texts, formula
+// names and texts) in GBK. The program's own texts are written in UTF-8 in
+// the source and turned into GBK once, on first use.
+//
+// Thread-safety: may be called from any thread.
+#pragma once
+
+#include <string>
+
+// The GBK form of a UTF-8 text, converted once per distinct pointer and kept
+// for the life of the process. Characters without a GBK form become '?'.
+// Only for the program's own constant texts (string literals).
+const char* GbkText(const char* utf8);
+
+// GBK form of any UTF-8 text.
+std::string Utf8ToGbk(const std::string& utf8);
+// UTF-8 form of a GBK text (invalid bytes become '?').
+std::string GbkToUtf8(const std::string& gbk);

@@ -1,0 +1,72 @@
+// CMainCalcInterface: the formula engine's facade and the formula store. The
+// quote core creates one at start-up and loads the user formulas; the rest
+// of the program reaches formulas, compile errors and the string pool only
+// through it. The store itself is engine-wide state (one per process): list
+// 0 holds the 105 system formulas of groups 0-14, then up to 500 user
+// formulas (group 15). The store owns its user records, their texts and
+// their compiled forms.
+//
+// Thread-safety: none; every call runs on the main thread.
+#pragma once
+
+#include "formula/indexinfo.h"
+
+#include <cstdint>
+#include <string>
+
+class CMainCalcInterface {
+public:
+    static constexpr int kMaxPath = 256;
+
+    // An empty store (no formulas until LoadUserFormulas); empties the
+    // shared compile state and the string pool.
+    CMainCalcInterface();
+    // Releases the compiled form of every list-0 record, system records
+    // included, frees the user records and empties the string pool.
+    ~CMainCalcInterface();
+    CMainCalcInterface(const CMainCalcInterface&) = delete;
+    CMainCalcInterface& operator=(const CMainCalcInterface&) = delete;
+
+    // False for a null or empty path, or one of 256 bytes or more; otherwise
+    // keeps the path, builds list 0 from the system groups and answers true.
+    bool LoadUserFormulas(const char* path);
+    const char* GetUserFormulaPath() const { return path_; }
+
+    // Count of a list (lists 1-4 are always empty).
+    int GetFormulaCount(uint8_t list) const;
+    // Null when list > 4, index < 0 or index >= count.
+    tag_INDEXINFO* GetFormula(uint8_t list, int index) const;
+    // First record of the list whose name equals exactly (case-sensitive).
+    tag_INDEXINFO* FindFormula(uint8_t list, const char* name) const;
+    // Only formula set 0 exists; other sets give 0 / null.
+    int GetGroupFormulaCount(int set, int16_t group) const;
+    tag_INDEXINFO* GetGroupFormula(int set, int16_t group, int index) const;
+
+    // Appends a user formula: 1 added, 0 refused (null record, refused
+    // record, full store, or a text that does not compile; the compile error
+    // stays available through GetCompileError). The caller's record gets the
+    // user flag and group 15 and stays the caller's; the store keeps its own
+    // copy with its own texts and its own compiled form (a record that
+    // already carries a compiled form is taken without compiling).
+    int AddFormula(tag_INDEXINFO* record);
+    // Compiles the record in place with the engine's compiler; 1 compiled.
+    int CompileFormula(tag_INDEXINFO* record);
+    // Deletes the user formula at a list-0 position / the first user formula
+    // of that exact name; later formulas move down. 1 deleted, 0 otherwise.
+    int DeleteFormulaAt(int set, int position);
+    int DeleteFormula(int set, const char* name);
+
+    // 1 when a new formula may take the name; 0 with the reason formatted
+    // into the buffer (GBK).
+    int CheckFormulaName(const char* name, char* message, int size) const;
+    // The compiler's error flag (0: nothing written); else the error's start
+    // offset and length and the four-line report (GBK) in the buffer.
+    int GetCompileError(int16_t* start, int16_t* length, char* text, int size) const;
+    // 1 and the 250-byte text of a 1-based string pool index plus a NUL
+    // (buffer of at least 251 bytes); 0 for an index below 1 or beyond the
+    // pool.
+    int GetDrawText(char* buffer, int index) const;
+
+private:
+    char path_[kMaxPath] = {};
+};
