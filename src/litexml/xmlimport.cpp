@@ -440,6 +440,7 @@ BOOL CXML::ImportMembers(HXMLNODE hNode, const char** ppText, const char* pEnd, 
             ++p;
             return TRUE;
         }
+        if (*p == '}' || *p == ']' || *p == ',') return FALSE;
         // In an array every member is an ITEM; in an object it is keyed.
         bool bValueOnly = chClose == ']';
         if (bValueOnly) {

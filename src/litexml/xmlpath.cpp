@@ -307,7 +307,8 @@ bool AppendDumpLine(char** ppszBuffer, int* pnCapacity, int* pnLength, const cha
     if (!pszB) pszB = "";
     std::size_t nA = std::strlen(pszA);
     std::size_t nB = std::strlen(pszB);
-    std::size_t nLine = nA + nB + 6;
+    // The line and a terminator.
+    std::size_t nLine = nA + nB + 5;
     if (static_cast<std::size_t>(*pnCapacity - *pnLength) < nLine + 1) {
         std::size_t nGrow = nLine + 1 > kDumpGrowth ? nLine + 1 : kDumpGrowth;
         std::size_t nNew = static_cast<std::size_t>(*pnCapacity) + nGrow;

@@ -102,12 +102,16 @@ BOOL CXMLItemRef::HasChildElements() const {
 }
 
 BOOL CXMLItemRef::GetXmlText(TClibStr& strXml, UINT nCodePage) const {
+    return WriteXml(strXml, nCodePage, nCodePage);
+}
+
+BOOL CXMLItemRef::WriteXml(TClibStr& strXml, UINT nWorkCodePage, UINT nFileCodePage) const {
     strXml.Empty();
     if (!m_pXml || !m_hNode) return FALSE;
     char* pBuffer = strXml.GetBuffer(XML_ITEM_TEXT_MAX);
     int nLength = 0;
-    BOOL bOk = m_pXml->WriteDocument(m_hNode, pBuffer, XML_ITEM_TEXT_MAX, &nLength, nCodePage,
-                                     nCodePage);
+    BOOL bOk = m_pXml->WriteDocument(m_hNode, pBuffer, XML_ITEM_TEXT_MAX, &nLength, nWorkCodePage,
+                                     nFileCodePage);
     // Unconverted output reports its full length even when it was cut.
     if (!bOk || nLength < 0 || nLength > XML_ITEM_TEXT_MAX) {
         strXml.ReleaseBuffer(0);
@@ -120,7 +124,9 @@ BOOL CXMLItemRef::GetXmlText(TClibStr& strXml, UINT nCodePage) const {
 
 TClibStr CXMLItemRef::GetXml() {
     if (!m_pXml || !m_hNode) return TClibStr();
-    if (m_strXml.IsEmpty()) GetXmlText(m_strXml, XML_CP_UTF8);
+    // The texts are read in the document's own code page, so its GBK
+    // characters reach the UTF-8 text as themselves.
+    if (m_strXml.IsEmpty()) WriteXml(m_strXml, m_pXml->GetWorkCodePage(), XML_CP_UTF8);
     return m_strXml;
 }
 

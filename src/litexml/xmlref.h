@@ -84,8 +84,9 @@ public:
     // empty string, when unbound, when writing fails or when the text is
     // longer than XML_ITEM_TEXT_MAX.
     BOOL GetXmlText(TClibStr& strXml, UINT nCodePage) const;
-    // The cached UTF-8 text, made on the first call; later changes to the
-    // element do not refresh it. Empty when unbound.
+    // The cached UTF-8 text (converted from the document's working code
+    // page), made on the first call; later changes to the element do not
+    // refresh it. Empty when unbound.
     TClibStr GetXml();
     TClibStr GetCachedXml() const;
     // Reads the text (GBK) and gives the element the name, attributes and
@@ -93,6 +94,8 @@ public:
     CXMLItemRef& SetXml(const char* pszXml);
 
 private:
+    BOOL WriteXml(TClibStr& strXml, UINT nWorkCodePage, UINT nFileCodePage) const;
+
     CXML* m_pXml = nullptr;
     HXMLNODE m_hNode = nullptr;
     TClibStr m_strXml;

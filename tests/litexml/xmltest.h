@@ -8,26 +8,33 @@
 
 namespace xmltest {
 
-// "name:type{attr=value,...}[children]" for each node, siblings separated by
-// one blank; the braces and brackets appear only when there is something in
-// them.
+std::string Tree(const CXMLCore& xml, HXMLNODE hFirst);
+
+// "name:type{attr=value,...}[children]" of one node; the braces and
+// brackets appear only when there is something in them.
+inline std::string Node(const CXMLCore& xml, HXMLNODE p) {
+    std::string out = xml.GetNodeName(p) ? xml.GetNodeName(p) : "(null)";
+    out += ':' + std::to_string(xml.GetNodeType(p));
+    if (HXMLATTRIB a = xml.GetFirstAttr(p)) {
+        out += '{';
+        for (; a; a = xml.GetNextAttr(a)) {
+            out += xml.GetAttrName(a) ? xml.GetAttrName(a) : "(null)";
+            out += '=';
+            out += xml.GetAttrValue(a) ? xml.GetAttrValue(a) : "(null)";
+            if (xml.GetNextAttr(a)) out += ',';
+        }
+        out += '}';
+    }
+    if (HXMLNODE hChild = xml.GetFirstChild(p)) out += '[' + Tree(xml, hChild) + ']';
+    return out;
+}
+
+// The node and its following siblings, separated by one blank.
 inline std::string Tree(const CXMLCore& xml, HXMLNODE hFirst) {
     std::string out;
     for (HXMLNODE p = hFirst; p; p = xml.GetNextSibling(p)) {
         if (!out.empty()) out += ' ';
-        out += xml.GetNodeName(p) ? xml.GetNodeName(p) : "(null)";
-        out += ':' + std::to_string(xml.GetNodeType(p));
-        if (HXMLATTRIB a = xml.GetFirstAttr(p)) {
-            out += '{';
-            for (; a; a = xml.GetNextAttr(a)) {
-                out += xml.GetAttrName(a) ? xml.GetAttrName(a) : "(null)";
-                out += '=';
-                out += xml.GetAttrValue(a) ? xml.GetAttrValue(a) : "(null)";
-                if (xml.GetNextAttr(a)) out += ',';
-            }
-            out += '}';
-        }
-        if (HXMLNODE hChild = xml.GetFirstChild(p)) out += '[' + Tree(xml, hChild) + ']';
+        out += Node(xml, p);
     }
     return out;
 }
