@@ -73,7 +73,10 @@ int FindKeywordOutsideComments(const char* text, const char* keyword, bool wordM
     const char* counted = text;
     for (const char* hit = std::strstr(text, keyword); hit; hit = std::strstr(hit + 1, keyword)) {
         for (; counted <= hit; ++counted) {
-            if (*counted == '{') ++braces;
+            // A GBK character is skipped whole: its trail byte may look
+            // like a brace.
+            if (static_cast<unsigned char>(*counted) >= 0x81 && counted[1]) ++counted;
+            else if (*counted == '{') ++braces;
             else if (*counted == '}') --braces;
         }
         if (braces != 0) continue;

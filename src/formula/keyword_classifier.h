@@ -12,6 +12,7 @@
 // The first occurrence of the keyword (case-sensitive) whose brace count
 // from the start of the text up to and including its first character is 0;
 // in word mode the characters around it must not be ASCII letters or digits.
+// GBK characters count as whole characters, never as braces.
 // Its offset, or -1.
 int FindKeywordOutsideComments(const char* text, const char* keyword, bool wordMode);
 

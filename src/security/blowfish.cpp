@@ -4,6 +4,7 @@
 
 #include "security/blowfish_init.h"
 #include "security/byteorder.h"
+#include "security/hextext.h"
 
 namespace {
 
@@ -120,4 +121,35 @@ bool BlowfishEncryptBuffer(const BlowfishContext* ctx, void* buffer, std::uint32
 
 bool BlowfishDecryptBuffer(const BlowfishContext* ctx, void* buffer, std::uint32_t length) {
     return CryptBuffer(ctx, buffer, length, Decrypt);
+}
+
+bool BlowfishEncryptToHex(const char* text, char* out, int outCapacity, const BlowfishContext* ctx) {
+    return security::EncryptTextToHex(text, 8, out, outCapacity,
+                                      [ctx](unsigned char* bytes, std::uint32_t n) {
+                                          return BlowfishEncryptBuffer(ctx, bytes, n);
+                                      });
+}
+
+bool BlowfishDecryptFromHex(const char* hex, char* out, int outCapacity,
+                            const BlowfishContext* ctx) {
+    return security::DecryptHexToText(hex, 8, out, outCapacity, false,
+                                      [ctx](unsigned char* bytes, std::uint32_t n) {
+                                          return BlowfishDecryptBuffer(ctx, bytes, n);
+                                      });
+}
+
+bool BlowfishEncryptTextWithKey(const char* text, char* out, int outCapacity, const char* key) {
+    BlowfishContext ctx;
+    BlowfishInit(&ctx, key, key ? static_cast<int>(std::strlen(key)) : 0);
+    const bool ok = BlowfishEncryptToHex(text, out, outCapacity, &ctx);
+    security::Wipe(&ctx, sizeof ctx);
+    return ok;
+}
+
+bool BlowfishDecryptTextWithKey(const char* hex, char* out, int outCapacity, const char* key) {
+    BlowfishContext ctx;
+    BlowfishInit(&ctx, key, key ? static_cast<int>(std::strlen(key)) : 0);
+    const bool ok = BlowfishDecryptFromHex(hex, out, outCapacity, &ctx);
+    security::Wipe(&ctx, sizeof ctx);
+    return ok;
 }

@@ -40,3 +40,18 @@ void BlowfishDecryptBlock(const BlowfishContext* ctx, std::uint32_t* left, std::
 // true for length 0.
 bool BlowfishEncryptBuffer(const BlowfishContext* ctx, void* buffer, std::uint32_t length);
 bool BlowfishDecryptBuffer(const BlowfishContext* ctx, void* buffer, std::uint32_t length);
+
+// Encrypts the text with its terminator, zero-padded to (n div 8 + 1) x 8
+// bytes P, and writes 2P upper-case hex digits and a NUL. False, leaving an
+// empty text when out is usable, on an unkeyed context, a null text or an
+// output capacity below 2P + 1.
+bool BlowfishEncryptToHex(const char* text, char* out, int outCapacity, const BlowfishContext* ctx);
+// Decodes whole blocks of hex digits (either case), decrypts them and copies
+// the text up to the first zero byte. False, leaving an empty text when out
+// is usable, on an unkeyed context, a null text, a hex length that is not a
+// multiple of 16, or when the text is not shorter than outCapacity.
+bool BlowfishDecryptFromHex(const char* hex, char* out, int outCapacity,
+                            const BlowfishContext* ctx);
+// One-shot forms on a temporary context keyed with the key text.
+bool BlowfishEncryptTextWithKey(const char* text, char* out, int outCapacity, const char* key);
+bool BlowfishDecryptTextWithKey(const char* hex, char* out, int outCapacity, const char* key);

@@ -12,6 +12,7 @@
 #include "security/byteorder.h"
 #include "security/descore.h"
 #include "security/destables.h"
+#include "security/hextext.h"
 
 // First 64 fractional bits of the square roots of 2, 3 and 5.
 const std::uint8_t DESDerivationKey1[8] = {0x6A, 0x09, 0xE6, 0x67, 0xF3, 0xBC, 0xC9, 0x08};
@@ -324,4 +325,38 @@ void DESPackBlock(const std::uint32_t block[2], std::uint8_t out[8]) {
 void DESUnpackBlock(const std::uint8_t in[8], std::uint32_t block[2]) {
     block[0] = security::LoadBE32(in);
     block[1] = security::LoadBE32(in + 4);
+}
+
+bool DESEncryptToHex(const char* text, char* out, int outCapacity, DESContext* ctx) {
+    return security::EncryptTextToHex(text, DESGetBlockSize(ctx), out, outCapacity,
+                                      [ctx](unsigned char* bytes, std::uint32_t n) {
+                                          return DESEncryptBuffer(ctx, bytes, n);
+                                      });
+}
+
+bool DESDecryptFromHex(const char* hex, char* out, int outCapacity, DESContext* ctx) {
+    return security::DecryptHexToText(hex, DESGetBlockSize(ctx), out, outCapacity, true,
+                                      [ctx](unsigned char* bytes, std::uint32_t n) {
+                                          return DESDecryptBuffer(ctx, bytes, n);
+                                      });
+}
+
+bool DESEncryptTextWithKey(const char* text, char* out, int outCapacity, const char* keyText,
+                           std::uint32_t mode) {
+    DESContext ctx;
+    std::memset(&ctx, 0, sizeof ctx);
+    DESSetKey(&ctx, keyText, mode);
+    const bool ok = DESEncryptToHex(text, out, outCapacity, &ctx);
+    security::Wipe(&ctx, sizeof ctx);
+    return ok;
+}
+
+bool DESDecryptTextWithKey(const char* hex, char* out, int outCapacity, const char* keyText,
+                           std::uint32_t mode) {
+    DESContext ctx;
+    std::memset(&ctx, 0, sizeof ctx);
+    DESSetKey(&ctx, keyText, mode);
+    const bool ok = DESDecryptFromHex(hex, out, outCapacity, &ctx);
+    security::Wipe(&ctx, sizeof ctx);
+    return ok;
 }

@@ -65,6 +65,23 @@ bool DESCryptBuffer(DESContext* ctx, int direction, void* buffer, std::uint32_t 
 bool DESEncryptBuffer(DESContext* ctx, void* buffer, std::uint32_t length);
 bool DESDecryptBuffer(DESContext* ctx, void* buffer, std::uint32_t length);
 
+// Encrypts the text with its terminator, zero-padded to (n div u + 1) x u
+// bytes P (u the unit size), and writes 2P upper-case hex digits and a NUL.
+// False, leaving an empty text when out is usable, for a null text or an
+// output capacity below 2P + 1.
+bool DESEncryptToHex(const char* text, char* out, int outCapacity, DESContext* ctx);
+// Decodes the hex digits (either case), decrypts them and copies the text up
+// to the first zero byte. False, leaving an empty text when out is usable,
+// when the hex length is not a multiple of 2u or the text is not shorter than
+// outCapacity. With a null out or outCapacity <= 0 nothing is copied and the
+// result is true.
+bool DESDecryptFromHex(const char* hex, char* out, int outCapacity, DESContext* ctx);
+// One-shot forms on a temporary context keyed with DESSetKey.
+bool DESEncryptTextWithKey(const char* text, char* out, int outCapacity, const char* keyText,
+                           std::uint32_t mode);
+bool DESDecryptTextWithKey(const char* hex, char* out, int outCapacity, const char* keyText,
+                           std::uint32_t mode);
+
 // Building blocks.
 
 // Round keys of one DES key (parity bits ignored) for direction 0

@@ -23,6 +23,7 @@ constexpr char kLogName[] = "VezeVEZA.log";
 char g_tempDir[kPathSize] = "/var/tmp/";
 char g_logOverride[kPathSize] = "";
 std::atomic<int> g_debugBreak{0};
+std::atomic<CLIB_CHECK_OBSERVER> g_checkObserver{nullptr};
 
 void copyCut(char* dst, const char* src, std::size_t size) {
     std::size_t n = std::strlen(src);
@@ -32,6 +33,7 @@ void copyCut(char* dst, const char* src, std::size_t size) {
 }
 
 void reportCheck(const char* kind, const char* file, int line, const char* cond) {
+    if (CLIB_CHECK_OBSERVER observer = g_checkObserver.load()) observer(file, line, cond);
     char text[kTextSize] = {};
     clibSnprintf(text, sizeof text, "FILE:%s LINE:%d EXCEPTION: %s", file ? file : "", line,
                  cond ? cond : "");
@@ -87,6 +89,10 @@ void buildDumpRow(char* row, std::size_t rowSize, const unsigned char* bytes, in
 
 void clibVerifyFailed(const char* file, int line, const char* cond) {
     reportCheck("CLIBVERIFY", file, line, cond);
+}
+
+CLIB_CHECK_OBSERVER clibSetCheckObserver(CLIB_CHECK_OBSERVER observer) {
+    return g_checkObserver.exchange(observer);
 }
 
 void clibAssertFailed(const char* file, int line, const char* cond) {

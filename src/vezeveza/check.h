@@ -30,6 +30,11 @@ consteval const char* clibSourceName(const char* path) {
 // "THREAD[%p]CLIBVERIFY: \t%s\n" or "THREAD[%p]ASSERT: \t%s\n".
 void clibVerifyFailed(const char* file, int line, const char* cond);
 void clibAssertFailed(const char* file, int line, const char* cond);
+// Sees every failed check (source name, line, condition text) before it is
+// traced, on the thread that made it; lets tests watch reports that the
+// debug output discards. Null removes it. Returns the one it replaces.
+using CLIB_CHECK_OBSERVER = void (*)(const char* file, int line, const char* cond);
+CLIB_CHECK_OBSERVER clibSetCheckObserver(CLIB_CHECK_OBSERVER observer);
 // "FILE:%s LINE:%d FIX_ME: %s" traced as "FIXME\t%s\n".
 void clibFixMe(const char* file, int line, const char* note);
 // True when the pointer is not null; size and writable are ignored.

@@ -7,6 +7,10 @@
 
 #include "vezeveza/check.h"
 
+// clibFree and clibStrDup, which release and duplicate these blocks, are
+// functions of the small-allocation routines.
+#include "vezeveza/clibmisc/misc.h"
+
 void* clibMallocDbg(std::size_t size, const char* file, int line);
 // A null block allocates.
 void* clibReallocDbg(void* block, std::size_t size, const char* file, int line);
@@ -17,5 +21,3 @@ char* clibStrDupDbg(const char* text, const char* file, int line);
 
 #define clibMalloc(size) clibMallocDbg((size), CLIB_SOURCE_NAME, __LINE__)
 #define clibRealloc(block, size) clibReallocDbg((block), (size), CLIB_SOURCE_NAME, __LINE__)
-#define clibFree(block) clibFreeDbg((block), CLIB_SOURCE_NAME, __LINE__)
-#define clibStrDup(text) clibStrDupDbg((text), CLIB_SOURCE_NAME, __LINE__)

@@ -215,3 +215,68 @@ TEST_F(CompiledRows, SystemFormulasWithTextCompile) {
 }
 
 }  // namespace
+
+namespace {
+
+struct AttributeCase {
+    const char* text;
+    uint8_t type;
+    int32_t style;
+    uint32_t color;
+    int32_t width;
+    const char* note;
+};
+
+const AttributeCase kAttributeCases[] = {
+    {"X:C,COLORRED,LINETHICK2;", 0, 0, 0x0000FF, 2, "colour and width"},
+    {"X:C,COLOR00FF00;", 0, 0, 0x00FF00, 1, "custom colour, 0xBBGGRR order"},
+    {"X:C,color4080ff;", 0, 0, 0x4080FF, 1, "custom colour in lower case"},
+    {"X:C,DRAWABOVE;", 0, 0, 0xFFFFFFFF, 9, "above"},
+    {"X:C,NOFRAME;", 0, 0, 0xFFFFFFFF, 9, "no frame"},
+    {"X:C,VOLSTICK;", 0, 1, 0xFFFFFFFF, 1, "volume sticks"},
+    {"X:C,LINETHICK3,LINETHICK5;", 0, 0, 0xFFFFFFFF, 5, "the last attribute wins"},
+    {"X:C,COLORBLUE,COLORRED;", 0, 0, 0x0000FF, 1, "the last colour wins"},
+    {"X:C,,COLORYELLOW,,;", 0, 0, 0x00FFFF, 1, "commas around attributes"},
+    {"X:C,POINTDOT,COLORWHITE,LINETHICK0,DRAWABOVE;", 0, 8, 0xFFFFFF, 9, "four attributes, first from the end wins"},
+    {"X:C,DOTLINE,POINTDOT,COLORWHITE,LINETHICK0,DRAWABOVE;", 0, 0, 0, 0, "only four passes: DOTLINE stays"},
+    {"X:C,COLORRED;", 3, 0, 0xFFFFFFFF, 1, "colour K-line: palette 0 into the style"},
+    {"X:C,COLORBROWN;", 3, 6, 0xFFFFFFFF, 1, "colour K-line palette"},
+    {"X:C;", 0, 0, 0xFFFFFFFF, 1, "defaults"},
+};
+
+class Attributes : public EngineTest {};
+
+TEST_F(Attributes, OutputLineAttributes) {
+    for (const AttributeCase& c : kAttributeCases) {
+        auto r = MakeRecord("T1", c.text, c.type);
+        int ok = calc_.CompileFormula(r.get());
+        if (std::string(c.note).find("DOTLINE stays") != std::string::npos) {
+            EXPECT_EQ(ok, 0) << c.note;
+            EXPECT_EQ(GbkToUtf8(TheCompiler().detail), "未知字符串 DOTLINE") << c.note;
+            continue;
+        }
+        ASSERT_EQ(ok, 1) << c.text << ": " << GbkToUtf8(TheCompiler().detail);
+        EXPECT_EQ(int32_t{r->aLine[0].nLineType}, c.style) << c.note;
+        EXPECT_EQ(uint32_t{r->aLine[0].nColor}, c.color) << c.note;
+        EXPECT_EQ(int32_t{r->aLine[0].nLineWidth}, c.width) << c.note;
+    }
+}
+
+TEST_F(Attributes, AttributesOnAssignmentsHaveNoEffect) {
+    auto r = MakeRecord("T1", "A:=C,COLORRED;X:A;");
+    ASSERT_EQ(calc_.CompileFormula(r.get()), 1) << GbkToUtf8(TheCompiler().detail);
+    EXPECT_EQ(uint32_t{r->aLine[0].nColor}, 0xFFFFFFFFu) << "the next statement resets the entry";
+    auto s = MakeRecord("T2", "X:C,COLORRED;Y:O,LINETHICK3;");
+    ASSERT_EQ(calc_.CompileFormula(s.get()), 1);
+    EXPECT_EQ(uint32_t{s->aLine[0].nColor}, 0x0000FFu);
+    EXPECT_EQ(int32_t{s->aLine[0].nLineWidth}, 1);
+    EXPECT_EQ(uint32_t{s->aLine[1].nColor}, 0xFFFFFFFFu);
+    EXPECT_EQ(int32_t{s->aLine[1].nLineWidth}, 3);
+}
+
+TEST_F(Attributes, ConditionFormulaWithOneOutputCompiles) {
+    auto r = MakeRecord("T1", "A:=MA(C,5);X:CROSS(C,A);", kFormulaTypeCondition);
+    EXPECT_EQ(calc_.CompileFormula(r.get()), 1) << GbkToUtf8(TheCompiler().detail);
+}
+
+}  // namespace

@@ -236,6 +236,8 @@ TEST(KeywordClassifier, CommentsHideKeywords) {
     EXPECT_EQ(HasFutureFunctions("}X:ZIG(C,5);"), 0) << "an unmatched } makes the count negative";
     EXPECT_EQ(FindKeywordOutsideComments("{ZIG(}ZIG(", "ZIG(", false), 6);
     EXPECT_EQ(HasFutureFunctions(nullptr), 0);
+    // 0x81 0x7B is one GBK character whose trail byte is '{'.
+    EXPECT_EQ(HasFutureFunctions("X\x81\x7B:ZIG(C,5);"), 1);
 }
 
 TEST(KeywordClassifier, FutureFunctions) {

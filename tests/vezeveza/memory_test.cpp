@@ -19,11 +19,11 @@ TEST(ClibMemory, AllocateGrowAndFree) {
 }
 
 TEST(ClibMemory, StrDupCopiesAndNullGivesNull) {
-    char* copy = clibStrDup("text");
+    char* copy = clibStrDupDbg("text", __FILE__, __LINE__);
     ASSERT_NE(copy, nullptr);
     EXPECT_STREQ(copy, "text");
     clibFree(copy);
-    EXPECT_EQ(clibStrDup(nullptr), nullptr);
+    EXPECT_EQ(clibStrDupDbg(nullptr, __FILE__, __LINE__), nullptr);
     void* fresh = clibRealloc(nullptr, 8);
     EXPECT_NE(fresh, nullptr);
     clibFree(fresh);
