@@ -42,6 +42,11 @@ public:
     // least 1), allocating a zeroed table now when asked.
     void InitHashTable(UINT nHashSize, bool bAllocNow);
 
+    // Moves every key into a table of nHashSize buckets (at least 1), so a
+    // set that grows far beyond its table keeps short chains. False, with
+    // nothing changed, when the new table cannot be allocated.
+    bool Rehash(UINT nHashSize);
+
     // Adds the key when absent.
     void Add(K key);
     // Neither allocates; with no table nothing is found.
