@@ -159,10 +159,19 @@ bool CUnzipBase::GoToFirstFile() {
 
 bool CUnzipBase::GoToNextFile() {
     if (!m_bCurrentValid || IsLastEntry()) return false;
-    m_nCentralPos += kCentralHeaderSize + m_info.nNameLength + m_info.nExtraLength + m_info.nCommentLength;
-    ++m_nEntryNumber;
+    StepToNextEntry();
     ReadCurrentHeader();
     return true;
+}
+
+void CUnzipBase::StepToNextEntry() {
+    m_nCentralPos += kCentralHeaderSize + m_info.nNameLength + m_info.nExtraLength + m_info.nCommentLength;
+    ++m_nEntryNumber;
+}
+
+bool CUnzipBase::ReadSearchName(char (&name)[UNZIP_MAX_NAME + 2]) {
+    name[UNZIP_MAX_NAME + 1] = 0;
+    return ReadCurrentHeader(name, UNZIP_MAX_NAME + 1);
 }
 
 bool CUnzipBase::ReadCurrentHeader(char* lpszName, std::size_t nNameSize) {
@@ -234,16 +243,15 @@ bool CUnzipBase::LocateFile(const char* lpszName) {
     if (!m_bCurrentValid) return false;
     std::uint64_t number = m_nEntryNumber;
     std::uint64_t pos = m_nCentralPos;
-    char name[UNZIP_MAX_NAME + 1];
+    char name[UNZIP_MAX_NAME + 2];
     m_nEntryNumber = 0;
     m_nCentralPos = m_nCentralOffset;
-    bool ok = ReadCurrentHeader(name, sizeof(name));
+    bool ok = ReadSearchName(name);
     while (ok) {
         if (std::strcoll(name, lpszName) == 0) return true;
         if (IsLastEntry()) break;
-        m_nCentralPos += kCentralHeaderSize + m_info.nNameLength + m_info.nExtraLength + m_info.nCommentLength;
-        ++m_nEntryNumber;
-        ok = ReadCurrentHeader(name, sizeof(name));
+        StepToNextEntry();
+        ok = ReadSearchName(name);
     }
     RestoreEntry(number, pos);
     return false;

@@ -92,7 +92,7 @@ public:
     int GetGlobalComment(char* lpBuffer, int nSize);
 
     // Makes the first entry current; false when its header cannot be read.
-    bool GoToFirstFile();
+    virtual bool GoToFirstFile();
     // False, recording nothing, when there is no current entry or it is the
     // last. Otherwise advances and reads the next header; true even when
     // that read failed, which leaves no current entry.
@@ -107,7 +107,7 @@ public:
     // when there is none (the entry current before stays current) or no
     // entry is current; a name longer than 255 characters records
     // UNZIP_ERR_PARAM.
-    bool LocateFile(const char* lpszName);
+    virtual bool LocateFile(const char* lpszName);
 
     // Opens the current entry for reading, closing an open one first. False
     // with UNZIP_ERR_PARAM when there is no current entry, UNZIP_ERR_BADZIP
@@ -145,8 +145,12 @@ protected:
     bool ReadCurrentHeader(char* lpszName = nullptr, std::size_t nNameSize = 0);
     // Restores a remembered current entry after a failed search.
     void RestoreEntry(std::uint64_t nEntryNumber, std::uint64_t nCentralPos);
-    bool HasCurrentEntry() const { return m_bCurrentValid; }
     bool IsLastEntry() const { return m_nEntryNumber + 1 >= m_nEntryCount; }
+    // Steps to the next entry's central header without reading it.
+    void StepToNextEntry();
+    // Reads the current entry's name for a search: names longer than 255
+    // characters are cut to 256, so they never equal a name searched for.
+    bool ReadSearchName(char (&name)[UNZIP_MAX_NAME + 2]);
 
     std::uint64_t m_nEntryCount = 0;
     std::uint64_t m_nCommentSize = 0;

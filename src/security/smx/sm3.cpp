@@ -30,39 +30,52 @@ void Finish(SM3Context* ctx) {
     std::memcpy(ctx->V, ctx->out, sizeof ctx->V);
 }
 
+
+// Four rounds from round j on; each writes the new A into D's slot and the
+// new E into H's slot, so renaming the eight words round by round replaces
+// moving them.
+template <bool Early>
+inline void FourRounds(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c, std::uint32_t& d,
+                       std::uint32_t& e, std::uint32_t& f, std::uint32_t& g, std::uint32_t& h,
+                       const std::uint32_t* tj, const std::uint32_t* w, int j) {
+    auto step = [&](std::uint32_t& A, std::uint32_t& B, std::uint32_t& C, std::uint32_t& D,
+                    std::uint32_t& E, std::uint32_t& F, std::uint32_t& G, std::uint32_t& H,
+                    int k) {
+        const std::uint32_t a12 = Rotl32(A, 12);
+        const std::uint32_t ss1 = Rotl32(a12 + E + tj[k], 7);
+        const std::uint32_t ss2 = ss1 ^ a12;
+        const std::uint32_t ff = Early ? (A ^ B ^ C) : ((A & B) | (C & (A | B)));
+        const std::uint32_t gg = Early ? (E ^ F ^ G) : (((F ^ G) & E) ^ G);
+        D = D + ff + ss2 + (w[k] ^ w[k + 4]);
+        H = P0(H + gg + ss1 + w[k]);
+        B = Rotl32(B, 9);
+        F = Rotl32(F, 19);
+    };
+    step(a, b, c, d, e, f, g, h, j);
+    step(d, a, b, c, h, e, f, g, j + 1);
+    step(c, d, a, b, g, h, e, f, j + 2);
+    step(b, c, d, a, f, g, h, e, j + 3);
+}
+
 }  // namespace
 
 void SM3Compress(const std::uint32_t T[64], const std::uint32_t V[8], const std::uint8_t block[64],
                  std::uint32_t out[8]) {
     std::uint32_t w[68];
     for (int j = 0; j < 16; ++j) w[j] = security::LoadBE32(block + 4 * j);
+#pragma GCC unroll 52
     for (int j = 16; j < 68; ++j) {
         w[j] = P1(w[j - 16] ^ w[j - 9] ^ Rotl32(w[j - 3], 15)) ^ Rotl32(w[j - 13], 7) ^ w[j - 6];
     }
+    std::uint32_t tj[64];
+#pragma GCC unroll 64
+    for (int j = 0; j < 64; ++j) tj[j] = Rotl32(T[j], static_cast<unsigned>(j));
     std::uint32_t a = V[0], b = V[1], c = V[2], d = V[3];
     std::uint32_t e = V[4], f = V[5], g = V[6], h = V[7];
-    // Each round writes the new A into d's slot and the new E into h's slot;
-    // renaming the eight words round by round avoids moving them.
-    for (int j = 0; j < 64; j += 4) {
-        const bool early = j < 16;
-        auto step = [&](std::uint32_t& A, std::uint32_t& B, std::uint32_t& C, std::uint32_t& D,
-                        std::uint32_t& E, std::uint32_t& F, std::uint32_t& G, std::uint32_t& H,
-                        int k) {
-            const std::uint32_t a12 = Rotl32(A, 12);
-            const std::uint32_t ss1 = Rotl32(a12 + E + Rotl32(T[k], k), 7);
-            const std::uint32_t ss2 = ss1 ^ a12;
-            const std::uint32_t ff = early ? (A ^ B ^ C) : ((A & B) | (A & C) | (B & C));
-            const std::uint32_t gg = early ? (E ^ F ^ G) : (((F ^ G) & E) ^ G);
-            D = D + ff + ss2 + (w[k] ^ w[k + 4]);
-            H = P0(H + gg + ss1 + w[k]);
-            B = Rotl32(B, 9);
-            F = Rotl32(F, 19);
-        };
-        step(a, b, c, d, e, f, g, h, j);
-        step(d, a, b, c, h, e, f, g, j + 1);
-        step(c, d, a, b, g, h, e, f, j + 2);
-        step(b, c, d, a, f, g, h, e, j + 3);
-    }
+#pragma GCC unroll 4
+    for (int j = 0; j < 16; j += 4) FourRounds<true>(a, b, c, d, e, f, g, h, tj, w, j);
+#pragma GCC unroll 12
+    for (int j = 16; j < 64; j += 4) FourRounds<false>(a, b, c, d, e, f, g, h, tj, w, j);
     out[0] = a ^ V[0];
     out[1] = b ^ V[1];
     out[2] = c ^ V[2];

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "json_support.h"
+#include "litejson/json.h"
+
+namespace {
+
+using jsontest::Compact;
+using jsontest::Handle;
+
+struct ParseCase {
+    const char* text;
+    bool ok;
+    const char* compact;
+};
+
+TEST(JsonRead, AcceptedAndRefusedTexts) {
+    const ParseCase cases[] = {
+        {"{'a' : 'x' , b: [1, 'y', true, NULL]}", true,
+         "{\"a\": \"x\",\"b\": [1,\"y\",true,null]}"},
+        {"{'a':1 'b':2}", true, "{\"a\": 1,\"b\": 2}"},
+        {"{'a':1,}", false, ""},
+        {"[1,2,]", false, ""},
+        {"[,1]", true, "[null,1]"},
+        {"{'a' , 'b': 2}", true, "{\"a\": null,\"b\": 2}"},
+        {"{' k ': ' v '}", true, "{\"k\": \" v \"}"},
+        {"[' v ']", true, "[\"v\"]"},
+        {"['  x ']", true, "[\"x\"]"},
+        {"[1e+5]", false, ""},
+        {"[1e5]", true, "[1e5]"},
+        {"[+1]", false, ""},
+        {"'str'", true, "\"str\""},
+        {"\"two words\"", true, "\"two words\""},
+        {"42", true, "42"},
+        {"true", true, "true"},
+        {"42 43", false, ""},
+        {"42,", false, ""},
+        {"", false, ""},
+        {" \t\r\n ", false, ""},
+        {"{'a':1}}", false, ""},
+        {"{} x", false, ""},
+        {"{}\r\n\t ", true, "{}"},
+        {"{'a':1", false, ""},
+        {"[1", false, ""},
+        {"{'a':1]", false, ""},
+        {"[1}", false, ""},
+        {"[", false, ""},
+        {"{a-b.c: x1}", true, "{\"a-b.c\": x1}"},
+        {"{:1}", true, "{\"\": 1}"},
+        {"{a:1,b:2,a:3}", true, "{\"a\": 3,\"b\": 2}"},
+        {"[TRUE, False, abc]", true, "[TRUE,False,abc]"},
+        {"[\"it's\"]", true, "[\"it's\"]"},
+        {"{'o':{'p':[]}, q: {}}", true, "{\"o\": {\"p\": []},\"q\": {}}"},
+        {"[[1],[2] [3]]", true, "[[1],[2],[3]]"},
+        {"['abc", false, ""},
+        {"['abc\\", false, ""},
+        {"['ab\\   ", false, ""},
+        {"[\f1]", false, ""},
+        {"[1 , , 2]", true, "[1,null,2]"},
+        {"{a}", true, "{\"a\": null}"},
+        {"{\"s\":\"a\\\"b\\u4e2d\\/\"}", true, "{\"s\": \"a\\\"b\xD6\xD0\\/\"}"},
+    };
+    for (const auto& c : cases) {
+        CJson document;
+        BOOL ok = document.LoadFromBuffer(c.text, static_cast<int>(std::strlen(c.text)), 936, 936);
+        EXPECT_EQ(ok != FALSE, c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(Compact(document.m_hRoot), c.compact) << c.text;
+        else
+            EXPECT_EQ(document.m_hRoot, nullptr) << c.text;
+    }
+}
+
+TEST(JsonRead, TypesOfBareWordsKeepTheirText) {
+    Handle root(JsonParseText("[NULL, True, abc, 'q']", 936, 936));
+    ASSERT_NE(root.get(), nullptr);
+    const int types[] = {JT_NULL, JT_BOOLEAN, JT_NUMBER, JT_STRING};
+    const char* texts[] = {"NULL", "True", "abc", "q"};
+    for (int i = 0; i < 4; ++i) {
+        Handle e(JsonVariantGetAt(root, i, FALSE));
+        EXPECT_EQ(JsonVariantGetType(e), types[i]) << i;
+        EXPECT_STREQ(e->m_strValue.Str(), texts[i]) << i;
+    }
+}
+
+TEST(JsonRead, EscapedQuotesDoNotEndAString) {
+    Handle root(JsonParseText("['a\\'b', \"c\\\" d\"]", 936, 936));
+    ASSERT_NE(root.get(), nullptr);
+    EXPECT_EQ(JsonVariantGetCount(root), 2);
+    Handle second(JsonVariantGetAt(root, 1, FALSE));
+    EXPECT_STREQ(JsonVariantGetText(second, FALSE), "c\" d");
+}
+
+TEST(JsonRead, ArrayElementsMayCarryKeys) {
+    Handle root(JsonParseText("['k': 1, 2]", 936, 936));
+    ASSERT_NE(root.get(), nullptr);
+    EXPECT_EQ(Compact(root), "[1,2]");
+    Handle keyed(JsonVariantGetByName(root, "k", FALSE));
+    EXPECT_EQ(JsonVariantGetInt(keyed), 1);
+}
+
+std::string Nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
+}
+
+TEST(JsonRead, NestingIsLimitedTo512Levels) {
+    std::string deep = Nested(512);
+    Handle ok(JsonParseText(deep.c_str(), 936, 936));
+    EXPECT_NE(ok.get(), nullptr);
+    std::string tooDeep = Nested(513);
+    EXPECT_EQ(JsonParseText(tooDeep.c_str(), 936, 936), nullptr);
+    std::string hostile = Nested(200000);
+    EXPECT_EQ(JsonParseText(hostile.c_str(), 936, 936), nullptr);
+}
+
+TEST(JsonRead, ParseRefusesADocumentThatHasARoot) {
+    CJson document;
+    char first[] = "[1]";
+    EXPECT_TRUE(document.Parse(first));
+    char second[] = "[2]";
+    EXPECT_FALSE(document.Parse(second));
+    EXPECT_EQ(Compact(document.m_hRoot), "[1]");
+}
+
+TEST(JsonRead, FailedLoadLeavesNothingBehind) {
+    const JsonPoolCounts before = JsonPoolGetCounts();
+    {
+        CJson document;
+        const char text[] = "{'a': [1, 2, {'b': 3}], 'c': 'x' 'd'";
+        EXPECT_FALSE(document.LoadFromBuffer(text, static_cast<int>(std::strlen(text)), 936, 936));
+        EXPECT_EQ(document.m_hRoot, nullptr);
+        document.EnsureRoot();
+        EXPECT_EQ(Compact(document.m_hRoot), "{}");
+    }
+    EXPECT_TRUE(jsontest::SameCounts(JsonPoolGetCounts(), before));
+}
+
+}  // namespace
