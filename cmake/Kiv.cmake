@@ -39,6 +39,11 @@ function(kiv_test name)
     KIV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  # Test code is mostly macro expansion: optimising it costs three times the
+  # compile time and buys nothing; the libraries under test keep their flags.
+  if(KIV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120)
 endfunction()
 

@@ -10,6 +10,7 @@
 
 #include "litejson/json_members.h"
 #include "litejson/json_variant.h"
+#include "vezeveza/collection/coll_array.h"
 #include "vezeveza/encoding.h"
 
 namespace {
@@ -72,25 +73,38 @@ public:
     }
 
 private:
+    // Children are read in place: the tree does not change while it is
+    // written, and the caller's reference keeps every child alive.
     bool Container(JsonVariant* h, int nDepth, bool bCompact) {
         const bool bObject = typeOf(h) == JT_OBJECT;
         if (!Token(bObject ? (bCompact ? "{" : "{\r\n") : (bCompact ? "[" : "[\r\n"),
                    kBraceMeasure))
             return false;
-        const int nCount = JsonVariantGetCount(h);
-        POSITION position = JsonVariantGetFirstPos(h);
-        for (int i = 0; position; ++i) {
-            JsonVariant* hChild = JsonVariantGetNext(h, &position);
-            bool ok = (bCompact || Blanks(2 * nDepth + 2)) &&
-                      (!bObject ||
-                       (Token("\"", 1) && Text(hChild->m_strKey, true) && Token("\": ", 3))) &&
-                      Node(hChild, nDepth + 1, bCompact) &&
-                      Token(i + 1 < nCount ? (bCompact ? "," : ",\r\n") : (bCompact ? "" : "\r\n"),
-                            kBraceMeasure);
-            JsonVariantRelease(hChild);
-            if (!ok) return false;
+        if (bObject) {
+            if (const auto* members = static_cast<const CJsonMembers*>(h->m_pContainer)) {
+                const TList<void*>& list = members->List();
+                int nLeft = list.m_nCount;
+                for (POSITION pos = list.GetHeadPosition(); pos;) {
+                    auto* hChild = static_cast<JsonVariant*>(list.GetNext(pos));
+                    if (!Child(hChild, true, --nLeft > 0, nDepth, bCompact)) return false;
+                }
+            }
+        } else if (const auto* elements = static_cast<const TArray<void*>*>(h->m_pContainer)) {
+            for (int i = 0; i < elements->m_nSize; ++i) {
+                auto* hChild = static_cast<JsonVariant*>(elements->m_pData[i]);
+                if (!Child(hChild, false, i + 1 < elements->m_nSize, nDepth, bCompact))
+                    return false;
+            }
         }
         return (bCompact || Blanks(2 * nDepth)) && Token(bObject ? "}" : "]", 1);
+    }
+
+    // One member or element with its indent, key and separator.
+    bool Child(JsonVariant* hChild, bool bKeyed, bool bMore, int nDepth, bool bCompact) {
+        return (bCompact || Blanks(2 * nDepth + 2)) &&
+               (!bKeyed || (Token("\"", 1) && Text(hChild->m_strKey, true) && Token("\": ", 3))) &&
+               Node(hChild, nDepth + 1, bCompact) &&
+               Token(bMore ? (bCompact ? "," : ",\r\n") : (bCompact ? "" : "\r\n"), kBraceMeasure);
     }
 
     char* m_pBuffer;
