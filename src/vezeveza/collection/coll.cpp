@@ -265,3 +265,4 @@ template class TList<WORD>;
 template class TList<DWORD>;
 template class TList<void*>;
 template class TList<TClibStr>;
+template class TList<TTREEITEM>;
