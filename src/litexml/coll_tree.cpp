@@ -231,9 +231,12 @@ bool TTree::Exchange(HTREEITEM hItem, CXMLProfileSection& section) {
         HXMLNODE position = items.GetFirstPosition();
         for (HTREEITEM child = FirstChildOf(hItem); child && position; child = Rec(child)->hNextSibling) {
             CXMLProfileSection entry(items, position);
-            const char* text = Rec(child)->lpszText;
-            std::string copy(text ? text : "");
-            entry.ExchangeString(kText, copy.data(), static_cast<int>(copy.size()) + 1, "");
+            // An item without a text gets no attribute, so that it loads back
+            // without one; an empty text is written as such.
+            if (const char* text = Rec(child)->lpszText) {
+                std::string copy(text);
+                entry.ExchangeString(kText, copy.data(), static_cast<int>(copy.size()) + 1, "");
+            }
             OnExchangeItem(child, entry);
             Exchange(child, entry);
         }

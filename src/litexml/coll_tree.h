@@ -103,9 +103,11 @@ public:
     int WalkChildren(TTREEWALKPROC lpfnCallback, void* lpContext, HTREEITEM hItem, DWORD nParam);
 
     // Saves the item's subtree into the section (storing profile) as nested
-    // "ITEM" elements with a "TEXT" attribute, or replaces the subtree with
-    // the section's (loading profile). TTREE_ROOT stands for the whole tree.
-    // True.
+    // "ITEM" elements with a "TEXT" attribute (none for an item without a
+    // text), or replaces the subtree with the section's (loading profile;
+    // texts are cut to 4,095 bytes). TTREE_ROOT stands for the whole tree; a
+    // null item saves no items and loads the section's items as top-level
+    // items beside those there are. True.
     virtual bool Exchange(HTREEITEM hItem, CXMLProfileSection& section);
 
 protected:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "litexml/xmlprofile.h"
+
 #include <string>
 #include <vector>
 
@@ -234,6 +236,118 @@ TEST(TTree, HooksSeeEveryInsertionAndDeletion) {
     tree.DeleteAllItems();
     EXPECT_EQ(tree.live, 0);
     EXPECT_EQ(tree.GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Nested "text(children)" of the tree; "-" for an item without a text.
+std::string Shape(const TTree& tree, HTREEITEM parent) {
+    std::string out;
+    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
+        if (!out.empty()) out += ' ';
+        const char* text = tree.GetItemText(item);
+        out += text ? (*text ? text : "\"\"") : "-";
+        if (tree.ItemHasChildren(item)) out += "(" + Shape(tree, item) + ")";
+    }
+    return out;
+}
+
+// The saved "ITEM" elements as "TEXT(children)", "-" without the attribute.
+std::string SavedShape(const CXML& xml, HXMLNODE parent) {
+    std::string out;
+    for (HXMLNODE node = xml.GetFirstChild(parent); node; node = xml.GetNextSibling(node)) {
+        if (std::string(xml.GetNodeName(node)) != "ITEM") continue;
+        if (!out.empty()) out += ' ';
+        const char* text = xml.GetAttribute(node, "TEXT");
+        out += text ? (*text ? text : "\"\"") : "-";
+        std::string inner = SavedShape(xml, node);
+        if (!inner.empty()) out += "(" + inner + ")";
+    }
+    return out;
+}
+
+TEST(TTree, SavedAndLoadedBackInTheSameShape) {
+    Sample s;
+    s.tree.SetItemText(s.a2, nullptr);
+    s.tree.SetItemText(s.c1, "");
+    CXMLProfile profile("Cfg", 936, FALSE, 0);
+    CXMLProfileSection section(&profile, "Tree", 2);
+    EXPECT_TRUE(s.tree.Exchange(TTREE_ROOT, section));
+    EXPECT_EQ(SavedShape(*profile.GetXML(), section.GetNode()), "A(A1(A1a) -) B C(\"\")");
+
+    profile.SetLoading(TRUE);
+    TTree loaded;
+    loaded.InsertItem("stale", 0, TTREE_ROOT, TTREE_LAST);
+    EXPECT_TRUE(loaded.Exchange(TTREE_ROOT, section));
+    EXPECT_EQ(Shape(loaded, TTREE_ROOT), "A(A1(A1a) -) B C(\"\")");
+    EXPECT_EQ(loaded.GetCount(), 7);
+    EXPECT_EQ(loaded.GetItemData(loaded.GetChildItem(TTREE_ROOT)), 0u);
+}
+
+TEST(TTree, ExchangeOfOneSubtree) {
+    Sample s;
+    CXMLProfile profile("Cfg", 936, FALSE, 0);
+    CXMLProfileSection section(&profile, "Sub", 2);
+    EXPECT_TRUE(s.tree.Exchange(s.a, section));
+    EXPECT_EQ(SavedShape(*profile.GetXML(), section.GetNode()), "A1(A1a) A2");
+
+    // Loading under C replaces C's children only.
+    profile.SetLoading(TRUE);
+    EXPECT_TRUE(s.tree.Exchange(s.c, section));
+    EXPECT_EQ(Shape(s.tree, TTREE_ROOT), "A(A1(A1a) A2) B C(A1(A1a) A2)");
+
+    // Saving with a null item removes the items of the section.
+    profile.SetLoading(FALSE);
+    section.WriteString("keep", "1");
+    EXPECT_TRUE(s.tree.Exchange(nullptr, section));
+    EXPECT_EQ(SavedShape(*profile.GetXML(), section.GetNode()), "");
+    EXPECT_STREQ(profile.GetXML()->GetAttribute(section.GetNode(), "keep"), "1");
+}
+
+TEST(TTree, LoadedTextsAreCutTo4095Bytes) {
+    std::string text(5000, 't');
+    std::string doc = "<Cfg><Tree><ITEM TEXT='" + text + "'/><ITEM/></Tree></Cfg>";
+    CXMLProfile profile("Cfg", 936, TRUE, 0);
+    ASSERT_TRUE(profile.LoadFromBuffer(doc.data(), static_cast<int>(doc.size()), 936));
+    CXMLProfileSection section(&profile, "Tree", 2);
+    TTree tree;
+    tree.Exchange(TTREE_ROOT, section);
+    HTREEITEM first = tree.GetChildItem(TTREE_ROOT);
+    EXPECT_EQ(std::string(tree.GetItemText(first)), text.substr(0, 4095));
+    EXPECT_EQ(tree.GetItemText(tree.GetNextSiblingItem(first)), nullptr);
+}
+
+// A tree that keeps its data words in the saved form through the hook.
+class DataTree : public TTree {
+public:
+    int exchanged = 0;
+
+protected:
+    void OnExchangeItem(HTREEITEM hItem, CXMLProfileSection& section) override {
+        ++exchanged;
+        UINT data = static_cast<UINT>(GetItemData(hItem));
+        section.ExchangeUInt("DATA", &data, 0);
+        if (section.IsLoading()) SetItemData(hItem, data);
+    }
+};
+
+TEST(TTree, ExchangeHookKeepsDerivedData) {
+    DataTree tree;
+    HTREEITEM a = tree.InsertItem("A", 5, TTREE_ROOT, TTREE_LAST);
+    tree.InsertItem("A1", 6, a, TTREE_LAST);
+    CXMLProfile profile("Cfg", 936, FALSE, 0);
+    CXMLProfileSection section(&profile, "Tree", 2);
+    tree.Exchange(TTREE_ROOT, section);
+    EXPECT_EQ(tree.exchanged, 2);
+    profile.SetLoading(TRUE);
+    DataTree loaded;
+    loaded.Exchange(TTREE_ROOT, section);
+    EXPECT_EQ(loaded.exchanged, 2);
+    HTREEITEM la = loaded.GetChildItem(TTREE_ROOT);
+    EXPECT_EQ(loaded.GetItemData(la), 5u);
+    EXPECT_EQ(loaded.GetItemData(loaded.GetChildItem(la)), 6u);
 }
 
 }  // namespace
