@@ -177,8 +177,18 @@ public:
     // Each returns the new node's position (null when no node could be had).
     POSITION AddHead(Arg value);
     POSITION AddTail(Arg value);
-    POSITION AddHead(const T& value) requires(!std::is_same_v<T, Arg>);
-    POSITION AddTail(const T& value) requires(!std::is_same_v<T, Arg>);
+    // Defined here: clang does not match constrained out-of-line definitions
+    // that name a member type.
+    POSITION AddHead(const T& value) requires(!std::is_same_v<T, Arg>) {
+        CNode* node = NewHead();
+        if (node) node->data = value;
+        return ToPosition(node);
+    }
+    POSITION AddTail(const T& value) requires(!std::is_same_v<T, Arg>) {
+        CNode* node = NewTail();
+        if (node) node->data = value;
+        return ToPosition(node);
+    }
     // Copies of another list's elements (not this list), kept in their order,
     // placed in front of the head or behind the tail.
     void AddHead(const TList* pNewList);
