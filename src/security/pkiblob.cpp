@@ -207,6 +207,19 @@ int PkiRsa2ReadPrivateBlob(RsaKey* key, const unsigned char* blob) {
     return bits;
 }
 
+int PkiCurveKeyLoad(PkiCurveKey* key, int curveId, const unsigned char* blob, bool isPublic) {
+    if (!key || !blob) return 1;
+    EcKeyInit(&key->key, &key->group);
+    if (!EcKeySetCurve(&key->key, curveId, &key->generator)) return 1;
+    if (isPublic) {
+        key->key.pub_key = &key->pub;
+        return PkiReadCurvePublicBlob(&key->key, &key->index, blob);
+    }
+    BigNumInit(&key->priv);
+    key->key.priv_key = &key->priv;
+    return PkiReadCurvePrivateBlob(&key->key, &key->index, blob);
+}
+
 void PkiRsa2KeySizes(int bits, int* privateSize, int* publicSize) {
     if (publicSize) *publicSize = (bits / 32) * 4 + 9;
     if (privateSize) {

@@ -26,8 +26,8 @@
 #pragma once
 
 #include "security/bignum.h"
+#include "security/ec_group.h"
 
-struct EcKey;
 struct RsaKey;
 
 // The five curve sizes of ECC1 and ECC2 by index, and the curve of each.
@@ -87,3 +87,17 @@ int PkiRsa2PrivateEncrypt(unsigned char* out, int* outLength, const unsigned cha
                           int inLength, const unsigned char* privateBlob);
 int PkiRsa2PublicDecrypt(unsigned char* out, int* outLength, const unsigned char* in, int inLength,
                          const unsigned char* publicBlob);
+
+// A curve key built from a blob in its own storage: the group of the given
+// curve, the public point or the private number, and the index read back.
+struct PkiCurveKey {
+    EcGroup group;
+    EcPoint generator;
+    EcPoint pub;
+    TBigNum priv;
+    EcKey key;
+    int index;
+};
+// Builds the group of curveId and reads the public (checked) or private
+// blob into the key. 0 or 1 like the rest.
+int PkiCurveKeyLoad(PkiCurveKey* key, int curveId, const unsigned char* blob, bool isPublic);
