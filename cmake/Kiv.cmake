@@ -47,11 +47,16 @@ function(kiv_test name)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120)
 endfunction()
 
-# kiv_bench(<name> [DEPS <targets>...])
-# Builds every benchmark source below the calling folder into <name>_bench.
+# kiv_bench(<name> [DEPS <targets>...] [EXCLUDE <sub-folders>...])
+# Builds every benchmark source below the calling folder into <name>_bench,
+# except those in the excluded sub-folders (benchmarks that need optional
+# libraries and are built on their own).
 function(kiv_bench name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(folder ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "/${folder}/")
+  endforeach()
   add_executable(${name}_bench ${sources})
   target_link_libraries(${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
 endfunction()
