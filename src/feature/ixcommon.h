@@ -9,8 +9,7 @@
 //
 // every line ended by the row separator (CR LF, LF or CR). The bracketed
 // header lines are present when the package options ask for header tags
-// (and a return line for the answer and nested forms). docs/ix_text.md
-// draws the layout byte by byte.
+// (and a return line for the answer and nested forms).
 //
 // A data set is opened either for reading a text that arrived or for writing
 // one. The mode word gives the direction and how the buffer may grow; the

@@ -2,17 +2,27 @@
 // trailer, and the functions that find lines and move the read cursor.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
 #include "feature/ixfunc.h"
-#include "vezeveza/collection/clibstr.h"
+#include "vezeveza/encoding.h"
 
 namespace {
 
 constexpr int kTagEntrySize = 260;
 constexpr int kTagLineSize = 4096;  // the field tag line, separator included, fits 4,095 bytes
 constexpr BYTE kTrailerMark = 0x0C;
+
+// A GBK text as UTF-8; empty when it does not convert.
+std::string ToUtf8(const std::string& gbk) {
+    if (gbk.empty()) return gbk;
+    std::string utf8(gbk.size() * 3 + 1, '\0');
+    int n = clibCodePageToUtf8(gbk.data(), static_cast<int>(gbk.size()), 936, utf8.data(), static_cast<int>(utf8.size()));
+    utf8.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return utf8;
+}
 
 }  // namespace
 
@@ -69,14 +79,16 @@ BOOL CIXCommon::AddFieldTag(DWORD dwPosition) {
             std::memcpy(name, info.szName, sizeof(name));
             name[20] = 0;
             const char* key = withKeys && j < m_wFieldNum && m_apKeys[j] ? m_apKeys[j] : "";
-            TClibStr keyText(key);
-            TClibStr nameText(name);
+            // A UTF-8 text carries its keys and names in UTF-8 too: up to
+            // three bytes for each GBK byte.
+            std::string keyText(key);
+            std::string nameText(name);
             if (m_dwPkgOpt & IXPKGOPT_UTF8) {
-                keyText = keyText.ToUtf8(936);
-                nameText = nameText.ToUtf8(936);
+                keyText = ToUtf8(keyText);
+                nameText = ToUtf8(nameText);
             }
-            length = std::snprintf(entry, sizeof(entry), "%d,%s,%s,%d,%d,%d,%d,%d", info.wFieldID, keyText.Str(),
-                                   nameText.Str(), info.byType, info.byAlign, info.wWidth, info.byHidden,
+            length = std::snprintf(entry, sizeof(entry), "%d,%s,%s,%d,%d,%d,%d,%d", info.wFieldID, keyText.c_str(),
+                                   nameText.c_str(), info.byType, info.byAlign, info.wWidth, info.byHidden,
                                    info.byCache);
         } else if (j < m_wFieldNum && withKeys && m_apKeys[j] && m_apKeys[j][0]) {
             length = std::snprintf(entry, sizeof(entry), "%d,%s", m_aFieldRefs[j].wFieldID, m_apKeys[j]);

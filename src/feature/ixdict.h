@@ -167,7 +167,7 @@ public:
     // Little-endian, packed: [option word when v != 0] field count, field
     // records, [struct table when v is 0 or >= 4] version word, build number,
     // 32-bit word, mapper section, 32-byte block. v is the option word's low
-    // four bits; docs/ix_dictionary.md draws the whole layout.
+    // four bits.
 
     // TRUE with the bytes written in *pdwUsed; FALSE with *pdwUsed 0.
     BOOL ExportToBuf(void* pBuffer, DWORD dwSize, WORD wOption, DWORD* pdwUsed) const;

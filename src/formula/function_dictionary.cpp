@@ -43,6 +43,7 @@ struct Dictionary {
             std::strncpy(e.name, s.name, sizeof e.name - 1);
             std::memcpy(e.argSpec, s.argSpec, sizeof e.argSpec);
             e.explanationPattern = s.explanationPattern;
+            e.implementation = FindCalcFunction(s.id);
             texts.push_back(Utf8ToGbk(s.title));
             texts.push_back(Utf8ToGbk(s.help));
             std::string key = UpperAscii(s.name);

@@ -9,6 +9,8 @@
 // read-only afterwards.
 #pragma once
 
+#include "formula/function_library.h"
+
 #include <cstdint>
 
 // Kind of the operator and punctuation entries.
@@ -43,6 +45,10 @@ struct FunctionEntry {
     // [0] argument count, [1] result class, [2..] argument classes; the
     // untyped entries (IF, MAX, NOT, the operators, ...) hold the count only.
     uint8_t argSpec[8];
+    // The library function that computes the entry (function_library.h);
+    // null for punctuation, for IFC (the interpreter's own) and for
+    // functions not built yet.
+    CalcFunction implementation;
     const char* help;  // GBK, lines separated by CR LF
     int64_t explanationPattern;  // 0-66, 0 = none
 

@@ -1,10 +1,12 @@
 #include "formula/main_calc_interface.h"
 
+#include "formula/calc_engine.h"
 #include "formula/compile_state.h"
 #include "formula/compiled_formula.h"
 #include "formula/formula_lists.h"
 #include "formula/function_dictionary.h"
 #include "formula/gbk_text.h"
+#include "formula/index_calc.h"
 #include "formula/string_pool.h"
 #include "formula/superanaly.h"
 #include "formula/system_formulas.h"
@@ -13,14 +15,17 @@
 #include <strings.h>
 
 #include <cstring>
+#include <new>
 
 CMainCalcInterface::CMainCalcInterface() {
+    CalcEngine::Instance().Reset();
     CFormulaLists::Instance().Clear();
     SharedCompileState::Instance().Reset();
     FormulaStringPool::Instance().Reset();
 }
 
 CMainCalcInterface::~CMainCalcInterface() {
+    CalcEngine::Instance().Reset();
     CFormulaLists::Instance().Clear();
     SharedCompileState::Instance().Reset();
     FormulaStringPool::Instance().Reset();
@@ -171,4 +176,16 @@ int CMainCalcInterface::GetDrawText(char* buffer, int index) const {
     if (!buffer || !text) return 0;
     std::memcpy(buffer, text, FormulaStringPool::kSlotSize);
     return 1;
+}
+
+void CMainCalcInterface::SetDataCallback(CalcDataCallback callback) { CalcEngine::Instance().SetDataCallback(callback); }
+
+CIndexCalc* CMainCalcInterface::NewIndexCalc(int mode) {
+    return new (std::nothrow) CIndexCalc(static_cast<uint32_t>(mode));
+}
+
+void CMainCalcInterface::DeleteIndexCalc(CIndexCalc** calc) {
+    if (!calc) return;
+    delete *calc;
+    *calc = nullptr;
 }

@@ -1,7 +1,9 @@
 // CMainCalcInterface: the formula engine's facade and the formula store. The
 // quote core creates one at start-up and loads the user formulas; the rest
 // of the program reaches formulas, compile errors and the string pool only
-// through it. The store itself is engine-wide state (one per process): list
+// through it; charts get their calculation objects (CIndexCalc) from it and
+// register the data callback through which the engine asks them for data
+// during a calculation. The store itself is engine-wide state (one per process): list
 // 0 holds the 105 system formulas of groups 0-14, then up to 500 user
 // formulas (group 15). The store owns its user records, their texts and
 // their compiled forms.
@@ -9,10 +11,13 @@
 // Thread-safety: none; every call runs on the main thread.
 #pragma once
 
+#include "formula/calc_data.h"
 #include "formula/indexinfo.h"
 
 #include <cstdint>
 #include <string>
+
+class CIndexCalc;
 
 class CMainCalcInterface {
 public:
@@ -66,6 +71,15 @@ public:
     // (buffer of at least 251 bytes); 0 for an index below 1 or beyond the
     // pool.
     int GetDrawText(char* buffer, int index) const;
+
+    // Stores the chart's data callback (null: the engine asks nothing and
+    // functions needing data leave their results without value).
+    void SetDataCallback(CalcDataCallback callback);
+    // A new calculation object (period -1, no data); the caller owns it and
+    // gives it back with DeleteIndexCalc. Null when memory runs out.
+    CIndexCalc* NewIndexCalc(int mode);
+    // Destroys *calc and sets the pointer to null; nothing for null.
+    void DeleteIndexCalc(CIndexCalc** calc);
 
 private:
     char path_[kMaxPath] = {};

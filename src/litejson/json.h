@@ -1,5 +1,5 @@
 // JSON documents: one root node of the value tree with reading and writing
-// of JSON text, buffers and files.
+// of JSON text, buffers and files, and conversion between JSON and XML text.
 //
 // The reader accepts a lenient dialect, because configuration files and
 // server answers are written by hand and by other programs:
@@ -85,3 +85,15 @@ private:
 JsonVariant* JsonParseText(const char* pszText, UINT nSourceCodePage, UINT nTargetCodePage);
 JsonVariant* JsonParseBuffer(const char* pBuffer, int nLength, UINT nSourceCodePage,
                              UINT nTargetCodePage);
+
+// The compact JSON text of an XML document (GBK): each element with child
+// elements becomes an object member named after it holding its children,
+// each element without child elements a string member holding its text.
+// Attributes are dropped; of several siblings with one name the last wins.
+// False when the text is no XML or the result cannot be made.
+BOOL JsonFromXMLText(const char* pszXml, TClibStr& strJson);
+// The XML text (GBK, with its declaration) of a JSON text whose root is an object whose first
+// member is an object: that member becomes the root element, members
+// become child elements, arrays their compact JSON text, null an empty
+// text, other values their text. False for any other JSON.
+BOOL JsonToXMLText(const char* pszJson, TClibStr& strXml);

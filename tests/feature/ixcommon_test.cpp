@@ -174,17 +174,17 @@ TEST(IXCommon, ReadsFieldTagEntries) {
     ASSERT_TRUE(r.ok);
     IXFIELDTAGENTRY entry;
     ASSERT_EQ(r.ds.ReadFieldTagEntry(0, &entry), 1);
-    EXPECT_EQ(entry.wFieldID, 12);
+    EXPECT_EQ(WORD{entry.wFieldID}, 12);
     EXPECT_STREQ(entry.lpszKey, "Code");
     EXPECT_STREQ(entry.info.szName, "\x0c|");
     EXPECT_EQ(entry.info.byType, 4);
     EXPECT_EQ(entry.info.byAlign, 2);
     ASSERT_EQ(r.ds.ReadFieldTagEntry(1, &entry), 1);
-    EXPECT_EQ(entry.wFieldID, 13);
+    EXPECT_EQ(WORD{entry.wFieldID}, 13);
     EXPECT_EQ(entry.lpszKey, nullptr);
     EXPECT_EQ(entry.info.byType, 10);
     ASSERT_EQ(r.ds.ReadFieldTagEntry(2, &entry), 1);
-    EXPECT_EQ(entry.info.wWidth, 3);
+    EXPECT_EQ(WORD{entry.info.wWidth}, 3);
     EXPECT_EQ(entry.info.byCache, 1);
     EXPECT_EQ(r.ds.ReadFieldTagEntry(3, &entry), 0);
 

@@ -229,7 +229,7 @@ TEST(IXDictBuffer, MapperSectionRoundTripAndFailure) {
     WORD count = 0;
     ASSERT_TRUE(back.GetStructInfoWithMap(9, IX_MAX_FIELDS, refs, idx, &count, TRUE));
     ASSERT_EQ(count, 2);
-    EXPECT_EQ(refs[0].wFieldID, 2);
+    EXPECT_EQ(WORD{refs[0].wFieldID}, 2);
     EXPECT_EQ(idx[0], 1);
     EXPECT_STREQ(back.GetMappedFieldInfo(9, 1)->szName, "renamed");
 

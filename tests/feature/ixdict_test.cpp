@@ -142,7 +142,7 @@ TEST(IXDict, StructInfoWithMapAndRoom) {
     ASSERT_EQ(count, 5);
     for (WORD i = 0; i < 5; ++i) {
         EXPECT_EQ(positions[i], i);
-        EXPECT_EQ(refs[i].wFieldID, i + 1);
+        EXPECT_EQ(WORD{refs[i].wFieldID}, i + 1);
     }
     EXPECT_FALSE(dict.GetStructInfoWithMap(8, IX_MAX_FIELDS, refs, positions, &count, FALSE));
 }

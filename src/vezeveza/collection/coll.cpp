@@ -120,20 +120,6 @@ POSITION TList<T>::AddTail(Arg value) {
 }
 
 template <class T>
-POSITION TList<T>::AddHead(const T& value) requires(!std::is_same_v<T, Arg>) {
-    CNode* node = NewHead();
-    if (node) node->data = value;
-    return ToPosition(node);
-}
-
-template <class T>
-POSITION TList<T>::AddTail(const T& value) requires(!std::is_same_v<T, Arg>) {
-    CNode* node = NewTail();
-    if (node) node->data = value;
-    return ToPosition(node);
-}
-
-template <class T>
 void TList<T>::AddHead(const TList* pNewList) {
     for (CNode* node = pNewList->m_pNodeTail; node; node = node->pPrev) AddHead(node->data);
 }
@@ -265,3 +251,4 @@ template class TList<WORD>;
 template class TList<DWORD>;
 template class TList<void*>;
 template class TList<TClibStr>;
+template class TList<TTREEITEM>;

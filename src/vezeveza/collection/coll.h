@@ -15,6 +15,9 @@
 #include "vezeveza/collection/clibstr.h"
 #include "vezeveza/gnu2win.h"
 
+// A section of an XML profile, into which the containers save themselves.
+class CXMLProfileSection;
+
 // An iteration position: the address of a node, or one of the two marks
 // below. Hash containers start at BEFORE_START_POSITION (null when empty);
 // lists start at their head node. Every walk ends at null.
@@ -165,12 +168,27 @@ public:
     // Destroys every element and frees every node block, whatever
     // m_bAutoFree says.
     void RemoveAll();
+    // Saves every element into the section of a storing XML profile, or
+    // replaces the content with the section's when it is loading; true. It
+    // is built with the XML profiles: callers include and link
+    // "litexml/coll_persist.h".
+    bool Exchange(CXMLProfileSection& section);
 
     // Each returns the new node's position (null when no node could be had).
     POSITION AddHead(Arg value);
     POSITION AddTail(Arg value);
-    POSITION AddHead(const T& value) requires(!std::is_same_v<T, Arg>);
-    POSITION AddTail(const T& value) requires(!std::is_same_v<T, Arg>);
+    // Defined here: clang does not match constrained out-of-line definitions
+    // that name a member type.
+    POSITION AddHead(const T& value) requires(!std::is_same_v<T, Arg>) {
+        CNode* node = NewHead();
+        if (node) node->data = value;
+        return ToPosition(node);
+    }
+    POSITION AddTail(const T& value) requires(!std::is_same_v<T, Arg>) {
+        CNode* node = NewTail();
+        if (node) node->data = value;
+        return ToPosition(node);
+    }
     // Copies of another list's elements (not this list), kept in their order,
     // placed in front of the head or behind the tail.
     void AddHead(const TList* pNewList);
@@ -225,4 +243,20 @@ private:
     void FreeNode(CNode* node);
     void Unlink(CNode* node);
     CNode* FindNode(Arg value, CNode* startAfter) const;
+};
+
+// The item record of the tree of text items (TTree, "litexml/coll_tree.h").
+// Items are elements of a TList, so an item's handle is its node's address.
+struct TTreeItemHandle;
+using HTREEITEM = TTreeItemHandle*;
+
+struct TTREEITEM {
+    HTREEITEM hFirstChild;   // null when the item has no children
+    HTREEITEM hParent;       // null for a top-level item
+    HTREEITEM hNextSibling;  // null for the last sibling
+    char* lpszText;          // the item's own copy of its text, or null
+    std::uint64_t nExtra;    // zero at insertion
+    std::uint64_t nData;
+
+    bool operator==(const TTREEITEM&) const = default;
 };

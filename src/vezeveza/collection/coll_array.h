@@ -36,6 +36,11 @@ public:
     // to max(m_nMaxSize + step, nNewSize), where step is m_nGrowBy, or when
     // that is 0, 4 below 32 elements and m_nSize / 8 (at most 1024) above.
     void SetSize(int nNewSize, int nGrowBy = -1);
+    // Saves every element into the section of a storing XML profile, or
+    // replaces the content with the section's when it is loading; true. It
+    // is built with the XML profiles: callers include and link
+    // "litexml/coll_persist.h".
+    bool Exchange(CXMLProfileSection& section);
     // Append copies of another array's elements, or of nCount elements read
     // from p; return the former size.
     int Append(const TArray& src);

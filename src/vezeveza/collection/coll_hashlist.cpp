@@ -45,6 +45,32 @@ bool THashList<K>::EnsureTable() {
 }
 
 template <class K>
+bool THashList<K>::Rehash(UINT nHashSize) {
+    if (nHashSize == 0) nHashSize = 1;
+    if (!m_pHashTable) {
+        m_nHashTableSize = nHashSize;
+        return true;
+    }
+    auto** table = static_cast<CAssoc**>(std::calloc(nHashSize, sizeof(CAssoc*)));
+    if (!table) return false;
+    UINT nOldSize = m_nHashTableSize;
+    m_nHashTableSize = nHashSize;
+    for (UINT bucket = 0; bucket < nOldSize; ++bucket) {
+        CAssoc* node = m_pHashTable[bucket];
+        while (node) {
+            CAssoc* next = node->pNext;
+            UINT nHash = BucketOf(node->key);
+            node->pNext = table[nHash];
+            table[nHash] = node;
+            node = next;
+        }
+    }
+    std::free(m_pHashTable);
+    m_pHashTable = table;
+    return true;
+}
+
+template <class K>
 typename THashList<K>::CAssoc* THashList<K>::GetAssocAt(K key, UINT& nHash) const {
     nHash = BucketOf(key);
     if (!m_pHashTable) return nullptr;

@@ -41,6 +41,16 @@ public:
     // Only on an empty set: drops the table and sets the bucket count (at
     // least 1), allocating a zeroed table now when asked.
     void InitHashTable(UINT nHashSize, bool bAllocNow);
+    // Saves every element into the section of a storing XML profile, or
+    // replaces the content with the section's when it is loading; true. It
+    // is built with the XML profiles: callers include and link
+    // "litexml/coll_persist.h".
+    bool Exchange(CXMLProfileSection& section);
+
+    // Moves every key into a table of nHashSize buckets (at least 1), so a
+    // set that grows far beyond its table keeps short chains. False, with
+    // nothing changed, when the new table cannot be allocated.
+    bool Rehash(UINT nHashSize);
 
     // Adds the key when absent.
     void Add(K key);

@@ -56,6 +56,11 @@ public:
     // Only on an empty map: drops the table and sets the bucket count (at
     // least 1), allocating a zeroed table now when asked.
     void InitHashTable(UINT nHashSize, bool bAllocNow);
+    // Saves every element into the section of a storing XML profile, or
+    // replaces the content with the section's when it is loading; true. It
+    // is built with the XML profiles: callers include and link
+    // "litexml/coll_persist.h".
+    bool Exchange(CXMLProfileSection& section);
 
     // None of the lookups allocates; with no table they find nothing.
     bool Lookup(KArg key, V& rValue) const;

@@ -55,6 +55,11 @@ public:
     // Only on an empty map: drops both tables, sets the bucket count (at
     // least 1) and, when asked, allocates both tables zeroed now.
     void InitHashTable(UINT nHashSize, bool bAllocNow);
+    // Saves every element into the section of a storing XML profile, or
+    // replaces the content with the section's when it is loading; true. It
+    // is built with the XML profiles: callers include and link
+    // "litexml/coll_persist.h".
+    bool Exchange(CXMLProfileSection& section);
 
     // None of the lookups allocates; with no tables they find nothing.
     bool Lookup(DWORD key, DWORD& rValue) const;

@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kInUseBlockSize = 10;
 constexpr UINT kInUseBuckets = 1024;
+// Keys per bucket past which the in-use set doubles its table: a fixed table
+// would make every allocation and release of a large heap walk a chain as
+// long as the heap is large (the XML store's shared heaps hold hundreds of
+// thousands of elements).
+constexpr UINT kInUseLoad = 4;
 
 }  // namespace
 
@@ -160,6 +165,9 @@ void* THeapList::Alloc() {
     }
     ++m_nUsedCount;
     m_inUse.Add(pElement);
+    if (static_cast<UINT>(m_inUse.m_nCount) > kInUseLoad * m_inUse.m_nHashTableSize) {
+        m_inUse.Rehash(2 * m_inUse.m_nHashTableSize);
+    }
     return pElement;
 }
 

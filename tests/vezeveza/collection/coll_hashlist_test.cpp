@@ -165,6 +165,36 @@ TEST(THashList, WalkSurvivesRemovingTheKeyJustReceived) {
     EXPECT_EQ(set.m_pHashTable, nullptr);
 }
 
+TEST(THashList, RehashKeepsEveryKey) {
+    THashList<void*> set(10, 4);
+    set.Rehash(64);
+    EXPECT_EQ(set.m_pHashTable, nullptr) << "no table yet: only the size changes";
+    EXPECT_EQ(set.m_nHashTableSize, 64u);
+    std::set<void*> reference;
+    for (std::uintptr_t i = 1; i <= 3000; ++i) {
+        set.Add(Address(i * 48));
+        reference.insert(Address(i * 48));
+    }
+    ASSERT_TRUE(set.Rehash(1024));
+    EXPECT_EQ(set.m_nHashTableSize, 1024u);
+    EXPECT_EQ(set.m_nCount, 3000);
+    for (void* key : reference) ASSERT_TRUE(set.Lookup(key));
+    EXPECT_FALSE(set.Lookup(Address(7)));
+    // Every key sits in the bucket its hash names in the new table.
+    for (UINT bucket = 0; bucket < set.m_nHashTableSize; ++bucket) {
+        for (auto* node = set.m_pHashTable[bucket]; node; node = node->pNext) {
+            UINT nHash = 0;
+            ASSERT_EQ(set.GetAssocAt(node->key, nHash), node);
+            ASSERT_EQ(nHash, bucket);
+        }
+    }
+    std::vector<void*> keys = KeysInOrder(set);
+    EXPECT_EQ(std::set<void*>(keys.begin(), keys.end()), reference);
+    for (void* key : reference) ASSERT_TRUE(set.RemoveKey(key));
+    EXPECT_EQ(set.m_pHashTable, nullptr) << "emptied: freed";
+    EXPECT_EQ(set.m_nHashTableSize, 1024u);
+}
+
 TEST(THashList, AgreesWithAReferenceSet) {
     THashList<WORD> set(10, 0);
     set.InitHashTable(256, true);

@@ -191,6 +191,29 @@ TEST(THeapList, IterationVisitsTheElementsInUse) {
     EXPECT_EQ(walked, inUse);
 }
 
+TEST(THeapList, LargeHeapsKeepEveryElementInUseApart) {
+    // Far more elements than the in-use set's first 1,024 buckets hold.
+    Heap heap = MakeHeap(1, 128, 16, 0);
+    std::set<void*> inUse;
+    for (int i = 0; i < 20000; ++i) ASSERT_TRUE(inUse.insert(heap->Alloc()).second);
+    EXPECT_EQ(heap->GetUsedCount(), 20000);
+    std::set<void*> walked;
+    for (POSITION pos = heap->GetStartPosition(); pos;) walked.insert(heap->GetNext(pos));
+    EXPECT_EQ(walked, inUse);
+    int n = 0;
+    for (auto it = inUse.begin(); it != inUse.end(); ++n) {
+        if (n % 2) {
+            heap->Free(*it);
+            it = inUse.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    heap->Free(*inUse.begin());
+    heap->Free(*inUse.begin());  // given back twice: ignored
+    EXPECT_EQ(heap->GetUsedCount(), static_cast<int>(inUse.size()) - 1);
+}
+
 TEST(THeapList, CapacityCountsBlocksWhateverIsInUse) {
     Heap heap = MakeHeap(3, 16, 8, 0);
     EXPECT_EQ(heap->GetCapacity(), 48);

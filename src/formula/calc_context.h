@@ -1,0 +1,179 @@
+// CCalcContext: the calculation context of the formula interpreter. One
+// lives in every calculation object (CIndexCalc); formula references run in
+// pooled sub-contexts. It holds the bars of one security in one period, runs
+// one compiled formula over them row by row (each row computes a whole
+// series at once), and is the object every library function works on
+// (function_library.h): the bars, the result buffers, the data requests to
+// the host and the period helpers.
+//
+// A run: SetData (resets the context), then Run, which executes the rows,
+// copies the output lines into the caller's buffers and gives every pooled
+// buffer back.
+//
+// Thread-safety: none; the engine runs on the main thread.
+#pragma once
+
+#include "formula/calc_bars.h"
+#include "formula/calc_buffer_pool.h"
+#include "formula/calc_data.h"
+#include "formula/compiled_formula.h"
+#include "formula/indexinfo.h"
+
+#include <cstdint>
+#include <vector>
+
+class CalcArgs;
+
+class CCalcContext {
+public:
+    static constexpr int kMaxBuiltinOutputs = 100;
+    static constexpr int kMaxBuiltinParams = 16;
+    static constexpr int kCodeSize = 23;
+    static constexpr int kCrossCodeSize = 64;
+    static constexpr int kCrossCodeCopy = 49;
+    // Nested formula references and on-demand evaluations deeper than this
+    // fail the run instead of exhausting the stack.
+    static constexpr int kMaxDepth = 64;
+
+    CCalcContext();
+    ~CCalcContext();
+    CCalcContext(const CCalcContext&) = delete;
+    CCalcContext& operator=(const CCalcContext&) = delete;
+
+    // Resets the context (current row, list, stop flag, cross mode, record,
+    // variable rows; every pooled buffer given back) and stores the security
+    // (code cut to 22 characters), the period, the bars (not owned) and the
+    // request flag. `records` is set instead of bars for the record kinds
+    // 103-105.
+    void SetData(const char* code, int16_t setcode, int32_t period, const PackedBar* bars, int32_t count,
+                 int32_t flag, const void* records = nullptr);
+
+    // Runs formula `index` of list `list` and copies its output lines into
+    // `outputs` (buffers of 6n + 2 floats; a null slot is skipped; at most
+    // the formula's line count is read). 0 success, -1 failure (no bars, no
+    // such record, a record that does not compile, an unknown function, a
+    // failed data request or reference). The outputs of lines that never
+    // ran keep their contents.
+    int Run(int list, int index, float** outputs);
+
+    // ---- Services for library functions ----
+
+    // A scratch buffer of 6n + 2 floats, `fillSeries` series of it set to
+    // the no-value marker; valid until the run ends. Null when memory runs
+    // out.
+    float* TakeBuffer(int fillSeries = 1);
+    // Line k (0-99) of a hard-coded indicator: a buffer whose series 0 holds
+    // the no-value marker, taken on first use. Null for k out of range.
+    float* BuiltinLine(int k);
+
+    // Asks the host for a record (kinds above 11) of the current security,
+    // or of the referenced security while crossMode is set; never aligned
+    // as bars. The buffer must hold `count` records. 0 when no callback is
+    // set or nothing was answered.
+    int32_t RequestRecord(int16_t kind, void* buffer, int16_t count, int64_t last = -1, uint64_t from = 0,
+                          uint64_t to = 0);
+    // Asks the host directly, for any security.
+    int32_t RequestData(const char* code, int16_t setcode, int16_t kind, void* buffer, int16_t count,
+                        uint64_t from, uint64_t to, int64_t last);
+    // Asks for up to `count` bars of a period (buffer room for `count`
+    // bars; at most 32767 are asked at once): of the given security (code
+    // non-null; a market with bit 0x8000 means the current one); else, in
+    // cross mode, of the referenced security, aligned onto the current bars
+    // (needs count >= n; all n bars are written); else of the current
+    // security. Returns the number of bars the host answered, 0 for none.
+    int RequestBars(int period, PackedBar* buffer, int count, const char* requestCode = nullptr,
+                    int16_t requestSetcode = 0);
+    // The security that cross mode refers to: SH... market 1, SZ... market
+    // 0, "<market>_<code>", else the text with market -1.
+    void ParseCrossCode(char* code, int size, int16_t* market) const;
+
+    // The trading sessions of the current security: asked of the host once
+    // per run (security information); all zero when it does not answer.
+    const TradingSegments& Segments();
+    // Rewrites series 0 of a result computed on the context's bars into
+    // `targetPeriod` buckets: every element of a bucket gets the bucket's
+    // last, first, highest or lowest valid value, or the running sum of its
+    // valid values. A target that is not coarser than the context's period
+    // leaves no value anywhere.
+    enum class Aggregation { Last, First, High, Low, RunningSum };
+    void ConvertToPeriod(float* series, int targetPeriod, Aggregation aggregation);
+
+    // Volume unit of the current security (GetVolUnit).
+    float VolUnit() const;
+
+    // ---- State (in the order the engine documents it) ----
+    int32_t barCount = 0;
+    int32_t periodType = 0;
+    std::vector<int32_t> variableRows;
+    const PackedBar* bars = nullptr;
+    std::vector<PackedBar> crossBars;
+    float* builtinOutputs[kMaxBuiltinOutputs] = {};
+    float builtinParams[kMaxBuiltinParams] = {};
+    CalcBufferPool pool;
+    int32_t currentRow = 0;
+    int32_t rowCount = 0;
+    int32_t rowCapacity = 0;
+    char code[kCodeSize] = {};
+    int16_t setcode = 0;
+    TradingSegments tradingSegments = {};
+    uint8_t listIndex = 0;
+    uint32_t formulaIndex = 0;
+    int32_t requestFlag = 0;
+    int32_t stopFlag = 0;
+    uint64_t fromTime = 0;
+    uint64_t toTime = 0;
+    int32_t crossMode = 0;
+    char crossCode[kCrossCodeSize] = {};
+    void* signalHistory = nullptr;
+    CompiledRow* rows = nullptr;
+    tag_INDEXINFO* formulaRecord = nullptr;
+    int32_t callArg = 0;
+    int32_t calcMode = 0;
+    // Record data handed in place of bars (kinds 103-105), not owned.
+    const void* recordData = nullptr;
+    // Cached level-2 records (kind 31) for the functions that read them.
+    std::vector<uint8_t> extraData;
+    int32_t extraCount = 0;
+
+private:
+    enum class Step { Next, Stop, Fail };
+
+    // Runs a record: its rows, or its hard-coded routine (ranBuiltin_). The
+    // results stay in the row buffers / builtin lines until the pool is
+    // released. 0 success, -1 failure.
+    int ExecuteRecord(tag_INDEXINFO* record);
+    int PrepareBuiltin(tag_INDEXINFO* record);
+    void CopyBuiltinOutputs(float** outputs);
+    int ExecuteRange(int first, int last, bool* stopped);
+    Step ExecuteRow(int i, int* next);
+    // 0 done, 1 the formula stops here with success, -1 failure.
+    int EvaluateOnDemand(int r);
+    int EvaluateOperator(int i);
+    int EvaluateFunction(int i);
+    int EvaluateLazyIfc(int marker, int call);
+    int EvaluateFormulaReference(int i);
+    int RunReference(CCalcContext& sub, tag_INDEXINFO* work, int period, int outputNo, float* out, int row);
+    int PrepareArgs(int i, float* out, uint8_t* outSeries, CalcArgs& args);
+    int FreshRow(int i, int fillSeries);
+    int FillConstantRow(int i, float value);
+    int SecurityRow(int i);
+    int ParamValueRow(int i);
+    int CopyVariableRow(int i);
+    int DefiningRow(int slot) const;
+    float ParamValue(const tag_INDEXINFO* record, int k, int period) const;
+    int OutputRowForSlot(int slot) const;
+    void CollectOutputs(float** outputs);
+    void CopyOutput(const float* buffer, int series, float* slot) const;
+    bool AlignBars(const PackedBar* other, int count, int period, PackedBar* out) const;
+    void AlignToContext(const PackedBar* other, int count, int period, const float* values, float* out) const;
+    void MergeOtherPeriod(const PackedBar* other, int count, int period, const float* values, float* out) const;
+    int RequestNDayBars(PackedBar* buffer, int count, const char* requestCode, int16_t market);
+
+    std::vector<CompiledRow> rowTable_;
+    // Series of each row's buffer that carry data (the rest are no-value).
+    std::vector<uint8_t> rowSeries_;
+    std::vector<uint8_t> rowBusy_;
+    int depth_ = 0;
+    bool segmentsAsked_ = false;
+    bool ranBuiltin_ = false;
+};

@@ -1,0 +1,487 @@
+// The interpreter proper: runs the rows of a compiled formula in order. Each
+// row computes a whole series with one call, so the cost per bar is that of
+// the library functions; the interpreter's own work is per row.
+//
+// Rows execute in emission order (operands before the rows that use them).
+// A row whose buffer is still null when it is needed as an operand is
+// evaluated on demand; a row that already has a buffer is not run again. An
+// IFC marker runs its condition first and then only the chosen branch.
+//
+// Buffers carry a series count (rowSeries_): series beyond it are no-value
+// by definition and are only written out when a buffer leaves the engine,
+// so plain rows touch one series instead of six.
+#include "formula/calc_context.h"
+
+#include "formula/builtin_indicators.h"
+#include "formula/calc_engine.h"
+#include "formula/calc_series.h"
+#include "formula/formula_lists.h"
+#include "formula/function_dictionary.h"
+#include "formula/function_library.h"
+#include "formula/superanaly.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kIdOpen = 1001;
+constexpr int32_t kIdHigh = 1002;
+constexpr int32_t kIdLow = 1003;
+constexpr int32_t kIdVol = 1005;
+constexpr int32_t kIdAmount = 1008;
+
+// Draw kind and series count that a call form stamps on its result.
+void FormTrailer(int form, int* drawKind, int* series) {
+    *drawKind = kDrawKindLine;
+    *series = 1;
+    switch (form) {
+        case 12: *drawKind = kDrawKindKLine, *series = 4; break;
+        case 13: *drawKind = kDrawKindStick, *series = 5; break;
+        case 14: *drawKind = kDrawKindIcon, *series = 3; break;
+        case 15: *drawKind = kDrawKindText, *series = 3; break;
+        case 16: *drawKind = kDrawKindTextFix, *series = 5; break;
+        case 17: *drawKind = kDrawKindBand, *series = 4; break;
+        case 18: *drawKind = kDrawKindBmp, *series = 3; break;
+        case 19: *drawKind = kDrawKindGbk, *series = 6; break;
+        case 20: *drawKind = kDrawKindRectRel, *series = 5; break;
+        case 21: *drawKind = kDrawKindNumber, *series = 3; break;
+        case 22: *drawKind = kDrawKindNumberFix, *series = 5; break;
+        case 31: *drawKind = kDrawKindSlopeLine, *series = 5; break;
+        default:
+            if (form >= 23 && form <= 30) *drawKind = form - 11, *series = 2;
+            break;
+    }
+}
+
+CCalcContext::Aggregation AggregationOf(int32_t id) {
+    switch (id) {
+        case kIdOpen: return CCalcContext::Aggregation::First;
+        case kIdHigh: return CCalcContext::Aggregation::High;
+        case kIdLow: return CCalcContext::Aggregation::Low;
+        case kIdVol:
+        case kIdAmount: return CCalcContext::Aggregation::RunningSum;
+        default: return CCalcContext::Aggregation::Last;
+    }
+}
+
+bool IsFormulaRow(int16_t kind) { return kind == ROW_FORMULA || kind == ROW_LIST1_FORMULA || kind == ROW_LIST2_FORMULA; }
+
+bool IsIfcMarker(const CompiledRow& row) {
+    return row.kind == ROW_FUNCTION && row.id == kFunctionIdIfc && row.operands[2] < 0;
+}
+
+int OperandCount(const CompiledRow& row) {
+    int count = 0;
+    while (count < kMaxRowOperands && row.operands[count] >= 0) ++count;
+    return count;
+}
+
+bool HasText(const tag_INDEXINFO* record) {
+    const char* text = record->lpszDefTxt;
+    return text && *text;
+}
+
+}  // namespace
+
+int CCalcContext::Run(int list, int index, float** outputs) {
+    listIndex = static_cast<uint8_t>(list);
+    formulaIndex = static_cast<uint32_t>(index);
+    int result = ExecuteRecord(CFormulaLists::Instance().At(list, index));
+    if (result == 0 && ranBuiltin_) CopyBuiltinOutputs(outputs);
+    else if (result == 0) CollectOutputs(outputs);
+    pool.ReleaseAll();
+    return result;
+}
+
+int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
+    formulaRecord = record;
+    ranBuiltin_ = false;
+    if (barCount <= 0 || !record) return -1;
+    const uint32_t status = record->nDelStatus;
+    if ((status & kFormulaCompiledOnly) && !record->pCompiled) return -1;
+    if (!HasText(record) || (status & kFormulaBuiltin)) {
+        ranBuiltin_ = true;
+        return PrepareBuiltin(record);
+    }
+    if (!record->pCompiled && (!TheCompiler().Compile(record) || !record->pCompiled)) return -1;
+    const CompiledFormula* compiled = record->pCompiled;
+    rowCount = compiled->rowCount;
+    if (rowCount > static_cast<int>(rowTable_.size())) rowTable_.resize(static_cast<size_t>(rowCount));
+    rowCapacity = static_cast<int32_t>(rowTable_.size());
+    std::memcpy(static_cast<void*>(rowTable_.data()), compiled->rows, sizeof(CompiledRow) * static_cast<size_t>(rowCount));
+    rows = rowTable_.data();
+    for (int i = 0; i < rowCount; ++i) rows[i].buffer = nullptr;
+    rowSeries_.assign(static_cast<size_t>(rowCount), 0);
+    rowBusy_.assign(static_cast<size_t>(rowCount), 0);
+    variableRows.clear();
+    bool stopped = false;
+    return ExecuteRange(0, rowCount - 1, &stopped);
+}
+
+int CCalcContext::ExecuteRange(int first, int last, bool* stopped) {
+    int i = first;
+    while (i <= last && i < rowCount && !stopFlag) {
+        currentRow = i;
+        int next = i + 1;
+        const Step step = ExecuteRow(i, &next);
+        if (step == Step::Fail) return -1;
+        if (step == Step::Stop) {
+            *stopped = true;
+            return 0;
+        }
+        i = next;
+    }
+    return stopFlag ? -1 : 0;
+}
+
+CCalcContext::Step CCalcContext::ExecuteRow(int i, int* next) {
+    CompiledRow& row = rows[i];
+    int result = 0;
+    switch (row.kind) {
+        case ROW_OPERATOR:
+            if (!row.buffer) result = EvaluateOperator(i);
+            break;
+        case ROW_ASSIGN:
+        case ROW_OUTPUT:
+            variableRows.push_back(i);
+            if (!row.buffer) result = FreshRow(i, 1);
+            break;
+        case ROW_NUMBER:
+            if (!row.buffer) result = FillConstantRow(i, row.constant);
+            break;
+        case ROW_FUNCTION:
+            if (IsIfcMarker(row)) {
+                const int call = row.callRow;
+                if (call <= i || call >= rowCount) return Step::Fail;
+                if (!rows[call].buffer) result = EvaluateLazyIfc(i, call);
+                *next = call + 1;
+                break;
+            }
+            if (row.id == kFunctionIdIfc) {
+                if (!row.buffer) result = EvaluateLazyIfc(-1, i);
+                break;
+            }
+            [[fallthrough]];
+        case 10:
+            if (!row.buffer) result = EvaluateFunction(i);
+            break;
+        case ROW_FORMULA:
+        case ROW_LIST1_FORMULA:
+        case ROW_LIST2_FORMULA:
+            if (!row.buffer) result = EvaluateFormulaReference(i);
+            break;
+        case 9: return Step::Fail;
+        case ROW_SECURITY:
+            if (!row.buffer) result = SecurityRow(i);
+            break;
+        case ROW_PARAM:
+            if (!row.buffer) result = ParamValueRow(i);
+            break;
+        case ROW_VARIABLE:
+            if (!row.buffer) result = CopyVariableRow(i);
+            break;
+        default: break;
+    }
+    if (result < 0) return Step::Fail;
+    return result > 0 ? Step::Stop : Step::Next;
+}
+
+int CCalcContext::FreshRow(int i, int fillSeries) {
+    float* buffer = TakeBuffer(fillSeries);
+    if (!buffer) return -1;
+    rows[i].buffer = buffer;
+    rowSeries_[i] = static_cast<uint8_t>(fillSeries);
+    return 0;
+}
+
+int CCalcContext::FillConstantRow(int i, float value) {
+    float* buffer = pool.Take(CalcBufferFloats(barCount));
+    if (!buffer) return -1;
+    for (int k = 0; k < barCount; ++k) buffer[k] = value;
+    SetTrailer(buffer, barCount, kDrawKindLine, 1);
+    rows[i].buffer = buffer;
+    rowSeries_[i] = 1;
+    return 0;
+}
+
+int CCalcContext::SecurityRow(int i) {
+    crossMode = 1;
+    const CompiledRow& row = rows[i];
+    const size_t length = strnlen(row.text, sizeof row.text);
+    const size_t copy = length < static_cast<size_t>(kCrossCodeCopy) ? length : kCrossCodeCopy;
+    std::memcpy(crossCode, row.text, copy);
+    crossCode[copy] = 0;
+    return FreshRow(i, 1);
+}
+
+float CCalcContext::ParamValue(const tag_INDEXINFO* record, int k, int period) const {
+    const tag_ParaInfo& para = record->aPara[k];
+    if (period < 0 || period >= kParamPeriodSlots) return para.nDefault;
+    return para.afValue[period];
+}
+
+int CCalcContext::ParamValueRow(int i) {
+    const int k = rows[i].id;
+    const tag_INDEXINFO* record = formulaRecord;
+    if (!record || k < 0 || k >= kMaxFormulaParams || k >= record->nParaNum) return FreshRow(i, 1);
+    return FillConstantRow(i, ParamValue(record, k, periodType));
+}
+
+int CCalcContext::DefiningRow(int slot) const {
+    if (slot >= 0 && slot < static_cast<int>(variableRows.size())) return variableRows[slot];
+    for (int r = 0; r < rowCount; ++r) {
+        if ((rows[r].kind == ROW_ASSIGN || rows[r].kind == ROW_OUTPUT) && rows[r].id == slot) return r;
+    }
+    return -1;
+}
+
+int CCalcContext::CopyVariableRow(int i) {
+    const int d = DefiningRow(rows[i].id);
+    if (d < 0 || d == i) return -1;
+    if (!rows[d].buffer && EvaluateOnDemand(d) != 0) return -1;
+    float* buffer = pool.Take(CalcBufferFloats(barCount));
+    if (!buffer) return -1;
+    const int s = rowSeries_[d];
+    std::memcpy(buffer, rows[d].buffer, sizeof(float) * static_cast<size_t>(barCount) * s);
+    std::memcpy(buffer + static_cast<size_t>(barCount) * kSeriesPerBuffer,
+                rows[d].buffer + static_cast<size_t>(barCount) * kSeriesPerBuffer, 2 * sizeof(float));
+    rows[i].buffer = buffer;
+    rowSeries_[i] = static_cast<uint8_t>(s);
+    return 0;
+}
+
+int CCalcContext::EvaluateOnDemand(int r) {
+    if (r < 0 || r >= rowCount) return -1;
+    if (rows[r].buffer) return 0;
+    if (rowBusy_[r] || depth_ >= kMaxDepth) return -1;
+    rowBusy_[r] = 1;
+    ++depth_;
+    int result = -1;
+    CompiledRow& row = rows[r];
+    switch (row.kind) {
+        case ROW_ASSIGN:
+        case ROW_OUTPUT: {
+            result = FreshRow(r, 1);
+            if (result != 0) break;
+            for (int j = 0; j < rowCount; ++j) {
+                const CompiledRow& user = rows[j];
+                const bool defining = user.kind == ROW_OPERATOR || user.kind == 10 || IsFormulaRow(user.kind) ||
+                                      (user.kind == ROW_FUNCTION && !IsIfcMarker(user));
+                if (!defining) continue;
+                bool lists = false;
+                for (int k = 0; k < kMaxRowOperands && user.operands[k] >= 0; ++k) lists |= user.operands[k] == r;
+                if (!lists) continue;
+                if (!user.buffer) {
+                    rowBusy_[r] = 0;
+                    result = EvaluateOnDemand(j);
+                }
+                break;
+            }
+            break;
+        }
+        case ROW_NUMBER: result = FillConstantRow(r, row.constant); break;
+        case ROW_PARAM: result = ParamValueRow(r); break;
+        case ROW_VARIABLE: {
+            const int d = DefiningRow(row.id);
+            if (d < 0 || d == r) break;
+            rowBusy_[r] = 0;
+            result = rows[d].buffer ? 0 : EvaluateOnDemand(d);
+            if (result == 0) {
+                row.buffer = rows[d].buffer;
+                rowSeries_[r] = rowSeries_[d];
+            }
+            break;
+        }
+        case ROW_OPERATOR: result = EvaluateOperator(r); break;
+        case ROW_FUNCTION:
+        case 10:
+            if (row.kind == ROW_FUNCTION && row.id == kFunctionIdIfc) {
+                result = IsIfcMarker(row) ? -1 : EvaluateLazyIfc(-1, r);
+            } else {
+                result = EvaluateFunction(r);
+            }
+            break;
+        case ROW_FORMULA:
+        case ROW_LIST1_FORMULA:
+        case ROW_LIST2_FORMULA: result = EvaluateFormulaReference(r); break;
+        case ROW_SECURITY: result = SecurityRow(r); break;
+        default: break;
+    }
+    --depth_;
+    rowBusy_[r] = 0;
+    return result;
+}
+
+int CCalcContext::PrepareArgs(int i, float* out, uint8_t* outSeries, CalcArgs& args) {
+    const CompiledRow& row = rows[i];
+    args.n_ = barCount;
+    args.result_ = out;
+    args.resultSeries_ = outSeries;
+    args.resultCopied_ = false;
+    args.count_ = OperandCount(row);
+    for (int k = 0; k < args.count_; ++k) {
+        const int o = row.operands[k];
+        if (o < 0 || o >= rowCount || o == i) return -1;
+        if (!rows[o].buffer) {
+            const int result = EvaluateOnDemand(o);
+            if (result != 0) return result;
+            if (!rows[o].buffer) return -1;
+        }
+        args.values_[k] = rows[o].buffer;
+        args.series_[k] = &rowSeries_[o];
+        args.rows_[k] = &rows[o];
+    }
+    return 0;
+}
+
+int CCalcContext::EvaluateOperator(int i) {
+    if (FreshRow(i, 1) != 0) return -1;
+    float* out = rows[i].buffer;
+    const FunctionEntry* entry = FindFunctionById(rows[i].id);
+    if (!entry || !entry->isOperator() || !entry->implementation) {
+        SetTrailer(out, barCount, kDrawKindLine, 1);
+        return 0;
+    }
+    CalcArgs args;
+    rowBusy_[i] = 1;
+    int result = PrepareArgs(i, out, &rowSeries_[i], args);
+    if (result == 0 && args.count_ < 2) result = -1;
+    if (result == 0) result = entry->implementation(*this, out, args) < 0 ? -1 : 0;
+    rowBusy_[i] = 0;
+    // An operator's own result is an ordinary line; a copied buffer keeps
+    // the trailer it came with.
+    if (result == 0 && !args.ResultIsCopy()) SetTrailer(out, barCount, kDrawKindLine, 1);
+    return result;
+}
+
+int CCalcContext::EvaluateFunction(int i) {
+    const FunctionEntry* entry = FindFunctionById(rows[i].id);
+    if (!entry || !entry->implementation) return -1;
+    const int form = entry->callForm();
+    int drawKind = 0;
+    int series = 1;
+    FormTrailer(form, &drawKind, &series);
+    if (FreshRow(i, series) != 0) return -1;
+    float* out = rows[i].buffer;
+    CalcArgs args;
+    rowBusy_[i] = 1;
+    int result = PrepareArgs(i, out, &rowSeries_[i], args);
+    if (result == 0) {
+        const int called = entry->implementation(*this, out, args);
+        result = called < 0 ? -1 : (form == kCallFormStop && called == 1 ? 1 : 0);
+    }
+    rowBusy_[i] = 0;
+    if (result < 0) return result;
+    SetTrailer(out, barCount, drawKind, series);
+    const uint8_t period = rows[i].period;
+    if (period != kNoPeriod && period != periodType) ConvertToPeriod(out, period, AggregationOf(rows[i].id));
+    return result;
+}
+
+int CCalcContext::EvaluateLazyIfc(int marker, int call) {
+    const CompiledRow& row = rows[call];
+    const int x = row.operands[0];
+    const int a = row.operands[1];
+    const int b = row.operands[2];
+    if (x < 0 || a <= x || b <= a || call <= b || (marker >= 0 && x <= marker)) return -1;
+    if (FreshRow(call, 1) != 0) return -1;
+    bool stopped = false;
+    if (marker >= 0) {
+        if (ExecuteRange(marker + 1, x, &stopped) != 0) return -1;
+        if (stopped) return 1;
+    }
+    if (!rows[x].buffer && EvaluateOnDemand(x) != 0) return -1;
+    const float last = rows[x].buffer[barCount - 1];
+    const bool condition = last - 1.0f < kCalcEpsilon && 1.0f - last < kCalcEpsilon;
+    const int branch = condition ? a : b;
+    if (marker >= 0) {
+        if (ExecuteRange(condition ? x + 1 : a + 1, branch, &stopped) != 0) return -1;
+        if (stopped) return 1;
+    }
+    if (!rows[branch].buffer && EvaluateOnDemand(branch) != 0) return -1;
+    const int s = rowSeries_[branch];
+    std::memcpy(rows[call].buffer, rows[branch].buffer, sizeof(float) * static_cast<size_t>(barCount) * s);
+    rowSeries_[call] = static_cast<uint8_t>(s);
+    SetTrailer(rows[call].buffer, barCount, kDrawKindLine, 1);
+    return 0;
+}
+
+void CCalcContext::CopyOutput(const float* buffer, int series, float* slot) const {
+    const size_t capacity = CalcEngine::Instance().OutputCapacity(slot);
+    const size_t floats = CalcBufferFloats(barCount);
+    // A pool buffer too small for these bars is left alone rather than
+    // overrun; buffers from elsewhere are taken at the caller's word.
+    if (capacity && capacity < floats) return;
+    const size_t written = static_cast<size_t>(barCount) * series;
+    std::memcpy(slot, buffer, sizeof(float) * written);
+    FillNoValue(slot + written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
+    slot[floats - 2] = buffer[floats - 2];
+    slot[floats - 1] = buffer[floats - 1];
+}
+
+int CCalcContext::OutputRowForSlot(int slot) const {
+    int k = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        if (rows[r].kind != ROW_OUTPUT) continue;
+        const int target = listIndex == kFormulaTypeExpert ? rows[r].signal : k;
+        ++k;
+        if (target == slot) return r;
+    }
+    return -1;
+}
+
+void CCalcContext::CollectOutputs(float** outputs) {
+    if (!outputs) return;
+    const int lines = formulaRecord ? formulaRecord->nLineNum : 0;
+    int k = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        if (rows[r].kind != ROW_OUTPUT) continue;
+        const int slot = listIndex == kFormulaTypeExpert ? rows[r].signal : k;
+        ++k;
+        if (slot >= lines || slot >= kMaxFormulaLines || !outputs[slot] || !rows[r].buffer) continue;
+        CopyOutput(rows[r].buffer, rowSeries_[r], outputs[slot]);
+    }
+}
+
+float* CCalcContext::BuiltinLine(int k) {
+    if (k < 0 || k >= kMaxBuiltinOutputs) return nullptr;
+    if (!builtinOutputs[k]) {
+        builtinOutputs[k] = TakeBuffer(1);
+        if (builtinOutputs[k]) SetTrailer(builtinOutputs[k], barCount, kDrawKindLine, 1);
+    }
+    return builtinOutputs[k];
+}
+
+int CCalcContext::PrepareBuiltin(tag_INDEXINFO* record) {
+    const BuiltinIndicatorEntry* entry = FindBuiltinIndicator(record->acCode, listIndex);
+    if (!entry) return -1;
+    formulaRecord = record;
+    rowCount = 0;
+    const int count = record->nParaNum < kMaxBuiltinParams ? record->nParaNum : kMaxBuiltinParams;
+    for (int k = 0; k < kMaxBuiltinParams; ++k) {
+        float value = 0;
+        if (k < count) {
+            const tag_ParaInfo& para = record->aPara[k];
+            value = ParamValue(record, k, periodType);
+            const float low = para.nMin;
+            const float high = para.nMax;
+            // A missing value takes the default like one out of range does.
+            if (!IsValidValue(value) || high <= value - kCalcEpsilon || low >= value + kCalcEpsilon) {
+                value = para.nDefault;
+            }
+        }
+        builtinParams[k] = value;
+    }
+    for (float*& line : builtinOutputs) line = nullptr;
+    entry->routine(*this);
+    return 0;
+}
+
+void CCalcContext::CopyBuiltinOutputs(float** outputs) {
+    const tag_INDEXINFO* record = formulaRecord;
+    const int lines = record->nLineNum < kMaxFormulaLines ? record->nLineNum : kMaxFormulaLines;
+    for (int k = 0; outputs && k < lines && outputs[k]; ++k) {
+        float* line = BuiltinLine(k);
+        if (line) CopyOutput(line, 1, outputs[k]);
+    }
+}

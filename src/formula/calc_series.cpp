@@ -1,0 +1,69 @@
+#include "formula/calc_series.h"
+
+#include <climits>
+
+int32_t TruncToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+bool LastCount(const float* x, int n, int32_t* count) {
+    if (n <= 0 || !IsValidValue(x[n - 1])) return false;
+    *count = TruncToInt(x[n - 1]);
+    return true;
+}
+
+int FirstValid(const float* x, int n) {
+    int i = 0;
+    while (i < n && !IsValidValue(x[i])) ++i;
+    return i;
+}
+
+int EndValid(const float* x, int n) {
+    int e = n;
+    while (e > 0 && !IsValidValue(x[e - 1])) --e;
+    return e;
+}
+
+int NoValueRunBefore(const float* x, int index) {
+    int run = 0;
+    while (index - run - 1 >= 0 && !IsValidValue(x[index - run - 1])) ++run;
+    return run;
+}
+
+void FillRange(float* x, int first, int end, float v) {
+    for (int i = first < 0 ? 0 : first; i < end; ++i) x[i] = v;
+}
+
+void SmoothInPlace(float* x, int n, int N) {
+    int f = FirstValid(x, n);
+    if (N <= 0 || n < f + N || f + 1 >= n) return;
+    const float w = static_cast<float>(N - 1);
+    const float d = static_cast<float>(N);
+    for (int j = f; j + 1 < n; ++j) x[j + 1] = (x[j] * w + x[j + 1]) / d;
+}
+
+void EmaInPlace(float* x, int n, int N) {
+    int f = FirstValid(x, n);
+    if (N <= 0 || n < f + N || f + 1 >= n) return;
+    const float w = static_cast<float>(N - 1);
+    const float d = static_cast<float>(N + 1);
+    for (int j = f; j + 1 < n; ++j) x[j + 1] = (2 * x[j + 1] + w * x[j]) / d;
+}
+
+void SeededEmaInPlace(float* x, int n, int N) {
+    if (N <= 0) return;
+    SmoothInPlace(x, N < n ? N : n, N);
+    if (N >= n) return;
+    const float w = static_cast<float>(N - 1);
+    const float d = static_cast<float>(N + 1);
+    for (int j = N; j < n; ++j) x[j] = (2 * x[j] + w * x[j - 1]) / d;
+}
+
+void DifferenceFrom(const float* a, const float* b, float* out, int n) {
+    int i = 0;
+    while (i < n && !(IsValidValue(a[i]) && IsValidValue(b[i]))) ++i;
+    for (; i < n; ++i) out[i] = a[i] - b[i];
+}

@@ -1,0 +1,88 @@
+// Series of the formula runtime: the no-value marker, validity, the result
+// buffer layout and the small in-place operations that library functions
+// share.
+//
+// A result buffer holds 6n + 2 floats: six series of n values (series k at
+// [k*n, k*n + n)), then the trailer: [6n] the draw kind, [6n + 1] the number
+// of series used. An element nobody wrote holds the no-value marker, the
+// float whose bits are 0xF8F8F8F8. A value is valid when it is neither NaN
+// nor the marker.
+//
+// Thread-safety: pure functions.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+constexpr uint32_t kNoValueBits = 0xF8F8F8F8u;
+constexpr float kNoValue = std::bit_cast<float>(kNoValueBits);  // -4.0398103e34
+constexpr uint8_t kNoValueByte = 0xF8;
+// Tolerance of every comparison of the engine: a > b means a >= b + 1e-5.
+constexpr float kCalcEpsilon = 0.00001f;
+constexpr int kSeriesPerBuffer = 6;
+
+// Draw kinds of the trailer.
+constexpr int kDrawKindLine = 0;
+constexpr int kDrawKindKLine = 1;
+constexpr int kDrawKindStick = 2;
+constexpr int kDrawKindIcon = 3;
+constexpr int kDrawKindText = 4;
+constexpr int kDrawKindBand = 5;
+constexpr int kDrawKindNumber = 6;
+constexpr int kDrawKindTextFix = 7;
+constexpr int kDrawKindNumberFix = 8;
+constexpr int kDrawKindBmp = 9;
+constexpr int kDrawKindGbk = 10;
+constexpr int kDrawKindRectRel = 11;
+constexpr int kDrawKindBuy = 12;        // 12-19: BUY ... CLOSEALLK
+constexpr int kDrawKindCloseAllK = 19;
+constexpr int kDrawKindSlopeLine = 20;
+constexpr int kDrawKindNoDraw = 255;    // indicator output records only
+
+inline bool IsValidValue(float v) { return v == v && v != kNoValue; }
+// Valid and at least 1e-5 away from zero.
+inline bool IsTrueValue(float v) { return IsValidValue(v) && (v >= kCalcEpsilon || v <= -kCalcEpsilon); }
+
+// Number of floats of a result buffer for n bars.
+inline size_t CalcBufferFloats(int n) { return static_cast<size_t>(n) * kSeriesPerBuffer + 2; }
+
+// Sets count floats to the no-value marker.
+inline void FillNoValue(float* p, size_t count) { std::memset(p, kNoValueByte, count * sizeof(float)); }
+
+inline void SetTrailer(float* buffer, int n, int drawKind, int seriesCount) {
+    buffer[static_cast<size_t>(n) * kSeriesPerBuffer] = static_cast<float>(drawKind);
+    buffer[static_cast<size_t>(n) * kSeriesPerBuffer + 1] = static_cast<float>(seriesCount);
+}
+inline float TrailerDrawKind(const float* buffer, int n) { return buffer[static_cast<size_t>(n) * kSeriesPerBuffer]; }
+
+// Truncation toward zero that never overflows: NaN gives 0, values beyond
+// the int range give its ends (the marker, being a large negative number,
+// gives INT32_MIN).
+int32_t TruncToInt(float v);
+// The value at the last bar of a series as a count (truncated); false when
+// it is not valid.
+bool LastCount(const float* x, int n, int32_t* count);
+
+// Index of the first valid element, or n.
+int FirstValid(const float* x, int n);
+// Index one past the last valid element, or 0.
+int EndValid(const float* x, int n);
+// Number of consecutive no-value elements directly before `index`.
+int NoValueRunBefore(const float* x, int index);
+// Writes v into [first, end).
+void FillRange(float* x, int first, int end, float v);
+
+// In-place running smoothing from the first valid element f:
+// x[j+1] = (x[j] * (N - 1) + x[j+1]) / N; only when N > 0, n >= f + N and
+// f + 1 < n.
+void SmoothInPlace(float* x, int n, int N);
+// In-place exponential average from the first valid element, same
+// preconditions: x[j+1] = (2 x[j+1] + (N - 1) x[j]) / (N + 1).
+void EmaInPlace(float* x, int n, int N);
+// Smoothing over the first min(N, n) elements, then the exponential average
+// from element N on.
+void SeededEmaInPlace(float* x, int n, int N);
+// out = a - b from the first index where both are valid.
+void DifferenceFrom(const float* a, const float* b, float* out, int n);

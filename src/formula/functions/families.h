@@ -1,0 +1,11 @@
+// The binding tables of the function families, one per file of this folder.
+// function_library.cpp gathers them; see function_library.h for how a
+// function is added.
+#pragma once
+
+#include "formula/function_library.h"
+
+extern const CalcFunctionFamily g_operatorFunctions;       // operators.cpp
+extern const CalcFunctionFamily g_priceTimeFunctions;      // price_time.cpp
+extern const CalcFunctionFamily g_movingAverageFunctions;  // moving_average.cpp
+extern const CalcFunctionFamily g_drawingFunctions;        // drawing.cpp

@@ -1,0 +1,454 @@
+// Moving averages and range searches: SMA, TMA, AMA, EMA (EXPMA), MEMA,
+// EXPMEMA, MA, WMA, XMA, SUMBARS, CONST, TOPRANGE, LOWRANGE and the four
+// selection searches FINDHIGH, FINDHIGHBARS, FINDLOW, FINDLOWBARS.
+//
+// Nothing is written before the first valid bar b of the (first) argument.
+// Window sums slide in double precision instead of being summed afresh for
+// every bar, and the recursive averages carry their state in double
+// precision with the weights computed once, so each bar costs a multiply
+// and an add on the dependency chain instead of a division. Every result is
+// rounded once to single precision.
+#include "formula/calc_context.h"
+#include "formula/calc_series.h"
+#include "formula/functions/families.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+inline float ValueOrZero(float v) { return IsValidValue(v) ? v : 0.0f; }
+
+// Parameters read at the last bar; false when that value is missing.
+bool LastFloat(const float* x, int n, float* value) {
+    if (!IsValidValue(x[n - 1])) return false;
+    *value = x[n - 1];
+    return true;
+}
+
+// Y[b] = X[b], then Y = Y * keep + X * take for every later bar, validity
+// no longer looked at.
+void Recurrence(const float* x, float* out, int n, int b, double keep, double take) {
+    double y = x[b];
+    out[b] = x[b];
+    for (int k = b + 1; k < n; ++k) {
+        y = y * keep + static_cast<double>(x[k]) * take;
+        out[k] = static_cast<float>(y);
+    }
+}
+
+int Sma(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    int32_t N;
+    int32_t M;
+    if (!LastCount(args[1], n, &N) || !LastCount(args[2], n, &M) || N <= 0 || M >= N) return 0;
+    const float* x = args[0];
+    const int b = FirstValid(x, n);
+    if (b >= n) return 0;
+    Recurrence(x, out, n, b, static_cast<double>(N - M) / N, static_cast<double>(M) / N);
+    return 0;
+}
+
+int Tma(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    float a;
+    float c;
+    if (!LastFloat(args[1], n, &a) || !LastFloat(args[2], n, &c)) return 0;
+    const float* x = args[0];
+    const int b = FirstValid(x, n);
+    if (b >= n) return 0;
+    float y = x[b];
+    out[b] = y;
+    for (int k = b + 1; k < n; ++k) out[k] = y = a * y + c * x[k];
+    return 0;
+}
+
+int Ama(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    float a;
+    if (!LastFloat(args[1], n, &a)) return 0;
+    const float* x = args[0];
+    const int b = FirstValid(x, n);
+    if (b >= n) return 0;
+    float y = x[b];
+    out[b] = y;
+    for (int k = b + 1; k < n; ++k) out[k] = y = y + (x[k] - y) * a;
+    return 0;
+}
+
+// Weights of the exponential average for a window: (N - 1) / (N + 1) and
+// 2 / (N + 1), N at least 1.
+struct EmaWeights {
+    double keep;
+    double take;
+    explicit EmaWeights(int32_t N) : keep(static_cast<double>(N - 1) / (N + 1)), take(2.0 / (N + 1)) {}
+};
+
+int32_t EmaWindow(float N) { return TruncToInt(N > 1.0f ? N : 1.0f); }
+
+// A bar whose window has no value gets none, and the average carries on
+// from the bar before.
+int Ema(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    const float* N = args[1];
+    const int b = FirstValid(x, n);
+    if (b >= n) return 0;
+    double y = x[b];
+    if (IsValidValue(N[b])) out[b] = x[b];
+    if (args.IsConstant(1)) {
+        if (!IsValidValue(N[0])) return 0;
+        const EmaWeights w(EmaWindow(N[0]));
+        for (int k = b + 1; k < n; ++k) {
+            const float v = x[k];
+            if (IsValidValue(v)) y = y * w.keep + static_cast<double>(v) * w.take;
+            out[k] = static_cast<float>(y);
+        }
+        return 0;
+    }
+    for (int k = b + 1; k < n; ++k) {
+        if (!IsValidValue(N[k])) continue;
+        const float v = x[k];
+        if (IsValidValue(v)) {
+            const EmaWeights w(EmaWindow(N[k]));
+            y = y * w.keep + static_cast<double>(v) * w.take;
+        }
+        out[k] = static_cast<float>(y);
+    }
+    return 0;
+}
+
+// MEMA and EXPMEMA: a simple average of the N bars from b seeds the
+// recursion. Missing bars inside the seed window take the bar before them,
+// in the argument itself.
+template <bool kExponential>
+int SeededAverage(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    int32_t N;
+    if (!LastCount(args[1], n, &N) || N <= 0) return 0;
+    float* x = args[0];
+    const int b = FirstValid(x, n);
+    if (b >= n || (kExponential ? static_cast<int64_t>(b) + N > n : static_cast<int64_t>(b) + N >= n)) return 0;
+    double sum = 0;
+    for (int k = b; k < b + N; ++k) {
+        if (k > 0 && !IsValidValue(x[k])) x[k] = x[k - 1];
+        sum += x[k];
+    }
+    const int seed = b + N - 1;
+    out[seed] = static_cast<float>(sum / N);
+    double y = out[seed];
+    const double keep = kExponential ? static_cast<double>(N - 1) / (N + 1) : static_cast<double>(N - 1) / N;
+    const double take = kExponential ? 2.0 / (N + 1) : 1.0 / N;
+    for (int k = seed + 1; k < n; ++k) {
+        if (!IsValidValue(out[k - 1])) continue;
+        if (IsValidValue(x[k])) y = y * keep + static_cast<double>(x[k]) * take;
+        out[k] = static_cast<float>(y);
+    }
+    return 0;
+}
+
+// Sum of the valid values of x[first, end).
+double WindowSum(const float* x, int first, int end) {
+    double sum = 0;
+    for (int i = first; i < end; ++i) sum += ValueOrZero(x[i]);
+    return sum;
+}
+
+// MA: the sum of the valid values of the last N bars over N; invalid bars
+// inside the window add nothing but count. N is read at every bar; while it
+// stays the same the window slides.
+int Ma(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    const float* N = args[1];
+    const int b = FirstValid(x, n);
+    if (b >= n) return 0;
+    if (args.IsConstant(1)) {
+        const int32_t w = TruncToInt(N[0]);
+        if (w <= 0 || static_cast<int64_t>(b) + w > n) return 0;
+        const double scale = 1.0 / w;
+        int k = b + w - 1;
+        double sum = WindowSum(x, b, k + 1);
+        out[k] = static_cast<float>(sum * scale);
+        for (++k; k < n; ++k) {
+            sum += static_cast<double>(ValueOrZero(x[k])) - ValueOrZero(x[k - w]);
+            if (!std::isfinite(sum)) sum = WindowSum(x, k - w + 1, k + 1);
+            out[k] = static_cast<float>(sum * scale);
+        }
+        return 0;
+    }
+    int32_t previous = 0;
+    double sum = 0;
+    for (int k = b; k < n; ++k) {
+        const int32_t w = TruncToInt(N[k]);
+        if (w <= 0 || k - static_cast<int64_t>(w) + 1 < b) {
+            previous = 0;
+            continue;
+        }
+        if (w == previous) {
+            sum += static_cast<double>(ValueOrZero(x[k])) - ValueOrZero(x[k - w]);
+            if (!std::isfinite(sum)) sum = WindowSum(x, k - w + 1, k + 1);
+        } else {
+            sum = WindowSum(x, k - w + 1, k + 1);
+        }
+        previous = w;
+        out[k] = static_cast<float>(sum / w);
+    }
+    return 0;
+}
+
+// WMA: weights N, N-1, ..., 1 from the newest bar back, over N(N+1)/2.
+// Missing bars from b on become 0 in the argument itself.
+int Wma(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    int32_t N;
+    if (!LastCount(args[1], n, &N) || N <= 0) return 0;
+    float* x = args[0];
+    const int b = FirstValid(x, n);
+    for (int k = b; k < n; ++k) {
+        if (!IsValidValue(x[k])) x[k] = 0;
+    }
+    if (b >= n || n - b < N) return 0;
+    double s = 0;
+    double w = 0;
+    for (int k = b; k < b + N - 1; ++k) {
+        s += x[k];
+        w += static_cast<double>(k - b + 1) * x[k];
+    }
+    const float d = static_cast<float>(static_cast<int64_t>(N) * (N + 1) / 2);
+    const float weight = static_cast<float>(N);
+    for (int k = b + N - 1; k < n; ++k) {
+        s += x[k];
+        w += weight * x[k];
+        out[k] = static_cast<float>(w / d);
+        w -= s;
+        s -= x[k - N + 1];
+    }
+    return 0;
+}
+
+// XMA: a centred window (reads later bars) clipped to the valid stretch
+// [b, e); the window's values are summed as they are.
+int Xma(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    const float* N = args[1];
+    const int b = FirstValid(x, n);
+    const int e = EndValid(x, n);
+    if (b >= e) return 0;
+    bool plain = true;
+    for (int i = b; i < e && plain; ++i) plain = IsValidValue(x[i]) && std::isfinite(x[i]);
+    std::vector<double> prefix;
+    if (plain) {
+        prefix.resize(static_cast<size_t>(e - b) + 1);
+        prefix[0] = 0;
+        for (int i = b; i < e; ++i) prefix[i - b + 1] = prefix[i - b] + x[i];
+    }
+    for (int k = b; k < e; ++k) {
+        const int32_t w = TruncToInt(N[k]);
+        if (w <= 0) continue;
+        const int64_t first = std::max<int64_t>(static_cast<int64_t>(k) - w / 2, b);
+        const int64_t last = std::min<int64_t>(static_cast<int64_t>(k) - w / 2 + w - 1, e - 1);
+        if (last < first) continue;
+        double sum = 0;
+        if (plain) {
+            sum = prefix[last - b + 1] - prefix[first - b];
+        } else {
+            for (int64_t i = first; i <= last; ++i) sum += x[i];
+        }
+        out[k] = static_cast<float>(sum / static_cast<double>(last - first + 1));
+    }
+    return 0;
+}
+
+// SUMBARS: how many bars back, from the current one, the sum of X first
+// exceeds A: 0 when the current bar alone does, k - j + 1 when the sum
+// through bar j does (bar b itself never counts), k - b when the history
+// never does. A bar whose A has no value gets none.
+int SumBars(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    const float* a = args[1];
+    const int b = FirstValid(x, n);
+    if (b >= n) return 0;
+    bool monotone = true;
+    for (int i = b; i < n && monotone; ++i) monotone = IsValidValue(x[i]) && x[i] >= 0 && std::isfinite(x[i]);
+    std::vector<double> prefix;
+    if (monotone) {
+        // Sums only grow going back: the bar where the sum first exceeds A
+        // is found by bisection over running totals.
+        prefix.resize(static_cast<size_t>(n - b) + 1);
+        prefix[0] = 0;
+        for (int i = b; i < n; ++i) prefix[i - b + 1] = prefix[i - b] + x[i];
+    }
+    for (int k = n - 1; k >= b; --k) {
+        const float ak = a[k];
+        if (!IsValidValue(ak)) continue;
+        if (x[k] + kCalcEpsilon > ak) {
+            out[k] = 0;
+            continue;
+        }
+        int found = -1;
+        if (monotone) {
+            // Largest j in [b + 1, k - 1] with sum(j..k) + eps > A.
+            auto reaches = [&](int j) {
+                return prefix[k - b + 1] - prefix[j - b] + kCalcEpsilon > static_cast<double>(ak);
+            };
+            int lo = b + 1;
+            int hi = k - 1;
+            if (lo <= hi && reaches(lo)) {
+                while (lo < hi) {
+                    const int mid = lo + (hi - lo + 1) / 2;
+                    if (reaches(mid)) lo = mid;
+                    else hi = mid - 1;
+                }
+                found = lo;
+            }
+        } else {
+            float sum = x[k];
+            for (int j = k - 1; j > b; --j) {
+                sum += x[j];
+                if (sum + kCalcEpsilon > ak) {
+                    found = j;
+                    break;
+                }
+            }
+        }
+        out[k] = static_cast<float>(found >= 0 ? k - found + 1 : k - b);
+    }
+    return 0;
+}
+
+int Const(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    const float last = args[0][n - 1];
+    for (int i = 0; i < n; ++i) out[i] = last;
+    return 0;
+}
+
+// TOPRANGE / LOWRANGE: how many bars directly before stay lower (higher)
+// than the current one by more than 1e-5. A stack of the bars that still
+// stop some later count keeps this linear: a bar passed by the current one
+// is passed by any later bar that passes the current one.
+template <bool kTop>
+int Range(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    const int b = FirstValid(x, n);
+    if (b >= n) return 0;
+    auto passes = [x](int j, int k) { return kTop ? x[k] - x[j] > kCalcEpsilon : x[k] - x[j] < -kCalcEpsilon; };
+    std::vector<int> stack;
+    stack.reserve(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        while (!stack.empty() && passes(stack.back(), k)) stack.pop_back();
+        const int stop = stack.empty() ? -1 : stack.back();
+        if (k >= b) out[k] = static_cast<float>(k - 1 - stop);
+        stack.push_back(k);
+    }
+    return 0;
+}
+
+// The T best values of a window, kept in a binary heap whose root is the
+// weakest selected one (the T-th best). Slots hold bar positions; -1 is
+// empty and is weaker than any value. Ties: a later equal value does not
+// displace an earlier one among the highs, but does among the lows.
+template <bool kHigh>
+class SelectionHeap {
+public:
+    SelectionHeap(const float* x) : x_(x) {}
+
+    void Reset(int slots) { heap_.assign(static_cast<size_t>(slots), -1); }
+
+    void Offer(int position) {
+        const float v = x_[position];
+        if (!Enters(v, heap_[0])) return;
+        size_t i = 0;
+        for (;;) {
+            const size_t left = 2 * i + 1;
+            if (left >= heap_.size()) break;
+            const size_t right = left + 1;
+            size_t child = left;
+            if (right < heap_.size() && RightIsWeaker(heap_[left], heap_[right])) child = right;
+            if (!Sinks(v, heap_[child])) break;
+            heap_[i] = heap_[child];
+            i = child;
+        }
+        heap_[i] = position;
+    }
+
+    int Root() const { return heap_[0]; }
+
+private:
+    bool Enters(float v, int root) const {
+        if (root < 0) return v == v;
+        return kHigh ? v - kCalcEpsilon >= x_[root] : x_[root] > v - kCalcEpsilon;
+    }
+    bool RightIsWeaker(int left, int right) const {
+        // Two empty children compare as the infinities they stand for.
+        if (right < 0 && left < 0) return kHigh;
+        if (right < 0) return true;
+        if (left < 0) return false;
+        return kHigh ? x_[left] - kCalcEpsilon >= x_[right] : x_[right] > x_[left] - kCalcEpsilon;
+    }
+    bool Sinks(float v, int child) const {
+        if (child < 0) return true;
+        return kHigh ? v - kCalcEpsilon >= x_[child] : x_[child] > v - kCalcEpsilon;
+    }
+
+    const float* x_;
+    std::vector<int> heap_;
+};
+
+// FINDHIGH(VAR, N, M, T) and its relatives: among the M bars that end N bars
+// before the current one, the T-th largest (smallest) value, or the number
+// of bars from it to the current bar. Bars without a whole window, or with
+// N < 0, M < 1 or T < 1, get no value.
+template <bool kHigh, bool kBars>
+int FindExtreme(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    SelectionHeap<kHigh> heap(x);
+    for (int k = 0; k < n; ++k) {
+        if (!IsValidValue(args[1][k]) || !IsValidValue(args[2][k]) || !IsValidValue(args[3][k])) continue;
+        const int64_t N = TruncToInt(args[1][k]);
+        const int64_t M = TruncToInt(args[2][k]);
+        const int64_t T = TruncToInt(args[3][k]);
+        if (k + 1 <= N || N < 0 || M < 1 || T < 1) continue;
+        const int64_t start = std::max<int64_t>(0, k - N - M + 1);
+        const int64_t end = k - N;
+        const int64_t size = end - start + 1;
+        heap.Reset(static_cast<int>(std::min(T, size)));
+        for (int64_t j = start; j <= end; ++j) heap.Offer(static_cast<int>(j));
+        const int root = heap.Root();
+        if (root < 0) continue;
+        out[k] = kBars ? static_cast<float>(k - root) : x[root];
+    }
+    return 0;
+}
+
+const CalcFunctionBinding kBindings[] = {
+    {1137, SumBars},
+    {1130, Sma},
+    {1131, Tma},
+    {1297, Ama},
+    {1133, Wma},
+    {1132, Ma},
+    {1134, Ema},
+    {1138, Ema},
+    {1135, SeededAverage<false>},
+    {1139, SeededAverage<true>},
+    {1140, Xma},
+    {1022, Const},
+    {1023, Range<true>},
+    {1024, Range<false>},
+    {1025, FindExtreme<true, false>},
+    {1026, FindExtreme<true, true>},
+    {1027, FindExtreme<false, false>},
+    {1028, FindExtreme<false, true>},
+};
+
+}  // namespace
+
+const CalcFunctionFamily g_movingAverageFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};

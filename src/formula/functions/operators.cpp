@@ -1,0 +1,169 @@
+// Operators: arithmetic, comparisons with the engine's tolerance, AND, OR,
+// the assignments and the end of a security reference ($).
+//
+// Arithmetic, the order comparisons and AND share one frame: two literal
+// operands are combined once and the answer fills every bar; an operand
+// that is a drawing (draw kind > 0) passes through whole; otherwise each bar
+// is computed, and a bar where either operand has no value has none.
+#include "formula/calc_context.h"
+#include "formula/calc_series.h"
+#include "formula/functions/families.h"
+
+#include <cmath>
+
+namespace {
+
+template <typename Op>
+int CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, Op op) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    const float* y = args[1];
+    if (args.IsLiteral(0) && args.IsLiteral(1)) {
+        const float a = args.Last(0);
+        const float b = args.Last(1);
+        if (IsValidValue(a) && IsValidValue(b)) {
+            FillRange(out, 0, n, op(a, b));
+            return 0;
+        }
+    }
+    if (TrailerDrawKind(x, n) > 0) {
+        args.CopyToResult(0);
+        return 0;
+    }
+    if (TrailerDrawKind(y, n) > 0) {
+        args.CopyToResult(1);
+        return 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        const float a = x[i];
+        const float b = y[i];
+        const float value = op(a, b);
+        out[i] = IsValidValue(a) && IsValidValue(b) ? value : kNoValue;
+    }
+    return 0;
+}
+
+int Add(CCalcContext& ctx, float* out, CalcArgs& args) {
+    return CommonFrame(ctx, out, args, [](float a, float b) { return a + b; });
+}
+
+int Subtract(CCalcContext& ctx, float* out, CalcArgs& args) {
+    return CommonFrame(ctx, out, args, [](float a, float b) { return a - b; });
+}
+
+int Multiply(CCalcContext& ctx, float* out, CalcArgs& args) {
+    return CommonFrame(ctx, out, args, [](float a, float b) { return a * b; });
+}
+
+int Less(CCalcContext& ctx, float* out, CalcArgs& args) {
+    return CommonFrame(ctx, out, args, [](float a, float b) { return a + kCalcEpsilon <= b ? 1.0f : 0.0f; });
+}
+
+int LessEqual(CCalcContext& ctx, float* out, CalcArgs& args) {
+    return CommonFrame(ctx, out, args, [](float a, float b) { return a - kCalcEpsilon < b ? 1.0f : 0.0f; });
+}
+
+int Greater(CCalcContext& ctx, float* out, CalcArgs& args) {
+    return CommonFrame(ctx, out, args, [](float a, float b) { return b <= a - kCalcEpsilon ? 1.0f : 0.0f; });
+}
+
+int GreaterEqual(CCalcContext& ctx, float* out, CalcArgs& args) {
+    return CommonFrame(ctx, out, args, [](float a, float b) { return b < a + kCalcEpsilon ? 1.0f : 0.0f; });
+}
+
+int And(CCalcContext& ctx, float* out, CalcArgs& args) {
+    return CommonFrame(ctx, out, args, [](float a, float b) { return a != 0 && b != 0 ? 1.0f : 0.0f; });
+}
+
+// No pass-through. From the first bar where both operands are valid, a
+// divisor within 1e-5 of zero repeats the bar before (bar 0 keeps its
+// content), so no infinity ever appears.
+int Divide(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    const float* y = args[1];
+    if (args.IsLiteral(0) && args.IsLiteral(1)) {
+        const float b = args.Last(1);
+        if (std::fabs(b) < kCalcEpsilon) return 0;
+        FillRange(out, 0, n, args.Last(0) / b);
+        return 0;
+    }
+    int first = 0;
+    while (first < n && !(IsValidValue(x[first]) && IsValidValue(y[first]))) ++first;
+    int zeros = 0;
+    for (int i = first; i < n; ++i) {
+        const float a = x[i];
+        const float b = y[i];
+        const bool valid = IsValidValue(a) && IsValidValue(b);
+        const bool divisible = std::fabs(b) >= kCalcEpsilon;
+        const float q = a / (divisible ? b : 1.0f);
+        out[i] = valid && divisible ? q : kNoValue;
+        zeros += valid && !divisible;
+    }
+    if (!zeros) return 0;
+    for (int i = first > 0 ? first : 1; i < n; ++i) {
+        if (IsValidValue(x[i]) && IsValidValue(y[i]) && std::fabs(y[i]) < kCalcEpsilon) out[i] = out[i - 1];
+    }
+    return 0;
+}
+
+// = and != compare the numbers as they are: two no-value markers are
+// equal, NaN equals nothing and differs from nothing.
+template <bool kEqual>
+int Compare(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    auto compare = [](float a, float b) {
+        const float d = std::fabs(a - b);
+        return (kEqual ? d < kCalcEpsilon : d >= kCalcEpsilon) ? 1.0f : 0.0f;
+    };
+    if (args.IsLiteral(0) && args.IsLiteral(1)) {
+        FillRange(out, 0, n, compare(args.Last(0), args.Last(1)));
+        return 0;
+    }
+    const float* x = args[0];
+    const float* y = args[1];
+    for (int i = 0; i < n; ++i) out[i] = compare(x[i], y[i]);
+    return 0;
+}
+
+int Or(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    if (args.IsLiteral(0) && args.IsLiteral(1)) {
+        const float b = args.Last(1);
+        if (!IsValidValue(b)) return 0;
+        FillRange(out, 0, n, IsTrueValue(args.Last(0)) || IsTrueValue(b) ? 1.0f : 0.0f);
+        return 0;
+    }
+    const float* x = args[0];
+    const float* y = args[1];
+    const int ax = FirstValid(x, n);
+    const int ay = FirstValid(y, n);
+    for (int i = ax < ay ? ax : ay; i < n; ++i) out[i] = IsTrueValue(x[i]) || IsTrueValue(y[i]) ? 1.0f : 0.0f;
+    return 0;
+}
+
+// NAME : X and NAME := X: the value goes into the result and into the
+// variable's own row (operand 0).
+int Assign(CCalcContext&, float*, CalcArgs& args) {
+    args.CopyToResult(1);
+    args.CopyToArgument(1, 0);
+    return 0;
+}
+
+// "CODE"$X: X was computed on the referenced security; cross mode ends.
+int SecurityData(CCalcContext& ctx, float* out, CalcArgs& args) {
+    ctx.crossMode = 0;
+    const float* x = args[1];
+    for (int i = 0; i < ctx.barCount; ++i) out[i] = x[i];
+    return 0;
+}
+
+const CalcFunctionBinding kBindings[] = {
+    {43, Add},           {45, Subtract},     {42, Multiply},       {47, Divide},       {60, Less},
+    {62, Greater},       {120, LessEqual},   {100, GreaterEqual},  {61, Compare<true>}, {110, Compare<false>},
+    {38, And},           {124, Or},          {36, SecurityData},   {58, Assign},       {108, Assign},
+};
+
+}  // namespace
+
+const CalcFunctionFamily g_operatorFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};

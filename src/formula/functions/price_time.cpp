@@ -1,0 +1,334 @@
+// Price and volume words, the quote-snapshot words, and the date and time
+// functions.
+//
+// Price words copy one field of every bar. After a security reference they
+// read the referenced security's bars, aligned onto the current bars by the
+// runtime, into the last k bars (k bars answered); bars before stay empty.
+#include "formula/calc_context.h"
+#include "formula/calc_series.h"
+#include "formula/functions/families.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Byte offsets of the fields of a packed bar.
+constexpr size_t kOpenField = offsetof(PackedBar, open);
+constexpr size_t kHighField = offsetof(PackedBar, high);
+constexpr size_t kLowField = offsetof(PackedBar, low);
+constexpr size_t kCloseField = offsetof(PackedBar, close);
+constexpr size_t kAmountField = offsetof(PackedBar, amount);
+constexpr size_t kVolumeField = offsetof(PackedBar, volume);
+constexpr size_t kExtraField = offsetof(PackedBar, extra);
+
+enum class FieldKind { Float, Advance, Decline };
+
+void CopyField(const PackedBar* bars, int first, int end, size_t field, FieldKind kind, float* out) {
+    const auto* base = reinterpret_cast<const unsigned char*>(bars);
+    for (int i = first; i < end; ++i) {
+        const unsigned char* p = base + static_cast<size_t>(i) * sizeof(PackedBar) + field;
+        if (kind == FieldKind::Float) {
+            std::memcpy(&out[i], p, sizeof(float));
+        } else {
+            uint16_t count;
+            std::memcpy(&count, p + (kind == FieldKind::Decline ? 2 : 0), sizeof count);
+            out[i] = count;
+        }
+    }
+}
+
+// The field of the current bars, or of the referenced security's aligned
+// bars in cross mode. False when cross mode got no bars.
+bool ReadField(CCalcContext& ctx, size_t field, FieldKind kind, float* out) {
+    const int n = ctx.barCount;
+    if (!ctx.crossMode) {
+        if (!ctx.bars) return true;
+        CopyField(ctx.bars, 0, n, field, kind, out);
+        return true;
+    }
+    std::vector<PackedBar> aligned(static_cast<size_t>(n));
+    const int k = ctx.RequestBars(ctx.periodType, aligned.data(), n);
+    if (k <= 0) return false;
+    CopyField(aligned.data(), k < n ? n - k : 0, n, field, kind, out);
+    return true;
+}
+
+template <size_t kField>
+int PriceField(CCalcContext& ctx, float* out, CalcArgs&) {
+    ReadField(ctx, kField, FieldKind::Float, out);
+    return 0;
+}
+
+template <FieldKind kKind>
+int IssueCount(CCalcContext& ctx, float* out, CalcArgs&) {
+    if (!ReadField(ctx, kExtraField, kKind, out)) ctx.stopFlag = 1;
+    return 0;
+}
+
+// Only values are scaled: a bar without value stays without value.
+void DivideValid(float* out, int n, float divisor) {
+    for (int i = 0; i < n; ++i) {
+        if (IsValidValue(out[i])) out[i] /= divisor;
+    }
+}
+
+int Amount(CCalcContext& ctx, float* out, CalcArgs&) {
+    if (!ReadField(ctx, kAmountField, FieldKind::Float, out)) {
+        ctx.stopFlag = 1;
+        return 0;
+    }
+    const int16_t market = ctx.setcode;
+    if (market == 12 || market == 27 || market == 62 || market == 70) DivideValid(out, ctx.barCount, 0.000001f);
+    return 0;
+}
+
+int Volume(CCalcContext& ctx, float* out, CalcArgs&) {
+    if (!ReadField(ctx, kVolumeField, FieldKind::Float, out)) {
+        ctx.stopFlag = 1;
+        return 0;
+    }
+    DivideValid(out, ctx.barCount, ctx.VolUnit());
+    return 0;
+}
+
+int OpenInterest(CCalcContext& ctx, float* out, CalcArgs&) {
+    uint8_t info[kSecurityInfoRecordSize] = {};
+    const bool carries = ctx.RequestRecord(kCalcDataSecurityInfo, info, 1) > 0 && (info[40] || info[48]);
+    if (carries) {
+        ReadField(ctx, kAmountField, FieldKind::Float, out);
+    } else {
+        FillRange(out, 0, ctx.barCount, 0);
+    }
+    return 0;
+}
+
+// The three-level quote snapshot; failure stops the formula.
+bool QuoteSnapshot(CCalcContext& ctx, uint8_t (&quote)[kQuote3RecordSize]) {
+    std::memset(quote, 0, sizeof quote);
+    const bool answered = ctx.RequestRecord(kCalcDataQuote3, quote, 1) > 0;
+    ctx.stopFlag = answered ? 0 : 1;
+    return answered;
+}
+
+template <size_t kOffset>
+int SnapshotVolume(CCalcContext& ctx, float* out, CalcArgs&) {
+    uint8_t quote[kQuote3RecordSize];
+    if (!QuoteSnapshot(ctx, quote)) return 0;
+    uint32_t volume;
+    std::memcpy(&volume, quote + kOffset, sizeof volume);
+    FillRange(out, 0, ctx.barCount, static_cast<float>(volume));
+    return 0;
+}
+
+int IsBuyOrder(CCalcContext& ctx, float* out, CalcArgs&) {
+    uint8_t quote[kQuote3RecordSize];
+    if (!QuoteSnapshot(ctx, quote)) return 0;
+    FillRange(out, 0, ctx.barCount, quote[46] == 0 ? 1.0f : 0.0f);
+    return 0;
+}
+
+int SetCode(CCalcContext& ctx, float* out, CalcArgs&) {
+    FillRange(out, 0, ctx.barCount, ctx.setcode);
+    return 0;
+}
+
+int Period(CCalcContext& ctx, float* out, CalcArgs&) {
+    FillRange(out, 0, ctx.barCount, static_cast<float>(PeriodNumber(ctx.periodType)));
+    return 0;
+}
+
+template <typename F>
+int PerBar(CCalcContext& ctx, float* out, F value) {
+    if (!ctx.bars) return 0;
+    for (int i = 0; i < ctx.barCount; ++i) out[i] = value(ctx.bars[i]);
+    return 0;
+}
+
+int Year(CCalcContext& ctx, float* out, CalcArgs&) {
+    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.year); });
+}
+int Month(CCalcContext& ctx, float* out, CalcArgs&) {
+    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.month); });
+}
+int Day(CCalcContext& ctx, float* out, CalcArgs&) {
+    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.day); });
+}
+int Hour(CCalcContext& ctx, float* out, CalcArgs&) {
+    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.hour); });
+}
+int Minute(CCalcContext& ctx, float* out, CalcArgs&) {
+    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.minute); });
+}
+int Date(CCalcContext& ctx, float* out, CalcArgs&) {
+    return PerBar(ctx, out, [](const PackedBar& b) {
+        const int year = b.year < 1900 ? 1900 : b.year;
+        return static_cast<float>(year * 10000 + b.month * 100 + b.day - 19000000);
+    });
+}
+int Time(CCalcContext& ctx, float* out, CalcArgs&) {
+    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.hour * 100 + b.minute); });
+}
+int Time2(CCalcContext& ctx, float* out, CalcArgs&) {
+    return PerBar(ctx, out, [](const PackedBar& b) {
+        return static_cast<float>(b.hour * 10000 + b.minute * 100 + b.second);
+    });
+}
+int WeekdayOf(CCalcContext& ctx, float* out, CalcArgs&) {
+    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(Weekday(b.year, b.month, b.day)); });
+}
+int WeekOfYear(CCalcContext& ctx, float* out, CalcArgs&) {
+    return PerBar(ctx, out, [](const PackedBar& b) {
+        const int32_t j = DayNumber(b.year, 1, 2);
+        const int monday = j % 7 == 1 ? 1 : 0;
+        return static_cast<float>(DayNumber(b.year, b.month, b.day) / 7 - j / 7 + monday);
+    });
+}
+
+int DaysInYear(int year) { return DaysInMonth(year, 2) == 29 ? 366 : 365; }
+
+// Truncation of x + 0.503, the rounding these conversions use.
+int64_t Rounded(float x) { return static_cast<int64_t>(std::trunc(static_cast<double>(x) + 0.503)); }
+
+float DateToDay(float x) {
+    if (!IsValidValue(x) || std::fabs(x) > 1e9f) return kNoValue;
+    const int64_t d = Rounded(x);
+    if (d < 901219 || d > 1341231) return kNoValue;
+    const int64_t c = d + 19000000;
+    const int md = static_cast<int>(c % 10000);
+    if (md < 100 || md > 1299) return kNoValue;
+    const int year = static_cast<int>(c / 10000);
+    const int month = md / 100;
+    const int day = md % 100;
+    if (day == 0 || day > DaysInMonth(year, month)) return kNoValue;
+    if (year == 1990) return static_cast<float>(day - 19);
+    int64_t h = 13;
+    for (int y = 1991; y < year; ++y) h += DaysInYear(y);
+    for (int m = 1; m < month; ++m) h += DaysInMonth(year, m);
+    return static_cast<float>(h + day - 1);
+}
+
+float DayToDate(float x) {
+    if (!IsValidValue(x) || x <= -kCalcEpsilon || x >= 100000.00001f) return kNoValue;
+    int64_t m = Rounded(x);
+    if (m <= 12) return static_cast<float>(m + 901219);
+    m -= 13;
+    int year = 1991;
+    while (m >= DaysInYear(year)) m -= DaysInYear(year++);
+    int month = 1;
+    while (m >= DaysInMonth(year, month)) m -= DaysInMonth(year, month++);
+    return static_cast<float>((year - 1900) * 10000 + month * 100 + m + 1);
+}
+
+float TimeToSeconds(float x) {
+    if (!IsValidValue(x) || std::fabs(x) > 1e9f) return kNoValue;
+    const int64_t t = Rounded(x);
+    const int64_t minutes = t / 100 % 100;
+    const int64_t seconds = t % 100;
+    if (t < 0 || t > 239999 || minutes > 59 || seconds > 59) return kNoValue;
+    return static_cast<float>(t / 10000 * 3600 + minutes * 60 + seconds);
+}
+
+float SecondsToTime(float x) {
+    if (!IsValidValue(x) || std::fabs(x) > 1e9f) return kNoValue;
+    const int64_t s = Rounded(x);
+    if (s < 0 || s > 86399) return kNoValue;
+    return static_cast<float>(s / 3600 * 10000 + s % 3600 / 60 * 100 + s % 60);
+}
+
+template <float (*kConvert)(float)>
+int Convert(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const float* x = args[0];
+    for (int i = 0; i < ctx.barCount; ++i) out[i] = kConvert(x[i]);
+    return 0;
+}
+
+// The trading sessions from the security-information record; false when
+// the host does not answer.
+bool SecurityInfo(CCalcContext& ctx, TradingSegments* segments, int16_t* delay) {
+    uint8_t info[kSecurityInfoRecordSize] = {};
+    if (ctx.RequestRecord(kCalcDataSecurityInfo, info, 1) <= 0) return false;
+    std::memcpy(segments->v, info + kSecurityInfoSessions, sizeof segments->v);
+    std::memcpy(delay, info + kSecurityInfoDelay, sizeof *delay);
+    return true;
+}
+
+int TotalMinutes(CCalcContext& ctx, float* out, CalcArgs&) {
+    TradingSegments segments;
+    int16_t delay;
+    if (SecurityInfo(ctx, &segments, &delay)) {
+        FillRange(out, 0, ctx.barCount, static_cast<float>(TradingMinutesPerDay(segments)));
+    }
+    return 0;
+}
+
+int FromOpen(CCalcContext& ctx, float* out, CalcArgs&) {
+    uint8_t status[kMarketStatusRecordSize] = {};
+    TradingSegments segments;
+    int16_t delay;
+    if (ctx.RequestRecord(kCalcDataMarketStatus, status, 1) <= 0) return 0;
+    if (!SecurityInfo(ctx, &segments, &delay)) return 0;
+    int answer = TradingMinutesPerDay(segments);
+    if (status[0] == 0 && status[111] == 0) {
+        int64_t t;
+        std::memcpy(&t, status + 84, sizeof t);
+        int64_t m = t / 10000 * 60 + t % 10000 / 100;
+        if (ctx.setcode > 1) {
+            m -= delay;
+            if (segments.v[9] > 1440 && m < segments.v[8]) m += 1440;
+        }
+        answer = TradingMinutesThrough(static_cast<int>(m), segments);
+    }
+    FillRange(out, 0, ctx.barCount, static_cast<float>(answer));
+    return 0;
+}
+
+// Machine-dependent words are left without value: a formula computes the
+// same on every machine and day.
+int NoValue(CCalcContext&, float*, CalcArgs&) { return 0; }
+
+const CalcFunctionBinding kBindings[] = {
+    {1001, PriceField<kOpenField>},
+    {1002, PriceField<kHighField>},
+    {1003, PriceField<kLowField>},
+    {1004, PriceField<kCloseField>},
+    {1005, Volume},
+    {1006, IssueCount<FieldKind::Advance>},
+    {1007, IssueCount<FieldKind::Decline>},
+    {1008, Amount},
+    {1009, PriceField<kExtraField>},
+    {1010, OpenInterest},
+    {1011, PriceField<kExtraField>},
+    {1012, PriceField<kExtraField>},
+    {1229, SnapshotVolume<34>},
+    {1234, SnapshotVolume<38>},
+    {1238, IsBuyOrder},
+    {1219, SetCode},
+    {1013, Period},
+    {1014, Date},
+    {1015, Time},
+    {1016, Time2},
+    {1017, Year},
+    {1018, Month},
+    {1019, WeekOfYear},
+    {1020, WeekdayOf},
+    {1021, NoValue},
+    {1029, Day},
+    {1030, Hour},
+    {1031, Minute},
+    {1032, FromOpen},
+    {1045, TotalMinutes},
+    {1046, Convert<DateToDay>},
+    {1047, Convert<DayToDate>},
+    {1048, Convert<TimeToSeconds>},
+    {1049, Convert<SecondsToTime>},
+    {1050, NoValue},
+    {1051, NoValue},
+    {1052, NoValue},
+};
+
+}  // namespace
+
+const CalcFunctionFamily g_priceTimeFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
