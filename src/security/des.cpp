@@ -23,6 +23,14 @@ namespace {
 
 constexpr char kInitialDefaultKeyText[] = "7*3-4=17.2kqmnw";
 char g_defaultKeyText[DES_MAX_KEY_TEXT + 1] = "7*3-4=17.2kqmnw";
+char g_placeholderKeyText[DES_MAX_KEY_TEXT + 1] = "nil-pad-dvq";
+
+void CopyKeyText(char* target, const char* keyText, const char* initial) {
+    const char* text = keyText ? keyText : initial;
+    const std::size_t n = strnlen(text, DES_MAX_KEY_TEXT);
+    std::memcpy(target, text, n);
+    target[n] = '\0';
+}
 
 std::uint32_t UnitSize(std::uint32_t mode) {
     switch (mode) {
@@ -105,13 +113,16 @@ void DeriveKeys(DESContext* ctx, const char* keyText, std::uint8_t* out, std::si
 }  // namespace
 
 void DESSetDefaultKeyText(const char* keyText) {
-    const char* text = keyText ? keyText : kInitialDefaultKeyText;
-    const std::size_t n = strnlen(text, DES_MAX_KEY_TEXT);
-    std::memcpy(g_defaultKeyText, text, n);
-    g_defaultKeyText[n] = '\0';
+    CopyKeyText(g_defaultKeyText, keyText, kInitialDefaultKeyText);
 }
 
 const char* DESGetDefaultKeyText() { return g_defaultKeyText; }
+
+void DESSetPlaceholderKeyText(const char* keyText) {
+    CopyKeyText(g_placeholderKeyText, keyText, DES_PLACEHOLDER_KEY_TEXT);
+}
+
+const char* DESGetPlaceholderKeyText() { return g_placeholderKeyText; }
 
 void DESInitDefault(DESContext* ctx, std::uint32_t mode) {
     std::memset(ctx, 0, sizeof *ctx);
@@ -133,7 +144,7 @@ void DESInitWithKeyBuffer(DESContext* ctx, const void* key, int length, std::uin
 
 void DESSetKey(DESContext* ctx, const char* keyText, std::uint32_t mode) {
     ctx->mode = mode;
-    const char* text = keyText ? keyText : DES_PLACEHOLDER_KEY_TEXT;
+    const char* text = keyText ? keyText : g_placeholderKeyText;
     ctx->direction = 0;
     std::uint8_t keys[24] = {};
     if (mode <= 1) {

@@ -33,7 +33,8 @@ extern const std::uint8_t DESDerivationKey1[8];
 extern const std::uint8_t DESDerivationKey2[8];
 extern const std::uint8_t DESDerivationKey3[8];
 
-// Key text used for a null key pointer.
+// Initial value of the placeholder key text that DESSetKey takes for a null
+// key pointer.
 inline constexpr char DES_PLACEHOLDER_KEY_TEXT[] = "nil-pad-dvq";
 // Longest key text that counts; characters after it are ignored.
 inline constexpr int DES_MAX_KEY_TEXT = 259;
@@ -43,6 +44,10 @@ inline constexpr int DES_MAX_KEY_TEXT = 259;
 // text restores the initial value and texts are cut to DES_MAX_KEY_TEXT.
 void DESSetDefaultKeyText(const char* keyText);
 const char* DESGetDefaultKeyText();
+// The placeholder key text, a process-wide setting (initially
+// DES_PLACEHOLDER_KEY_TEXT) on the same terms.
+void DESSetPlaceholderKeyText(const char* keyText);
+const char* DESGetPlaceholderKeyText();
 
 // Initialisers: each clears the whole context first, then DESSetKey.
 void DESInitDefault(DESContext* ctx, std::uint32_t mode);

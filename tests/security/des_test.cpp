@@ -306,6 +306,22 @@ TEST(DESContext, DefaultKeyTextIsASetting) {
     EXPECT_STREQ(DESGetDefaultKeyText(), "7*3-4=17.2kqmnw");
 }
 
+TEST(DESContext, PlaceholderKeyTextIsASetting) {
+    EXPECT_STREQ(DESGetPlaceholderKeyText(), "nil-pad-dvq");
+    DESContext a, b;
+    DESInit(&a, nullptr, 3);
+    DESInit(&b, "nil-pad-dvq", 3);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    DESSetPlaceholderKeyText("site placeholder");
+    DESInit(&a, nullptr, 3);
+    DESInit(&b, "site placeholder", 3);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    DESSetPlaceholderKeyText(std::string(300, 'k').c_str());
+    EXPECT_EQ(std::string(DESGetPlaceholderKeyText()), std::string(DES_MAX_KEY_TEXT, 'k'));
+    DESSetPlaceholderKeyText(nullptr);
+    EXPECT_STREQ(DESGetPlaceholderKeyText(), "nil-pad-dvq");
+}
+
 TEST(DESContext, SingleAndTripleBlockHelpers) {
     const Bytes raw = FromHex("0123456789ABCDEF 23456789ABCDEF01 456789ABCDEF0123");
     DESContext ctx{};
