@@ -9,3 +9,5 @@ extern const CalcFunctionFamily g_operatorFunctions;       // operators.cpp
 extern const CalcFunctionFamily g_priceTimeFunctions;      // price_time.cpp
 extern const CalcFunctionFamily g_movingAverageFunctions;  // moving_average.cpp
 extern const CalcFunctionFamily g_drawingFunctions;        // drawing.cpp
+extern const CalcFunctionFamily g_costDistributionFunctions;  // cost_distribution.cpp
+extern const CalcFunctionFamily g_turningPointFunctions;      // turning_points.cpp
