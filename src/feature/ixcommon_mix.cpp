@@ -195,7 +195,6 @@ BOOL CIXCommon::LoadFromDODAD(BOOL bRequest, const char* lpszStruct, const char*
 
     // Open for reading, the cursor on the first row.
     ModifyModeFlags(IXMODE_READ, IXMODE_DIRECTION);
-    m_bSealed = TRUE;
     m_bLineInited = FALSE;
     m_dwCursor = 0;
     if (!IsEmpty()) HardSeekTo(GetHeaderLineCount());
