@@ -134,35 +134,34 @@ BOOL CIXCommon::MergeTo(char* pBuffer, DWORD dwCapacity, DWORD* pdwLength) {
     DWORD a = 0;
     bool targetAttach = false;
     if (!targetEmpty) {
-        DetectLineEnd(pBuffer, d - 1, &mergedEnd);
-        targetHead = SkipLines(pBuffer, d - 1, mergedEnd, headerLines);
-        if (targetHead == IX_NONE) return IXTraceError("CIXCommon::MergeTo:原数据集存在问题");
-        targetRows = d - targetHead - 1;
+        // The rows end at the text's zero byte: the last byte, or the one in
+        // front of the attachment.
+        DWORD rowsEnd = d - 1;
         if (d >= 6 && static_cast<BYTE>(pBuffer[d - 2]) == kTrailerMark) {
             a = ReadCount(pBuffer + d - 6);
-            if (0ull + targetHead + a + 7 > d) return IXTraceError("CIXCommon::MergeTo:原数据集存在问题");
+            if (0ull + a + 7 > d) return IXTraceError("CIXCommon::MergeTo:原数据集存在问题");
             targetAttach = true;
-            targetRows = d - targetHead - a - 7;
-            targetAttachAt = targetHead + targetRows + 1;
+            rowsEnd = d - a - 7;
+            targetAttachAt = rowsEnd + 1;
         }
+        DetectLineEnd(pBuffer, rowsEnd, &mergedEnd);
+        targetHead = SkipLines(pBuffer, rowsEnd, mergedEnd, headerLines);
+        if (targetHead == IX_NONE) return IXTraceError("CIXCommon::MergeTo:原数据集存在问题");
+        targetRows = rowsEnd - targetHead;
     }
 
     // This page.
-    DWORD pageHead = 0;
-    DWORD pageRowsEnd = 0;
+    DWORD pageRowsEnd = u;
     DWORD b = 0;
     bool pageAttach = false;
-    {
-        pageRowsEnd = u;
-        if (u >= 5 && static_cast<BYTE>(m_pContent[u - 1]) == kTrailerMark) {
-            b = ReadCount(m_pContent + u - 5);
-            if (0ull + b + 6 > u) return IXTraceError("CIXCommon::MergeTo:原数据集存在问题");
-            pageAttach = true;
-            pageRowsEnd = u - b - 6;
-        }
-        pageHead = SkipLines(m_pContent, pageRowsEnd, pageEnd, headerLines);
-        if (pageHead == IX_NONE) return IXTraceError("CIXCommon::MergeTo:原数据集存在问题");
+    if (u >= 5 && static_cast<BYTE>(m_pContent[u - 1]) == kTrailerMark) {
+        b = ReadCount(m_pContent + u - 5);
+        if (0ull + b + 6 > u) return IXTraceError("CIXCommon::MergeTo:原数据集存在问题");
+        pageAttach = true;
+        pageRowsEnd = u - b - 6;
     }
+    const DWORD pageHead = SkipLines(m_pContent, pageRowsEnd, pageEnd, headerLines);
+    if (pageHead == IX_NONE) return IXTraceError("CIXCommon::MergeTo:原数据集存在问题");
     const char* rows = m_pContent + pageHead;
     const DWORD rowsLength = pageRowsEnd - pageHead;
     const DWORD headOut = CopyConverted(m_pContent, pageHead, pageEnd, mergedEnd, nullptr);
