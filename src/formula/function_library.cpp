@@ -16,6 +16,7 @@ const CalcFunctionFamily* const kFamilies[] = {
     &g_drawingFunctions,
     &g_costDistributionFunctions,
     &g_turningPointFunctions,
+    &g_financeFunctions,
 };
 
 constexpr int32_t kMaxBoundId = 2000;

@@ -11,3 +11,4 @@ extern const CalcFunctionFamily g_movingAverageFunctions;  // moving_average.cpp
 extern const CalcFunctionFamily g_drawingFunctions;        // drawing.cpp
 extern const CalcFunctionFamily g_costDistributionFunctions;  // cost_distribution.cpp
 extern const CalcFunctionFamily g_turningPointFunctions;      // turning_points.cpp
+extern const CalcFunctionFamily g_financeFunctions;           // finance.cpp
