@@ -17,6 +17,7 @@ const CalcFunctionFamily* const kFamilies[] = {
     &g_costDistributionFunctions,
     &g_turningPointFunctions,
     &g_financeFunctions,
+    &g_level2SwingFunctions,
 };
 
 constexpr int32_t kMaxBoundId = 2000;

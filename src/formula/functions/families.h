@@ -12,3 +12,4 @@ extern const CalcFunctionFamily g_drawingFunctions;        // drawing.cpp
 extern const CalcFunctionFamily g_costDistributionFunctions;  // cost_distribution.cpp
 extern const CalcFunctionFamily g_turningPointFunctions;      // turning_points.cpp
 extern const CalcFunctionFamily g_financeFunctions;           // finance.cpp
+extern const CalcFunctionFamily g_level2SwingFunctions;       // level2_swing.cpp
