@@ -18,6 +18,7 @@ const CalcFunctionFamily* const kFamilies[] = {
     &g_turningPointFunctions,
     &g_financeFunctions,
     &g_level2SwingFunctions,
+    &g_tradingFunctions,
 };
 
 constexpr int32_t kMaxBoundId = 2000;

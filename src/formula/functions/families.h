@@ -13,3 +13,4 @@ extern const CalcFunctionFamily g_costDistributionFunctions;  // cost_distributi
 extern const CalcFunctionFamily g_turningPointFunctions;      // turning_points.cpp
 extern const CalcFunctionFamily g_financeFunctions;           // finance.cpp
 extern const CalcFunctionFamily g_level2SwingFunctions;       // level2_swing.cpp
+extern const CalcFunctionFamily g_tradingFunctions;           // trading.cpp
