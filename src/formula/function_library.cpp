@@ -14,6 +14,18 @@ const CalcFunctionFamily* const kFamilies[] = {
     &g_priceTimeFunctions,
     &g_movingAverageFunctions,
     &g_drawingFunctions,
+    &g_barPositionFunctions,
+    &g_windowExtremeFunctions,
+    &g_referenceFunctions,
+    &g_signalShapingFunctions,
+    &g_priceRangeFunctions,
+    &g_runConditionFunctions,
+    &g_securityTextFunctions,
+    &g_indexBarsFunctions,
+    &g_logicChoiceFunctions,
+    &g_mathematicsFunctions,
+    &g_statisticsFunctions,
+    &g_stringFunctions,
 };
 
 constexpr int32_t kMaxBoundId = 2000;
