@@ -14,6 +14,8 @@ const CalcFunctionFamily* const kFamilies[] = {
     &g_priceTimeFunctions,
     &g_movingAverageFunctions,
     &g_drawingFunctions,
+    &g_costDistributionFunctions,
+    &g_turningPointFunctions,
     &g_barPositionFunctions,
     &g_windowExtremeFunctions,
     &g_referenceFunctions,
