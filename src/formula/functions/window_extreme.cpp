@@ -50,6 +50,9 @@ inline bool Displaces(float c, float j) {
     return false;
 }
 
+// Truncation of a window length already rewritten to 1 .. i + 1.
+inline int WindowLength(float v) { return static_cast<int>(v); }
+
 template <Pick kPick>
 int WindowExtreme(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int n = ctx.barCount;
@@ -58,25 +61,33 @@ int WindowExtreme(CCalcContext& ctx, float* out, CalcArgs& args) {
     RewriteWindows(N, n);
     const int a = FirstValid(x, n);
     if (a >= n) return 0;
-    std::vector<int> survivors;
+    // Survivors with their values, so that popping reads no other memory.
+    struct Survivor {
+        int bar;
+        float value;
+    };
+    std::vector<Survivor> survivors;
     survivors.reserve(static_cast<size_t>(n - a));
     size_t front = 0;  // first survivor at or after the previous window start
     int previousStart = 0;
     for (int i = a; i < n; ++i) {
-        if (IsValidValue(x[i])) {
-            while (!survivors.empty() && Displaces<kPick>(x[survivors.back()], x[i])) survivors.pop_back();
+        const float v = x[i];
+        if (IsValidValue(v)) {
+            while (!survivors.empty() && Displaces<kPick>(survivors.back().value, v)) survivors.pop_back();
             front = std::min(front, survivors.size());
-            survivors.push_back(i);
+            survivors.push_back({i, v});
         }
-        const int start = i - TruncToInt(N[i]) + 1;
+        const int start = i - WindowLength(N[i]) + 1;
         if (start >= previousStart) {
-            while (front < survivors.size() && survivors[front] < start) ++front;
+            while (front < survivors.size() && survivors[front].bar < start) ++front;
         } else {
-            front = static_cast<size_t>(std::lower_bound(survivors.begin(), survivors.end(), start) -
-                                        survivors.begin());
+            front = static_cast<size_t>(
+                std::lower_bound(survivors.begin(), survivors.end(), start,
+                                 [](const Survivor& s, int bar) { return s.bar < bar; }) -
+                survivors.begin());
         }
         previousStart = start;
-        const int candidate = front < survivors.size() ? survivors[front] : start;
+        const int candidate = front < survivors.size() ? survivors[front].bar : start;
         switch (kPick) {
             case Pick::High:
                 if (IsValidValue(x[candidate])) out[i] = x[candidate];
