@@ -253,24 +253,3 @@ char* CIXCommon::GetItemTextByPhyIndex(WORD wPhyIndex, char* pDest, WORD wSize, 
     pDest[length] = 0;
     return pDest;
 }
-
-int CIXCommon::GetReturnNo() {
-    if (!HasReturnLine()) return -1;
-    const DWORD line = HasHeaderTags() ? 1 : 0;
-    const DWORD row = GetLineOffset(line);
-    DWORD start = 0;
-    DWORD end = 0;
-    if (row == IX_NONE || !FindFieldByPhyIndex(0, &start, &end, row)) {
-        IXTraceError("CIXCommon::GetReturnNo:返回值字段不存在");
-        return -1;
-    }
-    char text[260];
-    WORD length = 0;
-    if (!IXDecode(m_pContent + start, end - start, FALSE, FALSE, FALSE, text, sizeof(text) - 1, &length)) {
-        IXTraceError("CIXCommon::GetItemRawBinaryValueByPhyIndex:编码失败");
-        IXTraceError("CIXCommon::GetReturnNo:返回值字段不存在");
-        return -1;
-    }
-    text[length] = 0;
-    return std::atoi(text);
-}

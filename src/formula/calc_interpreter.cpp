@@ -573,6 +573,11 @@ void CCalcContext::CopyBuiltinOutputs(float** outputs) {
     const int lines = record->nLineNum < kMaxFormulaLines ? record->nLineNum : kMaxFormulaLines;
     for (int k = 0; outputs && k < lines && outputs[k]; ++k) {
         float* line = BuiltinLine(k);
-        if (line) CopyOutput(line, 1, outputs[k]);
+        if (!line) continue;
+        // Lines copied whole from a drawing carry their series count.
+        const float counted = line[static_cast<size_t>(barCount) * kSeriesPerBuffer + 1];
+        const int series = IsValidValue(counted) && counted >= 1 && counted <= kSeriesPerBuffer
+                               ? static_cast<int>(counted) : 1;
+        CopyOutput(line, series, outputs[k]);
     }
 }
