@@ -1,6 +1,9 @@
 #include "clibmiscadv/sockutil.h"
 
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -251,4 +254,32 @@ int clibSockRecvAtLeast(SOCKET hSocket, void* pBuffer, int nSize, int nWanted, i
         got += n;
     }
     return got;
+}
+
+std::uint64_t clibGetMacOfAddress(const CIPAddr& addr) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return 0;
+    const char* name = nullptr;
+    for (ifaddrs* ifa = list; ifa && !name; ifa = ifa->ifa_next) {
+        if (!ifa->ifa_addr) continue;
+        int family = ifa->ifa_addr->sa_family;
+        if ((family == AF_INET || family == AF_INET6) &&
+            clibSockAddrToIPAddr(ifa->ifa_addr) == addr) {
+            name = ifa->ifa_name;
+        }
+    }
+    std::uint64_t mac = 0;
+    for (ifaddrs* ifa = list; ifa && name; ifa = ifa->ifa_next) {
+        if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_PACKET ||
+            std::strcmp(ifa->ifa_name, name) != 0) {
+            continue;
+        }
+        const auto* link = reinterpret_cast<const sockaddr_ll*>(ifa->ifa_addr);
+        for (int i = 0; i < 6 && i < link->sll_halen; ++i) {
+            mac |= static_cast<std::uint64_t>(link->sll_addr[i]) << (8 * i);
+        }
+        break;
+    }
+    freeifaddrs(list);
+    return mac;
 }

@@ -15,6 +15,8 @@
 
 #include <sys/socket.h>
 
+#include <cstdint>
+
 #include "vezeveza/gnu2win.h"
 #include "vezeveza/netaddr.h"
 
@@ -42,6 +44,10 @@ void clibSockSetNoDelay(SOCKET hSocket);
 // system does not tell. Null outputs are skipped.
 BOOL clibSockGetEnds(SOCKET hSocket, CIPAddr* pLocal, WORD* pwLocalPort, CIPAddr* pPeer,
                      WORD* pwPeerPort);
+
+// The hardware address of the interface that holds the address (in the
+// low six bytes, the first byte lowest); 0 when none is found.
+std::uint64_t clibGetMacOfAddress(const CIPAddr& addr);
 
 // Connects to each resolved address in turn until one answers, all within
 // nTimeoutMs. The connected socket, or INVALID_SOCKET with the code of the
