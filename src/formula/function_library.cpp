@@ -19,6 +19,18 @@ const CalcFunctionFamily* const kFamilies[] = {
     &g_financeFunctions,
     &g_level2SwingFunctions,
     &g_tradingFunctions,
+    &g_barPositionFunctions,
+    &g_windowExtremeFunctions,
+    &g_referenceFunctions,
+    &g_signalShapingFunctions,
+    &g_priceRangeFunctions,
+    &g_runConditionFunctions,
+    &g_securityTextFunctions,
+    &g_indexBarsFunctions,
+    &g_logicChoiceFunctions,
+    &g_mathematicsFunctions,
+    &g_statisticsFunctions,
+    &g_stringFunctions,
 };
 
 constexpr int32_t kMaxBoundId = 2000;

@@ -14,3 +14,15 @@ extern const CalcFunctionFamily g_turningPointFunctions;      // turning_points.
 extern const CalcFunctionFamily g_financeFunctions;           // finance.cpp
 extern const CalcFunctionFamily g_level2SwingFunctions;       // level2_swing.cpp
 extern const CalcFunctionFamily g_tradingFunctions;           // trading.cpp
+extern const CalcFunctionFamily g_barPositionFunctions;     // bar_position.cpp
+extern const CalcFunctionFamily g_windowExtremeFunctions;   // window_extreme.cpp
+extern const CalcFunctionFamily g_referenceFunctions;       // reference.cpp
+extern const CalcFunctionFamily g_signalShapingFunctions;   // signal_shaping.cpp
+extern const CalcFunctionFamily g_priceRangeFunctions;      // price_range.cpp
+extern const CalcFunctionFamily g_runConditionFunctions;    // run_condition.cpp
+extern const CalcFunctionFamily g_securityTextFunctions;    // security_text.cpp
+extern const CalcFunctionFamily g_indexBarsFunctions;       // index_bars.cpp
+extern const CalcFunctionFamily g_logicChoiceFunctions;     // logic_choice.cpp
+extern const CalcFunctionFamily g_mathematicsFunctions;     // mathematics.cpp
+extern const CalcFunctionFamily g_statisticsFunctions;      // statistics.cpp
+extern const CalcFunctionFamily g_stringFunctions;          // strings.cpp
