@@ -17,6 +17,10 @@ BOOL CWebSiteFinder::Init(const IConnectParamSource* pCliModel, const char* lpsz
     return TRUE;
 }
 
+void CWebSiteFinder::SetMethod(const char* lpszMethod) {
+    m_strMethod = lpszMethod && *lpszMethod ? lpszMethod : "GET";
+}
+
 void CWebSiteFinder::OnReply(int nIndex, const CHTTPHeaders&) {
     SetProbeResult(nIndex, 0, "OK", 0, 0, 0, 100, 0);
 }
@@ -26,7 +30,7 @@ BOOL CWebSiteFinder::ProbeSite(int nIndex, SOCKET hSocket) {
     std::string host = !m_strHostHeader.empty()
                            ? m_strHostHeader
                            : std::string(site->m_szHost) + ":" + std::to_string(site->m_wPort);
-    std::string request = "GET " + m_strPath + " HTTP/1.1\r\nHost: " + host + "\r\n";
+    std::string request = m_strMethod + " " + m_strPath + " HTTP/1.1\r\nHost: " + host + "\r\n";
     if (!m_strExtraHeader.empty()) {
         request += m_strExtraHeader;
         if (request.compare(request.size() - 2, 2, "\r\n") != 0) request += "\r\n";

@@ -2,7 +2,7 @@
 // path; a site that answers with a 2xx status has answered.
 //
 // The probe sends
-//   GET <path> HTTP/1.1
+//   <method, GET by default> <path> HTTP/1.1
 //   Host: <host header, or host:port of the site>
 //   <extra header text, or Accept and User-Agent lines>
 //   Connection: close
@@ -24,6 +24,8 @@ public:
     // request's texts (path "/" when null or empty). True.
     BOOL Init(const IConnectParamSource* pCliModel, const char* lpszPath,
               const char* lpszHostHeader, const char* lpszExtraHeader);
+    // The request method of the probes ("GET" when null or empty).
+    void SetMethod(const char* lpszMethod);
 
 protected:
     BOOL ProbeSite(int nIndex, SOCKET hSocket) override;
@@ -33,6 +35,7 @@ protected:
 
 private:
     std::string m_strPath = "/";
+    std::string m_strMethod = "GET";
     std::string m_strHostHeader;
     std::string m_strExtraHeader;
 };

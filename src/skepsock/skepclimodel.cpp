@@ -119,9 +119,14 @@ void CSkepCliModel::SetResourceFolder(const char* lpszFolder) {
     m_strResourceFolder = lpszFolder ? lpszFolder : "";
 }
 
-void CSkepCliModel::SetProxy(int nKind, const char* lpszHost, WORD wPort, const char* lpszUser,
-                             const char* lpszPassword) {
+void CSkepCliModel::SetProxy(int nKind, const char* lpszHost, WORD wPort, DWORD dwValue1,
+                             const char* lpszUser, const char* lpszPassword, const char* lpszText1,
+                             DWORD dwValue2, const char* lpszText2) {
     clibProxySet(&m_params.m_proxy, nKind, lpszHost, wPort, lpszUser, lpszPassword);
+    m_dwProxyValue1 = dwValue1;
+    m_dwProxyValue2 = dwValue2;
+    m_strProxyText1 = std::string(lpszText1 ? lpszText1 : "").substr(0, 127);
+    m_strProxyText2 = std::string(lpszText2 ? lpszText2 : "").substr(0, 259);
 }
 
 void CSkepCliModel::SetRelay(int nKind, const char* lpszText, WORD wValue) {

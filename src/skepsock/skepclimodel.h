@@ -89,10 +89,19 @@ public:
     const char* GetResourceFolder() const { return m_strResourceFolder.c_str(); }
     void SetConnectParams(const CConnectParams& params) { m_params = params; }
     void GetConnectParams(CConnectParams* pParams) const override { *pParams = m_params; }
-    // Proxy and relay settings; the texts beyond host, user and password
-    // are kept for the callers that read them back.
-    void SetProxy(int nKind, const char* lpszHost, WORD wPort, const char* lpszUser,
-                  const char* lpszPassword);
+    // The proxy of the connections (PROXY_*; host, user and password cut
+    // to 63 characters, null taken as empty), and the further values and
+    // texts a proxy record carries (kept for the callers that read them:
+    // the first text cut to 127, the second to 259 characters).
+    void SetProxy(int nKind, const char* lpszHost, WORD wPort, DWORD dwValue1, const char* lpszUser,
+                  const char* lpszPassword, const char* lpszText1, DWORD dwValue2,
+                  const char* lpszText2);
+    DWORD GetProxyValue1() const { return m_dwProxyValue1; }
+    DWORD GetProxyValue2() const { return m_dwProxyValue2; }
+    const char* GetProxyText1() const { return m_strProxyText1.c_str(); }
+    const char* GetProxyText2() const { return m_strProxyText2.c_str(); }
+    // The relay settings: kept and reported, a relay does not change how a
+    // connection is opened (text cut to 31 characters).
     void SetRelay(int nKind, const char* lpszText, WORD wValue);
     // Default security kind of connections (0: none given).
     void SetDefaultSecurityKind(int nKind) { m_nDefaultSecurityKind = nKind; }
@@ -226,6 +235,10 @@ private:
     BOOL m_bTimeoutCheck = TRUE;
     std::string m_strResourceFolder;
     CConnectParams m_params;
+    DWORD m_dwProxyValue1 = 0;
+    DWORD m_dwProxyValue2 = 0;
+    std::string m_strProxyText1;
+    std::string m_strProxyText2;
     int m_nDefaultSecurityKind = 0;
     int m_nCompressMode = 1;
     DWORD m_dwCompressMin = 1024;

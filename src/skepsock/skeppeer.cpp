@@ -19,6 +19,8 @@
 namespace {
 
 std::atomic<DWORD> g_routingSerial{0};
+// The largest size a receive buffer starts with.
+constexpr DWORD kRecvHintMax = 256 * 1024;
 
 int codeOf(int nError, int nDefault) {
     if (nError == IOCP_ERR_ABORTED) return SOCKERR_CLOSED;
@@ -66,7 +68,7 @@ public:
 };
 
 // A transaction handed to its caller from an I/O thread.
-struct CDeliverPacket : IIocpHandler {
+struct CDeliverPacket final : IIocpHandler {
     void OnIocpComplete(CIocpOverlapped*, DWORD, int) override {
         m_pPeer->Deliver(m_pTrans);
         m_pPeer->DelRef();
@@ -336,8 +338,7 @@ void CSkepPeer::StartReceive() {
     if (!m_pRecvMsg) {
         m_pRecvMsg = m_pCliModel->AllocMsg();
         m_dwRecvHave = 0;
-        if (!m_pCliModel->HoldMsgBuffer(m_pRecvMsg, CSkepCliModel::GetClassSize(SKEP_CLASS_LARGE),
-                                        FALSE)) {
+        if (!m_pCliModel->HoldMsgBuffer(m_pRecvMsg, m_dwRecvHint, FALSE)) {
             CloseWithError(SOCKERR_OVERFLOW, SKEP_ERR_TRANSPORT, "no receive buffer", TRUE);
             return;
         }
@@ -402,7 +403,7 @@ bool CSkepPeer::DispatchPackets() {
         CSkepMsg* next = nullptr;
         if (leftover > 0) {
             next = m_pCliModel->AllocMsg();
-            DWORD size = std::max(leftover, CSkepCliModel::GetClassSize(SKEP_CLASS_LARGE));
+            DWORD size = std::max(leftover, m_dwRecvHint);
             if (!m_pCliModel->HoldMsgBuffer(next, size, FALSE)) {
                 m_pCliModel->FreeMsgChain(next);
                 CloseWithError(SOCKERR_OVERFLOW, SKEP_ERR_TRANSPORT, "no receive buffer", TRUE);
@@ -411,6 +412,10 @@ bool CSkepPeer::DispatchPackets() {
             std::memcpy(next->m_pBuf, msg->m_pBuf + needed, leftover);
         }
         msg->m_dwTotalLength = needed;
+        // The next buffer starts at the size of this packet (within bounds),
+        // so that a run of large packets needs no growing.
+        m_dwRecvHint =
+            std::clamp<DWORD>(needed, CSkepCliModel::GetClassSize(SKEP_CLASS_LARGE), kRecvHintMax);
         m_pRecvMsg = next;
         m_dwRecvHave = leftover;
         HandlePacket(msg);

@@ -273,6 +273,7 @@ private:
     // Receiving: touched only by the receive completions, one at a time.
     CSkepMsg* m_pRecvMsg = nullptr;
     DWORD m_dwRecvHave = 0;
+    DWORD m_dwRecvHint = 4096;  // the size a new receive buffer starts with
 
     // Sending.
     std::mutex m_sendLock;

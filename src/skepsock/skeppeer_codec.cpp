@@ -71,8 +71,9 @@ CSkepTransaction* CSkepPeer::CreateTalking(DWORD dwIdentifier, WORD wFuncID, DWO
     if (!m_pCliModel) return nullptr;
     CSkepTransaction* trans =
         m_pCliModel->AllocTransaction(m_dwRoutingID, SKEP_TKIND_TALK, -1, lpszFile, nLine);
-    // Room for the header, the body and the largest cipher padding.
-    if (!m_pCliModel->HoldMsgBuffer(trans->m_pReqMsg, kFrameHeader + dwBodyLength + 48, TRUE)) {
+    // Room for the header, the body and the largest cipher padding; the
+    // padding is zeroed by the cipher step, the body is the caller's.
+    if (!m_pCliModel->HoldMsgBuffer(trans->m_pReqMsg, kFrameHeader + dwBodyLength + 48, FALSE)) {
         m_pCliModel->ReleaseTransaction(trans, lpszFile);
         return nullptr;
     }
@@ -82,6 +83,7 @@ CSkepTransaction* CSkepPeer::CreateTalking(DWORD dwIdentifier, WORD wFuncID, DWO
     msg->m_wFuncID = wFuncID;
     msg->m_dwBodyLength = dwBodyLength;
     auto* head = reinterpret_cast<BYTE*>(msg->m_pBuf);
+    std::memset(head, 0, kFrameHeader);
     head[0] = kMagic0;
     head[1] = kMagic1;
     head[2] = kFrameVersion;

@@ -164,10 +164,22 @@ TEST(SiteFinder, ProbeRequestCarriesPathHostAndExtraHeader) {
     finder.Init(nullptr, "/siteinfo", "trade.example:443", "X-Probe: 1\r\n");
     finder.AddSite("127.0.0.1", site.Port(), 0, 1);
     EXPECT_EQ(finder.FindNearSite(nullptr), 0);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(seen,
+                  "GET /siteinfo HTTP/1.1\r\nHost: trade.example:443\r\nX-Probe: 1\r\n"
+                  "Connection: close\r\n\r\n");
+    }
+    // Without host header the site's own address is named; another method.
+    CWebSiteFinder plain;
+    plain.Init(nullptr, nullptr, nullptr, nullptr);
+    plain.SetMethod("HEAD");
+    plain.AddSite("127.0.0.1", site.Port(), 0, 1);
+    EXPECT_EQ(plain.FindNearSite(nullptr), 0);
     std::lock_guard<std::mutex> guard(lock);
-    EXPECT_EQ(seen,
-              "GET /siteinfo HTTP/1.1\r\nHost: trade.example:443\r\nX-Probe: 1\r\n"
-              "Connection: close\r\n\r\n");
+    EXPECT_EQ(seen, "HEAD / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(site.Port()) +
+                        "\r\nAccept: */*\r\nUser-Agent: Mozilla/5.0 (compatible)\r\n"
+                        "Connection: close\r\n\r\n");
 }
 
 TEST(SiteFinder, PlainFinderTakesAConnectionAsTheAnswer) {

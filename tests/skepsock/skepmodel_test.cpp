@@ -290,3 +290,38 @@ TEST(SSLProvider, EveryOperationAnswersSslNotSupport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkepModelSettings, ProxyAndRelayRecordsAreCutToTheirFields) {
+    CSysRSManager rs;
+    CSkepCliModel model(&rs);
+    model.SetProxy(PROXY_HTTP, std::string(80, 'h').c_str(), 8080, 7, "user", "pw",
+                   std::string(200, 'a').c_str(), 9, std::string(300, 'b').c_str());
+    CConnectParams params;
+    model.GetConnectParams(&params);
+    EXPECT_EQ(params.m_proxy.m_nKind, PROXY_HTTP);
+    EXPECT_EQ(std::string(params.m_proxy.m_szHost), std::string(63, 'h'));
+    EXPECT_EQ(params.m_proxy.m_wPort, 8080);
+    EXPECT_STREQ(params.m_proxy.m_szUser, "user");
+    EXPECT_STREQ(params.m_proxy.m_szPassword, "pw");
+    EXPECT_EQ(model.GetProxyValue1(), 7u);
+    EXPECT_EQ(model.GetProxyValue2(), 9u);
+    EXPECT_EQ(std::string(model.GetProxyText1()), std::string(127, 'a'));
+    EXPECT_EQ(std::string(model.GetProxyText2()), std::string(259, 'b'));
+    model.SetProxy(PROXY_NONE, nullptr, 0, 0, nullptr, nullptr, nullptr, 0, nullptr);
+    model.GetConnectParams(&params);
+    EXPECT_STREQ(params.m_proxy.m_szHost, "");
+    model.SetRelay(1, std::string(40, 'r').c_str(), 3);
+    model.GetConnectParams(&params);
+    EXPECT_EQ(params.m_nRelayKind, 1);
+    EXPECT_EQ(std::string(params.m_szRelay), std::string(31, 'r'));
+    EXPECT_EQ(params.m_wRelayValue, 3);
+    char described[128];
+    model.SetProxy(PROXY_SOCKS5, "p.example", 1080, 0, "alice", "hunter2", nullptr, 0, nullptr);
+    model.GetConnectParams(&params);
+    EXPECT_STREQ(clibProxyDescribe(params.m_proxy, described, sizeof(described)),
+                 "socks5 p.example:1080 user=alice");
+}
+
+}  // namespace

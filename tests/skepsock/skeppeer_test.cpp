@@ -305,7 +305,8 @@ TEST_F(SkepPeerTest, ConnectThroughASocksFiveProxyWithCredentials) {
     // The proxy does not forward: it answers itself, as the reversing server
     // would, once the tunnel stands.
     LoopbackServer proxy([&](int fd) { kivtest::Socks5Proxy(fd, &script); });
-    model_.SetProxy(PROXY_SOCKS5, "127.0.0.1", proxy.Port(), "alice", "s3cret");
+    model_.SetProxy(PROXY_SOCKS5, "127.0.0.1", proxy.Port(), 0, "alice", "s3cret", nullptr, 0,
+                    nullptr);
     auto* job = new RecordingJob(&model_);
     auto* peer = new RecordingPeer(&model_);
     ASSERT_TRUE(peer->Connect("site", "127.0.0.1", target.Port(), 0, nullptr, 19, job));
@@ -324,7 +325,8 @@ TEST_F(SkepPeerTest, ConnectThroughASocksFiveProxyWithCredentials) {
     EXPECT_EQ(job->Snapshot()[1].func, 4);
     Close(peer);
 
-    model_.SetProxy(PROXY_SOCKS5, "127.0.0.1", proxy.Port(), "alice", "wrong");
+    model_.SetProxy(PROXY_SOCKS5, "127.0.0.1", proxy.Port(), 0, "alice", "wrong", nullptr, 0,
+                    nullptr);
     auto* refused = new RecordingPeer(&model_);
     ASSERT_TRUE(refused->Connect("site", "127.0.0.1", target.Port(), 0, nullptr, 19, job));
     ASSERT_TRUE(job->WaitFor(3));
