@@ -198,6 +198,8 @@ public:
     // The port while the model runs, else null; the pointer stays valid for
     // the model's life.
     CIocpInst* GetIocpInst() { return m_bStarted ? &m_iocp : nullptr; }
+    // The port whether the model runs or not.
+    CIocpInst* GetPort() { return &m_iocp; }
     void RegisterPeer(CSkepPeer* pPeer);
     void UnregisterPeer(CSkepPeer* pPeer);
     void RegisterJob(CSkepJob* pJob);

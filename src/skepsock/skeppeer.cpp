@@ -88,6 +88,7 @@ CSkepPeer::CSkepPeer(CSkepCliModel* pCliModel)
     BlowfishReset(&m_blowfish);
     DESInit(&m_des, "", 3);
     if (m_pCliModel) {
+        m_pIocp = m_pCliModel->GetPort();
         m_nCompressMode = m_pCliModel->GetCompressionMode();
         m_dwCompressMin = m_pCliModel->GetCompressionMin();
         m_session.SetCipherType(m_pCliModel->GetSessionCipherType());
@@ -100,9 +101,9 @@ CSkepPeer::CSkepPeer(CSkepCliModel* pCliModel)
 
 CSkepPeer::~CSkepPeer() {
     if (m_pCliModel) m_pCliModel->UnregisterPeer(this);
-    if (m_hSock) {
-        m_pIocp->Close(m_hSock);
-        CIocpInst::Release(m_hSock);  // the connection's own reference
+    if (HIOCPSOCK sock = m_hSock.load()) {
+        m_pIocp->Close(sock);
+        CIocpInst::Release(sock);  // the connection's own reference
     }
     if (m_pCliModel) {
         m_pCliModel->FreeMsgChain(m_pRecvMsg);
@@ -166,7 +167,6 @@ BOOL CSkepPeer::Connect(const char* lpszSiteName, const char* lpszAddress, WORD 
     if (!iocp || !pCaller) return FALSE;
     int idle = SKEP_PEER_IDLE;
     if (!m_nState.compare_exchange_strong(idle, SKEP_PEER_CONNECTING)) return FALSE;
-    m_pIocp = iocp;
     clibSnprintf(m_szSiteName, sizeof(m_szSiteName), "%s", lpszSiteName ? lpszSiteName : "");
     clibSnprintf(m_szHost, sizeof(m_szHost), "%s", lpszAddress ? lpszAddress : "");
     m_wPort = wPort;
@@ -205,18 +205,20 @@ BOOL CSkepPeer::Connect(const char* lpszSiteName, const char* lpszAddress, WORD 
     if (clibSockResolve(host, port, &address, 1, &error) == 1) {
         hSocket = clibSockCreate(address.m_addr.ss_family, &error);
     }
+    HIOCPSOCK sock = nullptr;
     if (hSocket != INVALID_SOCKET) {
         clibSockSetNoDelay(hSocket);
-        m_hSock = iocp->Attach(hSocket);
-        if (m_hSock) {
-            CIocpInst::AddRef(m_hSock);  // the connection's own, released by the destructor
+        sock = iocp->Attach(hSocket);
+        if (sock) {
+            CIocpInst::AddRef(sock);  // the connection's own, released by the destructor
+            m_hSock = sock;
         } else {
             error = SOCKERR_CREATE;
         }
     }
-    if (m_hSock) {
+    if (sock) {
         AddRef();
-        if (iocp->Connect(m_hSock, &m_pHandler->m_connect,
+        if (iocp->Connect(sock, &m_pHandler->m_connect,
                           reinterpret_cast<const sockaddr*>(&address.m_addr), address.m_nLength,
                           &error)) {
             return TRUE;
@@ -473,6 +475,14 @@ BOOL CSkepPeer::SendTransaction(CSkepTransaction* pTrans, CSkepJob* pCaller) {
         m_pending[pTrans->m_dwTransID] = pTrans;
         ++m_nPending;
     }
+    if (m_bClosing && FindTransaction(pTrans->m_dwTransID, TRUE)) {
+        // The close swept the table before this transaction entered it.
+        pTrans->m_bFailed = 1;
+        pTrans->m_nErrType = SKEP_ERR_TRANSPORT;
+        pTrans->m_nErrCode = SOCKERR_CLOSED;
+        DeliverLater(pTrans);
+        return FALSE;
+    }
     if (!Encode(pTrans, pTrans->m_pReqMsg)) {
         FindTransaction(pTrans->m_dwTransID, TRUE);
         pTrans->m_pCaller = nullptr;
@@ -593,9 +603,12 @@ void CSkepPeer::FailTransaction(CSkepTransaction* pTrans, int nErrType, int nErr
 }
 
 void CSkepPeer::CheckTimeouts(std::int64_t nNowMs) {
-    if (m_nState.load() == SKEP_PEER_CONNECTING && nNowMs >= m_nConnectDeadline &&
-        !m_bConnectTimedOut.exchange(true) && m_hSock) {
-        m_pIocp->CancelIo(m_hSock, IOCP_CANCEL_ALL);
+    if (m_nState.load() == SKEP_PEER_CONNECTING) {
+        HIOCPSOCK sock = m_hSock.load();
+        std::int64_t deadline = m_nConnectDeadline.load();
+        if (sock && deadline > 0 && nNowMs >= deadline && !m_bConnectTimedOut.exchange(true)) {
+            m_pIocp->CancelIo(sock, IOCP_CANCEL_ALL);
+        }
     }
     std::vector<CSkepTransaction*> expired;
     {

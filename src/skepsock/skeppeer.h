@@ -258,13 +258,13 @@ private:
     std::atomic<int> m_nState{SKEP_PEER_IDLE};
     std::atomic<bool> m_bClosing{false};
     std::unique_ptr<CHandler> m_pHandler;
-    CIocpInst* m_pIocp = nullptr;
-    HIOCPSOCK m_hSock = nullptr;
+    CIocpInst* m_pIocp = nullptr;             // the model's port, fixed for the model's life
+    std::atomic<HIOCPSOCK> m_hSock{nullptr};  // set once by Connect
 
     // Connecting.
     CSkepTransaction* m_pConnectTrans = nullptr;
     DWORD m_dwConnectTimeoutMs = 0;
-    std::int64_t m_nConnectDeadline = 0;
+    std::atomic<std::int64_t> m_nConnectDeadline{0};
     std::atomic<bool> m_bConnectTimedOut{false};
     std::unique_ptr<CProxyTunnel> m_pTunnel;
     std::string m_strTunnelOut;

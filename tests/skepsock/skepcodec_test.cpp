@@ -94,7 +94,9 @@ TEST_F(SkepCodecTest, EveryCipherModeAndCompressionRoundTrips) {
         EXPECT_EQ((flags & 0x10) != 0, row.compressMode == 2 && row.bodySize > 0);
         EXPECT_EQ(Get32(wire, 16), row.bodySize);
         EXPECT_EQ(Get32(wire, 12), wire.size() - 20);
-        if (row.packedSize >= 0) EXPECT_EQ(static_cast<long>(Get32(wire, 12)), row.packedSize);
+        if (row.packedSize >= 0) {
+            EXPECT_EQ(static_cast<long>(Get32(wire, 12)), row.packedSize);
+        }
         if (row.bodySize >= 16 && row.cipherMode != 0) {
             EXPECT_EQ(wire.find(body.substr(0, 16)), std::string::npos) << "the body is enciphered";
         }
