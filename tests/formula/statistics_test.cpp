@@ -1,11 +1,14 @@
 // Window statistics on hand-computed windows, the conditions under which
 // each writes nothing, windows with bars without value, BETA through a fake
 // host answering the market index, and the sliding variances against a
-// per-window computation.
+// per-window computation and, bit for bit, against the sliding sums taken
+// one bar at a time.
 #include "library_call.h"
+#include "unprepared_call.h"
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace formulatest {
@@ -145,6 +148,108 @@ TEST(Statistics, SlidingVariancesMatchEachWindow) {
                      "VAR " + what);
         ExpectSeries(call(kVarP, {x, call.Fill(static_cast<float>(Nw))}), VarianceByWindow(x, Nw, false), 1e-2,
                      "VARP " + what);
+    }
+}
+
+enum class Spread { Var, Std, VarP, StdP };
+
+// VAR, STD, VARP and STDP one bar at a time: N from the last bar; a window
+// holding a bar without value has none; the sums of a window after such a
+// bar (or after a sum that stopped being finite) are taken whole, the
+// others slide by one bar; all in double, the result rounded to float.
+std::vector<double> SlidingOneBarAtATime(const Series& x, float lastN, Spread spread) {
+    const int n = static_cast<int>(x.size());
+    std::vector<double> out(n, NAN);
+    const bool sample = spread == Spread::Var || spread == Spread::Std;
+    const bool root = spread == Spread::Std || spread == Spread::StdP;
+    if (!IsValidValue(lastN) || !(lastN >= (sample ? 2 : 1)) || lastN >= static_cast<float>(n)) return out;
+    const int Nw = static_cast<int>(lastN);
+    int b = 0;
+    while (b < n && !IsValidValue(x[b])) ++b;
+    if (b + Nw > n || (spread == Spread::Std && b + Nw >= n)) return out;
+    const double divisor = sample ? static_cast<double>(Nw) * (Nw - 1) : static_cast<double>(Nw) * Nw;
+    double s = 0, q = 0;
+    bool fresh = true;
+    for (int k = b + Nw - 1; k < n; ++k) {
+        bool gap = false;
+        for (int j = k - Nw + 1; j <= k; ++j) gap |= !IsValidValue(x[j]);
+        if (gap) {
+            fresh = true;
+            continue;
+        }
+        if (!fresh) {
+            s += static_cast<double>(x[k]) - x[k - Nw];
+            q += static_cast<double>(x[k]) * x[k] - static_cast<double>(x[k - Nw]) * x[k - Nw];
+        }
+        if (fresh || !std::isfinite(s) || !std::isfinite(q)) {
+            s = 0, q = 0;
+            for (int j = k - Nw + 1; j <= k; ++j) s += x[j], q += static_cast<double>(x[j]) * x[j];
+            fresh = false;
+        }
+        const double v = (Nw * q - s * s) / divisor;
+        out[k] = static_cast<float>(root ? std::sqrt(v) : v);
+    }
+    return out;
+}
+
+// Same value (NaN where NaN) or both without one.
+void ExpectExactly(const Series& got, const std::vector<double>& expected, const std::string& what) {
+    ASSERT_EQ(got.size(), expected.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        const float e = static_cast<float>(expected[i]);
+        if (std::isnan(e) && std::isnan(got[i])) continue;
+        if (!IsValidValue(e)) {
+            EXPECT_FALSE(IsValidValue(got[i])) << what << " bar " << i << " = " << got[i];
+        } else {
+            EXPECT_EQ(got[i], e) << what << " bar " << i;
+        }
+    }
+}
+
+TEST(Statistics, VariancesGiveTheSumsSlidOneBarAtATime) {
+    std::mt19937 random(41);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::uniform_real_distribution<float> price(5, 15);
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        int32_t id;
+        Spread spread;
+        const char* name;
+    } functions[] = {{kVar, Spread::Var, "VAR"}, {kStd, Spread::Std, "STD"}, {kVarP, Spread::VarP, "VARP"},
+                     {kStdP, Spread::StdP, "STDP"}};
+    for (int round = 0; round < 40; ++round) {
+        // Gaps: none, few, many; a run without value up front; values that
+        // make the sums infinite; equal values, whose spread rounds to a
+        // small negative number or to 0; small moves around a large level,
+        // where the sums cancel and every rounding of them shows, with a few
+        // small values whose squares the sums cannot hold exactly.
+        const int n = 1 + round * 17;
+        const int gaps = round % 3 == 0 ? 0 : round % 3 == 1 ? 3 : 30;
+        const int lead = round % 4 == 1 ? std::min(n, 5) : 0;
+        Series x(n);
+        for (int i = 0; i < n; ++i) {
+            const int r = pick(random);
+            x[i] = round % 5 == 4 ? 10.1f : round % 5 == 2 ? 3000 + price(random) / 1000 : price(random);
+            if (round % 5 == 2 && r >= 97) x[i] = price(random) / 37;
+            if (r < gaps) x[i] = r % 2 ? kNo : NAN;
+            if (round % 7 == 3 && r == 99) x[i] = r % 2 ? inf : 3e38f;
+            if (i < lead) x[i] = kNo;
+        }
+        const float fn = static_cast<float>(n);
+        for (float lastN : {-1.0f, 0.5f, 1.0f, 2.0f, 2.7f, 3.0f, 5.0f, 20.0f, fn - 2, fn - 1, fn, kNo}) {
+            Series windows(n, 20);
+            windows[n - 1] = lastN;
+            for (const auto& f : functions) {
+                const std::string what = std::string(f.name) + " round " + std::to_string(round) + " N " +
+                                         std::to_string(lastN);
+                const std::vector<double> expected = SlidingOneBarAtATime(x, lastN, f.spread);
+                LibraryCall call(n);
+                ExpectExactly(call(f.id, {x, windows}), expected, what);
+                Series xu = x;
+                Series nu = windows;
+                ExpectExactly(CallUnprepared(call, f.id, &xu, &nu, 7.0f), expected, what + ", unprepared");
+            }
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 // Window extremes: the definitions' example vectors, the rewrite of the
 // window series, bars without value, and the one-pass forms against plain
 // scans of every window (HHV family) and against the plain insertion-sorted
-// array (HOD, LOD) on random series with near-equal values and gaps.
+// array (HOD, LOD) on random series with near-equal values and gaps; the
+// form for one window length over a series without gaps against the same
+// scans, bar for bar and bit for bit.
 #include "library_call.h"
+#include "unprepared_call.h"
 
 #include <cstring>
 #include <limits>
@@ -156,6 +159,116 @@ TEST(WindowExtreme, StackOfSurvivorsGivesTheScanOfEveryWindow) {
                          "HHVBARS " + what);
             ExpectSeries(call(kLlvBars, {x, windows}), ScanEveryWindow(x, windows, Pick::LowBars), 0,
                          "LLVBARS " + what);
+        }
+    }
+}
+
+// The window series as HHV and its relatives rewrite it: below 1 (or no
+// number) or beyond the bars so far, the whole history up to the bar.
+Series PlainWindows(const Series& windows) {
+    Series out = windows;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float whole = static_cast<float>(i + 1);
+        if (!(out[i] >= 1.0f) || out[i] > whole + kCalcEpsilon) out[i] = whole;
+    }
+    return out;
+}
+
+// Values on every bar after `lead` bars without value, of one of four
+// kinds: levels 4e-6 apart (equal within the tolerance) and chains of them;
+// levels one float step apart above 256, where adding the tolerance changes
+// nothing and equal values do not displace each other; infinities among
+// small levels; a walk in steps of 0.01 that often comes back to a value.
+Series GaplessSeries(std::mt19937& random, int n, int lead, int kind) {
+    std::uniform_int_distribution<int> pick(0, 19);
+    std::uniform_int_distribution<int> step(-3, 3);
+    const float inf = std::numeric_limits<float>::infinity();
+    Series x(n);
+    int cents = 1000;
+    for (int i = 0; i < n; ++i) {
+        const int r = pick(random);
+        switch (kind) {
+            case 0: x[i] = static_cast<float>(r % 5) + 0.000004f * static_cast<float>(r % 4); break;
+            case 1: x[i] = std::nextafter(300.0f, 400.0f * static_cast<float>(r % 3)); break;
+            case 2: x[i] = r == 0 ? inf : r == 1 ? -inf : static_cast<float>(r % 4); break;
+            default:
+                cents += step(random);
+                x[i] = static_cast<float>(cents) / 100;
+                break;
+        }
+        if (i < lead) x[i] = i % 2 ? NAN : kNo;
+    }
+    return x;
+}
+
+// Same value or both without one: no tolerance, infinities included.
+void ExpectExactly(const Series& got, const std::vector<double>& expected, const std::string& what) {
+    ASSERT_EQ(got.size(), expected.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (std::isnan(expected[i])) {
+            EXPECT_FALSE(IsValidValue(got[i])) << what << " bar " << i << " = " << got[i];
+        } else {
+            EXPECT_EQ(got[i], static_cast<float>(expected[i])) << what << " bar " << i;
+        }
+    }
+}
+
+TEST(WindowExtreme, OneLengthOverSeriesWithoutGapsGivesTheScanOfEveryWindow) {
+    std::mt19937 random(7);
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        int32_t id;
+        Pick pick;
+        const char* name;
+    } functions[] = {{kHhv, Pick::High, "HHV"},
+                     {kLlv, Pick::Low, "LLV"},
+                     {kHhvBars, Pick::HighBars, "HHVBARS"},
+                     {kLlvBars, Pick::LowBars, "LLVBARS"}};
+    for (int round = 0; round < 36; ++round) {
+        const int n = 1 + round * 6;
+        const int lead = std::min(n, round % 3);
+        const Series x = GaplessSeries(random, n, lead, round % 4);
+        const float fn = static_cast<float>(n);
+        for (float c : {-2.0f, 0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.99999f, 3.0f, 3.000004f, 4.0f, 7.0f, 16.7f, fn - 1, fn,
+                        fn + 3, NAN, kNo, 1e10f, inf}) {
+            const Series windows(n, c);
+            const Series rewritten = PlainWindows(windows);
+            for (const auto& f : functions) {
+                const std::string what = std::string(f.name) + " round " + std::to_string(round) + " N " +
+                                         std::to_string(c);
+                const std::vector<double> expected = ScanEveryWindow(x, rewritten, f.pick);
+                LibraryCall call(n);
+                Series xs = x;
+                Series ns = windows;
+                ExpectExactly(call.InPlace(f.id, {&xs, &ns}), expected, what);
+                ExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()), what + ", N after");
+                Series xu = x;
+                Series nu = windows;
+                ExpectExactly(CallUnprepared(call, f.id, &xu, &nu, 7.0f), expected, what + ", unprepared");
+            }
+        }
+    }
+}
+
+TEST(WindowExtreme, SeriesWithGapsOrChangingLengthsWriteEveryBar) {
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> window(-1, 9);
+    for (int round = 0; round < 30; ++round) {
+        const int n = 1 + round * 3;
+        const Series x = RandomSeries(random, n);
+        Series varying(n);
+        for (float& w : varying) w = static_cast<float>(window(random));
+        for (const Series& windows : {varying, Series(n, 4.0f)}) {
+            const std::string what = "round " + std::to_string(round);
+            const Series rewritten = PlainWindows(windows);
+            for (auto [id, pick] : {std::pair{kHhv, Pick::High}, {kLlv, Pick::Low}, {kHhvBars, Pick::HighBars},
+                                    {kLlvBars, Pick::LowBars}}) {
+                LibraryCall call(n);
+                Series xu = x;
+                Series nu = windows;
+                ExpectExactly(CallUnprepared(call, id, &xu, &nu, 7.0f), ScanEveryWindow(x, rewritten, pick),
+                              what + " function " + std::to_string(id));
+            }
         }
     }
 }

@@ -117,8 +117,54 @@ int Regression(CCalcContext& ctx, float* out, CalcArgs& args) {
 
 enum class Spread { Var, Std, VarP, StdP };
 
+constexpr bool IsRoot(Spread spread) { return spread == Spread::Std || spread == Spread::StdP; }
+
+// Windows slid per block: the sums run bar after bar, then the divisions and
+// square roots of the whole block run as one loop the compiler vectorises
+// (each is the same correctly rounded operation as one at a time).
+constexpr int kSpreadBlock = 256;
+
+// The variances of the windows ending at first .. end - 1, all of whose bars
+// have values; the window ending at `first` is summed whole, each later one
+// slides the sums by one bar (summing whole again should a sum overflow).
+template <Spread kSpread>
+void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, double divisor, float* out) {
+    const double count = static_cast<double>(N);
+    double s = 0;
+    double q = 0;
+    auto resum = [&](int64_t last) {
+        s = 0;
+        q = 0;
+        for (int64_t j = last - N + 1; j <= last; ++j) {
+            s += x[j];
+            q += static_cast<double>(x[j]) * x[j];
+        }
+    };
+    resum(first);
+    double numerators[kSpreadBlock];
+    for (int64_t start = first; start < end; start += kSpreadBlock) {
+        const int m = static_cast<int>(std::min<int64_t>(kSpreadBlock, end - start));
+        for (int j = 0; j < m; ++j) {
+            const int64_t k = start + j;
+            if (k != first) {
+                s += static_cast<double>(x[k]) - x[k - N];
+                q += static_cast<double>(x[k]) * x[k] - static_cast<double>(x[k - N]) * x[k - N];
+                if (!std::isfinite(s) || !std::isfinite(q)) resum(k);
+            }
+            numerators[j] = count * q - s * s;
+        }
+        float* o = out + start;
+        for (int j = 0; j < m; ++j) {
+            const double v = numerators[j] / divisor;
+            o[j] = static_cast<float>(IsRoot(kSpread) ? std::sqrt(v) : v);
+        }
+    }
+}
+
 // VAR = (N*SX2 - SX^2) / (N*(N-1)), VARP = (N*SX2 - SX^2) / N^2, and their
-// square roots. STD needs a bar beyond the first window.
+// square roots. STD needs a bar beyond the first window. Every bar is
+// written; the windows are taken run by run of bars with values, so a
+// series without gaps costs no per-bar check beyond finding its end.
 template <Spread kSpread>
 int Variance(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int n = ctx.barCount;
@@ -126,38 +172,27 @@ int Variance(CCalcContext& ctx, float* out, CalcArgs& args) {
     int64_t N;
     const int b = FirstValid(x, n);
     const bool sample = kSpread == Spread::Var || kSpread == Spread::Std;
-    if (!WindowLength(args[1], n, false, &N) || N < (sample ? 2 : 1) || N >= n || b + N > n) return 0;
-    if (kSpread == Spread::Std && b + N >= n) return 0;
-    const double divisor = sample ? static_cast<double>(N * (N - 1)) : static_cast<double>(N) * N;
-    double s = 0;
-    double q = 0;
-    auto resum = [&](int64_t end) {
-        s = 0;
-        q = 0;
-        for (int64_t j = end - N + 1; j <= end; ++j) {
-            s += x[j];
-            q += static_cast<double>(x[j]) * x[j];
-        }
-    };
-    const Gaps gaps(x, n);
-    bool fresh = true;
-    for (int64_t k = b + N - 1; k < n; ++k) {
-        if (gaps.In(k - N + 1, k)) {
-            fresh = true;
-            continue;
-        }
-        if (fresh) {
-            resum(k);
-            fresh = false;
-        } else {
-            s += static_cast<double>(x[k]) - x[k - N];
-            q += static_cast<double>(x[k]) * x[k] - static_cast<double>(x[k - N]) * x[k - N];
-            if (!std::isfinite(s) || !std::isfinite(q)) resum(k);
-        }
-        const double v = (static_cast<double>(N) * q - s * s) / divisor;
-        const bool root = kSpread == Spread::Std || kSpread == Spread::StdP;
-        out[k] = static_cast<float>(root ? std::sqrt(v) : v);
+    if (!WindowLength(args[1], n, false, &N) || N < (sample ? 2 : 1) || N >= n || b + N > n ||
+        (kSpread == Spread::Std && b + N >= n)) {
+        FillNoValue(out, static_cast<size_t>(n));
+        return 0;
     }
+    const double divisor = sample ? static_cast<double>(N * (N - 1)) : static_cast<double>(N) * N;
+    int64_t written = 0;  // out[0, written) is set
+    int64_t run = b;
+    while (run < n) {
+        int64_t end = run;
+        while (end < n && IsValidValue(x[end])) ++end;
+        const int64_t first = run + N - 1;
+        if (first < end) {
+            FillNoValue(out + written, static_cast<size_t>(first - written));
+            SlideVariances<kSpread>(x, N, first, end, divisor, out);
+            written = end;
+        }
+        run = end;
+        while (run < n && !IsValidValue(x[run])) ++run;
+    }
+    FillNoValue(out + written, static_cast<size_t>(n - written));
     return 0;
 }
 
@@ -267,13 +302,27 @@ int Beta(CCalcContext& ctx, float* out, CalcArgs& args) {
 
 int NoValue(CCalcContext&, float*, CalcArgs&) { return 0; }
 
+constexpr uint32_t kAll = kCalcWritesEveryBar;
+
 const CalcFunctionBinding kBindings[] = {
-    {1153, Deviation<false>},          {1154, Deviation<true>},           {1155, Regression<true>},
-    {1156, Regression<false>},         {1151, Variance<Spread::Var>},     {1149, Variance<Spread::Std>},
-    {1152, Variance<Spread::VarP>},    {1150, Variance<Spread::StdP>},    {1316, StdDev},
-    {1157, PairFunction<Pair::Covar>}, {1158, PairFunction<Pair::Relate>}, {1160, PairFunction<Pair::BetaEx>},
-    {1159, Beta},                      {1244, NoValue},                   {1245, NoValue},
-    {1246, NoValue},                   {1247, NoValue},                   {1317, NoValue},
+    {1153, Deviation<false>},
+    {1154, Deviation<true>},
+    {1155, Regression<true>},
+    {1156, Regression<false>},
+    {1151, Variance<Spread::Var>, kAll},
+    {1149, Variance<Spread::Std>, kAll},
+    {1152, Variance<Spread::VarP>, kAll},
+    {1150, Variance<Spread::StdP>, kAll},
+    {1316, StdDev},
+    {1157, PairFunction<Pair::Covar>},
+    {1158, PairFunction<Pair::Relate>},
+    {1160, PairFunction<Pair::BetaEx>},
+    {1159, Beta},
+    {1244, NoValue},
+    {1245, NoValue},
+    {1246, NoValue},
+    {1247, NoValue},
+    {1317, NoValue},
 };
 
 }  // namespace
