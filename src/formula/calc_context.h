@@ -165,6 +165,15 @@ private:
     // A buffer for row i carrying `series` series, filled with no value
     // when asked (series 0: nothing written yet).
     int FreshRow(int i, int series, bool fill);
+    // Whether the row's operand slots hold operands (a literal keeps its
+    // number there, a security row its text, an IFC marker its call row).
+    static bool HasOperands(const CompiledRow& row);
+    // Drops the rows whose value an earlier row computes: their readers read
+    // that row instead (calc_shared_rows.cpp). Sets rowDropped_.
+    void ShareRepeatedRows();
+    bool SameValue(int a, int b) const;
+    uint32_t ValueHash(int i) const;
+    void DropUnread(int i);
     int AssignInPlace(int i);
     void ReleaseOperands(int i);
     int FillConstantRow(int i, float value);
@@ -195,6 +204,15 @@ private:
     std::vector<uint8_t> rowUsed_;
     std::vector<int32_t> lastUse_;
     std::vector<uint8_t> rowKept_;
+    // Rows not run: an earlier row computes their value.
+    std::vector<uint8_t> rowDropped_;
+    // Scratch of ShareRepeatedRows: value numbers (the first row of each
+    // value), its hash table, readers per row and those that may change
+    // what they read.
+    std::vector<int32_t> valueNumber_;
+    std::vector<int32_t> valueTable_;
+    std::vector<int32_t> readerCount_;
+    std::vector<int32_t> writingReaders_;
     int depth_ = 0;
     bool segmentsAsked_ = false;
     bool ranBuiltin_ = false;

@@ -9,7 +9,8 @@
 //
 // Buffers carry a series count (rowSeries_): series beyond it are no-value
 // by definition and are only written out when a buffer leaves the engine,
-// so plain rows touch one series instead of six.
+// so plain rows touch one series instead of six. A row whose value an
+// earlier row already computes is not run (calc_shared_rows.cpp).
 #include "formula/calc_context.h"
 
 #include "formula/builtin_indicators.h"
@@ -135,8 +136,10 @@ int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
     rowUsed_.assign(static_cast<size_t>(rowCount), 0);
     lastUse_.assign(static_cast<size_t>(rowCount), -1);
     rowKept_.assign(static_cast<size_t>(rowCount), 0);
+    ShareRepeatedRows();
     int fieldReads[kBarFields] = {};
     for (int i = 0; i < rowCount; ++i) {
+        if (rowDropped_[i]) continue;
         const int16_t kind = rows[i].kind;
         if (kind == ROW_FUNCTION || kind == 10) {
             const int field = BarFieldOf(rows[i].id);
@@ -144,7 +147,7 @@ int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
         }
         // Variables and output lines live to the end of the run.
         if (kind == ROW_ASSIGN || kind == ROW_OUTPUT) rowKept_[i] = 1;
-        if (IsIfcMarker(rows[i])) continue;
+        if (!HasOperands(rows[i])) continue;
         for (int k = 0; k < kMaxRowOperands && rows[i].operands[k] >= 0; ++k) {
             const int o = rows[i].operands[k];
             if (o >= rowCount) continue;
@@ -178,6 +181,7 @@ int CCalcContext::ExecuteRange(int first, int last, bool* stopped) {
 }
 
 CCalcContext::Step CCalcContext::ExecuteRow(int i, int* next) {
+    if (rowDropped_[i]) return Step::Next;
     CompiledRow& row = rows[i];
     int result = 0;
     switch (row.kind) {
@@ -234,7 +238,7 @@ CCalcContext::Step CCalcContext::ExecuteRow(int i, int* next) {
 // the order rows run, a row is read only by rows after it).
 void CCalcContext::ReleaseOperands(int i) {
     const CompiledRow& row = rows[i];
-    if (IsIfcMarker(row)) return;
+    if (rowDropped_[i] || !HasOperands(row)) return;
     for (int k = 0; k < kMaxRowOperands && row.operands[k] >= 0; ++k) {
         const int o = row.operands[k];
         if (o >= rowCount || lastUse_[o] != i || rowKept_[o] || !rows[o].buffer) continue;
@@ -321,6 +325,7 @@ int CCalcContext::EvaluateOnDemand(int r) {
             result = FreshRow(r, 1, true);
             if (result != 0) break;
             for (int j = 0; j < rowCount; ++j) {
+                if (rowDropped_[j]) continue;
                 const CompiledRow& user = rows[j];
                 const bool defining = user.kind == ROW_OPERATOR || user.kind == 10 || IsFormulaRow(user.kind) ||
                                       (user.kind == ROW_FUNCTION && !IsIfcMarker(user));

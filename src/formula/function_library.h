@@ -28,6 +28,9 @@
 //     and sets every element of series 0 itself (the no-value marker where
 //     it has no value); that saves a pass over the series for the common
 //     functions.
+//   - A function bound with kCalcReadsArgumentsOnly may be handed an
+//     argument buffer that other rows read too, and its own result may be
+//     handed to several readers.
 //   - Return 0; a call form 10 function (TESTSKIP) returns 1 to end the
 //     formula with success; -1 fails the run (only for malformed calls).
 //
@@ -101,6 +104,12 @@ using CalcFunction = int (*)(CCalcContext& ctx, float* out, CalcArgs& args);
 
 // Flags of a binding.
 constexpr uint32_t kCalcWritesEveryBar = 0x1;
+// The function reads its arguments (and the bars of the current security)
+// and changes nothing else: neither its arguments nor the context, and it
+// asks the host for nothing. Two calls on equal arguments give equal
+// results, so the interpreter runs a repeated call once and lets the
+// readers of both share its buffer (calc_shared_rows.cpp).
+constexpr uint32_t kCalcReadsArgumentsOnly = 0x2;
 
 struct CalcFunctionBinding {
     int32_t id;

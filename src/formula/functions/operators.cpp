@@ -162,10 +162,13 @@ int SecurityData(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
+constexpr uint32_t kReads = kCalcReadsArgumentsOnly;
+
 const CalcFunctionBinding kBindings[] = {
-    {43, Add},           {45, Subtract},     {42, Multiply},       {47, Divide},       {60, Less},
-    {62, Greater},       {120, LessEqual},   {100, GreaterEqual},  {61, Compare<true>}, {110, Compare<false>},
-    {38, And},           {124, Or},          {36, SecurityData},   {58, Assign},       {108, Assign},
+    {43, Add, kReads},          {45, Subtract, kReads},      {42, Multiply, kReads},       {47, Divide, kReads},
+    {60, Less, kReads},         {62, Greater, kReads},       {120, LessEqual, kReads},     {100, GreaterEqual, kReads},
+    {61, Compare<true>, kReads}, {110, Compare<false>, kReads}, {38, And, kReads},        {124, Or, kReads},
+    {36, SecurityData},         {58, Assign},                {108, Assign},
 };
 
 }  // namespace

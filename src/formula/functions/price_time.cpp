@@ -296,12 +296,15 @@ int FromOpen(CCalcContext& ctx, float* out, CalcArgs&) {
 int NoValue(CCalcContext&, float*, CalcArgs&) { return 0; }
 
 constexpr uint32_t kAll = kCalcWritesEveryBar;
+// Price words read nothing but the bars (outside cross mode, where the
+// interpreter shares no rows).
+constexpr uint32_t kBarsOnly = kCalcWritesEveryBar | kCalcReadsArgumentsOnly;
 
 const CalcFunctionBinding kBindings[] = {
-    {1001, PriceField<kOpenField>, kAll},
-    {1002, PriceField<kHighField>, kAll},
-    {1003, PriceField<kLowField>, kAll},
-    {1004, PriceField<kCloseField>, kAll},
+    {1001, PriceField<kOpenField>, kBarsOnly},
+    {1002, PriceField<kHighField>, kBarsOnly},
+    {1003, PriceField<kLowField>, kBarsOnly},
+    {1004, PriceField<kCloseField>, kBarsOnly},
     {1005, Volume, kAll},
     {1006, IssueCount<FieldKind::Advance>, kAll},
     {1007, IssueCount<FieldKind::Decline>, kAll},

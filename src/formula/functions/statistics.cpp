@@ -302,7 +302,7 @@ int Beta(CCalcContext& ctx, float* out, CalcArgs& args) {
 
 int NoValue(CCalcContext&, float*, CalcArgs&) { return 0; }
 
-constexpr uint32_t kAll = kCalcWritesEveryBar;
+constexpr uint32_t kAll = kCalcWritesEveryBar | kCalcReadsArgumentsOnly;
 
 const CalcFunctionBinding kBindings[] = {
     {1153, Deviation<false>},

@@ -73,11 +73,22 @@ inline float Extreme(float a, float b) {
 // Truncation of a window length already rewritten to 1 .. i + 1.
 inline int WindowLength(float v) { return static_cast<int>(v); }
 
-// Whether every element of x[first, end) has a value.
+// Whether every element of x[first, end) has a value (counted, not
+// searched, so that the loop vectorises).
 bool AllValid(const float* x, int first, int end) {
-    bool all = true;
-    for (int i = first; i < end; ++i) all &= IsValidValue(x[i]);
-    return all;
+    int missing = 0;
+    for (int i = first; i < end; ++i) missing += !IsValidValue(x[i]);
+    return missing == 0;
+}
+
+// a where `first`, else b, without a branch: the choice follows the data.
+inline float Choose(bool first, float a, float b) {
+    const uint32_t mask = 0u - static_cast<uint32_t>(first);
+    return std::bit_cast<float>((std::bit_cast<uint32_t>(a) & mask) | (std::bit_cast<uint32_t>(b) & ~mask));
+}
+inline int Choose(bool first, int a, int b) {
+    const int mask = -static_cast<int>(first);
+    return (a & mask) | (b & ~mask);
 }
 
 // Whether every element of x[0, n) holds the same bits as x[0].
@@ -147,7 +158,7 @@ void BlockedWindows(const float* x, int a, int n, int w, float* out) {
                 }
                 const int t = i - block + 1;
                 const bool stays = !Displaces<kPick>(tailValue[t], extreme);
-                out[i] = Picked<kPick>(i, stays ? tailBar[t] : headBar, stays ? tailValue[t] : headValue);
+                out[i] = Picked<kPick>(i, Choose(stays, tailBar[t], headBar), Choose(stays, tailValue[t], headValue));
             }
         }
         if (end - block < length) break;
