@@ -16,6 +16,16 @@
 #include <cstdint>
 #include <cstring>
 
+// Marks a function of whole-series loops that gain from wider vectors: on
+// x86-64 it is built twice, for the baseline and for AVX2, and the loader
+// picks the form the processor runs. Results are the same either way (no
+// fused multiply-add is allowed into the AVX2 form).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CALC_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define CALC_WIDE_LOOP
+#endif
+
 constexpr uint32_t kNoValueBits = 0xF8F8F8F8u;
 constexpr float kNoValue = std::bit_cast<float>(kNoValueBits);  // -4.0398103e34
 constexpr uint8_t kNoValueByte = 0xF8;

@@ -119,45 +119,84 @@ enum class Spread { Var, Std, VarP, StdP };
 
 constexpr bool IsRoot(Spread spread) { return spread == Spread::Std || spread == Spread::StdP; }
 
-// Windows slid per block: the sums run bar after bar, then the divisions and
-// square roots of the whole block run as one loop the compiler vectorises
-// (each is the same correctly rounded operation as one at a time).
+// Windows slid per block: the differences the sums take on run as one loop,
+// the sums bar after bar, then the divisions and square roots of the block
+// as one loop again; both outer loops vectorise, each operation being the
+// same correctly rounded one as when taken bar by bar.
 constexpr int kSpreadBlock = 256;
+
+// The sums of the values of a window and of their squares.
+struct WindowSums {
+    double s = 0;
+    double q = 0;
+};
+
+WindowSums SumWindow(const float* x, int64_t N, int64_t last) {
+    WindowSums w;
+    for (int64_t j = last - N + 1; j <= last; ++j) {
+        w.s += x[j];
+        w.q += static_cast<double>(x[j]) * x[j];
+    }
+    return w;
+}
+
+// out[j] = numerators[j] / divisor, or its square root, as a float.
+CALC_WIDE_LOOP void Spreads(const double* numerators, int m, double divisor, bool root, float* out) {
+    if (root) {
+        for (int j = 0; j < m; ++j) out[j] = static_cast<float>(std::sqrt(numerators[j] / divisor));
+    } else {
+        for (int j = 0; j < m; ++j) out[j] = static_cast<float>(numerators[j] / divisor);
+    }
+}
 
 // The variances of the windows ending at first .. end - 1, all of whose bars
 // have values; the window ending at `first` is summed whole, each later one
-// slides the sums by one bar (summing whole again should a sum overflow).
-template <Spread kSpread>
-void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, double divisor, float* out) {
+// slides the sums by one bar (summing whole again should a sum stop being
+// finite).
+void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, double divisor, bool root,
+                    float* out) {
     const double count = static_cast<double>(N);
-    double s = 0;
-    double q = 0;
-    auto resum = [&](int64_t last) {
-        s = 0;
-        q = 0;
-        for (int64_t j = last - N + 1; j <= last; ++j) {
-            s += x[j];
-            q += static_cast<double>(x[j]) * x[j];
-        }
-    };
-    resum(first);
+    WindowSums sums = SumWindow(x, N, first);
     double numerators[kSpreadBlock];
+    double ds[kSpreadBlock];
+    double dq[kSpreadBlock];
     for (int64_t start = first; start < end; start += kSpreadBlock) {
         const int m = static_cast<int>(std::min<int64_t>(kSpreadBlock, end - start));
-        for (int j = 0; j < m; ++j) {
-            const int64_t k = start + j;
-            if (k != first) {
-                s += static_cast<double>(x[k]) - x[k - N];
-                q += static_cast<double>(x[k]) * x[k] - static_cast<double>(x[k - N]) * x[k - N];
-                if (!std::isfinite(s) || !std::isfinite(q)) resum(k);
-            }
+        const int from = start == first ? 1 : 0;
+        if (from) numerators[0] = count * sums.q - sums.s * sums.s;
+        const float* entering = x + start;
+        const float* leaving = x + start - N;
+        for (int j = from; j < m; ++j) {
+            const double a = entering[j];
+            const double b = leaving[j];
+            ds[j] = a - b;
+            dq[j] = a * a - b * b;
+        }
+        double s = sums.s;
+        double q = sums.q;
+        bool finite = true;
+        for (int j = from; j < m; ++j) {
+            s += ds[j];
+            q += dq[j];
+            finite &= std::isfinite(s) & std::isfinite(q);
             numerators[j] = count * q - s * s;
         }
-        float* o = out + start;
-        for (int j = 0; j < m; ++j) {
-            const double v = numerators[j] / divisor;
-            o[j] = static_cast<float>(IsRoot(kSpread) ? std::sqrt(v) : v);
+        if (!finite) {
+            s = sums.s;
+            q = sums.q;
+            for (int j = from; j < m; ++j) {
+                s += ds[j];
+                q += dq[j];
+                if (!std::isfinite(s) || !std::isfinite(q)) {
+                    const WindowSums whole = SumWindow(x, N, start + j);
+                    s = whole.s;
+                    q = whole.q;
+                }
+                numerators[j] = count * q - s * s;
+            }
         }
+        sums = {s, q};
+        Spreads(numerators, m, divisor, root, out + start);
     }
 }
 
@@ -186,7 +225,7 @@ int Variance(CCalcContext& ctx, float* out, CalcArgs& args) {
         const int64_t first = run + N - 1;
         if (first < end) {
             FillNoValue(out + written, static_cast<size_t>(first - written));
-            SlideVariances<kSpread>(x, N, first, end, divisor, out);
+            SlideVariances(x, N, first, end, divisor, IsRoot(kSpread), out);
             written = end;
         }
         run = end;
