@@ -33,6 +33,18 @@ int FirstValid(const float* x, int n) {
     return i;
 }
 
+int FirstWithoutValue(const float* x, int from, int n) {
+    constexpr int kChunk = 64;
+    int i = from < 0 ? 0 : from;
+    for (; i + kChunk <= n; i += kChunk) {
+        int missing = 0;
+        for (int j = i; j < i + kChunk; ++j) missing += !IsValidValue(x[j]);
+        if (missing) break;
+    }
+    while (i < n && IsValidValue(x[i])) ++i;
+    return i;
+}
+
 int EndValid(const float* x, int n) {
     int e = n;
     while (e > 0 && !IsValidValue(x[e - 1])) --e;

@@ -95,6 +95,9 @@ bool LastCount(const float* x, int n, int32_t* count);
 
 // Index of the first valid element, or n.
 int FirstValid(const float* x, int n);
+// Index of the first element at or after `from` without value, or n; long
+// runs of values are checked in chunks that vectorise.
+int FirstWithoutValue(const float* x, int from, int n);
 // Index one past the last valid element, or 0.
 int EndValid(const float* x, int n);
 // Number of consecutive no-value elements directly before `index`.

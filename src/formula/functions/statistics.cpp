@@ -174,14 +174,15 @@ void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, doubl
         }
         double s = sums.s;
         double q = sums.q;
-        bool finite = true;
         for (int j = from; j < m; ++j) {
             s += ds[j];
             q += dq[j];
-            finite &= std::isfinite(s) & std::isfinite(q);
             numerators[j] = count * q - s * s;
         }
-        if (!finite) {
+        // A sum that stops being finite stays so (an infinity only turns
+        // into another or into NaN), so the block's last sums tell whether
+        // any of it needs summing whole.
+        if (!std::isfinite(s) || !std::isfinite(q)) {
             s = sums.s;
             q = sums.q;
             for (int j = from; j < m; ++j) {
@@ -220,8 +221,7 @@ int Variance(CCalcContext& ctx, float* out, CalcArgs& args) {
     int64_t written = 0;  // out[0, written) is set
     int64_t run = b;
     while (run < n) {
-        int64_t end = run;
-        while (end < n && IsValidValue(x[end])) ++end;
+        const int64_t end = FirstWithoutValue(x, static_cast<int>(run), n);
         const int64_t first = run + N - 1;
         if (first < end) {
             FillNoValue(out + written, static_cast<size_t>(first - written));

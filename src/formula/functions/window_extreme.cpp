@@ -73,14 +73,6 @@ inline float Extreme(float a, float b) {
 // Truncation of a window length already rewritten to 1 .. i + 1.
 inline int WindowLength(float v) { return static_cast<int>(v); }
 
-// Whether every element of x[first, end) has a value (counted, not
-// searched, so that the loop vectorises).
-bool AllValid(const float* x, int first, int end) {
-    int missing = 0;
-    for (int i = first; i < end; ++i) missing += !IsValidValue(x[i]);
-    return missing == 0;
-}
-
 // a where `first`, else b, without a branch: the choice follows the data.
 inline float Choose(bool first, float a, float b) {
     const uint32_t mask = 0u - static_cast<uint32_t>(first);
@@ -234,7 +226,7 @@ int WindowExtreme(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int a = FirstValid(x, n);
     // Beyond 2^24 bars the bar numbers stop being exact floats, and with
     // them the rewritten lengths; the stack takes those series.
-    if (n <= (1 << 24) && AllSame(N, n) && AllValid(x, a, n)) {
+    if (n <= (1 << 24) && AllSame(N, n) && FirstWithoutValue(x, a, n) == n) {
         const int w = RewriteConstantWindows(N, n);
         FillNoValue(out, static_cast<size_t>(a));
         if (a < n) BlockedWindows<kPick>(x, a, n, w, out);
