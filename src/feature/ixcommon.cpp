@@ -49,6 +49,7 @@ void CIXCommon::FreeContent() {
     m_pContent = nullptr;
     m_dwContentLen = m_dwContentSize = 0;
     m_bOwnContent = FALSE;
+    ContentChanged();
 }
 
 void CIXCommon::SetCacheBuffer(BYTE* pBuffer, DWORD dwSize, DWORD dwUsed) {
@@ -65,6 +66,7 @@ void CIXCommon::ResetContentState() {
     m_dwCursor = 0;
     m_nFatalError = m_nLastError = 0;
     FieldsChanged();
+    ContentChanged();
 }
 
 void CIXCommon::Reset() {

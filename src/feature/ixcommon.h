@@ -32,11 +32,16 @@
 // limited to IX_MAX_OWN_BUFFER_SIZE bytes, and a write that would pass the
 // limit is refused with fatal code 1, never cut.
 //
+// While a text is open its bytes belong to the data set: a caller that
+// changes them opens it again (the data set remembers where the fields of the
+// row it last read lie).
+//
 // Thread-safety: none; a data set is used by one thread at a time. The
 // dictionary and field cache it points to are owned by the caller.
 #pragma once
 
 #include "feature/ixdict.h"
+#include "feature/ixfieldindex.h"
 #include "feature/ixtable.h"
 #include "vezeveza/gnu2win.h"
 
@@ -615,7 +620,11 @@ private:
 
     void ResetContentState();
     // Called whenever the field list (IDs, keys, columns) changes.
-    void FieldsChanged() {}
+    void FieldsChanged() { m_fieldIndex.Invalidate(); }
+    // Called whenever the text's bytes change.
+    void ContentChanged() { m_rowIndex.dwRow = IX_NONE; }
+    // Finds the bars of the row starting at dwRow (see m_rowIndex).
+    void IndexRow(DWORD dwRow);
     // Steps of creating a struct: the field list from the field tag, and the
     // cookies and cursor of a text being read.
     BOOL ReadFieldList();
@@ -695,4 +704,20 @@ private:
     int m_nFatalError = 0;
     int m_nLastError = 0;
     BOOL m_bOwnContent = FALSE;
+
+    // The lookups of columns by ID and key, rebuilt after the field list
+    // changed.
+    mutable TIXFieldIndex m_fieldIndex;
+    // The bars of the row last looked into, so that reading every field of a
+    // row walks it once. It holds for the text it was made on (the same
+    // buffer and length) until ContentChanged.
+    struct TRowIndex {
+        const char* pContent = nullptr;
+        DWORD dwLength = 0;
+        DWORD dwRow = IX_NONE;
+        DWORD dwEnd = 0;          // the row's separator, or the text's end
+        WORD wBars = 0;           // bars found in the row, at most IX_MAX_FIELDS
+        DWORD adwBars[IX_MAX_FIELDS] = {};
+    };
+    TRowIndex m_rowIndex;
 };

@@ -57,6 +57,7 @@ BOOL CIXCommon::AddItemRawBinaryValue(const void* pValue, WORD wLength, BOOL bCi
         m_nFatalError = IXERR_BUFFER_FULL;
         return IXTraceError("CIXCommon::AddItemRawBinaryValue:缓冲区不足");
     }
+    ContentChanged();
     m_dwContentLen = used + encoded;
     m_pContent[m_dwContentLen++] = '|';
     m_pContent[m_dwContentLen] = 0;
@@ -154,6 +155,7 @@ BOOL CIXCommon::CommitOrRestore(DWORD dwRestorePoint) {
             return IXTraceError("CIXCommon::CommitOrRestore:还原点不正确");
         }
         m_nFatalError = 0;
+        ContentChanged();
         m_dwContentLen = dwRestorePoint;
         m_pContent[m_dwContentLen] = 0;
         m_bLineInited = FALSE;

@@ -132,6 +132,7 @@ BOOL CIXCommon::ReadFieldList() {
     FieldsChanged();
     if (!InitReverseIdxs()) return IXTraceError("CIXCommon::CreateStructAs:InitReverseIdxs错误");
     for (WORD c = 0; c < m_wFieldNum; ++c) m_apKeys[c] = keysByPhyIndex[m_awPhyIdx[c]];
+    FieldsChanged();
     return TRUE;
 }
 

@@ -104,6 +104,7 @@ void CIXCommon::ReleaseBuffer(CIXCommon* pTarget) {
     if (pTarget->m_bOwnContent) clibFree(pTarget->m_pContent);
     pTarget->m_pContent = nullptr;
     pTarget->m_dwContentLen = 0;
+    pTarget->ContentChanged();
     pTarget->m_dwContentSize = 0;
     pTarget->m_bOwnContent = FALSE;
     pTarget->m_szStruct[0] = 0;
@@ -158,6 +159,7 @@ BOOL CIXCommon::ConvertMatrix() {
         return FALSE;
     }
     std::memset(table, 0, cells * sizeof(char*));
+    ContentChanged();
     WORD separatorLength = 0;
     const char* separator = GetRowSeparator(&separatorLength);
     DWORD row = 0;
@@ -206,6 +208,7 @@ char** CIXCommon::GetRowTable(int* pnRows, int* pnColumns) const {
 }
 
 void CIXCommon::ResetContent() {
+    ContentChanged();
     m_dwContentLen = 0;
     if (m_pContent && m_dwContentSize) m_pContent[0] = 0;
     m_nFatalError = 0;

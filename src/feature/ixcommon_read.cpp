@@ -1,8 +1,6 @@
 // CIXCommon: reading a data set: the cursor over the data rows, row and
 // content counts, the attachment, and the getters of field values by
 // column, field ID or key.
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -99,18 +97,11 @@ const IXFIELDINFO* CIXCommon::GetFieldInfoByID(WORD wFieldID) const {
 }
 
 WORD CIXCommon::FindExtIndexByID(WORD wFieldID) const {
-    for (WORD c = 0; c < m_wFieldNum; ++c) {
-        if (m_aFieldRefs[c].wFieldID == wFieldID) return c;
-    }
-    return 0xFFFF;
+    return m_fieldIndex.FindID(m_aFieldRefs, m_apKeys, m_wFieldNum, wFieldID);
 }
 
 WORD CIXCommon::FindExtIndexByKey(const char* lpszKey) const {
-    if (!lpszKey) return 0xFFFF;
-    for (WORD c = 0; c < m_wFieldNum; ++c) {
-        if (m_apKeys[c] && strcasecmp(m_apKeys[c], lpszKey) == 0) return c;
-    }
-    return 0xFFFF;
+    return m_fieldIndex.FindKey(m_aFieldRefs, m_apKeys, m_wFieldNum, lpszKey);
 }
 
 // ---- Getters --------------------------------------------------------------------------------

@@ -132,6 +132,7 @@ BOOL CIXCommon::SetReturn3(int nReturnNo, const char* lpszMessage, int nTotal, c
 }
 
 BOOL CIXCommon::WriteErrorLine(int nCode) {
+    ContentChanged();
     m_dwContentLen = 0;
     if (m_pContent && m_dwContentSize) m_pContent[0] = 0;
     m_nFatalError = 0;
@@ -167,6 +168,7 @@ BOOL CIXCommon::SetAttachAndReturn(int nReturnNo, const char* lpszMessage, int n
         for (int i = 0; i < 4; ++i) *p++ = static_cast<char>(count >> (8 * i));
         *p++ = static_cast<char>(kTrailerMark);
         *p = 0;
+        ContentChanged();
         m_dwContentLen += count + 6;
         m_bSealed = TRUE;
         return TRUE;

@@ -127,6 +127,7 @@ BOOL CIXCommon::AddEOLTag() {
         m_nFatalError = IXERR_BUFFER_FULL;
         return IXTraceError("CIXCommon::AddEOLTag:缓冲区不足");
     }
+    ContentChanged();
     std::memcpy(m_pContent + m_dwContentLen, separator, length);
     m_dwContentLen += length;
     m_pContent[m_dwContentLen] = 0;
@@ -151,6 +152,7 @@ BOOL CIXCommon::AddAttach(const void* pBytes, DWORD dwCount) {
     p += dwCount;
     for (int i = 0; i < 4; ++i) *p++ = static_cast<char>(dwCount >> (8 * i));
     *p = static_cast<char>(kTrailerMark);
+    ContentChanged();
     m_dwContentLen += dwCount + 6;
     m_pContent[m_dwContentLen] = 0;
     return TRUE;

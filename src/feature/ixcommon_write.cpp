@@ -28,6 +28,7 @@ constexpr int kCacheValue = 8194;
 
 BOOL CIXCommon::InitBuffer() {
     if (!CheckWritable("InitBuffer")) return FALSE;
+    ContentChanged();
     if (m_pContent && m_dwContentSize) m_pContent[0] = 0;
     m_dwContentLen = 0;
     if ((m_dwPkgOpt & IXPKGOPT_FORM) == IXPKGOPT_REQUEST && HasHeaderTags()) {
@@ -148,6 +149,7 @@ BOOL CIXCommon::AddRowColumn(WORD wFieldID, const char* lpszKey, const char* lps
         return IXTraceError("CIXCommon::%s:%s", lpszOperation, lpszKey ? "字段太多" : "字段不存在");
     }
     FieldsChanged();
+    ContentChanged();
     m_pContent[m_dwContentLen++] = '|';
     m_pContent[m_dwContentLen] = 0;
     m_bLineInited = TRUE;

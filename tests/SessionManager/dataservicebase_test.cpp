@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SessionManager/AppCore.h"
+#include "feature/ixcommon.h"
 #include "fakes.h"
 #include "litejson/json.h"
 #include "support/files.h"
@@ -141,6 +142,17 @@ TEST_F(ServiceBaseTest, ErrorIsAnsweredLocallyWhenTheServiceDoesNot) {
     EXPECT_EQ(lines[1].rfind("7|作业超时|", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2], "1,Content|2,ContentType|");
     EXPECT_EQ(lines[3], "{}|0|");
+    // Read back as a client reads an answer.
+    std::vector<char> text(d.body.begin(), d.body.end());
+    CIXCommon answer(nullptr, nullptr);
+    ASSERT_TRUE(answer.CreateStructToNodeRead("Local:HQDataService", text.data(),
+                                              static_cast<DWORD>(text.size() - 1)));
+    EXPECT_EQ(answer.GetReturnNo(), 7);
+    char sz[128];
+    EXPECT_STREQ(answer.GetErrmsg(sz, sizeof sz), "作业超时");
+    ASSERT_TRUE(answer.MoveToLine(1));
+    EXPECT_STREQ(answer.GetItemValueFromKey("Content", sz, sizeof sz), "{}");
+    EXPECT_STREQ(answer.GetItemValueFromKey("ContentType", sz, sizeof sz), "0");
     job->Release();
 }
 

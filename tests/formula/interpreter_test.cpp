@@ -238,6 +238,19 @@ TEST_F(InterpreterTest, SetDataPacksCallerBars) {
     calc_.DeleteIndexCalc(&calc);
 }
 
+TEST_F(InterpreterTest, RecordsHandedInPlaceOfBarsAreNeverReadAsBars) {
+    const int index = AddText("X:C+O;");
+    uint8_t records[2][kSecurityInfoRecordSize] = {};
+    CIndexCalc* calc = calc_.NewIndexCalc(1);
+    calc->SetData("600000", 1, kCalcDataSecurityInfo, records, 2, 0);
+    float* outputs[100] = {calc->AllocOutput(2)};
+    EXPECT_EQ(calc->CalcByIndex(0, index, outputs, 0), 0);
+    EXPECT_FALSE(IsValidValue(outputs[0][0]));
+    EXPECT_FALSE(IsValidValue(outputs[0][1]));
+    calc->FreeOutput(outputs[0]);
+    calc_.DeleteIndexCalc(&calc);
+}
+
 TEST_F(InterpreterTest, OutputPoolReusesFreedBuffersZeroFilled) {
     CIndexCalc* calc = calc_.NewIndexCalc(1);
     float* a = calc->AllocOutput(10);

@@ -11,6 +11,9 @@ extern const CalcFunctionFamily g_movingAverageFunctions;  // moving_average.cpp
 extern const CalcFunctionFamily g_drawingFunctions;        // drawing.cpp
 extern const CalcFunctionFamily g_costDistributionFunctions;  // cost_distribution.cpp
 extern const CalcFunctionFamily g_turningPointFunctions;      // turning_points.cpp
+extern const CalcFunctionFamily g_financeFunctions;           // finance.cpp
+extern const CalcFunctionFamily g_level2SwingFunctions;       // level2_swing.cpp
+extern const CalcFunctionFamily g_tradingFunctions;           // trading.cpp
 extern const CalcFunctionFamily g_barPositionFunctions;     // bar_position.cpp
 extern const CalcFunctionFamily g_windowExtremeFunctions;   // window_extreme.cpp
 extern const CalcFunctionFamily g_referenceFunctions;       // reference.cpp
