@@ -1,6 +1,6 @@
-// Loading, releasing and saving a 1 MB document of 50,000 elements: CXML
-// against libxml2 in the same run. Neither side converts code pages: the
-// text declares no encoding and holds ASCII only.
+// Loading, releasing and saving a 1 MB document of 50,000 nodes (elements
+// and texts): CXML against libxml2 in the same run. Neither side converts
+// code pages: the text declares no encoding and holds ASCII only.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr int kItems = 12500;  // each an element with three children: 50,000 elements
+// Each item is an element with three children holding a text: seven nodes.
+constexpr int kItems = 7143;
+constexpr int kNodes = 7 * kItems + 1;
 
 const std::string& Document() {
     static const std::string text = [] {
@@ -36,7 +38,8 @@ const std::string& Document() {
 
 void SetCounters(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Document().size()));
-    state.counters["elements"] = 4 * kItems;
+    state.counters["nodes"] = kNodes;
+    state.counters["doc_bytes"] = static_cast<double>(Document().size());
 }
 
 void BM_CXML_LoadAndRelease(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "formula/function_library.h"
 
+#include "formula/calc_context.h"
 #include "formula/calc_series.h"
 #include "formula/functions/families.h"
 
@@ -54,4 +55,24 @@ void CalcArgs::CopyToArgument(int from, int to) {
     std::memcpy(values_[to] + static_cast<size_t>(n_) * kSeriesPerBuffer,
                 values_[from] + static_cast<size_t>(n_) * kSeriesPerBuffer, 2 * sizeof(float));
     *series_[to] = static_cast<uint8_t>(s);
+}
+
+CalcArgs::CalcArgs(int n, float* result, std::initializer_list<float*> values) : n_(n), result_(result) {
+    ownSeries_[kMax] = 1;
+    resultSeries_ = &ownSeries_[kMax];
+    for (float* value : values) {
+        if (count_ == kMax) break;
+        values_[count_] = value;
+        ownSeries_[count_] = 1;
+        series_[count_] = &ownSeries_[count_];
+        ++count_;
+    }
+}
+
+int CallCalcFunction(int32_t id, CCalcContext& ctx, float* out, std::initializer_list<float*> args) {
+    const CalcFunction function = FindCalcFunction(id);
+    if (!function || ctx.barCount <= 0) return -1;
+    FillNoValue(out, static_cast<size_t>(ctx.barCount));
+    CalcArgs call(ctx.barCount, out, args);
+    return function(ctx, out, call);
 }

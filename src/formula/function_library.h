@@ -41,6 +41,7 @@
 #include "formula/compiled_formula.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class CCalcContext;
 
@@ -48,6 +49,11 @@ class CCalcContext;
 // whole-buffer form. Built by the interpreter for each call.
 class CalcArgs {
 public:
+    CalcArgs() = default;
+    // Arguments of a direct call (hard-coded indicators, tests): plain
+    // series of n values, one series each, none of them a literal.
+    CalcArgs(int n, float* result, std::initializer_list<float*> values);
+
     int Count() const { return count_; }
     // The whole buffer of argument i (series 0 first); null only for a
     // security text operand.
@@ -84,6 +90,7 @@ private:
     float* values_[kMax] = {};
     uint8_t* series_[kMax] = {};
     const CompiledRow* rows_[kMax] = {};
+    uint8_t ownSeries_[kMax + 1] = {};
 };
 
 using CalcFunction = int (*)(CCalcContext& ctx, float* out, CalcArgs& args);
@@ -100,3 +107,9 @@ struct CalcFunctionFamily {
 
 // The implementation bound to a dictionary id; null when none.
 CalcFunction FindCalcFunction(int32_t id);
+
+// Calls the function of `id` directly, as the hard-coded indicators do:
+// series 0 of `out` (room for 6n + 2 floats) is set to the no-value marker,
+// then the function runs on the plain series `args` (n = ctx.barCount
+// values each). The function's answer, or -1 when `id` has none.
+int CallCalcFunction(int32_t id, CCalcContext& ctx, float* out, std::initializer_list<float*> args);

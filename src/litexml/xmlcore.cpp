@@ -452,7 +452,9 @@ HXMLNODE CXMLCore::AddNode(HXMLNODE hParent, const char* pszName, int nType, DWO
     if (hParent && (hParent->nType == XML_NODE_PI || hParent->nType == XML_NODE_TEXT)) {
         return nullptr;
     }
-    if (!hParent && nType != XML_NODE_PI) {
+    // Comments and CDATA sections beside the root element are no root
+    // element: they neither rename it nor take its place.
+    if (!hParent && nType != XML_NODE_PI && nType != XML_NODE_COMMENT && nType != XML_NODE_CDATA) {
         SetRootName(pszName, -1);
         pszName = m_szRootName;
         dwFlags &= ~static_cast<DWORD>(XML_ADD_ALWAYS);

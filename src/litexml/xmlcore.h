@@ -88,9 +88,9 @@ public:
     virtual HXMLNODE FindChild(HXMLNODE hNode, const char* pszName) const;
     // Finds or adds a child (see the flags). Null when the parent is a
     // processing instruction or a text, or the name is null. At the top level
-    // with a type other than 0, the name becomes the root name and the root
-    // element is renamed and returned instead of adding a second one. A
-    // parent of type 1 that gets a child becomes type 2.
+    // with a type other than 0, 5 and 6, the name becomes the root name and
+    // the root element is renamed and returned instead of adding a second
+    // one. A parent of type 1 that gets a child becomes type 2.
     virtual HXMLNODE AddNode(HXMLNODE hParent, const char* pszName, int nType, DWORD dwFlags);
     // Adds a node named by the first nLength bytes of pszText directly after
     // hAfter (at the head for null) without any lookup; the parent's type is

@@ -69,6 +69,27 @@ inline std::vector<CallerBar> ThirtyBars() {
     return bars;
 }
 
+// Daily bars (from Monday 2024-01-01 on, weekends skipped) whose open,
+// high, low and close are all `closes[i]`, volume `volumes[i]` (100 when
+// not given) and amount close x volume.
+inline std::vector<CallerBar> BarsWithCloses(const std::vector<float>& closes, const std::vector<float>& volumes = {}) {
+    std::vector<CallerBar> bars;
+    int year = 2024, month = 1, day = 1, weekday = 1;
+    for (size_t i = 0; i < closes.size(); ++i) {
+        const float c = closes[i];
+        const float v = i < volumes.size() ? volumes[i] : 100.0f;
+        bars.push_back(MakeBar(year * 10000 + month * 100 + day, 0, c, c, c, c, c * v, v));
+        do {
+            weekday = (weekday + 1) % 7;
+            if (++day > DaysInMonth(year, month)) {
+                day = 1;
+                if (++month > 12) month = 1, ++year;
+            }
+        } while (weekday == 0 || weekday == 6);
+    }
+    return bars;
+}
+
 // The data callback of the tests: forwards to the current host's handler
 // and counts the requests by kind.
 class FakeHost {
@@ -186,6 +207,13 @@ protected:
     FakeHost host_;
     int counter_ = 0;
 };
+
+// The values of a series, NaN where it has none.
+inline std::vector<double> Doubles(const std::vector<float>& v) {
+    std::vector<double> d;
+    for (float x : v) d.push_back(IsValidValue(x) ? x : NAN);
+    return d;
+}
 
 // Compares a computed series with expected values; NAN in `expected` means
 // "no value". Prints the bar on failure.

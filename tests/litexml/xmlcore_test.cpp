@@ -40,10 +40,14 @@ TEST(XmlStore, TopLevelAddRenamesTheRootElement) {
     // Always-add is cleared at the top level: still one element.
     EXPECT_EQ(xml.AddNode(nullptr, "Other", 2, XML_ADD_ALWAYS), hRoot);
     EXPECT_EQ(Doc(xml), "Other:2");
-    // A processing instruction is added beside it.
+    // A processing instruction, a comment and a CDATA section are added
+    // beside it and leave its name alone.
     HXMLNODE hPI = xml.AddNode(nullptr, "xml", XML_NODE_PI, XML_ADD_FIRST);
     ASSERT_NE(hPI, nullptr);
-    EXPECT_EQ(Doc(xml), "xml:0 Other:2");
+    ASSERT_NE(xml.AddNode(nullptr, "note", XML_NODE_COMMENT, 2), nullptr);
+    ASSERT_NE(xml.AddNode(nullptr, "raw", XML_NODE_CDATA, XML_ADD_FIRST), nullptr);
+    EXPECT_EQ(Doc(xml), "raw:6 xml:0 Other:2 note:5");
+    EXPECT_STREQ(xml.GetRootName(), "Other");
 }
 
 TEST(XmlStore, AddNodeRefusesTextAndProcessingInstructionParents) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "litexml/xml.h"
@@ -312,6 +313,56 @@ TEST(XmlRead, KeyedFiles) {
         EXPECT_FALSE(xml.LoadFromFile(path.c_str(), "secret", 936));
     }
     EXPECT_FALSE(xml.LoadFromFile(dir.file("missing.xml").c_str(), nullptr, 936));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XmlRead, MangledTextsFailCleanlyOrRoundTrip) {
+    // Random damage to a real document: a text either fails to load, or
+    // loads into a tree whose saved text loads again, and from then on
+    // saving and loading change nothing (a text that decoded to nothing is
+    // a blank line in the first save and goes).
+    const std::string original = kivtest::readFile(std::string(KIV_TEST_DATA) + "/plain_gbk.xml");
+    ASSERT_FALSE(original.empty());
+    const char kPieces[] = "<>/=\"'?!&;# \t\r\n-[]ax\xB0\xA1";
+    std::mt19937 rng(1021);
+    int nLoaded = 0;
+    for (int round = 0; round < 1500; ++round) {
+        std::string text = original;
+        int nEdits = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < nEdits; ++i) {
+            std::size_t at = rng() % text.size();
+            switch (rng() % 3) {
+            case 0:
+                text[at] = kPieces[rng() % (sizeof kPieces - 1)];
+                break;
+            case 1:
+                text.erase(at, 1 + rng() % 8);
+                break;
+            default:
+                text.insert(at, 1, kPieces[rng() % (sizeof kPieces - 1)]);
+                break;
+            }
+            if (text.empty()) text = "<";
+        }
+        CXML xml(nullptr, 936);
+        if (!Load(xml, text)) {
+            ASSERT_EQ(xml.GetNextSibling(xml.GetFirstChild(nullptr)), nullptr) << text;
+            continue;
+        }
+        ++nLoaded;
+        std::string saved = xmltest::Save(xml, 936, 936);
+        CXML back(nullptr, 936);
+        ASSERT_TRUE(Load(back, saved)) << text;
+        std::string again = xmltest::Save(back, 936, 936);
+        CXML third(nullptr, 936);
+        ASSERT_TRUE(Load(third, again)) << text;
+        ASSERT_EQ(Doc(third), Doc(back)) << text;
+        ASSERT_EQ(xmltest::Save(third, 936, 936), again) << text;
+    }
+    EXPECT_GT(nLoaded, 0);
 }
 
 }  // namespace

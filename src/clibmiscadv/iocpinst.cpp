@@ -1,0 +1,507 @@
+// The port keeps each attached socket registered with epoll in one-shot
+// mode and re-arms it for the directions that have an operation pending.
+// An epoll event names its socket by slot and generation, never by
+// pointer: an I/O thread looks the slot up under the table lock and takes
+// a reference, so a socket closed by another thread in the meantime is
+// either found alive (and held) or recognised as gone. The operations
+// themselves run under the socket's own lock; handlers are called with no
+// lock held.
+#include "clibmiscadv/iocpinst.h"
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "vezeveza/check.h"
+#include "vezeveza/clibmisc/mt_litethread.h"
+#include "vezeveza/clibmisc/rsmanager.h"
+
+struct CIocpSocket {
+    std::atomic<int> m_nRefs{1};
+    std::mutex m_lock;
+    SOCKET m_hSocket = INVALID_SOCKET;
+    std::uint64_t m_nKey = 0;
+    CIocpOverlapped* m_pRead = nullptr;
+    CIocpOverlapped* m_pWrite = nullptr;  // a send or a connect
+    bool m_bClosed = false;
+};
+
+namespace {
+
+constexpr std::uint64_t kPostKey = ~std::uint64_t{0} - 1;
+constexpr std::uint64_t kStopKey = ~std::uint64_t{0};
+constexpr int kEventsPerWait = 64;
+constexpr int kIdleWaitMs = 1000;
+// Kind of the I/O threads in the manager's accounting.
+constexpr int kIoThreadKind = 6;
+
+struct CDone {
+    CIocpOverlapped* m_pOverlapped;
+    int m_nError;
+};
+
+void complete(const CDone& done) {
+    done.m_pOverlapped->m_pHandler->OnIocpComplete(done.m_pOverlapped, done.m_pOverlapped->m_dwDone,
+                                                   done.m_nError);
+}
+
+// Receives what is there; true when the operation ended (error set).
+bool doRecv(SOCKET hSocket, CIocpOverlapped* ov, int* pnError) {
+    DWORD wanted = ov->m_dwWanted ? ov->m_dwWanted : 1;
+    if (wanted > ov->m_dwLength) wanted = ov->m_dwLength;
+    while (ov->m_dwDone < wanted) {
+        ssize_t n = recv(hSocket, ov->m_pBuf + ov->m_dwDone, ov->m_dwLength - ov->m_dwDone, 0);
+        if (n > 0) {
+            ov->m_dwDone += static_cast<DWORD>(n);
+            continue;
+        }
+        if (n == 0) {
+            *pnError = IOCP_ERR_EOF;
+            return true;
+        }
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+        *pnError = errno;
+        return true;
+    }
+    *pnError = 0;
+    return true;
+}
+
+bool doSend(SOCKET hSocket, CIocpOverlapped* ov, int* pnError) {
+    while (ov->m_dwDone < ov->m_dwLength) {
+        ssize_t n =
+            send(hSocket, ov->m_pBuf + ov->m_dwDone, ov->m_dwLength - ov->m_dwDone, MSG_NOSIGNAL);
+        if (n > 0) {
+            ov->m_dwDone += static_cast<DWORD>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+        *pnError = n < 0 ? errno : EPIPE;
+        return true;
+    }
+    *pnError = 0;
+    return true;
+}
+
+bool doConnect(SOCKET hSocket, int* pnError) {
+    int soError = 0;
+    socklen_t len = sizeof(soError);
+    if (getsockopt(hSocket, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
+    if (soError == EINPROGRESS || soError == EALREADY) return false;
+    *pnError = soError;
+    return true;
+}
+
+void wake(int hEvent) {
+    std::uint64_t one = 1;
+    ssize_t n = write(hEvent, &one, sizeof(one));
+    (void)n;
+}
+
+void drain(int hEvent) {
+    std::uint64_t value = 0;
+    ssize_t n = read(hEvent, &value, sizeof(value));
+    (void)n;
+}
+
+}  // namespace
+
+struct CIocpInst::CThreadArg {
+    CIocpInst* m_pInst;
+    CLiteThread* m_pThread;
+    ISysRSManager5* m_pManager;
+};
+
+CIocpInst::CIocpInst() = default;
+
+CIocpInst::~CIocpInst() { Destroy(); }
+
+BOOL CIocpInst::Create() {
+    if (m_hEpoll.load() >= 0) return TRUE;
+    int epoll = epoll_create1(EPOLL_CLOEXEC);
+    m_hPostEvent = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_hStopEvent = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    bool ok = epoll >= 0 && m_hPostEvent >= 0 && m_hStopEvent >= 0;
+    if (ok) {
+        epoll_event post{};
+        post.events = EPOLLIN | EPOLLONESHOT;
+        post.data.u64 = kPostKey;
+        epoll_event stop{};
+        stop.events = EPOLLIN;
+        stop.data.u64 = kStopKey;
+        ok = epoll_ctl(epoll, EPOLL_CTL_ADD, m_hPostEvent, &post) == 0 &&
+             epoll_ctl(epoll, EPOLL_CTL_ADD, m_hStopEvent, &stop) == 0;
+    }
+    if (!ok) {
+        for (int* fd : {&epoll, &m_hPostEvent, &m_hStopEvent}) {
+            if (*fd >= 0) close(*fd);
+            *fd = -1;
+        }
+        return FALSE;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_tableLock);
+        m_bDestroyed = false;
+    }
+    m_hEpoll = epoll;
+    return TRUE;
+}
+
+BOOL CIocpInst::StartThreads(ISysRSManager5* pISysRSManager, int nThreads, const char* pszName) {
+    if (m_hEpoll.load() < 0 || !pISysRSManager || !m_threads.empty()) return FALSE;
+    if (nThreads < 1) nThreads = 1;
+    m_bStop = false;
+    drain(m_hStopEvent);
+    m_pManager = pISysRSManager;
+    for (int i = 0; i < nThreads; ++i) {
+        auto thread = std::make_unique<CLiteThread>(kIoThreadKind, pszName ? pszName : "IOCP");
+        auto arg = std::make_unique<CThreadArg>(CThreadArg{this, thread.get(), pISysRSManager});
+        if (!thread->Start(pISysRSManager, &ThreadProc, arg.get())) {
+            StopThreads();
+            return FALSE;
+        }
+        m_threads.push_back(std::move(thread));
+        m_threadArgs.push_back(std::move(arg));
+    }
+    return TRUE;
+}
+
+void CIocpInst::StopThreads() {
+    if (m_threads.empty()) return;
+    m_bStop = true;
+    wake(m_hStopEvent);
+    for (auto& thread : m_threads) thread->Stop(m_pManager, 0);
+    m_threads.clear();
+    m_threadArgs.clear();
+    drain(m_hStopEvent);
+    m_bStop = false;
+}
+
+void CIocpInst::Destroy() {
+    StopThreads();
+    if (m_hEpoll.load() < 0) return;
+    std::vector<CIocpSocket*> open;
+    {
+        std::lock_guard<std::mutex> guard(m_tableLock);
+        m_bDestroyed = true;
+        for (CIocpSocket* sock : m_slots) {
+            if (sock) open.push_back(AddRef(sock));
+        }
+    }
+    for (CIocpSocket* sock : open) {
+        Abort(sock, true, IOCP_CANCEL_ALL);
+        Release(sock);
+    }
+    std::deque<CPacket> posted;
+    {
+        std::lock_guard<std::mutex> guard(m_postLock);
+        posted.swap(m_posted);
+    }
+    for (const CPacket& packet : posted) {
+        packet.m_pOverlapped->m_pHandler->OnIocpComplete(packet.m_pOverlapped, packet.m_dwBytes,
+                                                         IOCP_ERR_ABORTED);
+    }
+    close(m_hEpoll.exchange(-1));
+    close(m_hPostEvent);
+    close(m_hStopEvent);
+    m_hPostEvent = m_hStopEvent = -1;
+}
+
+HIOCPSOCK CIocpInst::Attach(SOCKET hSocket) {
+    if (hSocket == INVALID_SOCKET) return nullptr;
+    auto* sock = new CIocpSocket;
+    sock->m_hSocket = hSocket;
+    sock->m_nRefs = 2;  // the caller's and the table's
+    {
+        std::lock_guard<std::mutex> guard(m_tableLock);
+        if (m_bDestroyed || m_hEpoll.load() < 0) {
+            delete sock;
+            clibSockClose(hSocket);
+            return nullptr;
+        }
+        std::uint32_t slot;
+        if (!m_freeSlots.empty()) {
+            slot = m_freeSlots.back();
+            m_freeSlots.pop_back();
+        } else {
+            slot = static_cast<std::uint32_t>(m_slots.size());
+            m_slots.push_back(nullptr);
+            m_generations.push_back(0);
+        }
+        m_slots[slot] = sock;
+        sock->m_nKey = (std::uint64_t{++m_generations[slot]} << 32) | slot;
+    }
+    epoll_event event{};
+    event.events = EPOLLONESHOT;
+    event.data.u64 = sock->m_nKey;
+    if (epoll_ctl(m_hEpoll, EPOLL_CTL_ADD, hSocket, &event) != 0) {
+        Close(sock);
+        return nullptr;
+    }
+    return sock;
+}
+
+HIOCPSOCK CIocpInst::AddRef(HIOCPSOCK hSock) {
+    if (hSock) ++hSock->m_nRefs;
+    return hSock;
+}
+
+void CIocpInst::Release(HIOCPSOCK hSock) {
+    if (hSock && --hSock->m_nRefs == 0) delete hSock;
+}
+
+void CIocpInst::Close(HIOCPSOCK hSock) {
+    if (!hSock) return;
+    Abort(hSock, true, IOCP_CANCEL_ALL);
+    Release(hSock);
+}
+
+void CIocpInst::CancelIo(HIOCPSOCK hSock, int nDirections) {
+    if (hSock) Abort(hSock, false, nDirections);
+}
+
+int CIocpInst::SendNow(HIOCPSOCK hSock, const void* pData, DWORD dwLength, int* pnError) {
+    int error = EINVAL;
+    DWORD sent = 0;
+    if (hSock && (pData || dwLength == 0)) {
+        std::lock_guard<std::mutex> guard(hSock->m_lock);
+        error = hSock->m_bClosed ? IOCP_ERR_ABORTED : 0;
+        while (error == 0 && sent < dwLength) {
+            ssize_t n = send(hSock->m_hSocket, static_cast<const char*>(pData) + sent,
+                             dwLength - sent, MSG_NOSIGNAL);
+            if (n > 0) {
+                sent += static_cast<DWORD>(n);
+            } else if (n < 0 && errno != EINTR) {
+                error = errno == EWOULDBLOCK ? EAGAIN : errno;
+            }
+        }
+    }
+    if (pnError) *pnError = error;
+    return static_cast<int>(sent);
+}
+
+int CIocpInst::RecvNow(HIOCPSOCK hSock, void* pBuffer, DWORD dwSize, int* pnError) {
+    int error = EINVAL;
+    ssize_t n = 0;
+    if (hSock && pBuffer && dwSize > 0) {
+        std::lock_guard<std::mutex> guard(hSock->m_lock);
+        error = hSock->m_bClosed ? IOCP_ERR_ABORTED : 0;
+        while (error == 0) {
+            n = recv(hSock->m_hSocket, pBuffer, dwSize, 0);
+            if (n > 0) break;
+            if (n == 0) {
+                error = IOCP_ERR_EOF;
+            } else if (errno != EINTR) {
+                error = errno == EWOULDBLOCK ? EAGAIN : errno;
+                n = 0;
+            }
+        }
+    }
+    if (pnError) *pnError = error;
+    return static_cast<int>(n);
+}
+
+SOCKET CIocpInst::GetSocket(HIOCPSOCK hSock) const {
+    if (!hSock) return INVALID_SOCKET;
+    std::lock_guard<std::mutex> guard(hSock->m_lock);
+    return hSock->m_hSocket;
+}
+
+void CIocpInst::Abort(CIocpSocket* pSock, bool bClose, int nDirections) {
+    CIocpOverlapped* read = nullptr;
+    CIocpOverlapped* write = nullptr;
+    bool dropTableRef = false;
+    {
+        std::lock_guard<std::mutex> guard(pSock->m_lock);
+        if (nDirections & IOCP_CANCEL_RECV) std::swap(read, pSock->m_pRead);
+        if (nDirections & IOCP_CANCEL_SEND) std::swap(write, pSock->m_pWrite);
+        if (bClose && !pSock->m_bClosed) {
+            pSock->m_bClosed = true;
+            int epoll = m_hEpoll.load();
+            if (epoll >= 0) epoll_ctl(epoll, EPOLL_CTL_DEL, pSock->m_hSocket, nullptr);
+            clibSockClose(pSock->m_hSocket);
+            std::lock_guard<std::mutex> table(m_tableLock);
+            std::uint32_t slot = static_cast<std::uint32_t>(pSock->m_nKey & 0xFFFFFFFFu);
+            if (slot < m_slots.size() && m_slots[slot] == pSock) {
+                m_slots[slot] = nullptr;
+                m_freeSlots.push_back(slot);
+                dropTableRef = true;
+            }
+        }
+    }
+    if (read) complete({read, IOCP_ERR_ABORTED});
+    if (write) complete({write, IOCP_ERR_ABORTED});
+    if (dropTableRef) Release(pSock);
+}
+
+BOOL CIocpInst::StartOp(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int nOp, int* pnError) {
+    int error = 0;
+    if (!hSock || !pOverlapped || !pOverlapped->m_pHandler ||
+        (nOp != IOCP_OP_CONNECT && (!pOverlapped->m_pBuf || pOverlapped->m_dwLength == 0))) {
+        error = EINVAL;
+    } else {
+        std::lock_guard<std::mutex> guard(hSock->m_lock);
+        CIocpOverlapped*& slot = nOp == IOCP_OP_RECV ? hSock->m_pRead : hSock->m_pWrite;
+        if (hSock->m_bClosed) {
+            error = IOCP_ERR_ABORTED;
+        } else if (slot) {
+            error = EBUSY;
+        } else {
+            pOverlapped->m_nOp = nOp;
+            pOverlapped->m_dwDone = 0;
+            slot = pOverlapped;
+            Rearm(hSock);
+        }
+    }
+    if (error != 0 && pnError) *pnError = error;
+    return error == 0;
+}
+
+BOOL CIocpInst::Recv(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int* pnError) {
+    return StartOp(hSock, pOverlapped, IOCP_OP_RECV, pnError);
+}
+
+BOOL CIocpInst::Send(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int* pnError) {
+    return StartOp(hSock, pOverlapped, IOCP_OP_SEND, pnError);
+}
+
+BOOL CIocpInst::Connect(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, const sockaddr* pAddr,
+                        socklen_t nLength, int* pnError) {
+    if (!hSock || !pAddr) {
+        if (pnError) *pnError = EINVAL;
+        return FALSE;
+    }
+    SOCKET hSocket = GetSocket(hSock);
+    if (hSocket == INVALID_SOCKET) {
+        if (pnError) *pnError = IOCP_ERR_ABORTED;
+        return FALSE;
+    }
+    if (connect(hSocket, pAddr, nLength) != 0 && errno != EINPROGRESS) {
+        if (pnError) *pnError = errno;
+        return FALSE;
+    }
+    // Even a connect that succeeded at once is reported through the port,
+    // so that the owner has one road for every outcome.
+    return StartOp(hSock, pOverlapped, IOCP_OP_CONNECT, pnError);
+}
+
+BOOL CIocpInst::Post(CIocpOverlapped* pOverlapped, DWORD dwBytes, int nError) {
+    if (m_hEpoll.load() < 0 || !pOverlapped || !pOverlapped->m_pHandler) return FALSE;
+    pOverlapped->m_nOp = IOCP_OP_POST;
+    {
+        std::lock_guard<std::mutex> guard(m_postLock);
+        m_posted.push_back({pOverlapped, dwBytes, nError});
+    }
+    wake(m_hPostEvent);
+    return TRUE;
+}
+
+// Under the socket's lock.
+void CIocpInst::Rearm(CIocpSocket* pSock) {
+    std::uint32_t events = 0;
+    if (pSock->m_pRead) events |= EPOLLIN | EPOLLRDHUP;
+    if (pSock->m_pWrite) events |= EPOLLOUT;
+    if (events == 0 || pSock->m_bClosed) return;
+    epoll_event event{};
+    event.events = events | EPOLLONESHOT;
+    event.data.u64 = pSock->m_nKey;
+    CLIBVERIFY(epoll_ctl(m_hEpoll, EPOLL_CTL_MOD, pSock->m_hSocket, &event) == 0);
+}
+
+CIocpSocket* CIocpInst::Lookup(std::uint64_t nKey) {
+    std::uint32_t slot = static_cast<std::uint32_t>(nKey & 0xFFFFFFFFu);
+    std::lock_guard<std::mutex> guard(m_tableLock);
+    if (slot >= m_slots.size() || !m_slots[slot] || m_slots[slot]->m_nKey != nKey) return nullptr;
+    return AddRef(m_slots[slot]);
+}
+
+void CIocpInst::HandleSocketEvent(std::uint64_t nKey, std::uint32_t nEvents) {
+    CIocpSocket* sock = Lookup(nKey);
+    if (!sock) return;
+    CDone done[2];
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> guard(sock->m_lock);
+        if (!sock->m_bClosed) {
+            int error = 0;
+            if (sock->m_pRead && (nEvents & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP)) &&
+                doRecv(sock->m_hSocket, sock->m_pRead, &error)) {
+                done[count++] = {sock->m_pRead, error};
+                sock->m_pRead = nullptr;
+            }
+            CIocpOverlapped* write = sock->m_pWrite;
+            if (write && (nEvents & (EPOLLOUT | EPOLLERR | EPOLLHUP))) {
+                bool ended = write->m_nOp == IOCP_OP_CONNECT
+                                 ? doConnect(sock->m_hSocket, &error)
+                                 : doSend(sock->m_hSocket, write, &error);
+                if (ended) {
+                    done[count++] = {write, error};
+                    sock->m_pWrite = nullptr;
+                }
+            }
+            Rearm(sock);
+        }
+    }
+    for (int i = 0; i < count; ++i) complete(done[i]);
+    Release(sock);
+}
+
+void CIocpInst::HandlePosted() {
+    drain(m_hPostEvent);
+    std::deque<CPacket> batch;
+    {
+        std::lock_guard<std::mutex> guard(m_postLock);
+        batch.swap(m_posted);
+    }
+    // Re-armed before the batch runs, so that other threads take what is
+    // posted meanwhile.
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLONESHOT;
+    event.data.u64 = kPostKey;
+    epoll_ctl(m_hEpoll, EPOLL_CTL_MOD, m_hPostEvent, &event);
+    for (const CPacket& packet : batch) {
+        packet.m_pOverlapped->m_pHandler->OnIocpComplete(packet.m_pOverlapped, packet.m_dwBytes,
+                                                         packet.m_nError);
+    }
+}
+
+void* CIocpInst::ThreadProc(void* lpArg) {
+    auto* arg = static_cast<CThreadArg*>(lpArg);
+    arg->m_pInst->RunThread(arg->m_pThread, arg->m_pManager);
+    return nullptr;
+}
+
+void CIocpInst::RunThread(CLiteThread* pThread, ISysRSManager5* pManager) {
+    CoInitializeEx(nullptr, 0);
+    CThreadRecord* record = &pThread->GetRecord();
+    epoll_event events[kEventsPerWait];
+    while (!m_bStop) {
+        pManager->OnThreadIdle(record);
+        int n = epoll_wait(m_hEpoll, events, kEventsPerWait, kIdleWaitMs);
+        if (n == 0) {
+            pManager->OnThreadTimeout(record);
+            continue;
+        }
+        if (n < 0) {
+            if (errno != EINTR) pManager->OnThreadError(static_cast<DWORD>(errno));
+            continue;
+        }
+        pManager->OnThreadBusy(record, 0, "<IOCP>");
+        for (int i = 0; i < n; ++i) {
+            std::uint64_t key = events[i].data.u64;
+            if (key == kPostKey) {
+                HandlePosted();
+            } else if (key != kStopKey) {
+                HandleSocketEvent(key, events[i].events);
+            }
+        }
+        pManager->OnThreadDone(record);
+    }
+    pThread->GetExitEvent().Set(FALSE, 1);
+}

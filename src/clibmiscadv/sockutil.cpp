@@ -1,0 +1,243 @@
+#include "clibmiscadv/sockutil.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "clibmiscadv/sockerr.h"
+
+namespace {
+
+void setError(int* pnError, int nCode) {
+    if (pnError) *pnError = nCode;
+}
+
+std::int64_t steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Milliseconds left before the deadline for poll(): -1 without a deadline,
+// 0 once it passed.
+int remainingMs(std::int64_t deadline) {
+    if (deadline < 0) return -1;
+    std::int64_t left = deadline - steadyMs();
+    return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+std::int64_t deadlineOf(int nTimeoutMs) { return nTimeoutMs > 0 ? steadyMs() + nTimeoutMs : -1; }
+
+// Waits for the events; 1 when they came, 0 at the deadline, -1 on failure.
+int waitFor(SOCKET hSocket, short events, std::int64_t deadline) {
+    for (;;) {
+        pollfd fd{hSocket, events, 0};
+        int left = remainingMs(deadline);
+        int n = poll(&fd, 1, left);
+        if (n > 0) return 1;
+        if (n == 0) return 0;
+        if (errno != EINTR) return -1;
+    }
+}
+
+// One connect attempt to one address before the deadline; the socket or
+// INVALID_SOCKET with the code.
+SOCKET connectOne(const CSockAddress& address, std::int64_t deadline, int* pnError) {
+    SOCKET hSocket = clibSockCreate(address.m_addr.ss_family, pnError);
+    if (hSocket == INVALID_SOCKET) return INVALID_SOCKET;
+    if (connect(hSocket, reinterpret_cast<const sockaddr*>(&address.m_addr), address.m_nLength) ==
+        0) {
+        return hSocket;
+    }
+    if (errno != EINPROGRESS) {
+        setError(pnError, clibSockErrorFromErrno(errno, SOCKERR_CONNECT));
+        clibSockClose(hSocket);
+        return INVALID_SOCKET;
+    }
+    int waited = waitFor(hSocket, POLLOUT, deadline);
+    if (waited <= 0) {
+        setError(pnError, waited == 0 ? SOCKERR_CONNECT_TIMEOUT : SOCKERR_CONNECT);
+        clibSockClose(hSocket);
+        return INVALID_SOCKET;
+    }
+    int soError = 0;
+    socklen_t len = sizeof(soError);
+    if (getsockopt(hSocket, SOL_SOCKET, SO_ERROR, &soError, &len) != 0) soError = errno;
+    if (soError != 0) {
+        setError(pnError, clibSockErrorFromErrno(soError, SOCKERR_CONNECT));
+        clibSockClose(hSocket);
+        return INVALID_SOCKET;
+    }
+    return hSocket;
+}
+
+}  // namespace
+
+int clibSockResolve(const char* lpszHost, WORD wPort, CSockAddress* pAddrs, int nMax,
+                    int* pnError) {
+    if (!lpszHost || !*lpszHost || !pAddrs || nMax < 1) {
+        setError(pnError, SOCKERR_BAD_ARG);
+        return -1;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    char port[8];
+    std::snprintf(port, sizeof(port), "%u", static_cast<unsigned>(wPort));
+    addrinfo* list = nullptr;
+    if (getaddrinfo(lpszHost, port, &hints, &list) != 0 || !list) {
+        setError(pnError, SOCKERR_HOST_NOT_FOUND);
+        return -1;
+    }
+    int count = 0;
+    for (addrinfo* ai = list; ai && count < nMax; ai = ai->ai_next) {
+        if (ai->ai_addrlen > sizeof(sockaddr_storage)) continue;
+        std::memset(&pAddrs[count].m_addr, 0, sizeof(sockaddr_storage));
+        std::memcpy(&pAddrs[count].m_addr, ai->ai_addr, ai->ai_addrlen);
+        pAddrs[count].m_nLength = ai->ai_addrlen;
+        ++count;
+    }
+    freeaddrinfo(list);
+    if (count == 0) {
+        setError(pnError, SOCKERR_HOST_NOT_FOUND);
+        return -1;
+    }
+    return count;
+}
+
+SOCKET clibSockCreate(int nFamily, int* pnError) {
+    SOCKET hSocket = socket(nFamily, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (hSocket < 0) {
+        setError(pnError, SOCKERR_CREATE);
+        return INVALID_SOCKET;
+    }
+    return hSocket;
+}
+
+void clibSockClose(SOCKET& hSocket) {
+    if (hSocket == INVALID_SOCKET) return;
+    close(hSocket);
+    hSocket = INVALID_SOCKET;
+}
+
+void clibSockSetNoDelay(SOCKET hSocket) {
+    int on = 1;
+    setsockopt(hSocket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+}
+
+BOOL clibSockGetEnds(SOCKET hSocket, CIPAddr* pLocal, WORD* pwLocalPort, CIPAddr* pPeer,
+                     WORD* pwPeerPort) {
+    sockaddr_storage local{}, peer{};
+    socklen_t localLen = sizeof(local), peerLen = sizeof(peer);
+    if (getsockname(hSocket, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 ||
+        getpeername(hSocket, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0) {
+        return FALSE;
+    }
+    if (pLocal) *pLocal = clibSockAddrToIPAddr(reinterpret_cast<sockaddr*>(&local));
+    if (pwLocalPort) *pwLocalPort = clibSockAddrPort(reinterpret_cast<sockaddr*>(&local));
+    if (pPeer) *pPeer = clibSockAddrToIPAddr(reinterpret_cast<sockaddr*>(&peer));
+    if (pwPeerPort) *pwPeerPort = clibSockAddrPort(reinterpret_cast<sockaddr*>(&peer));
+    return TRUE;
+}
+
+SOCKET clibSockConnect(const char* lpszHost, WORD wPort, int nTimeoutMs, int* pnError) {
+    std::int64_t deadline = deadlineOf(nTimeoutMs);
+    CSockAddress addrs[8];
+    int count = clibSockResolve(lpszHost, wPort, addrs, 8, pnError);
+    if (count < 0) return INVALID_SOCKET;
+    for (int i = 0; i < count; ++i) {
+        if (deadline >= 0 && remainingMs(deadline) == 0) {
+            setError(pnError, SOCKERR_CONNECT_TIMEOUT);
+            return INVALID_SOCKET;
+        }
+        SOCKET hSocket = connectOne(addrs[i], deadline, pnError);
+        if (hSocket != INVALID_SOCKET) {
+            clibSockSetNoDelay(hSocket);
+            return hSocket;
+        }
+    }
+    return INVALID_SOCKET;
+}
+
+int clibSockSendAll(SOCKET hSocket, const void* pData, int nLength, int nTimeoutMs, int* pnError) {
+    if (hSocket == INVALID_SOCKET || nLength < 0 || (!pData && nLength > 0)) {
+        setError(pnError, SOCKERR_BAD_ARG);
+        return -1;
+    }
+    std::int64_t deadline = deadlineOf(nTimeoutMs);
+    const char* p = static_cast<const char*>(pData);
+    int sent = 0;
+    while (sent < nLength) {
+        ssize_t n = send(hSocket, p + sent, static_cast<size_t>(nLength - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<int>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            int waited = waitFor(hSocket, POLLOUT, deadline);
+            if (waited > 0) continue;
+            setError(pnError, waited == 0 ? SOCKERR_WAIT_TIMEOUT : SOCKERR_SEND);
+            return -1;
+        }
+        setError(pnError, clibSockErrorFromErrno(errno, SOCKERR_SEND));
+        return -1;
+    }
+    return sent;
+}
+
+int clibSockRecvSome(SOCKET hSocket, void* pBuffer, int nSize, int nTimeoutMs, int* pnError) {
+    if (hSocket == INVALID_SOCKET || !pBuffer || nSize <= 0) {
+        setError(pnError, SOCKERR_BAD_ARG);
+        return -1;
+    }
+    std::int64_t deadline = deadlineOf(nTimeoutMs);
+    for (;;) {
+        ssize_t n = recv(hSocket, pBuffer, static_cast<size_t>(nSize), 0);
+        if (n > 0) return static_cast<int>(n);
+        if (n == 0) {
+            setError(pnError, SOCKERR_PEER_CLOSED);
+            return 0;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            setError(pnError, clibSockErrorFromErrno(errno, SOCKERR_RECV));
+            return -1;
+        }
+        int waited = waitFor(hSocket, POLLIN, deadline);
+        if (waited <= 0) {
+            setError(pnError, waited == 0 ? SOCKERR_WAIT_TIMEOUT : SOCKERR_RECV);
+            return -1;
+        }
+    }
+}
+
+int clibSockRecvAtLeast(SOCKET hSocket, void* pBuffer, int nSize, int nWanted, int nTimeoutMs,
+                        int* pnError) {
+    if (nWanted < 1 || nWanted > nSize) {
+        setError(pnError, SOCKERR_BAD_ARG);
+        return -1;
+    }
+    std::int64_t deadline = deadlineOf(nTimeoutMs);
+    char* p = static_cast<char*>(pBuffer);
+    int got = 0;
+    while (got < nWanted) {
+        int left = deadline < 0 ? 0 : remainingMs(deadline);
+        if (deadline >= 0 && left == 0) {
+            setError(pnError, SOCKERR_WAIT_TIMEOUT);
+            return -1;
+        }
+        int n = clibSockRecvSome(hSocket, p + got, nSize - got, left, pnError);
+        if (n <= 0) return n;
+        got += n;
+    }
+    return got;
+}

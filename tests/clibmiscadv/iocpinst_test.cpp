@@ -1,0 +1,323 @@
+// The completion port over real loopback sockets: completions arrive once,
+// with the bytes and errors the rules promise.
+#include "clibmiscadv/iocpinst.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clibmiscadv/sockerr.h"
+#include "support/loopback_server.h"
+#include "vezeveza/clibmisc/rsmanager.h"
+
+namespace {
+
+// Records completions and lets a test wait for them.
+class Recorder : public IIocpHandler {
+public:
+    void OnIocpComplete(CIocpOverlapped* ov, DWORD bytes, int error) override {
+        std::lock_guard<std::mutex> guard(lock_);
+        done_.push_back({ov, bytes, error});
+        cv_.notify_all();
+    }
+    bool WaitFor(size_t n, int ms = 2000) {
+        std::unique_lock<std::mutex> guard(lock_);
+        return cv_.wait_for(guard, std::chrono::milliseconds(ms),
+                            [&] { return done_.size() >= n; });
+    }
+    struct Done {
+        CIocpOverlapped* ov;
+        DWORD bytes;
+        int error;
+    };
+    std::vector<Done> Snapshot() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return done_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable cv_;
+    std::vector<Done> done_;
+};
+
+// A connected pair: one end attached to the port, the other a plain
+// blocking socket for the test to drive.
+struct Pair {
+    HIOCPSOCK attached = nullptr;
+    int plain = -1;
+};
+
+Pair MakePair(CIocpInst& iocp) {
+    int fds[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    EXPECT_EQ(fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
+    return {iocp.Attach(fds[0]), fds[1]};
+}
+
+class IocpInstTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(iocp_.Create());
+        ASSERT_TRUE(iocp_.StartThreads(&rs_, 2, "test-io"));
+    }
+    void TearDown() override { iocp_.Destroy(); }
+
+    CSysRSManager rs_;
+    CIocpInst iocp_;
+    Recorder recorder_;
+};
+
+TEST_F(IocpInstTest, ReceiveCompletesOnceTheWantedBytesArrived) {
+    Pair pair = MakePair(iocp_);
+    char buffer[64] = {};
+    CIocpOverlapped ov;
+    ov.m_pHandler = &recorder_;
+    ov.m_pBuf = buffer;
+    ov.m_dwLength = sizeof(buffer);
+    ov.m_dwWanted = 10;
+    ASSERT_TRUE(iocp_.Recv(pair.attached, &ov));
+    ASSERT_EQ(write(pair.plain, "abcd", 4), 4);
+    kivtest::SleepMs(30);
+    EXPECT_TRUE(recorder_.Snapshot().empty()) << "4 of 10 bytes must not complete the receive";
+    ASSERT_EQ(write(pair.plain, "efghijkl", 8), 8);
+    ASSERT_TRUE(recorder_.WaitFor(1));
+    auto done = recorder_.Snapshot();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].error, 0);
+    EXPECT_GE(done[0].bytes, 10u);
+    EXPECT_EQ(std::string(buffer, done[0].bytes),
+              std::string("abcdefghijkl").substr(0, done[0].bytes));
+    iocp_.Close(pair.attached);
+    close(pair.plain);
+}
+
+TEST_F(IocpInstTest, PeerCloseEndsAReceiveWithEofAndThePartialBytes) {
+    Pair pair = MakePair(iocp_);
+    char buffer[16];
+    CIocpOverlapped ov;
+    ov.m_pHandler = &recorder_;
+    ov.m_pBuf = buffer;
+    ov.m_dwLength = sizeof(buffer);
+    ov.m_dwWanted = 8;
+    ASSERT_TRUE(iocp_.Recv(pair.attached, &ov));
+    ASSERT_EQ(write(pair.plain, "xyz", 3), 3);
+    close(pair.plain);
+    ASSERT_TRUE(recorder_.WaitFor(1));
+    auto done = recorder_.Snapshot();
+    EXPECT_EQ(done[0].error, IOCP_ERR_EOF);
+    EXPECT_EQ(done[0].bytes, 3u);
+    iocp_.Close(pair.attached);
+}
+
+TEST_F(IocpInstTest, SendOfMoreThanTheSocketBufferCompletesWhenTheReaderDrains) {
+    Pair pair = MakePair(iocp_);
+    std::string data(4 * 1024 * 1024, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+    CIocpOverlapped ov;
+    ov.m_pHandler = &recorder_;
+    ov.m_pBuf = data.data();
+    ov.m_dwLength = static_cast<DWORD>(data.size());
+    ASSERT_TRUE(iocp_.Send(pair.attached, &ov));
+    std::string received;
+    ASSERT_TRUE(kivtest::ReadExact(pair.plain, received, data.size()));
+    ASSERT_TRUE(recorder_.WaitFor(1));
+    EXPECT_EQ(recorder_.Snapshot()[0].error, 0);
+    EXPECT_EQ(recorder_.Snapshot()[0].bytes, data.size());
+    EXPECT_TRUE(received == data);
+    iocp_.Close(pair.attached);
+    close(pair.plain);
+}
+
+TEST_F(IocpInstTest, SecondOperationOfOneDirectionIsRefusedWhileOneIsPending) {
+    Pair pair = MakePair(iocp_);
+    char a[4], b[4];
+    CIocpOverlapped first, second;
+    first.m_pHandler = second.m_pHandler = &recorder_;
+    first.m_pBuf = a;
+    second.m_pBuf = b;
+    first.m_dwLength = second.m_dwLength = 4;
+    ASSERT_TRUE(iocp_.Recv(pair.attached, &first));
+    int error = 0;
+    EXPECT_FALSE(iocp_.Recv(pair.attached, &second, &error));
+    EXPECT_EQ(error, EBUSY);
+    iocp_.Close(pair.attached);
+    ASSERT_TRUE(recorder_.WaitFor(1));
+    auto done = recorder_.Snapshot();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].ov, &first);
+    EXPECT_EQ(done[0].error, IOCP_ERR_ABORTED);
+    close(pair.plain);
+}
+
+TEST_F(IocpInstTest, CancelOfOneDirectionLeavesTheOtherPending) {
+    Pair pair = MakePair(iocp_);
+    char in[8];
+    CIocpOverlapped recv;
+    recv.m_pHandler = &recorder_;
+    recv.m_pBuf = in;
+    recv.m_dwLength = sizeof(in);
+    ASSERT_TRUE(iocp_.Recv(pair.attached, &recv));
+    iocp_.CancelIo(pair.attached, IOCP_CANCEL_SEND);
+    kivtest::SleepMs(20);
+    EXPECT_TRUE(recorder_.Snapshot().empty());
+    iocp_.CancelIo(pair.attached, IOCP_CANCEL_RECV);
+    auto done = recorder_.Snapshot();
+    ASSERT_EQ(done.size(), 1u) << "the cancel reports on the calling thread before it returns";
+    EXPECT_EQ(done[0].error, IOCP_ERR_ABORTED);
+    // The socket stays usable.
+    ASSERT_TRUE(iocp_.Recv(pair.attached, &recv));
+    ASSERT_EQ(write(pair.plain, "z", 1), 1);
+    ASSERT_TRUE(recorder_.WaitFor(2));
+    EXPECT_EQ(recorder_.Snapshot()[1].error, 0);
+    EXPECT_EQ(in[0], 'z');
+    iocp_.Close(pair.attached);
+    close(pair.plain);
+}
+
+TEST_F(IocpInstTest, OperationsOnAClosedSocketFailWithAborted) {
+    Pair pair = MakePair(iocp_);
+    HIOCPSOCK extra = CIocpInst::AddRef(pair.attached);
+    iocp_.Close(pair.attached);
+    EXPECT_EQ(iocp_.GetSocket(extra), INVALID_SOCKET);
+    char buffer[4];
+    CIocpOverlapped ov;
+    ov.m_pHandler = &recorder_;
+    ov.m_pBuf = buffer;
+    ov.m_dwLength = 4;
+    int error = 0;
+    EXPECT_FALSE(iocp_.Recv(extra, &ov, &error));
+    EXPECT_EQ(error, IOCP_ERR_ABORTED);
+    EXPECT_EQ(iocp_.SendNow(extra, "x", 1, &error), 0);
+    EXPECT_EQ(error, IOCP_ERR_ABORTED);
+    CIocpInst::Release(extra);
+    close(pair.plain);
+}
+
+TEST_F(IocpInstTest, ImmediateTransfersTellWouldBlockAndEof) {
+    Pair pair = MakePair(iocp_);
+    char buffer[8];
+    int error = 0;
+    EXPECT_EQ(iocp_.RecvNow(pair.attached, buffer, sizeof(buffer), &error), 0);
+    EXPECT_EQ(error, EAGAIN);
+    ASSERT_EQ(write(pair.plain, "hi", 2), 2);
+    EXPECT_EQ(iocp_.RecvNow(pair.attached, buffer, sizeof(buffer), &error), 2);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(iocp_.SendNow(pair.attached, "back", 4, &error), 4);
+    std::string echoed;
+    ASSERT_TRUE(kivtest::ReadExact(pair.plain, echoed, 4));
+    EXPECT_EQ(echoed, "back");
+    close(pair.plain);
+    EXPECT_EQ(iocp_.RecvNow(pair.attached, buffer, sizeof(buffer), &error), 0);
+    EXPECT_EQ(error, IOCP_ERR_EOF);
+    iocp_.Close(pair.attached);
+}
+
+TEST_F(IocpInstTest, ConnectReportsSuccessAndRefusal) {
+    kivtest::LoopbackServer server([](int fd) { kivtest::DrainUntilClosed(fd); });
+    struct Case {
+        std::uint16_t port;
+        int error;
+    } cases[] = {{server.Port(), 0}, {kivtest::ClosedPort(), ECONNREFUSED}};
+    size_t expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        CSockAddress address;
+        int error = 0;
+        ASSERT_EQ(clibSockResolve("127.0.0.1", c.port, &address, 1, &error), 1);
+        HIOCPSOCK sock = iocp_.Attach(clibSockCreate(AF_INET, &error));
+        ASSERT_NE(sock, nullptr);
+        CIocpOverlapped ov;
+        ov.m_pHandler = &recorder_;
+        ASSERT_TRUE(iocp_.Connect(sock, &ov, reinterpret_cast<sockaddr*>(&address.m_addr),
+                                  address.m_nLength));
+        ASSERT_TRUE(recorder_.WaitFor(++expected));
+        EXPECT_EQ(recorder_.Snapshot()[expected - 1].error, c.error);
+        iocp_.Close(sock);
+    }
+}
+
+// Handler of posted packets that counts per record.
+class Counter : public IIocpHandler {
+public:
+    void OnIocpComplete(CIocpOverlapped* ov, DWORD bytes, int error) override {
+        auto* slot = static_cast<std::atomic<int>*>(ov->m_pUser);
+        if (error == 0 && bytes == 7) ++*slot;
+        ++total;
+    }
+    std::atomic<int> total{0};
+};
+
+TEST_F(IocpInstTest, PostedPacketsFromManyThreadsArriveExactlyOnce) {
+    constexpr int kPerThread = 2000;
+    constexpr int kThreads = 4;
+    Counter counter;
+    std::vector<std::atomic<int>> slots(kPerThread * kThreads);
+    std::vector<CIocpOverlapped> records(kPerThread * kThreads);
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t) {
+        posters.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                CIocpOverlapped& ov = records[t * kPerThread + i];
+                ov.m_pHandler = &counter;
+                ov.m_pUser = &slots[t * kPerThread + i];
+                ASSERT_TRUE(iocp_.Post(&ov, 7, 0));
+            }
+        });
+    }
+    for (auto& t : posters) t.join();
+    for (int i = 0; i < 200 && counter.total < kPerThread * kThreads; ++i) kivtest::SleepMs(5);
+    EXPECT_EQ(counter.total.load(), kPerThread * kThreads);
+    for (size_t i = 0; i < slots.size(); ++i) ASSERT_EQ(slots[i].load(), 1) << i;
+}
+
+TEST(IocpInstLife, DestroyHandsWaitingPacketsBackAborted) {
+    CIocpInst iocp;
+    ASSERT_TRUE(iocp.Create());
+    Recorder recorder;
+    CIocpOverlapped ov;
+    ov.m_pHandler = &recorder;
+    ASSERT_TRUE(iocp.Post(&ov, 3, 0));  // no thread runs: it waits
+    iocp.Destroy();
+    auto done = recorder.Snapshot();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].error, IOCP_ERR_ABORTED);
+    EXPECT_EQ(done[0].bytes, 3u);
+    EXPECT_FALSE(iocp.Post(&ov, 1, 0));
+    EXPECT_EQ(iocp.Attach(clibSockCreate(AF_INET, nullptr)), nullptr);
+}
+
+TEST(IocpInstLife, RestartedThreadsServePendingOperations) {
+    CSysRSManager rs;
+    CIocpInst iocp;
+    ASSERT_TRUE(iocp.Create());
+    ASSERT_TRUE(iocp.StartThreads(&rs, 1, "io"));
+    Recorder recorder;
+    Pair pair = MakePair(iocp);
+    char buffer[4];
+    CIocpOverlapped ov;
+    ov.m_pHandler = &recorder;
+    ov.m_pBuf = buffer;
+    ov.m_dwLength = sizeof(buffer);
+    ASSERT_TRUE(iocp.Recv(pair.attached, &ov));
+    iocp.StopThreads();
+    ASSERT_EQ(write(pair.plain, "q", 1), 1);
+    kivtest::SleepMs(20);
+    EXPECT_TRUE(recorder.Snapshot().empty());
+    ASSERT_TRUE(iocp.StartThreads(&rs, 1, "io"));
+    ASSERT_TRUE(recorder.WaitFor(1));
+    EXPECT_EQ(recorder.Snapshot()[0].error, 0);
+    iocp.Close(pair.attached);
+    close(pair.plain);
+    iocp.Destroy();
+}
+
+}  // namespace
