@@ -121,6 +121,7 @@ private:
     void ApplyConfig(std::shared_ptr<const CTAConfig> pConfig);
     void CheckPeers();
     void ArmPeerCheck();
+    void CloseAllPeers();
 
     std::atomic<int> m_nRefs{1};
     const std::string m_strHomePath;
@@ -131,6 +132,7 @@ private:
     std::shared_ptr<const CTAConfig> m_pConfig;
 
     CTATimerChain m_timers;
+    std::mutex m_startLock;  // serialises StartupEx and ShutdownEx
 
     // Engine state, the registries and the queues, under m_lock.
     mutable std::mutex m_lock;
@@ -141,6 +143,7 @@ private:
     std::unordered_set<CTAClient*> m_clients;
     std::unordered_set<CTAPeer*> m_peers;
     std::unique_ptr<CIocpInst> m_pIocp;
+    std::vector<std::unique_ptr<CIocpInst>> m_retiredIocps;
     std::uint64_t m_nPeerCheckTimer = 0;
 
     // The workers and their list of queues to notify.

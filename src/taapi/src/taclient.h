@@ -12,22 +12,12 @@
 #include <mutex>
 #include <string>
 
+#include "taapi/src/tapacket.h"
+#include "taapi/src/taprotocol.h"
 #include "taapi/taapi.h"
 
 class CTAEngine;
 class CTAPeer;
-
-// The twelve identity values a client presents when it opens a link.
-struct CTAIdentity {
-    std::string m_strText1 = "Client";
-    std::string m_strText2 = "Client.v1";
-    int m_nValue3 = 37;
-    std::string m_strVersion = "1.0.0";
-    int m_nValues[5] = {1234, 1, 2, 1, 2};  // values 5 to 9
-    std::string m_strText10 = "KIV";
-    std::string m_strText11;
-    std::string m_strText12;
-};
 
 class CTAClient : public kiv::taapi::IClient {
 public:
@@ -38,8 +28,12 @@ public:
 
     BOOL SetV(const char* pszKey, va_list args) override;
     BOOL GetV(const char* pszKey, va_list args) override;
+    // The owner's release: the client's link is closed (without a report),
+    // then the owner's reference given back. Jobs and links keep the object
+    // alive with references of their own (AddRef, ReleaseRef).
     int Release() override;
     void AddRef();
+    int ReleaseRef();
     // Runs a job bound to this client; FALSE for another client's job or a
     // running one.
     BOOL Execute(kiv::taapi::IJob* pJob) override;
@@ -60,10 +54,15 @@ public:
                     const std::string& strInternetIp);
     // Forgets the link when it is the client's; true when it was.
     BOOL DetachLink(CTAPeer* pPeer);
+    // A frame the server sent unasked on the client's link (I/O thread).
+    // Client families that take pushes override it; here it is logged and
+    // dropped.
+    virtual void OnPush(CTAPeer* pPeer, CTAFrame& frame);
 
-private:
+protected:
     ~CTAClient() override;
 
+private:
     CTAEngine* m_pEngine;
     const std::string m_strClassName;
     const int m_nFamily;

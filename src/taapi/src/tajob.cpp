@@ -14,17 +14,12 @@ constexpr size_t kMaxErrInfo = 1023;
 
 bool Is(const char* pszKey, const char* pszName) { return std::strcmp(pszKey, pszName) == 0; }
 
-std::string BytesArg(va_list& args) {
-    const char* pData = va_arg(args, const char*);
-    const int nLength = va_arg(args, int);
+std::string MakeBytes(const char* pData, int nLength) {
     if (!pData || nLength <= 0) return std::string();
     return std::string(pData, static_cast<size_t>(nLength));
 }
 
-std::string TextArg(va_list& args) {
-    const char* psz = va_arg(args, const char*);
-    return psz ? psz : "";
-}
+std::string MakeText(const char* psz) { return psz ? psz : ""; }
 
 }  // namespace
 
@@ -32,7 +27,7 @@ CTAJob::CTAJob(const char* pszClassName) : m_strClassName(pszClassName ? pszClas
 
 CTAJob::~CTAJob() {
     if (m_pQueue) m_pQueue->Release();
-    if (m_pClient) m_pClient->Release();
+    if (m_pClient) m_pClient->ReleaseRef();
     if (m_pEngine) m_pEngine->Release();
 }
 
@@ -62,11 +57,13 @@ BOOL CTAJob::SetV(const char* pszKey, va_list args) {
     if (Is(pszKey, "AddRef")) {
         AddRef();
     } else if (Is(pszKey, "Name")) {
-        m_strName = TextArg(args);
+        m_strName = MakeText(va_arg(args, const char*));
     } else if (Is(pszKey, "Body")) {
-        m_strBody = BytesArg(args);
+        const char* pData = va_arg(args, const char*);
+        m_strBody = MakeBytes(pData, va_arg(args, int));
     } else if (Is(pszKey, "Option")) {
-        m_strOption = BytesArg(args);
+        const char* pData = va_arg(args, const char*);
+        m_strOption = MakeBytes(pData, va_arg(args, int));
     } else if (Is(pszKey, "ReqNo")) {
         m_nReqNo = va_arg(args, int);
     } else if (Is(pszKey, "Target")) {
@@ -86,7 +83,7 @@ BOOL CTAJob::SetV(const char* pszKey, va_list args) {
     } else if (Is(pszKey, "ErrCode")) {
         m_nErrCode = va_arg(args, int);
     } else if (Is(pszKey, "ErrInfo")) {
-        m_strErrInfo = TextArg(args).substr(0, kMaxErrInfo);
+        m_strErrInfo = MakeText(va_arg(args, const char*)).substr(0, kMaxErrInfo);
     } else if (Is(pszKey, "NoTouch")) {
         m_nNoTouch = va_arg(args, int);
     } else if (Is(pszKey, "UseBridge")) {
@@ -96,8 +93,8 @@ BOOL CTAJob::SetV(const char* pszKey, va_list args) {
     } else if (Is(pszKey, "TFSParamFlag")) {
         m_nTFSParamFlag = va_arg(args, int);
     } else if (Is(pszKey, "TFSParam")) {
-        m_strTFSRoute = TextArg(args);
-        m_strTFSLocalPath = TextArg(args);
+        m_strTFSRoute = MakeText(va_arg(args, const char*));
+        m_strTFSLocalPath = MakeText(va_arg(args, const char*));
         m_nTFSFlag = va_arg(args, int);
     } else {
         if (m_pEngine) {
@@ -162,6 +159,10 @@ BOOL CTAJob::GetV(const char* pszKey, va_list args) {
     return TRUE;
 }
 
+int CTAJob::RunTimeOutMs() const {
+    return m_nJobTimeOut > 0 ? m_nJobTimeOut : m_pEngine->GetJobTimeOutMs();
+}
+
 void CTAJob::ResetResult() {
     m_nErrType = 0;
     m_nErrCode = 0;
@@ -185,7 +186,7 @@ BOOL CTAJob::Execute() {
     }
     m_pEngine->LogPrint(4, "作业开始 %s Job=%p", m_strClassName.c_str(), static_cast<void*>(this));
     if (UsesJobTimeOut()) {
-        const int nTimeOut = m_nJobTimeOut > 0 ? m_nJobTimeOut : m_pEngine->GetJobTimeOutMs();
+        const int nTimeOut = RunTimeOutMs();
         CTAJobRef ref(this);
         const std::uint64_t nTimer =
             m_pEngine->GetTimers().Add(nTimeOut, [ref, nRun] { ref->TimeOut(nRun); });
@@ -280,21 +281,3 @@ std::string CTAJob::GetBody() const {
     return m_strBody;
 }
 
-CTAJobRef::CTAJobRef(CTAJob* pJob) : m_pJob(pJob) {
-    if (m_pJob) m_pJob->AddRef();
-}
-
-CTAJobRef::CTAJobRef(const CTAJobRef& other) : m_pJob(other.m_pJob) {
-    if (m_pJob) m_pJob->AddRef();
-}
-
-CTAJobRef& CTAJobRef::operator=(const CTAJobRef& other) {
-    if (other.m_pJob) other.m_pJob->AddRef();
-    if (m_pJob) m_pJob->Release();
-    m_pJob = other.m_pJob;
-    return *this;
-}
-
-CTAJobRef::~CTAJobRef() {
-    if (m_pJob) m_pJob->Release();
-}

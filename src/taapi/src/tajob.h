@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "taapi/src/taref.h"
 #include "taapi/taapi.h"
 
 class CTAEngine;
@@ -85,10 +86,14 @@ protected:
     // Called once per run by Finish, after the result is set and before the
     // job is posted; the class lets go of what it holds for the run.
     virtual void OnFinished() {}
-    // Whether Execute arms the "JobTimeOut" (or the engine's default).
+    // Whether Execute arms a time-out, and after how long: "JobTimeOut", or
+    // the engine's default when that is not set.
     virtual BOOL UsesJobTimeOut() const { return TRUE; }
+    virtual int RunTimeOutMs() const;
     // Clears the result of the last run before a new one.
     virtual void ResetResult();
+    // Whether a run goes on, for classes that hold m_lock already.
+    BOOL IsRunningLocked() const { return m_state == kRunning; }
 
     mutable std::mutex m_lock;  // guards the run state, the result and the class state
 
@@ -130,19 +135,5 @@ private:
     int m_nTFSFlag = 0;
 };
 
-// Holds one reference to a job for as long as it lives (a timer procedure
-// or a pending transaction); copies share it.
-class CTAJobRef {
-public:
-    CTAJobRef() = default;
-    explicit CTAJobRef(CTAJob* pJob);
-    CTAJobRef(const CTAJobRef& other);
-    CTAJobRef& operator=(const CTAJobRef& other);
-    ~CTAJobRef();
-    CTAJob* get() const { return m_pJob; }
-    CTAJob* operator->() const { return m_pJob; }
-    explicit operator bool() const { return m_pJob != nullptr; }
-
-private:
-    CTAJob* m_pJob = nullptr;
-};
+// Holds one reference to a job (a timer procedure, a pending request).
+using CTAJobRef = TTARef<CTAJob>;

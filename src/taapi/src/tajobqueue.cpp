@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "taapi/src/tajob.h"
+
 using kiv::taapi::IJob;
 
 CTAJobQueue::CTAJobQueue(const char* pszName, kiv::taapi::TAJOBNOTIFYPROC lpNotify,
@@ -50,8 +52,8 @@ IJob* CTAJobQueue::GetQueuedCompletionJob(DWORD dwWaitMs, DWORD* pdwLastError) {
     return pJob;
 }
 
-BOOL CTAJobQueue::Post(IJob* pJob) {
-    pJob->Set("AddRef");
+BOOL CTAJobQueue::Post(CTAJob* pJob) {
+    pJob->AddRef();
     std::lock_guard<std::mutex> lock(m_lock);
     m_jobs.push_back(pJob);
     m_cvPosted.notify_one();

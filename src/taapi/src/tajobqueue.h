@@ -15,6 +15,8 @@
 
 #include "taapi/taapi.h"
 
+class CTAJob;
+
 class CTAJobQueue final : public kiv::taapi::IJobQueue {
 public:
     // One reference, owned by the creator.
@@ -29,7 +31,7 @@ public:
 
     // Appends the job, taking one reference for its taker. True when the
     // queue has a notify callback to be called for it.
-    BOOL Post(kiv::taapi::IJob* pJob);
+    BOOL Post(CTAJob* pJob);
     // The callback and its user data, read together.
     void GetNotify(kiv::taapi::TAJOBNOTIFYPROC* plpNotify, void** ppUserData) const;
     void SetNotify(kiv::taapi::TAJOBNOTIFYPROC lpNotify, void* pUserData);
