@@ -19,3 +19,31 @@ int ClosedPort() {
 }
 
 }  // namespace tatest
+
+#include "taapi/src/tajobfactory.h"
+#include "taapi/src/tajobrequest.h"
+
+namespace tatest {
+
+namespace {
+
+class TestEchoJob : public CTAJobRequest {
+public:
+    explicit TestEchoJob(const char* name) : CTAJobRequest(name) {}
+
+protected:
+    BOOL BuildRequest(CTAFrame& frame, std::string*) override {
+        const std::string body = GetBody();
+        frame.m_wFuncNo = kEchoFunc;
+        frame.m_body.assign(body.begin(), body.end());
+        return TRUE;
+    }
+};
+
+CTAJob* MakeEcho(const char* name) { return new TestEchoJob(name); }
+
+}  // namespace
+
+void RegisterEchoJob() { CTAJobFactory::Register("TestEcho", &MakeEcho); }
+
+}  // namespace tatest

@@ -62,9 +62,9 @@ inline std::string ClassOf(IJob* job) {
     return name;
 }
 
-inline int IntOf(IJob* job, const char* key) {
+inline int IntOf(kiv::IObject* object, const char* key) {
     int value = -12345;
-    job->Get(key, &value);
+    object->Get(key, &value);
     return value;
 }
 
@@ -147,5 +147,16 @@ private:
     bool started_ = false;
     std::vector<IClient*> clients_;
 };
+
+}  // namespace tatest
+
+namespace tatest {
+
+// Function number of the echo requests of the tests.
+constexpr WORD kEchoFunc = 0x0100;
+
+// Registers "TestEcho": a request job whose request is its "Body" under
+// kEchoFunc and whose answer comes back in "Body".
+void RegisterEchoJob();
 
 }  // namespace tatest

@@ -157,6 +157,11 @@ int CTALoopbackServer::GetConnectionCount() const {
     return static_cast<int>(m_nConnectionCount);
 }
 
+CTAOpenRequest CTALoopbackServer::GetLastOpenRequest() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_lastOpen;
+}
+
 int CTALoopbackServer::GetRequestCount(WORD wFuncNo) const {
     std::lock_guard<std::mutex> lock(m_lock);
     const auto it = m_requestCounts.find(wFuncNo);
@@ -367,10 +372,16 @@ void CTALoopbackServer::HandleOpen(Connection& c, CTAFrame& frame) {
         reply.m_nErrCode = 1;
         reply.m_strErrText = "打开请求错误";
     } else if (!strRefusal.empty()) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_lastOpen = request;
         reply.m_kind = CTALoopbackReply::kError;
         reply.m_nErrCode = 2;
         reply.m_strErrText = strRefusal;
     } else {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_lastOpen = request;
+        }
         CTAOpenAnswer answer;
         answer.m_nCipher = static_cast<BYTE>(m_options.m_nCipherMode);
         if (m_pKey) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "taapi/src/tapacket.h"
+#include "taapi/src/taprotocol.h"
 
 struct CTALoopbackOptions {
     int m_nCipherMode = TA_CIPHER_NONE;  // the mode granted to every open
@@ -89,6 +90,8 @@ public:
     int GetOpenCount() const { return m_nOpens.load(); }
     int GetHeartbeatCount() const { return m_nHeartbeats.load(); }
     int GetRequestCount(WORD wFuncNo) const;
+    // The last open request that parsed.
+    CTAOpenRequest GetLastOpenRequest() const;
 
 private:
     struct Connection;
@@ -134,6 +137,7 @@ private:
     BOOL m_bSilent = FALSE;
     BOOL m_bDropAll = FALSE;
     std::vector<std::pair<WORD, std::vector<BYTE>>> m_pushes;
+    CTAOpenRequest m_lastOpen;
     std::atomic<int> m_nOpens{0};
     std::atomic<int> m_nHeartbeats{0};
 };
