@@ -45,7 +45,7 @@ BOOL CDirectIo::SetSiteLists(const OptBlock* pOptBlock, const OptString* pOptTex
 SOCKET CDirectIo::OpenConnection(const char* lpszHost, WORD wPort, int* pnError) {
     const CProxyInfo& proxy = m_params.m_proxy;
     if (proxy.m_nKind == PROXY_NONE) {
-        return clibSockConnect(lpszHost, wPort, m_params.m_nConnectTimeoutMs, pnError);
+        return clibSockConnect(lpszHost, wPort, m_params.m_nConnectTimeoutMs, pnError, m_hCancel);
     }
     std::int64_t start = steadyMs();
     SOCKET hSocket =
@@ -57,7 +57,7 @@ SOCKET CDirectIo::OpenConnection(const char* lpszHost, WORD wPort, int* pnError)
         if (left < 1) left = 1;
     }
     int error = 0;
-    if (!clibProxyHandshake(hSocket, proxy, lpszHost, wPort, left, &error)) {
+    if (!clibProxyHandshake(hSocket, proxy, lpszHost, wPort, left, &error, m_hCancel)) {
         if (error == SOCKERR_PROXY_AUTH) {
             char described[160];
             clibLog("proxy %s refused the credentials for %s:%u",
@@ -72,7 +72,7 @@ SOCKET CDirectIo::OpenConnection(const char* lpszHost, WORD wPort, int* pnError)
 }
 
 int CDirectIo::SendData(SOCKET hSocket, const void* pData, int nLength, int* pnError) {
-    return clibSockSendAll(hSocket, pData, nLength, m_params.m_nSendTimeoutMs, pnError);
+    return clibSockSendAll(hSocket, pData, nLength, m_params.m_nSendTimeoutMs, pnError, m_hCancel);
 }
 
 int CDirectIo::RecvData(SOCKET hSocket, void* pBuffer, int nSize, int nOffset, int nWanted,
@@ -83,11 +83,11 @@ int CDirectIo::RecvData(SOCKET hSocket, void* pBuffer, int nSize, int nOffset, i
     }
     int timeout = nTimeoutMs > 0 ? nTimeoutMs : m_params.m_nRecvTimeoutMs;
     return clibSockRecvAtLeast(hSocket, static_cast<char*>(pBuffer) + nOffset, nSize - nOffset,
-                               nWanted, timeout, pnError);
+                               nWanted, timeout, pnError, m_hCancel);
 }
 
 BOOL clibProxyHandshake(SOCKET hSocket, const CProxyInfo& proxy, const char* lpszHost, WORD wPort,
-                        int nTimeoutMs, int* pnError) {
+                        int nTimeoutMs, int* pnError, int hCancel) {
     std::int64_t deadline = nTimeoutMs > 0 ? steadyMs() + nTimeoutMs : -1;
     auto left = [deadline]() -> int {
         if (deadline < 0) return 0;
@@ -103,7 +103,7 @@ BOOL clibProxyHandshake(SOCKET hSocket, const CProxyInfo& proxy, const char* lps
         const std::string& output = tunnel.GetOutput();
         if (!output.empty()) {
             if (clibSockSendAll(hSocket, output.data(), static_cast<int>(output.size()), left(),
-                                pnError) < 0) {
+                                pnError, hCancel) < 0) {
                 return FALSE;
             }
             tunnel.OutputSent();
@@ -111,7 +111,7 @@ BOOL clibProxyHandshake(SOCKET hSocket, const CProxyInfo& proxy, const char* lps
         char buffer[512];
         int wanted = tunnel.GetWanted();
         CLIBVERIFY(wanted > 0 && wanted <= static_cast<int>(sizeof(buffer)));
-        int got = clibSockRecvAtLeast(hSocket, buffer, wanted, wanted, left(), pnError);
+        int got = clibSockRecvAtLeast(hSocket, buffer, wanted, wanted, left(), pnError, hCancel);
         if (got <= 0) {
             if (got == 0) setError(pnError, SOCKERR_PROXY);
             return FALSE;

@@ -31,6 +31,9 @@ public:
     BOOL SetSiteLists(const OptBlock* pOptBlock, const OptString* pOptText,
                       const OptIntPair* pOptPair);
     void SetConnectParams(const CConnectParams& params) { m_params = params; }
+    // A descriptor whose readability ends every blocking call of this
+    // object with SOCKERR_CLOSED (-1: none); not owned.
+    void SetCancelHandle(int hCancel) { m_hCancel = hCancel; }
     const CConnectParams& GetConnectParams() const { return m_params; }
     const OptBlock& GetOptBlock() const { return m_optBlock; }
     const OptString& GetOptText() const { return m_optText; }
@@ -56,9 +59,10 @@ protected:
     OptBlock m_optBlock;
     OptString m_optText;
     OptIntPair m_optPair;
+    int m_hCancel = -1;
 };
 
 // Runs a proxy handshake on a connected socket within the deadline of
 // nTimeoutMs: true when the tunnel to the target stands.
 BOOL clibProxyHandshake(SOCKET hSocket, const CProxyInfo& proxy, const char* lpszHost, WORD wPort,
-                        int nTimeoutMs, int* pnError);
+                        int nTimeoutMs, int* pnError, int hCancel = -1);

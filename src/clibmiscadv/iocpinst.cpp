@@ -195,7 +195,7 @@ void CIocpInst::Destroy() {
         }
     }
     for (CIocpSocket* sock : open) {
-        Abort(sock, true, IOCP_CANCEL_ALL);
+        if (Abort(sock, true, IOCP_CANCEL_ALL)) Release(sock);
         Release(sock);
     }
     std::deque<CPacket> posted;
@@ -257,9 +257,7 @@ void CIocpInst::Release(HIOCPSOCK hSock) {
 }
 
 void CIocpInst::Close(HIOCPSOCK hSock) {
-    if (!hSock) return;
-    Abort(hSock, true, IOCP_CANCEL_ALL);
-    Release(hSock);
+    if (hSock && Abort(hSock, true, IOCP_CANCEL_ALL)) Release(hSock);
 }
 
 void CIocpInst::CancelIo(HIOCPSOCK hSock, int nDirections) {
@@ -313,9 +311,10 @@ SOCKET CIocpInst::GetSocket(HIOCPSOCK hSock) const {
     return hSock->m_hSocket;
 }
 
-void CIocpInst::Abort(CIocpSocket* pSock, bool bClose, int nDirections) {
+bool CIocpInst::Abort(CIocpSocket* pSock, bool bClose, int nDirections) {
     CIocpOverlapped* read = nullptr;
     CIocpOverlapped* write = nullptr;
+    bool closedNow = false;
     bool dropTableRef = false;
     {
         std::lock_guard<std::mutex> guard(pSock->m_lock);
@@ -323,6 +322,7 @@ void CIocpInst::Abort(CIocpSocket* pSock, bool bClose, int nDirections) {
         if (nDirections & IOCP_CANCEL_SEND) std::swap(write, pSock->m_pWrite);
         if (bClose && !pSock->m_bClosed) {
             pSock->m_bClosed = true;
+            closedNow = true;
             int epoll = m_hEpoll.load();
             if (epoll >= 0) epoll_ctl(epoll, EPOLL_CTL_DEL, pSock->m_hSocket, nullptr);
             clibSockClose(pSock->m_hSocket);
@@ -338,6 +338,7 @@ void CIocpInst::Abort(CIocpSocket* pSock, bool bClose, int nDirections) {
     if (read) complete({read, IOCP_ERR_ABORTED});
     if (write) complete({write, IOCP_ERR_ABORTED});
     if (dropTableRef) Release(pSock);
+    return closedNow;
 }
 
 BOOL CIocpInst::StartOp(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int nOp, int* pnError) {

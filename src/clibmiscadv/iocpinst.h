@@ -114,8 +114,10 @@ public:
     // pending; posted packets wait for the next threads.
     void StopThreads();
     // StopThreads, closes every socket still attached (completing what is
-    // pending), hands every waiting posted packet to its handler with
-    // IOCP_ERR_ABORTED, and closes the epoll instance.
+    // pending and dropping Attach's reference: owners close their sockets
+    // first, or hold references of their own), hands every waiting posted
+    // packet to its handler with IOCP_ERR_ABORTED, and closes the epoll
+    // instance.
     void Destroy();
     BOOL IsCreated() const { return m_hEpoll.load() >= 0; }
     int GetThreadCount() const { return static_cast<int>(m_threads.size()); }
@@ -130,7 +132,8 @@ public:
     static void Release(HIOCPSOCK hSock);
     // Completes the pending operations with IOCP_ERR_ABORTED, closes the
     // socket and drops the reference Attach gave. Later operations on
-    // remaining references fail with IOCP_ERR_ABORTED.
+    // remaining references fail with IOCP_ERR_ABORTED; a later Close (on a
+    // reference of its own) does nothing.
     void Close(HIOCPSOCK hSock);
     // Completes the pending operations of the directions named
     // (IOCP_CANCEL_*) with IOCP_ERR_ABORTED; the socket stays open.
@@ -171,7 +174,8 @@ private:
     void HandlePosted();
     CIocpSocket* Lookup(std::uint64_t nKey);
     void Rearm(CIocpSocket* pSock);
-    void Abort(CIocpSocket* pSock, bool bClose, int nDirections);
+    // True when this call closed the socket.
+    bool Abort(CIocpSocket* pSock, bool bClose, int nDirections);
     BOOL StartOp(HIOCPSOCK hSock, CIocpOverlapped* pOverlapped, int nOp, int* pnError);
 
     std::atomic<int> m_hEpoll{-1};

@@ -1,6 +1,9 @@
 #include "clibmiscadv/sockutil.h"
 
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -35,21 +38,28 @@ int remainingMs(std::int64_t deadline) {
 
 std::int64_t deadlineOf(int nTimeoutMs) { return nTimeoutMs > 0 ? steadyMs() + nTimeoutMs : -1; }
 
-// Waits for the events; 1 when they came, 0 at the deadline, -1 on failure.
-int waitFor(SOCKET hSocket, short events, std::int64_t deadline) {
+// Waits for the events; 1 when they came, 0 at the deadline, -1 on failure,
+// -2 when the cancel descriptor turned readable.
+int waitFor(SOCKET hSocket, short events, std::int64_t deadline, int hCancel) {
     for (;;) {
-        pollfd fd{hSocket, events, 0};
+        pollfd fds[2] = {{hSocket, events, 0}, {hCancel, POLLIN, 0}};
         int left = remainingMs(deadline);
-        int n = poll(&fd, 1, left);
-        if (n > 0) return 1;
+        int n = poll(fds, hCancel >= 0 ? 2 : 1, left);
+        if (n > 0) return hCancel >= 0 && fds[1].revents != 0 ? -2 : 1;
         if (n == 0) return 0;
         if (errno != EINTR) return -1;
     }
 }
 
+// The code of a failed wait: at the deadline, cancelled, or nDefault.
+int waitError(int nWaited, int nTimeoutCode, int nDefault) {
+    if (nWaited == 0) return nTimeoutCode;
+    return nWaited == -2 ? SOCKERR_CLOSED : nDefault;
+}
+
 // One connect attempt to one address before the deadline; the socket or
 // INVALID_SOCKET with the code.
-SOCKET connectOne(const CSockAddress& address, std::int64_t deadline, int* pnError) {
+SOCKET connectOne(const CSockAddress& address, std::int64_t deadline, int* pnError, int hCancel) {
     SOCKET hSocket = clibSockCreate(address.m_addr.ss_family, pnError);
     if (hSocket == INVALID_SOCKET) return INVALID_SOCKET;
     if (connect(hSocket, reinterpret_cast<const sockaddr*>(&address.m_addr), address.m_nLength) ==
@@ -61,9 +71,9 @@ SOCKET connectOne(const CSockAddress& address, std::int64_t deadline, int* pnErr
         clibSockClose(hSocket);
         return INVALID_SOCKET;
     }
-    int waited = waitFor(hSocket, POLLOUT, deadline);
+    int waited = waitFor(hSocket, POLLOUT, deadline, hCancel);
     if (waited <= 0) {
-        setError(pnError, waited == 0 ? SOCKERR_CONNECT_TIMEOUT : SOCKERR_CONNECT);
+        setError(pnError, waitError(waited, SOCKERR_CONNECT_TIMEOUT, SOCKERR_CONNECT));
         clibSockClose(hSocket);
         return INVALID_SOCKET;
     }
@@ -148,7 +158,8 @@ BOOL clibSockGetEnds(SOCKET hSocket, CIPAddr* pLocal, WORD* pwLocalPort, CIPAddr
     return TRUE;
 }
 
-SOCKET clibSockConnect(const char* lpszHost, WORD wPort, int nTimeoutMs, int* pnError) {
+SOCKET clibSockConnect(const char* lpszHost, WORD wPort, int nTimeoutMs, int* pnError,
+                       int hCancel) {
     std::int64_t deadline = deadlineOf(nTimeoutMs);
     CSockAddress addrs[8];
     int count = clibSockResolve(lpszHost, wPort, addrs, 8, pnError);
@@ -158,16 +169,18 @@ SOCKET clibSockConnect(const char* lpszHost, WORD wPort, int nTimeoutMs, int* pn
             setError(pnError, SOCKERR_CONNECT_TIMEOUT);
             return INVALID_SOCKET;
         }
-        SOCKET hSocket = connectOne(addrs[i], deadline, pnError);
+        SOCKET hSocket = connectOne(addrs[i], deadline, pnError, hCancel);
         if (hSocket != INVALID_SOCKET) {
             clibSockSetNoDelay(hSocket);
             return hSocket;
         }
+        if (pnError && *pnError == SOCKERR_CLOSED) break;
     }
     return INVALID_SOCKET;
 }
 
-int clibSockSendAll(SOCKET hSocket, const void* pData, int nLength, int nTimeoutMs, int* pnError) {
+int clibSockSendAll(SOCKET hSocket, const void* pData, int nLength, int nTimeoutMs, int* pnError,
+                    int hCancel) {
     if (hSocket == INVALID_SOCKET || nLength < 0 || (!pData && nLength > 0)) {
         setError(pnError, SOCKERR_BAD_ARG);
         return -1;
@@ -183,9 +196,9 @@ int clibSockSendAll(SOCKET hSocket, const void* pData, int nLength, int nTimeout
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            int waited = waitFor(hSocket, POLLOUT, deadline);
+            int waited = waitFor(hSocket, POLLOUT, deadline, hCancel);
             if (waited > 0) continue;
-            setError(pnError, waited == 0 ? SOCKERR_WAIT_TIMEOUT : SOCKERR_SEND);
+            setError(pnError, waitError(waited, SOCKERR_WAIT_TIMEOUT, SOCKERR_SEND));
             return -1;
         }
         setError(pnError, clibSockErrorFromErrno(errno, SOCKERR_SEND));
@@ -194,7 +207,8 @@ int clibSockSendAll(SOCKET hSocket, const void* pData, int nLength, int nTimeout
     return sent;
 }
 
-int clibSockRecvSome(SOCKET hSocket, void* pBuffer, int nSize, int nTimeoutMs, int* pnError) {
+int clibSockRecvSome(SOCKET hSocket, void* pBuffer, int nSize, int nTimeoutMs, int* pnError,
+                     int hCancel) {
     if (hSocket == INVALID_SOCKET || !pBuffer || nSize <= 0) {
         setError(pnError, SOCKERR_BAD_ARG);
         return -1;
@@ -212,16 +226,16 @@ int clibSockRecvSome(SOCKET hSocket, void* pBuffer, int nSize, int nTimeoutMs, i
             setError(pnError, clibSockErrorFromErrno(errno, SOCKERR_RECV));
             return -1;
         }
-        int waited = waitFor(hSocket, POLLIN, deadline);
+        int waited = waitFor(hSocket, POLLIN, deadline, hCancel);
         if (waited <= 0) {
-            setError(pnError, waited == 0 ? SOCKERR_WAIT_TIMEOUT : SOCKERR_RECV);
+            setError(pnError, waitError(waited, SOCKERR_WAIT_TIMEOUT, SOCKERR_RECV));
             return -1;
         }
     }
 }
 
 int clibSockRecvAtLeast(SOCKET hSocket, void* pBuffer, int nSize, int nWanted, int nTimeoutMs,
-                        int* pnError) {
+                        int* pnError, int hCancel) {
     if (nWanted < 1 || nWanted > nSize) {
         setError(pnError, SOCKERR_BAD_ARG);
         return -1;
@@ -235,9 +249,37 @@ int clibSockRecvAtLeast(SOCKET hSocket, void* pBuffer, int nSize, int nWanted, i
             setError(pnError, SOCKERR_WAIT_TIMEOUT);
             return -1;
         }
-        int n = clibSockRecvSome(hSocket, p + got, nSize - got, left, pnError);
+        int n = clibSockRecvSome(hSocket, p + got, nSize - got, left, pnError, hCancel);
         if (n <= 0) return n;
         got += n;
     }
     return got;
+}
+
+std::uint64_t clibGetMacOfAddress(const CIPAddr& addr) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return 0;
+    const char* name = nullptr;
+    for (ifaddrs* ifa = list; ifa && !name; ifa = ifa->ifa_next) {
+        if (!ifa->ifa_addr) continue;
+        int family = ifa->ifa_addr->sa_family;
+        if ((family == AF_INET || family == AF_INET6) &&
+            clibSockAddrToIPAddr(ifa->ifa_addr) == addr) {
+            name = ifa->ifa_name;
+        }
+    }
+    std::uint64_t mac = 0;
+    for (ifaddrs* ifa = list; ifa && name; ifa = ifa->ifa_next) {
+        if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_PACKET ||
+            std::strcmp(ifa->ifa_name, name) != 0) {
+            continue;
+        }
+        const auto* link = reinterpret_cast<const sockaddr_ll*>(ifa->ifa_addr);
+        for (int i = 0; i < 6 && i < link->sll_halen; ++i) {
+            mac |= static_cast<std::uint64_t>(link->sll_addr[i]) << (8 * i);
+        }
+        break;
+    }
+    freeifaddrs(list);
+    return mac;
 }

@@ -4,13 +4,18 @@
 //
 // Sockets made here are non-blocking, close-on-exec and never raise
 // SIGPIPE; the blocking helpers wait with poll() until their deadline. A
-// time-out of 0 or below means no limit. Failures come back as -1 (or
+// time-out of 0 or below means no limit. A blocking helper given a cancel
+// descriptor (an eventfd or pipe end, -1 for none) also returns, with
+// SOCKERR_CLOSED, as soon as that descriptor turns readable, so that
+// another thread can end it. Failures come back as -1 (or
 // INVALID_SOCKET) with a SOCKERR_* code (positive) in *pnError when that is
 // not null. Every routine may run on any thread; a socket is used by one
 // thread at a time unless the caller arranges otherwise.
 #pragma once
 
 #include <sys/socket.h>
+
+#include <cstdint>
 
 #include "vezeveza/gnu2win.h"
 #include "vezeveza/netaddr.h"
@@ -40,17 +45,24 @@ void clibSockSetNoDelay(SOCKET hSocket);
 BOOL clibSockGetEnds(SOCKET hSocket, CIPAddr* pLocal, WORD* pwLocalPort, CIPAddr* pPeer,
                      WORD* pwPeerPort);
 
+// The hardware address of the interface that holds the address (in the
+// low six bytes, the first byte lowest); 0 when none is found.
+std::uint64_t clibGetMacOfAddress(const CIPAddr& addr);
+
 // Connects to each resolved address in turn until one answers, all within
 // nTimeoutMs. The connected socket, or INVALID_SOCKET with the code of the
 // last failure (SOCKERR_CONNECT_TIMEOUT when the deadline passed).
-SOCKET clibSockConnect(const char* lpszHost, WORD wPort, int nTimeoutMs, int* pnError);
+SOCKET clibSockConnect(const char* lpszHost, WORD wPort, int nTimeoutMs, int* pnError,
+                       int hCancel = -1);
 // Sends all nLength bytes before the deadline: nLength, or -1.
-int clibSockSendAll(SOCKET hSocket, const void* pData, int nLength, int nTimeoutMs, int* pnError);
+int clibSockSendAll(SOCKET hSocket, const void* pData, int nLength, int nTimeoutMs, int* pnError,
+                    int hCancel = -1);
 // Waits for data and takes what is there, at most nSize bytes: the count;
 // 0 when the peer closed the connection; -1 on a failure or at the deadline.
-int clibSockRecvSome(SOCKET hSocket, void* pBuffer, int nSize, int nTimeoutMs, int* pnError);
+int clibSockRecvSome(SOCKET hSocket, void* pBuffer, int nSize, int nTimeoutMs, int* pnError,
+                     int hCancel = -1);
 // Receives until at least nWanted bytes (never more than nSize) arrived:
 // the count (nWanted or more); 0 when the peer closed the connection first
 // (SOCKERR_PEER_CLOSED in *pnError); -1 on a failure or at the deadline.
 int clibSockRecvAtLeast(SOCKET hSocket, void* pBuffer, int nSize, int nWanted, int nTimeoutMs,
-                        int* pnError);
+                        int* pnError, int hCancel = -1);

@@ -49,6 +49,7 @@ void CIXCommon::FreeContent() {
     m_pContent = nullptr;
     m_dwContentLen = m_dwContentSize = 0;
     m_bOwnContent = FALSE;
+    ContentChanged();
 }
 
 void CIXCommon::SetCacheBuffer(BYTE* pBuffer, DWORD dwSize, DWORD dwUsed) {
@@ -64,6 +65,8 @@ void CIXCommon::ResetContentState() {
     m_bInited = m_bLineInited = FALSE;
     m_dwCursor = 0;
     m_nFatalError = m_nLastError = 0;
+    FieldsChanged();
+    ContentChanged();
 }
 
 void CIXCommon::Reset() {
@@ -169,7 +172,12 @@ BOOL CIXCommon::TakeContent(const char* lpszStruct, char* pBuffer, DWORD dwLengt
     if (m_dwContentLen > m_dwContentSize) m_dwContentLen = m_dwContentSize;
     ResetContentState();
     m_aFieldInfos.SetCount(0);
-    if (IsWriting()) return TRUE;
+    if (IsWriting()) {
+        // A text being written has no trailer until its return line; a flag
+        // left from reading would stop every row end.
+        m_bSealed = FALSE;
+        return TRUE;
+    }
 
     if (m_dwContentLen >= 3 && std::memcmp(m_pContent, "IX,", 3) == 0) {
         DWORD searchLength = m_bSealed ? m_dwContentLen - GetTrailerLength() : m_dwContentLen;
@@ -271,6 +279,7 @@ CIXCommon::EColumnResult CIXCommon::AppendColumn(WORD wFieldID, const char* lpsz
     m_awPhyIdx[n] = n;
     m_awRevIdx[n] = n;
     ++m_wFieldNum;
+    FieldsChanged();
     return COLUMN_ADDED;
 }
 

@@ -32,15 +32,21 @@
 // limited to IX_MAX_OWN_BUFFER_SIZE bytes, and a write that would pass the
 // limit is refused with fatal code 1, never cut.
 //
+// While a text is open its bytes belong to the data set: a caller that
+// changes them opens it again (the data set remembers where the fields of the
+// row it last read lie).
+//
 // Thread-safety: none; a data set is used by one thread at a time. The
 // dictionary and field cache it points to are owned by the caller.
 #pragma once
 
 #include "feature/ixdict.h"
+#include "feature/ixfieldindex.h"
 #include "feature/ixtable.h"
 #include "vezeveza/gnu2win.h"
 
 class CWtCache;
+class CWtCookies;
 
 // ---- Mode word ------------------------------------------------------------------
 #define IXMODE_DIRECTION 0x0F  // 0 none (holds a text), 1 read, 2 write
@@ -282,12 +288,379 @@ public:
     // the field is missing or does not decode.
     char* GetItemTextByPhyIndex(WORD wPhyIndex, char* pDest, WORD wSize, BOOL bSecure, DWORD dwRow,
                                 BOOL bCodePage);
-    // The return number of an answer or nested set; -1 for other forms or a
-    // missing field.
+    // ---- Creating a struct ----------------------------------------------------------
+    // Opens the data set on a buffer with a direction (mode word) and package
+    // options and builds its field list: from the field tag of an IX text
+    // being read, from the dictionary's struct (2X rows, or IX writing
+    // without dynamic fields), or none (dynamic fields; direction 0). A text
+    // being read also hands its cookies to the field cache (answers only) and
+    // gets its cursor on the first data row. A read length that counts the
+    // text's terminating zero byte loses that byte. False, with the data set
+    // not initialised, on any failure; the buffer stays the caller's.
+    BOOL CreateStructAs(const char* lpszStruct, char* pBuffer, DWORD dwLength, DWORD dwCapacity,
+                        DWORD dwMode, DWORD dwPkgOpt);
+    // The same with the struct ID written in decimal as the name.
+    BOOL CreateStructAs(DWORD dwStructID, char* pBuffer, DWORD dwLength, DWORD dwCapacity, DWORD dwMode,
+                        DWORD dwPkgOpt);
+    // The usual ways of opening, each by name and by ID. Writers start with
+    // an empty text in the caller's buffer; readers take a received text.
+    // A request to write: IX options 0x912 (tags, dynamic fields) without a
+    // dictionary or with a dictionary of form version 1 to 3, else 2X
+    // request rows (0x11) with the fields of the dictionary's struct.
+    BOOL CreateStructToNodeWrite(const char* lpszStruct, char* pBuffer, DWORD dwCapacity);
+    BOOL CreateStructToNodeWrite(WORD wStructID, char* pBuffer, DWORD dwCapacity);
+    // An answer to read (options 0x20 unless the text's version tag says
+    // otherwise).
+    BOOL CreateStructToNodeRead(const char* lpszStruct, char* pText, DWORD dwLength);
+    BOOL CreateStructToNodeRead(WORD wStructID, char* pText, DWORD dwLength);
+    // A request to read on the serving side (options 0x10).
+    BOOL CreateStructToHostRead(const char* lpszStruct, char* pText, DWORD dwLength);
+    BOOL CreateStructToHostRead(WORD wStructID, char* pText, DWORD dwLength);
+    // The answer to a request with options dwReqPkgOpt: its form becomes
+    // answer, tagged requests get field infos (0x500), and bStrip drops
+    // dynamic fields.
+    BOOL CreateStructToHostWrite(const char* lpszStruct, char* pBuffer, DWORD dwCapacity, DWORD dwReqPkgOpt,
+                                 BOOL bStrip);
+    BOOL CreateStructToHostWrite(WORD wStructID, char* pBuffer, DWORD dwCapacity, DWORD dwReqPkgOpt,
+                                 BOOL bStrip);
+    // A nested data set to write or read for the parent (required): the
+    // parent's options with the nested form; writing also sets dynamic
+    // fields and, under an IX parent, drops field infos. bCopy takes the
+    // parent's dictionary, field cache and flat cache buffer.
+    BOOL CreateStructToRSWrite(const char* lpszStruct, char* pBuffer, DWORD dwCapacity, BOOL bCopy,
+                               CIXCommon* pParent);
+    BOOL CreateStructToRSWrite(WORD wStructID, char* pBuffer, DWORD dwCapacity, BOOL bCopy, CIXCommon* pParent);
+    BOOL CreateStructToRSRead(const char* lpszStruct, char* pText, DWORD dwLength, BOOL bCopy,
+                              CIXCommon* pParent);
+    BOOL CreateStructToRSRead(WORD wStructID, char* pText, DWORD dwLength, BOOL bCopy, CIXCommon* pParent);
+    // A text held without a direction and without a struct name (options
+    // 0x20 unless its version tag says otherwise); no field list is read.
+    BOOL CreateStructNaked(char* pText, DWORD dwLength);
+    // Fills the field-info table from the dictionary, one record per column
+    // (names mapper first when reading with mapping allowed, own struct's
+    // record before the common one). False without a dictionary or for a
+    // field it does not know.
+    BOOL InitFieldInfosFromDict();
+    // Stores the "id=value&..." cookies of an answer's return line in the
+    // field cache and the flat cache buffer. False when writing, for other
+    // forms, without a cache, or when a cache refuses a value.
+    BOOL SaveCookiesFields();
+    // The struct name read as a decimal number.
+    int GetStructID() const;
+
+    // ---- Writing ----------------------------------------------------------------------
+    // Every writer refuses after a fatal error and, with last error 604, when
+    // the data set is not being written (see the file comment).
+
+    // Empties the text; a tagged request also drops its field list (the
+    // field infos stay). Clears the row-open flag, cursor and both codes.
+    BOOL InitBuffer();
+    // Field definitions, refused with field infos on (the first two) or off
+    // (the third). A key text that reads as 1 to 65,534 is also the field
+    // ID; otherwise the ID is the field count + 1.
+    BOOL AddField(const char* lpszKey);
+    BOOL AddField(WORD wFieldID, const char* lpszKey, WORD wAliasID = 0);
+    BOOL AddField(const IXFIELDINFO* pInfo, const char* lpszKey, WORD wAliasID = 0);
+    // The key is the number in decimal, the ID the field count + 1.
+    BOOL AddFieldAsKey(WORD wNumber);
+    // Adds the field (or finds the column already carrying the ID), sets its
+    // alias and, with field keys, a fresh copy of its key; with field infos
+    // the record (required, same ID) becomes the column's. The current row
+    // is not touched.
+    BOOL AddFieldDynamic(WORD wFieldID, const IXFIELDINFO* pInfo, const char* lpszKey, WORD wAliasID);
+
+    // Setters of requests (form 0x10) by field ID or key: the value is
+    // encoded (cipher, Base64, code page as asked) in place of the field in
+    // the current row; the row's first setter lays out its empty fields.
+    // With dynamic fields an unknown ID or key adds a column, but only on the
+    // first row. Refusals: id 0, null key, keys off (604); no such field
+    // (600).
+    BOOL SetItemRawBinaryValueByID(WORD wFieldID, const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64,
+                                   BOOL bCodePage);
+    BOOL SetItemRawBinaryValueByKey(const char* lpszKey, const void* pValue, WORD wLength, BOOL bCipher,
+                                    BOOL bBase64, BOOL bCodePage);
+    // A text value (null counts as empty); bSecure enciphers it and writes it
+    // in Base64. Under the UTF-8 option a plain value is converted from GBK.
+    // A value of 65,535 bytes or more is fatal 6.
+    BOOL SetItemValue(WORD wFieldID, const char* lpszValue, BOOL bSecure = FALSE);
+    BOOL SetItemValue(const char* lpszKey, const char* lpszValue, BOOL bSecure = FALSE);
+    // The text, digit-scrambled first with bScramble.
+    BOOL SetItemValue4X(WORD wFieldID, const char* lpszValue, BOOL bScramble);
+    BOOL SetItemValue4X(const char* lpszKey, const char* lpszValue, BOOL bScramble);
+    BOOL SetItemFlagValue(WORD wFieldID, DWORD dwValue);
+    BOOL SetItemFlagValue(const char* lpszKey, DWORD dwValue);
+    BOOL SetItemLongValue(WORD wFieldID, LONG nValue);
+    BOOL SetItemLongValue(const char* lpszKey, LONG nValue);
+    // Bytes, without the code-page step.
+    BOOL SetItemBinaryValue(WORD wFieldID, const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64);
+    BOOL SetItemBinaryValue(const char* lpszKey, const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64);
+    // Another data set's text as the value. By field ID 1242 the nested set
+    // describes itself: field 1240 gets its struct ID, field 1241 its field
+    // IDs (16-bit little-endian, Base64), field 1242 its text. A text of
+    // 65,535 bytes or more is fatal 6.
+    BOOL SetItemIXCommonValue(WORD wFieldID, CIXCommon* pNested);
+    BOOL SetItemIXCommonValue(const char* lpszKey, CIXCommon* pNested);
+    // Ends the row and moves the cursor to the next.
+    BOOL AddEOL();
+    // Finishes a request: puts the version tag and the field tag in front
+    // of the rows (nothing for a request without header tags); the second
+    // form then appends the attachment trailer.
+    BOOL SetEOR();
+    BOOL SetAttachAndEOR(const void* pBytes, DWORD dwCount);
+    // Sets the cached fields (field cache, cache-flagged columns, flat cache
+    // buffer records) into the current request row.
+    BOOL SetCacheAndCookiesItems();
+
+    // ---- Writing answers and nested sets ------------------------------------------------
+    // Adders (forms 0x20 and 0x30) append the next value of the current row;
+    // the writer gives each row every column's value in order. A value that
+    // cannot be placed sets a fatal-error code and the text stays as it was.
+    BOOL AddItemRawBinaryValue(const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64, BOOL bCodePage);
+    BOOL AddItemValue(const char* lpszValue, BOOL bSecure = FALSE);
+    BOOL AddItemValue4X(const char* lpszValue, BOOL bScramble);
+    BOOL AddItemFlagValue(DWORD dwValue);
+    BOOL AddItemLongValue(LONG nValue);
+    BOOL AddItemBinaryValue(const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64);
+    // Three values (struct ID, field IDs in Base64, text) or, with
+    // bTextOnly, the text alone.
+    BOOL AddItemIXCommonValue(CIXCommon* pNested, BOOL bTextOnly);
+    // Restore points: take one before each row, write the row, and stop
+    // when CommitOrRestore returns false. A row that overflowed a caller's
+    // buffer (fatal 1) is cut back to the restore point and the fatal code
+    // cleared, so that the return line can be written for the rows that fit.
+    // An own buffer commits every row that was written whole; after any
+    // failure it answers false and keeps the fatal code, so the return line
+    // carries the failure (an own buffer is never cut at its limit).
+    DWORD GetRestorePoint() const;
+    BOOL CommitOrRestore(DWORD dwRestorePoint);
+    // True with a fatal code or when fewer than 1,024 bytes of room remain.
+    BOOL IsBufferFull() const;
+
+    // ---- Return line --------------------------------------------------------------------
+    // The summary line of answers and nested sets: return number, message,
+    // total, cookies, next page ("P" and the text). SetReturn3 inserts it
+    // (with the header tags when the form has them) in front of the rows.
+    // After a fatal error, or when the line cannot be formatted or placed,
+    // the content is dropped and the error line (-2, the fatal code's message
+    // and code, total 0) is written instead; the call is then still true.
+    // False only when not even the error line could be written, or without
+    // a buffer.
+    BOOL SetReturn3(int nReturnNo, const char* lpszMessage, int nTotal, const void* pCookies,
+                    DWORD dwCookiesLength, const char* lpszNextPage);
+    BOOL SetReturn(int nReturnNo, const char* lpszMessage, int nTotal);
+    BOOL SetReturn2(int nReturnNo, const char* lpszMessage, int nTotal, CWtCookies* pCookies = nullptr,
+                    const char* lpszNextPage = nullptr);
+    // SetReturn3, then the attachment trailer. An attachment that does not
+    // fit the buffer (which is not grown for it) turns the whole content
+    // into the error line of fatal code 8.
+    BOOL SetAttachAndReturn(int nReturnNo, const char* lpszMessage, int nTotal, const void* pCookies,
+                            DWORD dwCookiesLength, const char* lpszNextPage, const void* pAttach,
+                            WORD wAttachLength);
+    // The line number of the return line: 1 with header tags, 0 without,
+    // IX_NONE for forms without one.
+    DWORD GetSummaryLineNo() const;
+    // The readers. A content without the separator that ends the version tag
+    // is looked up in the cursor's row. The text readers clear the buffer
+    // first and return it, or null (null buffer, size 0, no such field).
+    // The return number; -1 when there is none.
     int GetReturnNo();
+    // The message as stored (UTF-8 under the UTF-8 option).
+    char* GetErrmsg(char* pBuffer, WORD wSize);
+    // The total; 0 when there is none. A rows-only answer being read whose
+    // total is 0 answers 1 when it holds a data row.
+    int GetTotalReturn();
+    // The cookies; converted between the dictionary's code pages for struct
+    // 99 only.
+    char* GetCookies(char* pBuffer, WORD wSize);
+    // The next-page field with its leading "P".
+    char* GetNextPageID(char* pBuffer, WORD wSize);
+
+    // ---- Reading -----------------------------------------------------------------------
+    // Rows are counted from 1; the cursor is the current row's start.
+    // MoveToLine(0) puts the cursor at the content start.
+    BOOL MoveToLine(DWORD dwRow);
+    BOOL MoveNext();
+    BOOL HasNextLine() const;
+    // Separators in the whole content less the header lines (never below 0),
+    // and all separators.
+    DWORD GetLineCount() const;
+    DWORD GetTotalLineCount() const;
+    // The first data row, and the bytes from it to the data end.
+    const char* GetContentPtr() const;
+    DWORD GetContentSize() const;
+    // The attachment bytes, their count, and the trailer's size (count + 6);
+    // null or 0 without a trailer.
+    const char* GetAttachPtr() const;
+    DWORD GetAttachSize() const;
+    DWORD GetAttachBlockSize() const;
+    // The field-info record of the first column carrying the ID, or null.
+    const IXFIELDINFO* GetFieldInfoByID(WORD wFieldID) const;
+    // The first column carrying the ID, or whose key equals the text
+    // ignoring case; 65,535 when there is none. An ID matches only itself.
+    WORD FindExtIndexByID(WORD wFieldID) const;
+    WORD FindExtIndexByKey(const char* lpszKey) const;
+
+    // The getters. dwRow is a row's start offset, IX_NONE for the cursor's
+    // row. The raw getters decode at most wMaxLength bytes into pDest (zero
+    // filled first, not terminated) and give the length; false for a
+    // missing field, a fatal error, a data set being written (604) or bad
+    // arguments (603).
+    BOOL GetItemRawBinaryValueByExtIndex(WORD wColumn, WORD wMaxLength, void* pDest, WORD* pwLength,
+                                         BOOL bDecipher, BOOL bBase64, DWORD dwRow, BOOL bCodePage);
+    BOOL GetItemRawBinaryValueFromID(WORD wFieldID, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher,
+                                     BOOL bBase64, DWORD dwRow);
+    BOOL GetItemRawBinaryValueFromID(WORD wFieldID, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher,
+                                     BOOL bBase64, DWORD dwRow, BOOL bCodePage);
+    BOOL GetItemRawBinaryValueFromKey(const char* lpszKey, WORD wMaxLength, void* pDest, WORD* pwLength,
+                                      BOOL bDecipher, BOOL bBase64, DWORD dwRow);
+    BOOL GetItemRawBinaryValueFromKey(const char* lpszKey, WORD wMaxLength, void* pDest, WORD* pwLength,
+                                      BOOL bDecipher, BOOL bBase64, DWORD dwRow, BOOL bCodePage);
+    BOOL GetItemBinaryValue(WORD wColumn, WORD wMaxLength, void* pDest, WORD* pwLength, BOOL bDecipher,
+                            BOOL bBase64, DWORD dwRow);
+    // Text getters: at most wSize - 1 bytes and a terminator; bSecure
+    // deciphers and reads Base64. Under the UTF-8 option a plain value is
+    // given back in GBK (null when that does not fit; the buffer then holds
+    // the UTF-8 bytes). Null when nothing was read.
+    char* GetItemValueByExtIndex(WORD wColumn, char* pBuffer, WORD wSize, BOOL bSecure = FALSE,
+                                 DWORD dwRow = IX_NONE);
+    char* GetItemValueFromID(WORD wFieldID, char* pBuffer, WORD wSize, BOOL bSecure = FALSE, DWORD dwRow = IX_NONE);
+    char* GetItemValueFromKey(const char* lpszKey, char* pBuffer, WORD wSize, BOOL bSecure = FALSE,
+                              DWORD dwRow = IX_NONE);
+    // As the text getters, with the caller's code-page flag and no UTF-8
+    // step.
+    char* GetItemPlainValueByExtIndex(WORD wColumn, char* pBuffer, WORD wSize, BOOL bSecure, DWORD dwRow,
+                                      BOOL bCodePage);
+    char* GetItemPlainValueFromID(WORD wFieldID, char* pBuffer, WORD wSize, BOOL bSecure, DWORD dwRow,
+                                  BOOL bCodePage);
+    char* GetItemPlainValueFromKey(const char* lpszKey, char* pBuffer, WORD wSize, BOOL bSecure, DWORD dwRow,
+                                   BOOL bCodePage);
+    // The value as a number (atoi kept to 8 bits; atol): 255 and -1 when
+    // nothing was read.
+    BYTE GetItemByteValueByExtIndex(WORD wColumn, DWORD dwRow = IX_NONE);
+    BYTE GetItemByteValueFromID(WORD wFieldID, DWORD dwRow = IX_NONE);
+    BYTE GetItemByteValueFromKey(const char* lpszKey, DWORD dwRow = IX_NONE);
+    LONG GetItemLongValueByExtIndex(WORD wColumn, DWORD dwRow = IX_NONE);
+    LONG GetItemLongValueFromID(WORD wFieldID, DWORD dwRow = IX_NONE);
+    LONG GetItemLongValueFromKey(const char* lpszKey, DWORD dwRow = IX_NONE);
+    // The cursor row's text; with bScrambled the value's digit scrambling is
+    // undone into the buffer. Returns the buffer (empty when nothing was
+    // read) or, without bScrambled, the text getter's result.
+    char* GetItemScrambledValueByExtIndex(WORD wColumn, char* pBuffer, DWORD dwSize, BOOL bScrambled);
+    char* GetItemScrambledValueFromID(WORD wFieldID, char* pBuffer, DWORD dwSize, BOOL bScrambled);
+    char* GetItemScrambledValueFromKey(const char* lpszKey, char* pBuffer, DWORD dwSize, BOOL bScrambled);
+
+    // ---- Nested data sets, cache fields, merging ---------------------------------------------
+    // Opens the data set stored in a field of the cursor's row in pTarget.
+    // Column 65,535 (and, by ID, ID 0, 1242 or an ID no column carries; by
+    // key, a null or unknown key) reads the self-describing form of fields
+    // 1240 to 1242 and checks its field IDs against the opened text. The
+    // target holds a copy of the text that it frees when destroyed or with
+    // ReleaseBuffer. False with the target left without a buffer.
+    BOOL GetItemIXCommonValue(WORD wColumn, WORD wStructID, BOOL bCopy, CIXCommon* pTarget);
+    BOOL GetItemIXCommonValueFromID(WORD wFieldID, WORD wStructID, BOOL bCopy, CIXCommon* pTarget);
+    BOOL GetItemIXCommonValueFromKey(const char* lpszKey, WORD wStructID, BOOL bCopy, CIXCommon* pTarget);
+    // Frees the target's content buffer and leaves it without one and with
+    // an empty struct name.
+    void ReleaseBuffer(CIXCommon* pTarget);
+    // Copies the cursor row's cache-flagged fields into the field cache and
+    // the flat cache buffer. Run once per answer read; a flat buffer refuses
+    // a field it already holds.
+    BOOL SaveCacheFields();
+    // The buffer size MergeTo needs for this page after dwExtra bytes.
+    DWORD GetRequiredBufferSize(DWORD dwExtra) const;
+    // Appends this answer page to the merged text in pBuffer (*pdwLength
+    // bytes, its final zero byte counted): this page's header lines replace
+    // the merged text's, its rows follow the merged rows, and attachments
+    // join into one trailer. Works for CR LF, LF and CR pages alike; rows
+    // keep the merged text's line end (this page's for an empty merged text).
+    // False, with the buffer unchanged, when it does not fit dwCapacity or a
+    // text is malformed.
+    BOOL MergeTo(char* pBuffer, DWORD dwCapacity, DWORD* pdwLength);
+    // Splits the rows in place into a table of field addresses (rows x
+    // fields, by column); the content loses its separators.
+    BOOL ConvertMatrix();
+    // The table ConvertMatrix built (owned by the data set), or null.
+    char** GetRowTable(int* pnRows, int* pnColumns) const;
+    // Empties the text and clears the fatal-error code.
+    void ResetContent();
+
+    // ---- MIX text -----------------------------------------------------------------------
+    // The plain GBK text of the HTTP-carried trading calls. Request lines
+    // (bRequest): per row "F<id>=<value>" joined by "&", CR LF; "%", "&", CR
+    // and LF in values are written as %XX. Answers: "0|rows|message|next
+    // page" CR LF, "F<id>|<name>|<hidden>|" per field CR LF, then the rows as
+    // stored; "E|<-return>|message|next page" for a negative return number
+    // and "I|0|message|next page" for 0 without fields. *pdwSize is the
+    // capacity on entry and the text length on success; false, nothing
+    // written, when the text and its terminator do not fit.
+    BOOL SaveToMIX(BOOL bRequest, const char* lpszStruct, char* pOutput, DWORD* pdwSize);
+    // Loads a MIX text into the data set (reset first) as an IX request
+    // (bRequest) or answer held in an own buffer, open for reading. Answer
+    // rows are field texts of the IX form and are unescaped (a token that
+    // does not unescape is taken as it stands).
+    BOOL LoadFromDODAD(BOOL bRequest, const char* lpszStruct, const char* pText, DWORD dwLength);
+    // The text unchanged, without a terminator; false when it does not fit.
+    BOOL CopyTextTo(BOOL bFlag, const char* lpszStruct, char* pOutput, DWORD* pdwSize) const;
 
 private:
+    // Field IDs of the self-describing nested data set.
+    static constexpr WORD kNestedStructID = 1240;
+    static constexpr WORD kNestedFieldsID = 1241;
+    static constexpr WORD kNestedTextID = 1242;
+    // FindFlatCacheRecord's failures: a record header cut short, and records
+    // that do not end exactly at the used length.
+    static constexpr int kFlatCacheCut = -1;
+    static constexpr int kFlatCacheBroken = -2;
+    // A field addressed by ID or by key.
+    struct TFieldSel {
+        BOOL bByKey;
+        WORD wFieldID;
+        const char* lpszKey;
+    };
+
     void ResetContentState();
+    // Called whenever the field list (IDs, keys, columns) changes.
+    void FieldsChanged() { m_fieldIndex.Invalidate(); }
+    // Called whenever the text's bytes change.
+    void ContentChanged() { m_rowIndex.dwRow = IX_NONE; }
+    // Finds the bars of the row starting at dwRow (see m_rowIndex).
+    void IndexRow(DWORD dwRow);
+    // Steps of creating a struct: the field list from the field tag, and the
+    // cookies and cursor of a text being read.
+    BOOL ReadFieldList();
+    BOOL OpenFirstRow();
+    void BindLikeParent(const CIXCommon& parent);
+    // 1 with the record's offset, 0 when the ID has no record, or a
+    // kFlatCache failure.
+    int FindFlatCacheRecord(WORD wFieldID, DWORD* pdwOffset) const;
+    BOOL AppendFlatCacheRecord(WORD wFieldID, const void* pValue, DWORD dwLength);
+    // Adds a column while the first request row is written, with its empty
+    // place at the row's end.
+    BOOL AddRowColumn(WORD wFieldID, const char* lpszKey, const char* lpszOperation);
+    BOOL SetRawBy(const TFieldSel& field, const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64,
+                  BOOL bCodePage);
+    BOOL SetTextBy(const TFieldSel& field, const char* lpszValue, BOOL bSecure);
+    BOOL SetScrambledBy(const TFieldSel& field, const char* lpszValue, BOOL bScramble);
+    // The field IDs as 16-bit little-endian numbers; returns the byte count.
+    int NestedFieldIDs(BYTE* pOut) const;
+    BOOL CheckNestedValue(const CIXCommon* pNested, const char* lpszOperation);
+    BOOL WriteRequestTags(const char* lpszOperation);
+    // The offset behind the first separator at or after dwOffset, or IX_NONE.
+    DWORD LineEndAfter(DWORD dwOffset) const;
+    BOOL WriteAnswerTags();
+    BOOL InsertSummaryLine(const char* pLine, DWORD dwLength);
+    BOOL WriteErrorLine(int nCode);
+    BOOL ReadSummaryField(WORD wPhyIndex, void* pOutput, WORD wSize, BOOL bCodePage, WORD* pwLength);
+    char* ReadSummaryText(WORD wPhyIndex, char* pBuffer, WORD wSize, BOOL bCodePage);
+    DWORD CountSeparators(DWORD dwFrom, DWORD dwTo) const;
+    // The attachment trailer's count, whatever it is (0 included), when the
+    // text ends with one that fits the content.
+    BOOL ReadTrailer(DWORD* pdwCount) const;
+    char* ReadColumnText(WORD wColumn, char* pBuffer, WORD wSize, BOOL bSecure, DWORD dwRow, BOOL bCodePage,
+                         BOOL bFromUtf8);
+    char* ReadScrambled(WORD wColumn, char* pBuffer, DWORD dwSize, BOOL bScrambled);
+    BOOL LoadRequestLines(char* pText, DWORD dwLength);
+    BOOL LoadAnswerShape(char* pText, DWORD dwLength);
     BOOL IsWriting() const { return (m_dwMode & IXMODE_WRITING) != 0; }
     BOOL HasHeaderTags() const { return (m_dwPkgOpt & IXPKGOPT_HEADERTAGS) != 0; }
     BOOL HasReturnLine() const { return ((m_dwPkgOpt | IXPKGOPT_REQUEST) & IXPKGOPT_FORM) == IXPKGOPT_NESTED; }
@@ -331,4 +704,20 @@ private:
     int m_nFatalError = 0;
     int m_nLastError = 0;
     BOOL m_bOwnContent = FALSE;
+
+    // The lookups of columns by ID and key, rebuilt after the field list
+    // changed.
+    mutable TIXFieldIndex m_fieldIndex;
+    // The bars of the row last looked into, so that reading every field of a
+    // row walks it once. It holds for the text it was made on (the same
+    // buffer and length) until ContentChanged.
+    struct TRowIndex {
+        const char* pContent = nullptr;
+        DWORD dwLength = 0;
+        DWORD dwRow = IX_NONE;
+        DWORD dwEnd = 0;          // the row's separator, or the text's end
+        WORD wBars = 0;           // bars found in the row, at most IX_MAX_FIELDS
+        DWORD adwBars[IX_MAX_FIELDS] = {};
+    };
+    TRowIndex m_rowIndex;
 };

@@ -22,6 +22,7 @@ BOOL CIXCommon::EnsureBuffer(DWORD dwNeeded) {
     if (m_dwContentLen) std::memcpy(buffer, m_pContent, m_dwContentLen);
     buffer[m_dwContentLen] = 0;
     if (m_bOwnContent) clibFree(m_pContent);
+    ContentChanged();
     m_pContent = buffer;
     m_dwContentSize = capacity;
     m_bOwnContent = TRUE;
@@ -42,6 +43,7 @@ BOOL CIXCommon::ReplaceToBuffer(DWORD dwStart, DWORD dwEnd, const void* pBytes, 
         m_nFatalError = IXERR_BUFFER_FULL;
         return IXTraceError("CIXCommon::ReplaceToBuffer:缓冲区不足");
     }
+    ContentChanged();
     if (dwEnd != m_dwContentLen) {
         std::memmove(m_pContent + dwStart + dwLength, m_pContent + dwEnd, m_dwContentLen - dwEnd);
     }
@@ -62,6 +64,7 @@ BOOL CIXCommon::InsertToBuffer(DWORD dwPosition, const void* pBytes, DWORD dwLen
         return IXTraceError("CIXCommon::InsertToBuffer:缓冲区不足");
     }
     const DWORD position = dwPosition < m_dwContentLen ? dwPosition : m_dwContentLen;
+    ContentChanged();
     if (dwLength) {
         if (position < m_dwContentLen) {
             std::memmove(m_pContent + position + dwLength, m_pContent + position, m_dwContentLen - position);
@@ -82,6 +85,7 @@ BOOL CIXCommon::InitLineStruct() {
         m_nFatalError = IXERR_BUFFER_FULL;
         return IXTraceError("CIXCommon::InitLineStruct:缓冲区不足");
     }
+    ContentChanged();
     std::memset(m_pContent + m_dwContentLen, '|', m_wFieldNum);
     m_dwContentLen += m_wFieldNum;
     m_pContent[m_dwContentLen] = 0;
@@ -96,25 +100,48 @@ BOOL CIXCommon::ExtIndex2PhyIndex(WORD wColumn, WORD* pwPhyIndex) {
     return TRUE;
 }
 
+void CIXCommon::IndexRow(DWORD dwRow) {
+    TRowIndex& index = m_rowIndex;
+    index.pContent = m_pContent;
+    index.dwLength = m_dwContentLen;
+    index.dwRow = dwRow;
+    const DWORD rowEnd = FindSeparator(dwRow, m_dwContentLen);
+    index.dwEnd = rowEnd == IX_NONE ? m_dwContentLen : rowEnd;
+    index.wBars = 0;
+    for (DWORD from = dwRow; from < index.dwEnd && index.wBars < IX_MAX_FIELDS;) {
+        const void* bar = std::memchr(m_pContent + from, '|', index.dwEnd - from);
+        if (!bar) break;
+        const auto at = static_cast<DWORD>(static_cast<const char*>(bar) - m_pContent);
+        index.adwBars[index.wBars++] = at;
+        from = at + 1;
+    }
+}
+
 BOOL CIXCommon::FindFieldByPhyIndex(WORD wPhyIndex, DWORD* pdwStart, DWORD* pdwEnd, DWORD dwRow) {
     if (!m_pContent) return IXTraceError("CIXCommon::FindFieldByPhyIndex:缓冲区为空");
     DWORD position = dwRow == IX_NONE ? m_dwCursor : dwRow;
     if (position > m_dwContentLen) position = m_dwContentLen;
-    DWORD rowEnd = FindSeparator(position, m_dwContentLen);
-    if (rowEnd == IX_NONE) rowEnd = m_dwContentLen;
-
-    const char* text = m_pContent;
-    DWORD start = position;
-    auto nextBar = [&](DWORD from) -> DWORD {
-        const void* bar = from < m_dwContentLen ? std::memchr(text + from, '|', m_dwContentLen - from) : nullptr;
-        return bar ? static_cast<DWORD>(static_cast<const char*>(bar) - text) : IX_NONE;
-    };
-    DWORD bar = nextBar(position);
-    for (WORD i = 0; i < wPhyIndex && bar != IX_NONE && bar <= rowEnd; ++i) {
-        start = bar + 1;
-        bar = nextBar(start);
+    // Field n of a row ends at the row's n-th bar; the row's bars are found
+    // once and kept while the same row of the same text is read.
+    const TRowIndex& index = m_rowIndex;
+    if (index.dwRow != position || index.pContent != m_pContent || index.dwLength != m_dwContentLen) {
+        IndexRow(position);
     }
-    if (bar == IX_NONE || bar > rowEnd) return FALSE;
+    DWORD start = 0;
+    DWORD bar = IX_NONE;
+    if (wPhyIndex < index.wBars) {
+        start = wPhyIndex ? index.adwBars[wPhyIndex - 1] + 1 : position;
+        bar = index.adwBars[wPhyIndex];
+    } else if (index.wBars == IX_MAX_FIELDS) {
+        // A row of more bars than are kept: walk on from the last one kept.
+        bar = index.adwBars[IX_MAX_FIELDS - 1];
+        for (DWORD i = IX_MAX_FIELDS - 1; i < wPhyIndex && bar != IX_NONE; ++i) {
+            start = bar + 1;
+            const void* next = start < index.dwEnd ? std::memchr(m_pContent + start, '|', index.dwEnd - start) : nullptr;
+            bar = next ? static_cast<DWORD>(static_cast<const char*>(next) - m_pContent) : IX_NONE;
+        }
+    }
+    if (bar == IX_NONE) return FALSE;
     if (pdwStart) *pdwStart = start;
     if (pdwEnd) *pdwEnd = bar;
     return TRUE;

@@ -127,6 +127,7 @@ BOOL CIXCommon::AddEOLTag() {
         m_nFatalError = IXERR_BUFFER_FULL;
         return IXTraceError("CIXCommon::AddEOLTag:缓冲区不足");
     }
+    ContentChanged();
     std::memcpy(m_pContent + m_dwContentLen, separator, length);
     m_dwContentLen += length;
     m_pContent[m_dwContentLen] = 0;
@@ -151,6 +152,7 @@ BOOL CIXCommon::AddAttach(const void* pBytes, DWORD dwCount) {
     p += dwCount;
     for (int i = 0; i < 4; ++i) *p++ = static_cast<char>(dwCount >> (8 * i));
     *p = static_cast<char>(kTrailerMark);
+    ContentChanged();
     m_dwContentLen += dwCount + 6;
     m_pContent[m_dwContentLen] = 0;
     return TRUE;
@@ -252,25 +254,4 @@ char* CIXCommon::GetItemTextByPhyIndex(WORD wPhyIndex, char* pDest, WORD wSize, 
     }
     pDest[length] = 0;
     return pDest;
-}
-
-int CIXCommon::GetReturnNo() {
-    if (!HasReturnLine()) return -1;
-    const DWORD line = HasHeaderTags() ? 1 : 0;
-    const DWORD row = GetLineOffset(line);
-    DWORD start = 0;
-    DWORD end = 0;
-    if (row == IX_NONE || !FindFieldByPhyIndex(0, &start, &end, row)) {
-        IXTraceError("CIXCommon::GetReturnNo:返回值字段不存在");
-        return -1;
-    }
-    char text[260];
-    WORD length = 0;
-    if (!IXDecode(m_pContent + start, end - start, FALSE, FALSE, FALSE, text, sizeof(text) - 1, &length)) {
-        IXTraceError("CIXCommon::GetItemRawBinaryValueByPhyIndex:编码失败");
-        IXTraceError("CIXCommon::GetReturnNo:返回值字段不存在");
-        return -1;
-    }
-    text[length] = 0;
-    return std::atoi(text);
 }

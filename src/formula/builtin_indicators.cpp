@@ -1,16 +1,20 @@
 #include "formula/builtin_indicators.h"
 
+#include "formula/builtin/routines.h"
+
 #include <cstring>
 
 namespace {
 
 const BuiltinIndicatorEntry kBuiltinIndicators[] = {
-    {"MSI", nullptr, 0},   {"BB", nullptr, 0},     {"WIDTH", nullptr, 0},   {"ASI", nullptr, 0},
-    {"NVI", nullptr, 0},   {"PVI", nullptr, 0},    {"SC", nullptr, 0},      {"ZXNH", nullptr, 0},
-    {"SAR", nullptr, 0},   {"SSR", nullptr, 0},    {"SSRP", nullptr, 0},    {"VTY", nullptr, 0},
-    {"NDB", nullptr, 0},   {"PAV", nullptr, 0},    {"PAVE", nullptr, 0},    {"MCST", nullptr, 0},
-    {"KDJ-KIV", nullptr, 0}, {"BOLL-M", nullptr, 0}, {"XLPL", nullptr, 0}, {"BHHQS", nullptr, 0},
-    {"BHHZD", nullptr, 0}, {"BHHZT", nullptr, 0},
+    {"MSI", BuiltinMsi, 0},         {"BB", BuiltinBb, 0},         {"WIDTH", BuiltinWidth, 0},
+    {"ASI", BuiltinAsi, 0},         {"NVI", BuiltinNvi, 0},       {"PVI", BuiltinPvi, 0},
+    {"SC", BuiltinSc, 0},           {"ZXNH", BuiltinZxnh, 0},     {"SAR", BuiltinSar, 0},
+    {"SSR", BuiltinSsr, 0},         {"SSRP", BuiltinSsrp, 0},     {"VTY", BuiltinVty, 0},
+    {"NDB", BuiltinNdb, 0},         {"PAV", BuiltinPav, 0},       {"PAVE", BuiltinPave, 0},
+    {"MCST", BuiltinMcst, 0},       {"KDJ-KIV", BuiltinKdjKiv, 0}, {"BOLL-M", BuiltinBollM, 0},
+    {"XLPL", BuiltinXlpl, 0},       {"BHHQS", BuiltinBhhqs, 0},   {"BHHZD", BuiltinBhhzd, 0},
+    {"BHHZT", BuiltinBhhzt, 0},
 };
 
 constexpr int kCount = sizeof kBuiltinIndicators / sizeof kBuiltinIndicators[0];

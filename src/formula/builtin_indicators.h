@@ -8,8 +8,9 @@
 // parameters in ctx.builtinParams (the record's values for the period,
 // already checked against their limits) and writes series 0 of its lines,
 // taken with ctx.BuiltinLine(k) (line 0 first; untouched lines come back
-// without value). An entry whose routine is null is not built yet and fails
-// the run like a missing entry.
+// without value). A line written whole (a drawing) carries its own trailer,
+// and its caller gets as many series as that trailer counts. The routines
+// are in builtin/.
 //
 // Thread-safety: the table is constant.
 #pragma once
@@ -29,5 +30,5 @@ struct BuiltinIndicatorEntry {
 // 22.
 int GetBuiltinIndicatorCount();
 const BuiltinIndicatorEntry* GetBuiltinIndicator(int index);
-// The entry for a formula name and list; null when none (or not built).
+// The entry for a formula name and list; null when none.
 const BuiltinIndicatorEntry* FindBuiltinIndicator(const char* name, int list);

@@ -8,8 +8,10 @@
 #include "formula/vol_unit.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 CCalcContext::CCalcContext() { variableRows.reserve(64); }
 
@@ -29,6 +31,7 @@ void CCalcContext::SetData(const char* securityCode, int16_t market, int32_t per
     for (float*& line : builtinOutputs) line = nullptr;
     tradingSegments = {};
     segmentsAsked_ = false;
+    for (uint8_t& state : fieldState_) state = 0;
     extraData.clear();
     extraCount = 0;
 
@@ -46,11 +49,20 @@ float* CCalcContext::TakeBuffer(int fillSeries) {
     if (barCount <= 0) return nullptr;
     float* buffer = pool.Take(CalcBufferFloats(barCount));
     if (!buffer) return nullptr;
-    if (fillSeries < 1) fillSeries = 1;
+    if (fillSeries <= 0) return buffer;
     if (fillSeries > kSeriesPerBuffer) fillSeries = kSeriesPerBuffer;
     FillNoValue(buffer, static_cast<size_t>(barCount) * fillSeries);
     FillNoValue(buffer + static_cast<size_t>(barCount) * kSeriesPerBuffer, 2);
     return buffer;
+}
+
+double* CCalcContext::ScratchDoubles(size_t count) {
+    try {
+        if (scratchDoubles_.size() < count) scratchDoubles_.resize(count);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return scratchDoubles_.data();
 }
 
 int32_t CCalcContext::RequestData(const char* requestCode, int16_t market, int16_t kind, void* buffer,
@@ -268,6 +280,21 @@ void CCalcContext::ConvertToPeriod(float* series, int targetPeriod, Aggregation 
             }
         }
         start = i;
+    }
+}
+
+void CCalcContext::CopyBarField(size_t offset, float* out) {
+    const int n = barCount;
+    const size_t slot = (offset - offsetof(PackedBar, open)) / sizeof(float);
+    if (slot < kBarFields && fieldState_[slot] == 2) {
+        std::memcpy(out, fieldCache_[slot].data(), sizeof(float) * static_cast<size_t>(n));
+        return;
+    }
+    const auto* base = reinterpret_cast<const unsigned char*>(bars) + offset;
+    for (int i = 0; i < n; ++i) std::memcpy(&out[i], base + static_cast<size_t>(i) * sizeof(PackedBar), 4);
+    if (slot < kBarFields && fieldState_[slot] == 1) {
+        fieldCache_[slot].assign(out, out + n);
+        fieldState_[slot] = 2;
     }
 }
 

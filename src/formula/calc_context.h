@@ -58,10 +58,13 @@ public:
 
     // ---- Services for library functions ----
 
-    // A scratch buffer of 6n + 2 floats, `fillSeries` series of it set to
-    // the no-value marker; valid until the run ends. Null when memory runs
-    // out.
+    // A scratch buffer of 6n + 2 floats, `fillSeries` series of it (and the
+    // trailer, unless 0) set to the no-value marker; valid until the run
+    // ends. Null when memory runs out.
     float* TakeBuffer(int fillSeries = 1);
+    // Scratch room for `count` doubles, valid until the next call (or the
+    // context goes); null when memory runs out.
+    double* ScratchDoubles(size_t count);
     // Line k (0-99) of a hard-coded indicator: a buffer whose series 0 holds
     // the no-value marker, taken on first use. Null for k out of range.
     float* BuiltinLine(int k);
@@ -97,6 +100,11 @@ public:
     // leaves no value anywhere.
     enum class Aggregation { Last, First, High, Low, RunningSum };
     void ConvertToPeriod(float* series, int targetPeriod, Aggregation aggregation);
+
+    // Copies one 4-byte field (its byte offset in PackedBar) of every bar
+    // into out. A field that the running formula reads more than once is
+    // pulled out of the bars once per run and copied from there after.
+    void CopyBarField(size_t offset, float* out);
 
     // Volume unit of the current security (GetVolUnit).
     float VolUnit() const;
@@ -154,7 +162,11 @@ private:
     int EvaluateFormulaReference(int i);
     int RunReference(CCalcContext& sub, tag_INDEXINFO* work, int period, int outputNo, float* out, int row);
     int PrepareArgs(int i, float* out, uint8_t* outSeries, CalcArgs& args);
-    int FreshRow(int i, int fillSeries);
+    // A buffer for row i carrying `series` series, filled with no value
+    // when asked (series 0: nothing written yet).
+    int FreshRow(int i, int series, bool fill);
+    int AssignInPlace(int i);
+    void ReleaseOperands(int i);
     int FillConstantRow(int i, float value);
     int SecurityRow(int i);
     int ParamValueRow(int i);
@@ -170,9 +182,19 @@ private:
     int RequestNDayBars(PackedBar* buffer, int count, const char* requestCode, int16_t market);
 
     std::vector<CompiledRow> rowTable_;
+    std::vector<double> scratchDoubles_;
+    // Bar fields kept for the run: 0 not kept, 1 to be kept, 2 kept.
+    static constexpr int kBarFields = 7;
+    uint8_t fieldState_[kBarFields] = {};
+    std::vector<float> fieldCache_[kBarFields];
     // Series of each row's buffer that carry data (the rest are no-value).
     std::vector<uint8_t> rowSeries_;
     std::vector<uint8_t> rowBusy_;
+    // Rows some other row reads as an operand, the last row that does, and
+    // rows whose buffers must live to the end of the run.
+    std::vector<uint8_t> rowUsed_;
+    std::vector<int32_t> lastUse_;
+    std::vector<uint8_t> rowKept_;
     int depth_ = 0;
     bool segmentsAsked_ = false;
     bool ranBuiltin_ = false;

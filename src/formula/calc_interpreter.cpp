@@ -29,6 +29,8 @@ constexpr int32_t kIdHigh = 1002;
 constexpr int32_t kIdLow = 1003;
 constexpr int32_t kIdVol = 1005;
 constexpr int32_t kIdAmount = 1008;
+constexpr int32_t kIdOutput = 58;
+constexpr int32_t kIdAssign = 108;
 
 // Draw kind and series count that a call form stamps on its result.
 void FormTrailer(int form, int* drawKind, int* series) {
@@ -61,6 +63,23 @@ CCalcContext::Aggregation AggregationOf(int32_t id) {
         case kIdVol:
         case kIdAmount: return CCalcContext::Aggregation::RunningSum;
         default: return CCalcContext::Aggregation::Last;
+    }
+}
+
+// The bar field (PackedBar order from open) a price word copies, -1 for
+// other functions.
+int BarFieldOf(int32_t id) {
+    switch (id) {
+        case kIdOpen: return 0;
+        case kIdHigh: return 1;
+        case kIdLow: return 2;
+        case 1004: return 3;  // CLOSE
+        case kIdAmount: return 4;
+        case kIdVol: return 5;
+        case 1009:            // ZSTJJ
+        case 1011:            // QHJSJ
+        case 1012: return 6;  // HKSHORTVOL
+        default: return -1;
     }
 }
 
@@ -113,6 +132,29 @@ int CCalcContext::ExecuteRecord(tag_INDEXINFO* record) {
     for (int i = 0; i < rowCount; ++i) rows[i].buffer = nullptr;
     rowSeries_.assign(static_cast<size_t>(rowCount), 0);
     rowBusy_.assign(static_cast<size_t>(rowCount), 0);
+    rowUsed_.assign(static_cast<size_t>(rowCount), 0);
+    lastUse_.assign(static_cast<size_t>(rowCount), -1);
+    rowKept_.assign(static_cast<size_t>(rowCount), 0);
+    int fieldReads[kBarFields] = {};
+    for (int i = 0; i < rowCount; ++i) {
+        const int16_t kind = rows[i].kind;
+        if (kind == ROW_FUNCTION || kind == 10) {
+            const int field = BarFieldOf(rows[i].id);
+            if (field >= 0) ++fieldReads[field];
+        }
+        // Variables and output lines live to the end of the run.
+        if (kind == ROW_ASSIGN || kind == ROW_OUTPUT) rowKept_[i] = 1;
+        if (IsIfcMarker(rows[i])) continue;
+        for (int k = 0; k < kMaxRowOperands && rows[i].operands[k] >= 0; ++k) {
+            const int o = rows[i].operands[k];
+            if (o >= rowCount) continue;
+            rowUsed_[o] = 1;
+            if (lastUse_[o] < i) lastUse_[o] = i;
+        }
+    }
+    for (int f = 0; f < kBarFields; ++f) {
+        if (fieldReads[f] > 1 && fieldState_[f] == 0) fieldState_[f] = 1;
+    }
     variableRows.clear();
     bool stopped = false;
     return ExecuteRange(0, rowCount - 1, &stopped);
@@ -129,6 +171,7 @@ int CCalcContext::ExecuteRange(int first, int last, bool* stopped) {
             *stopped = true;
             return 0;
         }
+        ReleaseOperands(next > i + 1 ? next - 1 : i);
         i = next;
     }
     return stopFlag ? -1 : 0;
@@ -143,8 +186,9 @@ CCalcContext::Step CCalcContext::ExecuteRow(int i, int* next) {
             break;
         case ROW_ASSIGN:
         case ROW_OUTPUT:
+            // The statement's assignment fills (or replaces) this buffer.
             variableRows.push_back(i);
-            if (!row.buffer) result = FreshRow(i, 1);
+            if (!row.buffer) result = FreshRow(i, 0, false);
             break;
         case ROW_NUMBER:
             if (!row.buffer) result = FillConstantRow(i, row.constant);
@@ -186,11 +230,28 @@ CCalcContext::Step CCalcContext::ExecuteRow(int i, int* next) {
     return result > 0 ? Step::Stop : Step::Next;
 }
 
-int CCalcContext::FreshRow(int i, int fillSeries) {
-    float* buffer = TakeBuffer(fillSeries);
+// A row's operands whose last reader is row i give their buffers back (in
+// the order rows run, a row is read only by rows after it).
+void CCalcContext::ReleaseOperands(int i) {
+    const CompiledRow& row = rows[i];
+    if (IsIfcMarker(row)) return;
+    for (int k = 0; k < kMaxRowOperands && row.operands[k] >= 0; ++k) {
+        const int o = row.operands[k];
+        if (o >= rowCount || lastUse_[o] != i || rowKept_[o] || !rows[o].buffer) continue;
+        pool.Release(rows[o].buffer);
+        rows[o].buffer = nullptr;
+    }
+}
+
+int CCalcContext::FreshRow(int i, int series, bool fill) {
+    float* buffer = pool.Take(CalcBufferFloats(barCount));
     if (!buffer) return -1;
+    if (fill) {
+        FillNoValue(buffer, static_cast<size_t>(barCount) * series);
+        FillNoValue(buffer + static_cast<size_t>(barCount) * kSeriesPerBuffer, 2);
+    }
     rows[i].buffer = buffer;
-    rowSeries_[i] = static_cast<uint8_t>(fillSeries);
+    rowSeries_[i] = static_cast<uint8_t>(series);
     return 0;
 }
 
@@ -211,7 +272,7 @@ int CCalcContext::SecurityRow(int i) {
     const size_t copy = length < static_cast<size_t>(kCrossCodeCopy) ? length : kCrossCodeCopy;
     std::memcpy(crossCode, row.text, copy);
     crossCode[copy] = 0;
-    return FreshRow(i, 1);
+    return FreshRow(i, 1, true);
 }
 
 float CCalcContext::ParamValue(const tag_INDEXINFO* record, int k, int period) const {
@@ -223,7 +284,7 @@ float CCalcContext::ParamValue(const tag_INDEXINFO* record, int k, int period) c
 int CCalcContext::ParamValueRow(int i) {
     const int k = rows[i].id;
     const tag_INDEXINFO* record = formulaRecord;
-    if (!record || k < 0 || k >= kMaxFormulaParams || k >= record->nParaNum) return FreshRow(i, 1);
+    if (!record || k < 0 || k >= kMaxFormulaParams || k >= record->nParaNum) return FreshRow(i, 1, true);
     return FillConstantRow(i, ParamValue(record, k, periodType));
 }
 
@@ -241,12 +302,8 @@ int CCalcContext::CopyVariableRow(int i) {
     if (!rows[d].buffer && EvaluateOnDemand(d) != 0) return -1;
     float* buffer = pool.Take(CalcBufferFloats(barCount));
     if (!buffer) return -1;
-    const int s = rowSeries_[d];
-    std::memcpy(buffer, rows[d].buffer, sizeof(float) * static_cast<size_t>(barCount) * s);
-    std::memcpy(buffer + static_cast<size_t>(barCount) * kSeriesPerBuffer,
-                rows[d].buffer + static_cast<size_t>(barCount) * kSeriesPerBuffer, 2 * sizeof(float));
+    rowSeries_[i] = CopyWholeBuffer(buffer, rows[d].buffer, rowSeries_[d], barCount);
     rows[i].buffer = buffer;
-    rowSeries_[i] = static_cast<uint8_t>(s);
     return 0;
 }
 
@@ -261,7 +318,7 @@ int CCalcContext::EvaluateOnDemand(int r) {
     switch (row.kind) {
         case ROW_ASSIGN:
         case ROW_OUTPUT: {
-            result = FreshRow(r, 1);
+            result = FreshRow(r, 1, true);
             if (result != 0) break;
             for (int j = 0; j < rowCount; ++j) {
                 const CompiledRow& user = rows[j];
@@ -289,6 +346,7 @@ int CCalcContext::EvaluateOnDemand(int r) {
             if (result == 0) {
                 row.buffer = rows[d].buffer;
                 rowSeries_[r] = rowSeries_[d];
+                rowKept_[r] = 1;  // the buffer is the variable's
             }
             break;
         }
@@ -327,6 +385,12 @@ int CCalcContext::PrepareArgs(int i, float* out, uint8_t* outSeries, CalcArgs& a
             if (result != 0) return result;
             if (!rows[o].buffer) return -1;
         }
+        if (rowSeries_[o] == 0) {
+            // Nothing was written into it: it reads as no value.
+            FillNoValue(rows[o].buffer, static_cast<size_t>(barCount));
+            FillNoValue(rows[o].buffer + static_cast<size_t>(barCount) * kSeriesPerBuffer, 2);
+            rowSeries_[o] = 1;
+        }
         args.values_[k] = rows[o].buffer;
         args.series_[k] = &rowSeries_[o];
         args.rows_[k] = &rows[o];
@@ -335,10 +399,14 @@ int CCalcContext::PrepareArgs(int i, float* out, uint8_t* outSeries, CalcArgs& a
 }
 
 int CCalcContext::EvaluateOperator(int i) {
-    if (FreshRow(i, 1) != 0) return -1;
+    const int32_t id = rows[i].id;
+    if ((id == kIdOutput || id == kIdAssign) && !rowUsed_[i]) return AssignInPlace(i);
+    // Operators write every bar of their result themselves.
+    if (FreshRow(i, 1, false) != 0) return -1;
     float* out = rows[i].buffer;
-    const FunctionEntry* entry = FindFunctionById(rows[i].id);
+    const FunctionEntry* entry = FindFunctionById(id);
     if (!entry || !entry->isOperator() || !entry->implementation) {
+        FillNoValue(out, static_cast<size_t>(barCount));
         SetTrailer(out, barCount, kDrawKindLine, 1);
         return 0;
     }
@@ -354,6 +422,27 @@ int CCalcContext::EvaluateOperator(int i) {
     return result;
 }
 
+// NAME : X whose own result nobody reads: the name takes X's buffer, which
+// no other row uses, instead of two copies.
+int CCalcContext::AssignInPlace(int i) {
+    const CompiledRow& row = rows[i];
+    const int v = row.operands[0];
+    const int x = row.operands[1];
+    if (v < 0 || v >= rowCount || x < 0 || x >= rowCount || v == i || x == i || v == x) return -1;
+    rowBusy_[i] = 1;
+    const int result = rows[x].buffer ? 0 : EvaluateOnDemand(x);
+    rowBusy_[i] = 0;
+    if (result != 0) return result;
+    if (!rows[x].buffer) return -1;
+    rows[v].buffer = rows[x].buffer;
+    rowSeries_[v] = rowSeries_[x];
+    rows[i].buffer = rows[x].buffer;
+    rowSeries_[i] = rowSeries_[x];
+    rowKept_[x] = 1;  // the buffer is the name's now
+    rowKept_[i] = 1;
+    return 0;
+}
+
 int CCalcContext::EvaluateFunction(int i) {
     const FunctionEntry* entry = FindFunctionById(rows[i].id);
     if (!entry || !entry->implementation) return -1;
@@ -361,7 +450,7 @@ int CCalcContext::EvaluateFunction(int i) {
     int drawKind = 0;
     int series = 1;
     FormTrailer(form, &drawKind, &series);
-    if (FreshRow(i, series) != 0) return -1;
+    if (FreshRow(i, series, !(entry->implementationFlags & kCalcWritesEveryBar)) != 0) return -1;
     float* out = rows[i].buffer;
     CalcArgs args;
     rowBusy_[i] = 1;
@@ -384,7 +473,7 @@ int CCalcContext::EvaluateLazyIfc(int marker, int call) {
     const int a = row.operands[1];
     const int b = row.operands[2];
     if (x < 0 || a <= x || b <= a || call <= b || (marker >= 0 && x <= marker)) return -1;
-    if (FreshRow(call, 1) != 0) return -1;
+    if (FreshRow(call, 1, true) != 0) return -1;
     bool stopped = false;
     if (marker >= 0) {
         if (ExecuteRange(marker + 1, x, &stopped) != 0) return -1;
@@ -399,9 +488,7 @@ int CCalcContext::EvaluateLazyIfc(int marker, int call) {
         if (stopped) return 1;
     }
     if (!rows[branch].buffer && EvaluateOnDemand(branch) != 0) return -1;
-    const int s = rowSeries_[branch];
-    std::memcpy(rows[call].buffer, rows[branch].buffer, sizeof(float) * static_cast<size_t>(barCount) * s);
-    rowSeries_[call] = static_cast<uint8_t>(s);
+    rowSeries_[call] = CopyWholeBuffer(rows[call].buffer, rows[branch].buffer, rowSeries_[branch], barCount);
     SetTrailer(rows[call].buffer, barCount, kDrawKindLine, 1);
     return 0;
 }
@@ -412,6 +499,10 @@ void CCalcContext::CopyOutput(const float* buffer, int series, float* slot) cons
     // A pool buffer too small for these bars is left alone rather than
     // overrun; buffers from elsewhere are taken at the caller's word.
     if (capacity && capacity < floats) return;
+    if (series <= 0) {
+        FillNoValue(slot, floats);
+        return;
+    }
     const size_t written = static_cast<size_t>(barCount) * series;
     std::memcpy(slot, buffer, sizeof(float) * written);
     FillNoValue(slot + written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
@@ -482,6 +573,11 @@ void CCalcContext::CopyBuiltinOutputs(float** outputs) {
     const int lines = record->nLineNum < kMaxFormulaLines ? record->nLineNum : kMaxFormulaLines;
     for (int k = 0; outputs && k < lines && outputs[k]; ++k) {
         float* line = BuiltinLine(k);
-        if (line) CopyOutput(line, 1, outputs[k]);
+        if (!line) continue;
+        // Lines copied whole from a drawing carry their series count.
+        const float counted = line[static_cast<size_t>(barCount) * kSeriesPerBuffer + 1];
+        const int series = IsValidValue(counted) && counted >= 1 && counted <= kSeriesPerBuffer
+                               ? static_cast<int>(counted) : 1;
+        CopyOutput(line, series, outputs[k]);
     }
 }

@@ -25,7 +25,7 @@ bool IsHardCoded(const tag_INDEXINFO* record) {
 }  // namespace
 
 int CCalcContext::EvaluateFormulaReference(int i) {
-    if (FreshRow(i, 1) != 0) return -1;
+    if (FreshRow(i, 1, true) != 0) return -1;
     float* out = rows[i].buffer;
     SetTrailer(out, barCount, kDrawKindLine, 1);
     const CompiledRow& row = rows[i];
@@ -122,10 +122,7 @@ int CCalcContext::RunReference(CCalcContext& sub, tag_INDEXINFO* work, int perio
     }
     if (!chosen) return 0;
     if (samePeriod && !crossMode) {
-        std::memcpy(out, chosen, sizeof(float) * static_cast<size_t>(n) * series);
-        std::memcpy(out + static_cast<size_t>(n) * kSeriesPerBuffer, chosen + static_cast<size_t>(n) * kSeriesPerBuffer,
-                    2 * sizeof(float));
-        rowSeries_[row] = static_cast<uint8_t>(series);
+        rowSeries_[row] = CopyWholeBuffer(out, chosen, series, n);
     } else if (samePeriod) {
         AlignToContext(subBars, subCount, period, chosen, out);
     } else {

@@ -2,6 +2,18 @@
 
 #include <climits>
 
+uint8_t CopyWholeBuffer(float* to, const float* from, int series, int n) {
+    const size_t trailer = static_cast<size_t>(n) * kSeriesPerBuffer;
+    if (series <= 0) {
+        FillNoValue(to, static_cast<size_t>(n));
+        FillNoValue(to + trailer, 2);
+        return 1;
+    }
+    std::memcpy(to, from, sizeof(float) * static_cast<size_t>(n) * series);
+    std::memcpy(to + trailer, from + trailer, 2 * sizeof(float));
+    return static_cast<uint8_t>(series);
+}
+
 int32_t TruncToInt(float v) {
     if (!(v == v)) return 0;
     if (v >= 2147483647.0f) return INT32_MAX;

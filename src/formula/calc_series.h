@@ -41,9 +41,22 @@ constexpr int kDrawKindCloseAllK = 19;
 constexpr int kDrawKindSlopeLine = 20;
 constexpr int kDrawKindNoDraw = 255;    // indicator output records only
 
-inline bool IsValidValue(float v) { return v == v && v != kNoValue; }
+// On the bits, branch-free, so that loops over series vectorise: not NaN
+// (magnitude bits above those of infinity) and not the marker.
+inline bool IsValidValue(float v) {
+    const uint32_t bits = std::bit_cast<uint32_t>(v);
+    const int32_t magnitude = static_cast<int32_t>(bits & 0x7FFFFFFFu);
+    return (magnitude <= 0x7F800000) & (bits != kNoValueBits);
+}
+// `value` where `valid`, else the marker; on the bits so that loops over
+// series vectorise.
+inline float ValueOrNoValue(bool valid, float value) {
+    const uint32_t mask = 0u - static_cast<uint32_t>(valid);
+    return std::bit_cast<float>((std::bit_cast<uint32_t>(value) & mask) | (kNoValueBits & ~mask));
+}
+
 // Valid and at least 1e-5 away from zero.
-inline bool IsTrueValue(float v) { return IsValidValue(v) && (v >= kCalcEpsilon || v <= -kCalcEpsilon); }
+inline bool IsTrueValue(float v) { return IsValidValue(v) & ((v >= kCalcEpsilon) | (v <= -kCalcEpsilon)); }
 
 // Number of floats of a result buffer for n bars.
 inline size_t CalcBufferFloats(int n) { return static_cast<size_t>(n) * kSeriesPerBuffer + 2; }
@@ -56,6 +69,11 @@ inline void SetTrailer(float* buffer, int n, int drawKind, int seriesCount) {
     buffer[static_cast<size_t>(n) * kSeriesPerBuffer + 1] = static_cast<float>(seriesCount);
 }
 inline float TrailerDrawKind(const float* buffer, int n) { return buffer[static_cast<size_t>(n) * kSeriesPerBuffer]; }
+
+// Copies a whole buffer: the `series` first series that carry data, then
+// the trailer. A buffer that carries none (series 0) copies as no value with
+// a no-value trailer. Returns the series count of the copy (at least 1).
+uint8_t CopyWholeBuffer(float* to, const float* from, int series, int n);
 
 // Truncation toward zero that never overflows: NaN gives 0, values beyond
 // the int range give its ends (the marker, being a large negative number,

@@ -44,6 +44,7 @@ struct Dictionary {
             std::memcpy(e.argSpec, s.argSpec, sizeof e.argSpec);
             e.explanationPattern = s.explanationPattern;
             e.implementation = FindCalcFunction(s.id);
+            e.implementationFlags = FindCalcFunctionFlags(s.id);
             texts.push_back(Utf8ToGbk(s.title));
             texts.push_back(Utf8ToGbk(s.help));
             std::string key = UpperAscii(s.name);

@@ -49,6 +49,7 @@ struct FunctionEntry {
     // null for punctuation, for IFC (the interpreter's own) and for
     // functions not built yet.
     CalcFunction implementation;
+    uint32_t implementationFlags;  // kCalcWritesEveryBar, ...
     const char* help;  // GBK, lines separated by CR LF
     int64_t explanationPattern;  // 0-66, 0 = none
 

@@ -14,47 +14,68 @@ const CalcFunctionFamily* const kFamilies[] = {
     &g_priceTimeFunctions,
     &g_movingAverageFunctions,
     &g_drawingFunctions,
+    &g_costDistributionFunctions,
+    &g_turningPointFunctions,
+    &g_financeFunctions,
+    &g_level2SwingFunctions,
+    &g_tradingFunctions,
+    &g_barPositionFunctions,
+    &g_windowExtremeFunctions,
+    &g_referenceFunctions,
+    &g_signalShapingFunctions,
+    &g_priceRangeFunctions,
+    &g_runConditionFunctions,
+    &g_securityTextFunctions,
+    &g_indexBarsFunctions,
+    &g_logicChoiceFunctions,
+    &g_mathematicsFunctions,
+    &g_statisticsFunctions,
+    &g_stringFunctions,
 };
 
 constexpr int32_t kMaxBoundId = 2000;
 
 struct Bindings {
     std::vector<CalcFunction> byId;
+    std::vector<uint32_t> flags;
 
-    Bindings() : byId(kMaxBoundId + 1, nullptr) {
+    Bindings() : byId(kMaxBoundId + 1, nullptr), flags(kMaxBoundId + 1, 0) {
         for (const CalcFunctionFamily* family : kFamilies) {
             for (int i = 0; i < family->count; ++i) {
                 const CalcFunctionBinding& b = family->bindings[i];
-                if (b.id >= 0 && b.id <= kMaxBoundId) byId[b.id] = b.function;
+                if (b.id < 0 || b.id > kMaxBoundId) continue;
+                byId[b.id] = b.function;
+                flags[b.id] = b.flags;
             }
         }
     }
 };
 
+const Bindings& TheBindings() {
+    static const Bindings* bindings = new Bindings();
+    return *bindings;
+}
+
 }  // namespace
 
 CalcFunction FindCalcFunction(int32_t id) {
-    static const Bindings* bindings = new Bindings();
     if (id < 0 || id > kMaxBoundId) return nullptr;
-    return bindings->byId[id];
+    return TheBindings().byId[id];
+}
+
+uint32_t FindCalcFunctionFlags(int32_t id) {
+    if (id < 0 || id > kMaxBoundId) return 0;
+    return TheBindings().flags[id];
 }
 
 void CalcArgs::CopyToResult(int from) {
-    const int s = *series_[from];
-    std::memcpy(result_, values_[from], sizeof(float) * static_cast<size_t>(n_) * s);
-    std::memcpy(result_ + static_cast<size_t>(n_) * kSeriesPerBuffer,
-                values_[from] + static_cast<size_t>(n_) * kSeriesPerBuffer, 2 * sizeof(float));
-    *resultSeries_ = static_cast<uint8_t>(s);
+    *resultSeries_ = CopyWholeBuffer(result_, values_[from], *series_[from], n_);
     resultCopied_ = true;
 }
 
 void CalcArgs::CopyToArgument(int from, int to) {
     if (from == to || !values_[to] || values_[to] == values_[from]) return;
-    const int s = *series_[from];
-    std::memcpy(values_[to], values_[from], sizeof(float) * static_cast<size_t>(n_) * s);
-    std::memcpy(values_[to] + static_cast<size_t>(n_) * kSeriesPerBuffer,
-                values_[from] + static_cast<size_t>(n_) * kSeriesPerBuffer, 2 * sizeof(float));
-    *series_[to] = static_cast<uint8_t>(s);
+    *series_[to] = CopyWholeBuffer(values_[to], values_[from], *series_[from], n_);
 }
 
 CalcArgs::CalcArgs(int n, float* result, std::initializer_list<float*> values) : n_(n), result_(result) {

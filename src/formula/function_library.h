@@ -24,6 +24,10 @@
 //     so (the change is seen by later uses of that same intermediate value).
 //   - Data beyond the bars comes through ctx.RequestRecord / RequestBars
 //     (calc_context.h); set ctx.stopFlag = 1 when the formula cannot go on.
+//   - A function bound with kCalcWritesEveryBar gets its result unprepared
+//     and sets every element of series 0 itself (the no-value marker where
+//     it has no value); that saves a pass over the series for the common
+//     functions.
 //   - Return 0; a call form 10 function (TESTSKIP) returns 1 to end the
 //     formula with success; -1 fails the run (only for malformed calls).
 //
@@ -95,9 +99,13 @@ private:
 
 using CalcFunction = int (*)(CCalcContext& ctx, float* out, CalcArgs& args);
 
+// Flags of a binding.
+constexpr uint32_t kCalcWritesEveryBar = 0x1;
+
 struct CalcFunctionBinding {
     int32_t id;
     CalcFunction function;
+    uint32_t flags = 0;
 };
 
 struct CalcFunctionFamily {
@@ -107,6 +115,8 @@ struct CalcFunctionFamily {
 
 // The implementation bound to a dictionary id; null when none.
 CalcFunction FindCalcFunction(int32_t id);
+// The flags of that binding; 0 when none.
+uint32_t FindCalcFunctionFlags(int32_t id);
 
 // Calls the function of `id` directly, as the hard-coded indicators do:
 // series 0 of `out` (room for 6n + 2 floats) is set to the no-value marker,

@@ -4,7 +4,6 @@
 #include "formula/formula_lists.h"
 
 #include <cstring>
-#include <exception>
 
 namespace {
 
@@ -78,7 +77,7 @@ int CIndexCalc::CalcByIndex(uint8_t list, int index, float** outputs, int arg) {
         context_.callArg = arg;
         context_.calcMode = static_cast<int32_t>(mode_);
         result = context_.Run(list, index, outputs);
-    } catch (const std::exception&) {
+    } catch (...) {
         context_.pool.ReleaseAll();
         result = -1;
     }

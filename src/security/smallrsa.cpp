@@ -1,6 +1,8 @@
-// Key generation draws its random bytes from the C library generator: each
-// byte is rand() mod 257, drawn again when it comes out 0 or 256, so every
-// byte lies in 1 to 255.
+// Key generation draws its random bytes from the operating system's
+// generator, each drawn again when it comes out 0, so every byte lies in 1 to
+// 255. (A clock-seeded rand() would give the same key to every caller within
+// the same second.) The Miller-Rabin witnesses need no secrecy and come from
+// the C library generator.
 //
 // The alternative generator builds strong primes in the manner of Gordon:
 // auxiliary primes s and t of about a quarter of the prime's size, r the
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <utility>
 
 #include "security/wipe.h"
@@ -29,9 +32,10 @@ constexpr unsigned int kMax = MP_MAX_DIGITS;
 constexpr unsigned int kWide = 2 * MP_MAX_DIGITS;
 
 unsigned char RandomByte() {
+    static thread_local std::random_device source;
     for (;;) {
-        const int r = std::rand() % 257;
-        if (r != 0 && r != 256) return static_cast<unsigned char>(r);
+        const auto r = static_cast<unsigned char>(source());
+        if (r != 0) return r;
     }
 }
 

@@ -14,142 +14,18 @@
 
 #include "clibmiscadv/sockerr.h"
 #include "support/loopback_server.h"
+#include "support/proxy_servers.h"
 #include "support/temp_dir.h"
 #include "vezeveza/check.h"
 
 namespace {
 
+using kivtest::HttpConnectProxy;
+using kivtest::ProxyScript;
 using kivtest::ReadExact;
+using kivtest::Socks4Proxy;
+using kivtest::Socks5Proxy;
 using kivtest::WriteAll;
-
-void Echo(int fd) {
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-        if (n <= 0) return;
-        if (!WriteAll(fd, std::string(buffer, static_cast<size_t>(n)))) return;
-    }
-}
-
-// What a test proxy saw and how it answers.
-struct ProxyScript {
-    std::string user;  // empty: no authentication asked
-    std::string password;
-    std::mutex lock;
-    std::string target;    // "host:port" the client asked for
-    std::string authSeen;  // credentials as they arrived
-};
-
-std::string Port16(std::uint16_t port) {
-    return std::string{static_cast<char>(port >> 8), static_cast<char>(port & 0xFF)};
-}
-
-void Socks5Proxy(int fd, ProxyScript* script) {
-    std::string head, methods;
-    if (!ReadExact(fd, head, 2) || head[0] != 5) return;
-    if (!ReadExact(fd, methods, static_cast<unsigned char>(head[1]))) return;
-    bool wantAuth = !script->user.empty();
-    if (wantAuth) {
-        if (methods.find('\x02') == std::string::npos) {
-            WriteAll(fd, std::string("\x05\xFF", 2));
-            return;
-        }
-        WriteAll(fd, std::string("\x05\x02", 2));
-        std::string ver, ulen, user, plen, password;
-        if (!ReadExact(fd, ver, 1) || ver[0] != 1 || !ReadExact(fd, ulen, 1) ||
-            !ReadExact(fd, user, static_cast<unsigned char>(ulen[0])) || !ReadExact(fd, plen, 1) ||
-            !ReadExact(fd, password, static_cast<unsigned char>(plen[0]))) {
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> guard(script->lock);
-            script->authSeen = user + ":" + password;
-        }
-        bool ok = user == script->user && password == script->password;
-        WriteAll(fd, std::string("\x01", 1) + (ok ? '\0' : '\x01'));
-        if (!ok) return;
-    } else {
-        if (methods.find('\0') == std::string::npos) return;
-        WriteAll(fd, std::string("\x05\x00", 2));
-    }
-    std::string request, address, port;
-    if (!ReadExact(fd, request, 4) || request.substr(0, 3) != std::string("\x05\x01\x00", 3))
-        return;
-    std::string host;
-    if (request[3] == 1) {
-        if (!ReadExact(fd, address, 4)) return;
-        host = std::to_string(static_cast<unsigned char>(address[0])) + "." +
-               std::to_string(static_cast<unsigned char>(address[1])) + "." +
-               std::to_string(static_cast<unsigned char>(address[2])) + "." +
-               std::to_string(static_cast<unsigned char>(address[3]));
-    } else if (request[3] == 3) {
-        std::string length;
-        if (!ReadExact(fd, length, 1) ||
-            !ReadExact(fd, host, static_cast<unsigned char>(length[0]))) {
-            return;
-        }
-    } else {
-        return;
-    }
-    if (!ReadExact(fd, port, 2)) return;
-    {
-        std::lock_guard<std::mutex> guard(script->lock);
-        script->target = host + ":" +
-                         std::to_string((static_cast<unsigned char>(port[0]) << 8) |
-                                        static_cast<unsigned char>(port[1]));
-    }
-    WriteAll(fd, std::string("\x05\x00\x00\x01\x7F\x00\x00\x01", 8) + Port16(1080));
-    Echo(fd);
-}
-
-void HttpConnectProxy(int fd, ProxyScript* script) {
-    std::string head;
-    if (!kivtest::ReadHttpHead(fd, head)) return;
-    std::istringstream lines(head);
-    std::string method, target, version;
-    lines >> method >> target >> version;
-    if (method != "CONNECT" || version != "HTTP/1.1") return;
-    std::string auth;
-    size_t at = head.find("\r\nProxy-Authorization: Basic ");
-    if (at != std::string::npos) {
-        size_t begin = at + std::strlen("\r\nProxy-Authorization: Basic ");
-        auth = head.substr(begin, head.find("\r\n", begin) - begin);
-    }
-    {
-        std::lock_guard<std::mutex> guard(script->lock);
-        script->target = target;
-        script->authSeen = auth;
-    }
-    // "alice:s3cret" in Base64, worked out by hand from RFC 4648.
-    if (!script->user.empty() && auth != "YWxpY2U6czNjcmV0") {
-        WriteAll(fd,
-                 "HTTP/1.1 407 Proxy Authentication Required\r\n"
-                 "Proxy-Authenticate: Basic realm=\"test\"\r\n\r\n");
-        return;
-    }
-    WriteAll(fd, "HTTP/1.1 200 Connection established\r\n\r\n");
-    Echo(fd);
-}
-
-void Socks4Proxy(int fd, ProxyScript* script) {
-    std::string request, user;
-    if (!ReadExact(fd, request, 8) || request[0] != 4 || request[1] != 1) return;
-    char c;
-    while (recv(fd, &c, 1, 0) == 1 && c != '\0') user.push_back(c);
-    {
-        std::lock_guard<std::mutex> guard(script->lock);
-        script->target = std::to_string(static_cast<unsigned char>(request[4])) + "." +
-                         std::to_string(static_cast<unsigned char>(request[5])) + "." +
-                         std::to_string(static_cast<unsigned char>(request[6])) + "." +
-                         std::to_string(static_cast<unsigned char>(request[7])) + ":" +
-                         std::to_string((static_cast<unsigned char>(request[2]) << 8) |
-                                        static_cast<unsigned char>(request[3]));
-        script->authSeen = user;
-    }
-    bool ok = script->user.empty() || user == script->user;
-    WriteAll(fd, std::string("\x00", 1) + (ok ? '\x5A' : '\x5D') + std::string(6, '\0'));
-    if (ok) Echo(fd);
-}
 
 struct Row {
     const char* name;

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "feature/ixbase.h"
+#include "feature/ixcommon.h"
 #include "vezeveza/encoding.h"
 
 namespace ixtest {
@@ -46,6 +48,22 @@ public:
 
 private:
     FILE* m_pFile;
+};
+
+// The text a data set holds, its used length.
+inline std::string TextOf(const CIXCommon& ds) {
+    return ds.GetBuffer() ? std::string(ds.GetBuffer(), ds.GetBufferLength()) : std::string();
+}
+
+// A received text kept alive beside the data set that reads it.
+struct Received {
+    explicit Received(const std::string& text, CIXDict* pDict = nullptr, CWtCache* pCache = nullptr)
+        : bytes(text.begin(), text.end()), ds(pDict, pCache) {}
+    char* Data() { return bytes.data(); }
+    DWORD Length() const { return static_cast<DWORD>(bytes.size()); }
+
+    std::vector<char> bytes;
+    CIXCommon ds;
 };
 
 }  // namespace ixtest

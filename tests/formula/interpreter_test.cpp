@@ -97,6 +97,53 @@ TEST_F(InterpreterTest, ParameterValueIsTheOneOfTheCalculationsPeriod) {
     EXPECT_EQ(week.At(0, 0), 42.0f);
 }
 
+TEST_F(InterpreterTest, VariablesGiveWhatTheExpressionsWrittenOutGive) {
+    const char* const pairs[][2] = {
+        {"A:=C*2;\r\nB:=A+O;\r\nX:A*B-A;", "X:(C*2)*((C*2)+O)-(C*2);"},
+        {"M:=MA(C,3);\r\nX:M+M*M;", "X:MA(C,3)+MA(C,3)*MA(C,3);"},
+        {"E:=EMA(C,5);\r\nD:=E-EMA(E,3);\r\nX:D/E;", "X:(EMA(C,5)-EMA(EMA(C,5),3))/EMA(C,5);"},
+        {"A:=C;\r\nX:IFC(A>1,A*A,A);", "X:IFC(C>1,C*C,C);"},
+        {"A:C;\r\nB:A+1;\r\nX:A+B;", "X:C+C+1;"},
+    };
+    for (const auto& pair : pairs) {
+        CalcResult with = Run(pair[0], ThirtyBars());
+        CalcResult without = Run(pair[1], ThirtyBars());
+        ASSERT_EQ(with.status, 0) << pair[0];
+        ASSERT_EQ(without.status, 0) << pair[1];
+        const size_t last = with.buffers.size() - 1;
+        for (int i = 0; i < with.n; ++i) {
+            EXPECT_NEAR(with.At(static_cast<int>(last), i), without.At(0, i), 1e-4) << pair[0] << " bar " << i;
+        }
+    }
+}
+
+TEST_F(InterpreterTest, ALongFormulaReusesItsBuffers) {
+    // 300 additions in ten bracketed groups (a group takes at most 30
+    // operators of one kind).
+    std::string sum = "C";
+    for (int g = 0; g < 10; ++g) {
+        sum = "(" + sum;
+        for (int i = 0; i < 30; ++i) sum += "+1";
+        sum += ")";
+    }
+    const std::string text = "X:" + sum + ";\r\nY:X-300;";
+    const int index = AddText(text);
+    ASSERT_GE(index, 0);
+    const std::vector<CallerBar> bars = ThirtyBars();
+    CIndexCalc* calc = calc_.NewIndexCalc(1);
+    calc->SetData("600000", 1, kPeriodDay, bars.data(), 30, 0);
+    float* outputs[100] = {calc->AllocOutput(30), calc->AllocOutput(30)};
+    ASSERT_EQ(calc->CalcByIndex(0, index, outputs, 0), 0);
+    EXPECT_NEAR(outputs[0][29], 15.0 + 300, 1e-3);
+    EXPECT_NEAR(outputs[1][29], 15.0, 1e-3);
+    // Some 600 rows, yet a handful of buffers: each goes back once its
+    // last reader has run.
+    EXPECT_LT(calc->Context().pool.Nodes(), 8u);
+    calc->FreeOutput(outputs[0]);
+    calc->FreeOutput(outputs[1]);
+    calc_.DeleteIndexCalc(&calc);
+}
+
 TEST_F(InterpreterTest, NoBarsFailsBeforeAnyDataRequest) {
     const int index = AddText("X:BUYVOL;");
     CalcResult r = Compute(index, {});
@@ -188,6 +235,19 @@ TEST_F(InterpreterTest, SetDataPacksCallerBars) {
     calc->SetData("600000", 1, kCalcDataCapital, capital, 2, 0);
     ASSERT_NE(calc->GetData(), nullptr);
     EXPECT_EQ(std::memcmp(calc->GetData(), capital, sizeof capital), 0);
+    calc_.DeleteIndexCalc(&calc);
+}
+
+TEST_F(InterpreterTest, RecordsHandedInPlaceOfBarsAreNeverReadAsBars) {
+    const int index = AddText("X:C+O;");
+    uint8_t records[2][kSecurityInfoRecordSize] = {};
+    CIndexCalc* calc = calc_.NewIndexCalc(1);
+    calc->SetData("600000", 1, kCalcDataSecurityInfo, records, 2, 0);
+    float* outputs[100] = {calc->AllocOutput(2)};
+    EXPECT_EQ(calc->CalcByIndex(0, index, outputs, 0), 0);
+    EXPECT_FALSE(IsValidValue(outputs[0][0]));
+    EXPECT_FALSE(IsValidValue(outputs[0][1]));
+    calc->FreeOutput(outputs[0]);
     calc_.DeleteIndexCalc(&calc);
 }
 

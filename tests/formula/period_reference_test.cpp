@@ -88,6 +88,61 @@ TEST_F(PeriodReferenceTest, ReferenceToAnotherPeriodMergesOntoTheBars) {
     EXPECT_FALSE(IsValidValue(got[2]));
 }
 
+TEST_F(PeriodReferenceTest, MissingParameterOfAReferenceTakesTheDefault) {
+    const int index = AddText("X:MA.MA1(P);", "P 3");
+    tag_INDEXINFO* record = calc_.GetFormula(0, index);
+    record->aPara[0].afValue[kPeriodDay] = NAN;  // a setting without value
+    CalcResult r = Compute(index, ThirtyBars(), kPeriodDay, "600000", 1, -1, true);
+    ASSERT_EQ(r.status, 0);
+    // MA1 runs with its default of 5, not with NaN.
+    EXPECT_NEAR(r.At(0, 4), 10.74, 1e-5);
+    record->aPara[0].afValue[kPeriodDay] = 3;
+    CalcResult three = Compute(index, ThirtyBars(), kPeriodDay, "600000", 1, -1, true);
+    EXPECT_NEAR(three.At(0, 2), (10.2 + 10.5 + 11.0) / 3, 1e-5);
+}
+
+TEST_F(PeriodReferenceTest, LongRequestsAskForAtMostWhatTheCountCanSay) {
+    std::vector<CallerBar> bars;
+    for (int i = 0; i < 40000; ++i) bars.push_back(MakeBar(20000101, 0, 1, 1, 1, 1, 1, 1));
+    const int index = AddText("X:MA.MA1#WEEK;");
+    host_.handler = [](const char*, int16_t, int16_t, void* buffer, int16_t count, uint64_t, uint64_t,
+                       int64_t) -> int32_t {
+        // A host that claims more than it was asked for is not believed.
+        if (buffer) std::memset(buffer, 0, sizeof(PackedBar) * static_cast<size_t>(count));
+        return 50000;
+    };
+    Compute(index, bars);
+    ASSERT_FALSE(host_.log.empty());
+    EXPECT_EQ(host_.log[0].count, 32767);
+}
+
+TEST_F(PeriodReferenceTest, MinuteBucketsCountTradingMinutesOfTheSessions) {
+    // 5-minute bars ending 09:35, 09:50, 10:05, 10:20, 10:35, 10:50.
+    std::vector<CallerBar> bars;
+    const int minutes[] = {575, 590, 605, 620, 635, 650};
+    for (int i = 0; i < 6; ++i) bars.push_back(MakeBar(20240506, minutes[i] * 60, 1, 1, 1, static_cast<float>(i), 1, 1));
+    const int index = AddText("X:CLOSE#MIN60;");
+    // Without the host's sessions the day counts from midnight: clock hours.
+    CalcResult clock = Compute(index, bars, kPeriodMin5);
+    ExpectSeries(std::vector<float>(clock.buffers[0].begin(), clock.buffers[0].begin() + 6), {1, 1, 5, 5, 5, 5}, 0,
+                 "clock hours");
+    host_.handler = [](const char*, int16_t, int16_t kind, void* buffer, int16_t count, uint64_t, uint64_t,
+                       int64_t) -> int32_t {
+        if (kind != kCalcDataSecurityInfo || count != 1 || !buffer) return 0;
+        std::memset(buffer, 0, kSecurityInfoRecordSize);
+        const int16_t sessions[10] = {570, 690, 780, 900, 900, 900, 900, 900, 0, 0};
+        std::memcpy(static_cast<uint8_t*>(buffer) + 15, sessions, sizeof sessions);
+        return 1;
+    };
+    // With the sessions, hours of trading from the 09:30 open; the host is
+    // asked once per run.
+    host_.requests.clear();
+    CalcResult sessions = Compute(index, bars, kPeriodMin5);
+    ExpectSeries(std::vector<float>(sessions.buffers[0].begin(), sessions.buffers[0].begin() + 6),
+                 {3, 3, 3, 3, 5, 5}, 0, "trading hours");
+    EXPECT_EQ(host_.requests[kCalcDataSecurityInfo], 1);
+}
+
 TEST_F(PeriodReferenceTest, ReferenceWhoseBarsTheHostDoesNotHaveFailsTheFormula) {
     CalcResult r = Run("X:MA.MA1#WEEK;\r\nY:C;", ThirtyBars());
     EXPECT_EQ(r.status, -1);

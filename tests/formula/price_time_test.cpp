@@ -41,6 +41,20 @@ TEST_F(PriceTimeTest, VolumeAndAmountScaleByMarket) {
     EXPECT_EQ(Compute(amount, bars, kPeriodDay, "600000", 1).At(0, 0), 0.5f);
 }
 
+TEST_F(PriceTimeTest, MissingVolumeOrAmountStaysMissing) {
+    std::vector<CallerBar> bars = {MakeBar(20240506, 0, 1, 1, 1, 1, 10, 300), MakeBar(20240507, 0, 1, 1, 1, 1, 20, 400)};
+    bars[0].volume = kNoValue;
+    bars[0].amount = kNoValue;
+    const int vol = AddText("X:VOL;");
+    const int amount = AddText("X:AMOUNT;");
+    CalcResult v = Compute(vol, bars);
+    EXPECT_TRUE(v.Empty(0, 0));
+    EXPECT_EQ(v.At(0, 1), 4.0f);
+    CalcResult a = Compute(amount, bars, kPeriodDay, "IF2406", 12);
+    EXPECT_TRUE(a.Empty(0, 0));
+    EXPECT_NEAR(a.At(0, 1), 20000000.0f, 1);
+}
+
 TEST(VolUnit, ByMarketAndCode) {
     struct Case {
         int16_t setcode;

@@ -210,6 +210,18 @@ TEST(SmallRsa, Key512Bits) {
     }
 }
 
+// Keys made back to back, within the same second, must not repeat.
+TEST(SmallRsa, KeysMadeAtOnceDiffer) {
+    using Generator = int (*)(unsigned int, int, SmallRsaPublicKey*, SmallRsaPrivateKey*);
+    for (Generator generate : {&SmallRsaGenerateKeys, &SmallRsaGenerateKeysAlt}) {
+        SmallRsaPublicKey pub1, pub2;
+        SmallRsaPrivateKey priv1, priv2;
+        ASSERT_EQ(generate(256, 1, &pub1, &priv1), 0);
+        ASSERT_EQ(generate(256, 1, &pub2, &priv2), 0);
+        EXPECT_NE(std::memcmp(pub1.modulus, pub2.modulus, sizeof pub1.modulus), 0);
+    }
+}
+
 TEST(SmallRsa, Key513BitsHasPrimesOf257And256Bits) {
     SmallRsaPublicKey pub;
     SmallRsaPrivateKey priv;

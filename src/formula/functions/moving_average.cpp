@@ -13,13 +13,18 @@
 #include "formula/functions/families.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 namespace {
 
-inline float ValueOrZero(float v) { return IsValidValue(v) ? v : 0.0f; }
+// The value, or 0 where there is none; on the bits, so that it vectorises.
+inline float ValueOrZero(float v) {
+    const uint32_t mask = IsValidValue(v) ? 0xFFFFFFFFu : 0u;
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(v) & mask);
+}
 
 // Parameters read at the last bar; false when that value is missing.
 bool LastFloat(const float* x, int n, float* value) {
@@ -28,25 +33,61 @@ bool LastFloat(const float* x, int n, float* value) {
     return true;
 }
 
+// Runs y = y * a + t over bars [first, end), writing float(y) where `step`
+// says so. step(k, &a, &t) gives bar k's weights and whether it has a value.
+// Four bars go at a time: their combined weights are worked out off the
+// dependency chain, so the chain costs one multiply-add per four bars.
+template <typename Step>
+void AffineRecurrence(double y, int first, int end, float* out, Step step) {
+    int k = first;
+    for (; k + 4 <= end; k += 4) {
+        double a0, t0, a1, t1, a2, t2, a3, t3;
+        const bool w0 = step(k, &a0, &t0);
+        const bool w1 = step(k + 1, &a1, &t1);
+        const bool w2 = step(k + 2, &a2, &t2);
+        const bool w3 = step(k + 3, &a3, &t3);
+        const double a01 = a0 * a1, t01 = t0 * a1 + t1;
+        const double a02 = a01 * a2, t02 = t01 * a2 + t2;
+        const double a03 = a02 * a3, t03 = t02 * a3 + t3;
+        const double y0 = y * a0 + t0;
+        const double y1 = y * a01 + t01;
+        const double y2 = y * a02 + t02;
+        y = y * a03 + t03;
+        out[k] = w0 ? static_cast<float>(y0) : kNoValue;
+        out[k + 1] = w1 ? static_cast<float>(y1) : kNoValue;
+        out[k + 2] = w2 ? static_cast<float>(y2) : kNoValue;
+        out[k + 3] = w3 ? static_cast<float>(y) : kNoValue;
+    }
+    for (; k < end; ++k) {
+        double a, t;
+        const bool w = step(k, &a, &t);
+        y = y * a + t;
+        out[k] = w ? static_cast<float>(y) : kNoValue;
+    }
+}
+
 // Y[b] = X[b], then Y = Y * keep + X * take for every later bar, validity
 // no longer looked at.
 void Recurrence(const float* x, float* out, int n, int b, double keep, double take) {
-    double y = x[b];
     out[b] = x[b];
-    for (int k = b + 1; k < n; ++k) {
-        y = y * keep + static_cast<double>(x[k]) * take;
-        out[k] = static_cast<float>(y);
-    }
+    AffineRecurrence(x[b], b + 1, n, out, [x, keep, take](int k, double* a, double* t) {
+        *a = keep;
+        *t = static_cast<double>(x[k]) * take;
+        return true;
+    });
 }
 
 int Sma(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int n = ctx.barCount;
     int32_t N;
     int32_t M;
-    if (!LastCount(args[1], n, &N) || !LastCount(args[2], n, &M) || N <= 0 || M >= N) return 0;
     const float* x = args[0];
     const int b = FirstValid(x, n);
-    if (b >= n) return 0;
+    FillNoValue(out, static_cast<size_t>(b));
+    if (!LastCount(args[1], n, &N) || !LastCount(args[2], n, &M) || N <= 0 || M >= N || b >= n) {
+        FillNoValue(out, static_cast<size_t>(n));
+        return 0;
+    }
     Recurrence(x, out, n, b, static_cast<double>(N - M) / N, static_cast<double>(M) / N);
     return 0;
 }
@@ -95,28 +136,36 @@ int Ema(CCalcContext& ctx, float* out, CalcArgs& args) {
     const float* x = args[0];
     const float* N = args[1];
     const int b = FirstValid(x, n);
+    FillNoValue(out, static_cast<size_t>(b < n ? b + 1 : n));
     if (b >= n) return 0;
-    double y = x[b];
     if (IsValidValue(N[b])) out[b] = x[b];
     if (args.IsConstant(1)) {
-        if (!IsValidValue(N[0])) return 0;
-        const EmaWeights w(EmaWindow(N[0]));
-        for (int k = b + 1; k < n; ++k) {
-            const float v = x[k];
-            if (IsValidValue(v)) y = y * w.keep + static_cast<double>(v) * w.take;
-            out[k] = static_cast<float>(y);
+        if (!IsValidValue(N[0])) {
+            FillNoValue(out, static_cast<size_t>(n));
+            return 0;
         }
+        const EmaWeights w(EmaWindow(N[0]));
+        AffineRecurrence(x[b], b + 1, n, out, [x, &w](int k, double* a, double* t) {
+            const float v = x[k];
+            const bool valid = IsValidValue(v);
+            *a = valid ? w.keep : 1.0;
+            *t = valid ? static_cast<double>(v) * w.take : 0.0;
+            return true;
+        });
         return 0;
     }
-    for (int k = b + 1; k < n; ++k) {
-        if (!IsValidValue(N[k])) continue;
+    AffineRecurrence(x[b], b + 1, n, out, [x, N](int k, double* a, double* t) {
+        *a = 1.0;
+        *t = 0.0;
+        if (!IsValidValue(N[k])) return false;
         const float v = x[k];
         if (IsValidValue(v)) {
             const EmaWeights w(EmaWindow(N[k]));
-            y = y * w.keep + static_cast<double>(v) * w.take;
+            *a = w.keep;
+            *t = static_cast<double>(v) * w.take;
         }
-        out[k] = static_cast<float>(y);
-    }
+        return true;
+    });
     return 0;
 }
 
@@ -156,6 +205,43 @@ double WindowSum(const float* x, int first, int end) {
     return sum;
 }
 
+// The window mean of c (values, 0 where there is none) from bar `start`
+// on, the sum sliding one bar at a time: four bars go at a time, their
+// differences summed off the dependency chain.
+void SlidingMean(const double* c, int n, int w, int start, float* out) {
+    const double scale = 1.0 / w;
+    double sum = 0;
+    for (int i = start - w + 1; i <= start; ++i) sum += c[i];
+    out[start] = static_cast<float>(sum * scale);
+    int k = start + 1;
+    for (; k + 4 <= n; k += 4) {
+        double d[4];
+        for (int j = 0; j < 4; ++j) d[j] = c[k + j] - c[k + j - w];
+        double running[4];
+        running[0] = d[0];
+        running[1] = d[0] + d[1];
+        running[2] = running[1] + d[2];
+        running[3] = running[2] + d[3];
+        for (int j = 0; j < 4; ++j) out[k + j] = static_cast<float>((sum + running[j]) * scale);
+        sum += running[3];
+    }
+    for (; k < n; ++k) {
+        sum += c[k] - c[k - w];
+        out[k] = static_cast<float>(sum * scale);
+    }
+}
+
+// values[i] = x[i] as a double, 0 where there is none, for i in [first, n);
+// false when a value is infinite (a running sum then stays no longer exact).
+bool CleanValues(const float* x, int first, int n, double* values) {
+    int infinities = 0;
+    for (int i = first; i < n; ++i) {
+        infinities |= (std::bit_cast<uint32_t>(x[i]) & 0x7FFFFFFFu) == 0x7F800000u;
+        values[i] = ValueOrZero(x[i]);
+    }
+    return !infinities;
+}
+
 // MA: the sum of the valid values of the last N bars over N; invalid bars
 // inside the window add nothing but count. N is read at every bar; while it
 // stays the same the window slides.
@@ -164,32 +250,35 @@ int Ma(CCalcContext& ctx, float* out, CalcArgs& args) {
     const float* x = args[0];
     const float* N = args[1];
     const int b = FirstValid(x, n);
-    if (b >= n) return 0;
-    if (args.IsConstant(1)) {
-        const int32_t w = TruncToInt(N[0]);
-        if (w <= 0 || static_cast<int64_t>(b) + w > n) return 0;
-        const double scale = 1.0 / w;
-        int k = b + w - 1;
-        double sum = WindowSum(x, b, k + 1);
-        out[k] = static_cast<float>(sum * scale);
-        for (++k; k < n; ++k) {
-            sum += static_cast<double>(ValueOrZero(x[k])) - ValueOrZero(x[k - w]);
-            if (!std::isfinite(sum)) sum = WindowSum(x, k - w + 1, k + 1);
-            out[k] = static_cast<float>(sum * scale);
-        }
+    if (b >= n) {
+        FillNoValue(out, static_cast<size_t>(n));
         return 0;
     }
+    double* values = ctx.ScratchDoubles(static_cast<size_t>(n));
+    if (!values) return -1;
+    const bool finite = CleanValues(x, b, n, values);
+    if (args.IsConstant(1) && finite) {
+        const int32_t w = TruncToInt(N[0]);
+        if (w <= 0 || static_cast<int64_t>(b) + w > n) {
+            FillNoValue(out, static_cast<size_t>(n));
+            return 0;
+        }
+        FillNoValue(out, static_cast<size_t>(b + w - 1));
+        SlidingMean(values, n, w, b + w - 1, out);
+        return 0;
+    }
+    FillNoValue(out, static_cast<size_t>(b));
     int32_t previous = 0;
     double sum = 0;
     for (int k = b; k < n; ++k) {
         const int32_t w = TruncToInt(N[k]);
         if (w <= 0 || k - static_cast<int64_t>(w) + 1 < b) {
+            out[k] = kNoValue;
             previous = 0;
             continue;
         }
-        if (w == previous) {
+        if (w == previous && finite) {
             sum += static_cast<double>(ValueOrZero(x[k])) - ValueOrZero(x[k - w]);
-            if (!std::isfinite(sum)) sum = WindowSum(x, k - w + 1, k + 1);
         } else {
             sum = WindowSum(x, k - w + 1, k + 1);
         }
@@ -428,15 +517,17 @@ int FindExtreme(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
+constexpr uint32_t kAll = kCalcWritesEveryBar;
+
 const CalcFunctionBinding kBindings[] = {
     {1137, SumBars},
-    {1130, Sma},
+    {1130, Sma, kAll},
     {1131, Tma},
     {1297, Ama},
     {1133, Wma},
-    {1132, Ma},
-    {1134, Ema},
-    {1138, Ema},
+    {1132, Ma, kAll},
+    {1134, Ema, kAll},
+    {1138, Ema, kAll},
     {1135, SeededAverage<false>},
     {1139, SeededAverage<true>},
     {1140, Xma},

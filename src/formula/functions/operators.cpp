@@ -5,6 +5,9 @@
 // operands are combined once and the answer fills every bar; an operand
 // that is a drawing (draw kind > 0) passes through whole; otherwise each bar
 // is computed, and a bar where either operand has no value has none.
+//
+// The interpreter hands operators an unprepared result: every operator
+// writes every bar, the no-value marker included.
 #include "formula/calc_context.h"
 #include "formula/calc_series.h"
 #include "formula/functions/families.h"
@@ -37,8 +40,7 @@ int CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, Op op) {
     for (int i = 0; i < n; ++i) {
         const float a = x[i];
         const float b = y[i];
-        const float value = op(a, b);
-        out[i] = IsValidValue(a) && IsValidValue(b) ? value : kNoValue;
+        out[i] = ValueOrNoValue(IsValidValue(a) & IsValidValue(b), op(a, b));
     }
     return 0;
 }
@@ -56,23 +58,23 @@ int Multiply(CCalcContext& ctx, float* out, CalcArgs& args) {
 }
 
 int Less(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return a + kCalcEpsilon <= b ? 1.0f : 0.0f; });
+    return CommonFrame(ctx, out, args, [](float a, float b) { return static_cast<float>(a + kCalcEpsilon <= b); });
 }
 
 int LessEqual(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return a - kCalcEpsilon < b ? 1.0f : 0.0f; });
+    return CommonFrame(ctx, out, args, [](float a, float b) { return static_cast<float>(a - kCalcEpsilon < b); });
 }
 
 int Greater(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return b <= a - kCalcEpsilon ? 1.0f : 0.0f; });
+    return CommonFrame(ctx, out, args, [](float a, float b) { return static_cast<float>(b <= a - kCalcEpsilon); });
 }
 
 int GreaterEqual(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return b < a + kCalcEpsilon ? 1.0f : 0.0f; });
+    return CommonFrame(ctx, out, args, [](float a, float b) { return static_cast<float>(b < a + kCalcEpsilon); });
 }
 
 int And(CCalcContext& ctx, float* out, CalcArgs& args) {
-    return CommonFrame(ctx, out, args, [](float a, float b) { return a != 0 && b != 0 ? 1.0f : 0.0f; });
+    return CommonFrame(ctx, out, args, [](float a, float b) { return static_cast<float>((a != 0) & (b != 0)); });
 }
 
 // No pass-through. From the first bar where both operands are valid, a
@@ -84,21 +86,21 @@ int Divide(CCalcContext& ctx, float* out, CalcArgs& args) {
     const float* y = args[1];
     if (args.IsLiteral(0) && args.IsLiteral(1)) {
         const float b = args.Last(1);
-        if (std::fabs(b) < kCalcEpsilon) return 0;
-        FillRange(out, 0, n, args.Last(0) / b);
+        FillRange(out, 0, n, std::fabs(b) < kCalcEpsilon ? kNoValue : args.Last(0) / b);
         return 0;
     }
     int first = 0;
     while (first < n && !(IsValidValue(x[first]) && IsValidValue(y[first]))) ++first;
+    FillNoValue(out, static_cast<size_t>(first));
     int zeros = 0;
     for (int i = first; i < n; ++i) {
         const float a = x[i];
         const float b = y[i];
-        const bool valid = IsValidValue(a) && IsValidValue(b);
+        const bool valid = IsValidValue(a) & IsValidValue(b);
         const bool divisible = std::fabs(b) >= kCalcEpsilon;
         const float q = a / (divisible ? b : 1.0f);
-        out[i] = valid && divisible ? q : kNoValue;
-        zeros += valid && !divisible;
+        out[i] = ValueOrNoValue(valid & divisible, q);
+        zeros += valid & !divisible;
     }
     if (!zeros) return 0;
     for (int i = first > 0 ? first : 1; i < n; ++i) {
@@ -114,7 +116,7 @@ int Compare(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int n = ctx.barCount;
     auto compare = [](float a, float b) {
         const float d = std::fabs(a - b);
-        return (kEqual ? d < kCalcEpsilon : d >= kCalcEpsilon) ? 1.0f : 0.0f;
+        return static_cast<float>(kEqual ? d < kCalcEpsilon : d >= kCalcEpsilon);
     };
     if (args.IsLiteral(0) && args.IsLiteral(1)) {
         FillRange(out, 0, n, compare(args.Last(0), args.Last(1)));
@@ -130,15 +132,17 @@ int Or(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int n = ctx.barCount;
     if (args.IsLiteral(0) && args.IsLiteral(1)) {
         const float b = args.Last(1);
-        if (!IsValidValue(b)) return 0;
-        FillRange(out, 0, n, IsTrueValue(args.Last(0)) || IsTrueValue(b) ? 1.0f : 0.0f);
+        const float answer = IsTrueValue(args.Last(0)) || IsTrueValue(b) ? 1.0f : 0.0f;
+        FillRange(out, 0, n, IsValidValue(b) ? answer : kNoValue);
         return 0;
     }
     const float* x = args[0];
     const float* y = args[1];
     const int ax = FirstValid(x, n);
     const int ay = FirstValid(y, n);
-    for (int i = ax < ay ? ax : ay; i < n; ++i) out[i] = IsTrueValue(x[i]) || IsTrueValue(y[i]) ? 1.0f : 0.0f;
+    const int first = ax < ay ? ax : ay;
+    FillNoValue(out, static_cast<size_t>(first));
+    for (int i = first; i < n; ++i) out[i] = static_cast<float>(IsTrueValue(x[i]) | IsTrueValue(y[i]));
     return 0;
 }
 

@@ -27,28 +27,31 @@ constexpr size_t kExtraField = offsetof(PackedBar, extra);
 enum class FieldKind { Float, Advance, Decline };
 
 void CopyField(const PackedBar* bars, int first, int end, size_t field, FieldKind kind, float* out) {
-    const auto* base = reinterpret_cast<const unsigned char*>(bars);
+    const auto* base = reinterpret_cast<const unsigned char*>(bars) + field;
+    if (kind == FieldKind::Float) {
+        for (int i = first; i < end; ++i) std::memcpy(&out[i], base + static_cast<size_t>(i) * sizeof(PackedBar), 4);
+        return;
+    }
+    const size_t half = kind == FieldKind::Decline ? 2 : 0;
     for (int i = first; i < end; ++i) {
-        const unsigned char* p = base + static_cast<size_t>(i) * sizeof(PackedBar) + field;
-        if (kind == FieldKind::Float) {
-            std::memcpy(&out[i], p, sizeof(float));
-        } else {
-            uint16_t count;
-            std::memcpy(&count, p + (kind == FieldKind::Decline ? 2 : 0), sizeof count);
-            out[i] = count;
-        }
+        uint16_t count;
+        std::memcpy(&count, base + static_cast<size_t>(i) * sizeof(PackedBar) + half, sizeof count);
+        out[i] = count;
     }
 }
 
 // The field of the current bars, or of the referenced security's aligned
-// bars in cross mode. False when cross mode got no bars.
+// bars in cross mode (into the last k bars, k bars answered). Every bar of
+// the result is written. False when cross mode got no bars.
 bool ReadField(CCalcContext& ctx, size_t field, FieldKind kind, float* out) {
     const int n = ctx.barCount;
-    if (!ctx.crossMode) {
-        if (!ctx.bars) return true;
-        CopyField(ctx.bars, 0, n, field, kind, out);
+    if (!ctx.crossMode && ctx.bars) {
+        if (kind == FieldKind::Float) ctx.CopyBarField(field, out);
+        else CopyField(ctx.bars, 0, n, field, kind, out);
         return true;
     }
+    FillNoValue(out, static_cast<size_t>(n));
+    if (!ctx.crossMode) return true;
     std::vector<PackedBar> aligned(static_cast<size_t>(n));
     const int k = ctx.RequestBars(ctx.periodType, aligned.data(), n);
     if (k <= 0) return false;
@@ -142,7 +145,10 @@ int Period(CCalcContext& ctx, float* out, CalcArgs&) {
 
 template <typename F>
 int PerBar(CCalcContext& ctx, float* out, F value) {
-    if (!ctx.bars) return 0;
+    if (!ctx.bars) {
+        FillNoValue(out, static_cast<size_t>(ctx.barCount));
+        return 0;
+    }
     for (int i = 0; i < ctx.barCount; ++i) out[i] = value(ctx.bars[i]);
     return 0;
 }
@@ -289,41 +295,43 @@ int FromOpen(CCalcContext& ctx, float* out, CalcArgs&) {
 // same on every machine and day.
 int NoValue(CCalcContext&, float*, CalcArgs&) { return 0; }
 
+constexpr uint32_t kAll = kCalcWritesEveryBar;
+
 const CalcFunctionBinding kBindings[] = {
-    {1001, PriceField<kOpenField>},
-    {1002, PriceField<kHighField>},
-    {1003, PriceField<kLowField>},
-    {1004, PriceField<kCloseField>},
-    {1005, Volume},
-    {1006, IssueCount<FieldKind::Advance>},
-    {1007, IssueCount<FieldKind::Decline>},
-    {1008, Amount},
-    {1009, PriceField<kExtraField>},
+    {1001, PriceField<kOpenField>, kAll},
+    {1002, PriceField<kHighField>, kAll},
+    {1003, PriceField<kLowField>, kAll},
+    {1004, PriceField<kCloseField>, kAll},
+    {1005, Volume, kAll},
+    {1006, IssueCount<FieldKind::Advance>, kAll},
+    {1007, IssueCount<FieldKind::Decline>, kAll},
+    {1008, Amount, kAll},
+    {1009, PriceField<kExtraField>, kAll},
     {1010, OpenInterest},
-    {1011, PriceField<kExtraField>},
-    {1012, PriceField<kExtraField>},
+    {1011, PriceField<kExtraField>, kAll},
+    {1012, PriceField<kExtraField>, kAll},
     {1229, SnapshotVolume<34>},
     {1234, SnapshotVolume<38>},
     {1238, IsBuyOrder},
-    {1219, SetCode},
-    {1013, Period},
-    {1014, Date},
-    {1015, Time},
-    {1016, Time2},
-    {1017, Year},
-    {1018, Month},
-    {1019, WeekOfYear},
-    {1020, WeekdayOf},
+    {1219, SetCode, kAll},
+    {1013, Period, kAll},
+    {1014, Date, kAll},
+    {1015, Time, kAll},
+    {1016, Time2, kAll},
+    {1017, Year, kAll},
+    {1018, Month, kAll},
+    {1019, WeekOfYear, kAll},
+    {1020, WeekdayOf, kAll},
     {1021, NoValue},
-    {1029, Day},
-    {1030, Hour},
-    {1031, Minute},
+    {1029, Day, kAll},
+    {1030, Hour, kAll},
+    {1031, Minute, kAll},
     {1032, FromOpen},
     {1045, TotalMinutes},
-    {1046, Convert<DateToDay>},
-    {1047, Convert<DayToDate>},
-    {1048, Convert<TimeToSeconds>},
-    {1049, Convert<SecondsToTime>},
+    {1046, Convert<DateToDay>, kAll},
+    {1047, Convert<DayToDate>, kAll},
+    {1048, Convert<TimeToSeconds>, kAll},
+    {1049, Convert<SecondsToTime>, kAll},
     {1050, NoValue},
     {1051, NoValue},
     {1052, NoValue},

@@ -1,0 +1,38 @@
+// kiv::mobile::IObject and IReferObject: the base interfaces of every object
+// of the application core (the core, its data model, clients, sessions,
+// services and configuration files).
+//
+// Options. SetOpt (key, values...) and GetOpt (key, out pointers...) take a
+// text key and the values that key documents; each implementation lists its
+// keys and their C types. A key an object does not know is logged and
+// answered in the object's own way (the core answers 0, the service base 1).
+//
+// References. An IReferObject counts its references: AddRef adds one,
+// Release gives one back and deletes the object when none is left. A plain
+// IObject is owned by whoever created it and deleted through its virtual
+// destructor.
+//
+// Thread-safety: each implementation says which operations may be called
+// from several threads; reference counting is always atomic.
+#pragma once
+
+#include "vezeveza/gnu2win.h"
+
+namespace kiv::mobile {
+
+class IObject {
+public:
+    virtual ~IObject() = default;
+    virtual int SetOpt(const char* pszKey, ...) = 0;
+    virtual int GetOpt(const char* pszKey, ...) = 0;
+};
+
+class IReferObject : public IObject {
+public:
+    // The new count.
+    virtual LONG AddRef() = 0;
+    // Nonzero when this call deleted the object.
+    virtual LONG Release() = 0;
+};
+
+}  // namespace kiv::mobile

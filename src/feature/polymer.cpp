@@ -1,0 +1,5 @@
+#include "feature/polymer.h"
+
+CPolymer::CPolymer() = default;
+
+CPolymer::~CPolymer() = default;

@@ -1,0 +1,281 @@
+// Window statistics: AVEDEV, DEVSQ, FORCAST, SLOPE, VAR, STD, VARP, STDP,
+// STDDEV, COVAR, RELATE, BETAEX and BETA, and the entries that compute no
+// value (BLOCKSETNUM, HORCALC, INSORT, INSUM, IVOLAT).
+//
+// Every statistic reads one window length N from the last bar and writes
+// from the bar where its first whole window ends; when N does not fit the
+// series nothing is written. A window that holds a bar without value gives
+// no value (the marker's number is never computed with), and running sums
+// and means start afresh after such a bar. The variances slide their sums
+// along the series in double precision; the others recompute their window
+// at every bar.
+#include "formula/calc_context.h"
+#include "formula/calc_series.h"
+#include "formula/functions/families.h"
+#include "formula/functions/related_security.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr float kEps = kCalcEpsilon;
+
+// Counts the bars without value so that any window can be asked whether it
+// holds one.
+class Gaps {
+public:
+    Gaps(const float* x, int n) : before_(static_cast<size_t>(n) + 1, 0) {
+        for (int k = 0; k < n; ++k) before_[k + 1] = before_[k] + (IsValidValue(x[k]) ? 0 : 1);
+    }
+    // Whether bars first..last hold a bar without value.
+    bool In(int64_t first, int64_t last) const { return before_[last + 1] - before_[first] != 0; }
+
+private:
+    std::vector<int32_t> before_;
+};
+
+// The window length as an integer (truncated), or the rounded integer
+// (value + 0.503 truncated); false when the last bar has no value.
+bool WindowLength(const float* N, int n, bool rounded, int64_t* length) {
+    const float v = N[n - 1];
+    if (!IsValidValue(v)) return false;
+    *length = TruncToInt(rounded ? v + 0.503f : v);
+    return true;
+}
+
+// AVEDEV and DEVSQ: deviations from a running mean that moves by
+// (X[k] - X[k-N]) / N from bar to bar.
+template <bool kSquares>
+int Deviation(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    int64_t N;
+    const int b = FirstValid(x, n);
+    if (!WindowLength(args[1], n, false, &N) || N < 1 || b + N > n) return 0;
+    const float fN = static_cast<float>(N);
+    const Gaps gaps(x, n);
+    float mean = 0;
+    bool fresh = true;
+    for (int64_t k = b + N - 1; k < n; ++k) {
+        if (gaps.In(k - N + 1, k)) {
+            fresh = true;
+            continue;
+        }
+        if (fresh) {
+            mean = 0;
+            for (int64_t j = k - N + 1; j <= k; ++j) mean += x[j] / fN;
+            fresh = false;
+        } else {
+            mean += (x[k] - x[k - N]) / fN;
+        }
+        float sum = 0;
+        for (int64_t j = k - N + 1; j <= k; ++j) {
+            const float d = x[j] - mean;
+            sum += kSquares ? d * d : std::fabs(d);
+        }
+        out[k] = kSquares ? sum : sum / fN;
+    }
+    return 0;
+}
+
+// FORCAST and SLOPE: the least-squares line through the window, bars
+// numbered 0..N-1 (FORCAST) or 1..N (SLOPE), oldest first.
+template <bool kForecast>
+int Regression(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    int64_t N;
+    const int b = FirstValid(x, n);
+    if (!WindowLength(args[1], n, false, &N) || N < 1 || N >= n || b + N > n) return 0;
+    const float fN = static_cast<float>(N);
+    const int first = kForecast ? 0 : 1;
+    float sx = 0;
+    float sxx = 0;
+    for (int64_t i = 0; i < N; ++i) {
+        const float xi = static_cast<float>(i + first);
+        sx += xi;
+        sxx += xi * xi;
+    }
+    const float meanX = sx / fN;
+    const Gaps gaps(x, n);
+    for (int64_t k = b + N - 1; k < n; ++k) {
+        if (gaps.In(k - N + 1, k)) continue;
+        float sy = 0;
+        float sxy = 0;
+        for (int64_t i = 0; i < N; ++i) {
+            const float y = x[k - N + 1 + i];
+            sy += y;
+            sxy += static_cast<float>(i + first) * y;
+        }
+        const float slope = (sxy - meanX * (sy / fN) * fN) / (sxx - meanX * meanX * fN);
+        out[k] = kForecast ? sy / fN + slope * meanX : slope;
+    }
+    return 0;
+}
+
+enum class Spread { Var, Std, VarP, StdP };
+
+// VAR = (N*SX2 - SX^2) / (N*(N-1)), VARP = (N*SX2 - SX^2) / N^2, and their
+// square roots. STD needs a bar beyond the first window.
+template <Spread kSpread>
+int Variance(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    int64_t N;
+    const int b = FirstValid(x, n);
+    const bool sample = kSpread == Spread::Var || kSpread == Spread::Std;
+    if (!WindowLength(args[1], n, false, &N) || N < (sample ? 2 : 1) || N >= n || b + N > n) return 0;
+    if (kSpread == Spread::Std && b + N >= n) return 0;
+    const double divisor = sample ? static_cast<double>(N * (N - 1)) : static_cast<double>(N) * N;
+    double s = 0;
+    double q = 0;
+    auto resum = [&](int64_t end) {
+        s = 0;
+        q = 0;
+        for (int64_t j = end - N + 1; j <= end; ++j) {
+            s += x[j];
+            q += static_cast<double>(x[j]) * x[j];
+        }
+    };
+    const Gaps gaps(x, n);
+    bool fresh = true;
+    for (int64_t k = b + N - 1; k < n; ++k) {
+        if (gaps.In(k - N + 1, k)) {
+            fresh = true;
+            continue;
+        }
+        if (fresh) {
+            resum(k);
+            fresh = false;
+        } else {
+            s += static_cast<double>(x[k]) - x[k - N];
+            q += static_cast<double>(x[k]) * x[k] - static_cast<double>(x[k - N]) * x[k - N];
+            if (!std::isfinite(s) || !std::isfinite(q)) resum(k);
+        }
+        const double v = (static_cast<double>(N) * q - s * s) / divisor;
+        const bool root = kSpread == Spread::Std || kSpread == Spread::StdP;
+        out[k] = static_cast<float>(root ? std::sqrt(v) : v);
+    }
+    return 0;
+}
+
+// STDDEV: the sample standard deviation of the N-1 logarithmic returns
+// between the N bars before the current one.
+int StdDev(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    const float* x = args[0];
+    int64_t N;
+    const int b = FirstValid(x, n);
+    if (!WindowLength(args[1], n, false, &N) || N < 2 || b + N >= n) return 0;
+    std::vector<float> r(static_cast<size_t>(N - 1));
+    const Gaps gaps(x, n);
+    for (int64_t k = b + N; k < n; ++k) {
+        if (gaps.In(k - N, k - 1)) continue;
+        float mean = 0;
+        for (int64_t i = 0; i < N - 1; ++i) {
+            const int64_t j = k - N + 1 + i;
+            r[i] = x[j] > kEps && x[j - 1] > kEps ? static_cast<float>(std::log(x[j] / x[j - 1])) : 0.0f;
+            mean += r[i];
+        }
+        mean /= static_cast<float>(N - 1);
+        float sum = 0;
+        for (float ri : r) sum += (ri - mean) * (ri - mean);
+        out[k] = std::sqrt(sum / static_cast<float>(N - 1));
+    }
+    return 0;
+}
+
+enum class Pair { Covar, Relate, BetaEx };
+
+// COVAR, RELATE and BETAEX of X and Y over the window; RELATE and BETAEX
+// repeat the bar before where their divisor vanishes.
+template <Pair kPair>
+void PairStatistic(const float* x, const float* y, int n, int64_t N, float* out) {
+    if (N < 2 || N >= n) return;
+    const int64_t e = std::max(FirstValid(x, n), FirstValid(y, n));
+    const float fN = static_cast<float>(N);
+    const Gaps gapsX(x, n);
+    const Gaps gapsY(y, n);
+    for (int64_t k = e + N - 1; k < n; ++k) {
+        if (gapsX.In(k - N + 1, k) || gapsY.In(k - N + 1, k)) continue;
+        float mx = 0;
+        float my = 0;
+        for (int64_t j = k - N + 1; j <= k; ++j) {
+            mx += x[j];
+            my += y[j];
+        }
+        mx /= fN;
+        my /= fN;
+        float sxy = 0;
+        float sxx = 0;
+        float syy = 0;
+        for (int64_t j = k - N + 1; j <= k; ++j) {
+            const float dx = x[j] - mx;
+            const float dy = y[j] - my;
+            sxy += dx * dy;
+            sxx += dx * dx;
+            syy += dy * dy;
+        }
+        switch (kPair) {
+            case Pair::Covar: out[k] = sxy / (fN - 1); break;
+            case Pair::Relate: {
+                const float d = std::sqrt(sxx / fN) * std::sqrt(syy / fN);
+                out[k] = d > kEps ? (sxy / fN) / d : out[k - 1];
+                break;
+            }
+            case Pair::BetaEx: out[k] = syy < kEps ? out[k - 1] : sxy / syy; break;
+        }
+    }
+}
+
+template <Pair kPair>
+int PairFunction(CCalcContext& ctx, float* out, CalcArgs& args) {
+    int64_t N;
+    if (!WindowLength(args[2], ctx.barCount, true, &N)) return 0;
+    PairStatistic<kPair>(args[0], args[1], ctx.barCount, N, out);
+    return 0;
+}
+
+// Bar-to-bar returns X[k]/X[k-1] - 1 (0 after a price below 1e-5), written
+// in place from the newest bar down to bar 1; bar 0 has no previous bar and
+// keeps no value.
+void ToReturns(float* x, int n) {
+    for (int k = n - 1; k >= 1; --k) {
+        if (!IsValidValue(x[k]) || !IsValidValue(x[k - 1])) x[k] = kNoValue;
+        else x[k] = x[k - 1] < kEps ? 0.0f : x[k] / x[k - 1] - 1;
+    }
+    x[0] = kNoValue;
+}
+
+// BETA(N): BETAEX of the security's returns against its market index's.
+int Beta(CCalcContext& ctx, float* out, CalcArgs& args) {
+    const int n = ctx.barCount;
+    int64_t N;
+    if (!ctx.bars || !WindowLength(args[0], n, true, &N) || N < 2 || N >= n) return 0;
+    float* own = ctx.TakeBuffer();
+    float* index = ctx.TakeBuffer();
+    if (!own || !index) return 0;
+    for (int k = 0; k < n; ++k) own[k] = ctx.bars[k].close;
+    MarketIndexClose(ctx, index);
+    ToReturns(own, n);
+    ToReturns(index, n);
+    PairStatistic<Pair::BetaEx>(own, index, n, N, out);
+    return 0;
+}
+
+int NoValue(CCalcContext&, float*, CalcArgs&) { return 0; }
+
+const CalcFunctionBinding kBindings[] = {
+    {1153, Deviation<false>},          {1154, Deviation<true>},           {1155, Regression<true>},
+    {1156, Regression<false>},         {1151, Variance<Spread::Var>},     {1149, Variance<Spread::Std>},
+    {1152, Variance<Spread::VarP>},    {1150, Variance<Spread::StdP>},    {1316, StdDev},
+    {1157, PairFunction<Pair::Covar>}, {1158, PairFunction<Pair::Relate>}, {1160, PairFunction<Pair::BetaEx>},
+    {1159, Beta},                      {1244, NoValue},                   {1245, NoValue},
+    {1246, NoValue},                   {1247, NoValue},                   {1317, NoValue},
+};
+
+}  // namespace
+
+const CalcFunctionFamily g_statisticsFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};

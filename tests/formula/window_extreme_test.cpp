@@ -1,0 +1,182 @@
+// Window extremes: the definitions' example vectors, the rewrite of the
+// window series, bars without value, and the one-pass forms against plain
+// scans of every window (HHV family) and against the plain insertion-sorted
+// array (HOD, LOD) on random series with near-equal values and gaps.
+#include "library_call.h"
+
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace formulatest {
+namespace {
+
+constexpr double N = NAN;
+constexpr int32_t kHhv = 1068, kHhvBars = 1069, kHod = 1070, kLlv = 1071, kLlvBars = 1072, kLod = 1073;
+
+struct Case {
+    const char* what;
+    int32_t id;
+    Series x;
+    Series windows;
+    std::vector<double> expected;
+};
+
+TEST(WindowExtreme, ExampleVectors) {
+    const std::vector<Case> cases = {
+        {"HHV of 1,3,3,2, N=3", kHhv, {1, 3, 3, 2}, {3, 3, 3, 3}, {1, 3, 3, 3}},
+        {"HHVBARS of 1,3,3,2: the later equal high", kHhvBars, {1, 3, 3, 2}, {3, 3, 3, 3}, {0, 0, 0, 1}},
+        {"HHV, N=2 slides", kHhv, {5, 1, 2, 4, 3}, {2, 2, 2, 2, 2}, {5, 5, 2, 4, 4}},
+        {"HHV, N=0: the whole history", kHhv, {5, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {5, 5, 5, 5, 5}},
+        {"LLV of 3,1,1,2, N=3", kLlv, {3, 1, 1, 2}, {3, 3, 3, 3}, {3, 1, 1, 1}},
+        {"LLVBARS of 3,1,1,2: the later equal low", kLlvBars, {3, 1, 1, 2}, {3, 3, 3, 3}, {0, 0, 0, 1}},
+        {"HHV within 1e-5 counts as equal (the later wins)", kHhvBars, {2, 2.000005f, 1}, {3, 3, 3}, {0, 0, 1}},
+        {"HHV starts at the first valid bar", kHhv, {kNo, kNo, 4, 2}, {2, 2, 2, 2}, {N, N, 4, 4}},
+        {"HHV passes over a gap", kHhv, {3, kNo, 1, NAN, 2}, {3, 3, 3, 3, 3}, {3, 3, 3, 1, 2}},
+        {"LLV keeps the low before a gap", kLlv, {1, kNo, 5}, {3, 3, 3}, {1, 1, 1}},
+        {"LLV of a window with no value left", kLlv, {1, kNo, kNo}, {1, 1, 1}, {1, N, N}},
+        {"LLVBARS does not count from a leading gap", kLlvBars, {kNo, kNo, 4, 2, 3}, {0, 0, 0, 0, 0},
+         {N, N, 0, 0, 1}},
+        {"HHVBARS of a window with no value: its first bar", kHhvBars, {4, kNo, kNo}, {1, 2, 2}, {0, 1, 1}},
+        {"HOD: rank among the last 3, descending", kHod, {1, 3, 2, 3}, {3, 3, 3, 3}, {1, 1, 2, 1}},
+        {"LOD: rank among the last 3, ascending", kLod, {1, 3, 2, 3}, {3, 3, 3, 3}, {1, 2, 2, 2}},
+        {"HOD, N=0: the whole series", kHod, {1, 2, 3, 0}, {0, 0, 0, 0}, {1, 1, 1, 4}},
+        {"HOD, N beyond the series: the whole series", kHod, {1, 2, 3, 0}, {9, 9, 9, 9}, {1, 1, 1, 4}},
+    };
+    for (const Case& c : cases) {
+        LibraryCall call(static_cast<int>(c.x.size()));
+        ExpectSeries(call(c.id, {c.x, c.windows}), c.expected, 1e-6, c.what);
+    }
+}
+
+TEST(WindowExtreme, WindowSeriesIsRewrittenInPlace) {
+    LibraryCall call(5);
+    Series x = {5, 1, 1, 1, 1};
+    Series windows = {0, 0, 2, 9, 0};
+    ExpectSeries(call.InPlace(kHhv, {&x, &windows}), {5, 5, 1, 5, 5}, 0, "HHV");
+    // Below 1 or beyond the bars so far: the whole history up to the bar.
+    ExpectSeries(Series(windows), {1, 2, 2, 4, 5}, 0, "N after HHV");
+    Series none = {kNo, kNo, kNo, kNo, kNo};
+    Series again = {0, 0, 0, 0, 0};
+    ExpectSeries(call.InPlace(kLlv, {&none, &again}), {N, N, N, N, N}, 0, "LLV of no values");
+    ExpectSeries(Series(again), {1, 2, 3, 4, 5}, 0, "N rewritten even without values");
+}
+
+TEST(WindowExtreme, ArgumentsWithoutAnyValueWriteNothing) {
+    for (int32_t id : {kHhv, kHhvBars, kLlv, kLlvBars, kHod, kLod}) {
+        LibraryCall call(3);
+        ExpectSeries(call(id, {{kNo, NAN, kNo}, {2, 2, 2}}), {N, N, N}, 0, "function " + std::to_string(id));
+    }
+}
+
+enum class Pick { High, Low, HighBars, LowBars };
+
+// The scan of one window: the candidate moves to each later valid bar that
+// passes it; a candidate without value gives way to any valid bar.
+std::vector<double> ScanEveryWindow(const Series& x, const Series& windows, Pick pick) {
+    const int n = static_cast<int>(x.size());
+    std::vector<double> out(n, NAN);
+    int a = 0;
+    while (a < n && !IsValidValue(x[a])) ++a;
+    for (int i = a; i < n; ++i) {
+        long w = static_cast<long>(windows[i]);
+        if (w < 1 || windows[i] > static_cast<float>(i + 1) + kCalcEpsilon) w = i + 1;
+        const int s = static_cast<int>(i - w + 1);
+        int c = s;
+        for (int j = s + 1; j <= i; ++j) {
+            if (!IsValidValue(x[j])) continue;
+            bool move = !IsValidValue(x[c]);
+            switch (pick) {
+                case Pick::High:
+                case Pick::HighBars: move = move || x[c] < x[j] + kCalcEpsilon; break;
+                case Pick::Low: move = move || !(x[c] <= x[j] - kCalcEpsilon); break;
+                case Pick::LowBars: move = move || x[j] < x[c] + kCalcEpsilon; break;
+            }
+            if (move) c = j;
+        }
+        if (pick == Pick::HighBars || pick == Pick::LowBars) out[i] = i - c;
+        else if (IsValidValue(x[c])) out[i] = x[c];
+    }
+    return out;
+}
+
+// The insertion-sorted array of HOD / LOD as written, every slot searched.
+std::vector<double> RankBySortedArray(const Series& x, int Nw, bool high) {
+    const int n = static_cast<int>(x.size());
+    const int c = Nw > 0 && Nw < n ? Nw : n;
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> arr(c, high ? -inf : inf);
+    std::vector<double> out(n);
+    for (int i = 0; i < n; ++i) {
+        if (i >= c) {
+            for (int k = 0; k < c; ++k) {
+                if (std::fabs(arr[k] - x[i - c]) < kCalcEpsilon) {
+                    std::memmove(&arr[k], &arr[k] + 1, sizeof(float) * (c - k - 1));
+                    break;
+                }
+            }
+        }
+        const float t = high ? x[i] + kCalcEpsilon : x[i] - kCalcEpsilon;
+        int k = 0;
+        while (k < c - 1 && !(high ? arr[k] < t : arr[k] > t)) ++k;
+        if (k < c - 1) std::memmove(&arr[k] + 1, &arr[k], sizeof(float) * (c - 1 - k));
+        arr[k] = x[i];
+        out[i] = k + 1;
+    }
+    return out;
+}
+
+Series RandomSeries(std::mt19937& random, int n) {
+    std::uniform_int_distribution<int> pick(0, 19);
+    Series x(n);
+    for (int i = 0; i < n; ++i) {
+        const int r = pick(random);
+        // Few distinct levels, values 4e-6 apart (equal within the
+        // tolerance), chains of such values, and bars without value.
+        x[i] = r == 0 ? kNo : r == 1 ? NAN : static_cast<float>(r % 5) + 0.000004f * static_cast<float>(r % 4);
+    }
+    return x;
+}
+
+TEST(WindowExtreme, StackOfSurvivorsGivesTheScanOfEveryWindow) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> window(-1, 7);
+    for (int round = 0; round < 60; ++round) {
+        const int n = 1 + round * 2;
+        const Series x = RandomSeries(random, n);
+        Series varying(n);
+        for (float& w : varying) w = static_cast<float>(window(random));
+        const Series constant(n, static_cast<float>(round % 9));
+        for (const Series& windows : {varying, constant}) {
+            const std::string what = "round " + std::to_string(round);
+            LibraryCall call(n);
+            ExpectSeries(call(kHhv, {x, windows}), ScanEveryWindow(x, windows, Pick::High), 0, "HHV " + what);
+            ExpectSeries(call(kLlv, {x, windows}), ScanEveryWindow(x, windows, Pick::Low), 0, "LLV " + what);
+            ExpectSeries(call(kHhvBars, {x, windows}), ScanEveryWindow(x, windows, Pick::HighBars), 0,
+                         "HHVBARS " + what);
+            ExpectSeries(call(kLlvBars, {x, windows}), ScanEveryWindow(x, windows, Pick::LowBars), 0,
+                         "LLVBARS " + what);
+        }
+    }
+}
+
+TEST(WindowExtreme, RanksMatchTheFullSortedArray) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 40; ++round) {
+        const int n = 1 + round * 2;
+        Series x = RandomSeries(random, n);
+        for (float& v : x) {
+            if (std::isnan(v)) v = 2.5f;  // NaN aside: the array keeps no order with it
+        }
+        x[0] = 1;
+        const int Nw = round % 7;
+        LibraryCall call(n);
+        const std::string what = "round " + std::to_string(round) + " N " + std::to_string(Nw);
+        const Series windows(n, static_cast<float>(Nw));
+        ExpectSeries(call(kHod, {x, windows}), RankBySortedArray(x, Nw, true), 0, "HOD " + what);
+        ExpectSeries(call(kLod, {x, windows}), RankBySortedArray(x, Nw, false), 0, "LOD " + what);
+    }
+}
+
+}  // namespace
+}  // namespace formulatest
