@@ -10,6 +10,7 @@
 #include "vezeveza/collection/coll_array.h"
 #include "vezeveza/encoding.h"
 #include "vezeveza/memory.h"
+#include "vezeveza/wholefile.h"
 
 namespace {
 
@@ -121,24 +122,13 @@ BOOL CJson::LoadFromBuffer(const char* pBuffer, int nLength, UINT nSourceCodePag
 
 BOOL CJson::LoadFromFile(const char* pszPath, UINT nSourceCodePage, UINT nTargetCodePage) {
     JsonVariantReleaseAndClear(&m_hRoot);
-    if (!pszPath) return FALSE;
-    FILE* file = std::fopen(pszPath, "rb");
-    if (!file) return FALSE;
-    long length = _filelength(fileno(file));
-    if (length < 0) {
-        std::fclose(file);
-        return FALSE;
-    }
-    const std::size_t bytes = static_cast<std::size_t>(length) + 1;
-    auto* buffer = static_cast<char*>(clibMallocDbg(bytes, CLIB_SOURCE_NAME, __LINE__));
-    if (!buffer) {
-        std::fclose(file);
-        return FALSE;
-    }
-    std::memset(buffer, 0, bytes);
-    std::size_t read = std::fread(buffer, 1, static_cast<std::size_t>(length), file);
-    std::fclose(file);
-    BOOL ok = LoadFromBuffer(buffer, static_cast<int>(read), nSourceCodePage, nTargetCodePage);
+    char* buffer = nullptr;
+    int read = clibReadWholeFile(pszPath, [&buffer](std::size_t nSize) {
+        buffer = static_cast<char*>(clibMallocDbg(nSize + 1, CLIB_SOURCE_NAME, __LINE__));
+        if (buffer) std::memset(buffer, 0, nSize + 1);
+        return buffer;
+    });
+    BOOL ok = read >= 0 ? LoadFromBuffer(buffer, read, nSourceCodePage, nTargetCodePage) : FALSE;
     clibFreeDbg(buffer, CLIB_SOURCE_NAME, __LINE__);
     return ok;
 }

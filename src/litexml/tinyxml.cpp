@@ -5,8 +5,6 @@
 // because the byte behind a text is the '<' of the tag the pass still reads.
 #include "litexml/tinyxml.h"
 
-#include <climits>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "litexml/ixverify.h"
 #include "vezeveza/check.h"
 #include "vezeveza/memory.h"
+#include "vezeveza/wholefile.h"
 
 namespace {
 
@@ -255,25 +254,13 @@ void CTinyXML::Clear() {
 }
 
 bool CTinyXML::LoadFromFile(const char* lpszPath) {
-    if (!lpszPath) return false;
-    FILE* file = std::fopen(lpszPath, "rb");
-    if (!file) return false;
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    if (length < 0 || length >= INT_MAX) {
-        std::fclose(file);
-        return false;
-    }
-    char* buffer = static_cast<char*>(clibMallocDbg(static_cast<std::size_t>(length) + 1, kSourceName, __LINE__));
-    if (!buffer) {
-        std::fclose(file);
-        return false;
-    }
-    std::memset(buffer, 0, static_cast<std::size_t>(length) + 1);
-    std::size_t nRead = std::fread(buffer, 1, static_cast<std::size_t>(length), file);
-    std::fclose(file);
-    bool ok = Parse(buffer, static_cast<int>(nRead));
+    char* buffer = nullptr;
+    int nRead = clibReadWholeFile(lpszPath, [&buffer](std::size_t nSize) {
+        buffer = static_cast<char*>(clibMallocDbg(nSize + 1, kSourceName, __LINE__));
+        if (buffer) std::memset(buffer, 0, nSize + 1);
+        return buffer;
+    });
+    bool ok = nRead >= 0 && Parse(buffer, nRead);
     clibFreeDbg(buffer, kSourceName, __LINE__);
     return ok;
 }

@@ -29,14 +29,6 @@ private:
 };
 
 // Reads a whole file in byte mode into rBuffer (its length plus a zero
-// terminator). False when it cannot be opened, its length is negative or the
-// buffer cannot be had; *pnRead gets the bytes read.
+// terminator). False when it cannot be opened or sized, is a directory or
+// 2 GiB or more, or the buffer cannot be had; *pnRead gets the bytes read.
 bool clibXmlReadFile(const char* pszPath, CXmlTempBuffer& rBuffer, long* pnRead);
-
-// Writes the two pieces one after the other to a new temporary file in the
-// target's folder and renames it over the target (through a symbolic link
-// to the file it names), keeping an existing file's permission bits. False,
-// with the target untouched and the temporary file removed, when any step
-// fails.
-bool clibXmlWriteFileReplacing(const char* pszPath, const void* pHead, std::size_t nHead,
-                               const void* pBody, std::size_t nBody);

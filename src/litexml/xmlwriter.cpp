@@ -17,6 +17,7 @@
 #include "security/des.h"
 #include "vezeveza/check.h"
 #include "vezeveza/encoding.h"
+#include "vezeveza/wholefile.h"
 
 namespace {
 
@@ -332,8 +333,7 @@ BOOL CXML::SaveToFile(const char* pszPath, const char* pszKey, UINT nWorkCodePag
         return FALSE;
     }
     if (!pszKey) {
-        return clibXmlWriteFileReplacing(pszPath, nullptr, 0, buffer.Get(),
-                                         static_cast<std::size_t>(nLength))
+        return clibWriteFileReplacing(pszPath, buffer.Get(), static_cast<std::size_t>(nLength))
                    ? TRUE
                    : FALSE;
     }
@@ -346,6 +346,6 @@ BOOL CXML::SaveToFile(const char* pszPath, const char* pszKey, UINT nWorkCodePag
     unsigned char head[4] = {static_cast<unsigned char>(nText), static_cast<unsigned char>(nText >> 8),
                              static_cast<unsigned char>(nText >> 16),
                              static_cast<unsigned char>(nText >> 24)};
-    return clibXmlWriteFileReplacing(pszPath, head, sizeof head, buffer.Get(), nEnciphered) ? TRUE
-                                                                                           : FALSE;
+    return clibWriteFileReplacing(pszPath, head, sizeof head, buffer.Get(), nEnciphered) ? TRUE
+                                                                                        : FALSE;
 }

@@ -1,7 +1,5 @@
 #include "vezeveza/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 
 #include "vezeveza/check.h"
 #include "vezeveza/sysutil.h"
+#include "vezeveza/wholefile.h"
 
 // The cache keeps ten parsed files, most recently used first. A change is
 // written by the call that made it; when that write fails the record is
@@ -138,48 +137,14 @@ std::string serialise(const ProfileRecord& record) {
     return out;
 }
 
-// Reads the whole file; false when it cannot be opened or read.
+// Reads the whole file; false when it cannot be opened or read to its end
+// (a partial text must never be written back).
 bool readWholeFile(const std::string& path, std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    text.clear();
-    char chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes a new file beside the old one and renames it over it, so the old
-// content survives any failure on the way. A symbolic link is followed, so
-// the link itself stays in place. The file keeps its permission bits.
-bool replaceFile(const std::string& path, const std::string& bytes) {
-    std::string target = path;
-    if (char* resolved = realpath(path.c_str(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
-    }
-    struct stat st;
-    mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    std::string temp = target + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+    int n = clibReadWholeFile(path.c_str(), [&text](std::size_t nSize) {
+        text.resize(nSize);
+        return text.data();
+    });
+    return n >= 0 && static_cast<std::size_t>(n) == text.size();
 }
 
 }  // namespace
@@ -239,7 +204,8 @@ std::string CProfileAccess::resolve(const char* file) {
 
 bool CProfileAccess::commit(ProfileRecord& record) {
     if (!record.changed) return true;
-    if (!replaceFile(record.path, serialise(record))) {
+    const std::string bytes = serialise(record);
+    if (!clibWriteFileReplacing(record.path.c_str(), bytes.data(), bytes.size())) {
         record.clear();
         return false;
     }

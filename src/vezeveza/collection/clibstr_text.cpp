@@ -21,6 +21,7 @@
 #include "vezeveza/collection/coll_array.h"
 #include "vezeveza/encoding.h"
 #include "vezeveza/sysutil.h"
+#include "vezeveza/wholefile.h"
 
 namespace {
 
@@ -444,18 +445,11 @@ TClibStr TClibStr::FromUtf8(UINT nCodePage) const {
 // --- Files -------------------------------------------------------------------
 
 BOOL TClibStr::LoadFromFile(const char* pszPath) {
-    if (!pszPath) return FALSE;
-    FILE* f = std::fopen(pszPath, "rb");
-    if (!f) return FALSE;
-    long nSize = _filelength(fileno(f));
-    if (nSize < 0 || nSize >= INT_MAX) {
-        std::fclose(f);
-        return FALSE;
-    }
-    char* p = GetBuffer(static_cast<int>(nSize));
-    std::size_t nRead = nSize > 0 ? std::fread(p, 1, static_cast<std::size_t>(nSize), f) : 0;
-    ReleaseBuffer(static_cast<int>(nRead));
-    std::fclose(f);
+    int nRead = clibReadWholeFile(pszPath, [this](std::size_t nSize) {
+        return GetBuffer(static_cast<int>(nSize));
+    });
+    if (nRead < 0) return FALSE;
+    ReleaseBuffer(nRead);
     return TRUE;
 }
 

@@ -1,0 +1,90 @@
+#include "vezeveza/wholefile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "vezeveza/check.h"
+
+namespace {
+
+// Temporary names carry the process id and a serial, so that two writers in
+// one process or in two never share one.
+std::atomic<unsigned> g_nTempSerial{0};
+
+// The size as the end position: directories are refused here because some
+// file systems report a length for them that no read can deliver.
+long fileSize(FILE* pFile) {
+    struct stat st;
+    if (::fstat(fileno(pFile), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    if (std::fseek(pFile, 0, SEEK_END) != 0) return -1;
+    long nSize = std::ftell(pFile);
+    return std::fseek(pFile, 0, SEEK_SET) == 0 ? nSize : -1;
+}
+
+bool writeAll(int fd, const void* pData, std::size_t nLength) {
+    auto p = static_cast<const char*>(pData);
+    while (nLength > 0) {
+        ssize_t n = ::write(fd, p, nLength);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        nLength -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int clibReadWholeFile(const char* pszPath, CLIB_FILE_BUFFER pfnBuffer, void* pContext) {
+    if (!pszPath) return -1;
+    FILE* pFile = std::fopen(pszPath, "rb");
+    if (!pFile) return -1;
+    long nSize = fileSize(pFile);
+    int nRead = -1;
+    if (nSize >= 0 && nSize < INT_MAX) {
+        auto nBytes = static_cast<std::size_t>(nSize);
+        char* pRoom = pfnBuffer(nBytes, pContext);
+        if (pRoom || nBytes == 0) {
+            nRead = nBytes > 0 ? static_cast<int>(std::fread(pRoom, 1, nBytes, pFile)) : 0;
+        }
+    }
+    std::fclose(pFile);
+    return nRead;
+}
+
+bool clibWriteFileReplacing(const char* pszPath, const void* pData, std::size_t nLength,
+                            const void* pMore, std::size_t nMore) {
+    if (!pszPath || !*pszPath) return false;
+    std::string target = pszPath;
+    struct stat st;
+    bool bExists = ::stat(pszPath, &st) == 0;
+    if (bExists && S_ISDIR(st.st_mode)) return false;
+    if (char* pszReal = ::realpath(pszPath, nullptr)) {
+        target = pszReal;
+        std::free(pszReal);
+    }
+    char szSuffix[64];
+    clibSnprintf(szSuffix, sizeof szSuffix, ".~%ld.%u.tmp", static_cast<long>(::getpid()),
+                 g_nTempSerial.fetch_add(1));
+    std::string temp = target + szSuffix;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool bOk = true;
+    if (bExists && S_ISREG(st.st_mode)) bOk = ::fchmod(fd, st.st_mode & 07777) == 0;
+    bOk = bOk && writeAll(fd, pData, nLength) && writeAll(fd, pMore, nMore);
+    bOk = bOk && ::fsync(fd) == 0;
+    bOk = (::close(fd) == 0) && bOk;
+    bOk = bOk && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!bOk) ::unlink(temp.c_str());
+    return bOk;
+}
