@@ -22,9 +22,11 @@ CMainCalcInterface::CMainCalcInterface() {
     CFormulaLists::Instance().Clear();
     SharedCompileState::Instance().Reset();
     FormulaStringPool::Instance().Reset();
+    explain_.Init(kExplainCapacity);
 }
 
 CMainCalcInterface::~CMainCalcInterface() {
+    explain_.Destroy();
     CalcEngine::Instance().Reset();
     CFormulaLists::Instance().Clear();
     SharedCompileState::Instance().Reset();
@@ -176,6 +178,22 @@ int CMainCalcInterface::GetDrawText(char* buffer, int index) const {
     if (!buffer || !text) return 0;
     std::memcpy(buffer, text, FormulaStringPool::kSlotSize);
     return 1;
+}
+
+const char* CMainCalcInterface::ExplainFormula(const char* text) {
+    if (!text) return nullptr;
+    size_t length = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n' || (*p == '\r' && p[1] == '\n')) continue;
+        if (length + 1 >= sizeof explainText_) return nullptr;
+        explainText_[length++] = *p;
+    }
+    explainText_[length] = 0;
+    try {
+        return explain_.Explain(explainText_);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void CMainCalcInterface::SetDataCallback(CalcDataCallback callback) { CalcEngine::Instance().SetDataCallback(callback); }

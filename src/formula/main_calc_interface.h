@@ -12,6 +12,7 @@
 #pragma once
 
 #include "formula/calc_data.h"
+#include "formula/explain.h"
 #include "formula/indexinfo.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ class CIndexCalc;
 class CMainCalcInterface {
 public:
     static constexpr int kMaxPath = 256;
+    static constexpr int kExplainCapacity = 16000;
 
     // An empty store (no formulas until LoadUserFormulas); empties the
     // shared compile state and the string pool.
@@ -72,6 +74,12 @@ public:
     // pool.
     int GetDrawText(char* buffer, int index) const;
 
+    // The formula text put into words (GBK): one sentence per statement,
+    // each followed by CR LF. Line breaks of the text are removed first.
+    // Null for a null text, one of kExplainCapacity characters or more, or
+    // when memory runs out. The result lives until the next call.
+    const char* ExplainFormula(const char* text);
+
     // Stores the chart's data callback (null: the engine asks nothing and
     // functions needing data leave their results without value).
     void SetDataCallback(CalcDataCallback callback);
@@ -83,4 +91,6 @@ public:
 
 private:
     char path_[kMaxPath] = {};
+    CExpLain explain_;
+    char explainText_[kExplainCapacity] = {};
 };
