@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "feature/ixcommon.h"
 #include "security/wipe.h"
 #include "taapi/src/applayer-5x/tcapi/TcPacket.h"
 #include "vezeveza/check.h"
@@ -210,4 +212,42 @@ DWORD CTcParameterSet::GetAttachSize() const {
 BOOL CTcParameterSet::IsEncoded(WORD wFieldID) const {
     Item item{};
     return Find(TCPS_BYTE, TCPS_BYTES, wFieldID, item) && (item.flags & TCPS_ENCODE);
+}
+
+BOOL CTcParameterSet::WriteTo(CIXCommon* pDataSet) const {
+    if (m_bOverflow) {
+        clibVerifyFailed(CLIB_SOURCE_NAME, __LINE__, "!IsOverflow()");
+        return FALSE;
+    }
+    if (pDataSet == nullptr) return FALSE;
+    DWORD offset = kHeadSize;
+    Item item{};
+    while (ItemAt(offset, item)) {
+        const BOOL bEncode = (item.flags & TCPS_ENCODE) != 0;
+        BOOL ok = TRUE;
+        switch (item.kind) {
+            case TCPS_BYTE:
+                ok = pDataSet->SetItemFlagValue(item.fieldID, item.data[0]);
+                break;
+            case TCPS_INT:
+                ok = pDataSet->SetItemLongValue(item.fieldID, static_cast<LONG>(TcGetDword(item.data)));
+                break;
+            case TCPS_UINT:
+                ok = pDataSet->SetItemFlagValue(item.fieldID, TcGetDword(item.data));
+                break;
+            case TCPS_TEXT: {
+                std::string text(reinterpret_cast<const char*>(item.data), item.length);
+                ok = pDataSet->SetItemValue(item.fieldID, text.c_str(), bEncode);
+                security::Wipe(text.data(), text.size());
+                break;
+            }
+            case TCPS_BYTES:
+                ok = pDataSet->SetItemBinaryValue(item.fieldID, item.data, item.length, bEncode, TRUE);
+                break;
+            default:
+                break;
+        }
+        if (!ok) return FALSE;
+    }
+    return TRUE;
 }
