@@ -331,6 +331,10 @@ public:
     UINT m_nLocalCodePage = 936;
     UINT m_nLanguageCodePage = 936;
 
+protected:
+    std::atomic<DWORD> m_nJobSerial{0};
+    std::atomic<DWORD> m_nRequestSerial{0};
+
 private:
     struct CBrokenEntry {
         CTcClient* m_pClient;
@@ -373,7 +377,5 @@ private:
     std::list<CTcJob*> m_lstReconnEndJobs;
     std::atomic<bool> m_bReconnectBusy{false};
     time_t m_tIdle = 0;
-    std::atomic<DWORD> m_nJobSerial{0};
-    std::atomic<DWORD> m_nRequestSerial{0};
     CRegistry m_registry;
 };

@@ -519,24 +519,28 @@ char* CTcClient::GetTerminalInfo(CTcPeer* pPeer, char* pszBuffer, int nSize) {
     return pszBuffer;
 }
 
+void CTcClient::ResealSecrets() {
+    // A fresh block moves the secrets and their key to new places.
+    CAutoLock lock(&m_csLock);
+    std::string secrets[4];
+    for (int i = 0; i < 4; ++i) {
+        secrets[i].assign(kSecretSizes[i], '\0');
+        if (!m_sandbox.GetData(i, secrets[i].data(), kSecretSizes[i])) secrets[i][0] = '\0';
+    }
+    m_sandbox.Reset();
+    for (int i = 0; i < 4; ++i) {
+        m_sandbox.PutData(i, secrets[i].c_str());
+        security::Wipe(secrets[i].data(), secrets[i].size());
+    }
+}
+
 void CTcClient::OnHeartBeat() {
     CTcCliModel* pModel = GetCliModel();
     if (pModel == nullptr) return;
     const time_t tNow = time(nullptr);
     if (tNow - m_tResealed > kResealSeconds) {
-        // A fresh block moves the secrets and their key to new places.
         m_tResealed = tNow;
-        CAutoLock lock(&m_csLock);
-        std::string secrets[4];
-        for (int i = 0; i < 4; ++i) {
-            secrets[i].assign(kSecretSizes[i], '\0');
-            if (!m_sandbox.GetData(i, secrets[i].data(), kSecretSizes[i])) secrets[i][0] = '\0';
-        }
-        m_sandbox.Reset();
-        for (int i = 0; i < 4; ++i) {
-            m_sandbox.PutData(i, secrets[i].c_str());
-            security::Wipe(secrets[i].data(), secrets[i].size());
-        }
+        ResealSecrets();
     }
     CAutoLock lock(&m_csLock);
     const int s = m_nState;

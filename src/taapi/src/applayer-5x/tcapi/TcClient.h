@@ -247,6 +247,8 @@ public:
     // The heartbeat check: reseals the secret store every 900 seconds,
     // sends a heartbeat when due and closes a connection silent too long.
     void OnHeartBeat() override;
+    // Draws a fresh store block and puts the four secrets back into it.
+    void ResealSecrets();
 
     // ---- Login information and dictionaries (TcClientLogin.cpp) -------------
     void SetLoginInfo(CIXCommon* pAnswer);
