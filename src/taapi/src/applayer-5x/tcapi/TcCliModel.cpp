@@ -167,15 +167,6 @@ void CTcCliModel::GetTrafficTotals(DWORD* pdwSent, DWORD* pdwReceived) const {
     if (pdwReceived) *pdwReceived = static_cast<DWORD>(GetBytesReceived());
 }
 
-void CTcCliModel::SetProxy(int nKind, const char* pszHost, WORD wPort, DWORD, const char* pszUser,
-                           const char* pszPassword, const char*, DWORD, const char*) {
-    CSkepCliModel::SetProxy(nKind, pszHost, wPort, pszUser, pszPassword);
-}
-
-void CTcCliModel::SetRelay(int nKind, const char* pszText, WORD wValue) {
-    CSkepCliModel::SetRelay(nKind, pszText, wValue);
-}
-
 BOOL CTcCliModel::SetDataCallback(TCDATACALLBACK lpfn, std::uintptr_t dwUser) {
     m_lpfnData = lpfn;
     m_dwDataUser = dwUser;

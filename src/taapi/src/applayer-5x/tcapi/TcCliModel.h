@@ -203,11 +203,6 @@ public:
     WORD GetProtocolLevel(DWORD dwKind) const;
     int GetReserved() const { return 0; }
     void GetTrafficTotals(DWORD* pdwSent, DWORD* pdwReceived) const;
-    // Texts cut to 31 characters (the last two as stated), null as empty.
-    void SetProxy(int nKind, const char* pszHost, WORD wPort, DWORD dwValue1, const char* pszUser,
-                  const char* pszPassword, const char* pszText127, DWORD dwValue2,
-                  const char* pszText259);
-    void SetRelay(int nKind, const char* pszText, WORD wValue);
     BOOL SetDataCallback(TCDATACALLBACK lpfn, std::uintptr_t dwUser);
     BOOL SetEventCallback(TCEVENTCALLBACK lpfn, std::uintptr_t dwUser);
     BOOL SetJobCallback(TCJOBCALLBACK lpfn, std::uintptr_t dwUser);
