@@ -328,7 +328,9 @@ void CTcJob::Submit() {
             }
         }
         if (m_nJobType == TCJK_CONNECT) {
-            pClient->SetState(TC_STATE_NEW);
+            // A connect job refused for a busy or logged-in client, or one of
+            // a round that is over, must not reset that client's state.
+            if (!m_bStale) pClient->SetState(TC_STATE_NEW);
         } else if (m_nJobType == TCJK_LOGIN || m_nJobType == TCJK_RELOGIN) {
             const bool bRelogin = m_nJobType == TCJK_RELOGIN;
             if (m_nErrType != 0) {
