@@ -10,11 +10,15 @@
 #include "formula/string_pool.h"
 #include "formula/superanaly.h"
 #include "formula/system_formulas.h"
+#include "formula/user_formula_file.h"
 #include "vezeveza/check.h"
 
 #include <strings.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <new>
 
 CMainCalcInterface::CMainCalcInterface() {
@@ -26,6 +30,7 @@ CMainCalcInterface::CMainCalcInterface() {
 }
 
 CMainCalcInterface::~CMainCalcInterface() {
+    if (path_[0]) SaveUserFormulas();
     explain_.Destroy();
     CalcEngine::Instance().Reset();
     CFormulaLists::Instance().Clear();
@@ -38,6 +43,35 @@ bool CMainCalcInterface::LoadUserFormulas(const char* path) {
     std::strcpy(path_, path);
     CFormulaLists::Instance().BuildSystemList();
     SharedCompileState::Instance().ForgetFrom(0);
+    ReadUserFormulaFile();
+    return true;
+}
+
+bool CMainCalcInterface::ReloadUserFormulas() {
+    if (!path_[0]) return false;
+    CFormulaLists& lists = CFormulaLists::Instance();
+    lists.FreeUserRecords(false);
+    SharedCompileState::Instance().ForgetFrom(lists.SystemCount());
+    return ReadUserFormulaFile();
+}
+
+bool CMainCalcInterface::ReadUserFormulaFile() {
+    UserFormulaFile::ReadResult result;
+    const bool taken = UserFormulaFile::Read(path_, &result);
+    keepOldFile_ = result == UserFormulaFile::ReadResult::Refused || result == UserFormulaFile::ReadResult::Partial;
+    return taken;
+}
+
+bool CMainCalcInterface::SaveUserFormulas() {
+    if (!path_[0]) return false;
+    const std::string kept = std::string(path_) + ".refused";
+    const bool moved = keepOldFile_ && std::rename(path_, kept.c_str()) == 0;
+    if (keepOldFile_ && !moved && errno != ENOENT) return false;
+    if (UserFormulaFile::Write(path_) != 1) {
+        if (moved) std::rename(kept.c_str(), path_);
+        return false;
+    }
+    keepOldFile_ = false;
     return true;
 }
 
