@@ -4,7 +4,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "vezeveza/encoding.h"
+
 namespace tatest {
+
+std::string Gbk(const std::string& utf8) {
+    std::string out(utf8.size() + 1, '\0');
+    const int n = clibUtf8ToGbk(utf8.data(), static_cast<int>(utf8.size()), out.data(),
+                                static_cast<int>(out.size()));
+    out.resize(static_cast<size_t>(n > 0 ? n : 0));
+    return out;
+}
 
 int ClosedPort() {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);

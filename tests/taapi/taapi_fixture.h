@@ -68,6 +68,9 @@ inline int IntOf(kiv::IObject* object, const char* key) {
     return value;
 }
 
+// The GBK form of a UTF-8 text, as the engine's own texts are kept.
+std::string Gbk(const std::string& utf8);
+
 inline std::string TextOf(kiv::IObject* object, const char* key) {
     const char* text = nullptr;
     object->Get(key, &text);

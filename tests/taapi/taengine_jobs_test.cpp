@@ -184,7 +184,7 @@ TEST(TAEngineJobs, TimeJobsFinishAfterTheirTime) {
         EXPECT_EQ(IntOf(done, "ErrCode"), row.errCode);
         if (row.errCode) {
             EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_LOCAL);
-            EXPECT_EQ(TextOf(done, "ErrInfo"), "加入时间链失败");
+            EXPECT_EQ(TextOf(done, "ErrInfo"), Gbk("加入时间链失败"));
         }
         done->Release();
         job->Release();

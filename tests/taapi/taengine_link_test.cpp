@@ -137,7 +137,7 @@ TEST_F(TAEngineLink, FixedHostAndClientsThatDoNotBalance) {
 TEST_F(TAEngineLink, OpenFailures) {
     CTALoopbackServer refusing;
     ASSERT_TRUE(refusing.Start());
-    refusing.SetOpenRefusal("维护中");
+    refusing.SetOpenRefusal(Gbk("维护中"));
     EngineFixture f(EngineXml("ConnectTimeOut=\"2000\"",
                               ClusterXml(100, {Host(1, ClosedPort()), Host(2, ClosedPort())}) +
                                   ClusterXml(200, {Host(1, refusing.GetPort())})));
@@ -149,7 +149,7 @@ TEST_F(TAEngineLink, OpenFailures) {
         const char* infoPart;
     };
     const Row rows[] = {
-        {"cluster not configured", 999, 0, TAERR_NO_CLUSTER, "服务器分组未配置"},
+        {"cluster not configured", 999, 0, TAERR_NO_CLUSTER, "服务器分组未配置。"},
         {"host not configured", 100, 9, TAERR_CONNECT_FAILED, "HostID=9"},
         {"every host down", 100, 0, TAERR_CONNECT_FAILED, "连接服务器失败"},
         {"open refused", 200, 0, TAERR_CONNECT_FAILED, "维护中"},
@@ -161,7 +161,7 @@ TEST_F(TAEngineLink, OpenFailures) {
         ASSERT_NE(open, nullptr);
         EXPECT_EQ(IntOf(open, "ErrType"), TAERR_TYPE_LOCAL);
         EXPECT_EQ(IntOf(open, "ErrCode"), row.code);
-        EXPECT_NE(TextOf(open, "ErrInfo").find(row.infoPart), std::string::npos)
+        EXPECT_NE(TextOf(open, "ErrInfo").find(Gbk(row.infoPart)), std::string::npos)
             << TextOf(open, "ErrInfo");
         open->Release();
         int host = -1;
@@ -291,7 +291,7 @@ TEST_F(TAEngineLink, PinnedServerKeyMustMatch) {
     open = f.Open(f.Client(200));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(IntOf(open, "ErrCode"), TAERR_CONNECT_FAILED);
-    EXPECT_NE(TextOf(open, "ErrInfo").find("公钥"), std::string::npos) << TextOf(open, "ErrInfo");
+    EXPECT_NE(TextOf(open, "ErrInfo").find(Gbk("公钥")), std::string::npos);
     open->Release();
 }
 
@@ -302,7 +302,7 @@ TEST_F(TAEngineLink, ACipherTheServerDoesNotGrantIsRefused) {
     IJob* open = f.Open(f.Client(100));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(IntOf(open, "ErrCode"), TAERR_CONNECT_FAILED);
-    EXPECT_NE(TextOf(open, "ErrInfo").find("加密方式"), std::string::npos);
+    EXPECT_NE(TextOf(open, "ErrInfo").find(Gbk("加密方式")), std::string::npos);
     open->Release();
 }
 
@@ -347,6 +347,7 @@ TEST_F(TAEngineLink, ASilentServerTimesJobsOutThenLosesTheLink) {
     EXPECT_EQ(IntOf(echo, "ErrType"), TAERR_TYPE_LOCAL);
     EXPECT_EQ(IntOf(echo, "ErrCode"), TAERR_TIMEOUT);
     EXPECT_EQ(IntOf(echo, "JobEvent"), TAJOB_EVENT_TIMEDOUT);
+    EXPECT_EQ(TextOf(echo, "ErrInfo"), "\xD7\xF7\xD2\xB5\xB3\xAC\xCA\xB1");  // GBK 作业超时
     EXPECT_GE(MsSince(start), 90);
     echo->Release();
     IJob* closed = f.NextOf("CTAJob_Closed", 3000);
@@ -654,6 +655,27 @@ TEST_F(TAEngineLink, ShutdownWithJobsPendingFinishesThemAsCancelled) {
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(IntOf(done, "ErrCode"), TAERR_CANCELLED);
     done->Release();
+}
+
+TEST_F(TAEngineLink, AClientReleasedWhileItOpensKeepsNoLink) {
+    CTALoopbackServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetOpenDelay(100);
+    EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, server.GetPort())})));
+    IClient* client = f.engine()->CreateClient("CT_INET", 100);
+    IJob* job = f.Job(client, "CTAJob_Open", 2);
+    ASSERT_TRUE(job->Execute());
+    job->Release();
+    EXPECT_GT(client->Release(), 0) << "the open job and its link still hold the client";
+    IJob* open = f.NextOf("CTAJob_Open");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(IntOf(open, "ErrCode"), TAERR_CONNECT_FAILED);
+    open->Release();
+    const auto start = Clock::now();
+    while (server.GetConnectionCount() > 0 && MsSince(start) < 2000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(server.GetConnectionCount(), 0);
 }
 
 TEST_F(TAEngineLink, RequestsWithoutALinkFail) {

@@ -18,6 +18,7 @@
 #include "security/randpool.h"
 #include "security/rsa.h"
 #include "taapi/src/taprotocol.h"
+#include "taapi/src/tatext.h"
 
 namespace {
 
@@ -370,7 +371,7 @@ void CTALoopbackServer::HandleOpen(Connection& c, CTAFrame& frame) {
     if (!TAParseOpenRequest(frame.m_body, request)) {
         reply.m_kind = CTALoopbackReply::kError;
         reply.m_nErrCode = 1;
-        reply.m_strErrText = "打开请求错误";
+        reply.m_strErrText = TAText("打开请求错误");
     } else if (!strRefusal.empty()) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_lastOpen = request;
@@ -412,7 +413,7 @@ void CTALoopbackServer::HandleKey(Connection& c, CTAFrame& frame) {
         CTALoopbackReply reply;
         reply.m_kind = CTALoopbackReply::kError;
         reply.m_nErrCode = 3;
-        reply.m_strErrText = "密钥交换失败";
+        reply.m_strErrText = TAText("密钥交换失败");
         Reply(c, frame, reply);
         c.m_bCloseWhenFlushed = TRUE;
         return;

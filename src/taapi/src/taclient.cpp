@@ -4,6 +4,7 @@
 
 #include "taapi/src/tajob.h"
 #include "taapi/src/tapeer.h"
+#include "taapi/src/tatext.h"
 #include "taapi/taengine.h"
 
 using namespace kiv::taapi;
@@ -42,11 +43,12 @@ int CTAClient::Release() {
     CTAPeer* pLink = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        m_bReleased = TRUE;
         pLink = m_pLink;
         if (pLink) pLink->AddRef();
     }
     if (pLink) {
-        pLink->Close(TRUE, TAERR_CANCELLED, "客户端已释放", FALSE);
+        pLink->Close(TRUE, TAERR_CANCELLED, TAText("客户端已释放"), FALSE);
         pLink->Release();
     }
     return ReleaseRef();
@@ -83,7 +85,7 @@ BOOL CTAClient::SetV(const char* pszKey, va_list args) {
         m_nQSID = va_arg(args, int);
         m_strQSID = MakeText(va_arg(args, const char*));
     } else {
-        m_pEngine->LogPrint(1, "不支持Key-->%s(%s)", pszKey, m_strClassName.c_str());
+        m_pEngine->LogPrint(1, TAText("不支持Key-->%s(%s)"), pszKey, m_strClassName.c_str());
         return FALSE;
     }
     return TRUE;
@@ -109,7 +111,7 @@ BOOL CTAClient::GetV(const char* pszKey, va_list args) {
     } else if (Is(pszKey, "HaveBalance")) {
         *va_arg(args, int*) = m_bHaveBalance;
     } else {
-        m_pEngine->LogPrint(1, "不支持Key-->%s(%s)", pszKey, m_strClassName.c_str());
+        m_pEngine->LogPrint(1, TAText("不支持Key-->%s(%s)"), pszKey, m_strClassName.c_str());
         return FALSE;
     }
     return TRUE;
@@ -145,6 +147,19 @@ CTAPeer* CTAClient::GetLink() const {
 void CTAClient::AttachLink(CTAPeer* pPeer, int nHostID, const std::string& strEthernetIp,
                            const std::string& strInternetIp) {
     CTAPeer* pOld = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_bReleased) {
+            // Nobody owns the client any more: a link opened for it now
+            // would keep it alive.
+            pOld = pPeer;
+            pPeer = nullptr;
+        }
+    }
+    if (!pPeer) {
+        pOld->Close(TRUE, TAERR_CANCELLED, TAText("客户端已释放"), FALSE);
+        return;
+    }
     pPeer->AddRef();
     pPeer->MarkAttached();
     {
@@ -156,7 +171,7 @@ void CTAClient::AttachLink(CTAPeer* pPeer, int nHostID, const std::string& strEt
         m_strInternetIp = strInternetIp;
     }
     if (pOld) {
-        pOld->Close(TRUE, TAERR_CANCELLED, "连接被新连接取代", FALSE);
+        pOld->Close(TRUE, TAERR_CANCELLED, TAText("连接被新连接取代"), FALSE);
         pOld->Release();
     }
 }
@@ -172,6 +187,6 @@ BOOL CTAClient::DetachLink(CTAPeer* pPeer) {
 }
 
 void CTAClient::OnPush(CTAPeer* /*pPeer*/, CTAFrame& frame) {
-    m_pEngine->LogPrint(2, "未处理的推送(%s,Func=%u,Len=%u)", m_strClassName.c_str(),
+    m_pEngine->LogPrint(2, TAText("未处理的推送(%s,Func=%u,Len=%u)"), m_strClassName.c_str(),
                         frame.m_wFuncNo, static_cast<unsigned>(frame.m_body.size()));
 }

@@ -49,7 +49,8 @@ public:
     CTAPeer* GetLink() const;
     // Makes an opened link the client's link (referencing it), with the host
     // it reached and the addresses of its two ends; a link held before is
-    // closed quietly.
+    // closed quietly. A client its owner has released closes the link
+    // instead.
     void AttachLink(CTAPeer* pPeer, int nHostID, const std::string& strEthernetIp,
                     const std::string& strInternetIp);
     // Forgets the link when it is the client's; true when it was.
@@ -69,6 +70,7 @@ private:
     std::atomic<int> m_nRefs{1};
 
     mutable std::mutex m_lock;
+    BOOL m_bReleased = FALSE;  // the owner gave its reference back
     int m_nClusterID;
     int m_nSeparator = 0;
     BOOL m_bHaveBalance = TRUE;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "litexml/xml.h"
+#include "taapi/src/tatext.h"
 #include "vezeveza/profile.h"
 
 namespace {
@@ -89,7 +90,7 @@ BOOL CTAConfig::LoadXml(const char* pText, int nLength, const char* pszHomePath,
     if (pText && nLength > 0) {
         CXMLPro xml("TAAPI");
         if (!xml.LoadFromBuffer(pText, nLength, XML_CP_GBK)) {
-            if (pError) *pError = "配置XML解析失败";
+            if (pError) *pError = TAText("配置XML解析失败");
             return FALSE;
         }
         const HXMLNODE hRoot = xml.GetRootElement();

@@ -9,6 +9,7 @@
 #include "taapi/src/tajobfactory.h"
 #include "taapi/src/tajobqueue.h"
 #include "taapi/src/tapeer.h"
+#include "taapi/src/tatext.h"
 #include "taapi/src/tauid.h"
 #include "vezeveza/check.h"
 
@@ -45,7 +46,7 @@ IEngine* CTAEngine::CreateInstance(const char* pszConfig, int nLength, const cha
     auto* pEngine = new CTAEngine(strHome.c_str());
     pEngine->ApplyConfig(pConfig);
     pEngine->m_strMachineUid = TALoadMachineUid(strHome.c_str(), pConfig->m_engine.m_strUidKey.c_str());
-    pEngine->LogPrint(0, "TA引擎创建(Home=%s,Clusters=%d)", strHome.c_str(),
+    pEngine->LogPrint(0, TAText("TA引擎创建(Home=%s,Clusters=%d)"), strHome.c_str(),
                       static_cast<int>(pConfig->m_clusters.size()));
     return pEngine;
 }
@@ -138,7 +139,7 @@ BOOL CTAEngine::SetV(const char* pszKey, va_list args) {
         ApplyConfig(pConfig);
         return TRUE;
     }
-    LogPrint(1, "不支持Key-->%s(CTAEngine)", pszKey);
+    LogPrint(1, TAText("不支持Key-->%s(CTAEngine)"), pszKey);
     return FALSE;
 }
 
@@ -152,7 +153,7 @@ BOOL CTAEngine::GetV(const char* pszKey, va_list args) {
         *va_arg(args, int*) = m_log.GetLevel();
         return TRUE;
     }
-    LogPrint(1, "不支持Key-->%s(CTAEngine)", pszKey);
+    LogPrint(1, TAText("不支持Key-->%s(CTAEngine)"), pszKey);
     return FALSE;
 }
 
@@ -165,18 +166,18 @@ BOOL CTAEngine::StartupEx(char* pszError, int nErrorSize) {
     auto pIocp = std::make_unique<CIocpInst>();
     if (!pIocp->Create() ||
         !pIocp->StartThreads(this, std::max(1, pConfig->m_engine.m_nIoThreads), "TA网络线程")) {
-        CopyError(pszError, nErrorSize, "完成端口启动失败");
+        CopyError(pszError, nErrorSize, TAText("完成端口启动失败"));
         return FALSE;
     }
     if (!m_timers.Start()) {
         pIocp->Destroy();
-        CopyError(pszError, nErrorSize, "定时线程启动失败");
+        CopyError(pszError, nErrorSize, TAText("定时线程启动失败"));
         return FALSE;
     }
     if (!StartWorkers(std::max(1, pConfig->m_engine.m_nWorkThreads))) {
         m_timers.Stop(0);
         pIocp->Destroy();
-        CopyError(pszError, nErrorSize, "工作线程启动失败");
+        CopyError(pszError, nErrorSize, TAText("工作线程启动失败"));
         return FALSE;
     }
     {
@@ -188,7 +189,7 @@ BOOL CTAEngine::StartupEx(char* pszError, int nErrorSize) {
         m_bRunning = TRUE;
     }
     ArmPeerCheck();
-    LogPrint(0, "TA引擎启动");
+    LogPrint(0, TAText("TA引擎启动"));
     return TRUE;
 }
 
@@ -202,7 +203,7 @@ void CTAEngine::CloseAllPeers() {
         }
     }
     for (CTAPeer* pPeer : peers) {
-        pPeer->Close(TRUE, TAERR_CANCELLED, "引擎已停止", TRUE);
+        pPeer->Close(TRUE, TAERR_CANCELLED, TAText("引擎已停止"), TRUE);
         pPeer->Release();
     }
 }
@@ -225,7 +226,7 @@ BOOL CTAEngine::ShutdownEx(int nSeconds) {
     }
     if (nCheckTimer) m_timers.Cancel(nCheckTimer);
     for (CTAJob* pJob : jobs) {
-        pJob->Cancel("作业已取消(引擎已停止)");
+        pJob->Cancel(TAText("作业已取消(引擎已停止)"));
         pJob->Release();
     }
     CloseAllPeers();
@@ -237,7 +238,7 @@ BOOL CTAEngine::ShutdownEx(int nSeconds) {
         pIocp = m_pIocp.get();
     }
     if (pIocp) pIocp->Destroy();
-    LogPrint(0, "TA引擎停止");
+    LogPrint(0, TAText("TA引擎停止"));
     return bInTime;
 }
 

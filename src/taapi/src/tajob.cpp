@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "taapi/src/taclient.h"
-#include "taapi/taengine.h"
 #include "taapi/src/tajobqueue.h"
+#include "taapi/src/tatext.h"
+#include "taapi/taengine.h"
 
 using namespace kiv::taapi;
 
@@ -98,7 +99,7 @@ BOOL CTAJob::SetV(const char* pszKey, va_list args) {
         m_nTFSFlag = va_arg(args, int);
     } else {
         if (m_pEngine) {
-            m_pEngine->LogPrint(1, "不支持Key-->%s(%s)", pszKey, m_strClassName.c_str());
+            m_pEngine->LogPrint(1, TAText("不支持Key-->%s(%s)"), pszKey, m_strClassName.c_str());
         }
         return FALSE;
     }
@@ -152,7 +153,7 @@ BOOL CTAJob::GetV(const char* pszKey, va_list args) {
         *va_arg(args, int*) = m_nTFSParamFlag;
     } else {
         if (m_pEngine) {
-            m_pEngine->LogPrint(1, "不支持Key-->%s(%s)", pszKey, m_strClassName.c_str());
+            m_pEngine->LogPrint(1, TAText("不支持Key-->%s(%s)"), pszKey, m_strClassName.c_str());
         }
         return FALSE;
     }
@@ -181,10 +182,10 @@ BOOL CTAJob::Execute() {
     }
     AddRef();  // the engine's while the job runs; Finish gives it back
     if (!m_pEngine->JobStarted(this)) {
-        FinishLocal(TAERR_CANCELLED, "作业已取消(引擎已停止)");
+        FinishLocal(TAERR_CANCELLED, TAText("作业已取消(引擎已停止)"));
         return TRUE;
     }
-    m_pEngine->LogPrint(4, "作业开始 %s Job=%p", m_strClassName.c_str(), static_cast<void*>(this));
+    m_pEngine->LogPrint(4, TAText("作业开始 %s Job=%p"), m_strClassName.c_str(), static_cast<void*>(this));
     if (UsesJobTimeOut()) {
         const int nTimeOut = RunTimeOutMs();
         CTAJobRef ref(this);
@@ -223,7 +224,7 @@ BOOL CTAJob::Finish(int nErrType, int nErrCode, const char* pszErrInfo, const st
     }
     if (nTimer) m_pEngine->GetTimers().Cancel(nTimer);
     OnFinished();
-    m_pEngine->LogPrint(4, "作业完成 %s Job=%p ErrType=%d ErrCode=%d ErrInfo=%s",
+    m_pEngine->LogPrint(4, TAText("作业完成 %s Job=%p ErrType=%d ErrCode=%d ErrInfo=%s"),
                         m_strClassName.c_str(), static_cast<void*>(this), nErrType, nErrCode,
                         pszErrInfo ? pszErrInfo : "");
     m_pEngine->JobFinished(this);
@@ -241,7 +242,7 @@ void CTAJob::Cancel(const char* pszWhy) {
         if (m_state != kRunning) return;
         m_nJobEvent = TAJOB_EVENT_CANCELLED;
     }
-    FinishLocal(TAERR_CANCELLED, pszWhy ? pszWhy : "作业已取消");
+    FinishLocal(TAERR_CANCELLED, pszWhy ? pszWhy : TAText("作业已取消"));
 }
 
 void CTAJob::TimeOut(std::uint64_t nRun) {
@@ -258,7 +259,7 @@ void CTAJob::OnTimeout() {
         if (m_state != kRunning) return;
         m_nJobEvent = TAJOB_EVENT_TIMEDOUT;
     }
-    FinishLocal(TAERR_TIMEOUT, "作业超时");
+    FinishLocal(TAERR_TIMEOUT, TAText("作业超时"));
 }
 
 BOOL CTAJob::IsRunning() const {

@@ -3,6 +3,7 @@
 #include "taapi/src/taclient.h"
 #include "taapi/src/tapeer.h"
 #include "taapi/src/taprotocol.h"
+#include "taapi/src/tatext.h"
 
 using namespace kiv::taapi;
 
@@ -11,23 +12,23 @@ CTAJobRequest::CTAJobRequest(const char* pszClassName) : CTAJob(pszClassName) {}
 void CTAJobRequest::Run() {
     CTAPeer* pPeer = GetClient() ? GetClient()->GetLink() : nullptr;
     if (!pPeer) {
-        FinishLocal(TAERR_NOT_CONNECTED, "未连接服务器");
+        FinishLocal(TAERR_NOT_CONNECTED, TAText("未连接服务器"));
         return;
     }
     CTAFrame frame;
     std::string strError;
     if (!BuildRequest(frame, &strError)) {
         pPeer->Release();
-        FinishLocal(TAERR_REQUEST, ("请求数据包错误: " + strError).c_str());
+        FinishLocal(TAERR_REQUEST, (TAText("请求数据包错误: ") + strError).c_str());
         return;
     }
     if (!pPeer->SendRequest(this, frame, &strError)) {
         const BOOL bOpen = pPeer->IsOpen();
         pPeer->Release();
         if (bOpen) {
-            FinishLocal(TAERR_REQUEST, ("请求数据包错误: " + strError).c_str());
+            FinishLocal(TAERR_REQUEST, (TAText("请求数据包错误: ") + strError).c_str());
         } else {
-            FinishLocal(TAERR_NOT_CONNECTED, "连接已断开");
+            FinishLocal(TAERR_NOT_CONNECTED, TAText("连接已断开"));
         }
         return;
     }
@@ -65,7 +66,7 @@ void CTAJobRequest::OnAnswer(CTAFrame& answer) {
         if (TAParseErrorAnswer(answer.m_body, error)) {
             Finish(TAERR_TYPE_SERVER, error.m_nCode, error.m_strText.c_str());
         } else {
-            FinishLocal(TAERR_UNPACK, "数据解包失败。");
+            FinishLocal(TAERR_UNPACK, TAText("数据解包失败。"));
         }
         return;
     }

@@ -9,6 +9,7 @@
 #include "security/byteorder.h"
 #include "security/des.h"
 #include "security/sessionrender.h"
+#include "taapi/src/tatext.h"
 #include "vezeveza/check.h"
 
 using security::LoadLE16;
@@ -193,7 +194,7 @@ BOOL CTAPacketCodec::PackBody(const CTAFrame& frame, std::vector<BYTE>& packed, 
                               BOOL* pbCompressed, std::string* pError) {
     const DWORD dwLength = static_cast<DWORD>(frame.m_body.size());
     if (frame.m_body.size() > m_dwMaxBody) {
-        SetError(pError, "数据包过长");
+        SetError(pError, TAText("数据包过长"));
         return FALSE;
     }
     BOOL bCompress = FALSE;
@@ -206,7 +207,7 @@ BOOL CTAPacketCodec::PackBody(const CTAFrame& frame, std::vector<BYTE>& packed, 
         uLongf nPacked = compressBound(dwLength);
         packed.resize(nPacked);
         if (compress(packed.data(), &nPacked, frame.m_body.data(), dwLength) != Z_OK) {
-            SetError(pError, "数据压缩失败");
+            SetError(pError, TAText("数据压缩失败"));
             return FALSE;
         }
         packed.resize(nPacked);
@@ -215,7 +216,7 @@ BOOL CTAPacketCodec::PackBody(const CTAFrame& frame, std::vector<BYTE>& packed, 
     }
     const int nCipher = (frame.m_dwFlags & TA_FRAMEF_NO_CIPHER) ? TA_CIPHER_NONE : m_nCipher;
     if (!m_pEncrypt->Encrypt(nCipher, packed)) {
-        SetError(pError, "数据加密失败");
+        SetError(pError, TAText("数据加密失败"));
         return FALSE;
     }
     *pnCipher = nCipher;
@@ -249,7 +250,7 @@ BOOL CTAPacketCodec::Encode(const CTAFrame& frame, std::vector<BYTE>& out, std::
     BOOL bCompressed = FALSE;
     if (!PackBody(frame, packed, &nCipher, &bCompressed, pError)) return FALSE;
     if (packed.size() > TA_FAMILY11_MAX_BODY) {
-        SetError(pError, "数据包过长");
+        SetError(pError, TAText("数据包过长"));
         return FALSE;
     }
     BYTE header[TA_HEADER11_SIZE];
@@ -269,7 +270,7 @@ BOOL CTAPacketCodec::EncodeFamily14(const CTAFrame& frame, std::vector<BYTE>& ou
                                     std::string* pError) {
     const BOOL bRequest = m_nRole == TA_ROLE_CLIENT;
     if (frame.m_option.size() > (bRequest ? 255u : 0u)) {
-        SetError(pError, "选项区过长");
+        SetError(pError, TAText("选项区过长"));
         return FALSE;
     }
     std::vector<BYTE> packed;
@@ -277,7 +278,7 @@ BOOL CTAPacketCodec::EncodeFamily14(const CTAFrame& frame, std::vector<BYTE>& ou
     BOOL bCompressed = FALSE;
     if (!PackBody(frame, packed, &nCipher, &bCompressed, pError)) return FALSE;
     if (packed.size() > TA_FAMILY14_MAX_BODY) {
-        SetError(pError, "数据包过长");
+        SetError(pError, TAText("数据包过长"));
         return FALSE;
     }
     const BYTE flag =
@@ -309,13 +310,13 @@ BOOL CTAPacketCodec::UnpackBody(int nCipher, BOOL bCompressed, const BYTE* pPack
                                 DWORD dwPacked, DWORD dwUnpacked, std::vector<BYTE>& body,
                                 std::string* pError) {
     if (!CipherAccepted(nCipher)) {
-        SetError(pError, "加密方式不符");
+        SetError(pError, TAText("加密方式不符"));
         return FALSE;
     }
     std::vector<BYTE> plain;
     DWORD dwPlain = 0;
     if (!m_pDecrypt->Decrypt(nCipher, pPacked, dwPacked, plain, &dwPlain)) {
-        SetError(pError, "数据解密失败");
+        SetError(pError, TAText("数据解密失败"));
         return FALSE;
     }
     if (bCompressed) {
@@ -326,7 +327,7 @@ BOOL CTAPacketCodec::UnpackBody(int nCipher, BOOL bCompressed, const BYTE* pPack
         const int nResult = uncompress(dwUnpacked ? body.data() : &dummy, &nOut, plain.data(),
                                        dwPlain);
         if (nResult != Z_OK || nOut != dwUnpacked) {
-            SetError(pError, "数据解压失败");
+            SetError(pError, TAText("数据解压失败"));
             return FALSE;
         }
         return TRUE;
@@ -336,7 +337,7 @@ BOOL CTAPacketCodec::UnpackBody(int nCipher, BOOL bCompressed, const BYTE* pPack
     const BOOL bFits = bBlockMode ? (dwUnpacked <= dwPlain && RoundUp(dwUnpacked, dwUnit) == dwPlain)
                                   : dwUnpacked == dwPlain;
     if (!bFits) {
-        SetError(pError, "数据长度不符");
+        SetError(pError, TAText("数据长度不符"));
         return FALSE;
     }
     plain.resize(dwUnpacked);
@@ -393,16 +394,16 @@ int CTAPacketReader::NextFamily11(CTAFrame& frame) {
     if (dwAvail < TA_HEADER11_SIZE) return TAPKT_NEED_MORE;
     const BYTE* h = m_buffer.data() + m_dwStart;
     if ((h[0] & 0x0F) != kFamilyNibble11 || (h[0] & kFlagReserved) != 0) {
-        return Fail("包头标志字节错误");
+        return Fail(TAText("包头标志字节错误"));
     }
-    if (h[1] < TA_FRAME_REQUEST || h[1] > TA_FRAME_PUSH) return Fail("包类型错误");
+    if (h[1] < TA_FRAME_REQUEST || h[1] > TA_FRAME_PUSH) return Fail(TAText("包类型错误"));
     const BYTE nKind = h[1];
     const BOOL bFromServer = m_pCodec->GetRole() == TA_ROLE_CLIENT;
-    if ((nKind == TA_FRAME_REQUEST) == bFromServer) return Fail("包类型错误");
+    if ((nKind == TA_FRAME_REQUEST) == bFromServer) return Fail(TAText("包类型错误"));
     const DWORD dwPacked = Load24(h + 8);
     const DWORD dwUnpacked = Load24(h + 11);
     const DWORD dwMax = m_pCodec->GetMaxBody();
-    if (dwUnpacked > dwMax || dwPacked > dwMax + kCipherOverhead) return Fail("数据包过长");
+    if (dwUnpacked > dwMax || dwPacked > dwMax + kCipherOverhead) return Fail(TAText("数据包过长"));
     if (dwAvail < TA_HEADER11_SIZE + dwPacked) return TAPKT_NEED_MORE;
     std::string strError;
     std::vector<BYTE> body;
@@ -428,12 +429,12 @@ int CTAPacketReader::NextFamily14(CTAFrame& frame, const BYTE* h, DWORD dwAvail,
     const DWORD dwHeader = bRequest ? TA_HEADER14_REQUEST_SIZE : TA_HEADER14_ANSWER_SIZE;
     if (dwAvail < dwHeader) return TAPKT_NEED_MORE;
     const BYTE flag = bRequest ? h[0] : h[4];
-    if (bRequest && (flag & 0x0F) != kFamilyNibble14) return Fail("包头标志字节错误");
-    if ((flag & kFlagReserved) != 0) return Fail("包头标志字节错误");
+    if (bRequest && (flag & 0x0F) != kFamilyNibble14) return Fail(TAText("包头标志字节错误"));
+    if ((flag & kFlagReserved) != 0) return Fail(TAText("包头标志字节错误"));
     const DWORD dwOption = bRequest ? h[5] : 0;
     const DWORD dwPacked = LoadLE16(bRequest ? h + 6 : h + 12);
     const DWORD dwUnpacked = LoadLE16(bRequest ? h + 8 : h + 14);
-    if (dwUnpacked > m_pCodec->GetMaxBody()) return Fail("数据包过长");
+    if (dwUnpacked > m_pCodec->GetMaxBody()) return Fail(TAText("数据包过长"));
     const DWORD dwTotal = dwHeader + dwOption + dwPacked;
     if (dwAvail < dwTotal) return TAPKT_NEED_MORE;
     std::string strError;
@@ -468,16 +469,16 @@ int CTAPacketReader::NextHttp(CTAFrame& frame) {
         }
     }
     if (dwHead == 0) {
-        return dwAvail >= TA_HTTP_HEAD_LIMIT ? Fail("HTTP头过长") : TAPKT_NEED_MORE;
+        return dwAvail >= TA_HTTP_HEAD_LIMIT ? Fail(TAText("HTTP头过长")) : TAPKT_NEED_MORE;
     }
     const BOOL bRequest = m_pCodec->GetRole() == TA_ROLE_SERVER;
     const std::string head(p, dwHead);
     if (bRequest) {
-        if (head.compare(0, 5, "POST ") != 0) return Fail("HTTP请求行错误");
+        if (head.compare(0, 5, "POST ") != 0) return Fail(TAText("HTTP请求行错误"));
     } else if (head.compare(0, 9, "HTTP/1.1 ") != 0 && head.compare(0, 9, "HTTP/1.0 ") != 0) {
-        return Fail("HTTP状态行错误");
+        return Fail(TAText("HTTP状态行错误"));
     } else if (head.compare(9, 4, "200 ") != 0) {
-        return Fail("HTTP状态错误: " + head.substr(9, std::min<size_t>(head.find('\r') - 9, 64)));
+        return Fail(TAText("HTTP状态错误: ") + head.substr(9, std::min<size_t>(head.find('\r') - 9, 64)));
     }
     long long nContent = -1;
     size_t nLine = head.find("\r\n") + 2;
@@ -485,7 +486,7 @@ int CTAPacketReader::NextHttp(CTAFrame& frame) {
         const size_t nEnd = head.find("\r\n", nLine);
         const std::string line = head.substr(nLine, nEnd - nLine);
         const size_t nColon = line.find(':');
-        if (nColon == std::string::npos) return Fail("HTTP头行错误");
+        if (nColon == std::string::npos) return Fail(TAText("HTTP头行错误"));
         const std::string name = line.substr(0, nColon);
         size_t nValue = nColon + 1;
         while (nValue < line.size() && (line[nValue] == ' ' || line[nValue] == '\t')) ++nValue;
@@ -493,17 +494,17 @@ int CTAPacketReader::NextHttp(CTAFrame& frame) {
         if (name.size() == 14 && EqualsNoCase(name.c_str(), "content-length", 14)) {
             if (nContent >= 0 || value.empty() || value.size() > 9 ||
                 value.find_first_not_of("0123456789") != std::string::npos) {
-                return Fail("HTTP Content-Length错误");
+                return Fail(TAText("HTTP Content-Length错误"));
             }
             nContent = std::stoll(value);
         } else if (name.size() == 17 && EqualsNoCase(name.c_str(), "transfer-encoding", 17)) {
-            return Fail("HTTP Transfer-Encoding不支持");
+            return Fail(TAText("HTTP Transfer-Encoding不支持"));
         }
         nLine = nEnd + 2;
     }
-    if (nContent < 0) return Fail("HTTP缺少Content-Length");
+    if (nContent < 0) return Fail(TAText("HTTP缺少Content-Length"));
     const DWORD dwLimit = TA_HEADER14_ANSWER_SIZE + 255 + m_pCodec->GetMaxBody() + kCipherOverhead;
-    if (nContent > static_cast<long long>(dwLimit)) return Fail("数据包过长");
+    if (nContent > static_cast<long long>(dwLimit)) return Fail(TAText("数据包过长"));
     const DWORD dwContent = static_cast<DWORD>(nContent);
     if (dwAvail < dwHead + dwContent) return TAPKT_NEED_MORE;
     DWORD dwUsed = 0;
@@ -511,7 +512,7 @@ int CTAPacketReader::NextHttp(CTAFrame& frame) {
     const int nResult = NextFamily14(frame, pInner, dwContent, &dwUsed);
     if (nResult == TAPKT_ERROR) return nResult;
     if (nResult == TAPKT_NEED_MORE || dwUsed != dwContent) {
-        return Fail("HTTP内容与数据包长度不符");
+        return Fail(TAText("HTTP内容与数据包长度不符"));
     }
     Consume(dwHead + dwContent);
     return TAPKT_FRAME;

@@ -11,6 +11,7 @@
 #include "taapi/src/taclient.h"
 #include "taapi/src/tajobrequest.h"
 #include "taapi/src/taref.h"
+#include "taapi/src/tatext.h"
 #include "taapi/taengine.h"
 #include "vezeveza/netaddr.h"
 
@@ -84,13 +85,13 @@ void CTAPeer::Start(OpenProc onOpen) {
         m_pIocp = pIocp;
     }
     if (!pIocp) {
-        Fail("引擎未启动");
+        Fail(TAText("引擎未启动"));
         return;
     }
     int nError = 0;
     CSockAddress addr{};
     if (clibSockResolve(m_settings.m_strAddress.c_str(), m_settings.m_wPort, &addr, 1, &nError) < 1) {
-        Fail(std::string("地址无法解析: ") + m_settings.m_strAddress);
+        Fail(std::string(TAText("地址无法解析: ")) + m_settings.m_strAddress);
         return;
     }
     SOCKET hSocket = clibSockCreate(addr.m_addr.ss_family, &nError);
@@ -101,7 +102,7 @@ void CTAPeer::Start(OpenProc onOpen) {
     clibSockSetNoDelay(hSocket);
     HIOCPSOCK hSock = pIocp->Attach(hSocket);
     if (!hSock) {
-        Fail("无法加入完成端口");
+        Fail(TAText("无法加入完成端口"));
         return;
     }
     {
@@ -110,9 +111,9 @@ void CTAPeer::Start(OpenProc onOpen) {
     }
     TTARef<CTAPeer> self(this);
     const std::uint64_t nTimer = m_pEngine->GetTimers().Add(
-        m_settings.m_nConnectTimeOutMs, [self] { self->Fail("连接服务器超时"); });
+        m_settings.m_nConnectTimeOutMs, [self] { self->Fail(TAText("连接服务器超时")); });
     if (!nTimer) {
-        Fail("引擎未启动");
+        Fail(TAText("引擎未启动"));
         return;
     }
     {
@@ -137,9 +138,9 @@ void CTAPeer::OnIocpComplete(CIocpOverlapped* pOverlapped, DWORD dwBytes, int nE
     if (nError != 0) {
         std::string strReason;
         if (nError == IOCP_ERR_EOF) {
-            strReason = "服务器关闭了连接";
+            strReason = TAText("服务器关闭了连接");
         } else if (nError == IOCP_ERR_ABORTED) {
-            strReason = "连接已关闭";
+            strReason = TAText("连接已关闭");
         } else {
             const int nCode = clibSockErrorFromErrno(
                 nError, pOverlapped == &m_ovConnect ? SOCKERR_CONNECT : SOCKERR_RECV);
@@ -197,16 +198,16 @@ void CTAPeer::OnOpenAnswer(const CTAFrame* pAnswer, const std::string& strError)
     }
     CTAErrorAnswer error;
     if (pAnswer->m_wFuncNo == TA_FUNC_ERROR && TAParseErrorAnswer(pAnswer->m_body, error)) {
-        Fail("服务器拒绝连接: " + error.m_strText);
+        Fail(TAText("服务器拒绝连接: ") + error.m_strText);
         return;
     }
     CTAOpenAnswer answer;
     if (pAnswer->m_wFuncNo != TA_FUNC_OPEN || !TAParseOpenAnswer(pAnswer->m_body, answer)) {
-        Fail("连接应答错误");
+        Fail(TAText("连接应答错误"));
         return;
     }
     if (answer.m_wVersion < 1) {
-        Fail("服务器协议版本不符");
+        Fail(TAText("服务器协议版本不符"));
         return;
     }
     {
@@ -215,7 +216,7 @@ void CTAPeer::OnOpenAnswer(const CTAFrame* pAnswer, const std::string& strError)
     }
     const int nWanted = m_settings.m_nCipherMode;
     if (answer.m_nCipher != nWanted) {
-        Fail("服务器加密方式不符");
+        Fail(TAText("服务器加密方式不符"));
         return;
     }
     if (nWanted == TA_CIPHER_NONE) {
@@ -223,7 +224,7 @@ void CTAPeer::OnOpenAnswer(const CTAFrame* pAnswer, const std::string& strError)
         return;
     }
     if (answer.m_keyModulus.empty()) {
-        Fail("服务器未给出公钥");
+        Fail(TAText("服务器未给出公钥"));
         return;
     }
     if (!m_settings.m_strKeyMD5.empty()) {
@@ -231,7 +232,7 @@ void CTAPeer::OnOpenAnswer(const CTAFrame* pAnswer, const std::string& strError)
         MD5HexOfBuffer(answer.m_keyModulus.data(), static_cast<int>(answer.m_keyModulus.size()),
                        szDigest);
         if (m_settings.m_strKeyMD5 != szDigest) {
-            Fail("服务器公钥与配置不符");
+            Fail(TAText("服务器公钥与配置不符"));
             return;
         }
     }
@@ -239,7 +240,7 @@ void CTAPeer::OnOpenAnswer(const CTAFrame* pAnswer, const std::string& strError)
     std::vector<BYTE> nonce(TA_NONCE_SIZE);
     if (!m_pEngine->RandomBytes(key, sizeof(key)) ||
         !m_pEngine->RandomBytes(nonce.data(), TA_NONCE_SIZE)) {
-        Fail("无法产生会话密钥");
+        Fail(TAText("无法产生会话密钥"));
         return;
     }
     // Session cipher types that read their key as text stop at a zero byte.
@@ -248,7 +249,7 @@ void CTAPeer::OnOpenAnswer(const CTAFrame* pAnswer, const std::string& strError)
     request.m_nonce = nonce;
     if (!TARsaEncrypt(answer.m_keyModulus, answer.m_keyExponent, key, sizeof(key),
                       request.m_encryptedKey)) {
-        Fail("服务器公钥不可用");
+        Fail(TAText("服务器公钥不可用"));
         return;
     }
     BOOL bKeyed = FALSE;
@@ -263,7 +264,7 @@ void CTAPeer::OnOpenAnswer(const CTAFrame* pAnswer, const std::string& strError)
     }
     std::memset(key, 0, sizeof(key));
     if (!bKeyed) {
-        Fail("加密方式不可用");
+        Fail(TAText("加密方式不可用"));
         return;
     }
     CTAFrame frame;
@@ -289,7 +290,7 @@ void CTAPeer::OnKeyAnswer(const CTAFrame* pAnswer, const std::string& strError,
     std::vector<BYTE> echoed;
     if (pAnswer->m_wFuncNo != TA_FUNC_KEY || pAnswer->m_nCipher != m_settings.m_nCipherMode ||
         !TAParseKeyAnswer(pAnswer->m_body, echoed) || echoed != nonce) {
-        Fail("密钥交换失败");
+        Fail(TAText("密钥交换失败"));
         return;
     }
     {
@@ -333,7 +334,7 @@ void CTAPeer::StartRecv() {
     int nError = 0;
     if (!pIocp->Recv(hSock, &m_ovRecv, &nError)) {
         Release();
-        Close(FALSE, TAERR_NOT_CONNECTED, "接收失败", TRUE);
+        Close(FALSE, TAERR_NOT_CONNECTED, TAText("接收失败"), TRUE);
     }
 }
 
@@ -344,9 +345,9 @@ void CTAPeer::OnReceived(DWORD dwBytes) {
         const int nResult = m_reader.Next(frame);
         if (nResult == TAPKT_NEED_MORE) break;
         if (nResult == TAPKT_ERROR) {
-            m_pEngine->LogPrint(0, "数据包错误(Host=%d): %s", m_settings.m_nHostID,
+            m_pEngine->LogPrint(0, TAText("数据包错误(Host=%d): %s"), m_settings.m_nHostID,
                                 m_reader.GetError().c_str());
-            Close(FALSE, TAERR_UNPACK, "数据解包失败: " + m_reader.GetError(), TRUE);
+            Close(FALSE, TAERR_UNPACK, TAText("数据解包失败: ") + m_reader.GetError(), TRUE);
             return;
         }
         {
@@ -374,7 +375,7 @@ void CTAPeer::Dispatch(CTAFrame& frame) {
         std::lock_guard<std::mutex> lock(m_lock);
         const auto it = m_pending.find(frame.m_dwTransId);
         if (it == m_pending.end()) {
-            m_pEngine->LogPrint(2, "丢弃过期应答(TransId=%u,Func=%u)", frame.m_dwTransId,
+            m_pEngine->LogPrint(2, TAText("丢弃过期应答(TransId=%u,Func=%u)"), frame.m_dwTransId,
                                 frame.m_wFuncNo);
             return;
         }
@@ -392,7 +393,7 @@ void CTAPeer::Dispatch(CTAFrame& frame) {
 BOOL CTAPeer::Queue(CTAFrame& frame, CPending pending, BOOL bTouch, std::string* pError) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_state == kClosed || m_state == kIdle || m_state == kConnecting) {
-        if (pError) *pError = "连接已断开";
+        if (pError) *pError = TAText("连接已断开");
         return FALSE;
     }
     frame.m_nKind = TA_FRAME_REQUEST;
@@ -424,7 +425,7 @@ void CTAPeer::PumpSend() {
     int nError = 0;
     if (!pIocp->Send(hSock, &m_ovSend, &nError)) {
         Release();
-        Close(FALSE, TAERR_NOT_CONNECTED, "发送失败", TRUE);
+        Close(FALSE, TAERR_NOT_CONNECTED, TAText("发送失败"), TRUE);
     }
 }
 
@@ -441,7 +442,7 @@ BOOL CTAPeer::SendRequest(CTAJobRequest* pJob, CTAFrame& frame, std::string* pEr
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (m_state != kOpen) {
-            if (pError) *pError = "连接已断开";
+            if (pError) *pError = TAText("连接已断开");
             return FALSE;
         }
     }
@@ -496,7 +497,7 @@ void CTAPeer::Close(BOOL bOnPurpose, int nErrCode, const std::string& strReasonI
         if (m_state == kClosed) return;
         if (m_bClosing && !bOnPurpose) {
             bOnPurpose = TRUE;
-            strReason = "连接已关闭";
+            strReason = TAText("连接已关闭");
         }
         bWasOpen = m_state == kOpen;
         m_state = kClosed;
@@ -512,7 +513,7 @@ void CTAPeer::Close(BOOL bOnPurpose, int nErrCode, const std::string& strReasonI
     if (nTimer) m_pEngine->GetTimers().Cancel(nTimer);
     if (hSock) pIocp->Close(hSock);
     if (bWasOpen) m_pEngine->UnregisterPeer(this);
-    m_pEngine->LogPrint(bOnPurpose ? 3 : 1, "连接关闭(Host=%d,%s): %s", m_settings.m_nHostID,
+    m_pEngine->LogPrint(bOnPurpose ? 3 : 1, TAText("连接关闭(Host=%d,%s): %s"), m_settings.m_nHostID,
                         m_settings.m_strAddress.c_str(), strReason.c_str());
     for (auto& entry : pending) {
         if (entry.second.m_pJob) {
@@ -552,7 +553,7 @@ void CTAPeer::Check(std::int64_t nNowMs) {
         }
     }
     if (bDead) {
-        Close(FALSE, TAERR_NOT_CONNECTED, "服务器无响应,连接已断开", TRUE);
+        Close(FALSE, TAERR_NOT_CONNECTED, TAText("服务器无响应,连接已断开"), TRUE);
         return;
     }
     if (!bHeartbeat) return;

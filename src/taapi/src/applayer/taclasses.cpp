@@ -3,9 +3,9 @@
 #include "taapi/src/applayer/tajoblink.h"
 #include "taapi/src/applayer/tajoblocal.h"
 #include "taapi/src/applayer/tajobopen.h"
-#include "taapi/src/tapacket.h"
 #include "taapi/src/taclient.h"
 #include "taapi/src/tajobfactory.h"
+#include "taapi/src/tapacket.h"
 
 namespace {
 

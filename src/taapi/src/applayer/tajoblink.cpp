@@ -6,6 +6,7 @@
 #include "taapi/src/tapeer.h"
 #include "taapi/src/taprotocol.h"
 #include "taapi/src/taref.h"
+#include "taapi/src/tatext.h"
 
 using namespace kiv::taapi;
 
@@ -15,7 +16,7 @@ constexpr int kOrderlyCloseWaitMs = 3000;
 
 void CloseLinkOf(CTAClient* pClient) {
     if (CTAPeer* pPeer = pClient->GetLink()) {
-        pPeer->Close(TRUE, TAERR_CANCELLED, "连接已关闭", TRUE);
+        pPeer->Close(TRUE, TAERR_CANCELLED, TAText("连接已关闭"), TRUE);
         pPeer->Release();
     }
 }
@@ -45,11 +46,11 @@ void CTAJob_CloseEx::Run() {
     CTAJobRef ref(this);
     TTARef<CTAPeer> link(pPeer);
     const BOOL bSent = pPeer->SendControl(frame, [ref, link](const CTAFrame*, const std::string&) {
-        link->Close(TRUE, TAERR_CANCELLED, "连接已关闭", TRUE);
+        link->Close(TRUE, TAERR_CANCELLED, TAText("连接已关闭"), TRUE);
         ref->Finish(TAERR_TYPE_NONE, 0, "");
     });
     if (!bSent) {
-        pPeer->Close(TRUE, TAERR_CANCELLED, "连接已关闭", TRUE);
+        pPeer->Close(TRUE, TAERR_CANCELLED, TAText("连接已关闭"), TRUE);
         Finish(TAERR_TYPE_NONE, 0, "");
     }
     pPeer->Release();

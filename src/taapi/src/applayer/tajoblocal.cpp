@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "taapi/src/tatext.h"
 #include "taapi/taengine.h"
 
 using namespace kiv::taapi;
@@ -48,7 +49,7 @@ void CTAJob_Time::Run() {
                                               [ref] { ref->Finish(TAERR_TYPE_NONE, 0, ""); });
     }
     if (!nTimer) {
-        FinishLocal(TAERR_TIMECHAIN, "加入时间链失败");
+        FinishLocal(TAERR_TIMECHAIN, TAText("加入时间链失败"));
         return;
     }
     BOOL bEnded = FALSE;

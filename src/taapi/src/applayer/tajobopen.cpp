@@ -10,6 +10,7 @@
 #include "taapi/src/tapeer.h"
 #include "taapi/src/taprotocol.h"
 #include "taapi/src/taref.h"
+#include "taapi/src/tatext.h"
 #include "taapi/taengine.h"
 #include "vezeveza/check.h"
 
@@ -102,7 +103,7 @@ void CTAJob_Open::Run() {
     const std::shared_ptr<const CTAConfig> pConfig = GetEngine()->GetConfig();
     const CTAClusterConfig* pCluster = pConfig->FindCluster(pClient->GetClusterID());
     if (!pCluster || pCluster->m_hosts.empty()) {
-        FinishLocal(TAERR_NO_CLUSTER, "服务器分组未配置。");
+        FinishLocal(TAERR_NO_CLUSTER, TAText("服务器分组未配置。"));
         return;
     }
     std::vector<const CTAHostConfig*> hosts;
@@ -130,7 +131,7 @@ void CTAJob_Open::Run() {
     }
     if (hosts.empty()) {
         char szError[128];
-        clibSnprintf(szError, sizeof(szError), "服务器(HostID=%d)未配置", m_nHostID);
+        clibSnprintf(szError, sizeof(szError), TAText("服务器(HostID=%d)未配置"), m_nHostID);
         FinishLocal(TAERR_CONNECT_FAILED, szError);
         return;
     }
@@ -252,14 +253,14 @@ void CTAJob_Open::OnAttempt(std::uint64_t nGeneration, size_t nIndex, CTAPeer* p
             a.m_bDone = TRUE;
             a.m_bOpened = bOpened;
             a.m_nElapsedMs = CTATimerChain::NowMs() - m_nStartMs;
-            GetEngine()->LogPrint(3, "连接主站(Host=%d)%s,耗时%lldms %s", a.m_nHostID,
-                                  bOpened ? "成功" : "失败",
+            GetEngine()->LogPrint(3, TAText("连接主站(Host=%d)%s,耗时%lldms %s"), a.m_nHostID,
+                                  bOpened ? TAText("成功") : TAText("失败"),
                                   static_cast<long long>(a.m_nElapsedMs), strError.c_str());
             if (!bOpened) m_strLastError = strError;
             nDecision = Judge(a.m_nElapsedMs, FALSE);
         }
     }
-    if (bLate) pPeer->Close(TRUE, TAERR_CANCELLED, "均衡落选", FALSE);
+    if (bLate) pPeer->Close(TRUE, TAERR_CANCELLED, TAText("均衡落选"), FALSE);
     if (nDecision != -1) Resolve(nDecision);
 }
 
@@ -270,7 +271,7 @@ void CTAJob_Open::OnWindowEnd() {
         m_nWindowTimer = 0;
         if (m_bResolved || !IsRunningLocked()) return;
         nDecision = Judge(CTATimerChain::NowMs() - m_nStartMs, TRUE);
-        if (nDecision == -2 && m_strLastError.empty()) m_strLastError = "连接服务器超时";
+        if (nDecision == -2 && m_strLastError.empty()) m_strLastError = TAText("连接服务器超时");
     }
     Resolve(nDecision);
 }
@@ -313,11 +314,11 @@ void CTAJob_Open::Resolve(int nWinner) {
         if (nTimer) GetEngine()->GetTimers().Cancel(nTimer);
     }
     for (CTAPeer* pLoser : losers) {
-        pLoser->Close(TRUE, TAERR_CANCELLED, "均衡落选", FALSE);
+        pLoser->Close(TRUE, TAERR_CANCELLED, TAText("均衡落选"), FALSE);
         pLoser->Release();
     }
     if (!pWinner) {
-        FinishLocal(TAERR_CONNECT_FAILED, ("连接服务器失败: " + strError).c_str());
+        FinishLocal(TAERR_CONNECT_FAILED, (TAText("连接服务器失败: ") + strError).c_str());
         return;
     }
     CTAClient* pClient = GetClient();
@@ -325,9 +326,9 @@ void CTAJob_Open::Resolve(int nWinner) {
                         pWinner->GetServerSeenAddress());
     if (!pWinner->IsOpen()) {
         pClient->DetachLink(pWinner);
-        FinishLocal(TAERR_CONNECT_FAILED, "连接服务器失败: 连接已断开");
+        FinishLocal(TAERR_CONNECT_FAILED, TAText("连接服务器失败: 连接已断开"));
     } else {
-        GetEngine()->LogPrint(2, "连接服务器成功(Cluster=%d,Host=%d)", pClient->GetClusterID(),
+        GetEngine()->LogPrint(2, TAText("连接服务器成功(Cluster=%d,Host=%d)"), pClient->GetClusterID(),
                               nHostID);
         Opened(pWinner);
     }
@@ -353,7 +354,7 @@ void CTAJob_Open::OnFinished() {
         if (nTimer) GetEngine()->GetTimers().Cancel(nTimer);
     }
     for (CTAPeer* pPeer : unresolved) {
-        pPeer->Close(TRUE, TAERR_CANCELLED, "作业已结束", FALSE);
+        pPeer->Close(TRUE, TAERR_CANCELLED, TAText("作业已结束"), FALSE);
         pPeer->Release();
     }
 }
@@ -386,10 +387,10 @@ void CTAJob_OpenEx::Opened(CTAPeer* pPeer) {
             pJob->Finish(TAERR_TYPE_NONE, 0, "");
             return;
         }
-        if (pAnswer) link->Close(FALSE, TAERR_UNPACK, "服务器时间应答错误", TRUE);
+        if (pAnswer) link->Close(FALSE, TAERR_UNPACK, TAText("服务器时间应答错误"), TRUE);
         pJob->FinishLocal(TAERR_CONNECT_FAILED,
-                          ("获取服务器时间失败: " + (pAnswer ? std::string("应答错误") : strError))
+                          (TAText("获取服务器时间失败: ") + (pAnswer ? std::string(TAText("应答错误")) : strError))
                               .c_str());
     });
-    if (!bSent) FinishLocal(TAERR_CONNECT_FAILED, "获取服务器时间失败: 连接已断开");
+    if (!bSent) FinishLocal(TAERR_CONNECT_FAILED, TAText("获取服务器时间失败: 连接已断开"));
 }
