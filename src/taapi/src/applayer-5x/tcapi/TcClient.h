@@ -370,7 +370,6 @@ private:
     int m_nState = TC_STATE_NEW;
     int m_nGeneration = 0;
     time_t m_tRetry = 0;
-    int m_nReserved = -1;
     int m_nFailures = 0;
     std::atomic<int> m_nReconnectMark{0};
     DWORD m_adwServerCodes[5] = {};

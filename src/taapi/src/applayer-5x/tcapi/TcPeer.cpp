@@ -56,8 +56,8 @@ void CTcPeer::ClearServerState() {
     m_anOptions[4] = 1;  // Is4XStyle
 }
 
-CTcCliModel* CTcPeer::GetTcCliModel() {
-    return dynamic_cast<CTcCliModel*>(GetCliModel());
+CTcCliModel* CTcPeer::GetCliModel() const {
+    return dynamic_cast<CTcCliModel*>(CSkepPeer::GetCliModel());
 }
 
 CTcClient* CTcPeer::GetTcClient() {
@@ -66,16 +66,6 @@ CTcClient* CTcPeer::GetTcClient() {
     auto* pTcClient = dynamic_cast<CTcClient*>(pClient);
     if (pTcClient == nullptr) pClient->DelRef(CLIB_SOURCE_NAME, __LINE__);
     return pTcClient;
-}
-
-UINT CTcPeer::ClientCodePage() {
-    UINT nCodePage = 936;
-    if (CTcCliModel* pModel = GetTcCliModel()) nCodePage = pModel->m_nLocalCodePage;
-    if (CTcClient* pClient = GetTcClient()) {
-        nCodePage = pClient->GetServerCodePage();
-        pClient->DelRef(CLIB_SOURCE_NAME, __LINE__);
-    }
-    return nCodePage;
 }
 
 // ---- Cipher operations -----------------------------------------------------------
@@ -189,7 +179,7 @@ void CTcPeer::SetTunnelName(const char* pszName) {
 
 CSkepTransaction* CTcPeer::NewTransaction(int nClass, WORD wFuncID, DWORD dwRequestSize,
                                           BYTE nOptionLength, BYTE nCipherMode) {
-    CSkepCliModel* pModel = GetCliModel();
+    CSkepCliModel* pModel = CSkepPeer::GetCliModel();
     if (pModel == nullptr) return nullptr;
     CSkepTransaction* pTrans =
         pModel->AllocTransaction(m_dwRoutingID, SKEP_TKIND_TALK, nClass, CLIB_SOURCE_NAME, __LINE__);
@@ -215,7 +205,9 @@ CSkepTransaction* CTcPeer::NewTransaction(int nClass, WORD wFuncID, DWORD dwRequ
 }
 
 void CTcPeer::FreeTransaction(CSkepTransaction* pTrans) {
-    if (CSkepCliModel* pModel = GetCliModel()) pModel->ReleaseTransaction(pTrans, CLIB_SOURCE_NAME);
+    if (CSkepCliModel* pModel = CSkepPeer::GetCliModel()) {
+        pModel->ReleaseTransaction(pTrans, CLIB_SOURCE_NAME);
+    }
 }
 
 // ---- Codec ----------------------------------------------------------------------------------
@@ -241,7 +233,7 @@ BOOL CTcPeer::Decode(CSkepMsg* pAnsMsg) {
     }
     const DWORD dwNeeded = TcAnswerNeededSize(reinterpret_cast<const BYTE*>(pAnsMsg->m_pBuf));
     if (pAnsMsg->m_dwCapacity < dwNeeded) {
-        CSkepCliModel* pModel = GetCliModel();
+        CSkepCliModel* pModel = CSkepPeer::GetCliModel();
         if (pModel == nullptr ||
             !pModel->GrowMsgBuffer(pAnsMsg, dwNeeded, pAnsMsg->m_dwTotalLength)) {
             return FALSE;

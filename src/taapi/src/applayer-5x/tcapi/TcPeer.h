@@ -120,8 +120,9 @@ public:
                               BYTE bParam5, BYTE bParam6, BYTE bParam7, const char* lpszKeyFile);
     virtual BOOL SetServerPublicKey(const BYTE* pKey, int nLength);
     virtual BOOL ExchangeSessionKey(const BYTE* pEnvelope, int nLength);
-    // The model as the TC model, or null.
-    virtual CTcCliModel* GetTcCliModel();
+    // The model as the TC model, or null (the transport's own model is
+    // CSkepPeer::GetCliModel).
+    virtual CTcCliModel* GetCliModel() const;
     // A transaction of kind 6 with the request header written: function
     // number, option length and cipher mode (1 only with the private-cipher
     // flag). Null when no transaction or buffer can be had.
@@ -204,10 +205,8 @@ private:
     // The bound client as a TC client, with a reference, or null.
     CTcClient* GetTcClient();
     void DispatchPush(CTcClient* pClient, CSkepMsg* pMsg);
-    UINT ClientCodePage();
 
     int m_nProtocolLevel;
-    BYTE m_bHeaderVersion = TC_HEADER_VERSION;
     CIPAddr m_inetAddr = {};
     std::int64_t m_nTimeOffset = 0;
     DWORD m_adwSession[5] = {};

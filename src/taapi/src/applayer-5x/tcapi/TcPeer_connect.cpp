@@ -146,7 +146,7 @@ void CTcPeer::ResetFunctionNumbers() {
 }
 
 BOOL CTcPeer::RestoreFromSiteCache(UINT* pnCodePage, UINT* pnDictCodePage) {
-    CTcCliModel* pModel = GetTcCliModel();
+    CTcCliModel* pModel = GetCliModel();
     CTcClient* pClient = GetTcClient();
     if (pModel == nullptr && pClient != nullptr) pModel = pClient->GetCliModel();
     if (pClient) pClient->DelRef(CLIB_SOURCE_NAME, __LINE__);
@@ -233,7 +233,7 @@ BOOL CTcPeer::RestoreFromSiteCache(UINT* pnCodePage, UINT* pnDictCodePage) {
 
 BOOL CTcPeer::ApplyConnectAnswer(CTcJob* pJob, const BYTE* pAnswer, DWORD dwLength) {
     CTcClient* pClient = GetTcClient();
-    CTcCliModel* pModel = GetTcCliModel();
+    CTcCliModel* pModel = GetCliModel();
     if (pModel == nullptr && pClient != nullptr) pModel = pClient->GetCliModel();
     const UINT nLocal = pModel ? pModel->m_nLocalCodePage : 936;
     BYTE head[TC_CONNECT_ANSWER_HEAD] = {};
@@ -450,7 +450,7 @@ void CTcPeer::SetServerMessage(CTcJob* pJob, DWORD dwFirst, DWORD dwSecond, cons
     m_dwMsgFirst = dwFirst;
     m_dwMsgSecond = dwSecond;
     CTcClient* pClient = GetTcClient();
-    CTcCliModel* pModel = GetTcCliModel();
+    CTcCliModel* pModel = GetCliModel();
     if (pModel == nullptr && pClient != nullptr) pModel = pClient->GetCliModel();
     if (pszText1 != nullptr) {
         m_astrMsgTexts[0] = pszText1;
