@@ -76,15 +76,16 @@ void CTcCliModel::ProcessReconnect(CTcClient* pCurrent, time_t tNow) {
         return;
     }
 
-    // 2. The candidates.
+    // 2. The candidates: clients whose reconnection the pass's reason
+    // allows (a marked, closed client). A client the host says nothing
+    // about is no candidate by that alone: a pass must never relog clients
+    // that are logged in or busy.
     const int nReason = pCurrent ? TCRC_REASON_PASS_CURRENT : TCRC_REASON_PASS;
     std::vector<CTcClient*> clients = CopyClients();
     std::vector<CTcClient*> candidates;
     for (CTcClient* pClient : clients) {
-        if (NotifyEvent(pClient, TCEV_VETO_QUERY, 0, nReason) &&
-            !pClient->CanReconnect(nReason, tNow)) {
-            continue;
-        }
+        NotifyEvent(pClient, TCEV_VETO_QUERY, 0, nReason);
+        if (!pClient->CanReconnect(nReason, tNow)) continue;
         pClient->ResetReconnect(tNow);
         candidates.push_back(pClient);
     }

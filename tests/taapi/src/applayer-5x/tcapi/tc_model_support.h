@@ -90,6 +90,10 @@ public:
                 record.a3 = m->m_dwSecond;
                 break;
             }
+            case TCEV_RELOGIN_ENDED:
+                record.a2 = reinterpret_cast<TCRELOGINENDED*>(a1)->m_bFailed;
+                record.a3 = reinterpret_cast<TCRELOGINENDED*>(a1)->m_bLimitReached;
+                break;
             default:
                 break;
         }
