@@ -89,9 +89,9 @@ bool clibExchangeElement(TTREEITEM&, CXMLProfileSection& section, const char* lp
 template <class K, class V>
 bool TMap<K, V>::Exchange(CXMLProfileSection& section) {
     if (section.IsStoring()) {
-        CXMLProfileEnumerator items = section.Enumerate(kItem, m_nCount);
+        CXMLProfileEnumerator items = section.Enumerate(kItem, this->m_nCount);
         HXMLNODE item = items.GetFirstPosition();
-        for (POSITION pos = GetStartPosition(); pos && item;) {
+        for (POSITION pos = this->GetStartPosition(); pos && item;) {
             K key{};
             V value{};
             GetNextAssoc(pos, key, value);
@@ -101,7 +101,7 @@ bool TMap<K, V>::Exchange(CXMLProfileSection& section) {
         }
         return true;
     }
-    RemoveAll();
+    this->RemoveAll();
     CXMLProfileEnumerator items = section.Enumerate(kItem, -1);
     for (HXMLNODE item = items.GetFirstPosition(); item;) {
         CXMLProfileSection entry(items, item);
@@ -144,9 +144,9 @@ bool TMultiMap::Exchange(CXMLProfileSection& section) {
 template <class K>
 bool THashList<K>::Exchange(CXMLProfileSection& section) {
     if (section.IsStoring()) {
-        CXMLProfileEnumerator items = section.Enumerate(kItem, m_nCount);
+        CXMLProfileEnumerator items = section.Enumerate(kItem, this->m_nCount);
         HXMLNODE item = items.GetFirstPosition();
-        for (POSITION pos = GetStartPosition(); pos && item;) {
+        for (POSITION pos = this->GetStartPosition(); pos && item;) {
             K key{};
             GetNext(pos, key);
             CXMLProfileSection entry(items, item);
@@ -154,7 +154,7 @@ bool THashList<K>::Exchange(CXMLProfileSection& section) {
         }
         return true;
     }
-    RemoveAll();
+    this->RemoveAll();
     CXMLProfileEnumerator items = section.Enumerate(kItem, -1);
     for (HXMLNODE item = items.GetFirstPosition(); item;) {
         CXMLProfileSection entry(items, item);
