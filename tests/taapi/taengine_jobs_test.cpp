@@ -140,6 +140,20 @@ TEST(TAEngineJobs, ClientAndEngineProperties) {
     EXPECT_FALSE(f.engine()->Set("ConfigXml", broken.c_str(), static_cast<int>(broken.size())));
 }
 
+TEST(TAEngineJobs, AClientRunsOnlyItsOwnJobs) {
+    EngineFixture f(kXml);
+    IClient* mine = f.Client(100);
+    IClient* other = f.Client(100);
+    IJob* job = f.Job(mine, "CTAJob_Null");
+    EXPECT_FALSE(other->Execute(job));
+    EXPECT_EQ(f.Next(50), nullptr);
+    EXPECT_TRUE(mine->Execute(job));
+    IJob* done = f.Next();
+    EXPECT_EQ(done, job);
+    if (done) done->Release();
+    job->Release();
+}
+
 TEST(TAEngineJobs, NullJobDeliversTheResultSetOnIt) {
     EngineFixture f(kXml);
     IJob* job = f.Job(f.Client(100), "CTAJob_Null", 7);

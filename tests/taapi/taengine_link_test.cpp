@@ -330,6 +330,38 @@ TEST_F(TAEngineLink, HeartbeatsKeepAnIdleLink) {
     done->Release();
 }
 
+TEST_F(TAEngineLink, RequestsMarkedNoTouchDoNotPutHeartbeatsOff) {
+    for (int noTouch : {0, 1}) {
+        SCOPED_TRACE(noTouch);
+        CTALoopbackServer server;
+        ASSERT_TRUE(server.Start());
+        EngineFixture f(EngineXml("HeartbeatInterval=\"60\" DeadTime=\"2000\"",
+                                  ClusterXml(100, {Host(1, server.GetPort())})));
+        IClient* client = f.Client(100);
+        IJob* open = f.Open(client);
+        ASSERT_NE(open, nullptr);
+        ASSERT_EQ(IntOf(open, "ErrType"), 0);
+        open->Release();
+        const auto start = Clock::now();
+        while (MsSince(start) < 400) {
+            IJob* job = f.Job(client, "TestEcho");
+            job->Set("Body", "q", 1);
+            job->Set("NoTouch", noTouch);
+            ASSERT_TRUE(job->Execute());
+            job->Release();
+            IJob* done = f.NextOf("TestEcho");
+            ASSERT_NE(done, nullptr);
+            done->Release();
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        if (noTouch) {
+            EXPECT_GE(server.GetHeartbeatCount(), 3);
+        } else {
+            EXPECT_EQ(server.GetHeartbeatCount(), 0);
+        }
+    }
+}
+
 TEST_F(TAEngineLink, ASilentServerTimesJobsOutThenLosesTheLink) {
     CTALoopbackServer server;
     ASSERT_TRUE(server.Start());

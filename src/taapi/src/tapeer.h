@@ -75,7 +75,8 @@ public:
     void Release();
 
     // Starts connecting and opening; the callback follows exactly once (also
-    // when Start fails at once).
+    // when Start fails at once, on the calling thread). A host name is
+    // resolved on the calling thread; configured hosts are usually addresses.
     void Start(OpenProc onOpen);
     // Makes the open link its client's: from now on its loss is reported.
     void MarkAttached();
