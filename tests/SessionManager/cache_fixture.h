@@ -75,23 +75,6 @@ inline std::string CacheSyscfg(const std::string& extraPublic = "", const std::s
     return "{\"Public\":{\"LogLevel\":4,\"UserNewCache\":1" + extraPublic + "}" + extraTop + "}";
 }
 
-// A parsed JSON object text -> the member's text ("" when absent).
-inline std::string JsonMember(const std::string& text, const char* pszName) {
-    JsonVariant* hRoot = JsonParseText(text.c_str(), 936, 936);
-    JsonVariant* hMember = JsonVariantGetByName(hRoot, pszName, FALSE);
-    std::string value = hMember ? JsonVariantGetText(hMember, TRUE) : "";
-    JsonVariantRelease(hMember);
-    JsonVariantRelease(hRoot);
-    return value;
-}
-
-inline int JsonMemberCount(const std::string& text) {
-    JsonVariant* hRoot = JsonParseText(text.c_str(), 936, 936);
-    int n = JsonVariantGetCount(hRoot);
-    JsonVariantRelease(hRoot);
-    return n;
-}
-
 class CacheHost : public HostFixture {
 public:
     explicit CacheHost(std::int64_t nNowMs = 1700000000000LL)

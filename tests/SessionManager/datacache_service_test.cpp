@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "SessionManager/HQDataMaintain.h"
 #include "cache_fixture.h"
 #include "vezeveza/encoding.h"
 
@@ -552,6 +553,37 @@ TEST_F(CacheServiceTest, WithoutAUsableDatabaseEveryRequestGoesOut) {
     host.Send(NewRedirect(4650, body));
     EXPECT_EQ(session->sent.size(), 1u) << "nothing was stored, so it goes out again";
     EXPECT_EQ(liveJobs(), 1) << "only the job the session holds";
+}
+
+}  // namespace
+
+// ---- With the real quote-maintenance service --------------------------------------------
+
+namespace {
+
+TEST(CacheWithMaintenance, HiddenPagesComeFromTheQuoteMaintenance) {
+    FakeClock clock(kNow);
+    HostFixture host({CHQDataMaintainSvr::ClassInfo(), CDataCache::ClassInfo()});
+    ASSERT_EQ(host.Start("{\"Public\":{\"LogLevel\":4,\"UserNewCache\":1,\"UseHQDataMaintain\":1}}"), 0);
+    kiv::mobile::IDataService* pMaintain = host.Service("HQDataMaintainSvr");
+    QSession* session = host.Session();
+    pMaintain->SetOpt("SubscribeStock", "600000", 1, 0);
+    pMaintain->SetOpt("SubscribeStock", "000001", 0, 0);
+    // Weak mode (from the start): 600000 is maintained but not current.
+    QJob* pHidden = NewRedirect(4650, QuoteRequest("600000", 1));
+    session->Execute(pHidden);
+    pHidden->Release();
+    ASSERT_EQ(session->host.size(), 1u);
+    EXPECT_EQ(session->host[0].errCode, 200002);
+    EXPECT_TRUE(session->sent.empty());
+    QJob* pCurrent = NewRedirect(4650, QuoteRequest("000001", 0));
+    session->Execute(pCurrent);
+    pCurrent->Release();
+    EXPECT_EQ(session->sent.size(), 1u) << "the current security is on screen";
+    QJob* pOther = NewRedirect(4650, QuoteRequest("000002", 0));
+    session->Execute(pOther);
+    pOther->Release();
+    EXPECT_EQ(session->sent.size(), 2u) << "a security nobody maintains is not hidden";
 }
 
 }  // namespace

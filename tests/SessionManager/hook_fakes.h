@@ -18,6 +18,7 @@
 #include "SessionManager/AppCore.h"
 #include "SessionManager/appcore/ISession.h"
 #include "fakes.h"
+#include "litejson/json.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "taapi/taapi.h"
@@ -121,6 +122,23 @@ inline QJob* NewTQL(const char* pszName, const std::string& body) {
     return pJob;
 }
 
+// A member of a JSON object text ("" when absent), and the member count.
+inline std::string JsonMember(const std::string& text, const char* pszName) {
+    JsonVariant* hRoot = JsonParseText(text.c_str(), 936, 936);
+    JsonVariant* hMember = JsonVariantGetByName(hRoot, pszName, FALSE);
+    std::string value = hMember ? JsonVariantGetText(hMember, TRUE) : "";
+    JsonVariantRelease(hMember);
+    JsonVariantRelease(hRoot);
+    return value;
+}
+
+inline int JsonMemberCount(const std::string& text) {
+    JsonVariant* hRoot = JsonParseText(text.c_str(), 936, 936);
+    int n = JsonVariantGetCount(hRoot);
+    JsonVariantRelease(hRoot);
+    return n;
+}
+
 // What reached the host through a session: a copy of the job's fields.
 struct HostEvent {
     int event;
@@ -169,9 +187,7 @@ public:
         return 0;
     }
     kiv::taapi::IJob* CreateJob(const char* cls, std::int64_t data, int type) override {
-        if (failCreateJob) return nullptr;
-        if (std::strcmp(cls, "CTAJob_InetTQL") != 0 && std::strcmp(cls, "CTAJob_Redirect") != 0)
-            return nullptr;
+        if (failCreateJob || !cls || !*cls) return nullptr;
         ++created;
         return new QJob(cls, data, type);
     }
@@ -207,6 +223,11 @@ public:
         return 5;
     }
 
+    // Forgets what went to the network.
+    void DropSent() {
+        for (QJob* pJob : sent) pJob->Release();
+        sent.clear();
+    }
     // Takes the job off the network list (the caller gets the session's
     // reference); null when it was not sent.
     QJob* TakeSent(std::size_t nIndex = 0) {
