@@ -7,5 +7,6 @@
 // stores its length; null and 0 when the file is absent, empty or
 // unreadable. A null length pointer is allowed.
 BYTE* ReadFileToBuffer(const char* lpszPath, DWORD* pdwLength);
-// Writes the bytes over the file (opened "wb"); a failure is ignored.
+// Replaces the file with the bytes (through a temporary file renamed over
+// it, so a failed write leaves the old content); a failure is ignored.
 void WriteBufferToFile(const char* lpszPath, const void* pData, DWORD dwLength);

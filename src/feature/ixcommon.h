@@ -40,6 +40,9 @@
 // dictionary and field cache it points to are owned by the caller.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "feature/ixdict.h"
 #include "feature/ixfieldindex.h"
 #include "feature/ixtable.h"
@@ -47,6 +50,9 @@
 
 class CWtCache;
 class CWtCookies;
+class CXML;
+class TClibStr;
+struct JsonVariant;
 
 // ---- Mode word ------------------------------------------------------------------
 #define IXMODE_DIRECTION 0x0F  // 0 none (holds a text), 1 read, 2 write
@@ -602,6 +608,61 @@ public:
     // The text unchanged, without a terminator; false when it does not fit.
     BOOL CopyTextTo(BOOL bFlag, const char* lpszStruct, char* pOutput, DWORD* pdwSize) const;
 
+    // ---- JSON-MIX and XML-MIX texts ----------------------------------------------------------
+    // The JSON and XML forms of a data set, GBK (layouts in the .cpp files).
+    // The request form (bRequest) holds named fields per row, the answer
+    // form the return line and bare values per row; both carry the field
+    // keys in column order and, when the data set has them, the field
+    // infos. The writers read every value whole and fail (nothing written)
+    // when a value cannot be read, when the data set is being written, or
+    // when the text and its terminator do not fit (*pdwSize: capacity on
+    // entry, text length on success). The answer form switches the data set
+    // to reading. lpszStruct names the struct in the JSON request form
+    // ("@PRONAME", left out for null or empty); the XML writer writes the
+    // data set's own name.
+    BOOL SaveToJSONMIX(BOOL bRequest, const char* lpszStruct, char* pOutput, DWORD* pdwSize);
+    // The same into a string; false (the string empty) on failure.
+    BOOL SaveToJSONMIX(BOOL bRequest, const char* lpszStruct, TClibStr& strText);
+    BOOL SaveToXMLMIX(BOOL bRequest, const char* lpszStruct, char* pOutput, DWORD* pdwSize);
+    // Load a text into the data set (reset first) as a request or answer
+    // held in an own buffer, open for reading with the cursor on the first
+    // row. lpszStruct names the struct unless the text names it. A failed
+    // load leaves the data set partly built. An empty next page in the text
+    // gives an answer without one.
+    BOOL LoadFromJSONMIX(BOOL bRequest, const char* lpszStruct, const char* pText, DWORD dwLength);
+    BOOL LoadFromXMLMIX(BOOL bRequest, const char* lpszStruct, const char* pText, DWORD dwLength);
+    // Adds a field per entry of a JSON array (an object gives its members)
+    // of field-info arrays [id, key, name, type, align, width, hidden,
+    // cache], switching field infos on. A missing id is the entry's position
+    // + 1, a missing key the text of the key array's element there, other
+    // missing elements 0 or empty; names are cut to 20 bytes.
+    BOOL AddFieldInfosFromJson(JsonVariant* hInfos, JsonVariant* hKeys);
+    // AddField(key) for each text of a JSON array or, with bFromMemberNames,
+    // for each member name of an object but "@PRONAME", "@FIELDSEQ" and
+    // "@FIELDINFO". False at the first field refused.
+    BOOL AddFieldKeysFromJson(JsonVariant* hKeys, BOOL bFromMemberNames = FALSE);
+
+    // ---- IX text conversions -----------------------------------------------------------------
+    // Reads an IX text through the dictionary's struct into this data set
+    // (reset first), fields by ID (requests) or with the text's field infos
+    // (answers); values of the encoded field set are stored encoded. Open
+    // for reading afterwards. False without a dictionary or at the first
+    // field or value that does not move.
+    BOOL LoadFromIX(BOOL bRequest, CIXDict* pDict, WORD wStructID, const char* pText, DWORD dwLength);
+    // Writes this data set as the rows-only IX text of the dictionary's
+    // struct into the output (no terminator); encoded fields are decoded.
+    // An answer with a nonzero return number is written as its return line
+    // alone. *pdwSize: capacity on entry, length on success; a text of the
+    // capacity or longer, or any value that does not move, fails.
+    BOOL SaveToIX(BOOL bRequest, CIXDict* pDict, WORD wStructID, char* pOutput, DWORD* pdwSize);
+    // Without bConvert opens a copy of the text for reading as a request.
+    // With bConvert copies it into a new request with the text's keys as
+    // fields (a numeric key is also the ID), encoding the encoded field set.
+    BOOL LoadFromMIX(BOOL bConvert, const char* lpszStruct, const char* pText, DWORD dwLength);
+    // The fields kept encoded: 134 to 138, 158, 195, 803, 804, 822, 1104 and
+    // 1105.
+    static BOOL IsEncodedField(WORD wFieldID);
+
 private:
     // Field IDs of the self-describing nested data set.
     static constexpr WORD kNestedStructID = 1240;
@@ -661,6 +722,21 @@ private:
     char* ReadScrambled(WORD wColumn, char* pBuffer, DWORD dwSize, BOOL bScrambled);
     BOOL LoadRequestLines(char* pText, DWORD dwLength);
     BOOL LoadAnswerShape(char* pText, DWORD dwLength);
+    // The rows the text writers write: separators within the data end less
+    // the header lines, never below 0.
+    DWORD CountMixRows() const;
+    // A text the loaders wrote: open for reading, the cursor on the first
+    // row.
+    void OpenLoadedText();
+    std::string JsonMixKeyAt(WORD wColumn, BOOL bRequest) const;
+    JsonVariant* NewJsonFieldInfo(WORD wColumn, const std::string& strKey) const;
+    BOOL ReadMixValue(WORD wColumn, std::vector<char>& value, const char* lpszOperation);
+    BOOL BuildJSONMIX(BOOL bRequest, const char* lpszStruct, TClibStr& strText);
+    BOOL LoadJsonAnswer(JsonVariant* hRoot, const char* lpszStruct);
+    BOOL LoadJsonRequest(JsonVariant* hRoot, const char* lpszStruct);
+    BOOL AddXmlFields(JsonVariant* hInfos, JsonVariant* hKeys);
+    BOOL LoadXmlRequest(CXML& xml, JsonVariant* hInfos, JsonVariant* hKeys, const char* lpszStruct);
+    BOOL LoadXmlAnswer(CXML& xml, JsonVariant* hInfos, JsonVariant* hKeys, const char* lpszStruct);
     BOOL IsWriting() const { return (m_dwMode & IXMODE_WRITING) != 0; }
     BOOL HasHeaderTags() const { return (m_dwPkgOpt & IXPKGOPT_HEADERTAGS) != 0; }
     BOOL HasReturnLine() const { return ((m_dwPkgOpt | IXPKGOPT_REQUEST) & IXPKGOPT_FORM) == IXPKGOPT_NESTED; }

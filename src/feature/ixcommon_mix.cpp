@@ -99,11 +99,8 @@ std::vector<std::string> AnswerTokens(const char* pLine, DWORD dwLength) {
 
 BOOL CIXCommon::SaveToMIX(BOOL bRequest, const char* /*lpszStruct*/, char* pOutput, DWORD* pdwSize) {
     if (!pOutput || !pdwSize) return IXTraceError("CIXCommon::SaveToMIX:缓冲区不足");
-    // Rows are counted within the data end: an attachment's bytes hold no
-    // rows.
     const DWORD header = GetHeaderLineCount();
-    const DWORD separators = m_pContent ? CountSeparators(0, GetContentLength()) : 0;
-    const DWORD rows = separators > header ? separators - header : 0;
+    const DWORD rows = CountMixRows();
     std::string text;
     if (bRequest) {
         const WORD fields = rows ? GetFieldNum() : 0;
@@ -193,12 +190,23 @@ BOOL CIXCommon::LoadFromDODAD(BOOL bRequest, const char* lpszStruct, const char*
     }
     if (!(bRequest ? LoadRequestLines(text, dwLength) : LoadAnswerShape(text, dwLength))) return FALSE;
 
-    // Open for reading, the cursor on the first row.
+    OpenLoadedText();
+    return TRUE;
+}
+
+DWORD CIXCommon::CountMixRows() const {
+    // Rows are counted within the data end: an attachment's bytes hold no
+    // rows.
+    const DWORD header = GetHeaderLineCount();
+    const DWORD separators = m_pContent ? CountSeparators(0, GetContentLength()) : 0;
+    return separators > header ? separators - header : 0;
+}
+
+void CIXCommon::OpenLoadedText() {
     ModifyModeFlags(IXMODE_READ, IXMODE_DIRECTION);
     m_bLineInited = FALSE;
     m_dwCursor = 0;
     if (!IsEmpty()) HardSeekTo(GetHeaderLineCount());
-    return TRUE;
 }
 
 BOOL CIXCommon::LoadRequestLines(char* pText, DWORD dwLength) {

@@ -10,11 +10,15 @@
 #include "formula/string_pool.h"
 #include "formula/superanaly.h"
 #include "formula/system_formulas.h"
+#include "formula/user_formula_file.h"
 #include "vezeveza/check.h"
 
 #include <strings.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <new>
 
 CMainCalcInterface::CMainCalcInterface() {
@@ -22,9 +26,12 @@ CMainCalcInterface::CMainCalcInterface() {
     CFormulaLists::Instance().Clear();
     SharedCompileState::Instance().Reset();
     FormulaStringPool::Instance().Reset();
+    explain_.Init(kExplainCapacity);
 }
 
 CMainCalcInterface::~CMainCalcInterface() {
+    if (path_[0]) SaveUserFormulas();
+    explain_.Destroy();
     CalcEngine::Instance().Reset();
     CFormulaLists::Instance().Clear();
     SharedCompileState::Instance().Reset();
@@ -36,6 +43,35 @@ bool CMainCalcInterface::LoadUserFormulas(const char* path) {
     std::strcpy(path_, path);
     CFormulaLists::Instance().BuildSystemList();
     SharedCompileState::Instance().ForgetFrom(0);
+    ReadUserFormulaFile();
+    return true;
+}
+
+bool CMainCalcInterface::ReloadUserFormulas() {
+    if (!path_[0]) return false;
+    CFormulaLists& lists = CFormulaLists::Instance();
+    lists.FreeUserRecords(false);
+    SharedCompileState::Instance().ForgetFrom(lists.SystemCount());
+    return ReadUserFormulaFile();
+}
+
+bool CMainCalcInterface::ReadUserFormulaFile() {
+    UserFormulaFile::ReadResult result;
+    const bool taken = UserFormulaFile::Read(path_, &result);
+    keepOldFile_ = result == UserFormulaFile::ReadResult::Refused || result == UserFormulaFile::ReadResult::Partial;
+    return taken;
+}
+
+bool CMainCalcInterface::SaveUserFormulas() {
+    if (!path_[0]) return false;
+    const std::string kept = std::string(path_) + ".refused";
+    const bool moved = keepOldFile_ && std::rename(path_, kept.c_str()) == 0;
+    if (keepOldFile_ && !moved && errno != ENOENT) return false;
+    if (UserFormulaFile::Write(path_) != 1) {
+        if (moved) std::rename(kept.c_str(), path_);
+        return false;
+    }
+    keepOldFile_ = false;
     return true;
 }
 
@@ -176,6 +212,22 @@ int CMainCalcInterface::GetDrawText(char* buffer, int index) const {
     if (!buffer || !text) return 0;
     std::memcpy(buffer, text, FormulaStringPool::kSlotSize);
     return 1;
+}
+
+const char* CMainCalcInterface::ExplainFormula(const char* text) {
+    if (!text) return nullptr;
+    size_t length = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n' || (*p == '\r' && p[1] == '\n')) continue;
+        if (length + 1 >= sizeof explainText_) return nullptr;
+        explainText_[length++] = *p;
+    }
+    explainText_[length] = 0;
+    try {
+        return explain_.Explain(explainText_);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void CMainCalcInterface::SetDataCallback(CalcDataCallback callback) { CalcEngine::Instance().SetDataCallback(callback); }

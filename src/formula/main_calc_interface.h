@@ -12,6 +12,7 @@
 #pragma once
 
 #include "formula/calc_data.h"
+#include "formula/explain.h"
 #include "formula/indexinfo.h"
 
 #include <cstdint>
@@ -22,19 +23,30 @@ class CIndexCalc;
 class CMainCalcInterface {
 public:
     static constexpr int kMaxPath = 256;
+    static constexpr int kExplainCapacity = 16000;
 
     // An empty store (no formulas until LoadUserFormulas); empties the
     // shared compile state and the string pool.
     CMainCalcInterface();
-    // Releases the compiled form of every list-0 record, system records
-    // included, frees the user records and empties the string pool.
+    // Saves the user formulas (when a path was loaded), releases the
+    // compiled form of every list-0 record, system records included, frees
+    // the user records and empties the string pool.
     ~CMainCalcInterface();
     CMainCalcInterface(const CMainCalcInterface&) = delete;
     CMainCalcInterface& operator=(const CMainCalcInterface&) = delete;
 
     // False for a null or empty path, or one of 256 bytes or more; otherwise
-    // keeps the path, builds list 0 from the system groups and answers true.
+    // keeps the path, builds list 0 from the system groups, loads the user
+    // formula file there (user_formula_file.h) and answers true, also when
+    // the file could not be read.
     bool LoadUserFormulas(const char* path);
+    // Drops the user formulas and reads the file again: true when a user
+    // formula was taken; false before LoadUserFormulas.
+    bool ReloadUserFormulas();
+    // Writes the user formulas to the file: true when written. A file the
+    // last load refused or took only in part is first kept beside it as
+    // "<path>.refused", so that nothing of it is lost.
+    bool SaveUserFormulas();
     const char* GetUserFormulaPath() const { return path_; }
 
     // Count of a list (lists 1-4 are always empty).
@@ -72,6 +84,12 @@ public:
     // pool.
     int GetDrawText(char* buffer, int index) const;
 
+    // The formula text put into words (GBK): one sentence per statement,
+    // each followed by CR LF. Line breaks of the text are removed first.
+    // Null for a null text, one of kExplainCapacity characters or more, or
+    // when memory runs out. The result lives until the next call.
+    const char* ExplainFormula(const char* text);
+
     // Stores the chart's data callback (null: the engine asks nothing and
     // functions needing data leave their results without value).
     void SetDataCallback(CalcDataCallback callback);
@@ -82,5 +100,11 @@ public:
     void DeleteIndexCalc(CIndexCalc** calc);
 
 private:
+    bool ReadUserFormulaFile();
+
     char path_[kMaxPath] = {};
+    // The file at path_ holds user formulas that the store does not.
+    bool keepOldFile_ = false;
+    CExpLain explain_;
+    char explainText_[kExplainCapacity] = {};
 };

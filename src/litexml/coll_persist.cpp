@@ -86,22 +86,25 @@ bool clibExchangeElement(TTREEITEM&, CXMLProfileSection& section, const char* lp
 // walk then fills in the container's order. Loading: one element per
 // "ITEM" child, in document order.
 
-template <class K, class V>
-bool TMap<K, V>::Exchange(CXMLProfileSection& section) {
+namespace {
+
+// A map's entries (TMap, TMultiMap), one item each with its key and value.
+template <class K, class V, class TMapLike>
+bool ExchangeEntries(TMapLike& map, CXMLProfileSection& section) {
     if (section.IsStoring()) {
-        CXMLProfileEnumerator items = section.Enumerate(kItem, m_nCount);
+        CXMLProfileEnumerator items = section.Enumerate(kItem, map.m_nCount);
         HXMLNODE item = items.GetFirstPosition();
-        for (POSITION pos = GetStartPosition(); pos && item;) {
+        for (POSITION pos = map.GetStartPosition(); pos && item;) {
             K key{};
             V value{};
-            GetNextAssoc(pos, key, value);
+            map.GetNextAssoc(pos, key, value);
             CXMLProfileSection entry(items, item);
             clibExchangeElement(key, entry, kKey);
             clibExchangeElement(value, entry, kValue);
         }
         return true;
     }
-    RemoveAll();
+    map.RemoveAll();
     CXMLProfileEnumerator items = section.Enumerate(kItem, -1);
     for (HXMLNODE item = items.GetFirstPosition(); item;) {
         CXMLProfileSection entry(items, item);
@@ -109,44 +112,28 @@ bool TMap<K, V>::Exchange(CXMLProfileSection& section) {
         V value{};
         clibExchangeElement(key, entry, kKey);
         clibExchangeElement(value, entry, kValue);
-        SetAt(TCollElement<K>::AsArg(key), TCollElement<V>::AsArg(value));
+        map.SetAt(TCollElement<K>::AsArg(key), TCollElement<V>::AsArg(value));
     }
     return true;
 }
 
+}  // namespace
+
+template <class K, class V>
+bool TMap<K, V>::Exchange(CXMLProfileSection& section) {
+    return ExchangeEntries<K, V>(*this, section);
+}
+
 bool TMultiMap::Exchange(CXMLProfileSection& section) {
-    if (section.IsStoring()) {
-        CXMLProfileEnumerator items = section.Enumerate(kItem, m_nCount);
-        HXMLNODE item = items.GetFirstPosition();
-        for (POSITION pos = GetStartPosition(); pos && item;) {
-            DWORD key = 0;
-            DWORD value = 0;
-            GetNextAssoc(pos, key, value);
-            CXMLProfileSection entry(items, item);
-            clibExchangeElement(key, entry, kKey);
-            clibExchangeElement(value, entry, kValue);
-        }
-        return true;
-    }
-    RemoveAll();
-    CXMLProfileEnumerator items = section.Enumerate(kItem, -1);
-    for (HXMLNODE item = items.GetFirstPosition(); item;) {
-        CXMLProfileSection entry(items, item);
-        DWORD key = 0;
-        DWORD value = 0;
-        clibExchangeElement(key, entry, kKey);
-        clibExchangeElement(value, entry, kValue);
-        SetAt(key, value);
-    }
-    return true;
+    return ExchangeEntries<DWORD, DWORD>(*this, section);
 }
 
 template <class K>
 bool THashList<K>::Exchange(CXMLProfileSection& section) {
     if (section.IsStoring()) {
-        CXMLProfileEnumerator items = section.Enumerate(kItem, m_nCount);
+        CXMLProfileEnumerator items = section.Enumerate(kItem, this->m_nCount);
         HXMLNODE item = items.GetFirstPosition();
-        for (POSITION pos = GetStartPosition(); pos && item;) {
+        for (POSITION pos = this->GetStartPosition(); pos && item;) {
             K key{};
             GetNext(pos, key);
             CXMLProfileSection entry(items, item);
@@ -154,7 +141,7 @@ bool THashList<K>::Exchange(CXMLProfileSection& section) {
         }
         return true;
     }
-    RemoveAll();
+    this->RemoveAll();
     CXMLProfileEnumerator items = section.Enumerate(kItem, -1);
     for (HXMLNODE item = items.GetFirstPosition(); item;) {
         CXMLProfileSection entry(items, item);

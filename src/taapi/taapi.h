@@ -126,6 +126,7 @@ enum : int {
     TAERR_CONNECT_FAILED = 10005,  // "连接服务器失败"
     TAERR_TIMECHAIN = 10005,       // "加入时间链失败" ("CTAJob_Time")
     TAERR_UNPACK = 10006,          // "数据解包失败。"
+    TAERR_REQUEST = 10008,         // "请求数据包错误" (cannot be built or encoded)
 };
 
 // GetQueuedCompletionJob's last error when the wait ended without a job.
@@ -187,8 +188,8 @@ public:
     // ms) before giving it up. TRUE when all stopped in time. Jobs executed
     // afterwards complete as cancelled.
     virtual BOOL ShutdownEx(int nSeconds) = 0;
-    // Frees what the engine's model holds after ShutdownEx; the engine can be
-    // started again.
+    // Releases the finished jobs still waiting in the engine's queues (each
+    // holds the engine), after ShutdownEx. The engine can be started again.
     virtual void ClearupEx() = 0;
     // A new client of the class, for the cluster, with one reference for
     // the caller; null for an unknown class.

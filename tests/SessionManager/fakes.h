@@ -30,7 +30,12 @@ public:
         else if (key == "ErrType") errType = va_arg(a, int);
         else if (key == "ErrCode") errCode = va_arg(a, int);
         else if (key == "ReqNo") reqNo = va_arg(a, int);
-        else if (key == "AddRef") ++refs;
+        else if (key == "Target") target = va_arg(a, int);
+        else if (key == "JobDataString") {
+            const char* p = va_arg(a, const char*);
+            hasJobDataString = p != nullptr;
+            jobDataString = p ? p : "";
+        } else if (key == "AddRef") ++refs;
         else if (key == "Body") {
             const char* p = static_cast<const char*>(va_arg(a, const void*));
             int n = va_arg(a, int);
@@ -47,6 +52,10 @@ public:
         else if (key == "ErrCode") *va_arg(a, int*) = errCode;
         else if (key == "JobData") *va_arg(a, std::int64_t*) = jobData;
         else if (key == "JobType") *va_arg(a, int*) = jobType;
+        else if (key == "ReqNo") *va_arg(a, int*) = reqNo;
+        else if (key == "Target") *va_arg(a, int*) = target;
+        else if (key == "JobDataString")
+            *va_arg(a, const char**) = hasJobDataString ? jobDataString.c_str() : nullptr;
         else if (key == "Body") {
             *va_arg(a, const char**) = body.data();
             *va_arg(a, int*) = static_cast<int>(body.size());
@@ -59,10 +68,11 @@ public:
         return n;
     }
 
-    std::string cls, name, errInfo, body;
+    std::string cls, name, errInfo, body, jobDataString;
     std::int64_t jobData;
     int jobType;
-    int errType = 0, errCode = 0, reqNo = 0, executed = 0, refs = 1;
+    int errType = 0, errCode = 0, reqNo = 0, target = 0, executed = 0, refs = 1;
+    bool hasJobDataString = false;
 };
 
 // An engine that only keeps the "ConfigXml" it is given.
@@ -92,6 +102,9 @@ public:
 class FakeSession : public kiv::mobile::ISession {
 public:
     explicit FakeSession(const char* pszName) : sessionName(pszName) {}
+    ~FakeSession() override {
+        for (kiv::taapi::IJob* pJob : held) pJob->Release();
+    }
     int SetOpt(const char* k, ...) override {
         va_list a;
         va_start(a, k);
@@ -127,6 +140,10 @@ public:
             }
         }
         executed.push_back(pJob);
+        if (holdExecuted) {
+            pJob->Set("AddRef");
+            held.push_back(pJob);
+        }
         return executeResult;
     }
     kiv::taapi::IJob* CreateJob(const char* cls, std::int64_t data, int type) override {
@@ -151,7 +168,7 @@ public:
         }
         auto* job = static_cast<FakeJob*>(e->pJob);
         delivered.push_back({e->nEvent, job->name, job->errInfo, job->body, job->jobData,
-                             job->jobType, job->errType, job->errCode});
+                             job->jobType, job->errType, job->errCode, job});
         return 0;
     }
     const char* GetSessionName() override { return sessionName.c_str(); }
@@ -166,10 +183,15 @@ public:
         std::string name, errInfo, body;
         std::int64_t jobData;
         int jobType, errType, errCode;
+        kiv::taapi::IJob* job;  // identity only: the job may be gone
     };
     std::string sessionName, clusterID;
     std::vector<kiv::mobile::IEventHook*> hooks;
     std::vector<kiv::taapi::IJob*> executed;
+    // With holdExecuted the session keeps a reference of every job it sends,
+    // so that tests can read the jobs after their senders released them.
+    bool holdExecuted = false;
+    std::vector<kiv::taapi::IJob*> held;
     std::vector<Delivered> delivered;
     std::vector<std::string> options;
     LONG refs = 0;

@@ -84,6 +84,9 @@ TEST_F(BuiltinTest, BollingerLimitsNeedFortyBars) {
     r = Compute(IndexOf("BB"), short39);
     ASSERT_EQ(r.status, 0);
     for (int line = 0; line < 2; ++line) ExpectSeries(Series(r, line), std::vector<double>(39, N), 0, "39 bars");
+    r = Compute(IndexOf("WIDTH"), short39);
+    ASSERT_EQ(r.status, 0);
+    for (int line = 0; line < 2; ++line) ExpectSeries(Series(r, line), std::vector<double>(39, N), 0, "WIDTH 39");
 }
 
 TEST_F(BuiltinTest, AParameterOutsideItsLimitsTakesTheDefault) {

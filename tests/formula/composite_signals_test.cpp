@@ -51,8 +51,9 @@ const std::string kBhhzt = kBhhztSignals +
                            "B7:=IF(B6=1 AND S5=1,0,B6);B8:=IF(REF(B7,1),0,B7);S6:=IF(REF(S5,1),0,S5);"
                            "O0:DRAWICON(B8,LOW,1);O1:DRAWICON(S6,HIGH,2);O2:M5;O3:M10;O4:M20;O5:M60;";
 
-// 200 bars that swing up and down around a slow rise, with some noise.
-std::vector<CallerBar> SwingingBars(int flat = 0) {
+// 200 bars that swing up and down around a slow rise, with some noise;
+// the first `flat` bars, and those from `flatFrom` on, do not move.
+std::vector<CallerBar> SwingingBars(int flat = 0, int flatFrom = 200) {
     std::vector<Ohlcv> rows;
     float previous = 10;
     uint32_t seed = 12345;
@@ -65,6 +66,10 @@ std::vector<CallerBar> SwingingBars(int flat = 0) {
         const float open = i < flat ? 10.0f : previous;
         const float high = i < flat ? 10.0f : std::fmax(open, close) + 0.2f;
         const float low = i < flat ? 10.0f : std::fmin(open, close) - 0.2f;
+        if (i >= flatFrom) {
+            rows.push_back({previous, previous, previous, previous, 1000});
+            continue;
+        }
         rows.push_back({open, high, low, close, 1000.0f + 100 * (i % 7)});
         previous = close;
     }
@@ -132,6 +137,13 @@ TEST_F(CompositeTest, BhhqsIsItsFormula) {
     ExpectSameAsText("BHHQS", kBhhqs, 2, SwingingBars());
     // 45 flat bars: the 38-bar range is empty there.
     ExpectSameAsText("BHHQS", kBhhqs, 2, SwingingBars(45));
+    // Flat from bar 120: once the range is empty, RSV repeats its last
+    // value and K and D settle on it.
+    const std::vector<CallerBar> bars = SwingingBars(0, 120);
+    ExpectSameAsText("BHHQS", kBhhqs, 2, bars);
+    const std::vector<float> rsv = Line("LLX:=LLV(LOW,38);HHX:=HHV(HIGH,38);Y:(CLOSE-LLX)*100/(HHX-LLX);", bars);
+    ASSERT_TRUE(IsValidValue(rsv[157]));
+    for (int i = 158; i < 200; ++i) EXPECT_EQ(rsv[i], rsv[157]) << "bar " << i;
 }
 
 TEST_F(CompositeTest, BhhzdIsItsFormula) { ExpectSameAsText("BHHZD", kBhhzd, 8, SwingingBars()); }

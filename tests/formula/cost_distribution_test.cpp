@@ -40,6 +40,8 @@ TEST_F(CostTest, CostFollowsTheAgedHistogram) {
                  "COST(100)");
     ExpectSeries(call(kCost, {call.Const(0)}), {N, N, N}, 0, "COST(0)");
     ExpectSeries(call(kCost, {call.Const(150)}), {N, N, N}, 0, "COST(150)");
+    // Without capital COSTEX, like WINNER, leaves the bar empty.
+    EXPECT_FALSE(IsValidValue(call(kCostEx, {call.Const(11), call.Const(10.25f)})[2]));
 }
 
 TEST_F(CostTest, WinnerReadsTheShareAtOrBelowAPrice) {
@@ -90,6 +92,10 @@ TEST_F(CostTest, WarrantsAgeWithAHundredthOfTheirCapitalOnlyInCostAndWinner) {
     EXPECT_NEAR(call(kLWinner, {call.Const(2), call.Const(10.5f)})[1], full, 1e-5);
     BarCall stock(WideThenPoint(), "600001", 1);
     EXPECT_NEAR(stock(kWinner, {stock.Const(10.5f)})[1], full, 1e-5);
+    // COST(10) at bar 1: half the triangle gives cell 38, 0.995 of it
+    // (total 1995, target 199.5) cell 31.
+    EXPECT_NEAR(call(kCost, {call.Const(10)})[1], 10 + 38.0 / 99, 1e-5);
+    EXPECT_NEAR(stock(kCost, {stock.Const(10)})[1], 10 + 31.0 / 99, 1e-5);
 }
 
 TEST_F(CostTest, NothingForIndexesFailedCapitalOrFlatBars) {

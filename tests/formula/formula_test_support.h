@@ -7,6 +7,7 @@
 #include "formula/gbk_text.h"
 #include "formula/indexinfo.h"
 #include "formula/main_calc_interface.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -114,10 +115,12 @@ inline std::string Dump(const CompiledFormula* block) {
     return s;
 }
 
-// An engine with its store loaded, torn down after each test.
+// An engine with its store loaded from a user formula file in a folder of
+// its own (the engine saves the file when it goes), torn down after each
+// test.
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(calc_.LoadUserFormulas("/tmp/PriGS.dat")); }
+    void SetUp() override { ASSERT_TRUE(calc_.LoadUserFormulas(dir_.file("PriGS.dat").c_str())); }
 
     // List-0 index of a formula by exact name, -1 when absent.
     int IndexOf(const char* name) {
@@ -125,6 +128,7 @@ protected:
         return r ? r->nIndexNo : -1;
     }
 
+    kivtest::TempDir dir_;  // outlives calc_, which saves into it
     CMainCalcInterface calc_;
 };
 

@@ -13,17 +13,6 @@ namespace {
 
 constexpr float kEps = kCalcEpsilon;
 
-// The first `count` lines; false when the pool ran out.
-bool TakeLines(CCalcContext& ctx, float** lines, int count) {
-    for (int k = 0; k < count; ++k) {
-        lines[k] = ctx.BuiltinLine(k);
-        if (!lines[k]) return false;
-    }
-    return true;
-}
-
-int Param(const CCalcContext& ctx, int k) { return TruncToInt(ctx.builtinParams[k]); }
-
 uint16_t IssueCount(const PackedBar& bar, int offset) {
     uint16_t count;
     std::memcpy(&count, bar.extra + offset, sizeof count);

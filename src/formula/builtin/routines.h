@@ -56,6 +56,11 @@ inline void WindowExtremes(const PackedBar* bars, int i, int N, float* highest, 
     *lowest = low;
 }
 
+// The first `count` lines of the routine; false when the pool ran out.
+bool TakeLines(CCalcContext& ctx, float** lines, int count);
+// Parameter k (P1 is 0) as a count.
+int Param(const CCalcContext& ctx, int k);
+
 // Copies the n values of series 0.
 inline void CopySeries(const float* from, float* to, int n) {
     for (int i = 0; i < n; ++i) to[i] = from[i];

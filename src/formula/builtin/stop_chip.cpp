@@ -24,16 +24,6 @@ namespace {
 
 constexpr float kEps = kCalcEpsilon;
 
-bool TakeLines(CCalcContext& ctx, float** lines, int count) {
-    for (int k = 0; k < count; ++k) {
-        lines[k] = ctx.BuiltinLine(k);
-        if (!lines[k]) return false;
-    }
-    return true;
-}
-
-int Param(const CCalcContext& ctx, int k) { return TruncToInt(ctx.builtinParams[k]); }
-
 // Stop-and-reverse from bar `first` on: line[first - 1] holds the starting
 // stop, the trend starts long with the extreme at bar 0's high. Turning
 // short restarts from the extreme point, turning long from the stop.

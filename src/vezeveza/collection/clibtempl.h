@@ -223,14 +223,8 @@ void CClibList<T>::RemoveAll() {
 
 template <class T>
 typename CClibList<T>::CNode* CClibList<T>::NewNode(CNode* pPrev, CNode* pNext) {
-    if (!m_pNodeFree) {
-        TCollBucket::AddFreeNodes(m_pBlocks, m_nBlockSize, m_pNodeFree);
-        if (!clibtempl_detail::Verify(m_pNodeFree != nullptr, 1218, "m_pNodeFree!=NULL")) {
-            return nullptr;
-        }
-    }
-    CNode* node = m_pNodeFree;
-    m_pNodeFree = node->pNext;
+    CNode* node = TCollBucket::TakeFree(m_pBlocks, m_nBlockSize, m_pNodeFree);
+    if (!clibtempl_detail::Verify(node != nullptr, 1218, "m_pNodeFree!=NULL")) return nullptr;
     node->pPrev = pPrev;
     node->pNext = pNext;
     int nBefore = m_nCount++;
@@ -562,12 +556,8 @@ bool CClibMap<K, V>::Lookup(KArg key, V& rValue) const {
 
 template <class K, class V>
 typename CClibMap<K, V>::CAssoc* CClibMap<K, V>::NewAssoc() {
-    if (!m_pNodeFree) {
-        TCollBucket::AddFreeNodes(m_pBlocks, m_nBlockSize, m_pNodeFree);
-        if (!m_pNodeFree) return nullptr;
-    }
-    CAssoc* a = m_pNodeFree;
-    m_pNodeFree = a->pNext;
+    CAssoc* a = TCollBucket::TakeFree(m_pBlocks, m_nBlockSize, m_pNodeFree);
+    if (!a) return nullptr;
     ++m_nCount;
     clibtempl_detail::ConstructElements(&a->key, 1);
     clibtempl_detail::ConstructElements(&a->value, 1);
@@ -618,15 +608,12 @@ V& CClibMap<K, V>::operator[](KArg key) {
 template <class K, class V>
 bool CClibMap<K, V>::RemoveKey(KArg key) {
     if (!m_pHashTable) return false;
-    CAssoc** link = &m_pHashTable[BucketOf(key)];
-    for (CAssoc* a = *link; a; link = &a->pNext, a = a->pNext) {
-        if (CClibKeyTraits<K>::Equal(a->key, key)) {
-            *link = a->pNext;
-            FreeAssoc(a);
-            return true;
-        }
-    }
-    return false;
+    CAssoc* a = TCollChain::Unlink(&m_pHashTable[BucketOf(key)], [key](const CAssoc* node) {
+        return CClibKeyTraits<K>::Equal(node->key, key);
+    });
+    if (!a) return false;
+    FreeAssoc(a);
+    return true;
 }
 
 template <class K, class V>
@@ -635,23 +622,10 @@ void CClibMap<K, V>::GetNextAssoc(POSITION& rNextPosition, K& rKey, V& rValue) c
         rNextPosition = nullptr;
         return;
     }
-    CAssoc* current = nullptr;
-    if (rNextPosition == BEFORE_START_POSITION) {
-        for (UINT b = 0; b < TableSize() && !current; ++b) current = m_pHashTable[b];
-        if (!current) {
-            rNextPosition = nullptr;
-            return;
-        }
-    } else {
-        current = reinterpret_cast<CAssoc*>(rNextPosition);
-    }
-    CAssoc* next = current->pNext;
-    if (!next) {
-        for (UINT b = BucketOf(current->key) + 1; b < TableSize() && !next; ++b) {
-            next = m_pHashTable[b];
-        }
-    }
-    rNextPosition = reinterpret_cast<POSITION>(next);
+    const CAssoc* current =
+        TCollChain::Step(m_pHashTable, TableSize(), rNextPosition,
+                         [this](const CAssoc* a) { return BucketOf(a->key); });
+    if (!current) return;
     rKey = current->key;
     rValue = current->value;
 }

@@ -66,11 +66,8 @@ void TList<T>::RemoveAll() {
 
 template <class T>
 typename TList<T>::CNode* TList<T>::NewNode(CNode* pPrev, CNode* pNext) {
-    if (!m_pNodeFree && !TCollBucket::AddFreeNodes(m_pBlocks, m_nBlockSize, m_pNodeFree)) {
-        return nullptr;
-    }
-    CNode* node = m_pNodeFree;
-    m_pNodeFree = node->pNext;
+    CNode* node = TCollBucket::TakeFree(m_pBlocks, m_nBlockSize, m_pNodeFree);
+    if (!node) return nullptr;
     node->pPrev = pPrev;
     node->pNext = pNext;
     ++m_nCount;

@@ -75,6 +75,64 @@ struct TCollBucket {
         }
         return true;
     }
+
+    // Takes the first node off the free chain pFree, adding a block of nCount
+    // nodes first when the chain is empty. The node's content is left as it
+    // was. Null when the chain stays empty (no block could be had, or a count
+    // below 1 gave a block without nodes).
+    template <class TNode>
+    static TNode* TakeFree(TCollBucket*& pHead, int nCount, TNode*& pFree) {
+        if (!pFree) AddFreeNodes(pHead, nCount, pFree);
+        TNode* node = pFree;
+        if (!node) return nullptr;
+        pFree = node->pNext;
+        return node;
+    }
+};
+
+// The walk shared by the hash containers over a bucket table of nSize chains
+// of nodes linked through pNext: buckets from 0 upward, each chain from its
+// head (the newest node) on.
+struct TCollChain {
+    // The head of the first non-empty bucket from nBucket on; null when none
+    // is left or there is no table.
+    template <class TNode>
+    static TNode* FirstFrom(TNode* const* pTable, UINT nSize, UINT nBucket) {
+        for (; pTable && nBucket < nSize; ++nBucket) {
+            if (pTable[nBucket]) return pTable[nBucket];
+        }
+        return nullptr;
+    }
+    // The node at rPosition (the table's first node for BEFORE_START_POSITION)
+    // with rPosition moved on to the node after it, null after the last; the
+    // next node is found before returning, so the caller may remove the node
+    // it receives. fnBucket(node) gives a node's bucket. When the table holds
+    // no node: null, and rPosition becomes null.
+    template <class TNode, class FBucket>
+    static TNode* Step(TNode* const* pTable, UINT nSize, POSITION& rPosition, FBucket fnBucket) {
+        TNode* node = rPosition == BEFORE_START_POSITION ? FirstFrom(pTable, nSize, 0)
+                                                         : reinterpret_cast<TNode*>(rPosition);
+        if (!node) {
+            rPosition = nullptr;
+            return nullptr;
+        }
+        TNode* next = node->pNext ? node->pNext : FirstFrom(pTable, nSize, fnBucket(node) + 1);
+        rPosition = reinterpret_cast<POSITION>(next);
+        return node;
+    }
+    // Unlinks from the chain that starts at *ppLink the first node fnMatch
+    // accepts and returns it; null when none does.
+    template <class TNode, class FMatch>
+    static TNode* Unlink(TNode** ppLink, FMatch fnMatch) {
+        for (; *ppLink; ppLink = &(*ppLink)->pNext) {
+            TNode* node = *ppLink;
+            if (fnMatch(node)) {
+                *ppLink = node->pNext;
+                return node;
+            }
+        }
+        return nullptr;
+    }
 };
 
 // Element routines the containers apply to their elements. Plain types

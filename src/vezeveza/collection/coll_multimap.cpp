@@ -74,9 +74,8 @@ bool TMultiMap::Lookup(DWORD key, DWORD& rValue) const {
 }
 
 TMultiMap::CAssoc* TMultiMap::NewAssoc() {
-    if (!m_pNodeFree && !TCollBucket::AddFreeNodes(m_pBlocks, m_nBlockSize, m_pNodeFree)) return nullptr;
-    CAssoc* entry = m_pNodeFree;
-    m_pNodeFree = entry->pNext;
+    CAssoc* entry = TCollBucket::TakeFree(m_pBlocks, m_nBlockSize, m_pNodeFree);
+    if (!entry) return nullptr;
     *entry = CAssoc{};
     ++m_nCount;
     return entry;
@@ -158,12 +157,10 @@ bool TMultiMap::SetAt(DWORD key, DWORD value) {
 
 bool TMultiMap::RemoveKey(DWORD key) {
     if (!m_pKeyHashTable) return false;
-    CAssoc** ppLink = &m_pKeyHashTable[KeyBucket(key)];
-    while (*ppLink && (*ppLink)->key != key) ppLink = &(*ppLink)->pNext;
-    CAssoc* entry = *ppLink;
+    CAssoc* entry = TCollChain::Unlink(&m_pKeyHashTable[KeyBucket(key)],
+                                       [key](const CAssoc* a) { return a->key == key; });
     if (!entry) return false;
     DetachValue(entry);
-    *ppLink = entry->pNext;
     FreeAssoc(entry);
     return true;
 }
@@ -180,24 +177,9 @@ void TMultiMap::GetNextKey(POSITION& rNextPosition, DWORD& rKey) const {
 }
 
 void TMultiMap::GetNextAssoc(POSITION& rNextPosition, DWORD& rKey, DWORD& rValue) const {
-    const CAssoc* entry;
-    if (rNextPosition == BEFORE_START_POSITION) {
-        entry = nullptr;
-        for (UINT bucket = 0; m_pKeyHashTable && bucket < m_nHashTableSize && !entry; ++bucket) {
-            entry = m_pKeyHashTable[bucket];
-        }
-        if (!entry) {
-            rNextPosition = nullptr;
-            return;
-        }
-    } else {
-        entry = reinterpret_cast<const CAssoc*>(rNextPosition);
-    }
-    const CAssoc* next = entry->pNext;
-    for (UINT bucket = KeyBucket(entry->key) + 1; !next && bucket < m_nHashTableSize; ++bucket) {
-        next = m_pKeyHashTable[bucket];
-    }
-    rNextPosition = reinterpret_cast<POSITION>(const_cast<CAssoc*>(next));
+    const CAssoc* entry = TCollChain::Step(m_pKeyHashTable, m_nHashTableSize, rNextPosition,
+                                           [this](const CAssoc* a) { return KeyBucket(a->key); });
+    if (!entry) return;
     rKey = entry->key;
     rValue = entry->value;
 }

@@ -26,6 +26,16 @@ std::vector<K> KeysInOrder(const TMap<K, V>& map) {
 
 void* Address(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
 
+TEST(TMap, BlockSizeBelowOneAddsNothing) {
+    TMap<DWORD, DWORD> map(0, 0);
+    EXPECT_FALSE(map.SetAt(1, 2));
+    EXPECT_EQ(map.GetOrAdd(3), 0u);
+    EXPECT_EQ(map.m_nCount, 0);
+    DWORD value = 99;
+    EXPECT_FALSE(map.Lookup(1, value));
+    EXPECT_EQ(map.GetStartPosition(), nullptr);
+}
+
 TEST(TMap, NewMapHasNoTableAndLookupsDoNotAllocate) {
     TMap<DWORD, DWORD> map(1, 0);
     EXPECT_EQ(map.m_nHashTableSize, 17u);

@@ -73,6 +73,78 @@ TEST(TCollBucket, CreatePushesNewestFirstAndFreesWholeChain) {
     TCollBucket::FreeDataChain(nullptr);
 }
 
+struct ChainNode {
+    ChainNode* pNext;
+    int nBucket;
+};
+
+TEST(TCollBucket, TakeFreeHandsOutABlockInAddressOrderThenReusesGivenBack) {
+    TCollBucket* blocks = nullptr;
+    ChainNode* pFree = nullptr;
+    ChainNode* a = TCollBucket::TakeFree(blocks, 2, pFree);
+    ChainNode* b = TCollBucket::TakeFree(blocks, 2, pFree);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(pFree, nullptr);
+    TCollBucket* first = blocks;
+    ChainNode* c = TCollBucket::TakeFree(blocks, 2, pFree);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(blocks, first) << "an empty chain takes a new block";
+    EXPECT_EQ(pFree, c + 1);
+    a->pNext = pFree;
+    pFree = a;
+    EXPECT_EQ(TCollBucket::TakeFree(blocks, 2, pFree), a) << "a node given back comes first";
+    TCollBucket::FreeDataChain(blocks);
+}
+
+TEST(TCollBucket, TakeFreeWithoutNodesPerBlockGivesNull) {
+    TCollBucket* blocks = nullptr;
+    ChainNode* pFree = nullptr;
+    EXPECT_EQ(TCollBucket::TakeFree(blocks, 0, pFree), nullptr);
+    EXPECT_EQ(pFree, nullptr);
+    TCollBucket::FreeDataChain(blocks);
+}
+
+TEST(TCollChain, StepWalksBucketsUpwardAndEachChainFromItsHead) {
+    // Buckets: 0 empty, 1 holds x -> y, 2 empty, 3 holds z, 4 empty.
+    ChainNode z{nullptr, 3};
+    ChainNode y{nullptr, 1};
+    ChainNode x{&y, 1};
+    ChainNode* table[5] = {nullptr, &x, nullptr, &z, nullptr};
+    auto bucketOf = [](const ChainNode* n) { return static_cast<UINT>(n->nBucket); };
+    std::vector<ChainNode*> seen;
+    for (POSITION pos = BEFORE_START_POSITION; pos;) {
+        ChainNode* node = TCollChain::Step(table, 5, pos, bucketOf);
+        ASSERT_NE(node, nullptr);
+        seen.push_back(node);
+    }
+    EXPECT_EQ(seen, (std::vector<ChainNode*>{&x, &y, &z}));
+
+    ChainNode* empty[3] = {};
+    POSITION pos = BEFORE_START_POSITION;
+    EXPECT_EQ(TCollChain::Step(empty, 3, pos, bucketOf), nullptr);
+    EXPECT_EQ(pos, nullptr);
+    pos = BEFORE_START_POSITION;
+    EXPECT_EQ(TCollChain::Step(static_cast<ChainNode**>(nullptr), 3, pos, bucketOf), nullptr);
+    EXPECT_EQ(pos, nullptr) << "no table";
+}
+
+TEST(TCollChain, UnlinkTakesTheFirstMatchOutOfItsChain) {
+    ChainNode c{nullptr, 7};
+    ChainNode b{&c, 7};
+    ChainNode a{&b, 5};
+    ChainNode* head = &a;
+    auto isSeven = [](const ChainNode* n) { return n->nBucket == 7; };
+    EXPECT_EQ(TCollChain::Unlink(&head, isSeven), &b);
+    EXPECT_EQ(head, &a);
+    EXPECT_EQ(a.pNext, &c);
+    auto isFive = [](const ChainNode* n) { return n->nBucket == 5; };
+    EXPECT_EQ(TCollChain::Unlink(&head, isFive), &a) << "the head itself";
+    EXPECT_EQ(head, &c);
+    EXPECT_EQ(TCollChain::Unlink(&head, isFive), nullptr);
+    EXPECT_EQ(head, &c);
+}
+
 TEST(TList, FirstAdditionAllocatesOneBlockForBlockSizeNodes) {
     TList<DWORD> list(10);
     EXPECT_EQ(list.m_pBlocks, nullptr);

@@ -1,0 +1,44 @@
+// The engine's own job classes and client class, registered by name on the
+// factories' first use.
+#include "taapi/src/applayer/tajoblink.h"
+#include "taapi/src/applayer/tajoblocal.h"
+#include "taapi/src/applayer/tajobopen.h"
+#include "taapi/src/taclient.h"
+#include "taapi/src/tajobfactory.h"
+#include "taapi/src/tapacket.h"
+
+namespace {
+
+template <class T>
+CTAJob* Make(const char* pszClassName) {
+    return new T(pszClassName);
+}
+
+CTAClient* MakeInetClient(CTAEngine* pEngine, const char* pszClassName, int nClusterID) {
+    return new CTAClient(pEngine, pszClassName, TA_FAMILY_11, nClusterID);
+}
+
+struct JobClass {
+    const char* pszName;
+    TAJOBCREATOR lpCreator;
+};
+
+const JobClass kJobClasses[] = {
+    {"CTAJob_Null", &Make<CTAJob_Null>},
+    {"CTAJob_Closed", &Make<CTAJob_Null>},
+    {"CTAJob_Time", &Make<CTAJob_Time>},
+    {"CTAJob_Open", &Make<CTAJob_Open>},
+    {"CTAJob_OpenEx", &Make<CTAJob_OpenEx>},
+    {"CTAJob_Close", &Make<CTAJob_Close>},
+    {"CTAJob_CloseEx", &Make<CTAJob_CloseEx>},
+    {"CTAJob_InetTouch", &Make<CTAJob_InetTouch>},
+};
+
+}  // namespace
+
+void TARegisterBuiltInClasses() {
+    for (const JobClass& jobClass : kJobClasses) {
+        CTAJobFactory::Register(jobClass.pszName, jobClass.lpCreator);
+    }
+    CTAClientFactory::Register("CT_INET", &MakeInetClient);
+}

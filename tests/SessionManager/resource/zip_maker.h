@@ -1,0 +1,33 @@
+// Zip packages for tests, written with minizip: each entry deflated (or
+// stored) under its name.
+#pragma once
+
+#include <minizip/zip.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kivtest {
+
+using ZipEntries = std::vector<std::pair<std::string, std::string>>;
+
+// Writes the archive (its folder created first); false when minizip
+// refuses a step.
+inline bool MakeZip(const std::string& path, const ZipEntries& entries, bool bDeflate = true) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) return false;
+    bool ok = true;
+    for (const auto& [name, bytes] : entries) {
+        zip_fileinfo info{};
+        ok = ok && zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                       bDeflate ? Z_DEFLATED : 0, Z_DEFAULT_COMPRESSION) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+}  // namespace kivtest

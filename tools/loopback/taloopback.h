@@ -1,0 +1,143 @@
+// CTALoopbackServer: the server side of the TA protocol on 127.0.0.1, for
+// tests, benchmarks and local runs. It accepts links of every packet family
+// (told apart by their first byte), answers opens, the key exchange,
+// heartbeats, time queries, touches and orderly closes as docs/protocol.md
+// says, and lets its owner script the rest: answers per function number
+// (by default a request is answered with its own body), delays, silence,
+// refused opens, pushes, and dropped links.
+//
+// One thread serves every connection with poll(); replies with a delay wait
+// in a timed list, so a slow answer holds up nothing else.
+//
+// Thread-safety: every operation may be called from any thread while the
+// server runs; handlers run on the server's thread and must not call Stop.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "taapi/src/tapacket.h"
+#include "taapi/src/taprotocol.h"
+
+struct CTALoopbackOptions {
+    int m_nCipherMode = TA_CIPHER_NONE;  // the mode granted to every open
+    int m_nSessionCipherType = 10;
+    int m_nKeyBits = 512;  // RSA key of the key exchange
+    int m_nCompressMode = TA_COMPRESS_FROM_SIZE;
+    DWORD m_dwCompressMin = 1024;
+    DWORD m_dwMaxBody = 8u << 20;
+    std::string m_strServerName = "loopback";
+    std::int64_t m_nTimeOffsetSeconds = 0;  // the server's clock is now + this
+};
+
+// What to do with one request.
+struct CTALoopbackReply {
+    enum Kind {
+        kAnswer,  // answer with m_body
+        kError,   // answer with an error (code, text)
+        kNone,    // answer nothing
+        kClose,   // close the connection without answering
+        kRaw,     // write m_body to the connection as it is, no packet around it
+    };
+    Kind m_kind = kAnswer;
+    std::vector<BYTE> m_body;
+    int m_nErrCode = 0;
+    std::string m_strErrText;
+    int m_nDelayMs = 0;  // of the answer, the error or the close
+};
+
+class CTALoopbackServer {
+public:
+    using Handler = std::function<CTALoopbackReply(const CTAFrame& request)>;
+
+    explicit CTALoopbackServer(const CTALoopbackOptions& options = CTALoopbackOptions());
+    // Stop.
+    ~CTALoopbackServer();
+    CTALoopbackServer(const CTALoopbackServer&) = delete;
+    CTALoopbackServer& operator=(const CTALoopbackServer&) = delete;
+
+    // Listens on 127.0.0.1:wPort (0: a free port) and starts the thread.
+    // False when the port cannot be had or the RSA key not made.
+    BOOL Start(WORD wPort = 0);
+    // Closes every connection and the listener and ends the thread.
+    void Stop();
+    WORD GetPort() const { return m_wPort; }
+    // MD5 of the RSA modulus (lower-case hex), as a client pins it; empty
+    // without a cipher.
+    std::string GetKeyMD5() const;
+
+    // Application frames of that function number go to the handler.
+    void SetHandler(WORD wFuncNo, Handler handler);
+    // Opens are answered this much later (a slow host).
+    void SetOpenDelay(int nDelayMs);
+    // Opens are answered with this error (empty: accepted).
+    void SetOpenRefusal(const std::string& strText);
+    // Nothing at all is answered while set (a host gone silent).
+    void SetSilent(BOOL bSilent);
+    // Closes every connection now.
+    void DropAll();
+    // Sends a push frame on every opened connection.
+    void Push(WORD wFuncNo, const std::vector<BYTE>& body);
+
+    int GetConnectionCount() const;
+    int GetOpenCount() const { return m_nOpens.load(); }
+    int GetHeartbeatCount() const { return m_nHeartbeats.load(); }
+    int GetRequestCount(WORD wFuncNo) const;
+    // The last open request that parsed.
+    CTAOpenRequest GetLastOpenRequest() const;
+
+private:
+    struct Connection;
+    struct Delayed {
+        std::int64_t m_nDueMs;
+        std::uint64_t m_nConnection;
+        std::vector<BYTE> m_bytes;
+        BOOL m_bClose;
+    };
+
+    void Run();
+    void Accept();
+    BOOL ReadFrom(Connection& c);
+    void Handle(Connection& c, CTAFrame& frame);
+    void HandleOpen(Connection& c, CTAFrame& frame);
+    void HandleKey(Connection& c, CTAFrame& frame);
+    void Reply(Connection& c, const CTAFrame& request, const CTALoopbackReply& reply);
+    void SendAfter(Connection& c, int nDelayMs, std::vector<BYTE> bytes, BOOL bClose);
+    void FlushDelayed();
+    void Wake();
+    void CloseConnection(std::uint64_t nID);
+
+    const CTALoopbackOptions m_options;
+    struct KeyPair;
+    std::unique_ptr<KeyPair> m_pKey;
+    int m_hListen = -1;
+    int m_hWake[2] = {-1, -1};
+    WORD m_wPort = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_bStop{false};
+
+    // The server thread's own.
+    std::map<std::uint64_t, std::unique_ptr<Connection>> m_connections;
+    std::uint64_t m_nNextID = 1;
+    std::vector<Delayed> m_delayed;
+
+    mutable std::mutex m_lock;  // everything below
+    int m_nConnectionCount = 0;
+    std::map<WORD, Handler> m_handlers;
+    std::map<WORD, int> m_requestCounts;
+    int m_nOpenDelayMs = 0;
+    std::string m_strOpenRefusal;
+    BOOL m_bSilent = FALSE;
+    BOOL m_bDropAll = FALSE;
+    std::vector<std::pair<WORD, std::vector<BYTE>>> m_pushes;
+    CTAOpenRequest m_lastOpen;
+    std::atomic<int> m_nOpens{0};
+    std::atomic<int> m_nHeartbeats{0};
+};
