@@ -243,16 +243,8 @@ bool CUnzipBase::LocateFile(const char* lpszName) {
     if (!m_bCurrentValid) return false;
     std::uint64_t number = m_nEntryNumber;
     std::uint64_t pos = m_nCentralPos;
-    char name[UNZIP_MAX_NAME + 2];
-    m_nEntryNumber = 0;
-    m_nCentralPos = m_nCentralOffset;
-    bool ok = ReadSearchName(name);
-    while (ok) {
-        if (std::strcoll(name, lpszName) == 0) return true;
-        if (IsLastEntry()) break;
-        StepToNextEntry();
-        ok = ReadSearchName(name);
-    }
+    auto matches = [lpszName](const char* name) { return std::strcoll(name, lpszName) == 0; };
+    if (ScanNames(0, m_nCentralOffset, matches) > 0) return true;
     RestoreEntry(number, pos);
     return false;
 }

@@ -145,12 +145,24 @@ protected:
     bool ReadCurrentHeader(char* lpszName = nullptr, std::size_t nNameSize = 0);
     // Restores a remembered current entry after a failed search.
     void RestoreEntry(std::uint64_t nEntryNumber, std::uint64_t nCentralPos);
-    bool IsLastEntry() const { return m_nEntryNumber + 1 >= m_nEntryCount; }
-    // Steps to the next entry's central header without reading it.
-    void StepToNextEntry();
-    // Reads the current entry's name for a search: names longer than 255
-    // characters are cut to 256, so they never equal a name searched for.
-    bool ReadSearchName(char (&name)[UNZIP_MAX_NAME + 2]);
+    // Walks the entries from the one given by its number and central
+    // position to the last, making each current and reading its name (names
+    // longer than 255 characters are cut to 256, so they never equal a name
+    // searched for), until fnVisit(name) returns true. Returns 1 when it did
+    // (that entry stays current), 0 after the last entry, -1 when a header
+    // could not be read; the caller then restores the entry it wants.
+    template <class F>
+    int ScanNames(std::uint64_t nEntryNumber, std::uint64_t nCentralPos, F&& fnVisit) {
+        m_nEntryNumber = nEntryNumber;
+        m_nCentralPos = nCentralPos;
+        char name[UNZIP_MAX_NAME + 2];
+        while (ReadSearchName(name)) {
+            if (fnVisit(static_cast<const char*>(name))) return 1;
+            if (IsLastEntry()) return 0;
+            StepToNextEntry();
+        }
+        return -1;
+    }
 
     std::uint64_t m_nEntryCount = 0;
     std::uint64_t m_nCommentSize = 0;
@@ -166,6 +178,11 @@ protected:
 
 private:
     struct CReadState;
+
+    bool IsLastEntry() const { return m_nEntryNumber + 1 >= m_nEntryCount; }
+    // Steps to the next entry's central header without reading it.
+    void StepToNextEntry();
+    bool ReadSearchName(char (&name)[UNZIP_MAX_NAME + 2]);
 
     bool FindEndRecord(std::uint64_t& rPos);
     // Checks the local header against the central one; returns the offset

@@ -5,12 +5,8 @@
 #include <new>
 
 bool CUnzipFileEx::CStdInFile::Open(const char* lpszPath, bool bInMemory) {
-    Close();
-    if (!lpszPath) return false;
-    std::strncpy(m_szPath, lpszPath, sizeof(m_szPath) - 1);
-    m_szPath[sizeof(m_szPath) - 1] = 0;
-    m_pFile = std::fopen(m_szPath, "rb");
-    if (!m_pFile || !bInMemory) return m_pFile != nullptr;
+    if (!CUnzipFile::CStdInFile::Open(lpszPath)) return false;
+    if (!bInMemory) return true;
 
     std::uint64_t length = GetLength();
     std::unique_ptr<unsigned char[]> memory(new (std::nothrow) unsigned char[length + 1]);
@@ -25,47 +21,39 @@ bool CUnzipFileEx::CStdInFile::Open(const char* lpszPath, bool bInMemory) {
 }
 
 void CUnzipFileEx::CStdInFile::Close() {
-    if (m_pFile) std::fclose(m_pFile);
-    m_pFile = nullptr;
+    CUnzipFile::CStdInFile::Close();
     m_pMemory.reset();
     m_nSize = 0;
     m_nPosition = 0;
 }
 
 std::size_t CUnzipFileEx::CStdInFile::Read(void* lpBuffer, std::size_t nCount) {
-    if (m_pMemory) {
-        if (m_nPosition >= m_nSize) return 0;
-        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(nCount, m_nSize - m_nPosition));
-        std::memcpy(lpBuffer, m_pMemory.get() + m_nPosition, n);
-        m_nPosition += n;
-        return n;
-    }
-    return m_pFile ? std::fread(lpBuffer, 1, nCount, m_pFile) : 0;
+    if (!m_pMemory) return CUnzipFile::CStdInFile::Read(lpBuffer, nCount);
+    if (m_nPosition >= m_nSize) return 0;
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(nCount, m_nSize - m_nPosition));
+    std::memcpy(lpBuffer, m_pMemory.get() + m_nPosition, n);
+    m_nPosition += n;
+    return n;
 }
 
 bool CUnzipFileEx::CStdInFile::Write(const void* lpData, std::size_t nCount) {
-    if (m_pMemory) {
-        if (m_nPosition > m_nSize || nCount > m_nSize - m_nPosition) return false;
-        std::memcpy(m_pMemory.get() + m_nPosition, lpData, nCount);
-        m_nPosition += nCount;
-        return true;
-    }
-    return m_pFile && std::fwrite(lpData, 1, nCount, m_pFile) == nCount;
+    if (!m_pMemory) return CUnzipFile::CStdInFile::Write(lpData, nCount);
+    if (m_nPosition > m_nSize || nCount > m_nSize - m_nPosition) return false;
+    std::memcpy(m_pMemory.get() + m_nPosition, lpData, nCount);
+    m_nPosition += nCount;
+    return true;
 }
 
 void CUnzipFileEx::CStdInFile::Seek(std::uint64_t nOffset) {
     if (m_pMemory) {
         m_nPosition = nOffset;
-    } else if (m_pFile) {
-        fseeko(m_pFile, static_cast<off_t>(nOffset), SEEK_SET);
+    } else {
+        CUnzipFile::CStdInFile::Seek(nOffset);
     }
 }
 
 std::uint64_t CUnzipFileEx::CStdInFile::GetLength() {
-    if (m_pMemory) return m_nSize;
-    if (!m_pFile) return 0;
-    long length = _filelength(fileno(m_pFile));
-    return length > 0 ? static_cast<std::uint64_t>(length) : 0;
+    return m_pMemory ? m_nSize : CUnzipFile::CStdInFile::GetLength();
 }
 
 bool CUnzipFileEx::Open(const char* lpszPath, bool bInMemory) {
@@ -108,24 +96,16 @@ bool CUnzipFileEx::LocateFile(const char* lpszName) {
     }
     if (m_bNamesComplete) return false;
 
-    char name[UNZIP_MAX_NAME + 2];
-    m_nEntryNumber = m_nResumeNumber;
-    m_nCentralPos = m_nResumePos;
-    bool ok = ReadSearchName(name);
-    while (ok) {
+    int found = ScanNames(m_nResumeNumber, m_nResumePos, [this, lpszName](const char* name) {
         CacheCurrentName(name);
-        if (std::strcoll(name, lpszName) == 0) {
-            m_nResumeNumber = m_nEntryNumber;
-            m_nResumePos = m_nCentralPos;
-            return true;
-        }
-        if (IsLastEntry()) {
-            m_bNamesComplete = true;
-            break;
-        }
-        StepToNextEntry();
-        ok = ReadSearchName(name);
+        return std::strcoll(name, lpszName) == 0;
+    });
+    if (found > 0) {
+        m_nResumeNumber = m_nEntryNumber;
+        m_nResumePos = m_nCentralPos;
+        return true;
     }
+    if (found == 0) m_bNamesComplete = true;
     RestoreEntry(number, pos);
     return false;
 }
@@ -134,15 +114,9 @@ void CUnzipFileEx::CacheAllNames() {
     if (!m_bCurrentValid) return;
     std::uint64_t number = m_nEntryNumber;
     std::uint64_t pos = m_nCentralPos;
-    char name[UNZIP_MAX_NAME + 2];
-    m_nEntryNumber = 0;
-    m_nCentralPos = m_nCentralOffset;
-    bool ok = ReadSearchName(name);
-    while (ok) {
+    ScanNames(0, m_nCentralOffset, [this](const char* name) {
         CacheCurrentName(name);
-        if (IsLastEntry()) break;
-        StepToNextEntry();
-        ok = ReadSearchName(name);
-    }
+        return false;
+    });
     RestoreEntry(number, pos);
 }

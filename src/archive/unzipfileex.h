@@ -6,23 +6,20 @@
 // Thread-safety: a reader belongs to one thread at a time.
 #pragma once
 
-#include <cstdio>
 #include <memory>
 
-#include "archive/unzipbase.h"
+#include "archive/unzipfile.h"
 #include "vezeveza/collection/clibstr.h"
 #include "vezeveza/collection/clibtempl.h"
-#include "vezeveza/gnu2win.h"
 
 class CUnzipFileEx : public CUnzipBase {
 public:
-    // The archive file, read through a C stream or from a copy in memory.
-    class CStdInFile : public CUnzipStream {
+    // The archive file, read as CUnzipFile's stream reads it or from a copy
+    // in memory.
+    class CStdInFile : public CUnzipFile::CStdInFile {
     public:
         CStdInFile() = default;
         ~CStdInFile() override { Close(); }
-        CStdInFile(const CStdInFile&) = delete;
-        CStdInFile& operator=(const CStdInFile&) = delete;
 
         // Closes what is open, keeps the path (cut to 259 characters) and
         // opens it for reading. With bInMemory the whole file is read into
@@ -31,18 +28,14 @@ public:
         bool Open(const char* lpszPath, bool bInMemory);
         // Closes the file and drops the memory copy.
         void Close() override;
-        bool IsClosed() const override { return m_pFile == nullptr; }
         std::size_t Read(void* lpBuffer, std::size_t nCount) override;
         // Into the memory copy at the position (true when all of it fits),
         // else into the file (true when all was written); false when closed.
         bool Write(const void* lpData, std::size_t nCount);
         void Seek(std::uint64_t nOffset) override;
         std::uint64_t GetLength() override;
-        const char* GetPath() const { return m_szPath; }
 
     private:
-        char m_szPath[MAX_PATH] = {};
-        FILE* m_pFile = nullptr;
         std::unique_ptr<unsigned char[]> m_pMemory;
         std::uint64_t m_nPosition = 0;  // in the memory copy
         std::uint64_t m_nSize = 0;      // of the memory copy

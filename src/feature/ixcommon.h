@@ -728,7 +728,7 @@ private:
     // A text the loaders wrote: open for reading, the cursor on the first
     // row.
     void OpenLoadedText();
-    std::string JsonMixKeyAt(WORD wColumn, BOOL bRequest) const;
+    std::string JsonMixKeyAt(WORD wColumn) const;
     JsonVariant* NewJsonFieldInfo(WORD wColumn, const std::string& strKey) const;
     BOOL ReadMixValue(WORD wColumn, std::vector<char>& value, const char* lpszOperation);
     BOOL BuildJSONMIX(BOOL bRequest, const char* lpszStruct, TClibStr& strText);

@@ -9,7 +9,7 @@
 // field info: [<id>,"<key>","<name>",<type>,<align>,<width>,<hidden>,<cache>]
 //
 // A key is the field's key text, or its decimal ID when the data set keeps
-// no keys (in the answer form also when the key is empty). "@PRONAME" is
+// no keys or the key is empty. "@PRONAME" is
 // written only for a struct name given; "@FIELDINFO" and the answer's field
 // infos only when the data set carries field infos. Under the UTF-8 option
 // the keys and names of field infos and the answer's values are written in
@@ -60,12 +60,11 @@ int DecimalOf(const TIXJsonRef& node) { return std::atoi(node.Text().c_str()); }
 
 // ---- Writing ------------------------------------------------------------------------------
 
-std::string CIXCommon::JsonMixKeyAt(WORD wColumn, BOOL bRequest) const {
-    const std::string id = std::to_string(m_aFieldRefs[wColumn].wFieldID);
-    if (!(m_dwPkgOpt & IXPKGOPT_FIELDKEYS)) return id;
-    const char* key = GetFieldKeyAt(wColumn);
-    if (bRequest) return key ? key : "";
-    return key && *key ? key : id;
+std::string CIXCommon::JsonMixKeyAt(WORD wColumn) const {
+    // A field without a key text is named by its ID in both forms, so that
+    // fields set by ID keep their own members and read back as those IDs.
+    const char* key = (m_dwPkgOpt & IXPKGOPT_FIELDKEYS) ? GetFieldKeyAt(wColumn) : nullptr;
+    return key && *key ? key : std::to_string(m_aFieldRefs[wColumn].wFieldID);
 }
 
 JsonVariant* CIXCommon::NewJsonFieldInfo(WORD wColumn, const std::string& strKey) const {
@@ -113,7 +112,7 @@ BOOL CIXCommon::BuildJSONMIX(BOOL bRequest, const char* lpszStruct, TClibStr& st
     const WORD fields = rows > 0 || !bRequest ? GetFieldNum() : 0;
     const bool utf8 = (m_dwPkgOpt & IXPKGOPT_UTF8) != 0;
     std::vector<std::string> keys;
-    for (WORD c = 0; c < fields; ++c) keys.push_back(JsonMixKeyAt(c, bRequest));
+    for (WORD c = 0; c < fields; ++c) keys.push_back(JsonMixKeyAt(c));
 
     TIXJsonRef root(JsonVariantCreateChild(nullptr, nullptr, JT_ARRAY));
     if (!root.Get()) return IXTraceError("CIXCommon::SaveToJSONMIX:创建节点失败");

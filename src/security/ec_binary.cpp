@@ -79,35 +79,6 @@ int GroupCheckDiscriminant(const EcGroup* group) {
 
 // Point operations.
 
-int PointInit(EcPoint* point) {
-    BigNumInit(&point->X);
-    BigNumInit(&point->Y);
-    BigNumInit(&point->Z);
-    point->Z_is_one = 0;
-    return 1;
-}
-
-void PointFinish(EcPoint*) {}
-
-void PointClearFinish(EcPoint* point) { point->Z_is_one = 0; }
-
-int PointCopy(EcPoint* dst, const EcPoint* src) {
-    if (!BigNumCopy(&dst->X, &src->X) || !BigNumCopy(&dst->Y, &src->Y) ||
-        !BigNumCopy(&dst->Z, &src->Z)) {
-        return 0;
-    }
-    dst->Z_is_one = src->Z_is_one;
-    return 1;
-}
-
-int SetToInfinity(const EcGroup*, EcPoint* point) {
-    point->Z_is_one = 0;
-    bignum_detail::SetZero(&point->Z);
-    return 1;
-}
-
-int IsAtInfinity(const EcGroup*, const EcPoint* point) { return IsZero(&point->Z); }
-
 int SetAffine(const EcGroup*, EcPoint* point, const TBigNum* x, const TBigNum* y) {
     if (!x || !y) return 0;
     if (!BigNumCopy(&point->X, x) || !BigNumCopy(&point->Y, y)) return 0;
@@ -119,15 +90,15 @@ int SetAffine(const EcGroup*, EcPoint* point, const TBigNum* x, const TBigNum* y
 }
 
 int GetAffine(const EcGroup* group, const EcPoint* point, TBigNum* x, TBigNum* y) {
-    if (IsAtInfinity(group, point) || !IsOne(&point->Z)) return 0;
+    if (PointIsAtInfinity(group, point) || !IsOne(&point->Z)) return 0;
     if (x && !BigNumCopy(x, &point->X)) return 0;
     if (y && !BigNumCopy(y, &point->Y)) return 0;
     return 1;
 }
 
 int PointAdd(const EcGroup* group, EcPoint* r, const EcPoint* a, const EcPoint* b) {
-    if (IsAtInfinity(group, a)) return PointCopy(r, b);
-    if (IsAtInfinity(group, b)) return PointCopy(r, a);
+    if (PointIsAtInfinity(group, a)) return PointCopy(r, b);
+    if (PointIsAtInfinity(group, b)) return PointCopy(r, a);
     LocalNum x0, y0, x1, y1;
     if (!GetAffine(group, a, &x0, &y0) || !GetAffine(group, b, &x1, &y1)) return 0;
 
@@ -142,7 +113,7 @@ int PointAdd(const EcGroup* group, EcPoint* r, const EcPoint* a, const EcPoint* 
             return 0;
         }
     } else {
-        if (!Equal(&y0, &y1) || IsZero(&x1)) return SetToInfinity(group, r);
+        if (!Equal(&y0, &y1) || IsZero(&x1)) return PointSetToInfinity(group, r);
         // Doubling: lambda = x1 + y1 / x1; x2 = lambda^2 + lambda + a.
         if (!Div(group, &lambda, &y1, &x1) || !Gf2mAdd(&lambda, &lambda, &x1)) return 0;
         if (!Sqr(group, &x2, &lambda) || !Gf2mAdd(&x2, &x2, &lambda) ||
@@ -163,19 +134,19 @@ int PointDouble(const EcGroup* group, EcPoint* r, const EcPoint* a) {
 }
 
 int MakeAffine(const EcGroup* group, EcPoint* point) {
-    if (point->Z_is_one || IsAtInfinity(group, point)) return 1;
+    if (point->Z_is_one || PointIsAtInfinity(group, point)) return 1;
     LocalNum x, y;
     return GetAffine(group, point, &x, &y) && SetAffine(group, point, &x, &y);
 }
 
 int PointInvert(const EcGroup* group, EcPoint* point) {
-    if (IsAtInfinity(group, point) || IsZero(&point->Y)) return 1;
+    if (PointIsAtInfinity(group, point) || IsZero(&point->Y)) return 1;
     if (!MakeAffine(group, point)) return 0;
     return Gf2mAdd(&point->Y, &point->X, &point->Y);
 }
 
 int IsOnCurve(const EcGroup* group, const EcPoint* point) {
-    if (IsAtInfinity(group, point)) return 1;
+    if (PointIsAtInfinity(group, point)) return 1;
     if (!point->Z_is_one) return -1;
     // Y^2 + XY = X^3 + aX^2 + b, as ((X + a) X + Y) X + b + Y^2 = 0.
     LocalNum t, y2;
@@ -188,7 +159,7 @@ int IsOnCurve(const EcGroup* group, const EcPoint* point) {
 }
 
 int PointCompare(const EcGroup* group, const EcPoint* a, const EcPoint* b) {
-    const bool infA = IsAtInfinity(group, a), infB = IsAtInfinity(group, b);
+    const bool infA = PointIsAtInfinity(group, a), infB = PointIsAtInfinity(group, b);
     if (infA || infB) return infA && infB ? 0 : 1;
     LocalNum xa, ya, xb, yb;
     if (!GetAffine(group, a, &xa, &ya) || !GetAffine(group, b, &xb, &yb)) return -1;
@@ -223,7 +194,7 @@ int Madd(const EcGroup* group, const TBigNum* x, TBigNum* x1, TBigNum* z1, TBigN
 // The affine k P from both pairs and P = (x, y).
 int Mxy(const EcGroup* group, EcPoint* r, const TBigNum* x, const TBigNum* y, TBigNum* x1,
         TBigNum* z1, TBigNum* x2, TBigNum* z2) {
-    if (IsZero(z1)) return SetToInfinity(group, r);
+    if (IsZero(z1)) return PointSetToInfinity(group, r);
     if (IsZero(z2)) {
         LocalNum yr;
         return Gf2mAdd(&yr, x, y) && SetAffine(group, r, x, &yr);
@@ -245,7 +216,7 @@ int Mxy(const EcGroup* group, EcPoint* r, const TBigNum* x, const TBigNum* y, TB
 
 // r = |scalar| * point by the ladder; the caller applies the sign.
 int LadderMul(const EcGroup* group, EcPoint* r, const TBigNum* scalar, const EcPoint* point) {
-    if (!scalar || IsZero(scalar) || IsAtInfinity(group, point)) return SetToInfinity(group, r);
+    if (!scalar || IsZero(scalar) || PointIsAtInfinity(group, point)) return PointSetToInfinity(group, r);
     if (!point->Z_is_one) return 0;
     const TBigNum* x = &point->X;
     LocalNum x1, z1, x2, z2;
@@ -279,7 +250,7 @@ int Multiply(const EcGroup* group, EcPoint* r, const TBigNum* scalar, size_t cou
     PointInit(&term);
     PointInit(&sum);
     term.meth = sum.meth = group->meth;
-    SetToInfinity(group, &sum);
+    PointSetToInfinity(group, &sum);
     for (size_t i = 0; i < terms; ++i) {
         const bool isGenerator = i == count;
         const EcPoint* p = isGenerator ? group->generator : points[i];
@@ -306,13 +277,13 @@ constexpr EcMethod MakeBinaryMethod() {
     m.point_finish = PointFinish;
     m.point_clear_finish = PointClearFinish;
     m.point_copy = PointCopy;
-    m.point_set_to_infinity = SetToInfinity;
+    m.point_set_to_infinity = PointSetToInfinity;
     m.point_set_affine = SetAffine;
     m.point_get_affine = GetAffine;
     m.add = PointAdd;
     m.dbl = PointDouble;
     m.invert = PointInvert;
-    m.is_at_infinity = IsAtInfinity;
+    m.is_at_infinity = PointIsAtInfinity;
     m.is_on_curve = IsOnCurve;
     m.point_cmp = PointCompare;
     m.make_affine = MakeAffine;

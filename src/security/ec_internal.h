@@ -6,12 +6,19 @@
 
 namespace ec_detail {
 
+// Point storage of every method: the coordinates X, Y and Z and the flag
+// that Z is one; Z = 0 is the point at infinity.
+int PointInit(EcPoint* point);
+void PointFinish(EcPoint* point);
+void PointClearFinish(EcPoint* point);
+int PointCopy(EcPoint* dst, const EcPoint* src);
+int PointSetToInfinity(const EcGroup* group, EcPoint* point);
+int PointIsAtInfinity(const EcGroup* group, const EcPoint* point);
+
 // Prime-field operations that the octet encodings build on.
 int PrimeSetAffine(const EcGroup* group, EcPoint* point, const TBigNum* x, const TBigNum* y);
 int PrimeGetAffine(const EcGroup* group, const EcPoint* point, TBigNum* x, TBigNum* y);
 int PrimeIsOnCurve(const EcGroup* group, const EcPoint* point);
-int PrimeSetToInfinity(const EcGroup* group, EcPoint* point);
-int PrimeIsAtInfinity(const EcGroup* group, const EcPoint* point);
 
 // SEC 1 octet forms over a prime field (NIST and plain methods).
 int PrimeSetCompressed(const EcGroup* group, EcPoint* point, const TBigNum* x, int yBit);

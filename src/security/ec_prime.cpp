@@ -155,27 +155,6 @@ int GroupCheckDiscriminant(const EcGroup* group) {
 
 // Point operations.
 
-int PointInit(EcPoint* point) {
-    BigNumInit(&point->X);
-    BigNumInit(&point->Y);
-    BigNumInit(&point->Z);
-    point->Z_is_one = 0;
-    return 1;
-}
-
-void PointFinish(EcPoint*) {}
-
-void PointClearFinish(EcPoint* point) { point->Z_is_one = 0; }
-
-int PointCopy(EcPoint* dst, const EcPoint* src) {
-    if (!BigNumCopy(&dst->X, &src->X) || !BigNumCopy(&dst->Y, &src->Y) ||
-        !BigNumCopy(&dst->Z, &src->Z)) {
-        return 0;
-    }
-    dst->Z_is_one = src->Z_is_one;
-    return 1;
-}
-
 int SetJacobian(const EcGroup* group, EcPoint* point, const TBigNum* x, const TBigNum* y,
                 const TBigNum* z) {
     const TBigNum* p = &group->field;
@@ -201,8 +180,8 @@ int PointDouble(const EcGroup* group, EcPoint* r, const EcPoint* a);
 
 int PointAdd(const EcGroup* group, EcPoint* r, const EcPoint* a, const EcPoint* b) {
     if (a == b) return PointDouble(group, r, a);
-    if (PrimeIsAtInfinity(group, a)) return PointCopy(r, b);
-    if (PrimeIsAtInfinity(group, b)) return PointCopy(r, a);
+    if (PointIsAtInfinity(group, a)) return PointCopy(r, b);
+    if (PointIsAtInfinity(group, b)) return PointCopy(r, a);
 
     // U1 = Xa Zb^2, S1 = Ya Zb^3, U2 = Xb Za^2, S2 = Yb Za^3.
     LocalNum u1, s1, u2, s2, t;
@@ -226,7 +205,7 @@ int PointAdd(const EcGroup* group, EcPoint* r, const EcPoint* a, const EcPoint* 
     if (!Sub(group, &h, &u2, &u1) || !Sub(group, &rr, &s2, &s1)) return 0;
     if (IsZero(&h)) {
         if (IsZero(&rr)) return PointDouble(group, r, a);
-        return PrimeSetToInfinity(group, r);
+        return PointSetToInfinity(group, r);
     }
 
     // Z3 = Za Zb H; X3 = R^2 - H^3 - 2 U1 H^2; Y3 = R (U1 H^2 - X3) - S1 H^3.
@@ -257,7 +236,7 @@ int PointAdd(const EcGroup* group, EcPoint* r, const EcPoint* a, const EcPoint* 
 }
 
 int PointDouble(const EcGroup* group, EcPoint* r, const EcPoint* a) {
-    if (PrimeIsAtInfinity(group, a) || IsZero(&a->Y)) return PrimeSetToInfinity(group, r);
+    if (PointIsAtInfinity(group, a) || IsZero(&a->Y)) return PointSetToInfinity(group, r);
 
     // M = 3X^2 + aZ^4, or 3(X - Z^2)(X + Z^2) when a = -3.
     LocalNum m, t, u;
@@ -303,12 +282,12 @@ int PointDouble(const EcGroup* group, EcPoint* r, const EcPoint* a) {
 }
 
 int PointInvert(const EcGroup* group, EcPoint* point) {
-    if (PrimeIsAtInfinity(group, point) || IsZero(&point->Y)) return 1;
+    if (PointIsAtInfinity(group, point) || IsZero(&point->Y)) return 1;
     return BigNumUSub(&point->Y, &group->field, &point->Y);
 }
 
 int PointCompare(const EcGroup* group, const EcPoint* a, const EcPoint* b) {
-    const bool infA = PrimeIsAtInfinity(group, a), infB = PrimeIsAtInfinity(group, b);
+    const bool infA = PointIsAtInfinity(group, a), infB = PointIsAtInfinity(group, b);
     if (infA || infB) return infA && infB ? 0 : 1;
     if (a->Z_is_one && b->Z_is_one) return Equal(&a->X, &b->X) && Equal(&a->Y, &b->Y) ? 0 : 1;
     // Xa Zb^2 against Xb Za^2, then Ya Zb^3 against Yb Za^3.
@@ -322,7 +301,7 @@ int PointCompare(const EcGroup* group, const EcPoint* a, const EcPoint* b) {
 }
 
 int MakeAffine(const EcGroup* group, EcPoint* point) {
-    if (point->Z_is_one || PrimeIsAtInfinity(group, point)) return 1;
+    if (point->Z_is_one || PointIsAtInfinity(group, point)) return 1;
     LocalNum x, y;
     return PrimeGetAffine(group, point, &x, &y) && PrimeSetAffine(group, point, &x, &y);
 }
@@ -363,7 +342,7 @@ int PointsMakeAffine(const EcGroup* group, size_t count, EcPoint* const points[]
     EcPoint* chunk[kMaxPoints];
     int n = 0;
     for (size_t i = 0; i < count; ++i) {
-        if (points[i]->Z_is_one || PrimeIsAtInfinity(group, points[i])) continue;
+        if (points[i]->Z_is_one || PointIsAtInfinity(group, points[i])) continue;
         chunk[n++] = points[i];
         if (n == kMaxPoints) {
             if (!MakeAffineChunk(group, chunk, n)) return 0;
@@ -418,7 +397,7 @@ constexpr EcMethod MakePrimeMethod() {
     m.point_finish = PointFinish;
     m.point_clear_finish = PointClearFinish;
     m.point_copy = PointCopy;
-    m.point_set_to_infinity = PrimeSetToInfinity;
+    m.point_set_to_infinity = PointSetToInfinity;
     m.point_set_jacobian = SetJacobian;
     m.point_get_jacobian = GetJacobian;
     m.point_set_affine = PrimeSetAffine;
@@ -429,7 +408,7 @@ constexpr EcMethod MakePrimeMethod() {
     m.add = PointAdd;
     m.dbl = PointDouble;
     m.invert = PointInvert;
-    m.is_at_infinity = PrimeIsAtInfinity;
+    m.is_at_infinity = PointIsAtInfinity;
     m.is_on_curve = PrimeIsOnCurve;
     m.point_cmp = PointCompare;
     m.make_affine = MakeAffine;
@@ -475,21 +454,13 @@ constexpr EcMethod kSimpleMethod = MakeSimpleMethod();
 
 }  // namespace
 
-int PrimeSetToInfinity(const EcGroup*, EcPoint* point) {
-    point->Z_is_one = 0;
-    bignum_detail::SetZero(&point->Z);
-    return 1;
-}
-
-int PrimeIsAtInfinity(const EcGroup*, const EcPoint* point) { return IsZero(&point->Z); }
-
 int PrimeSetAffine(const EcGroup* group, EcPoint* point, const TBigNum* x, const TBigNum* y) {
     if (!x || !y) return 0;
     return SetJacobian(group, point, x, y, BigNumValueOne());
 }
 
 int PrimeGetAffine(const EcGroup* group, const EcPoint* point, TBigNum* x, TBigNum* y) {
-    if (PrimeIsAtInfinity(group, point)) return 0;
+    if (PointIsAtInfinity(group, point)) return 0;
     if (point->Z_is_one) {
         if (x && !Decode(group, x, &point->X)) return 0;
         if (y && !Decode(group, y, &point->Y)) return 0;
@@ -508,7 +479,7 @@ int PrimeGetAffine(const EcGroup* group, const EcPoint* point, TBigNum* x, TBigN
 }
 
 int PrimeIsOnCurve(const EcGroup* group, const EcPoint* point) {
-    if (PrimeIsAtInfinity(group, point)) return 1;
+    if (PointIsAtInfinity(group, point)) return 1;
     // Y^2 = X^3 + a X Z^4 + b Z^6.
     LocalNum right, left, z4, z6, t;
     if (point->Z_is_one) {

@@ -49,7 +49,7 @@ size_t PrimePointToOctets(const EcGroup* group, const EcPoint* point, int form,
     if (form != EC_FORM_COMPRESSED && form != EC_FORM_UNCOMPRESSED && form != EC_FORM_HYBRID) {
         return 0;
     }
-    if (PrimeIsAtInfinity(group, point)) {
+    if (PointIsAtInfinity(group, point)) {
         if (buffer) {
             if (length < 1) return 0;
             buffer[0] = 0;
@@ -79,7 +79,7 @@ int PrimeOctetsToPoint(const EcGroup* group, EcPoint* point, const unsigned char
         return 0;
     }
     if ((form == 0 || form == EC_FORM_UNCOMPRESSED) && yBit) return 0;
-    if (form == 0) return length == 1 && PrimeSetToInfinity(group, point);
+    if (form == 0) return length == 1 && PointSetToInfinity(group, point);
 
     const size_t fieldBytes = FieldBytes(group);
     const size_t total = form == EC_FORM_COMPRESSED ? 1 + fieldBytes : 1 + 2 * fieldBytes;

@@ -512,6 +512,8 @@ void CSkepPeer::PumpSend() {
             if (m_bSending || m_sendQueue.empty() || m_bClosing) return;
             m_bSending = true;
             trans = m_sendQueue.front();
+            ++trans->m_nRefs;
+            m_pSendingTrans = trans;
         }
         CSkepMsg* msg = trans->m_pReqMsg;
         int error = 0;
@@ -532,10 +534,7 @@ void CSkepPeer::PumpSend() {
             if (m_pIocp->Send(m_hSock, ov, &error)) return;
             DelRef();
         }
-        {
-            std::lock_guard<std::mutex> guard(m_sendLock);
-            m_bSending = false;
-        }
+        FinishSending();
         if (error != IOCP_ERR_ABORTED) {
             CloseWithError(codeOf(error, SOCKERR_SEND), SKEP_ERR_TRANSPORT, "send failed", TRUE);
         }
@@ -543,28 +542,36 @@ void CSkepPeer::PumpSend() {
     }
 }
 
+void CSkepPeer::FinishSending() {
+    CSkepTransaction* sending;
+    {
+        std::lock_guard<std::mutex> guard(m_sendLock);
+        sending = m_pSendingTrans;
+        m_pSendingTrans = nullptr;
+        m_bSending = false;
+    }
+    if (sending) m_pCliModel->ReleaseTransaction(sending, CLIB_SOURCE_NAME);
+}
+
 // The head of the queue went out (or failed).
 void CSkepPeer::OnSendDone(int nError) {
     if (nError != 0) {
-        {
-            std::lock_guard<std::mutex> guard(m_sendLock);
-            m_bSending = false;
-        }
+        FinishSending();
         if (nError != IOCP_ERR_ABORTED) {
             CloseWithError(codeOf(nError, SOCKERR_SEND), SKEP_ERR_TRANSPORT, "send failed", TRUE);
         }
         return;
     }
-    CSkepTransaction* trans = nullptr;
+    CSkepTransaction* sent = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_sendLock);
-        if (!m_sendQueue.empty()) {
-            trans = m_sendQueue.front();
+        if (!m_sendQueue.empty() && m_sendQueue.front() == m_pSendingTrans) {
+            sent = m_sendQueue.front();
             m_sendQueue.pop_front();
         }
-        m_bSending = false;
     }
-    if (trans) m_pCliModel->ReleaseTransaction(trans, CLIB_SOURCE_NAME);
+    if (sent) m_pCliModel->ReleaseTransaction(sent, CLIB_SOURCE_NAME);
+    FinishSending();
 }
 
 // ---- Delivery, time-outs and the close ------------------------------------

@@ -244,6 +244,8 @@ private:
     bool DispatchPackets();
     void QueueSend(CSkepTransaction* pTrans);
     void PumpSend();
+    // Ends the current send: drops the sending mark and its reference.
+    void FinishSending();
     void OnSendDone(int nError);
     void HandlePacket(CSkepMsg* pMsg);
     void FailTransaction(CSkepTransaction* pTrans, int nErrType, int nErrCode);
@@ -279,6 +281,9 @@ private:
     std::mutex m_sendLock;
     std::deque<CSkepTransaction*> m_sendQueue;  // each referenced
     bool m_bSending = false;
+    // The transaction being sent, with a reference of its own: a close on
+    // another thread may empty the queue while its bytes are still going out.
+    CSkepTransaction* m_pSendingTrans = nullptr;
 
     // Pending transactions by id, each referenced.
     std::mutex m_transLock;

@@ -167,6 +167,40 @@ BYTE* fillBlanks(BYTE* out, BYTE* outEnd) {
     return outEnd;
 }
 
+// Writes the unit as GBK at out and moves out on: one byte below 0x100, else
+// its two-byte code; a unit without a code is dropped. False when it does not
+// fit, and a two-byte code that does not fit leaves the rest blank.
+bool putGbkUnit(unsigned unit, BYTE*& out, BYTE* outEnd) {
+    if (unit < 0x100) {
+        if (out == outEnd) return false;
+        *out++ = static_cast<BYTE>(unit);
+        return true;
+    }
+    unsigned code = gbkCodeOf(unit);
+    if (!code) return true;
+    if (outEnd - out < 2) {
+        out = fillBlanks(out, outEnd);
+        return false;
+    }
+    out[0] = static_cast<BYTE>(code >> 8);
+    out[1] = static_cast<BYTE>(code);
+    out += 2;
+    return true;
+}
+
+// Writes the unit as UTF-8 at out and moves out on; false when it does not
+// fit, the rest then left blank.
+bool putUtf8Unit(unsigned unit, BYTE*& out, BYTE* outEnd) {
+    int need = utf8Size(unit);
+    if (outEnd - out < need) {
+        out = fillBlanks(out, outEnd);
+        return false;
+    }
+    putUtf8(unit, out);
+    out += need;
+    return true;
+}
+
 int gbkToUtf8Count(const BYTE* p, const BYTE* end) {
     int n = 0;
     while (p < end) {
@@ -273,21 +307,7 @@ int clibUtf16ToGbk(const WCHAR* units, int count, char* buffer, int size) {
     BYTE* out = reinterpret_cast<BYTE*>(buffer);
     BYTE* const outEnd = out + (size > 0 ? size : 0);
     for (int i = 0; i < count; ++i) {
-        unsigned unit = units[i];
-        if (unit < 0x100) {
-            if (out == outEnd) break;
-            *out++ = static_cast<BYTE>(unit);
-            continue;
-        }
-        unsigned code = gbkCodeOf(unit);
-        if (!code) continue;
-        if (outEnd - out < 2) {
-            out = fillBlanks(out, outEnd);
-            break;
-        }
-        out[0] = static_cast<BYTE>(code >> 8);
-        out[1] = static_cast<BYTE>(code);
-        out += 2;
+        if (!putGbkUnit(units[i], out, outEnd)) break;
     }
     return static_cast<int>(out - reinterpret_cast<BYTE*>(buffer));
 }
@@ -321,13 +341,7 @@ int clibUtf16ToUtf8(const WCHAR* units, int count, char* buffer, int size) {
     BYTE* out = reinterpret_cast<BYTE*>(buffer);
     BYTE* const outEnd = out + (size > 0 ? size : 0);
     for (int i = 0; i < count; ++i) {
-        int need = utf8Size(units[i]);
-        if (outEnd - out < need) {
-            out = fillBlanks(out, outEnd);
-            break;
-        }
-        putUtf8(units[i], out);
-        out += need;
+        if (!putUtf8Unit(units[i], out, outEnd)) break;
     }
     return static_cast<int>(out - reinterpret_cast<BYTE*>(buffer));
 }
@@ -355,13 +369,7 @@ int clibGbkToUtf8(const char* text, int length, char* buffer, int size) {
         }
         unsigned unit = gbkPairUnit(b, p[1]);
         p += 2;
-        int need = utf8Size(unit);
-        if (outEnd - out < need) {
-            out = fillBlanks(out, outEnd);
-            break;
-        }
-        putUtf8(unit, out);
-        out += need;
+        if (!putUtf8Unit(unit, out, outEnd)) break;
     }
     return static_cast<int>(out - reinterpret_cast<BYTE*>(buffer));
 }
@@ -389,20 +397,7 @@ int clibUtf8ToGbk(const char* text, int length, char* buffer, int size) {
         int used = decodeUtf8(p, end, &unit);
         if (!used) break;
         p += used;
-        if (unit < 0x100) {
-            if (out == outEnd) break;
-            *out++ = static_cast<BYTE>(unit);
-            continue;
-        }
-        unsigned code = gbkCodeOf(unit);
-        if (!code) continue;
-        if (outEnd - out < 2) {
-            out = fillBlanks(out, outEnd);
-            break;
-        }
-        out[0] = static_cast<BYTE>(code >> 8);
-        out[1] = static_cast<BYTE>(code);
-        out += 2;
+        if (!putGbkUnit(unit, out, outEnd)) break;
     }
     return static_cast<int>(out - reinterpret_cast<BYTE*>(buffer));
 }

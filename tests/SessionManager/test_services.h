@@ -14,6 +14,7 @@ namespace kivtest {
 struct ServiceLog {
     std::map<std::string, int> created;
     std::vector<std::string> calls;
+    std::vector<std::string> records;  // the records of "SetPushHQ" and "SetQueue"
     int deleted = 0;
 };
 inline ServiceLog& serviceLog() {
@@ -46,6 +47,14 @@ public:
         }
         if (key == "ClearCache") {
             serviceLog().calls.push_back("ClearCache");
+            return 0;
+        }
+        if (key == "SetPushHQ" || key == "SetQueue") {
+            const char* p = va_arg(a, const char*);
+            int n = va_arg(a, int);
+            int kind = va_arg(a, int);
+            serviceLog().calls.push_back(key + " " + std::to_string(n) + " " + std::to_string(kind));
+            serviceLog().records.emplace_back(p, static_cast<std::size_t>(n));
             return 0;
         }
         return CDataServiceBase::SetOptV(k, a);

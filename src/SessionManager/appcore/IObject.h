@@ -16,6 +16,8 @@
 // from several threads; reference counting is always atomic.
 #pragma once
 
+#include <type_traits>
+
 #include "vezeveza/gnu2win.h"
 
 namespace kiv::mobile {
@@ -34,5 +36,13 @@ public:
     // Nonzero when this call deleted the object.
     virtual LONG Release() = 0;
 };
+
+// Releases the object held in the pointer when there is one -> the result of
+// its Release; 0 when the pointer holds none. The pointer is left as it is.
+template <class T>
+LONG ReleaseIfSet(T** ppObject) {
+    static_assert(std::is_base_of_v<IReferObject, T>, "a reference-counted object");
+    return ppObject && *ppObject ? (*ppObject)->Release() : 0;
+}
 
 }  // namespace kiv::mobile

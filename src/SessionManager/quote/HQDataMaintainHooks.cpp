@@ -11,14 +11,14 @@
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "SessionManager/quote/MaintainData.h"
-#include "SessionManager/quote/QuoteBytes.h"
+#include "SessionManager/quote/RecordBytes.h"
 #include "litejson/json.h"
 #include "taapi/taapi.h"
 #include "vezeveza/datetime.h"
 #include "vezeveza/encoding.h"
 
 using namespace kiv::mobile;
-using namespace quotebytes;
+using namespace quoterec;
 
 namespace {
 
@@ -49,7 +49,7 @@ std::string RequestSecurityKey(int nFuncID, const PaddedRequest& request) {
     char szCode[32] = {};
     WORD wSetCode = 0;
     if (nFuncID == 4680) {
-        wSetCode = U16(request.bytes, 2);
+        wSetCode = GetU16(request.bytes, 2);
         std::memcpy(szCode, request.bytes + 4, 22);
     } else if (!GetHQReqCodeKey(nFuncID, request.bytes, szCode, 23, &wSetCode)) {
         return std::string();
@@ -64,11 +64,11 @@ std::string RequestSecurityKey(int nFuncID, const PaddedRequest& request) {
 std::string AnswerSecurityKey(int nFuncID, const char* pAnswer) {
     char szKey[64];
     if (nFuncID == 4650)
-        clibSnprintf(szKey, sizeof szKey, "%s,%d", Code(pAnswer, 10, 22).c_str(), U16(pAnswer, 8));
+        clibSnprintf(szKey, sizeof szKey, "%s,%d", GetText(pAnswer, 10, 22).c_str(), GetU16(pAnswer, 8));
     else if (nFuncID == 4651)
-        clibSnprintf(szKey, sizeof szKey, "%s,%d", Code(pAnswer, 28, 22).c_str(), I16(pAnswer, 26));
+        clibSnprintf(szKey, sizeof szKey, "%s,%d", GetText(pAnswer, 28, 22).c_str(), GetI16(pAnswer, 26));
     else
-        clibSnprintf(szKey, sizeof szKey, "%s,%d", Code(pAnswer, 2, 22).c_str(), U16(pAnswer, 0));
+        clibSnprintf(szKey, sizeof szKey, "%s,%d", GetText(pAnswer, 2, 22).c_str(), GetU16(pAnswer, 0));
     return szKey;
 }
 
@@ -133,17 +133,17 @@ bool CHQDataMaintainSvr::CheckAnswerLength(kiv::taapi::IJob* pJob, int nFuncID, 
     if (bFits) {
         switch (nFuncID) {
             case 4650:
-                nRequired = 96 + 120 * I8(pAnswer, 0) + 80 * I8(pAnswer, 1) +
-                            240 * (I8(pAnswer, 2) + I8(pAnswer, 3) + I8(pAnswer, 4)) + 20 * I8(pAnswer, 5);
+                nRequired = 96 + 120 * GetI8(pAnswer, 0) + 80 * GetI8(pAnswer, 1) +
+                            240 * (GetI8(pAnswer, 2) + GetI8(pAnswer, 3) + GetI8(pAnswer, 4)) + 20 * GetI8(pAnswer, 5);
                 break;
             case 4651:
-                nRequired = 94 + static_cast<int>(CountMaskBytes(U32(pAnswer, 0), U32(pAnswer, 4)));
+                nRequired = 94 + static_cast<int>(CountMaskBytes(GetU32(pAnswer, 0), GetU32(pAnswer, 4)));
                 bAtLeast = true;
                 break;
-            case 4653: nRequired = 35 + 120 * I8(pAnswer, 28) + 18 * I16(pAnswer, 33); break;
-            case 4654: nRequired = 33 + 120 * I8(pAnswer, 26) + 36 * I16(pAnswer, 27); break;
-            case 4655: nRequired = 39 + 120 * I8(pAnswer, 28) + 18 * I16(pAnswer, 29); break;
-            case 4680: nRequired = 99 + 20 * I8(pAnswer, 24); break;
+            case 4653: nRequired = 35 + 120 * GetI8(pAnswer, 28) + 18 * GetI16(pAnswer, 33); break;
+            case 4654: nRequired = 33 + 120 * GetI8(pAnswer, 26) + 36 * GetI16(pAnswer, 27); break;
+            case 4655: nRequired = 39 + 120 * GetI8(pAnswer, 28) + 18 * GetI16(pAnswer, 29); break;
+            case 4680: nRequired = 99 + 20 * GetI8(pAnswer, 24); break;
             default: break;
         }
         bFits = bAtLeast ? nLength >= nRequired : nLength == nRequired;
@@ -221,10 +221,10 @@ int CHQDataMaintainSvr::OnSendBefore(ISession* pSession, SessionEvent* pEvent) {
             switch (nFuncID) {
                 case 4650: bLocal = pState->HasQuote(); break;
                 case 4651: bLocal = pState->HasCombined(); break;
-                case 4653: bLocal = pState->HasMinutes() && I32(request.bytes, 26) == 0; break;
+                case 4653: bLocal = pState->HasMinutes() && GetI32(request.bytes, 26) == 0; break;
                 default:
-                    bLocal = pState->HasTicks() && I16(request.bytes, 34) <= 99 &&
-                             I32(request.bytes, 26) == 0;
+                    bLocal = pState->HasTicks() && GetI16(request.bytes, 34) <= 99 &&
+                             GetI32(request.bytes, 26) == 0;
                     break;
             }
             pState->Release();
@@ -240,7 +240,7 @@ int CHQDataMaintainSvr::OnSendBefore(ISession* pSession, SessionEvent* pEvent) {
             case 4650: bCan = pState->HasQuote(); break;
             case 4651: bCan = pState->HasCombined(); break;
             case 4653: bCan = pState->HasMinutes(); break;
-            case 4654: bCan = I16(request.bytes, 26) == 4; break;
+            case 4654: bCan = GetI16(request.bytes, 26) == 4; break;
             case 4655: bCan = pState->HasTicks(); break;
             default: bCan = true; break;
         }
@@ -294,7 +294,7 @@ void CHQDataMaintainSvr::RecordInitialRequest(kiv::taapi::IJob* pJob, int nFuncI
             bRecord = true;
             break;
         case 4651:
-            if (I16(padded.bytes, 22) == 1 && U32(padded.bytes, 2) == 0xFFFFFFFFu) {
+            if (GetI16(padded.bytes, 22) == 1 && GetU32(padded.bytes, 2) == 0xFFFFFFFFu) {
                 pState->StoreRequest(CMaintainData::kCombRequest, request.data(), nLength);
                 bRecord = true;
             }
@@ -304,13 +304,13 @@ void CHQDataMaintainSvr::RecordInitialRequest(kiv::taapi::IJob* pJob, int nFuncI
             bRecord = true;
             break;
         case 4654:
-            if (I16(padded.bytes, 26) == 4) {
+            if (GetI16(padded.bytes, 26) == 4) {
                 pState->StoreRequest(CMaintainData::kBarRequest, request.data(), nLength);
                 bRecord = true;
             }
             break;
         case 4655:
-            if (I16(padded.bytes, 34) <= 99) {
+            if (GetI16(padded.bytes, 34) <= 99) {
                 pState->StoreRequest(CMaintainData::kTickRequest, request.data(), nLength);
                 bRecord = true;
             }
@@ -388,9 +388,9 @@ int CHQDataMaintainSvr::OnRecvAfter(ISession* pSession, SessionEvent* pEvent) {
 
 int CHQDataMaintainSvr::TakeInitialAnswer(int nFuncID, const char* pBody, int nLength, int nRequired) {
     if (nFuncID == 4650) {
-        const std::string strCode = Code(pBody, 10, 22);
+        const std::string strCode = GetText(pBody, 10, 22);
         std::string strCurCode = GetCurCode();
-        if (strCode != strCurCode || U16(pBody, 8) != GetCurSetCode() ||
+        if (strCode != strCurCode || static_cast<int>(GetU16(pBody, 8)) != GetCurSetCode() ||
             (pBody[5] == 0 && pBody[86] == 0) || pBody[0] != 1)
             return 0;
         const char* pQuote = pBody + 96;
@@ -416,7 +416,7 @@ int CHQDataMaintainSvr::TakeInitialAnswer(int nFuncID, const char* pBody, int nL
     switch (nFuncID) {
         case 4651:
             pState->CopyArray(CMaintainData::kCombRequest, request);
-            if (request.size() >= 6 && U32(request.data(), 2) == 0xFFFFFFFFu)
+            if (request.size() >= 6 && GetU32(request.data(), 2) == 0xFFFFFFFFu)
                 pState->SetCombHQ(request.data(), static_cast<int>(request.size()), pBody, nLength);
             break;
         case 4653:
@@ -456,7 +456,7 @@ void CHQDataMaintainSvr::SyncClock(const char* pQuote) {
     m_nServerOffset = static_cast<int>(tServer - tNow);
     const int nS = static_cast<int>((tServer + 28800) % 86400);
     const int nL = static_cast<int>((m_tLocalSync + 28800) % 86400);
-    const int nTime = I32(pQuote, 4), nDate = I32(pQuote, 0);
+    const int nTime = GetI32(pQuote, 4), nDate = GetI32(pQuote, 0);
     FWLOG(XLOG_INFO, "StartTimeServer=%d,TimeLocal=%d,OffSet=%d,LTime=%d,HQTime=%d,HQDate=%d,STime=%d",
           static_cast<int>(m_tServerSync), static_cast<int>(m_tLocalSync), m_nServerOffset, nL, nTime, nDate, nS);
     const int nQ = nTime / 10000 * 3600 + nTime / 100 % 100 * 60 + nTime % 100;
@@ -481,18 +481,18 @@ int CHQDataMaintainSvr::OnPush(ISession* pSession, kiv::taapi::IJob* pJob, int n
     if (nPushType != 111 && nPushType != 112) return 0;
     if (nErrType != 0) return 1;
     if (!pPush || nPushLength < 2) return 1;
-    const int nRecord = U16(pPush, 0);
+    const int nRecord = GetU16(pPush, 0);
     if (nRecord == 0 || nRecord > nPushLength - 2) return 1;
     const char* pRecord = pPush + 2;
     if (nRecord < (nPushType == 112 ? 40 : 25)) return 1;
     char szKey[64];
-    clibSnprintf(szKey, sizeof szKey, "%s,%d", Code(pRecord, 2, nRecord - 2).c_str(), U16(pRecord, 0));
+    clibSnprintf(szKey, sizeof szKey, "%s,%d", GetText(pRecord, 2, nRecord - 2).c_str(), GetU16(pRecord, 0));
     CMaintainData* pState = FindMaintainData(szKey);
     if (nPushType == 112) {
-        FWLOG(XLOG_INFO, "Recv 112 PushData buy1num=%d  sell1num=%d", U16(pRecord, 36), U16(pRecord, 38));
+        FWLOG(XLOG_INFO, "Recv 112 PushData buy1num=%d  sell1num=%d", GetU16(pRecord, 36), GetU16(pRecord, 38));
         if (pState) pState->SetQueue(pRecord, nRecord);
     } else {
-        FWLOG(XLOG_INFO, "Recv 111 PushData ItemNum=%d ", U8(pRecord, 24));
+        FWLOG(XLOG_INFO, "Recv 111 PushData ItemNum=%d ", GetU8(pRecord, 24));
         if (pState) pState->OnPushData(pRecord, nRecord, 111);
     }
     if (pState) pState->Release();

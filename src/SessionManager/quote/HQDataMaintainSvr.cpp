@@ -8,7 +8,7 @@
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "SessionManager/quote/MaintainData.h"
-#include "SessionManager/quote/QuoteBytes.h"
+#include "SessionManager/quote/RecordBytes.h"
 #include "SessionManager/quote/TradingTime.h"
 #include "feature/ixcommon.h"
 #include "litejson/json.h"
@@ -17,7 +17,7 @@
 #include "vezeveza/textsplit.h"
 
 using namespace kiv::mobile;
-using namespace quotebytes;
+using namespace quoterec;
 
 namespace {
 
@@ -254,18 +254,18 @@ int CHQDataMaintainSvr::SetOptV(const char* pszKey, va_list args) {
         int nLength = va_arg(args, int);
         const bool bPush = strKey == "SetPushHQ";
         if (!pRecord || nLength < (bPush ? 25 : 40)) return 0;
-        const std::string strCode = Code(pRecord, 2, nLength - 2);
+        const std::string strCode = GetText(pRecord, 2, nLength - 2);
         if (bPush) {
             int nFuncID = va_arg(args, int);
             FWLOG(XLOG_INFO, "CHQDataMaintainSvr 上证云推送数据 code=%s,Domain=%d", strCode.c_str(),
-                  U16(pRecord, 0));
-            if (CMaintainData* pState = FindMaintainData(SecurityKey(strCode.c_str(), U16(pRecord, 0)))) {
+                  GetU16(pRecord, 0));
+            if (CMaintainData* pState = FindMaintainData(SecurityKey(strCode.c_str(), GetU16(pRecord, 0)))) {
                 pState->OnPushData(pRecord, nLength, nFuncID);
                 pState->Release();
             }
         } else {
-            FWLOG(XLOG_INFO, "Recv 112 SetQueue buy1num=%d  sell1num=%d", U16(pRecord, 36), U16(pRecord, 38));
-            if (CMaintainData* pState = FindMaintainData(SecurityKey(strCode.c_str(), U16(pRecord, 0)))) {
+            FWLOG(XLOG_INFO, "Recv 112 SetQueue buy1num=%d  sell1num=%d", GetU16(pRecord, 36), GetU16(pRecord, 38));
+            if (CMaintainData* pState = FindMaintainData(SecurityKey(strCode.c_str(), GetU16(pRecord, 0)))) {
                 pState->SetQueue(pRecord, nLength);
                 pState->Release();
             }
@@ -280,10 +280,10 @@ int CHQDataMaintainSvr::CopyAnswer(const char* pszKey, const char* pRequest, cha
     std::string strKey = pszKey;
     std::string strSecurity;
     if (strKey == "GetCombHQ") {
-        if (I16(pRequest, 22) != 1) return 0;
-        strSecurity = SecurityKey(Code(pRequest, 26, 22).c_str(), I16(pRequest, 24));
+        if (GetI16(pRequest, 22) != 1) return 0;
+        strSecurity = SecurityKey(GetText(pRequest, 26, 22).c_str(), GetI16(pRequest, 24));
     } else {
-        strSecurity = SecurityKey(Code(pRequest, 4, 22).c_str(), U16(pRequest, 2));
+        strSecurity = SecurityKey(GetText(pRequest, 4, 22).c_str(), GetU16(pRequest, 2));
     }
     CMaintainData* pState = FindMaintainData(strSecurity);
     if (!pState) return 0;

@@ -7,14 +7,14 @@
 #include "SessionManager/HQDataMaintain.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
-#include "SessionManager/quote/QuoteBytes.h"
+#include "SessionManager/quote/RecordBytes.h"
 #include "feature/ixcommon.h"
 #include "litejson/json.h"
 #include "litexml/ixverify.h"
 #include "taapi/taapi.h"
 
 using namespace kiv::mobile;
-using namespace quotebytes;
+using namespace quoterec;
 
 namespace {
 
@@ -137,7 +137,7 @@ void CMaintainData::SendRequest(int nFuncID, const ByteArray& request) {
     pJob->Set("ReqNo", nFuncID);
     pJob->Set("Body", request.data(), static_cast<int>(request.size()));
     pJob->Set("JobDataString", "{\"SelfSend\":\"1\"}");
-    pJob->Set("Target", static_cast<int>(GetTarget(m_pOwner->GetLX(), U16(request.data(), 2))));
+    pJob->Set("Target", static_cast<int>(GetTarget(m_pOwner->GetLX(), GetU16(request.data(), 2))));
     if (nFuncID == 4650 || nFuncID == 4653 || nFuncID == 4655)
         FWLOG(XLOG_INFO, "发送行情更新");
     pSession->Execute(pJob);
@@ -169,8 +169,8 @@ void CMaintainData::SwitchToRefresh() {
     if (!tickRequest.empty()) {
         SendRequest(4655, tickRequest);
         if (tickRequest.size() >= 26)
-            Subscribe(m_pOwner->GetLX(), Code(tickRequest.data(), 4, 22).c_str(),
-                      U16(tickRequest.data(), 2), true);
+            Subscribe(m_pOwner->GetLX(), GetText(tickRequest.data(), 4, 22).c_str(),
+                      GetU16(tickRequest.data(), 2), true);
     }
 }
 
@@ -307,8 +307,8 @@ int CMaintainData::GetQueue(ByteArray& out) {
 int CMaintainData::GetTickAnswer(const char* pRequest, int nRequestLength, ByteArray& out) {
     std::lock_guard<std::recursive_mutex> lock(m_lockData);
     if (!m_bHasTicks) return 0;
-    const int nHeld = I16(m_tickAnswer.data(), 29);
-    const int nWanted = pRequest && nRequestLength >= 37 ? I16(pRequest, 34) : nHeld;
+    const int nHeld = GetI16(m_tickAnswer.data(), 29);
+    const int nWanted = pRequest && nRequestLength >= 37 ? GetI16(pRequest, 34) : nHeld;
     if (nWanted < 0 || nWanted >= nHeld) {
         out = m_tickAnswer;
         return static_cast<int>(out.size());

@@ -33,11 +33,11 @@
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "SessionManager/quote/MaintainData.h"
-#include "SessionManager/quote/QuoteBytes.h"
+#include "SessionManager/quote/RecordBytes.h"
 #include "SessionManager/quote/TradingTime.h"
 #include "vezeveza/datetime.h"
 
-using namespace quotebytes;
+using namespace quoterec;
 
 namespace {
 
@@ -60,7 +60,7 @@ constexpr int kQDate = 0, kQTime = 4, kQPrevClose = 12, kQOpen = 16, kQHigh = 20
               kQLast = 28, kQValue = 32, kQVolume = 36, kQAmount = 40, kQDirection = 52,
               kQOdd = 54, kQAverage = 94, kQAfterHours = 114;
 
-int Count(const char* pAnswer, int nSection) { return std::max<int>(0, I8(pAnswer, nSection)); }
+int Count(const char* pAnswer, int nSection) { return std::max<int>(0, GetI8(pAnswer, nSection)); }
 
 // Offset of a section of a quote answer.
 int SectionOffset(const char* pAnswer, int nSection) {
@@ -103,8 +103,8 @@ const CombSource* FindCombSource(int nMask, int nBit) {
 bool SeriesFits(const char* pAnswer, int nLength, int nFlagAt, int nCountAt, int nHead,
                 int nRecord) {
     if (!pAnswer || nLength < nHead) return false;
-    int nFlag = U8(pAnswer, nFlagAt);
-    int nCount = I16(pAnswer, nCountAt);
+    int nFlag = GetU8(pAnswer, nFlagAt);
+    int nCount = GetI16(pAnswer, nCountAt);
     return nFlag <= 1 && nCount >= 0 && nLength == nHead + nRecord * nCount + kAttachSize * nFlag;
 }
 
@@ -119,16 +119,16 @@ bool CMaintainData::IsStarMarket() const {
 }
 
 int CMaintainData::GetVolume(const char* pQuote) const {
-    int nVolume = I32(pQuote, kQVolume);
-    if (IsStarMarket()) nVolume += static_cast<int>(F32(pQuote, kQAfterHours) / 100);
+    int nVolume = GetI32(pQuote, kQVolume);
+    if (IsStarMarket()) nVolume += static_cast<int>(GetF32(pQuote, kQAfterHours) / 100);
     return nVolume;
 }
 
 float CMaintainData::GetVolumeF(const char* pQuote, bool bFlag) const {
-    const float fVolume = static_cast<float>(I32(pQuote, kQVolume));
-    const int nOdd = I32(pQuote, kQOdd);
+    const float fVolume = static_cast<float>(GetI32(pQuote, kQVolume));
+    const int nOdd = GetI32(pQuote, kQOdd);
     const float fOdd = nOdd >= 1 && nOdd <= 99 ? nOdd * 0.01f : 0.0f;
-    if (IsStarMarket()) return F32(pQuote, kQAfterHours) / 100 + fVolume + fOdd;
+    if (IsStarMarket()) return GetF32(pQuote, kQAfterHours) / 100 + fVolume + fOdd;
     return bFlag ? fVolume : fVolume + fOdd;
 }
 
@@ -147,7 +147,7 @@ void CMaintainData::GetNewHq(const ByteArray& quoteRequest, const char* pInfo, c
     if (!pAnswer || !pInfo || !pQuote || nLength < kQuoteHead + kQuoteRecord || Count(pAnswer, 0) < 1)
         return;
     std::unique_lock<std::recursive_mutex> lock(m_lockData);
-    const bool bLevels = I8(pAnswer, 5) != 0;
+    const bool bLevels = GetI8(pAnswer, 5) != 0;
     if (nFuncID == 4650 && m_bHasQuote && (m_nMode == 0 || m_nMode == 2)) {
         char* pStored = m_quoteAnswer.data();
         const std::size_t nStored = m_quoteAnswer.size();
@@ -181,10 +181,10 @@ void CMaintainData::GetNewHq(const ByteArray& quoteRequest, const char* pInfo, c
     if (!m_bHasQuote || !m_bHasTicks) {
         m_bOtherMarket = m_nSetCode > 1;
         m_bIndex = pAnswer[86] != 0;
-        m_fLastPrice = F32(pQuote, kQLast);
+        m_fLastPrice = GetF32(pQuote, kQLast);
         m_nLastVolume = GetVolume(pQuote);
-        m_fLastVolume = m_bIndex ? F32(pQuote, kQAmount) / 10000 : GetVolumeF(pQuote, m_bOtherMarket);
-        m_nLastOddShares = I32(pQuote, kQOdd);
+        m_fLastVolume = m_bIndex ? GetF32(pQuote, kQAmount) / 10000 : GetVolumeF(pQuote, m_bOtherMarket);
+        m_nLastOddShares = GetI32(pQuote, kQOdd);
     }
     bool bSubscribe = false;
     if (!m_bHasQuote) {
@@ -195,7 +195,7 @@ void CMaintainData::GetNewHq(const ByteArray& quoteRequest, const char* pInfo, c
             m_quoteRequest[31] = static_cast<char>(m_pOwner->GetLX() == 1 ? 10 : 5);
         }
         const auto nToday = clibTimeToDateInt(static_cast<time_t>(kiv::mobile::AppClockNowSeconds()));
-        m_bEarlierDay = I32(pQuote, kQDate) < static_cast<std::int32_t>(nToday);
+        m_bEarlierDay = GetI32(pQuote, kQDate) < static_cast<std::int32_t>(nToday);
         bSubscribe = m_nMode == 2;
     }
     if (Count(pAnswer, 0) == 1 && Count(pAnswer, 1) == 1 &&
@@ -211,10 +211,10 @@ void CMaintainData::GetNewHq(const ByteArray& quoteRequest, const char* pInfo, c
 
     // Only a quote that moved goes on to ticks, bars, minutes and notices.
     const int nVolume = GetVolume(pQuote);
-    const int nOdd = I32(pQuote, kQOdd);
+    const int nOdd = GetI32(pQuote, kQOdd);
     bool bOld;
     if (m_bIndex) {
-        bOld = m_fLastVolume + 0.0001f > F32(pQuote, kQAmount) / 10000;
+        bOld = m_fLastVolume + 0.0001f > GetF32(pQuote, kQAmount) / 10000;
     } else {
         bOld = nVolume < m_nLastVolume || (nVolume == m_nLastVolume && nOdd == m_nLastOddShares) ||
                (nVolume == 0 && nOdd == m_nLastOddShares);
@@ -243,11 +243,11 @@ bool CMaintainData::NeedNewTick(const char* pQuote) {
         clibLocalTime(&now, static_cast<time_t>(kiv::mobile::AppClockNowSeconds()));
         if (now.tm_hour * 60 + now.tm_min > 920) return false;
     }
-    const float fLast = F32(pQuote, kQLast);
+    const float fLast = GetF32(pQuote, kQLast);
     if (fLast < 0.0001f) return false;
-    if (GetVolume(pQuote) == m_nLastVolume && I32(pQuote, kQOdd) != m_nLastOddShares) return true;
+    if (GetVolume(pQuote) == m_nLastVolume && GetI32(pQuote, kQOdd) != m_nLastOddShares) return true;
     if (m_bIndex) {
-        if (F32(pQuote, kQAmount) / 10000 > m_fLastVolume + 0.0001f) return true;
+        if (GetF32(pQuote, kQAmount) / 10000 > m_fLastVolume + 0.0001f) return true;
     } else if (GetVolumeF(pQuote, m_bOtherMarket) > m_fLastVolume + 0.0001f) {
         return true;
     }
@@ -257,7 +257,7 @@ bool CMaintainData::NeedNewTick(const char* pQuote) {
 
 bool CMaintainData::AppendTick(const char* pQuote) {
     char tick[kTickSize] = {};
-    const float fPrice = F32(pQuote, kQLast);
+    const float fPrice = GetF32(pQuote, kQLast);
     int nTime = 0;
     if (m_nSetCode <= 1) {
         std::int64_t tServer = kiv::mobile::AppClockNowSeconds() + m_pOwner->GetServerOffset();
@@ -266,10 +266,10 @@ bool CMaintainData::AppendTick(const char* pQuote) {
     int nVolume;
     int nDirection;
     if (m_bIndex) {
-        const float fAmount = F32(pQuote, kQAmount) / 10000;
+        const float fAmount = GetF32(pQuote, kQAmount) / 10000;
         nVolume = static_cast<int>(fAmount - m_fLastVolume);
         m_fLastVolume = fAmount;
-        m_nLastVolume = I32(pQuote, kQVolume);
+        m_nLastVolume = GetI32(pQuote, kQVolume);
         m_fLastPrice = fPrice;
         nDirection = 2;
     } else {
@@ -278,15 +278,15 @@ bool CMaintainData::AppendTick(const char* pQuote) {
         m_fLastVolume = GetVolumeF(pQuote, m_bOtherMarket);
         m_nLastVolume = GetVolume(pQuote);
         m_fLastPrice = fPrice;
-        m_nLastOddShares = I32(pQuote, kQOdd);
-        nDirection = IsStarMarket() && F32(pQuote, kQAfterHours) > 0.00009f ? 5 : U8(pQuote, kQDirection);
+        m_nLastOddShares = GetI32(pQuote, kQOdd);
+        nDirection = IsStarMarket() && GetF32(pQuote, kQAfterHours) > 0.00009f ? 5 : GetU8(pQuote, kQDirection);
     }
     PutI32(tick, 0, nTime);
     PutF32(tick, 4, fPrice);
     PutI32(tick, 8, nVolume);
     PutU16(tick, 16, static_cast<std::uint16_t>(nDirection));
 
-    const int nHeld = I16(m_tickAnswer.data(), 29);
+    const int nHeld = GetI16(m_tickAnswer.data(), 29);
     if (!((nVolume >= 0 && nVolume != GetVolume(pQuote)) || nHeld == 0)) {
         char szTime[16];
         clibSnprintf(szTime, sizeof szTime, "%02d:%02d:%02d", nTime / 3600, nTime / 60 % 60, nTime % 60);
@@ -294,7 +294,7 @@ bool CMaintainData::AppendTick(const char* pQuote) {
               static_cast<double>(fPrice), GetVolume(pQuote), nVolume, nDirection);
         return false;
     }
-    const bool bAttach = U8(m_tickAnswer.data(), 28) == 1;
+    const bool bAttach = GetU8(m_tickAnswer.data(), 28) == 1;
     m_tickAnswer.resize(static_cast<std::size_t>(kTickHead + kTickSize * nHeld));
     m_tickAnswer.insert(m_tickAnswer.end(), tick, tick + kTickSize);
     PutU16(m_tickAnswer.data(), 29, static_cast<std::uint16_t>(nHeld + 1));
@@ -303,11 +303,11 @@ bool CMaintainData::AppendTick(const char* pQuote) {
 }
 
 void CMaintainData::UpdateLastBar(const char* pQuote, const char* pAnswer) {
-    const int nBars = I16(m_barAnswer.data(), 27);
+    const int nBars = GetI16(m_barAnswer.data(), 27);
     if (nBars < 1) return;
     char* pBar = m_barAnswer.data() + kBarHead + kBarSize * (nBars - 1);
-    const float fOpen = F32(pQuote, kQOpen), fHigh = F32(pQuote, kQHigh), fLow = F32(pQuote, kQLow),
-                fLast = F32(pQuote, kQLast);
+    const float fOpen = GetF32(pQuote, kQOpen), fHigh = GetF32(pQuote, kQHigh), fLow = GetF32(pQuote, kQLow),
+                fLast = GetF32(pQuote, kQLast);
     float fNewOpen, fNewClose, fNewHigh, fNewLow;
     if (fLast >= 0.0001f && fOpen >= 0.0001f && fHigh >= 0.0001f && fLow >= 0.0001f) {
         fNewOpen = fOpen;
@@ -317,7 +317,7 @@ void CMaintainData::UpdateLastBar(const char* pQuote, const char* pAnswer) {
     } else {
         float fFallback = 0;
         if (fOpen > 0.0001f) fFallback = fOpen;
-        else if (nBars >= 3) fFallback = F32(pBar - kBarSize, 20);
+        else if (nBars >= 3) fFallback = GetF32(pBar - kBarSize, 20);
         fNewOpen = fOpen >= 0.0001f ? fOpen : fFallback;
         fNewClose = fLast >= 0.0001f ? fLast : fFallback;
         fNewHigh = fHigh >= 0.0001f ? fHigh : fFallback;
@@ -329,8 +329,8 @@ void CMaintainData::UpdateLastBar(const char* pQuote, const char* pAnswer) {
     PutF32(pBar, 12, fNewHigh);
     PutF32(pBar, 16, fNewLow);
     PutF32(pBar, 20, fNewClose);
-    int nVolume = I32(pQuote, kQVolume);
-    if (U8(pAnswer, 85) != 0) nVolume *= static_cast<int>(F32(pAnswer, 77));
+    int nVolume = GetI32(pQuote, kQVolume);
+    if (GetU8(pAnswer, 85) != 0) nVolume *= static_cast<int>(GetF32(pAnswer, 77));
     PutI32(pBar, 28, nVolume);
 }
 
@@ -375,8 +375,8 @@ bool CMaintainData::FillMinuteLine(bool bForced) {
     if (!m_bHasMinutes) return false;
     const std::int64_t tNow = kiv::mobile::AppClockNowSeconds();
     if (!bForced && tNow - m_tLastFill <= 2) return false;
-    const int nHeld = I16(m_minuteAnswer.data(), 33);
-    const bool bAttach = U8(m_minuteAnswer.data(), 28) == 1;
+    const int nHeld = GetI16(m_minuteAnswer.data(), 33);
+    const bool bAttach = GetU8(m_minuteAnswer.data(), 28) == 1;
     const int nWanted = CurrentMinuteCount();
     char source[kMinuteSize] = {};
     if (nHeld > 0) {
@@ -391,7 +391,7 @@ bool CMaintainData::FillMinuteLine(bool bForced) {
         for (int k = 1; k <= nWanted - nHeld; ++k) {
             char minute[kMinuteSize];
             std::memcpy(minute, source, kMinuteSize);
-            PutU16(minute, 0, static_cast<std::uint16_t>(U16(source, 0) + k));
+            PutU16(minute, 0, static_cast<std::uint16_t>(GetU16(source, 0) + k));
             PutI32(minute, 10, 0);
             m_minuteAnswer.insert(m_minuteAnswer.end(), minute, minute + kMinuteSize);
         }
@@ -406,24 +406,24 @@ bool CMaintainData::FillMinuteLine(bool bForced) {
         const char* pQuote = m_quoteSummary + 88;
         char* pRecords = m_minuteAnswer.data() + kMinuteHead;
         std::int64_t nSum = 0;
-        for (int i = 0; i < nCount - 1; ++i) nSum += I32(pRecords + kMinuteSize * i, 10);
+        for (int i = 0; i < nCount - 1; ++i) nSum += GetI32(pRecords + kMinuteSize * i, 10);
         std::int64_t nVolume;
         if (m_bIndex && m_nSetCode <= 1) {
-            double dVolume = (F32(pQuote, kQAmount) / 10000.0 - nSum / 100.0) * 100.0;
+            double dVolume = (GetF32(pQuote, kQAmount) / 10000.0 - nSum / 100.0) * 100.0;
             nVolume = dVolume < 0 ? 0 : static_cast<std::int64_t>(dVolume);
         } else {
-            nVolume = I32(pQuote, kQVolume) - nSum;
+            nVolume = GetI32(pQuote, kQVolume) - nSum;
         }
         char* pLast = pRecords + kMinuteSize * (nCount - 1);
         if (nVolume < 0) {
             if (bAppended)
-                FWLOG(XLOG_INFO, "ZST:[Minute:%d,Now:%f,Average:%f;NowVol:%d;AllVol:%d]", U16(pLast, 0),
-                      static_cast<double>(F32(pQuote, kQLast)), static_cast<double>(F32(pQuote, kQAverage)),
-                      static_cast<int>(nVolume), I32(pQuote, kQVolume));
+                FWLOG(XLOG_INFO, "ZST:[Minute:%d,Now:%f,Average:%f;NowVol:%d;AllVol:%d]", GetU16(pLast, 0),
+                      static_cast<double>(GetF32(pQuote, kQLast)), static_cast<double>(GetF32(pQuote, kQAverage)),
+                      static_cast<int>(nVolume), GetI32(pQuote, kQVolume));
             nVolume = 0;
         }
-        PutF32(pLast, 2, F32(pQuote, kQLast));
-        PutF32(pLast, 6, F32(pQuote, kQAverage));
+        PutF32(pLast, 2, GetF32(pQuote, kQLast));
+        PutF32(pLast, 6, GetF32(pQuote, kQAverage));
         PutI32(pLast, 10, static_cast<std::int32_t>(nVolume));
         std::memcpy(pLast + 14, pQuote + kQValue, 4);
     }
@@ -449,7 +449,7 @@ void CMaintainData::FillCombHQ() {
         return Fits(nOffset, nSize, nAnswer) ? pAnswer + nOffset : nullptr;
     };
     char* pComb = m_combAnswer.data();
-    const std::uint32_t anMasks[2] = {U32(pComb, 0), U32(pComb, 4)};
+    const std::uint32_t anMasks[2] = {GetU32(pComb, 0), GetU32(pComb, 4)};
     int nSlot = 0;
     for (int nMask = 0; nMask < 2; ++nMask) {
         for (int nBit = 0; nBit < 32; ++nBit) {
@@ -487,11 +487,11 @@ CMaintainData::ByteArray CMaintainData::MergePushData(const ByteArray& answer, c
         std::memcpy(pQuote + kQAfterHours, pRecord + 90, 4);
         std::memcpy(pQuote + kQTime, pRecord + 35, 4);
         std::memcpy(pQuote + 8, pRecord + 39, 4);
-        FWLOG(XLOG_INFO, "PushData ItemNum=%d Now=%f,Open=%f,Close=%f,Vol=%d,Time=%d", I32(pRecord, 39),
-              static_cast<double>(F32(pRecord, 59)), static_cast<double>(F32(pRecord, 47)),
-              static_cast<double>(F32(pRecord, 43)), I32(pRecord, 67), I32(pRecord, 35));
+        FWLOG(XLOG_INFO, "PushData ItemNum=%d Now=%f,Open=%f,Close=%f,Vol=%d,Time=%d", GetI32(pRecord, 39),
+              static_cast<double>(GetF32(pRecord, 59)), static_cast<double>(GetF32(pRecord, 47)),
+              static_cast<double>(GetF32(pRecord, 43)), GetI32(pRecord, 67), GetI32(pRecord, 35));
     }
-    const int nPushed = U8(pRecord, 24);
+    const int nPushed = GetU8(pRecord, 24);
     const int nStored = Count(pAnswer, 5);
     if (nPushed != 0 && nPushed != 5 && nPushed != 10)
         FWLOG(XLOG_INFO, "PushData 数据异常 has_bspnum=%d ----------------\r\n", nPushed);
@@ -521,8 +521,8 @@ void CMaintainData::OnPushData(const char* pRecord, int nLength, int nFuncID) {
         request = m_quoteRequest;
     }
     if (answer.size() < static_cast<std::size_t>(kQuoteHead)) return;
-    const int nStoredLevels = I8(answer.data(), 5);
-    const int nPushedLevels = U8(pRecord, 24);
+    const int nStoredLevels = GetI8(answer.data(), 5);
+    const int nPushedLevels = GetU8(pRecord, 24);
     if (nStoredLevels != nPushedLevels && m_pOwner->GetLX() == 1) {
         FWLOG(XLOG_INFO, "接到的推送数据和原始行情数据盘口个数不一致(%d,%d)", nPushedLevels, nStoredLevels);
         return;
@@ -542,12 +542,12 @@ void CMaintainData::SetZST(const ByteArray& request, const char* pAnswer, int nL
         m_bHasMinutes = true;
         m_minuteRequest = request;
         m_minuteAnswer.assign(pAnswer, pAnswer + nLength);
-        if (U8(pAnswer, 28) == 1)
+        if (GetU8(pAnswer, 28) == 1)
             std::memcpy(m_attachSummary, pAnswer + nLength - kAttachSize, kAttachSize);
         bSubscribe = m_nMode == 2;
     }
     if (bSubscribe && request.size() >= 26)
-        Subscribe(m_pOwner->GetLX(), Code(request.data(), 4, 22).c_str(), U16(request.data(), 2), false);
+        Subscribe(m_pOwner->GetLX(), GetText(request.data(), 4, 22).c_str(), GetU16(request.data(), 2), false);
 }
 
 void CMaintainData::SetTick(const ByteArray& request, const char* pAnswer, int nLength) {
@@ -557,14 +557,14 @@ void CMaintainData::SetTick(const ByteArray& request, const char* pAnswer, int n
         if (m_bHasTicks || !SeriesFits(pAnswer, nLength, 28, 29, kTickHead, kTickSize)) return;
         m_tickRequest = request;
         m_tickAnswer.assign(pAnswer, pAnswer + nLength);
-        const int nAttach = U8(pAnswer, 28);
+        const int nAttach = GetU8(pAnswer, 28);
         if (nAttach == 1) std::memcpy(m_attachSummary, pAnswer + nLength - kAttachSize, kAttachSize);
         FWLOG(XLOG_INFO, "has_attachinfo=%d", nAttach);
         m_bHasTicks = true;
         bSubscribe = m_nMode == 2;
     }
     if (bSubscribe && request.size() >= 26)
-        Subscribe(m_pOwner->GetLX(), Code(request.data(), 4, 22).c_str(), U16(request.data(), 2), false);
+        Subscribe(m_pOwner->GetLX(), GetText(request.data(), 4, 22).c_str(), GetU16(request.data(), 2), false);
 }
 
 void CMaintainData::SetFXT(const ByteArray& request, const char* pAnswer, int nLength) {

@@ -43,6 +43,10 @@ inline unsigned GetU8(const void* pRecord, int nOffset) {
     return static_cast<const unsigned char*>(pRecord)[nOffset];
 }
 
+inline std::int8_t GetI8(const void* pRecord, int nOffset) {
+    return static_cast<std::int8_t>(static_cast<const unsigned char*>(pRecord)[nOffset]);
+}
+
 inline unsigned GetU16(const void* pRecord, int nOffset) {
     const auto* p = static_cast<const unsigned char*>(pRecord) + nOffset;
     return static_cast<unsigned>(p[0] | p[1] << 8);

@@ -1,0 +1,85 @@
+// Texts of the wrapper: decoding in the toolkit's encodings, UTF-8 to GBK
+// as the session bridge converts, and replacing every occurrence.
+#include "feature/ixstring.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST(IXString, DecodeUtf8OnlyWhenValid) {
+    struct Row {
+        std::string bytes;
+        bool valid;
+    } rows[] = {
+        {"", true},
+        {"ascii", true},
+        {"\xE4\xB8\xAD", true},
+        {std::string("a\0b", 3), true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xE4\xB8", false},          // cut short
+        {"\xC0\xAF", false},          // overlong "/"
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xD6\xD0", false},          // GBK
+        {"\x80", false},
+    };
+    for (const Row& row : rows) {
+        const auto expected = row.valid ? std::optional<std::string>(row.bytes) : std::nullopt;
+        EXPECT_EQ(IXDecodeString(row.bytes.data(), row.bytes.size(), kIXEncodingUTF8), expected)
+            << testing::PrintToString(row.bytes);
+    }
+}
+
+TEST(IXString, DecodeGbkOneAndTwoByteForms) {
+    struct Row {
+        std::string bytes;
+        std::optional<std::string> utf8;  // none: does not decode
+    } rows[] = {
+        {"", ""},
+        {"abc", "abc"},
+        {"\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},
+        {std::string("\xD6\xD0\0", 3), std::string("\xE4\xB8\xAD\0", 4)},  // a zero byte is text
+        {"\xD6", std::nullopt},      // lead byte alone
+        {"\x80", std::nullopt},
+        {"\xFF\xA1", std::nullopt},
+        {"\xD6\x30", std::nullopt},  // a four-byte form's second byte
+        {"\x81\x7F", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(IXDecodeString(row.bytes.data(), row.bytes.size(), kIXEncodingGB18030), row.utf8)
+            << testing::PrintToString(row.bytes);
+    }
+    EXPECT_FALSE(IXDecodeString("abc", 3, 1)) << "an encoding the wrapper does not know";
+}
+
+TEST(IXString, Utf8ToGbkStopsAtTheFirstForeignCharacter) {
+    EXPECT_EQ(IXUtf8ToGbk("a\xE4\xB8\xAD" "b"), "a\xD6\xD0" "b");
+    EXPECT_EQ(IXUtf8ToGbk("x\xE4\xB8\xAD\xF0\x9F\x98\x80\xE4\xB8\xAD"), "x\xD6\xD0") << "the emoji ends it";
+    EXPECT_EQ(IXUtf8ToGbk("ok\xC0\xAFrest"), "ok") << "invalid UTF-8 ends it";
+    EXPECT_EQ(IXUtf8ToGbk(std::string("ab\0cd", 5)), "ab") << "the text ends at its zero byte";
+    EXPECT_EQ(IXUtf8ToGbk(""), "");
+    bool whole = false;
+    IXUtf8ToGbk("a\xE4\xB8\xAD", &whole);
+    EXPECT_TRUE(whole);
+    IXUtf8ToGbk("a\xF0\x9F\x98\x80", &whole);
+    EXPECT_FALSE(whole);
+    IXUtf8ToGbk(std::string("ab\0\xF0\x9F\x98\x80", 7), &whole);
+    EXPECT_TRUE(whole) << "the text ends at its zero byte";
+}
+
+TEST(IXString, ReplaceAllSearchesFromTheStartAgain) {
+    std::string bars = "a|b||c";
+    EXPECT_EQ(IXReplaceAll(bars, "|", "\\s"), "a\\sb\\s\\sc");
+    EXPECT_EQ(bars, "a\\sb\\s\\sc") << "in place";
+    std::string joined = "aabb";
+    EXPECT_EQ(IXReplaceAll(joined, "ab", "a"), "aa") << "a new occurrence is replaced too";
+    std::string growing = "ab";
+    EXPECT_EQ(IXReplaceAll(growing, "a", "aa"), "aab") << "a replacement holding the text ends";
+    std::string none = "abc";
+    EXPECT_EQ(IXReplaceAll(none, "", "x"), "abc");
+}
+
+}  // namespace
