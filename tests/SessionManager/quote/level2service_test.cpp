@@ -77,27 +77,14 @@ protected:
     ~Level2Test() override {
         q_.session->RemoveEventHook(svc_.get());
         svc_.reset();
-        for (kivtest::FakeJob* job : jobs_) job->Release();
         CProtocolSZSDK2KIVSrc::SetBreedTypeSource(nullptr);
     }
 
     kivtest::FakeJob* Send(int nFuncID, const std::string& body, int nTarget = 4,
                            const char* pszJobData = nullptr) {
-        auto* job = new kivtest::FakeJob("CTAJob_Redirect", 0, 5);
-        job->reqNo = nFuncID;
-        job->body = body;
-        job->target = nTarget;
-        if (pszJobData) job->Set("JobDataString", pszJobData);
-        jobs_.push_back(job);
-        q_.session->Execute(job);
-        return job;
+        return q_.send(nFuncID, body, nTarget, pszJobData);
     }
-    bool Executed(kiv::taapi::IJob* job) const {
-        for (kiv::taapi::IJob* j : q_.session->executed) {
-            if (j == job) return true;
-        }
-        return false;
-    }
+    bool Executed(kiv::taapi::IJob* job) const { return q_.wasExecuted(job); }
     // The server answers a job that went out.
     void ServerAnswers(kivtest::FakeJob* job, const std::string& body) {
         job->body = body;
@@ -149,7 +136,6 @@ protected:
     kivtest::QuoteCore q_;
     kivtest::FakeClock clock_;
     std::unique_ptr<TestLevel2> svc_;
-    std::vector<kivtest::FakeJob*> jobs_;
 };
 
 TEST_F(Level2Test, TakesTicksAndAnswersThemFromTheHostsJson) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SessionManager/AppCore.h"
 #include "SessionManager/fakes.h"
@@ -31,6 +32,30 @@ public:
         session->holdExecuted = true;
     }
 
+    ~QuoteCore() {
+        for (FakeJob* job : sent) job->Release();
+    }
+
+    // A redirect job of the function handed to the session like a screen's
+    // request; the core keeps one reference until it goes.
+    FakeJob* send(int nFuncID, const std::string& body, int nTarget, const char* pszJobData = nullptr) {
+        auto* job = new FakeJob("CTAJob_Redirect", 0, 5);
+        job->reqNo = nFuncID;
+        job->body = body;
+        job->target = nTarget;
+        if (pszJobData) job->Set("JobDataString", pszJobData);
+        sent.push_back(job);
+        session->Execute(job);
+        return job;
+    }
+    // True when the session sent the job on (no hook took it).
+    bool wasExecuted(kiv::taapi::IJob* job) const {
+        for (kiv::taapi::IJob* j : session->executed) {
+            if (j == job) return true;
+        }
+        return false;
+    }
+
     // The jobs the session was asked to send, as fake jobs.
     FakeJob* executed(std::size_t i) const {
         return i < session->executed.size() ? static_cast<FakeJob*>(session->executed[i]) : nullptr;
@@ -41,6 +66,7 @@ public:
     std::unique_ptr<CAppCore> core;
     kiv::mobile::IMBClient* client = nullptr;
     FakeSession* session = nullptr;
+    std::vector<FakeJob*> sent;
 };
 
 }  // namespace kivtest
