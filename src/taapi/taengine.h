@@ -43,6 +43,7 @@ class CTAClient;
 class CTAJob;
 class CTAJobQueue;
 class CTAPeer;
+class CTcCliModel;
 
 class CTAEngine final : public CSysRSManager, public kiv::taapi::IEngine {
 public:
@@ -103,6 +104,11 @@ public:
     CTAJob* NewJob(CTAClient* pClient, const char* pszClassName, int nJobType,
                    std::int64_t nJobData, CTAJobQueue* pQueue);
 
+    // The TC client model of the 5X client family, built with the engine
+    // when the configuration's TCAPI Enable is 1; null otherwise. It is
+    // never started: the engine's links carry its jobs.
+    CTcCliModel* GetTcCliModel() const { return m_pTcCliModel.get(); }
+
     void RegisterClient(CTAClient* pClient);
     void UnregisterClient(CTAClient* pClient);
     // Links checked by the link timer (heartbeats and silence).
@@ -127,6 +133,7 @@ private:
     const std::string m_strHomePath;
     std::string m_strMachineUid;
     CTALog m_log;
+    std::unique_ptr<CTcCliModel> m_pTcCliModel;
 
     mutable std::mutex m_configLock;
     std::shared_ptr<const CTAConfig> m_pConfig;

@@ -122,6 +122,11 @@ void CTALoopbackServer::SetHandler(WORD wFuncNo, Handler handler) {
     m_handlers[wFuncNo] = std::move(handler);
 }
 
+void CTALoopbackServer::SetAddressEcho(WORD wFuncNo) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_wAddressEcho = wFuncNo;
+}
+
 void CTALoopbackServer::SetOpenDelay(int nDelayMs) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_nOpenDelayMs = nDelayMs;
@@ -317,10 +322,12 @@ BOOL CTALoopbackServer::ReadFrom(Connection& c) {
 void CTALoopbackServer::Handle(Connection& c, CTAFrame& frame) {
     Handler handler;
     BOOL bSilent = FALSE;
+    BOOL bAddress = FALSE;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         ++m_requestCounts[frame.m_wFuncNo];
         bSilent = m_bSilent;
+        bAddress = m_wAddressEcho != 0 && frame.m_wFuncNo == m_wAddressEcho;
         const auto it = m_handlers.find(frame.m_wFuncNo);
         if (it != m_handlers.end()) handler = it->second;
     }
@@ -351,6 +358,7 @@ void CTALoopbackServer::Handle(Connection& c, CTAFrame& frame) {
         return;
     default:
         reply.m_body = frame.m_body;
+        if (bAddress) reply.m_body.assign(c.m_strPeerAddress.begin(), c.m_strPeerAddress.end());
         if (handler) reply = handler(frame);
         break;
     }

@@ -75,6 +75,9 @@ public:
 
     // Application frames of that function number go to the handler.
     void SetHandler(WORD wFuncNo, Handler handler);
+    // Requests of that function number are answered with the client's
+    // address as the server sees it, as text (the TC address query).
+    void SetAddressEcho(WORD wFuncNo);
     // Opens are answered this much later (a slow host).
     void SetOpenDelay(int nDelayMs);
     // Opens are answered with this error (empty: accepted).
@@ -131,6 +134,7 @@ private:
     mutable std::mutex m_lock;  // everything below
     int m_nConnectionCount = 0;
     std::map<WORD, Handler> m_handlers;
+    WORD m_wAddressEcho = 0;
     std::map<WORD, int> m_requestCounts;
     int m_nOpenDelayMs = 0;
     std::string m_strOpenRefusal;

@@ -174,6 +174,7 @@ void CTAClient::AttachLink(CTAPeer* pPeer, int nHostID, const std::string& strEt
         pOld->Close(TRUE, TAERR_CANCELLED, TAText("连接被新连接取代"), FALSE);
         pOld->Release();
     }
+    OnLinkChanged(pPeer);
 }
 
 BOOL CTAClient::DetachLink(CTAPeer* pPeer) {
@@ -183,6 +184,7 @@ BOOL CTAClient::DetachLink(CTAPeer* pPeer) {
         m_pLink = nullptr;
     }
     pPeer->Release();
+    OnLinkChanged(nullptr);
     return TRUE;
 }
 
@@ -190,3 +192,7 @@ void CTAClient::OnPush(CTAPeer* /*pPeer*/, CTAFrame& frame) {
     m_pEngine->LogPrint(2, TAText("未处理的推送(%s,Func=%u,Len=%u)"), m_strClassName.c_str(),
                         frame.m_wFuncNo, static_cast<unsigned>(frame.m_body.size()));
 }
+
+void CTAClient::BuildHeartbeat(CTAFrame& frame) { frame.m_wFuncNo = TA_FUNC_HEARTBEAT; }
+
+void CTAClient::OnLinkChanged(CTAPeer* /*pLink*/) {}

@@ -59,8 +59,16 @@ public:
     // Client families that take pushes override it; here it is logged and
     // dropped.
     virtual void OnPush(CTAPeer* pPeer, CTAFrame& frame);
+    // The frame the link sends when it has been idle: the engine's
+    // heartbeat here; client families with a heartbeat of their own fill it
+    // in (called on the timer thread).
+    virtual void BuildHeartbeat(CTAFrame& frame);
 
 protected:
+    // The client's link changed: pLink is the new one, or null when the
+    // client has none any more. Called after the change, without the lock.
+    virtual void OnLinkChanged(CTAPeer* pLink);
+
     ~CTAClient() override;
 
 private:

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "clibmiscadv/iocpinst.h"
+#include "taapi/src/applayer-5x/ta5xmodel.h"
+#include "taapi/src/applayer-5x/tcapi/TcCliModel.h"
 #include "taapi/src/taclient.h"
 #include "taapi/src/tajob.h"
 #include "taapi/src/tajobfactory.h"
@@ -46,6 +48,7 @@ IEngine* CTAEngine::CreateInstance(const char* pszConfig, int nLength, const cha
     auto* pEngine = new CTAEngine(strHome.c_str());
     pEngine->ApplyConfig(pConfig);
     pEngine->m_strMachineUid = TALoadMachineUid(strHome.c_str(), pConfig->m_engine.m_strUidKey.c_str());
+    pEngine->m_pTcCliModel = TA5XCreateCliModel(pConfig->m_tcapi);
     pEngine->LogPrint(0, TAText("TA引擎创建(Home=%s,Clusters=%d)"), strHome.c_str(),
                       static_cast<int>(pConfig->m_clusters.size()));
     return pEngine;

@@ -558,7 +558,7 @@ void CTAPeer::Check(std::int64_t nNowMs) {
     }
     if (!bHeartbeat) return;
     CTAFrame frame;
-    frame.m_wFuncNo = TA_FUNC_HEARTBEAT;
+    m_pClient->BuildHeartbeat(frame);
     TTARef<CTAPeer> self(this);
     const BOOL bSent = SendControl(frame, [self](const CTAFrame*, const std::string&) {
         std::lock_guard<std::mutex> lock(self->m_lock);

@@ -1,5 +1,6 @@
 // The engine's own job classes and client class, registered by name on the
 // factories' first use.
+#include "taapi/src/applayer-5x/taclientfamilies.h"
 #include "taapi/src/applayer/tajoblink.h"
 #include "taapi/src/applayer/tajoblocal.h"
 #include "taapi/src/applayer/tajobopen.h"
@@ -41,4 +42,5 @@ void TARegisterBuiltInClasses() {
         CTAJobFactory::Register(jobClass.pszName, jobClass.lpCreator);
     }
     CTAClientFactory::Register("CT_INET", &MakeInetClient);
+    TARegisterClientFamilies();
 }

@@ -98,7 +98,7 @@ public:
     void SetStepText(const char* pszText);
     const char* GetStepText() const { return m_szStepText; }
     // Adds the job's transport flags and sends with the job as caller.
-    BOOL SendTalking(CSkepTransaction* pTrans, CTcPeer* pPeer, BOOL bHeartBeat);
+    virtual BOOL SendTalking(CSkepTransaction* pTrans, CTcPeer* pPeer, BOOL bHeartBeat);
     // Re-initialises the function fields (the client's InitJob).
     void InitFunction(BYTE bFuncType, WORD wFuncID, const CTcParameterSet* pParams, BYTE bJobFlags);
 
