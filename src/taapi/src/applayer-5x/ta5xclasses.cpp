@@ -2,6 +2,7 @@
 #include "taapi/src/applayer-5x/ta5xjob.h"
 #include "taapi/src/applayer-5x/taclientfamilies.h"
 #include "taapi/src/applayer-5xh/ta5xhjobs.h"
+#include "taapi/src/applayer-rpc/tarpc.h"
 #include "taapi/src/tajobfactory.h"
 
 namespace {
@@ -48,4 +49,5 @@ void TARegisterClientFamilies() {
     CTAClientFactory::Register("CT_5X", &Make5XClient);
     CTAClientFactory::Register("CT_CTP", &MakeCTPClient);
     TARegister5XHClasses();
+    TARegisterRPCClasses();
 }

@@ -16,10 +16,11 @@
 
 #include "taapi/src/tajobrequest.h"
 
-// Function numbers of the two requests.
+// Function numbers of the two requests (0xFD00 to 0xFDFF belong to the
+// client families).
 enum : WORD {
-    TA5XH_FUNC_SHAKE = 0xFE01,
-    TA5XH_FUNC_TOUCH = 0xFE02,
+    TA5XH_FUNC_SHAKE = 0xFD01,
+    TA5XH_FUNC_TOUCH = 0xFD02,
 };
 
 // The local error of a shake on a link without cipher.
