@@ -104,13 +104,13 @@ public:
     CTAJob* NewJob(CTAClient* pClient, const char* pszClassName, int nJobType,
                    std::int64_t nJobData, CTAJobQueue* pQueue);
 
-    // The TC client model of the 5X client family, built with the engine
-    // when the configuration's TCAPI Enable is 1; null otherwise. It is
-    // never started: the engine's links carry its jobs.
-    CTcCliModel* GetTcCliModel() const { return m_pTcCliModel.get(); }
-
     void RegisterClient(CTAClient* pClient);
     void UnregisterClient(CTAClient* pClient);
+    // The TC client model the 5.x family's trading clients run on: built
+    // with the engine when the configuration's TCAPI section has Enable=1,
+    // else null. Never started (its jobs run through the engine's links);
+    // its job callback is the TC50 job hook (TcEngineHook.h).
+    CTcCliModel* GetTcCliModel() const { return m_pTcCliModel.get(); }
     // Links checked by the link timer (heartbeats and silence).
     void RegisterPeer(CTAPeer* pPeer);
     void UnregisterPeer(CTAPeer* pPeer);
@@ -128,17 +128,18 @@ private:
     void CheckPeers();
     void ArmPeerCheck();
     void CloseAllPeers();
+    void BuildTcCliModel(const CTATcApiConfig& config);
 
     std::atomic<int> m_nRefs{1};
     const std::string m_strHomePath;
     std::string m_strMachineUid;
     CTALog m_log;
-    std::unique_ptr<CTcCliModel> m_pTcCliModel;
 
     mutable std::mutex m_configLock;
     std::shared_ptr<const CTAConfig> m_pConfig;
 
     CTATimerChain m_timers;
+    std::unique_ptr<CTcCliModel> m_pTcCliModel;
     std::mutex m_startLock;  // serialises StartupEx and ShutdownEx
 
     // Engine state, the registries and the queues, under m_lock.

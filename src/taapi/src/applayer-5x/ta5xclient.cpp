@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "taapi/src/applayer-5x/ta5xinetaddr.h"
 #include "taapi/src/applayer-5x/tcapi/TcCliModel.h"
 #include "taapi/src/applayer-5x/tcapi/TcClient.h"
 #include "taapi/src/applayer-5x/tcjobex.h"
@@ -36,6 +37,7 @@ private:
 CTAClient5X::CTAClient5X(CTAEngine* pEngine, const char* pszClassName, int nFamily, int nClusterID)
     : CTAClient(pEngine, pszClassName, nFamily, nClusterID), m_pModel(pEngine->GetTcCliModel()) {
     if (m_pModel == nullptr) return;
+    m_pModel->SetInetAddressQuery(&QueryInetAddress);
     m_pTcClient = m_pModel->CreateClient(0);
     m_pTcPeer = new CTcPeerEx(m_pModel);
 }

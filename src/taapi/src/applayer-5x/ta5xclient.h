@@ -27,7 +27,8 @@
 // With no TC model (TCAPI Enable 0) there is no TC client: those keys are
 // refused and TC50 jobs fail with 10004.
 //
-// When its link changes the TC client is bound to the TC connection (or to
+// The first 5X client installs QueryInetAddress as the model's address
+// query. When its link changes the TC client is bound to the TC connection (or to
 // none) and its connection state set to 5. Idle links send the TC
 // heartbeat (function 3001) instead of the engine's.
 //

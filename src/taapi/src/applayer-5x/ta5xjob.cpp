@@ -169,7 +169,8 @@ void CTAJob_TC50::StartRequest(CTAClient5X* pClient, CTcJobEx* pTc) {
             break;
         case kMultiPageCall:
             pTc->SetJobKind(TCJK_FUNC_CALL);
-            pTc->SubmitPagedCall(TCRK_FUNCTION, m_bFuncType, m_wFuncID);
+            pTc->SubmitMultiPageCall(TCRK_FUNCTION, m_bFuncType, m_wFuncID, pParams,
+                                     pTc->GetResultSetAlways());
             break;
         case kLogin: {
             CTcClient* pTcClient = pClient->GetTcClient();
@@ -185,10 +186,12 @@ void CTAJob_TC50::StartRequest(CTAClient5X* pClient, CTcJobEx* pTc) {
             std::memset(comm, 0, sizeof comm);
             pTc->SetJobKind(TCJK_LOGIN);
             if (m_wFirstStep > 1) {
+                // A later stage of a login: the steps before it ran in an
+                // earlier job on the same link.
                 pTcClient->SetState(TC_STATE_CONNECTING);
-                pTc->SetLoginStep(m_wFirstStep - 1);
+                pTc->SetStepNumber(m_wFirstStep - 1);
             } else {
-                pTc->SetLoginStep(0);
+                pTc->SetStepNumber(0);
             }
             pTc->RunLoginSteps();
             break;
@@ -315,7 +318,9 @@ void CTAJob_TC50::AnswerTransaction(CTcJobEx* pTc, CTcPeer* pPeer, CSkepTransact
         pTc->SetLocalErrorAndComplete(kErrPacket, "%s", TAText("数据包错误。"));
         return;
     }
-    // The TC job reads the answer and releases the transaction.
+    // The TC job reads the answer and releases the transaction; a login job
+    // goes on with its next step.
+    if (pTc->m_nJobType == TCJK_LOGIN) pTc->SetHoldCount(0);
     pTc->OnEvent(pPeer, pTrans);
 }
 

@@ -7,7 +7,7 @@
 
 CTcJobEx::CTcJobEx(BYTE bFuncType, WORD wFuncID, BYTE bJobFlags, ITcJobCarrier* pCarrier)
     : CTcJob(bFuncType, wFuncID, 0, 0, bJobFlags), m_pCarrier(pCarrier) {
-    m_nHold = 0;
+    SetHoldCount(0);
 }
 
 void CTcJobEx::SetStepRange(WORD wFirst, WORD wLast) {
@@ -15,9 +15,14 @@ void CTcJobEx::SetStepRange(WORD wFirst, WORD wLast) {
     m_wLastStep = wLast;
 }
 
-BOOL CTcJobEx::SubmitPagedCall(DWORD dwKind, BYTE bFuncType, WORD wFuncID) {
-    m_resultSet.SetRequest(dwKind, bFuncType, wFuncID, nullptr);
-    return SubmitFunctionCall(dwKind, bFuncType, wFuncID, m_resultSet.GetParams());
+void CTcJobEx::OnLoginHook(int nCode) {
+    if (m_nJobType != TCJK_LOGIN) return;
+    if (nCode != TCJOB_LOGIN_STEP3 && nCode != TCJOB_LOGIN_STEP12) return;
+    const WORD wStep = nCode == TCJOB_LOGIN_STEP3 ? 3 : 12;
+    if (m_wLastStep != 0 && m_wLastStep < wStep) {
+        SetStepText("");
+        SetInfoAndComplete("%s", "");
+    }
 }
 
 void CTcJobEx::DetachCarrier() { m_pCarrier.store(nullptr); }

@@ -43,15 +43,11 @@ public:
     // flag), else the generic one; then the carrier is told.
     void Submit() override;
 
-    // A function call read page by page: the request (kind, type, number and
-    // parameters) is recorded in the result set, then sent as a function
-    // call.
-    BOOL SubmitPagedCall(DWORD dwKind, BYTE bFuncType, WORD wFuncID);
+    // Login steps 3 (code 5) and 12 (code 6): a login job whose step range
+    // ends before the step ends there, successfully, with its step text
+    // cleared; the rest of the login runs as a later job.
+    void OnLoginHook(int nCode) override;
 
-    void SetJobKind(int nJobType) { m_nJobType = nJobType; }
-    // The login step the job continues after (the last one answered).
-    void SetLoginStep(int nStep) { m_nStep = nStep; }
-    int GetLoginStep() const { return m_nStep; }
     // The step range of a login job's exchange: first and last step (0: no
     // bound).
     void SetStepRange(WORD wFirst, WORD wLast);

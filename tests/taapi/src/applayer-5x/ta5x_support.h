@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
-#include "taapi/src/applayer-5x/ta5xmodel.h"
+#include "taapi/src/applayer-5x/tcapi/TcEngineHook.h"
 #include "taapi/src/applayer-5x/tcapi/TcCliModel.h"
 #include "taapi/taapi_fixture.h"
 #include "loopback/taloopback.h"
@@ -16,12 +16,8 @@ namespace tatest {
 
 // A TC model as the engine builds it, in a temporary home and work folder.
 struct TcModelHome {
-    TcModelHome() {
-        CTATcApiConfig config;
-        config.m_strHomePath = home.path();
-        config.m_strWorkPath = home.path();
-        model = TA5XCreateCliModel(config);
-    }
+    TcModelHome()
+        : model(TcCreateEngineModel(home.path().c_str(), home.path().c_str(), "", "", "", 936)) {}
     kivtest::TempDir home;
     std::unique_ptr<CTcCliModel> model;
 };

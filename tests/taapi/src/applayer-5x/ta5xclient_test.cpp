@@ -11,6 +11,7 @@
 
 #include "taapi/src/applayer-5x/ta5x_support.h"
 #include "taapi/src/applayer-5x/ta5xclient.h"
+#include "taapi/src/applayer-5x/ta5xinetaddr.h"
 #include "taapi/src/applayer-5x/tcapi/TcCliModel.h"
 #include "taapi/src/applayer-5x/tcapi/TcClient.h"
 #include "taapi/src/applayer-5x/tcpeerex.h"
@@ -65,6 +66,7 @@ TEST(TA5XClient, KeysReachTheTcClient) {
     EXPECT_TRUE(client->Set("FuncID_KHJY", 100));
     EXPECT_EQ(tc->GetCheckFuncID(), 100);
     ASSERT_NE(c5x->GetTcCliModel(), nullptr);
+    EXPECT_EQ(c5x->GetTcCliModel()->GetInetAddressQuery(), &QueryInetAddress);
     EXPECT_EQ(c5x->GetTcCliModel()->m_bInitQueryOn, 1);
     EXPECT_TRUE(client->Set("InitQueryOn", 0));
     EXPECT_EQ(c5x->GetTcCliModel()->m_bInitQueryOn, 0);

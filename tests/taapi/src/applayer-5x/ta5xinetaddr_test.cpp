@@ -36,12 +36,6 @@ TEST(TA5XInetAddress, TheServerTellsTheAddressItSees) {
                                  &address));
     EXPECT_EQ(Text(address), "127.0.0.1");
     EXPECT_EQ(rig.server.GetRequestCount(TA5X_FUNC_INET_ADDRESS), 1);
-    // The model asks it through its hook.
-    ASSERT_NE(rig.model->GetInetAddressQuery(), nullptr);
-    address = {};
-    EXPECT_TRUE(rig.model->GetInetAddressQuery()(rig.model.get(), nullptr, "127.0.0.1",
-                                                 rig.server.GetPort(), &address));
-    EXPECT_EQ(Text(address), "127.0.0.1");
 }
 
 TEST(TA5XInetAddress, NamesComeFromConnectCfg) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "taapi/src/applayer-5x/ta5x_support.h"
-#include "taapi/src/applayer-5x/ta5xmodel.h"
+#include "taapi/src/applayer-5x/tcapi/TcEngineHook.h"
 #include "taapi/src/applayer-5x/tcapi/TcCliModel.h"
 #include "taapi/src/applayer-5x/tcapi/TcClient.h"
 #include "taapi/src/applayer-5x/tcapi/TcPacket.h"
@@ -116,7 +116,7 @@ TEST(TA5XJobHook, EndsALoginStageBeforeTheStepItStopsAt) {
         job->SetJobKind(c.kind);
         job->SetStepRange(0, c.last);
         job->SetStepText("step");
-        EXPECT_EQ(TA5XJobHook(m.model.get(), static_cast<CTcJob*>(job), c.code, 0, 0, 0, 0), 0);
+        EXPECT_EQ(TcEngineJobHook(m.model.get(), static_cast<CTcJob*>(job), c.code, 0, 0, 0, 0), 0);
         EXPECT_EQ(job->IsCompleted() != 0, c.ends);
         EXPECT_EQ(carrier.ended, c.ends ? 1 : 0);
         if (c.ends) {
