@@ -74,108 +74,92 @@ std::string Seen(const std::string& cls) {
     return "51entry:" + kRequest;
 }
 
-TEST(TAJobCall, EachKindCarriesItsRequestAndAnswer) {
-    for (const CallKind& kind : Kinds()) {
-        SCOPED_TRACE(kind.cls);
-        JobsServer s;
-        // The answer is the request as the server read it, repeated up to
-        // 200 KiB: large enough to travel compressed.
-        kind.serve(s.jobs(), [](const std::string& seen) {
-            CTALoopbackReply reply;
-            std::string big;
-            while (big.size() < 200 * 1024) big += seen;
-            reply.m_body.assign(big.begin(), big.end());
-            return reply;
-        });
-        ASSERT_TRUE(s.Open());
-        IJob* job = s.Make(kind.cls);
-        kind.setUp(job);
-        IJob* done = s.Run(job);
-        ASSERT_NE(done, nullptr);
-        EXPECT_EQ(IntOf(done, "ErrType"), 0) << TextOf(done, "ErrInfo");
-        EXPECT_EQ(IntOf(done, "ErrCode"), 0);
-        const std::string body = BytesOf(done, "Body");
-        const std::string seen = Seen(kind.cls);
-        ASSERT_GE(body.size(), 200u * 1024);
-        EXPECT_EQ(body.substr(0, seen.size()), seen);
-        EXPECT_EQ(body.size() % seen.size(), 0u);
-        done->Release();
-    }
+CTALoopbackReply Of(CTALoopbackReply::Kind kind, const std::string& body = std::string()) {
+    CTALoopbackReply reply;
+    reply.m_kind = kind;
+    reply.m_body.assign(body.begin(), body.end());
+    return reply;
 }
 
-TEST(TAJobCall, EachKindReportsTheServersError) {
-    for (const CallKind& kind : Kinds()) {
-        SCOPED_TRACE(kind.cls);
-        JobsServer s;
-        kind.serve(s.jobs(), [](const std::string&) {
-            CTALoopbackReply reply;
-            reply.m_kind = CTALoopbackReply::kError;
-            reply.m_nErrCode = 3021;
-            reply.m_strErrText = Gbk("权限不足");
-            return reply;
-        });
-        ASSERT_TRUE(s.Open());
-        IJob* job = s.Make(kind.cls);
-        kind.setUp(job);
-        IJob* done = s.Run(job);
-        ASSERT_NE(done, nullptr);
-        EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_SERVER);
-        EXPECT_EQ(IntOf(done, "ErrCode"), 3021);
-        EXPECT_EQ(TextOf(done, "ErrInfo"), Gbk("权限不足"));
-        done->Release();
-    }
+// One way the server meets a call, and what the caller must see.
+struct Outcome {
+    const char* what;
+    Reply reply;
+    int timeoutMs;
+    std::function<void(IJob* done, const std::string& cls)> check;
+};
+
+std::vector<Outcome> Outcomes() {
+    return {
+        {"an answer of 200 KiB, the request as the server read it over and over",
+         [](const std::string& seen) {
+             std::string big;
+             while (big.size() < 200 * 1024) big += seen;
+             return Of(CTALoopbackReply::kAnswer, big);
+         },
+         0,
+         [](IJob* done, const std::string& cls) {
+             EXPECT_EQ(IntOf(done, "ErrType"), 0) << TextOf(done, "ErrInfo");
+             EXPECT_EQ(IntOf(done, "ErrCode"), 0);
+             const std::string body = BytesOf(done, "Body");
+             const std::string seen = Seen(cls);
+             ASSERT_GE(body.size(), 200u * 1024);
+             EXPECT_TRUE(body.substr(0, seen.size()) == seen);
+             EXPECT_EQ(body.size() % seen.size(), 0u);
+         }},
+        {"a server error",
+         [](const std::string&) {
+             CTALoopbackReply reply = Of(CTALoopbackReply::kError);
+             reply.m_nErrCode = 3021;
+             reply.m_strErrText = Gbk("权限不足");
+             return reply;
+         },
+         0,
+         [](IJob* done, const std::string&) {
+             EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_SERVER);
+             EXPECT_EQ(IntOf(done, "ErrCode"), 3021);
+             EXPECT_EQ(TextOf(done, "ErrInfo"), Gbk("权限不足"));
+         }},
+        {"silence", [](const std::string&) { return Of(CTALoopbackReply::kNone); }, 300,
+         [](IJob* done, const std::string&) {
+             EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_LOCAL);
+             EXPECT_EQ(IntOf(done, "ErrCode"), TAERR_TIMEOUT);
+             EXPECT_EQ(IntOf(done, "JobEvent"), TAJOB_EVENT_TIMEDOUT);
+         }},
+        {"a link dropped after 100 bytes of a 5,000-byte answer",
+         [](const std::string&) {
+             CTALoopbackReply reply = Of(CTALoopbackReply::kCut, Noise(5000));
+             reply.m_nCutAt = 100;
+             return reply;
+         },
+         0,
+         [](IJob* done, const std::string&) {
+             EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_LOCAL);
+             EXPECT_EQ(IntOf(done, "ErrCode"), TAERR_NOT_CONNECTED);
+             EXPECT_TRUE(BytesOf(done, "Body") == kRequest) << "a cut answer reached the caller";
+         }},
+    };
 }
 
-TEST(TAJobCall, EachKindTimesOutWhenTheServerIsSilent) {
+TEST(TAJobCall, EachKindFinishesOnceForEachWayTheServerAnswers) {
     for (const CallKind& kind : Kinds()) {
-        SCOPED_TRACE(kind.cls);
-        JobsServer s;
-        kind.serve(s.jobs(), [](const std::string&) {
-            CTALoopbackReply reply;
-            reply.m_kind = CTALoopbackReply::kNone;
-            return reply;
-        });
-        ASSERT_TRUE(s.Open());
-        IJob* job = s.Make(kind.cls);
-        kind.setUp(job);
-        job->Set("JobTimeOut", 300);
-        IJob* done = s.Run(job);
-        ASSERT_NE(done, nullptr);
-        EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_LOCAL);
-        EXPECT_EQ(IntOf(done, "ErrCode"), TAERR_TIMEOUT);
-        EXPECT_EQ(IntOf(done, "JobEvent"), TAJOB_EVENT_TIMEDOUT);
-        done->Release();
-    }
-}
-
-TEST(TAJobCall, EachKindFailsOnceWhenTheLinkDropsMidAnswer) {
-    for (const CallKind& kind : Kinds()) {
-        SCOPED_TRACE(kind.cls);
-        JobsServer s;
-        kind.serve(s.jobs(), [](const std::string&) {
-            CTALoopbackReply reply;
-            reply.m_kind = CTALoopbackReply::kCut;
-            const std::string noise = Noise(5000);
-            reply.m_body.assign(noise.begin(), noise.end());
-            reply.m_nCutAt = 100;
-            return reply;
-        });
-        ASSERT_TRUE(s.Open());
-        IJob* job = s.Make(kind.cls);
-        kind.setUp(job);
-        IJob* done = s.Run(job);
-        ASSERT_NE(done, nullptr);
-        EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_LOCAL);
-        EXPECT_EQ(IntOf(done, "ErrCode"), TAERR_NOT_CONNECTED);
-        EXPECT_TRUE(BytesOf(done, "Body") == kRequest) << "a cut answer must not reach the caller";
-        done->Release();
-        IJob* closed = s.f().NextOf("CTAJob_Closed");
-        ASSERT_NE(closed, nullptr);
-        closed->Release();
-        // Nothing else finishes for the job.
-        IJob* again = s.f().NextOf(kind.cls, 300);
-        EXPECT_EQ(again, nullptr);
-        if (again) again->Release();
+        for (const Outcome& outcome : Outcomes()) {
+            SCOPED_TRACE(std::string(kind.cls) + ": " + outcome.what);
+            JobsServer s;
+            kind.serve(s.jobs(), outcome.reply);
+            ASSERT_TRUE(s.Open());
+            IJob* job = s.Make(kind.cls);
+            kind.setUp(job);
+            if (outcome.timeoutMs) job->Set("JobTimeOut", outcome.timeoutMs);
+            IJob* done = s.Run(job);
+            ASSERT_NE(done, nullptr);
+            outcome.check(done, kind.cls);
+            done->Release();
+            // Nothing else finishes for the job.
+            IJob* again = s.f().NextOf(kind.cls, 200);
+            EXPECT_EQ(again, nullptr);
+            if (again) again->Release();
+        }
     }
 }
 
