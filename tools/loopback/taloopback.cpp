@@ -453,7 +453,9 @@ void CTALoopbackServer::Reply(Connection& c, const CTAFrame& request, const CTAL
         c.m_bCloseWhenFlushed = TRUE;
         return;
     }
-    SendAfter(c, reply.m_nDelayMs, std::move(bytes), FALSE);
+    const BOOL bCut = reply.m_kind == CTALoopbackReply::kCut;
+    if (bCut) bytes.resize(std::min(bytes.size(), reply.m_nCutAt));
+    SendAfter(c, reply.m_nDelayMs, std::move(bytes), bCut);
 }
 
 void CTALoopbackServer::SendAfter(Connection& c, int nDelayMs, std::vector<BYTE> bytes,

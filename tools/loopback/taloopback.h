@@ -45,12 +45,14 @@ struct CTALoopbackReply {
         kNone,    // answer nothing
         kClose,   // close the connection without answering
         kRaw,     // write m_body to the connection as it is, no packet around it
+        kCut,     // send the first m_nCutAt bytes of the answer's packet, then close
     };
     Kind m_kind = kAnswer;
     std::vector<BYTE> m_body;
     int m_nErrCode = 0;
     std::string m_strErrText;
     int m_nDelayMs = 0;  // of the answer, the error or the close
+    size_t m_nCutAt = 0;  // kCut
 };
 
 class CTALoopbackServer {

@@ -1,5 +1,7 @@
 // taloopback_server [port] [cipher mode]: serves the TA protocol on
-// 127.0.0.1 (port 0 or none: a free one, printed) until SIGINT or SIGTERM.
+// 127.0.0.1 (port 0 or none: a free one, printed) until SIGINT or SIGTERM,
+// the job families' frames included (TQL, redirect and raw requests echoed,
+// the file store kept in memory).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include "loopback/taloopback.h"
+#include "loopback/tajobpeer.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
     }
     options.m_nKeyBits = 1024;
     CTALoopbackServer server(options);
+    CTALoopbackJobs jobs(server);
     if (!server.Start(static_cast<WORD>(nPort))) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", nPort);
         return 1;

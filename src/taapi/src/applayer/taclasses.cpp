@@ -1,6 +1,7 @@
 // The engine's own job classes and client class, registered by name on the
 // factories' first use.
 #include "taapi/src/applayer-5x/taclientfamilies.h"
+#include "taapi/src/applayer/tajobcall.h"
 #include "taapi/src/applayer/tajoblink.h"
 #include "taapi/src/applayer/tajoblocal.h"
 #include "taapi/src/applayer/tajobopen.h"
@@ -33,6 +34,10 @@ const JobClass kJobClasses[] = {
     {"CTAJob_Close", &Make<CTAJob_Close>},
     {"CTAJob_CloseEx", &Make<CTAJob_CloseEx>},
     {"CTAJob_InetTouch", &Make<CTAJob_InetTouch>},
+    {"CTAJob_InetTQL", &Make<CTAJob_InetTQL>},
+    {"CTAJob_Redirect", &Make<CTAJob_Redirect>},
+    {"CTAJob_RAW", &Make<CTAJob_RAW>},
+    {"CTAJob_Version", &Make<CTAJob_Version>},
 };
 
 }  // namespace
