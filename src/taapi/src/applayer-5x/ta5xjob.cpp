@@ -338,8 +338,14 @@ void CTAJob_TC50::OnTcJobEnded(CTcJobEx* pTc) {
         nCode = pTc->m_nErrCode;
         strText = pTc->m_szErrText;
     }
-    if (nType == TAERR_TYPE_NONE && m_bDodad) {
-        const std::string body = DodadText(pTc);
+    if (nType == TAERR_TYPE_NONE && (m_bDodad || m_nKind == kRawCall)) {
+        std::string body;
+        if (m_bDodad) {
+            body = DodadText(pTc);
+        } else {
+            const std::vector<BYTE>& raw = pTc->GetResultSetAlways()->GetRawData();
+            body.assign(raw.begin(), raw.end());
+        }
         Finish(nType, nCode, strText.c_str(), &body);
         return;
     }

@@ -30,7 +30,8 @@
 //   Get "ResultSet"   CIXCommon**: the answer's data set after a successful
 //                     run, owned by the job until its next run or release;
 //                     null otherwise
-//   Get "Body"        DODAD kinds: the answer as DODAD text
+//   Get "Body"        after a successful run: the answer as DODAD text
+//                     (DODAD kinds), the raw answer's data (raw calls)
 //
 // Result: "ErrType" 0 on success; 4 to 7 with the TC job's code and text
 // (4 the server's error answer, 5 and 6 negative return codes, 7 local
