@@ -150,11 +150,15 @@ std::optional<std::string> IXCommon::GetIXStr(IXStringEncoding nEncoding) const 
 std::optional<std::string> IXCommon::GetDodADStr() const {
     const std::optional<std::string> text = GetIXStr(kIXEncodingUTF8);
     if (!text || text->empty()) return std::nullopt;
+    return ConvertRequestText(*text, &CIXCommon::SaveToMIX);
+}
+
+std::optional<std::string> IXCommon::ConvertRequestText(const std::string& strUtf8, MixWriter pWriter) {
     // A request cut at a character GBK cannot hold would lose its fields.
     bool whole = false;
-    const std::string gbk = IXUtf8ToGbk(*text, &whole);
+    const std::string gbk = IXUtf8ToGbk(strUtf8, &whole);
     if (!whole) return std::nullopt;
-    const std::size_t room = 4 * text->size() - gbk.size();
+    const std::size_t room = 4 * strUtf8.size() - gbk.size();
     CIXCommon source(nullptr, static_cast<CWtCache*>(nullptr), 0);
     std::vector<char> copy(gbk.begin(), gbk.end());
     copy.push_back(0);
@@ -163,10 +167,10 @@ std::optional<std::string> IXCommon::GetDodADStr() const {
     }
     std::vector<char> out(room + 1, 0);
     DWORD size = static_cast<DWORD>(room);
-    if (!source.SaveToMIX(TRUE, nullptr, out.data(), &size)) return std::nullopt;
-    std::optional<std::string> mix = IXDecodeString(out.data(), size, kIXEncodingGB18030);
-    if (mix && mix->size() > 2 && mix->ends_with("\r\n")) mix->resize(mix->size() - 2);
-    return mix;
+    if (!(source.*pWriter)(TRUE, nullptr, out.data(), &size)) return std::nullopt;
+    std::optional<std::string> text = IXDecodeString(out.data(), size, kIXEncodingGB18030);
+    if (text && text->size() > 2 && text->ends_with("\r\n")) text->resize(text->size() - 2);
+    return text;
 }
 
 // ---- Answers ------------------------------------------------------------------------------------

@@ -163,6 +163,12 @@ public:
     static std::string UpdateVersionDwordStringFormat(const std::string& strNumber);
 
 private:
+    // A whole IX request text (UTF-8) read into a data set and written out by
+    // one of its MIX writers, without the writer's closing line break;
+    // nothing when a character has no GBK form or the text does not read.
+    using MixWriter = BOOL (CIXCommon::*)(BOOL, const char*, char*, DWORD*);
+    static std::optional<std::string> ConvertRequestText(const std::string& strUtf8, MixWriter pWriter);
+
     std::optional<std::string> ReadText(bool bFound, const char* pBuffer, IXStringEncoding nEncoding) const;
     std::optional<std::string> ReadValue(int nBy, const std::string& strKey, int nFieldOrColumn, bool bSecure,
                                          IXStringEncoding nEncoding, char* pBuffer, int nSize) const;

@@ -33,22 +33,7 @@ std::string BreaksToHtml(std::string text) {
 
 std::optional<std::string> IXCommon::GetJsonMIXStr(const std::string& strIXText) {
     if (strIXText.empty()) return std::nullopt;
-    bool whole = false;
-    const std::string gbk = IXUtf8ToGbk(strIXText, &whole);
-    if (!whole) return std::nullopt;
-    const std::size_t room = 4 * strIXText.size() - gbk.size();
-    CIXCommon source(nullptr, static_cast<CWtCache*>(nullptr), 0);
-    std::vector<char> copy(gbk.begin(), gbk.end());
-    copy.push_back(0);
-    if (!source.CreateStructToNodeRead(static_cast<WORD>(0), copy.data(), static_cast<DWORD>(gbk.size()))) {
-        return std::nullopt;
-    }
-    std::vector<char> out(room + 1, 0);
-    DWORD size = static_cast<DWORD>(room);
-    if (!source.SaveToJSONMIX(TRUE, nullptr, out.data(), &size)) return std::nullopt;
-    std::optional<std::string> json = IXDecodeString(out.data(), size, kIXEncodingGB18030);
-    if (json && json->size() > 2 && json->ends_with("\r\n")) json->resize(json->size() - 2);
-    return json;
+    return ConvertRequestText(strIXText, static_cast<MixWriter>(&CIXCommon::SaveToJSONMIX));
 }
 
 std::optional<std::string> IXCommon::GetJsonStr(const std::string& strIXText) {

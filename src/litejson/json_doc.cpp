@@ -1,6 +1,5 @@
 // The JSON document: loading buffers and files with their byte-order marks
 // and code pages, and saving the text converted to a code page.
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -184,16 +183,10 @@ BOOL CJson::SaveToFile(const char* pszPath, BOOL bCompact, UINT nTargetCodePage,
         clibMallocDbg(static_cast<std::size_t>(nSize > 0 ? nSize : 1), CLIB_SOURCE_NAME, __LINE__));
     if (!buffer) return FALSE;
     int nOut = 0;
-    BOOL ok = SaveToBuffer(bCompact, buffer, nSize, &nOut, nTargetCodePage, nSourceCodePage);
-    if (ok) {
-        FILE* file = std::fopen(pszPath, "wb");
-        ok = file != nullptr;
-        if (file) {
-            ok = std::fwrite(buffer, 1, static_cast<std::size_t>(nOut), file) ==
-                 static_cast<std::size_t>(nOut);
-            ok = std::fclose(file) == 0 && ok;
-        }
-    }
+    // Written beside the file and renamed over it: a failure on the way
+    // leaves the old content whole.
+    BOOL ok = SaveToBuffer(bCompact, buffer, nSize, &nOut, nTargetCodePage, nSourceCodePage) &&
+              clibWriteFileReplacing(pszPath, buffer, static_cast<std::size_t>(nOut));
     clibFreeDbg(buffer, CLIB_SOURCE_NAME, __LINE__);
     return ok;
 }

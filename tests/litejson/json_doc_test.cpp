@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -187,6 +188,21 @@ TEST(JsonDocument, FilesRoundTrip) {
     EXPECT_FALSE(document.SaveToFile(dir.file("no/such/dir.json").c_str(), TRUE, 936, 936));
     kivtest::writeFile(path, "");
     EXPECT_FALSE(loaded.LoadFromFile(path.c_str(), 936, 936));
+}
+
+// A save writes a new file and renames it over the old one, so the old
+// content is never half overwritten: a second name of the old file still
+// reads it whole afterwards.
+TEST(JsonDocument, SaveReplacesTheFileInsteadOfWritingIntoIt) {
+    kivtest::TempDir dir;
+    const std::string path = dir.file("doc.json");
+    const std::string other = dir.file("old.json");
+    kivtest::writeFile(path, "[\"old\"]");
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    CJson document(JT_ARRAY);
+    ASSERT_TRUE(document.SaveToFile(path.c_str(), TRUE, 936, 936));
+    EXPECT_EQ(kivtest::readFile(path), "[]");
+    EXPECT_EQ(kivtest::readFile(other), "[\"old\"]");
 }
 
 TEST(JsonDocument, ParseFunctionsHandBackTheRoot) {

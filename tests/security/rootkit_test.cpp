@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -40,14 +39,6 @@ std::string Get(const CSandBox& box, int slot, int capacity = 4096) {
     std::vector<char> out(static_cast<std::size_t>(capacity), 'X');
     if (!box.GetData(slot, out.data(), capacity)) return "<refused>";
     return out.data();
-}
-
-// Waits until the processor clock moves, so that the next reset seeds the
-// generator differently.
-void NextClockTick() {
-    const std::clock_t start = std::clock();
-    while (std::clock() == start) {
-    }
 }
 
 TEST(CSandBox, PutGetAndCheck) {
@@ -179,15 +170,15 @@ TEST(CSandBox, LayoutStaysInsideTheBlock) {
         for (int slot = 0; slot < 3; ++slot) EXPECT_LE(box.TextOffset(slot) + 4080, box.SlotOffset(slot + 1));
         ASSERT_TRUE(box.PutData(3, std::string(71, 'z').c_str()));
         EXPECT_EQ(Get(box, 3), std::string(71, 'z'));
-        NextClockTick();
     }
 }
 
-TEST(CSandBox, ResetsAtDifferentMomentsMoveTheSlotsAndChangeTheKey) {
+// Stores made at the same moment must not share a layout or a key: neither
+// may be derived from the clock.
+TEST(CSandBox, StoresMadeAtOnceHaveTheirOwnSlotsAndKey) {
     std::vector<std::uint32_t> offsets;
     std::vector<std::string> keys;
     for (int i = 0; i < 4; ++i) {
-        NextClockTick();
         ProbedSandBox box;
         offsets.push_back(box.SlotOffset(1));
         keys.push_back(std::string(reinterpret_cast<const char*>(box.Block()), 128));

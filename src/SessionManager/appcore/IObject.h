@@ -45,4 +45,22 @@ LONG ReleaseIfSet(T** ppObject) {
     return ppObject && *ppObject ? (*ppObject)->Release() : 0;
 }
 
+// Holds one reference to a counted object (none for a null pointer) for as
+// long as it lives, so that a hook can call back into it without it going.
+template <class T>
+class TReferHold {
+public:
+    explicit TReferHold(T* pObject) : m_pObject(pObject) {
+        if (m_pObject) m_pObject->AddRef();
+    }
+    ~TReferHold() {
+        if (m_pObject) m_pObject->Release();
+    }
+    TReferHold(const TReferHold&) = delete;
+    TReferHold& operator=(const TReferHold&) = delete;
+
+private:
+    T* m_pObject;
+};
+
 }  // namespace kiv::mobile

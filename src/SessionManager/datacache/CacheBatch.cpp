@@ -35,20 +35,6 @@ std::string MergeKey(const CCacheReqInfo& info) {
     return szKey;
 }
 
-class SessionRef {
-public:
-    explicit SessionRef(ISession* pSession) : m_pSession(pSession) {
-        if (m_pSession) m_pSession->AddRef();
-    }
-    ~SessionRef() {
-        if (m_pSession) m_pSession->Release();
-    }
-    SessionRef(const SessionRef&) = delete;
-    SessionRef& operator=(const SessionRef&) = delete;
-
-private:
-    ISession* m_pSession;
-};
 
 }  // namespace
 
@@ -116,7 +102,7 @@ int CDataCache::AddMergeReq(SessionEvent* pEvent, const CCacheReqInfo& info) {
 }
 
 int CDataCache::OnRecvAfter(ISession* pSession, SessionEvent* pEvent) {
-    SessionRef sessionRef(pSession);
+    TReferHold<ISession> sessionHold(pSession);
     if (!pEvent || !pEvent->pJob) {
         FWVERIFY(false, "pEvent->pIJob != NULL");
         return 0;

@@ -50,21 +50,6 @@ DWORD ReadDWord(const char* p) {
     return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<DWORD>(b[3]) << 24);
 }
 
-// Holds a counted reference to a session for a scope.
-class SessionRef {
-public:
-    explicit SessionRef(ISession* pSession) : m_pSession(pSession) {
-        if (m_pSession) m_pSession->AddRef();
-    }
-    ~SessionRef() {
-        if (m_pSession) m_pSession->Release();
-    }
-    SessionRef(const SessionRef&) = delete;
-    SessionRef& operator=(const SessionRef&) = delete;
-
-private:
-    ISession* m_pSession;
-};
 
 // "隐藏页面请求,且无缓存数据" in GBK: the error text of a hidden-page request
 // without a cached answer.
@@ -262,7 +247,7 @@ int CDataCache::OnSendBefore(ISession* pSession, SessionEvent* pEvent) {
         FWVERIFY(false, "pEvent->pIJob != NULL");
         return 0;
     }
-    SessionRef sessionRef(pSession);
+    TReferHold<ISession> sessionHold(pSession);
     kiv::taapi::IJob* pJob = pEvent->pJob;
     std::string strClass = JobText(pJob, "ObjClsName");
     {
@@ -278,7 +263,7 @@ int CDataCache::OnSendBefore(ISession* pSession, SessionEvent* pEvent) {
 
 int CDataCache::Intercept(ISession* pSession, SessionEvent* pEvent, const std::string& strClass,
                           const std::string& strFuncKey) {
-    SessionRef sessionRef(pSession);
+    TReferHold<ISession> sessionHold(pSession);
     kiv::taapi::IJob* pJob = pEvent->pJob;
     const char* pBody = nullptr;
     int nLength = 0;

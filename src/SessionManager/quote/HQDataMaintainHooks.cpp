@@ -72,20 +72,6 @@ std::string AnswerSecurityKey(int nFuncID, const char* pAnswer) {
     return szKey;
 }
 
-class SessionRef {
-public:
-    explicit SessionRef(ISession* pSession) : m_pSession(pSession) {
-        if (m_pSession) m_pSession->AddRef();
-    }
-    ~SessionRef() {
-        if (m_pSession) m_pSession->Release();
-    }
-    SessionRef(const SessionRef&) = delete;
-    SessionRef& operator=(const SessionRef&) = delete;
-
-private:
-    ISession* m_pSession;
-};
 
 // A member of a parsed JobDataString.
 int DataInt(JsonVariant* hRoot, const char* pszName) {
@@ -184,7 +170,7 @@ int CHQDataMaintainSvr::OnSendBefore(ISession* pSession, SessionEvent* pEvent) {
         FWVERIFY(false, "pEvent->pIJob != NULL");
         return 0;
     }
-    SessionRef sessionRef(pSession);
+    TReferHold<ISession> sessionHold(pSession);
     kiv::taapi::IJob* pJob = pEvent->pJob;
     const char* pszClass = nullptr;
     const char* pBody = nullptr;
@@ -327,7 +313,7 @@ void CHQDataMaintainSvr::RecordInitialRequest(kiv::taapi::IJob* pJob, int nFuncI
 // ---- After receiving -------------------------------------------------------------------
 
 int CHQDataMaintainSvr::OnRecvAfter(ISession* pSession, SessionEvent* pEvent) {
-    SessionRef sessionRef(pSession);
+    TReferHold<ISession> sessionHold(pSession);
     if (!pEvent || !pEvent->pJob) {
         FWVERIFY(false, "pEvent->pIJob != NULL");
         return 0;

@@ -12,6 +12,8 @@
 // 4668, 7 minute records (18), 8 records of 4669 (16), 9 ticks (18), 10
 // K-line bars (36), 11 records of 4670 (14).
 //
+// The layouts are written up in docs/quote_records.md.
+//
 // Plain functions without state; safe from any thread.
 #pragma once
 

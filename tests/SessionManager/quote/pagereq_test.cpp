@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SessionManager/quote/JsonRef.h"
+#include "SessionManager/quote/PageAllRecords.h"
 #include "SessionManager/quote/quote_core.h"
 #include "SessionManager/quote/record_builder.h"
 #include "SessionManager/test_util.h"
@@ -530,6 +531,18 @@ TEST_F(PageReqTest, HooksEverySessionWhenEnabled) {
     for (auto* hook : kivtest::managerState().hooks) bHooked = bHooked || hook == svc_.get();
     EXPECT_TRUE(bHooked);
     EXPECT_NE(svc_->GetTimerID(), 0u);
+}
+
+TEST(PageAllRecords, EveryCutOfAnAnswerIsRefused) {
+    const std::string full = PageAll().bytes();
+    EXPECT_TRUE(pageall::AnswerFits(full));
+    EXPECT_TRUE(pageall::AnswerFits(full + "tail")) << "bytes after the last section are left alone";
+    for (std::size_t n = 0; n < full.size(); ++n) {
+        const std::string cut = full.substr(0, n);
+        ASSERT_FALSE(pageall::AnswerFits(cut)) << n;
+        for (int nFuncID : {4650, 4651, 4653, 4654, 4655, 4668, 4669, 4670})
+            ASSERT_TRUE(pageall::BuildAnswer(nFuncID, 0, 0, cut).empty()) << n << " " << nFuncID;
+    }
 }
 
 TEST(PageReqRecord, Registry) {
