@@ -510,7 +510,7 @@ void CCalcContext::CopyOutput(const float* buffer, int series, float* slot) cons
     }
     const size_t written = static_cast<size_t>(barCount) * series;
     std::memcpy(slot, buffer, sizeof(float) * written);
-    FillNoValue(slot + written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
+    RefillNoValue(slot + written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
     slot[floats - 2] = buffer[floats - 2];
     slot[floats - 1] = buffer[floats - 1];
 }

@@ -207,16 +207,19 @@ double WindowSum(const float* x, int first, int end) {
 
 // The window mean of c (values, 0 where there is none) from bar `start`
 // on, the sum sliding one bar at a time: four bars go at a time, their
-// differences summed off the dependency chain.
-void SlidingMean(const double* c, int n, int w, int start, float* out) {
+// differences summed off the dependency chain. Every value is taken as a
+// double, so floats and doubles holding the same values give the same
+// means.
+template <typename Value>
+inline void SlidingMean(const Value* c, int n, int w, int start, float* out) {
     const double scale = 1.0 / w;
     double sum = 0;
-    for (int i = start - w + 1; i <= start; ++i) sum += c[i];
+    for (int i = start - w + 1; i <= start; ++i) sum += static_cast<double>(c[i]);
     out[start] = static_cast<float>(sum * scale);
     int k = start + 1;
     for (; k + 4 <= n; k += 4) {
         double d[4];
-        for (int j = 0; j < 4; ++j) d[j] = c[k + j] - c[k + j - w];
+        for (int j = 0; j < 4; ++j) d[j] = static_cast<double>(c[k + j]) - static_cast<double>(c[k + j - w]);
         double running[4];
         running[0] = d[0];
         running[1] = d[0] + d[1];
@@ -226,9 +229,25 @@ void SlidingMean(const double* c, int n, int w, int start, float* out) {
         sum += running[3];
     }
     for (; k < n; ++k) {
-        sum += c[k] - c[k - w];
+        sum += static_cast<double>(c[k]) - static_cast<double>(c[k - w]);
         out[k] = static_cast<float>(sum * scale);
     }
+}
+
+// The sliding mean read straight from a series whose bars from the window's
+// first on all hold finite values: no cleaned copy is made.
+CALC_WIDE_LOOP void SlidingMeanOfValues(const float* x, int n, int w, int start, float* out) {
+    SlidingMean(x, n, w, start, out);
+}
+
+// Whether every element of x[first, n) is a finite value.
+CALC_WIDE_LOOP bool AllFiniteValues(const float* x, int first, int n) {
+    uint32_t plain = 1;
+    for (int i = first; i < n; ++i) {
+        const uint32_t bits = std::bit_cast<uint32_t>(x[i]);
+        plain &= ((bits & 0x7FFFFFFFu) < 0x7F800000u) & (bits != kNoValueBits);
+    }
+    return plain != 0;
 }
 
 // values[i] = x[i] as a double, 0 where there is none, for i in [first, n);
@@ -252,6 +271,16 @@ int Ma(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int b = FirstValid(x, n);
     if (b >= n) {
         FillNoValue(out, static_cast<size_t>(n));
+        return 0;
+    }
+    if (args.IsConstant(1) && AllFiniteValues(x, b, n)) {
+        const int32_t w = TruncToInt(N[0]);
+        if (w <= 0 || static_cast<int64_t>(b) + w > n) {
+            FillNoValue(out, static_cast<size_t>(n));
+            return 0;
+        }
+        FillNoValue(out, static_cast<size_t>(b + w - 1));
+        SlidingMeanOfValues(x, n, w, b + w - 1, out);
         return 0;
     }
     double* values = ctx.ScratchDoubles(static_cast<size_t>(n));
