@@ -68,7 +68,7 @@ int NoValueRunBefore(const float* x, int index) {
     return run;
 }
 
-void FillRange(float* x, int first, int end, float v) {
+CALC_WIDE_LOOP void FillRange(float* x, int first, int end, float v) {
     for (int i = first < 0 ? 0 : first; i < end; ++i) x[i] = v;
 }
 

@@ -192,7 +192,7 @@ void HeadPass(const float* x, int first, int length, int count, Tails tails, flo
 // The windows of length w (0: the whole history) over x[a, n), all valid,
 // by blocks as the top of this file describes.
 template <Pick kPick>
-void BlockedWindows(const float* x, int a, int n, int w, float* out) {
+CALC_WIDE_LOOP void BlockedWindows(const float* x, int a, int n, int w, float* out) {
     const int length = w < 1 || w > n - a ? n - a : w;
     // The first block's windows start at a: its head scan alone.
     float headValue = x[a];
