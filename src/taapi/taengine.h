@@ -43,6 +43,7 @@ class CTAClient;
 class CTAJob;
 class CTAJobQueue;
 class CTAPeer;
+class CTcCliModel;
 
 class CTAEngine final : public CSysRSManager, public kiv::taapi::IEngine {
 public:
@@ -105,6 +106,11 @@ public:
 
     void RegisterClient(CTAClient* pClient);
     void UnregisterClient(CTAClient* pClient);
+    // The TC client model the 5.x family's trading clients run on: built
+    // with the engine when the configuration's TCAPI section has Enable=1,
+    // else null. Never started (its jobs run through the engine's links);
+    // its job callback is the TC50 job hook (TcEngineHook.h).
+    CTcCliModel* GetTcCliModel() const { return m_pTcCliModel.get(); }
     // Links checked by the link timer (heartbeats and silence).
     void RegisterPeer(CTAPeer* pPeer);
     void UnregisterPeer(CTAPeer* pPeer);
@@ -122,6 +128,7 @@ private:
     void CheckPeers();
     void ArmPeerCheck();
     void CloseAllPeers();
+    void BuildTcCliModel(const CTATcApiConfig& config);
 
     std::atomic<int> m_nRefs{1};
     const std::string m_strHomePath;
@@ -132,6 +139,7 @@ private:
     std::shared_ptr<const CTAConfig> m_pConfig;
 
     CTATimerChain m_timers;
+    std::unique_ptr<CTcCliModel> m_pTcCliModel;
     std::mutex m_startLock;  // serialises StartupEx and ShutdownEx
 
     // Engine state, the registries and the queues, under m_lock.

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "clibmiscadv/iocpinst.h"
+#include "taapi/src/applayer-5x/tcapi/TcCliModel.h"
+#include "taapi/src/applayer-5x/tcapi/TcEngineHook.h"
 #include "taapi/src/taclient.h"
 #include "taapi/src/tajob.h"
 #include "taapi/src/tajobfactory.h"
@@ -45,6 +47,7 @@ IEngine* CTAEngine::CreateInstance(const char* pszConfig, int nLength, const cha
     pConfig->MergeConnectCfg((strHome + "connect.cfg").c_str());
     auto* pEngine = new CTAEngine(strHome.c_str());
     pEngine->ApplyConfig(pConfig);
+    pEngine->BuildTcCliModel(pConfig->m_tcapi);
     pEngine->m_strMachineUid = TALoadMachineUid(strHome.c_str(), pConfig->m_engine.m_strUidKey.c_str());
     pEngine->LogPrint(0, TAText("TA引擎创建(Home=%s,Clusters=%d)"), strHome.c_str(),
                       static_cast<int>(pConfig->m_clusters.size()));
@@ -61,6 +64,14 @@ CTAEngine::~CTAEngine() {
     ClearupEx();
     m_pDefaultQueue->Release();
     for (auto& entry : m_queues) entry.second->Release();
+}
+
+void CTAEngine::BuildTcCliModel(const CTATcApiConfig& config) {
+    if (!config.m_bEnable) return;
+    m_pTcCliModel.reset(TcCreateEngineModel(config.m_strHomePath.c_str(),
+                                            config.m_strWorkPath.c_str(), config.m_strUorg.c_str(),
+                                            config.m_strUID.c_str(), config.m_strLocalCfg.c_str(),
+                                            static_cast<unsigned>(config.m_nLocaleCodePage)));
 }
 
 void CTAEngine::AddRef() { m_nRefs.fetch_add(1, std::memory_order_relaxed); }

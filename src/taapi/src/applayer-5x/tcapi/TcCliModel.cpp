@@ -62,10 +62,12 @@ CTcCliModel::CTcCliModel(const char* pszHomePath, const char* pszWorkPath, const
     m_siteCache.SetFolder(m_szCachePath, m_bCacheEnabled);
     TcGatherTerminalFacts(&m_facts, pszUorg, pszUID);
     m_registry.Open(HKEY_CURRENT_USER, kRegistryKey);
+    m_pDefaultConnect = static_cast<CSSLConnect*>(CreateSSLConnect());
 }
 
 CTcCliModel::~CTcCliModel() {
     Cleanup();
+    DestroySSLConnect(m_pDefaultConnect);
     DeleteCriticalSection(&m_csClients);
 }
 
@@ -85,7 +87,11 @@ void CTcCliModel::Cleanup() {
     for (CBrokenEntry& entry : broken) entry.m_pClient->DelRef(CLIB_SOURCE_NAME, __LINE__);
     for (CTcJob* pJob : running) pJob->DelRef(CLIB_SOURCE_NAME, __LINE__);
     for (CTcJob* pJob : ended) pJob->DelRef(CLIB_SOURCE_NAME, __LINE__);
-    m_siteCache.DeleteAll();
+    {
+        std::lock_guard<std::recursive_mutex> groups(m_groupLock);
+        m_groups.clear();
+        m_siteCache.DeleteAll();
+    }
     CloseAll(SKEP_ERR_CLOSED, 6, "");
     CAutoLock lock(&m_csClients);
     if (!m_lstReconnRunJobs.empty()) {

@@ -26,12 +26,19 @@
 #include <cstdint>
 #include <ctime>
 #include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "clibmiscadv/registry.h"
 #include "skepsock/skepclimodel.h"
 #include "taapi/src/applayer-5x/tcapi/TcSiteCache.h"
 #include "taapi/src/applayer-5x/tcapi/TcTerminalInfo.h"
+#include "litexml/xmlcore.h"
+#include "vezeveza/collection/clibstr.h"
+#include "vezeveza/optrec.h"
 #include "vezeveza/clibmisc/rsmanager.h"
 
 class CTcCliModel;
@@ -39,6 +46,8 @@ class CTcClient;
 class CTcJob;
 class CTcPeer;
 class CIXCommon;
+class CTWebSiteAccess;
+class CXMLCore;
 
 // Model events (event callback codes).
 enum : int {
@@ -172,6 +181,41 @@ using TCLOGCALLBACK = void (*)(CTcCliModel* pModel, int nCode, void* pObject,
 using TCINETQUERYPROC = BOOL (*)(CTcCliModel* pModel, CTcClient* pClient, const char* pszHost,
                                  WORD wPort, CIPAddr* pAddress);
 
+// One site of a server group.
+struct TCGROUPSITE {
+    int m_nGroupID = 0;
+    int m_nSiteID = 0;
+    char m_szName[260] = {};
+    char m_szHost[260] = {};
+    WORD m_wPort = 0;
+    int m_nValue1 = 0;
+    int m_nValue2 = 0;
+    int m_nReserved = 0;
+    int m_nSecurityKind = 0;  // 0: the group's
+};
+
+// A server group: its sites, options and the memory of its fastest site.
+struct TCSERVERGROUP {
+    char m_szName[260] = {};
+    int m_nGroupID = 0;
+    int m_nSelection = -1;
+    int m_nKind = 0;
+    int m_nFastestSite = -1;  // -1: not searched yet
+    int m_nCarried = 0;
+    time_t m_tSearched = 0;
+    int m_nSecurityKind = 1;  // the default security kind of its sites
+    OptBlock m_options;
+    // Which site a connect starts from (its site id; 0: the first), whether
+    // a login searches for the fastest site, and the group's site number.
+    int m_nPreferredSite = 0;
+    BYTE m_bSearch = 0;
+    DWORD m_dwSiteNo = 0;
+    std::vector<TCGROUPSITE> m_sites;
+};
+
+// Names by byte key, read from XML "Item" nodes.
+using TCNAMETABLE = std::map<BYTE, TClibStr>;
+
 class CTcCliModel : public CSysRSManager, public CSkepCliModel {
 public:
     // Folders end in '/' (added when missing); the work folder gets the
@@ -276,6 +320,53 @@ public:
     // re-entered.
     void ProcessReconnect(CTcClient* pCurrent, time_t tNow);
 
+    // ---- Server groups (TcCliModel_groups.cpp) ------------------------------
+    // Each runs under the server-group lock.
+    BOOL AddServerGroup(int nGroupID, const char* pszName, int nKind);
+    BOOL SetGroupOptions(int nGroupID, int nSecurityKind, const OptBlock* pOptions);
+    // How a connect picks the group's site: the preferred site id, whether
+    // a login searches for the fastest site, and the group's site number.
+    BOOL SetGroupConnect(int nGroupID, int nPreferredSite, BOOL bSearch, DWORD dwSiteNo);
+    BOOL RemoveServerGroup(int nGroupID);
+    BOOL AddGroupSite(int nGroupID, int nSiteID, const char* pszName, const char* pszHost,
+                      WORD wPort, int nValue1, int nValue2, int nSecurityKind);
+    BOOL RemoveGroupSite(int nGroupID, int nSiteID);
+    BOOL SetGroupValue(int nGroupID, int nValue);
+    int GetGroupValue(int nGroupID);
+    BOOL SetGroupFastest(int nGroupID, int nSiteID);
+    // A copy of the group (its site list included).
+    BOOL GetServerGroup(int nGroupID, TCSERVERGROUP* pGroup);
+    BOOL GetGroupOptions(int nGroupID, OptBlock* pOptions);
+    // The client's secure-connection secret and the last client's flags.
+    BOOL FillSSLOptions(CTcClient* pClient, OptString* pOptText, OptIntPair* pOptFlags);
+    // Moves the time of the group's last fastest-site search (tests).
+    BOOL SetGroupSearchTime(int nGroupID, time_t tSearched);
+
+    // ---- Secure-connection provider (TcCliModel_ssl.cpp) --------------------
+    class CSSLConnect;
+    int GetGroupSiteCount(int nGroupID) override;
+    BOOL GetGroupSite(int nGroupID, int nIndex, char* lpszHost, int nSize, WORD* pwPort) override;
+    HSSLCONNECT CreateSSLConnect() override;
+    void SetSSLKeepAlive(HSSLCONNECT hConnect, BOOL bKeepAlive) override;
+    void ResetSSLConnect(HSSLCONNECT hConnect) override;
+    BOOL SetSSLConnectGroup(HSSLCONNECT hConnect, int nGroupID, const OptString* pOptText,
+                            const OptIntPair* pOptPair, int nValue) override;
+    BOOL SetSSLConnectClient(HSSLCONNECT hConnect, int nGroupID, CSkepClient* pClient) override;
+    BOOL SSLRequest(HSSLCONNECT hConnect, const CSSLRequestRecord* pRequest,
+                    CSSLAnswerRecord* pAnswer, char* lpszError, int nSize) override;
+    void CloseSSLConnect(HSSLCONNECT hConnect) override;
+    void DestroySSLConnect(HSSLCONNECT hConnect) override;
+    // The chosen site of the group's fastest-site memory, searched again
+    // over "/siteinfo" when unknown or older than 600 seconds. FALSE with
+    // the connect-failed message.
+    BOOL FindFastestSite(int nGroupID, const OptString* pOptText, const OptIntPair* pOptFlags,
+                         TCGROUPSITE* pSite, char* pszError, int nSize);
+
+    // ---- Name table -----------------------------------------------------------
+    static void LoadNameTable(const CXMLCore* pXml, HXMLNODE hElement, TCNAMETABLE* pTable);
+    static char* GetNameFromTable(const TCNAMETABLE* pTable, BYTE bKey, char* pszBuffer, int nSize);
+    static DWORD GetNameTableInvalid() { return 0xFFFFFFFF; }
+
     // ---- Site cache --------------------------------------------------------
     CTcCacheStorage* OpenHostCache(const char* pszHost, int nPort);
     CTcCacheStorage* OpenEntryCache(int nQSID, int nEntryPoint);
@@ -325,6 +416,33 @@ public:
     // Code pages.
     UINT m_nLocalCodePage = 936;
     UINT m_nLanguageCodePage = 936;
+    // Settings of the jobs: cipher mode of requests; connect mode of
+    // relogins (1 search the fastest site, 2 a random other site, 3 the
+    // next site); the site finder and the branch-load request; the site
+    // weighing (no wait, wait limit in ms, wanted answers); no machine
+    // information in requests; the relogin mark of login step 1; connect
+    // time-outs (the second, else the first, else 5,000 ms).
+    BYTE m_bCipherMode = 0;
+    BYTE m_bReloginConnectMode = 0;
+    BYTE m_bUseSiteFinder = 0;
+    BYTE m_bBranchLoad = 0;
+    BYTE m_bNoWait = 0;
+    DWORD m_dwWaitLimitMs = 0;
+    int m_nWantedAnswers = 0;
+    BYTE m_bNoMachineInfo = 0;
+    BYTE m_bReloginMark = 0;
+    DWORD m_adwConnectTimeoutMs[2] = {};
+    // What login step 1 sends: the model text (part 8), a 32-bit value
+    // (part 15), a 2-bit setting (bits 28-29) and two option bits (30, 31).
+    char m_szStep1Text[256] = {};
+    DWORD m_dwStep1Value = 0;
+    BYTE m_bStep1Setting = 0;
+    BYTE m_bStep1Option30 = 0;
+    BYTE m_bStep1Option31 = 0;
+    // Whether connect answers must carry a certificate signature.
+    BYTE m_bCertRequired = 0;
+    // The site number of sites whose own and whose group's are 0.
+    DWORD m_dwDefaultSiteNo = 0;
 
 protected:
     std::atomic<DWORD> m_nJobSerial{0};
@@ -373,4 +491,8 @@ private:
     std::atomic<bool> m_bReconnectBusy{false};
     time_t m_tIdle = 0;
     CRegistry m_registry;
+
+    std::recursive_mutex m_groupLock;
+    std::map<int, TCSERVERGROUP> m_groups;
+    CSSLConnect* m_pDefaultConnect = nullptr;
 };

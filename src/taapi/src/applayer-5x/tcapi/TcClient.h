@@ -40,6 +40,7 @@
 #include "skepsock/skepclient.h"
 #include "taapi/src/applayer-5x/tcapi/TcParameterSet.h"
 #include "vezeveza/gnu2win.h"
+#include "vezeveza/netaddr.h"
 #include "vezeveza/optrec.h"
 
 class CIXCommon;
@@ -221,6 +222,27 @@ public:
     int NextGeneration();
     WORD GetCheckFuncID() const { return m_wCheckFuncID; }
     void SetCheckFuncID(WORD wFuncID) { m_wCheckFuncID = wFuncID; }
+    // The address and hardware address the client presents in its
+    // requests (zero: the connection's own).
+    void SetAddress(const CIPAddr& address, std::uint64_t nMac) {
+        m_address = address;
+        m_nMac = nMac;
+    }
+    CIPAddr GetAddress() const { return m_address; }
+    std::uint64_t GetMac() const { return m_nMac; }
+    // The site index of the last connect and whether the client connected
+    // before (the connect modes of relogins read them).
+    int GetLastSiteIndex() const { return m_nLastSiteIndex; }
+    void SetLastSiteIndex(int nIndex) {
+        m_nLastSiteIndex = nIndex;
+        m_bConnectedBefore = 1;
+    }
+    BOOL HasConnectedBefore() const { return m_bConnectedBefore; }
+    // Set when the dictionary status of a login asks for a download.
+    void SetDictDownload(BOOL bSet) { m_bDictDownload = bSet ? 1 : 0; }
+    BOOL IsDictDownload() const { return m_bDictDownload; }
+    // Extra parameters written into the client-check record of a login.
+    CTcParameterSet* GetExtraLoginParams() { return &m_extraLoginParams; }
 
     // ---- Jobs -----------------------------------------------------------------
     CTcJob* CreateConnectJob(std::uintptr_t dwUserValue, BYTE bJobFlags);
@@ -374,6 +396,12 @@ private:
     std::atomic<int> m_nReconnectMark{0};
     DWORD m_adwServerCodes[5] = {};
     WORD m_wCheckFuncID = 0;
+    CIPAddr m_address = {};
+    std::uint64_t m_nMac = 0;
+    int m_nLastSiteIndex = -1;
+    BYTE m_bConnectedBefore = 0;
+    BYTE m_bDictDownload = 0;
+    CTcParameterSet m_extraLoginParams;
 };
 
 // The secure-connection flag rule: for mask bits 1 or 3 the value loses

@@ -111,6 +111,11 @@ CTcJob::CTcJob(CTcClient* pClient, const BYTE* pHead, DWORD dwLength, const BYTE
 }
 
 CTcJob::~CTcJob() {
+    for (TCCONNATTEMPT& attempt : m_attempts) {
+        if (attempt.m_pPeer == nullptr) continue;
+        attempt.m_pPeer->CloseWithError(6, SKEP_ERR_CLOSED, "", TRUE);
+        attempt.m_pPeer->DelRef();
+    }
     SetClientAndPeer(nullptr, nullptr);
     TcReplaceDict(&m_pDict, nullptr);
 }
@@ -146,6 +151,11 @@ BOOL CTcJob::SetJobLong(int nIndex, DWORD dwValue) {
 
 DWORD CTcJob::GetJobLong(int nIndex) const {
     return nIndex == 0 ? m_dwJobLong : 0;
+}
+
+BOOL CTcJob::CopyResultFrom(CTcJob* pOther) {
+    if (pOther == nullptr || m_nErrType != 0 || pOther->m_nErrType != 0) return FALSE;
+    return m_resultSet.MergeFrom(&pOther->m_resultSet);
 }
 
 CTcResultSet* CTcJob::GetResultSet() {

@@ -1,15 +1,6 @@
-// The request of each job kind. Heartbeat, notices and logout are built in
-// TcJob.cpp; the bodies of the connect and login sequence and of raw,
-// simple and function calls are not built yet in this library, so such a
-// job ends as one that cannot submit its request.
+// The request of each job kind on its first run.
 #include "taapi/src/applayer-5x/tcapi/TcClient.h"
 #include "taapi/src/applayer-5x/tcapi/TcJob.h"
-
-namespace {
-
-const char kNoConnection[] = "通讯故障,功能提交失败。";
-
-}  // namespace
 
 void CTcJob::RunAction() {
     switch (m_nJobType) {
@@ -34,7 +25,7 @@ void CTcJob::RunAction() {
             SubmitRawCall(TCRK_RAW, m_wFuncID, m_resultSet.GetParams());
             break;
         case TCJK_SIMPLE_CALL:
-            SubmitSimpleCall(TCRK_SIMPLE, m_bFuncType, m_wFuncID, m_resultSet.GetParams());
+            SubmitSimpleCall(TCRK_SIMPLE, m_bFuncType, m_wFuncID, nullptr);
             break;
         case TCJK_FUNC_CALL:
             m_resultSet.SetRequest(TCRK_FUNCTION, m_bFuncType, m_wFuncID, nullptr);
@@ -43,24 +34,4 @@ void CTcJob::RunAction() {
         default:
             break;
     }
-}
-
-BOOL CTcJob::StartConnect() {
-    return !SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
-}
-
-BOOL CTcJob::SubmitRawCall(DWORD, WORD, const CTcParameterSet*) {
-    return !SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
-}
-
-BOOL CTcJob::SubmitSimpleCall(DWORD, BYTE, WORD, const CTcParameterSet*) {
-    return !SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
-}
-
-BOOL CTcJob::SubmitFunctionCall(DWORD, BYTE, WORD, const CTcParameterSet*) {
-    return !SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
-}
-
-void CTcJob::RunLoginSteps() {
-    SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
 }
