@@ -1,6 +1,10 @@
 // Compiling user formulas: 500 formulas of typical size (indicator texts of
 // three to seven statements with parameters, calls, comparisons and drawing
 // attributes), the way the store compiles them when they are added or run.
+// The store loads its user formula file at start and saves it when destroyed,
+// so each store works in a fresh folder: no run or iteration sees the
+// formulas an earlier one saved.
+#include "../../tests/support/temp_dir.h"
 #include "formula/compiled_formula.h"
 #include "formula/gbk_text.h"
 #include "formula/main_calc_interface.h"
@@ -8,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,13 +82,21 @@ struct Corpus {
 };
 
 void BM_Compile500UserFormulas(benchmark::State& state) {
+    kivtest::TempDir folder;  // outlives the store, which saves into it
+    if (folder.path().empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
     CMainCalcInterface calc;
-    calc.LoadUserFormulas("/tmp/PriGS.dat");
+    calc.LoadUserFormulas(folder.file("PriGS.dat").c_str());
     Corpus corpus;
     for (auto _ : state) {
         int compiled = 0;
         for (tag_INDEXINFO* r : corpus.records) compiled += calc.CompileFormula(r);
-        if (compiled != 500) state.SkipWithError("a formula did not compile");
+        if (compiled != 500) {
+            state.SkipWithError("a formula did not compile");
+            break;
+        }
         benchmark::DoNotOptimize(compiled);
     }
     state.SetItemsProcessed(state.iterations() * 500);
@@ -94,14 +107,24 @@ void BM_Add500UserFormulas(benchmark::State& state) {
     Corpus corpus;
     for (auto _ : state) {
         state.PauseTiming();
-        auto* calc = new CMainCalcInterface();
-        calc->LoadUserFormulas("/tmp/PriGS.dat");
+        auto folder = std::make_unique<kivtest::TempDir>();
+        if (folder->path().empty()) {
+            state.SkipWithError("no temporary folder");
+            state.ResumeTiming();
+            break;
+        }
+        auto calc = std::make_unique<CMainCalcInterface>();
+        calc->LoadUserFormulas(folder->file("PriGS.dat").c_str());
         state.ResumeTiming();
         int added = 0;
         for (tag_INDEXINFO* r : corpus.records) added += calc->AddFormula(r);
-        if (added != 500) state.SkipWithError("a formula was refused");
+        if (added != 500) {
+            state.SkipWithError("a formula was refused");
+            break;
+        }
         state.PauseTiming();
-        delete calc;
+        calc.reset();
+        folder.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 500);

@@ -32,6 +32,7 @@ void CCalcContext::SetData(const char* securityCode, int16_t market, int32_t per
     tradingSegments = {};
     segmentsAsked_ = false;
     for (uint8_t& state : fieldState_) state = 0;
+    barsVersion_ = 0;
     extraData.clear();
     extraCount = 0;
 
@@ -292,9 +293,19 @@ void CCalcContext::CopyBarField(size_t offset, float* out) {
     }
     const auto* base = reinterpret_cast<const unsigned char*>(bars) + offset;
     for (int i = 0; i < n; ++i) std::memcpy(&out[i], base + static_cast<size_t>(i) * sizeof(PackedBar), 4);
-    if (slot < kBarFields && fieldState_[slot] == 1) {
+    if (slot < kBarFields && (fieldState_[slot] == 1 || barsVersion_ != 0)) {
         fieldCache_[slot].assign(out, out + n);
         fieldState_[slot] = 2;
+        fieldVersion_[slot] = barsVersion_;
+    }
+}
+
+void CCalcContext::SetBarsVersion(uint64_t version) {
+    barsVersion_ = version;
+    if (version == 0) return;
+    for (int slot = 0; slot < kBarFields; ++slot) {
+        const bool kept = fieldVersion_[slot] == version && fieldCache_[slot].size() == static_cast<size_t>(barCount);
+        if (kept) fieldState_[slot] = 2;
     }
 }
 

@@ -103,8 +103,13 @@ public:
 
     // Copies one 4-byte field (its byte offset in PackedBar) of every bar
     // into out. A field that the running formula reads more than once is
-    // pulled out of the bars once per run and copied from there after.
+    // pulled out of the bars once per run and copied from there after; with
+    // a bars version set, once for all runs over that version.
     void CopyBarField(size_t offset, float* out);
+    // Declares, after SetData, that the bars are those of an earlier run
+    // given the same nonzero version and have not changed since, so the
+    // fields pulled out of them then are still good. SetData clears it.
+    void SetBarsVersion(uint64_t version);
 
     // Volume unit of the current security (GetVolUnit).
     float VolUnit() const;
@@ -196,6 +201,9 @@ private:
     static constexpr int kBarFields = 7;
     uint8_t fieldState_[kBarFields] = {};
     std::vector<float> fieldCache_[kBarFields];
+    // The bars version each kept field was pulled from (0: this run only).
+    uint64_t barsVersion_ = 0;
+    uint64_t fieldVersion_[kBarFields] = {};
     // Series of each row's buffer that carry data (the rest are no-value).
     std::vector<uint8_t> rowSeries_;
     std::vector<uint8_t> rowBusy_;

@@ -262,7 +262,7 @@ int CCalcContext::FreshRow(int i, int series, bool fill) {
 int CCalcContext::FillConstantRow(int i, float value) {
     float* buffer = pool.Take(CalcBufferFloats(barCount));
     if (!buffer) return -1;
-    for (int k = 0; k < barCount; ++k) buffer[k] = value;
+    FillRange(buffer, 0, barCount, value);
     SetTrailer(buffer, barCount, kDrawKindLine, 1);
     rows[i].buffer = buffer;
     rowSeries_[i] = 1;
@@ -510,7 +510,7 @@ void CCalcContext::CopyOutput(const float* buffer, int series, float* slot) cons
     }
     const size_t written = static_cast<size_t>(barCount) * series;
     std::memcpy(slot, buffer, sizeof(float) * written);
-    FillNoValue(slot + written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
+    RefillNoValue(slot + written, static_cast<size_t>(barCount) * kSeriesPerBuffer - written);
     slot[floats - 2] = buffer[floats - 2];
     slot[floats - 1] = buffer[floats - 1];
 }

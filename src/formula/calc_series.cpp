@@ -14,6 +14,17 @@ uint8_t CopyWholeBuffer(float* to, const float* from, int series, int n) {
     return static_cast<uint8_t>(series);
 }
 
+CALC_WIDE_LOOP void RefillNoValue(float* p, size_t count) {
+    constexpr size_t kChunk = 64;
+    size_t i = 0;
+    for (; i + kChunk <= count; i += kChunk) {
+        uint32_t differ = 0;
+        for (size_t j = i; j < i + kChunk; ++j) differ |= std::bit_cast<uint32_t>(p[j]) ^ kNoValueBits;
+        if (differ) FillNoValue(p + i, kChunk);
+    }
+    FillNoValue(p + i, count - i);
+}
+
 int32_t TruncToInt(float v) {
     if (!(v == v)) return 0;
     if (v >= 2147483647.0f) return INT32_MAX;
@@ -33,12 +44,12 @@ int FirstValid(const float* x, int n) {
     return i;
 }
 
-int FirstWithoutValue(const float* x, int from, int n) {
+CALC_WIDE_LOOP int FirstWithoutValue(const float* x, int from, int n) {
     constexpr int kChunk = 64;
     int i = from < 0 ? 0 : from;
     for (; i + kChunk <= n; i += kChunk) {
-        int missing = 0;
-        for (int j = i; j < i + kChunk; ++j) missing += !IsValidValue(x[j]);
+        bool missing = false;
+        for (int j = i; j < i + kChunk; ++j) missing |= !IsValidValue(x[j]);
         if (missing) break;
     }
     while (i < n && IsValidValue(x[i])) ++i;
@@ -57,7 +68,7 @@ int NoValueRunBefore(const float* x, int index) {
     return run;
 }
 
-void FillRange(float* x, int first, int end, float v) {
+CALC_WIDE_LOOP void FillRange(float* x, int first, int end, float v) {
     for (int i = first < 0 ? 0 : first; i < end; ++i) x[i] = v;
 }
 

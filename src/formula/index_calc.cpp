@@ -34,6 +34,8 @@ int CIndexCalc::SetData(const char* code, int16_t setcode, int16_t period, const
     period_ = period;
     count_ = count;
     requestFlag_ = flag & 0xFF;
+    ++barsVersion_;
+    dataHandedOut_ = false;
     data_.clear();
     data_.shrink_to_fit();
     const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
@@ -74,6 +76,7 @@ int CIndexCalc::CalcByIndex(uint8_t list, int index, float** outputs, int arg) {
         const auto* packed = bars ? reinterpret_cast<const PackedBar*>(data_.data()) : nullptr;
         context_.SetData(code_, setcode_, period_, packed, count_, static_cast<int32_t>(requestFlag_),
                          bars ? nullptr : data_.data());
+        if (bars && !dataHandedOut_) context_.SetBarsVersion(barsVersion_);
         context_.callArg = arg;
         context_.calcMode = static_cast<int32_t>(mode_);
         result = context_.Run(list, index, outputs);
@@ -96,7 +99,10 @@ int CIndexCalc::CalcByName(const char* name, float** outputs, int arg) {
     return 0;
 }
 
-void* CIndexCalc::GetData() { return data_.empty() ? nullptr : data_.data(); }
+void* CIndexCalc::GetData() {
+    dataHandedOut_ = true;
+    return data_.empty() ? nullptr : data_.data();
+}
 
 float* CIndexCalc::AllocOutput(int n) { return CalcEngine::Instance().AllocOutput(n); }
 

@@ -53,7 +53,9 @@ public:
     // The list-0 formula whose name equals exactly; a null or empty name or
     // none found sets the not-found flag and answers 0.
     int CalcByName(const char* name, float** outputs, int arg) override;
-    // The data buffer (packed bars or the copied records), owned.
+    // The data buffer (packed bars or the copied records), owned. A caller
+    // holding it may change the bars, so from then until the next SetData
+    // every calculation reads them afresh.
     void* GetData() override;
     // A zero-filled buffer of 6n + 2 floats from the engine's output pool;
     // null for n < 0 or when memory runs out.
@@ -78,4 +80,8 @@ private:
     uint32_t requestFlag_ = 0;
     uint32_t mode_ = 0;
     uint32_t notFound_ = 0;
+    // Names the bars of one SetData for the context's field columns; 0
+    // while the caller holds the data buffer.
+    uint64_t barsVersion_ = 0;
+    bool dataHandedOut_ = false;
 };

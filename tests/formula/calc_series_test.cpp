@@ -1,9 +1,11 @@
 // Series helpers: the search for the first element without value from a
-// start, for gaps on each side of the chunks it counts.
+// start, for gaps on each side of the chunks it counts; the refill of a
+// series with the no-value marker.
 #include "formula/calc_series.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -28,6 +30,29 @@ TEST(CalcSeries, FirstWithoutValueFindsTheGapAfterTheStart) {
     const float inf = INFINITY;
     const std::vector<float> infinite(70, inf);
     EXPECT_EQ(FirstWithoutValue(infinite.data(), 3, 70), 70) << "infinities are values";
+}
+
+TEST(CalcSeries, RefillNoValueLeavesOnlyTheMarker) {
+    for (size_t count : {0u, 1u, 63u, 64u, 65u, 200u}) {
+        for (float stray : {0.0f, -0.0f, 1.5f, static_cast<float>(NAN), static_cast<float>(INFINITY)}) {
+            for (size_t at : {size_t{0}, count / 2, count > 0 ? count - 1 : 0}) {
+                // One element off the marker in a filled buffer, and the
+                // element just past the range that must stay as it is.
+                std::vector<float> x(count + 1, kNoValue);
+                if (count > 0) x[at] = stray;
+                x[count] = 7.0f;
+                RefillNoValue(x.data(), count);
+                for (size_t i = 0; i < count; ++i) {
+                    EXPECT_EQ(std::bit_cast<uint32_t>(x[i]), kNoValueBits) << count << " at " << at << " i " << i;
+                }
+                EXPECT_EQ(x[count], 7.0f) << "written past the range, count " << count;
+            }
+        }
+    }
+    std::vector<float> values(130);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i);
+    RefillNoValue(values.data(), values.size());
+    for (float v : values) EXPECT_EQ(std::bit_cast<uint32_t>(v), kNoValueBits);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // out from their definitions, and the calculation object's failure answers.
 #include "runtime_test_support.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace formulatest {
 namespace {
 
@@ -202,6 +205,70 @@ TEST_F(InterpreterTest, CalculationObjectAnswers) {
     EXPECT_EQ(calc, nullptr);
     calc_.DeleteIndexCalc(&calc);
     calc_.DeleteIndexCalc(nullptr);
+}
+
+TEST_F(InterpreterTest, BarsChangedThroughTheDataBufferAreReadAgain) {
+    // CLOSE is read twice per run, HIGH once.
+    const int index = AddText("X:MA(C,3);\r\nY:C+H;");
+    ASSERT_GE(index, 0);
+    std::vector<CallerBar> bars = ThirtyBars();
+    CIndexCalc* calc = calc_.NewIndexCalc(1);
+    calc->SetData("600000", 1, kPeriodDay, bars.data(), 30, 0);
+    float* outputs[100] = {calc->AllocOutput(30), calc->AllocOutput(30)};
+    auto expectLastBar = [&](float close, float high, const char* what) {
+        const float mean = static_cast<float>((static_cast<double>(bars[27].close) + bars[28].close + close) / 3);
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_EQ(calc->CalcByIndex(0, index, outputs, 0), 0) << what;
+            EXPECT_NEAR(outputs[0][29], mean, 1e-5) << what << ", run " << run;
+            EXPECT_FLOAT_EQ(outputs[1][29], close + high) << what << ", run " << run;
+        }
+    };
+    expectLastBar(bars[29].close, bars[29].high, "as given");
+
+    // The caller writes into the engine's copy of the bars between runs.
+    auto* packed = static_cast<PackedBar*>(calc->GetData());
+    ASSERT_NE(packed, nullptr);
+    packed[29].close = 50;
+    packed[29].high = 60;
+    expectLastBar(50, 60, "changed in place");
+    packed[29].close = 40;
+    expectLastBar(40, 60, "changed again");
+
+    // New bars replace the old ones, and runs over them are kept apart.
+    bars[29].close = 30;
+    bars[29].high = 31;
+    calc->SetData("600000", 1, kPeriodDay, bars.data(), 30, 0);
+    expectLastBar(30, 31, "new bars");
+    bars[29].close = 20;
+    calc->SetData("600000", 1, kPeriodDay, bars.data(), 30, 0);
+    expectLastBar(20, 31, "newer bars");
+
+    calc->FreeOutput(outputs[0]);
+    calc->FreeOutput(outputs[1]);
+    calc_.DeleteIndexCalc(&calc);
+}
+
+TEST_F(InterpreterTest, UnusedSeriesOfAnOutputHoldNoValueAfterEveryRun) {
+    const int index = AddText("X:C;");
+    ASSERT_GE(index, 0);
+    const std::vector<CallerBar> bars = ThirtyBars();
+    CIndexCalc* calc = calc_.NewIndexCalc(1);
+    calc->SetData("600000", 1, kPeriodDay, bars.data(), 30, 0);
+    float* out = calc->AllocOutput(30);
+    float* outputs[100] = {out};
+    const size_t series = 30 * kSeriesPerBuffer;
+    for (int run = 0; run < 3; ++run) {
+        // The caller scribbles over the buffer between runs.
+        if (run == 1) out[30] = 1.0f;
+        if (run == 2) std::fill(out + 30, out + series, 2.0f);
+        ASSERT_EQ(calc->CalcByIndex(0, index, outputs, 0), 0);
+        EXPECT_EQ(out[29], bars[29].close);
+        for (size_t i = 30; i < series; ++i) {
+            ASSERT_EQ(std::bit_cast<uint32_t>(out[i]), kNoValueBits) << "run " << run << " element " << i;
+        }
+    }
+    calc->FreeOutput(out);
+    calc_.DeleteIndexCalc(&calc);
 }
 
 TEST_F(InterpreterTest, SetDataPacksCallerBars) {

@@ -265,6 +265,47 @@ TEST(MovingAverage, FastFormsMatchPlainReferences) {
     }
 }
 
+// Closes with a literal-like window (a parameter) over bars: series without
+// gaps, with leading bars without value, with a gap and with an infinity;
+// windows from none to beyond the bars.
+TEST_F(MovingAverageTest, ConstantWindowOverBarsMatchesPlainSums) {
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> cents(100, 2000);
+    const int index = AddText("X:MA(C,P);", "P 5");
+    ASSERT_GE(index, 0);
+    tag_INDEXINFO* record = calc_.GetFormula(0, index);
+    for (int n : {1, 2, 3, 5, 9, 40, 203}) {
+        for (int kind = 0; kind < 4; ++kind) {
+            std::vector<float> closes(static_cast<size_t>(n));
+            for (float& c : closes) c = static_cast<float>(cents(random)) / 100;
+            const int lead = kind == 1 ? std::min(n, 3) : 0;
+            for (int i = 0; i < lead; ++i) closes[i] = i % 2 ? NAN : M;
+            if (kind == 2) closes[n / 2] = M;
+            if (kind == 3) closes[n / 2] = INFINITY;
+            std::vector<CallerBar> bars;
+            for (int i = 0; i < n; ++i) bars.push_back(MakeBar(20240101 + i, 0, 1, 30, 0.5f, closes[i], 1000, 100));
+            for (int w : {0, 1, 2, 3, 4, 5, 8, n - lead - 1, n - lead, n - lead + 1, n + 4}) {
+                record->aPara[0].nDefault = static_cast<float>(w);
+                const CalcResult r = Compute(index, bars);
+                ASSERT_EQ(r.status, 0);
+                const std::vector<double> expected = ReferenceMa(closes, std::vector<float>(n, static_cast<float>(w)));
+                const std::string what = "n " + std::to_string(n) + " kind " + std::to_string(kind) + " N " +
+                                         std::to_string(w);
+                for (int i = 0; i < n; ++i) {
+                    const float got = r.At(0, i);
+                    if (std::isnan(expected[i])) {
+                        EXPECT_FALSE(IsValidValue(got)) << what << " bar " << i << " = " << got;
+                    } else if (std::isinf(expected[i])) {
+                        EXPECT_EQ(got, static_cast<float>(expected[i])) << what << " bar " << i;
+                    } else {
+                        EXPECT_NEAR(got, expected[i], 1e-5) << what << " bar " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(MovingAverageTest, FormulasOnTheFixture) {
     // Bar 4: (10.2 + 10.5 + 11.0 + 10.8 + 11.2) / 5.
     EXPECT_NEAR(Line("X:MA(C,5);", ThirtyBars())[4], 10.74, 1e-5);

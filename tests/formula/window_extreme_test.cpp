@@ -250,6 +250,32 @@ TEST(WindowExtreme, OneLengthOverSeriesWithoutGapsGivesTheScanOfEveryWindow) {
     }
 }
 
+// Every length from 1 to beyond the series, so that blocks come in every
+// count: several run side by side, some alone, the last one cut short.
+TEST(WindowExtreme, EveryLengthOverSeriesWithoutGapsGivesTheScanOfEveryWindow) {
+    std::mt19937 random(5);
+    const struct {
+        int32_t id;
+        Pick pick;
+    } functions[] = {{kHhv, Pick::High}, {kLlv, Pick::Low}, {kHhvBars, Pick::HighBars}, {kLlvBars, Pick::LowBars}};
+    for (int n = 1; n <= 48; ++n) {
+        const Series x = GaplessSeries(random, n, n % 3 == 0 ? 2 : 0, n % 4);
+        for (int w = 1; w <= n + 1; ++w) {
+            const Series windows(n, static_cast<float>(w));
+            const std::vector<double> expected[] = {
+                ScanEveryWindow(x, windows, Pick::High), ScanEveryWindow(x, windows, Pick::Low),
+                ScanEveryWindow(x, windows, Pick::HighBars), ScanEveryWindow(x, windows, Pick::LowBars)};
+            for (int f = 0; f < 4; ++f) {
+                LibraryCall call(n);
+                Series xs = x;
+                Series ns = windows;
+                ExpectExactly(call.InPlace(functions[f].id, {&xs, &ns}), expected[f],
+                              "function " + std::to_string(f) + " n " + std::to_string(n) + " N " + std::to_string(w));
+            }
+        }
+    }
+}
+
 TEST(WindowExtreme, SeriesWithGapsOrChangingLengthsWriteEveryBar) {
     std::mt19937 random(3);
     std::uniform_int_distribution<int> window(-1, 9);

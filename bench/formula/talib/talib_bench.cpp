@@ -4,6 +4,7 @@
 // interpreter, the library functions and the copy into the output buffers);
 // the TA-Lib side calls its native C function (SMA, EMA, MACD, BBANDS, MAX)
 // on double series. Each reports time per bar as "per_bar".
+#include "../../../tests/support/temp_dir.h"
 #include "formula/calc_bars.h"
 #include "formula/function_library.h"
 #include "formula/index_calc.h"
@@ -64,10 +65,13 @@ const Series& SeriesOf(int n) {
     return *made.back();
 }
 
+// The engine lives for the whole run and reads its user formula file from a
+// fresh folder, so a file left by another run cannot change what it holds.
 CMainCalcInterface& Engine() {
+    static kivtest::TempDir folder;
     static CMainCalcInterface* engine = [] {
         auto* e = new CMainCalcInterface();
-        e->LoadUserFormulas("/tmp/PriGS.dat");
+        e->LoadUserFormulas(folder.file("PriGS.dat").c_str());
         return e;
     }();
     return *engine;

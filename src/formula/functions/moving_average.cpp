@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -205,30 +206,69 @@ double WindowSum(const float* x, int first, int end) {
     return sum;
 }
 
+// Four doubles and four floats as vectors, so that a window step works on
+// four bars with one instruction each where the processor allows.
+typedef double Doubles4 __attribute__((vector_size(32)));
+typedef float Floats4 __attribute__((vector_size(16)));
+
+// Four values from p as doubles (through a pointer: vectors wider than the
+// baseline's registers are not passed by value).
+inline void LoadDoubles(const double* p, Doubles4* v) { std::memcpy(v, p, sizeof *v); }
+inline void LoadDoubles(const float* p, Doubles4* v) {
+    Floats4 f;
+    std::memcpy(&f, p, sizeof f);
+    *v = __builtin_convertvector(f, Doubles4);
+}
+
 // The window mean of c (values, 0 where there is none) from bar `start`
 // on, the sum sliding one bar at a time: four bars go at a time, their
-// differences summed off the dependency chain.
-void SlidingMean(const double* c, int n, int w, int start, float* out) {
+// differences summed off the dependency chain. Every value is taken as a
+// double, so floats and doubles holding the same values give the same
+// means.
+template <typename Value>
+inline void SlidingMean(const Value* c, int n, int w, int start, float* out) {
     const double scale = 1.0 / w;
     double sum = 0;
-    for (int i = start - w + 1; i <= start; ++i) sum += c[i];
+    for (int i = start - w + 1; i <= start; ++i) sum += static_cast<double>(c[i]);
     out[start] = static_cast<float>(sum * scale);
     int k = start + 1;
+    const Doubles4 zero = {0, 0, 0, 0};
+    Doubles4 sums = zero + sum;
     for (; k + 4 <= n; k += 4) {
-        double d[4];
-        for (int j = 0; j < 4; ++j) d[j] = c[k + j] - c[k + j - w];
-        double running[4];
-        running[0] = d[0];
-        running[1] = d[0] + d[1];
-        running[2] = running[1] + d[2];
-        running[3] = running[2] + d[3];
-        for (int j = 0; j < 4; ++j) out[k + j] = static_cast<float>((sum + running[j]) * scale);
-        sum += running[3];
+        Doubles4 entering, leaving;
+        LoadDoubles(c + k, &entering);
+        LoadDoubles(c + k - w, &leaving);
+        const Doubles4 d = entering - leaving;
+        // The running sums d0, d0+d1, (d0+d1)+d2, ((d0+d1)+d2)+d3, in that
+        // order of additions: one lane more at each step.
+        Doubles4 running = d + __builtin_shufflevector(zero, d, 0, 4, 0, 0);
+        running += __builtin_shufflevector(zero, running, 0, 0, 5, 0);
+        running += __builtin_shufflevector(zero, running, 0, 0, 0, 6);
+        const Floats4 means = __builtin_convertvector((sums + running) * scale, Floats4);
+        std::memcpy(out + k, &means, sizeof means);
+        sums += __builtin_shufflevector(running, running, 3, 3, 3, 3);
     }
+    sum = sums[0];
     for (; k < n; ++k) {
-        sum += c[k] - c[k - w];
+        sum += static_cast<double>(c[k]) - static_cast<double>(c[k - w]);
         out[k] = static_cast<float>(sum * scale);
     }
+}
+
+// The sliding mean read straight from a series whose bars from the window's
+// first on all hold finite values: no cleaned copy is made.
+CALC_WIDE_LOOP void SlidingMeanOfValues(const float* x, int n, int w, int start, float* out) {
+    SlidingMean(x, n, w, start, out);
+}
+
+// Whether every element of x[first, n) is a finite value.
+CALC_WIDE_LOOP bool AllFiniteValues(const float* x, int first, int n) {
+    uint32_t plain = 1;
+    for (int i = first; i < n; ++i) {
+        const uint32_t bits = std::bit_cast<uint32_t>(x[i]);
+        plain &= ((bits & 0x7FFFFFFFu) < 0x7F800000u) & (bits != kNoValueBits);
+    }
+    return plain != 0;
 }
 
 // values[i] = x[i] as a double, 0 where there is none, for i in [first, n);
@@ -252,6 +292,16 @@ int Ma(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int b = FirstValid(x, n);
     if (b >= n) {
         FillNoValue(out, static_cast<size_t>(n));
+        return 0;
+    }
+    if (args.IsConstant(1) && AllFiniteValues(x, b, n)) {
+        const int32_t w = TruncToInt(N[0]);
+        if (w <= 0 || static_cast<int64_t>(b) + w > n) {
+            FillNoValue(out, static_cast<size_t>(n));
+            return 0;
+        }
+        FillNoValue(out, static_cast<size_t>(b + w - 1));
+        SlidingMeanOfValues(x, n, w, b + w - 1, out);
         return 0;
     }
     double* values = ctx.ScratchDoubles(static_cast<size_t>(n));

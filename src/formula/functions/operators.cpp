@@ -16,6 +16,16 @@
 
 namespace {
 
+// out = op(x, y) bar by bar, no value where either has none.
+template <typename Op>
+CALC_WIDE_LOOP void CombineBars(const float* x, const float* y, float* out, int n, Op op) {
+    for (int i = 0; i < n; ++i) {
+        const float a = x[i];
+        const float b = y[i];
+        out[i] = ValueOrNoValue(IsValidValue(a) & IsValidValue(b), op(a, b));
+    }
+}
+
 template <typename Op>
 int CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, Op op) {
     const int n = ctx.barCount;
@@ -37,11 +47,7 @@ int CommonFrame(CCalcContext& ctx, float* out, CalcArgs& args, Op op) {
         args.CopyToResult(1);
         return 0;
     }
-    for (int i = 0; i < n; ++i) {
-        const float a = x[i];
-        const float b = y[i];
-        out[i] = ValueOrNoValue(IsValidValue(a) & IsValidValue(b), op(a, b));
-    }
+    CombineBars(x, y, out, n, op);
     return 0;
 }
 

@@ -149,6 +149,18 @@ CALC_WIDE_LOOP void Spreads(const double* numerators, int m, double divisor, boo
     }
 }
 
+// What each bar j in [from, m) adds to the sums of values and of squares as
+// `entering[j]` comes into the window and `leaving[j]` goes out.
+CALC_WIDE_LOOP void SlideDifferences(const float* entering, const float* leaving, int from, int m, double* ds,
+                                     double* dq) {
+    for (int j = from; j < m; ++j) {
+        const double a = entering[j];
+        const double b = leaving[j];
+        ds[j] = a - b;
+        dq[j] = a * a - b * b;
+    }
+}
+
 // The variances of the windows ending at first .. end - 1, all of whose bars
 // have values; the window ending at `first` is summed whole, each later one
 // slides the sums by one bar (summing whole again should a sum stop being
@@ -164,14 +176,7 @@ void SlideVariances(const float* x, int64_t N, int64_t first, int64_t end, doubl
         const int m = static_cast<int>(std::min<int64_t>(kSpreadBlock, end - start));
         const int from = start == first ? 1 : 0;
         if (from) numerators[0] = count * sums.q - sums.s * sums.s;
-        const float* entering = x + start;
-        const float* leaving = x + start - N;
-        for (int j = from; j < m; ++j) {
-            const double a = entering[j];
-            const double b = leaving[j];
-            ds[j] = a - b;
-            dq[j] = a * a - b * b;
-        }
+        SlideDifferences(x + start, x + start - N, from, m, ds, dq);
         double s = sums.s;
         double q = sums.q;
         for (int j = from; j < m; ++j) {

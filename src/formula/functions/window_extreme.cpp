@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -84,7 +85,7 @@ inline int Choose(bool first, int a, int b) {
 }
 
 // Whether every element of x[0, n) holds the same bits as x[0].
-bool AllSame(const float* x, int n) {
+CALC_WIDE_LOOP bool AllSame(const float* x, int n) {
     const uint32_t first = std::bit_cast<uint32_t>(x[0]);
     uint32_t differ = 0;
     for (int i = 0; i < n; ++i) differ |= std::bit_cast<uint32_t>(x[i]) ^ first;
@@ -111,67 +112,119 @@ inline float Picked(int i, int at, float value) {
     return kPick == Pick::High || kPick == Pick::Low ? value : static_cast<float>(i - at);
 }
 
-// The windows of length w (0: the whole history) over x[a, n), all valid,
-// by blocks as the top of this file describes. For the block before the
-// current one, starting at B, tailValue / tailBar [t] hold where the scan of
-// B+t .. B+length-1 ends.
-template <Pick kPick>
-void BlockedWindows(const float* x, int a, int n, int w, float* out) {
-    const int length = w < 1 || w > n - a ? n - a : w;
-    std::vector<float> tailValue(static_cast<size_t>(length));
-    std::vector<int> tailBar(static_cast<size_t>(length));
-    for (int block = a; block < n; block += length) {
-        const int end = std::min(n, block + length);
-        float headValue = x[block];
-        int headBar = block;
-        float extreme = x[block];
-        if (block == a) {
-            out[block] = Picked<kPick>(block, block, headValue);
-            for (int i = block + 1; i < end; ++i) {
-                const float v = x[i];
-                const bool moves = Displaces<kPick>(headValue, v);
-                headValue = moves ? v : headValue;
-                headBar = moves ? i : headBar;
-                out[i] = Picked<kPick>(i, headBar, headValue);
-            }
-        } else {
-            // Bar block+t: the tail from block-length+t+1 and the head up to
-            // block+t; the last bar's window is the whole block.
-            const int last = block + length - 1;
-            for (int i = block; i < end; ++i) {
-                const float v = x[i];
-                const bool moves = Displaces<kPick>(headValue, v);
-                headValue = moves ? v : headValue;
-                headBar = moves ? i : headBar;
-                extreme = Extreme<kPick>(extreme, v);
-                if (i == last) {
-                    out[i] = Picked<kPick>(i, headBar, headValue);
-                    break;
-                }
-                const int t = i - block + 1;
-                const bool stays = !Displaces<kPick>(tailValue[t], extreme);
-                out[i] = Picked<kPick>(i, Choose(stays, tailBar[t], headBar), Choose(stays, tailValue[t], headValue));
-            }
-        }
-        if (end - block < length) break;
-        // The scan of each tail of this block, from the last bar back: a
-        // bar that nothing after it displaces is where its tail's scan ends.
-        float tail = x[end - 1];
-        int tailAt = end - 1;
-        float after = x[end - 1];
-        for (int s = end - 2; s > block; --s) {
+// Where the scans of the tails of blocks end: for a bar s inside a whole
+// block (not its first bar), the scan from s to the block's last bar ends
+// on tailValue[s] / tailBar[s]. tailBar is kept for the bar-count picks
+// only.
+struct Tails {
+    float* value;
+    int* bar;
+};
+
+constexpr bool CountsBars(Pick pick) { return pick == Pick::HighBars || pick == Pick::LowBars; }
+
+// The blocks' chains of comparisons depend bar on bar within a block but
+// not across blocks, so the passes below run kLanes blocks side by side:
+// their chains then overlap instead of each waiting on the one before.
+constexpr int kLanes = 4;
+
+// The tails of kLanes whole blocks of `length` bars from `first`, one after
+// another: from each block's last bar back, a bar that nothing after it
+// displaces is where its tail's scan ends.
+template <Pick kPick, int kLanesNow>
+void TailPass(const float* x, int first, int length, Tails tails) {
+    float tail[kLanesNow], after[kLanesNow];
+    int tailAt[kLanesNow];
+    for (int lane = 0; lane < kLanesNow; ++lane) {
+        const int last = first + lane * length + length - 1;
+        tail[lane] = after[lane] = tails.value[last] = x[last];
+        tailAt[lane] = last;
+        if constexpr (CountsBars(kPick)) tails.bar[last] = last;
+    }
+    for (int back = 2; back < length; ++back) {
+        for (int lane = 0; lane < kLanesNow; ++lane) {
+            const int s = first + lane * length + length - back;
             const float v = x[s];
-            const bool survives = !Displaces<kPick>(v, after);
-            tail = survives ? v : tail;
-            tailAt = survives ? s : tailAt;
-            after = Extreme<kPick>(after, v);
-            tailValue[s - block] = tail;
-            tailBar[s - block] = tailAt;
+            const bool survives = !Displaces<kPick>(v, after[lane]);
+            tail[lane] = survives ? v : tail[lane];
+            tailAt[lane] = survives ? s : tailAt[lane];
+            after[lane] = Extreme<kPick>(after[lane], v);
+            tails.value[s] = tail[lane];
+            if constexpr (CountsBars(kPick)) tails.bar[s] = tailAt[lane];
         }
-        if (length > 1) {
-            tailValue[length - 1] = x[end - 1];
-            tailBar[length - 1] = end - 1;
+    }
+}
+
+// The windows ending in kLanes blocks from `first` (none of them the first
+// block), `count` bars of each: bar block+t takes the tail of the block
+// before from block-length+t+1 and the scan of its own block's head up to
+// block+t; the last bar's window is its whole block.
+template <Pick kPick, int kLanesNow>
+void HeadPass(const float* x, int first, int length, int count, Tails tails, float* out) {
+    float headValue[kLanesNow], extreme[kLanesNow];
+    int headBar[kLanesNow];
+    for (int lane = 0; lane < kLanesNow; ++lane) {
+        const int block = first + lane * length;
+        headValue[lane] = extreme[lane] = x[block];
+        headBar[lane] = block;
+    }
+    for (int t = 0; t < count; ++t) {
+        for (int lane = 0; lane < kLanesNow; ++lane) {
+            const int i = first + lane * length + t;
+            const float v = x[i];
+            const bool moves = Displaces<kPick>(headValue[lane], v);
+            headValue[lane] = moves ? v : headValue[lane];
+            headBar[lane] = moves ? i : headBar[lane];
+            extreme[lane] = Extreme<kPick>(extreme[lane], v);
+            if (t == length - 1) {
+                out[i] = Picked<kPick>(i, headBar[lane], headValue[lane]);
+                continue;
+            }
+            const int s = i - length + 1;
+            const float tailValue = tails.value[s];
+            const bool stays = !Displaces<kPick>(tailValue, extreme[lane]);
+            const int bar = CountsBars(kPick) ? Choose(stays, tails.bar[s], headBar[lane]) : 0;
+            out[i] = Picked<kPick>(i, bar, stays ? tailValue : headValue[lane]);
         }
+    }
+}
+
+// The windows of length w (0: the whole history) over x[a, n), all valid,
+// by blocks as the top of this file describes.
+template <Pick kPick>
+CALC_WIDE_LOOP void BlockedWindows(const float* x, int a, int n, int w, float* out) {
+    const int length = w < 1 || w > n - a ? n - a : w;
+    // The first block's windows start at a: its head scan alone.
+    float headValue = x[a];
+    int headBar = a;
+    out[a] = Picked<kPick>(a, a, headValue);
+    const int firstEnd = a + length;
+    for (int i = a + 1; i < firstEnd; ++i) {
+        const float v = x[i];
+        const bool moves = Displaces<kPick>(headValue, v);
+        headValue = moves ? v : headValue;
+        headBar = moves ? i : headBar;
+        out[i] = Picked<kPick>(i, headBar, headValue);
+    }
+    if (firstEnd >= n) return;
+    // Tails are read from the bar after a block's first one, indexed by bar.
+    std::unique_ptr<float[]> tailValues(new float[static_cast<size_t>(n)]);
+    std::unique_ptr<int[]> tailBars(CountsBars(kPick) ? new int[static_cast<size_t>(n)] : nullptr);
+    const Tails tails{tailValues.get(), tailBars.get()};
+    // Every whole block that another block follows has its tails taken.
+    const int tailed = (n - a - 1) / length;
+    int block = 0;
+    for (; block + kLanes <= tailed; block += kLanes) TailPass<kPick, kLanes>(x, a + block * length, length, tails);
+    for (; block < tailed; ++block) TailPass<kPick, 1>(x, a + block * length, length, tails);
+    // Blocks 1 .. tailed end windows; the last of them may be cut short.
+    const int whole = (n - a) / length;
+    block = 1;
+    for (; block + kLanes <= whole; block += kLanes) {
+        HeadPass<kPick, kLanes>(x, a + block * length, length, length, tails, out);
+    }
+    for (; block <= tailed; ++block) {
+        const int start = a + block * length;
+        HeadPass<kPick, 1>(x, start, length, std::min(length, n - start), tails, out);
     }
 }
 
