@@ -62,8 +62,13 @@
 //                   of the link
 //   "UseBridge", "RateControl", "TFSParamFlag"   int            int*
 //   "TFSParam"      const char* route, const char* local path, int flag
-//   "PushType"      -                            int* (push jobs)
-//   "PushBody"      -                            const char**, int*
+//                   (downloads take the route and the path only)
+//   "TFSServerPath" -                            char* buffer, int size: the
+//                                                file's path in the store
+//   "PushType"      int (push jobs)              int* (push jobs)
+//   "PushBody"      const void*, int length      const char**, int*; the
+//   "PushTQL"       (push jobs: the same bytes   same bytes as "Body"
+//                   as "Body")
 //
 // Client properties:
 //
@@ -127,6 +132,8 @@ enum : int {
     TAERR_TIMECHAIN = 10005,       // "加入时间链失败" ("CTAJob_Time")
     TAERR_UNPACK = 10006,          // "数据解包失败。"
     TAERR_REQUEST = 10008,         // "请求数据包错误" (cannot be built or encoded)
+    TAERR_FILE = 10020,            // "本地文件读写失败" (file transfers)
+    TAERR_FILE_CHECK = 10021,      // "文件校验失败" (a download did not match its MD5)
 };
 
 // GetQueuedCompletionJob's last error when the wait ended without a job.

@@ -30,13 +30,18 @@ enum : int {
     kBadTransfer = 3,
     kBadOffset = 4,
     kCheckFailed = 5,
+    kFault = 9,
 };
 
 CTALoopbackReply BadRequest() { return Error(kBadRequest, "bad request"); }
 
+// The digest of the empty file too (MD5OfBuffer gives zeros for it).
 std::vector<BYTE> Md5Of(const std::string& data) {
     std::vector<BYTE> digest(16);
-    MD5OfBuffer(data.data(), static_cast<std::uint32_t>(data.size()), digest.data());
+    MD5Context context;
+    MD5Init(&context);
+    MD5Update(&context, data.data(), static_cast<std::uint32_t>(data.size()));
+    MD5Final(digest.data(), &context);
     return digest;
 }
 
@@ -63,8 +68,17 @@ void CTALoopbackJobs::Install(WORD wFuncNo,
                               CTALoopbackReply (CTALoopbackJobs::*pHandler)(const CTAFrame&)) {
     m_server.SetHandler(wFuncNo, [this, wFuncNo, pHandler](const CTAFrame& frame) {
         CTALoopbackReply reply;
-        if (TakeFault(wFuncNo, &reply)) return reply;
-        return (this->*pHandler)(frame);
+        if (TakeFault(wFuncNo, &reply) && reply.m_kind != CTALoopbackReply::kCut) return reply;
+        const size_t nCutAt = reply.m_kind == CTALoopbackReply::kCut ? reply.m_nCutAt : 0;
+        reply = (this->*pHandler)(frame);
+        if (nCutAt) {
+            reply.m_kind = CTALoopbackReply::kCut;
+            reply.m_nCutAt = nCutAt;
+        }
+        std::lock_guard<std::mutex> lock(m_lock);
+        const auto it = m_delays.find(wFuncNo);
+        if (it != m_delays.end()) reply.m_nDelayMs = it->second;
+        return reply;
     });
 }
 
@@ -100,6 +114,11 @@ void CTALoopbackJobs::ClearFault(WORD wFuncNo) {
     m_faults.erase(wFuncNo);
 }
 
+void CTALoopbackJobs::SetDelay(WORD wFuncNo, int nDelayMs) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_delays[wFuncNo] = nDelayMs;
+}
+
 BOOL CTALoopbackJobs::TakeFault(WORD wFuncNo, CTALoopbackReply* pReply) {
     std::lock_guard<std::mutex> lock(m_lock);
     const auto it = m_faults.find(wFuncNo);
@@ -108,6 +127,8 @@ BOOL CTALoopbackJobs::TakeFault(WORD wFuncNo, CTALoopbackReply* pReply) {
         --it->second.m_nAnswered;
         return FALSE;
     }
+    *pReply = it->second.m_kind == CTALoopbackReply::kError ? Error(kFault, "fault")
+                                                            : CTALoopbackReply();
     pReply->m_kind = it->second.m_kind;
     pReply->m_nCutAt = it->second.m_nCutAt;
     return TRUE;

@@ -41,10 +41,13 @@ public:
     void SetVersion(const std::string& strName, const std::string& strVersion);
 
     // After nAnswered more requests of the function are handled as usual,
-    // every later one meets the fault (kNone, kClose or kCut with
-    // nCutAt) until ClearFault.
+    // every later one meets the fault (kNone, kClose, kCut: the answer cut
+    // after nCutAt bytes (at least 1), or kError: code 9, "fault") until
+    // ClearFault.
     void SetFault(WORD wFuncNo, int nAnswered, CTALoopbackReply::Kind kind, size_t nCutAt = 0);
     void ClearFault(WORD wFuncNo);
+    // Every answer of the function goes out this much later.
+    void SetDelay(WORD wFuncNo, int nDelayMs);
 
     // The file store, by route text. The file name given to downloads is the
     // route's text after its last '|' unless one is set.
@@ -76,7 +79,8 @@ private:
     };
 
     void Install(WORD wFuncNo, CTALoopbackReply (CTALoopbackJobs::*pHandler)(const CTAFrame&));
-    // A fault due for this request, or false to handle it.
+    // A fault due for this request, or false to handle it. A cut is made
+    // of the answer the request gets.
     BOOL TakeFault(WORD wFuncNo, CTALoopbackReply* pReply);
     CTALoopbackReply Tql(const CTAFrame& frame);
     CTALoopbackReply Redirect(const CTAFrame& frame);
@@ -96,6 +100,7 @@ private:
     std::string m_strVersionName = "loopback";
     std::string m_strVersion = "1.0.0";
     std::map<WORD, Fault> m_faults;
+    std::map<WORD, int> m_delays;
     std::map<std::string, StoredFile> m_files;
     std::map<int, Upload> m_uploads;  // by transfer handle
     int m_nNextTransfer = 1;

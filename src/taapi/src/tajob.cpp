@@ -209,6 +209,30 @@ BOOL CTAJob::Execute() {
     return TRUE;
 }
 
+void CTAJob::RestartTimeOut() {
+    std::uint64_t nRun = 0;
+    std::uint64_t nOld = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_state != kRunning || m_nTimerID == 0) return;
+        nRun = m_nRun;
+        nOld = m_nTimerID;
+        m_nTimerID = 0;
+    }
+    m_pEngine->GetTimers().Cancel(nOld);
+    CTAJobRef ref(this);
+    const std::uint64_t nTimer =
+        m_pEngine->GetTimers().Add(RunTimeOutMs(), [ref, nRun] { ref->TimeOut(nRun); });
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_state == kRunning && m_nRun == nRun && m_nTimerID == 0) {
+            m_nTimerID = nTimer;
+            return;
+        }
+    }
+    m_pEngine->GetTimers().Cancel(nTimer);
+}
+
 BOOL CTAJob::Finish(int nErrType, int nErrCode, const char* pszErrInfo, const std::string* pBody) {
     std::uint64_t nTimer = 0;
     {

@@ -94,6 +94,9 @@ protected:
     virtual void ResetResult();
     // Whether a run goes on, for classes that hold m_lock already.
     BOOL IsRunningLocked() const { return m_state == kRunning; }
+    // Starts the run's time-out anew (a job of several requests gives each
+    // answer the whole time). Nothing when the run ended or has no time-out.
+    void RestartTimeOut();
 
     mutable std::mutex m_lock;  // guards the run state, the result and the class state
 

@@ -35,6 +35,35 @@ void CTAJobRequest::Run() {
     pPeer->Release();
 }
 
+BOOL CTAJobRequest::SendNext(CTAFrame& frame) {
+    CTAPeer* pPeer = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!IsRunningLocked()) return FALSE;
+        // The request before has been answered: its entry is gone.
+        pPeer = m_pPeer;
+        m_pPeer = nullptr;
+        m_dwTransId = 0;
+    }
+    if (!pPeer) {
+        FinishLocal(TAERR_NOT_CONNECTED, TAText("连接已断开"));
+        return FALSE;
+    }
+    RestartTimeOut();
+    std::string strError;
+    const BOOL bSent = pPeer->SendRequest(this, frame, &strError);
+    const BOOL bOpen = pPeer->IsOpen();
+    pPeer->Release();
+    if (!bSent) {
+        if (bOpen) {
+            FinishLocal(TAERR_REQUEST, (TAText("请求数据包错误: ") + strError).c_str());
+        } else {
+            FinishLocal(TAERR_NOT_CONNECTED, TAText("连接已断开"));
+        }
+    }
+    return bSent;
+}
+
 BOOL CTAJobRequest::AttachLink(CTAPeer* pPeer, DWORD dwTransId) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (!IsRunningLocked()) return FALSE;

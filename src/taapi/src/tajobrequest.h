@@ -35,6 +35,12 @@ protected:
     // Fills the frame of the request; false, with a reason, when the job
     // cannot make one (it then fails with 10008).
     virtual BOOL BuildRequest(CTAFrame& frame, std::string* pError) = 0;
+    // Sends the next request of a run that takes several (a file transfer),
+    // after the answer of the one before, on the same link, and starts the
+    // time-out anew. False when the run ended, or when the link is gone or
+    // the frame cannot be encoded (the job is then finished with 10004 or
+    // 10008).
+    BOOL SendNext(CTAFrame& frame);
     void Run() override;
     void OnFinished() override;
 

@@ -4,6 +4,8 @@
 #include "taapi/src/applayer/tajobcall.h"
 #include "taapi/src/applayer/tajoblink.h"
 #include "taapi/src/applayer/tajoblocal.h"
+#include "taapi/src/applayer/tajobpush.h"
+#include "taapi/src/applayer/tajobtfs.h"
 #include "taapi/src/applayer/tajobopen.h"
 #include "taapi/src/taclient.h"
 #include "taapi/src/tajobfactory.h"
@@ -17,7 +19,7 @@ CTAJob* Make(const char* pszClassName) {
 }
 
 CTAClient* MakeInetClient(CTAEngine* pEngine, const char* pszClassName, int nClusterID) {
-    return new CTAClient(pEngine, pszClassName, TA_FAMILY_11, nClusterID);
+    return new CTAClientInet(pEngine, pszClassName, TA_FAMILY_11, nClusterID);
 }
 
 struct JobClass {
@@ -38,6 +40,11 @@ const JobClass kJobClasses[] = {
     {"CTAJob_Redirect", &Make<CTAJob_Redirect>},
     {"CTAJob_RAW", &Make<CTAJob_RAW>},
     {"CTAJob_Version", &Make<CTAJob_Version>},
+    {"CTAJob_TFSUpLoadEx", &Make<CTAJob_TFSUpLoadEx>},
+    {"CTAJob_TFSDownLoadEx", &Make<CTAJob_TFSDownLoadEx>},
+    {"CTAJob_PushingX7ByRoute", &Make<CTAJob_PushingX7>},
+    {"CTAJob_PushingX7ByRoam", &Make<CTAJob_PushingX7>},
+    {"CTAJob_PushingX7ByChain", &Make<CTAJob_PushingX7>},
 };
 
 }  // namespace
