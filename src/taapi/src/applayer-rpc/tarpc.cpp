@@ -1,7 +1,6 @@
 #include "taapi/src/applayer-rpc/tarpc.h"
 
 #include "taapi/src/applayer-rpc/tarpcframes.h"
-#include "taapi/src/taclient.h"
 #include "taapi/src/tajobfactory.h"
 #include "taapi/src/tatext.h"
 #include "taapi/taengine.h"
@@ -14,12 +13,34 @@ namespace {
 constexpr int kErrTypeReturnCode = 5;
 
 CTAClient* MakeRPCClient(CTAEngine* pEngine, const char* pszClassName, int nClusterID) {
-    return new CTAClient(pEngine, pszClassName, TA_FAMILY_11, nClusterID);
+    return new CTAClientRPC(pEngine, pszClassName, nClusterID);
 }
 
 CTAJob* MakeInvoke(const char* pszClassName) { return new CTAJob_RPCInvoke(pszClassName); }
 
 }  // namespace
+
+CTAClientRPC::CTAClientRPC(CTAEngine* pEngine, const char* pszClassName, int nClusterID)
+    : CTAClientInet(pEngine, pszClassName, TA_FAMILY_11, nClusterID) {}
+
+void CTAClientRPC::OnPush(CTAPeer* pPeer, CTAFrame& frame) {
+    if (frame.m_wFuncNo != TARPC_FUNC_PUSH) {
+        CTAClientInet::OnPush(pPeer, frame);
+        return;
+    }
+    CTAX7Push push;
+    if (!TAParseX7Push(frame.m_body, push)) {
+        GetEngine()->LogPrint(1, TAText("X7推送数据包错误(%s,Len=%u)"), GetClassName().c_str(),
+                              static_cast<unsigned>(frame.m_body.size()));
+        return;
+    }
+    CTAJob* pJob = GetEngine()->NewJob(this, TAX7PushClass(push.m_bMode), 0, 0, nullptr);
+    if (!pJob) return;
+    pJob->Set("PushType", push.m_nPushType);
+    pJob->Set("PushBody", push.m_strBody.data(), static_cast<int>(push.m_strBody.size()));
+    pJob->Execute();
+    pJob->Release();
+}
 
 BOOL CTAJob_RPCInvoke::BuildRequest(CTAFrame& frame, std::string* pError) {
     const char* pszName = "";

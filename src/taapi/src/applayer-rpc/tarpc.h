@@ -9,13 +9,28 @@
 //                     does not read with 7/10006; a request that cannot be
 //                     built with 7/10008 "MakeRPCInvokeSequence Failed".
 //
-// X7 push messages (function 0xFD20) are read by TAParseX7Push
-// (tarpcframes.h), which checks every length before anything is used.
+// Its X7 push messages (function 0xFD20, read by TAParseX7Push, which checks
+// every count before anything is used) become finished push jobs of the
+// class their addressing names ("CTAJob_PushingX7ByRoute", "...ByRoam",
+// "...ByChain") with "PushType" and "PushBody", in the order they came; a
+// message that does not read is logged and dropped, the link stays. Push
+// frames of the engine's own form (0xFE20 to 0xFE22) are taken as "CT_INET"
+// takes them.
 //
 // Thread-safety: as CTAClient and CTAJobRequest.
 #pragma once
 
+#include "taapi/src/applayer/tajobpush.h"
 #include "taapi/src/tajobrequest.h"
+
+class CTAClientRPC : public CTAClientInet {
+public:
+    CTAClientRPC(CTAEngine* pEngine, const char* pszClassName, int nClusterID);
+    void OnPush(CTAPeer* pPeer, CTAFrame& frame) override;
+
+protected:
+    ~CTAClientRPC() override = default;
+};
 
 class CTAJob_RPCInvoke : public CTAJobRequest {
 public:

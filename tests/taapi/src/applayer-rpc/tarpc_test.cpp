@@ -8,6 +8,7 @@
 
 #include "taapi/src/applayer-5x/ta5x_support.h"
 #include "taapi/src/applayer-rpc/tarpcframes.h"
+#include "taapi/src/applayer/tajobframes.h"
 
 using namespace tatest;
 using namespace kiv::taapi;
@@ -194,6 +195,72 @@ TEST(TARPCInvoke, CallsEndAsTheServerAnswers) {
             EXPECT_NE(TextOf(job, "ErrInfo").find("MakeRPCInvokeSequence Failed"), std::string::npos);
         }
         job->Release();
+    }
+}
+
+std::vector<BYTE> X7(BYTE mode, int type, const std::string& body) {
+    CTAX7Push push;
+    push.m_bMode = mode;
+    push.m_nPushType = type;
+    push.m_strAddress = "route-1";
+    push.m_strBody = body;
+    return TABuildX7Push(push);
+}
+
+struct Pushed {
+    std::string cls;
+    int type;
+    std::string body;
+};
+
+Pushed Take(EngineFixture& f) {
+    IJob* job = f.Next(10000);
+    if (!job) return {"(none)", 0, ""};
+    const char* body = nullptr;
+    int length = 0;
+    job->Get("PushBody", &body, &length);
+    Pushed pushed{ClassOf(job), IntOf(job, "PushType"), std::string(body ? body : "", static_cast<size_t>(length))};
+    job->Release();
+    return pushed;
+}
+
+TEST(TARPCPush, X7MessagesBecomePushJobsInOrder) {
+    FamilyRig rig;
+    ASSERT_TRUE(rig.started);
+    IClient* client = rig.OpenClient("CT_RPC");
+    ASSERT_NE(client, nullptr);
+    std::vector<BYTE> broken = X7(TAX7_BY_ROUTE, 1, "cut");
+    broken.pop_back();
+    CTAPushMessage engineForm;
+    engineForm.m_nPushType = 7;
+    engineForm.m_strBody = "engine";
+    rig.server.Push(TARPC_FUNC_PUSH, X7(TAX7_BY_ROUTE, 1, "first"));
+    rig.server.Push(TARPC_FUNC_PUSH, X7(TAX7_BY_ROAM, 105, "{\"recv_type\":1}"));
+    rig.server.Push(TARPC_FUNC_PUSH, broken);
+    rig.server.Push(TARPC_FUNC_PUSH, X7(TAX7_BY_CHAIN, 102, ""));
+    rig.server.Push(TA_FUNC_PUSH_ROUTE, TABuildPush(engineForm));
+    const Pushed expected[] = {
+        {"CTAJob_PushingX7ByRoute", 1, "first"},
+        {"CTAJob_PushingX7ByRoam", 105, "{\"recv_type\":1}"},
+        {"CTAJob_PushingX7ByChain", 102, ""},
+        {"CTAJob_PushingX7ByRoute", 7, "engine"},
+    };
+    for (const Pushed& e : expected) {
+        const Pushed got = Take(*rig.fixture);
+        EXPECT_EQ(got.cls, e.cls);
+        EXPECT_EQ(got.type, e.type);
+        EXPECT_EQ(got.body, e.body);
+    }
+
+    // A burst arrives whole and in order; the broken message left the link up.
+    constexpr int kBurst = 2000;
+    for (int i = 0; i < kBurst; ++i) {
+        rig.server.Push(TARPC_FUNC_PUSH, X7(TAX7_BY_ROAM, i, std::to_string(i)));
+    }
+    for (int i = 0; i < kBurst; ++i) {
+        const Pushed got = Take(*rig.fixture);
+        ASSERT_EQ(got.type, i);
+        ASSERT_EQ(got.body, std::to_string(i));
     }
 }
 
