@@ -132,7 +132,7 @@ constexpr int kLanes = 4;
 // another: from each block's last bar back, a bar that nothing after it
 // displaces is where its tail's scan ends.
 template <Pick kPick, int kLanesNow>
-void TailPass(const float* x, int first, int length, Tails tails) {
+CALC_WIDE_LOOP void TailPass(const float* x, int first, int length, Tails tails) {
     float tail[kLanesNow], after[kLanesNow];
     int tailAt[kLanesNow];
     for (int lane = 0; lane < kLanesNow; ++lane) {
@@ -160,7 +160,7 @@ void TailPass(const float* x, int first, int length, Tails tails) {
 // before from block-length+t+1 and the scan of its own block's head up to
 // block+t; the last bar's window is its whole block.
 template <Pick kPick, int kLanesNow>
-void HeadPass(const float* x, int first, int length, int count, Tails tails, float* out) {
+CALC_WIDE_LOOP void HeadPass(const float* x, int first, int length, int count, Tails tails, float* out) {
     float headValue[kLanesNow], extreme[kLanesNow];
     int headBar[kLanesNow];
     for (int lane = 0; lane < kLanesNow; ++lane) {
@@ -192,7 +192,7 @@ void HeadPass(const float* x, int first, int length, int count, Tails tails, flo
 // The windows of length w (0: the whole history) over x[a, n), all valid,
 // by blocks as the top of this file describes.
 template <Pick kPick>
-CALC_WIDE_LOOP void BlockedWindows(const float* x, int a, int n, int w, float* out) {
+void BlockedWindows(const float* x, int a, int n, int w, float* out) {
     const int length = w < 1 || w > n - a ? n - a : w;
     // The first block's windows start at a: its head scan alone.
     float headValue = x[a];
