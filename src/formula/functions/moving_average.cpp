@@ -290,6 +290,7 @@ int Ma(CCalcContext& ctx, float* out, CalcArgs& args) {
         FillNoValue(out, static_cast<size_t>(n));
         return 0;
     }
+    // One window over finite values: the window slides over x itself.
     if (args.IsConstant(1) && AllFiniteValues(x, b, n)) {
         const int32_t w = TruncToInt(N[0]);
         if (w <= 0 || static_cast<int64_t>(b) + w > n) {

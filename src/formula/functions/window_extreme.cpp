@@ -75,10 +75,6 @@ inline float Extreme(float a, float b) {
 inline int WindowLength(float v) { return static_cast<int>(v); }
 
 // a where `first`, else b, without a branch: the choice follows the data.
-inline float Choose(bool first, float a, float b) {
-    const uint32_t mask = 0u - static_cast<uint32_t>(first);
-    return std::bit_cast<float>((std::bit_cast<uint32_t>(a) & mask) | (std::bit_cast<uint32_t>(b) & ~mask));
-}
 inline int Choose(bool first, int a, int b) {
     const int mask = -static_cast<int>(first);
     return (a & mask) | (b & ~mask);
@@ -128,8 +124,8 @@ constexpr bool CountsBars(Pick pick) { return pick == Pick::HighBars || pick == 
 // their chains then overlap instead of each waiting on the one before.
 constexpr int kLanes = 4;
 
-// The tails of kLanes whole blocks of `length` bars from `first`, one after
-// another: from each block's last bar back, a bar that nothing after it
+// The tails of kLanesNow whole blocks of `length` bars from `first`, one
+// after another: from each block's last bar back, a bar that nothing after it
 // displaces is where its tail's scan ends.
 template <Pick kPick, int kLanesNow>
 CALC_WIDE_LOOP void TailPass(const float* x, int first, int length, Tails tails) {
@@ -155,8 +151,8 @@ CALC_WIDE_LOOP void TailPass(const float* x, int first, int length, Tails tails)
     }
 }
 
-// The windows ending in kLanes blocks from `first` (none of them the first
-// block), `count` bars of each: bar block+t takes the tail of the block
+// The windows ending in kLanesNow blocks from `first` (none of them the
+// first block), `count` bars of each: bar block+t takes the tail of the block
 // before from block-length+t+1 and the scan of its own block's head up to
 // block+t; the last bar's window is its whole block.
 template <Pick kPick, int kLanesNow>
