@@ -15,12 +15,25 @@ uint8_t CopyWholeBuffer(float* to, const float* from, int series, int n) {
 }
 
 CALC_WIDE_LOOP void RefillNoValue(float* p, size_t count) {
-    constexpr size_t kChunk = 64;
+    // Eight words as one vector; the differences from the marker gather in
+    // four of them, so that the reads do not wait on one running OR.
+    typedef uint32_t Words8 __attribute__((vector_size(32)));
+    constexpr size_t kWords = sizeof(Words8) / sizeof(float);
+    constexpr size_t kChunk = 256;
     size_t i = 0;
     for (; i + kChunk <= count; i += kChunk) {
-        uint32_t differ = 0;
-        for (size_t j = i; j < i + kChunk; ++j) differ |= std::bit_cast<uint32_t>(p[j]) ^ kNoValueBits;
-        if (differ) FillNoValue(p + i, kChunk);
+        Words8 differ[4] = {};
+        for (size_t j = i; j < i + kChunk; j += 4 * kWords) {
+            for (size_t k = 0; k < 4; ++k) {
+                Words8 words;
+                std::memcpy(&words, p + j + k * kWords, sizeof words);
+                differ[k] |= words ^ kNoValueBits;
+            }
+        }
+        const Words8 any = differ[0] | differ[1] | differ[2] | differ[3];
+        bool differs = false;
+        for (size_t k = 0; k < kWords; ++k) differs |= any[k] != 0;
+        if (differs) FillNoValue(p + i, kChunk);
     }
     FillNoValue(p + i, count - i);
 }
@@ -48,8 +61,8 @@ CALC_WIDE_LOOP int FirstWithoutValue(const float* x, int from, int n) {
     constexpr int kChunk = 64;
     int i = from < 0 ? 0 : from;
     for (; i + kChunk <= n; i += kChunk) {
-        bool missing = false;
-        for (int j = i; j < i + kChunk; ++j) missing |= !IsValidValue(x[j]);
+        int missing = 0;
+        for (int j = i; j < i + kChunk; ++j) missing += !IsValidValue(x[j]);
         if (missing) break;
     }
     while (i < n && IsValidValue(x[i])) ++i;

@@ -232,23 +232,19 @@ inline void SlidingMean(const Value* c, int n, int w, int start, float* out) {
     for (int i = start - w + 1; i <= start; ++i) sum += static_cast<double>(c[i]);
     out[start] = static_cast<float>(sum * scale);
     int k = start + 1;
-    const Doubles4 zero = {0, 0, 0, 0};
-    Doubles4 sums = zero + sum;
     for (; k + 4 <= n; k += 4) {
         Doubles4 entering, leaving;
         LoadDoubles(c + k, &entering);
         LoadDoubles(c + k - w, &leaving);
         const Doubles4 d = entering - leaving;
-        // The running sums d0, d0+d1, (d0+d1)+d2, ((d0+d1)+d2)+d3, in that
-        // order of additions: one lane more at each step.
-        Doubles4 running = d + __builtin_shufflevector(zero, d, 0, 4, 0, 0);
-        running += __builtin_shufflevector(zero, running, 0, 0, 5, 0);
-        running += __builtin_shufflevector(zero, running, 0, 0, 0, 6);
-        const Floats4 means = __builtin_convertvector((sums + running) * scale, Floats4);
+        const double r1 = d[0] + d[1];
+        const double r2 = r1 + d[2];
+        const double r3 = r2 + d[3];
+        const Doubles4 running = {d[0], r1, r2, r3};
+        const Floats4 means = __builtin_convertvector((sum + running) * scale, Floats4);
         std::memcpy(out + k, &means, sizeof means);
-        sums += __builtin_shufflevector(running, running, 3, 3, 3, 3);
+        sum += r3;
     }
-    sum = sums[0];
     for (; k < n; ++k) {
         sum += static_cast<double>(c[k]) - static_cast<double>(c[k - w]);
         out[k] = static_cast<float>(sum * scale);
@@ -294,6 +290,7 @@ int Ma(CCalcContext& ctx, float* out, CalcArgs& args) {
         FillNoValue(out, static_cast<size_t>(n));
         return 0;
     }
+    // One window over finite values: the window slides over x itself.
     if (args.IsConstant(1) && AllFiniteValues(x, b, n)) {
         const int32_t w = TruncToInt(N[0]);
         if (w <= 0 || static_cast<int64_t>(b) + w > n) {

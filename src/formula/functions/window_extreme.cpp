@@ -75,10 +75,6 @@ inline float Extreme(float a, float b) {
 inline int WindowLength(float v) { return static_cast<int>(v); }
 
 // a where `first`, else b, without a branch: the choice follows the data.
-inline float Choose(bool first, float a, float b) {
-    const uint32_t mask = 0u - static_cast<uint32_t>(first);
-    return std::bit_cast<float>((std::bit_cast<uint32_t>(a) & mask) | (std::bit_cast<uint32_t>(b) & ~mask));
-}
 inline int Choose(bool first, int a, int b) {
     const int mask = -static_cast<int>(first);
     return (a & mask) | (b & ~mask);
@@ -128,11 +124,11 @@ constexpr bool CountsBars(Pick pick) { return pick == Pick::HighBars || pick == 
 // their chains then overlap instead of each waiting on the one before.
 constexpr int kLanes = 4;
 
-// The tails of kLanes whole blocks of `length` bars from `first`, one after
-// another: from each block's last bar back, a bar that nothing after it
+// The tails of kLanesNow whole blocks of `length` bars from `first`, one
+// after another: from each block's last bar back, a bar that nothing after it
 // displaces is where its tail's scan ends.
 template <Pick kPick, int kLanesNow>
-void TailPass(const float* x, int first, int length, Tails tails) {
+CALC_WIDE_LOOP void TailPass(const float* x, int first, int length, Tails tails) {
     float tail[kLanesNow], after[kLanesNow];
     int tailAt[kLanesNow];
     for (int lane = 0; lane < kLanesNow; ++lane) {
@@ -155,12 +151,12 @@ void TailPass(const float* x, int first, int length, Tails tails) {
     }
 }
 
-// The windows ending in kLanes blocks from `first` (none of them the first
-// block), `count` bars of each: bar block+t takes the tail of the block
+// The windows ending in kLanesNow blocks from `first` (none of them the
+// first block), `count` bars of each: bar block+t takes the tail of the block
 // before from block-length+t+1 and the scan of its own block's head up to
 // block+t; the last bar's window is its whole block.
 template <Pick kPick, int kLanesNow>
-void HeadPass(const float* x, int first, int length, int count, Tails tails, float* out) {
+CALC_WIDE_LOOP void HeadPass(const float* x, int first, int length, int count, Tails tails, float* out) {
     float headValue[kLanesNow], extreme[kLanesNow];
     int headBar[kLanesNow];
     for (int lane = 0; lane < kLanesNow; ++lane) {
@@ -192,7 +188,7 @@ void HeadPass(const float* x, int first, int length, int count, Tails tails, flo
 // The windows of length w (0: the whole history) over x[a, n), all valid,
 // by blocks as the top of this file describes.
 template <Pick kPick>
-CALC_WIDE_LOOP void BlockedWindows(const float* x, int a, int n, int w, float* out) {
+void BlockedWindows(const float* x, int a, int n, int w, float* out) {
     const int length = w < 1 || w > n - a ? n - a : w;
     // The first block's windows start at a: its head scan alone.
     float headValue = x[a];
