@@ -32,7 +32,8 @@ public:
         : TCollHashTable<K, CAssoc>(nBlockSize, nHashShift) {}
 
     // RemoveAll, InitHashTable, GetAssocAt, RemoveKey and GetStartPosition
-    // are those of the table.
+    // are those of the table, as are the internal steps NewAssoc (taking a
+    // node from the free chain) and FreeAssoc (giving one back).
 
     // Saves every element into the section of a storing XML profile, or
     // replaces the content with the section's when it is loading; true. It

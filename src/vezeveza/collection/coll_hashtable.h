@@ -105,14 +105,34 @@ protected:
         bFound = node != nullptr;
         if (node) return node;
         if (!EnsureTable()) return nullptr;
-        node = TCollBucket::TakeFree(m_pBlocks, m_nBlockSize, m_pNodeFree);
+        node = NewAssoc();
         if (!node) return nullptr;
-        ++m_nCount;
-        ConstructElements(node);
         TCollElement<K>::Assign(node->key, key);
         node->pNext = m_pHashTable[nHash];
         m_pHashTable[nHash] = node;
         return node;
+    }
+    // Takes the first node of the free chain (a new block of m_nBlockSize
+    // nodes, handed out in address order, when the chain is empty) and
+    // counts it; its elements are constructed and it is linked nowhere. Null
+    // when no block could be had.
+    TNode* NewAssoc() {
+        TNode* node = TCollBucket::TakeFree(m_pBlocks, m_nBlockSize, m_pNodeFree);
+        if (!node) return nullptr;
+        ++m_nCount;
+        ConstructElements(node);
+        node->pNext = nullptr;
+        return node;
+    }
+    // Gives back a node its caller has unlinked: its elements are destroyed,
+    // it heads the free chain (the next one reused) and, while m_bAutoFree
+    // is true, the last node given back releases table and blocks.
+    void FreeAssoc(TNode* node) {
+        DestructElements(node);
+        node->pNext = m_pNodeFree;
+        m_pNodeFree = node;
+        --m_nCount;
+        if (m_nCount == 0 && m_bAutoFree) RemoveAll();
     }
     // The node at the position in bucket order, the position moved on (see
     // TCollChain::Step); the position must not be null.
@@ -141,12 +161,5 @@ private:
         m_pHashTable = static_cast<TNode**>(std::calloc(m_nHashTableSize, sizeof(TNode*)));
         CLIBVERIFY(m_pHashTable != NULL);
         return m_pHashTable != nullptr;
-    }
-    void FreeAssoc(TNode* node) {
-        DestructElements(node);
-        node->pNext = m_pNodeFree;
-        m_pNodeFree = node;
-        --m_nCount;
-        if (m_nCount == 0 && m_bAutoFree) RemoveAll();
     }
 };

@@ -120,6 +120,49 @@ TEST(TMap, BlocksHandOutEntriesInAddressOrder) {
     EXPECT_EQ(e2, e1 + sizeof(TMap<WORD, DWORD>::CAssoc));
 }
 
+// Reaches the internal steps that take and give back entries.
+class StepMap : public TMap<TClibStr, TClibStr> {
+public:
+    StepMap() : TMap(2, 0) {}
+    using TMap::FreeAssoc;
+    using TMap::NewAssoc;
+};
+
+TEST(TMap, NewAssocTakesAnUnlinkedEmptyEntryAndFreeAssocPutsItFirstForReuse) {
+    StepMap map;
+    map.m_bAutoFree = false;
+    StepMap::CAssoc* a = map.NewAssoc();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(map.m_nCount, 1);
+    EXPECT_EQ(a->pNext, nullptr);
+    EXPECT_TRUE(a->key.IsEmpty());
+    EXPECT_TRUE(a->value.IsEmpty());
+    EXPECT_EQ(map.m_pHashTable, nullptr) << "taking an entry links it nowhere";
+    EXPECT_EQ(static_cast<void*>(a), map.m_pBlocks->data());
+    StepMap::CAssoc* b = map.NewAssoc();
+    EXPECT_EQ(b, a + 1) << "entries of a block come in address order";
+    a->value = "held";
+    map.FreeAssoc(b);
+    map.FreeAssoc(a);
+    EXPECT_EQ(map.m_nCount, 0);
+    EXPECT_EQ(map.m_pNodeFree, a);
+    EXPECT_NE(map.m_pBlocks, nullptr) << "without auto-free the block stays";
+    StepMap::CAssoc* again = map.NewAssoc();
+    EXPECT_EQ(again, a) << "the entry given back last is reused first";
+    EXPECT_TRUE(again->value.IsEmpty());
+    map.FreeAssoc(again);
+}
+
+TEST(TMap, FreeAssocOfTheLastEntryReleasesEverythingUnderAutoFree) {
+    StepMap map;
+    StepMap::CAssoc* a = map.NewAssoc();
+    ASSERT_NE(a, nullptr);
+    map.FreeAssoc(a);
+    EXPECT_EQ(map.m_nCount, 0);
+    EXPECT_EQ(map.m_pBlocks, nullptr);
+    EXPECT_EQ(map.m_pNodeFree, nullptr);
+}
+
 struct BucketCase {
     const char* note;
     U64 key;
