@@ -28,8 +28,8 @@
 enum : UINT {
     XML_CP_GBK = 936,
     XML_CP_BIG5 = 950,
-    XML_CP_UTF16LE = 1200,
-    XML_CP_UTF16BE = 1201,
+    CP_UTF16LE = 1200,
+    CP_UTF16BE = 1201,
     XML_CP_UTF7 = 65000,
     XML_CP_UTF8 = 65001,
 };

@@ -37,9 +37,9 @@ UINT EncodingCodePage(const char* pValue, int nLength) {
         UINT nCodePage;
     };
     static constexpr Name kNames[] = {
-        {"UTF-7", XML_CP_UTF7},       {"UTF-8", XML_CP_UTF8},   {"UTF-16", XML_CP_UTF16LE},
-        {"UNICODE", XML_CP_UTF16BE},  {"GBK", XML_CP_GBK},      {"GB2312", XML_CP_GBK},
-        {"GB18030", XML_CP_GBK},      {"BIG5", XML_CP_BIG5},
+        {"UTF-7", XML_CP_UTF7},  {"UTF-8", XML_CP_UTF8}, {"UTF-16", CP_UTF16LE},
+        {"UNICODE", CP_UTF16BE}, {"GBK", XML_CP_GBK},    {"GB2312", XML_CP_GBK},
+        {"GB18030", XML_CP_GBK}, {"BIG5", XML_CP_BIG5},
     };
     for (const Name& name : kNames) {
         if (clibXmlNameEqualN(name.pszName, pValue, nLength)) return name.nCodePage;
@@ -187,7 +187,7 @@ BOOL CXML::LoadFromBuffer(const char* pText, int nLength, UINT nCodePage) {
         if (nTextLength <= 0) return FALSE;
         text.Get()[nTextLength] = '\0';
         nDeclared = ReadDeclaration(text.Get(), &fVersion);
-        if (nDeclared != XML_CP_UTF16LE && nDeclared != XML_CP_UTF16BE) return FALSE;
+        if (nDeclared != CP_UTF16LE && nDeclared != CP_UTF16BE) return FALSE;
     } else {
         if (!text.Allocate(static_cast<std::size_t>(nLength) + 1, false)) return FALSE;
         std::memcpy(text.Get(), pText, static_cast<std::size_t>(nLength));
@@ -202,7 +202,7 @@ BOOL CXML::LoadFromBuffer(const char* pText, int nLength, UINT nCodePage) {
             }
             if (!text.Allocate(static_cast<std::size_t>(nTextLength) + 1, false)) return FALSE;
             std::memcpy(text.Get(), converted.Get(), static_cast<std::size_t>(nTextLength) + 1);
-        } else if (nDeclared == XML_CP_UTF16LE || nDeclared == XML_CP_UTF16BE) {
+        } else if (nDeclared == CP_UTF16LE || nDeclared == CP_UTF16BE) {
             return FALSE;
         } else {
             // GBK, BIG5, an unknown name or none: the bytes stay as they are

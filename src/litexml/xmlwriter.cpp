@@ -178,9 +178,9 @@ const char* EncodingName(UINT nFileCodePage) {
         return "GB2312";
     case XML_CP_BIG5:
         return "BIG5";
-    case XML_CP_UTF16LE:
+    case CP_UTF16LE:
         return "UTF-16";
-    case XML_CP_UTF16BE:
+    case CP_UTF16BE:
         return "unicode";
     case XML_CP_UTF7:
         return "UTF-7";
@@ -192,7 +192,7 @@ const char* EncodingName(UINT nFileCodePage) {
 }
 
 bool IsUtf8Family(UINT nCodePage) { return nCodePage == XML_CP_UTF7 || nCodePage == XML_CP_UTF8; }
-bool IsUtf16(UINT nCodePage) { return nCodePage == XML_CP_UTF16LE || nCodePage == XML_CP_UTF16BE; }
+bool IsUtf16(UINT nCodePage) { return nCodePage == CP_UTF16LE || nCodePage == CP_UTF16BE; }
 
 }  // namespace
 
@@ -295,7 +295,7 @@ BOOL CXML::WriteDocument(HXMLNODE hNode, char* pBuffer, int nCapacity, int* pnLe
     if (nCapacity <= 2) return FALSE;
     long long nBytes = 2LL * nUnits + 4;
     if (nUnits > nCapacity / 2 - 1 || nBytes > nCapacity) return FALSE;
-    bool bBigEndian = nFileCodePage == XML_CP_UTF16BE;
+    bool bBigEndian = nFileCodePage == CP_UTF16BE;
     auto* pOut = reinterpret_cast<unsigned char*>(pBuffer);
     pOut[0] = bBigEndian ? 0xFE : 0xFF;
     pOut[1] = bBigEndian ? 0xFF : 0xFE;
