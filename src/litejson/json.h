@@ -77,7 +77,14 @@ public:
     JsonVariant* m_hRoot = nullptr;
 
 private:
-    class CParser;
+    struct CParser;
+
+    // With a parent: reads its members or elements up to the closer or the
+    // end of the text. Without one: reads a single value that is no
+    // container, and a comma after it, into *phValue with a reference for the
+    // caller. False when the text is no JSON.
+    static bool ParseValue(CParser& parser, JsonVariant* hParent, int nDepth,
+                           JsonVariant** phValue);
 };
 
 // The root of the text parsed as by CJson::LoadFromBuffer, with one

@@ -26,10 +26,89 @@ bool isBareChar(char c) {
 
 char closerOf(char opener) { return opener == '{' ? '}' : ']'; }
 
+struct CJsonToken {
+    bool bPresent = false;
+    bool bQuoted = false;
+    const char* pszText = "";
+};
+
+bool Reserve(TMemBlock& block, std::size_t nBytes) {
+    if (block.m_nMemSize >= nBytes) return true;
+    std::size_t grown = block.m_nMemSize * 2 > nBytes ? block.m_nMemSize * 2 : nBytes;
+    return block.Grow(static_cast<DWORD>(grown));
+}
+
+// Reads the token at the cursor p, which it moves past the token, into the
+// block; key mode passes over blanks after the opening quote and trims
+// spaces at both ends. A quoted token is cut in place by a zero over its
+// closing quote.
+bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken& token) {
+    token.bPresent = true;
+    const char quote = *p;
+    if (quote == '"' || quote == '\'') {
+        char* start = ++p;
+        if (bKeyMode) {
+            while (isBlank(*p)) ++p;
+            start = p;
+        }
+        bool escaped = false;
+        while (*p != quote) {
+            if (!*p) return false;
+            if (*p == '\\') {
+                escaped = true;
+                ++p;
+                while (isBlank(*p)) ++p;
+                if (!*p) return false;
+            }
+            ++p;
+        }
+        *p++ = '\0';
+        if (bKeyMode) start = clibTrimSpaces(start);
+        token.bQuoted = true;
+        if (!escaped) {
+            token.pszText = start;
+            return true;
+        }
+        const std::size_t length = std::strlen(start);
+        if (!Reserve(block, 3 * length + 1)) return false;
+        token.pszText = clibJsonUnescape(start, reinterpret_cast<char*>(block.m_pMem),
+                                         static_cast<int>(block.m_nMemSize));
+        return true;
+    }
+    if (!isBareChar(quote)) return false;
+    const char* start = p;
+    while (isBareChar(*p)) ++p;
+    const std::size_t length = static_cast<std::size_t>(p - start);
+    if (!Reserve(block, length + 1)) return false;
+    char* text = reinterpret_cast<char*>(block.m_pMem);
+    std::memcpy(text, start, length);
+    text[length] = '\0';
+    token.bQuoted = false;
+    token.pszText = text;
+    return true;
+}
+
+int TypeOf(const CJsonToken& token) {
+    if (token.bQuoted) return JT_STRING;
+    if (strcasecmp(token.pszText, "null") == 0) return JT_NULL;
+    if (strcasecmp(token.pszText, "true") == 0 || strcasecmp(token.pszText, "false") == 0)
+        return JT_BOOLEAN;
+    return JT_NUMBER;
+}
+
+// A node typed from the token and keyed, added to the parent (when given)
+// and handed back with a reference; a node the pool cannot give is reported.
+JsonVariant* NewValue(JsonVariant* hParent, const char* pszKey, const CJsonToken& value) {
+    JsonVariant* hJsonVariant = JsonVariantCreateChild(hParent, pszKey, TypeOf(value));
+    CLIBVERIFY(hJsonVariant != NULL);
+    if (hJsonVariant) hJsonVariant->m_strValue = value.pszText;
+    return hJsonVariant;
+}
+
 }  // namespace
 
-class CJson::CParser {
-public:
+// The cursor in the text and the scratch blocks of key and value tokens.
+struct CJson::CParser {
     explicit CParser(char* pszText) : m_p(pszText) {}
 
     // The whole text; the root is left in *phRoot also on failure.
@@ -42,152 +121,15 @@ public:
                 JsonVariantCreateChild(nullptr, nullptr, opener == '{' ? JT_OBJECT : JT_ARRAY);
             if (!*phRoot) return false;
             if (!OpenContainer(*phRoot, opener, 1)) return false;
-        } else {
-            *phRoot = ParseSingleValue();
-            if (!*phRoot) return false;
+        } else if (!ParseValue(*this, nullptr, 0, phRoot)) {
+            return false;
         }
         SkipBlanks();
         return *m_p == '\0';
     }
 
-private:
-    struct CToken {
-        bool bPresent = false;
-        bool bQuoted = false;
-        const char* pszText = "";
-    };
-
     void SkipBlanks() {
         while (isBlank(*m_p)) ++m_p;
-    }
-
-    // After the opening bracket: the content and the matching closer, with
-    // the blanks around them.
-    bool OpenContainer(JsonVariant* hContainer, char opener, int nDepth) {
-        if (nDepth > kMaxDepth) return false;
-        ++m_p;
-        SkipBlanks();
-        if (!*m_p) return false;
-        if (!ParseMembers(hContainer, nDepth)) return false;
-        SkipBlanks();
-        if (*m_p != closerOf(opener)) return false;
-        ++m_p;
-        SkipBlanks();
-        return true;
-    }
-
-    // Reads a token at the cursor into the block; key mode passes over
-    // blanks after the opening quote and trims spaces at both ends.
-    bool ScanToken(bool bKeyMode, TMemBlock& block, CToken& token) {
-        token.bPresent = true;
-        const char quote = *m_p;
-        if (quote == '"' || quote == '\'') {
-            char* start = ++m_p;
-            if (bKeyMode) {
-                while (isBlank(*m_p)) ++m_p;
-                start = m_p;
-            }
-            bool escaped = false;
-            while (*m_p != quote) {
-                if (!*m_p) return false;
-                if (*m_p == '\\') {
-                    escaped = true;
-                    ++m_p;
-                    while (isBlank(*m_p)) ++m_p;
-                    if (!*m_p) return false;
-                }
-                ++m_p;
-            }
-            *m_p++ = '\0';
-            if (bKeyMode) start = clibTrimSpaces(start);
-            token.bQuoted = true;
-            if (!escaped) {
-                token.pszText = start;
-                return true;
-            }
-            const std::size_t length = std::strlen(start);
-            if (!Reserve(block, 3 * length + 1)) return false;
-            token.pszText = clibJsonUnescape(start, reinterpret_cast<char*>(block.m_pMem),
-                                             static_cast<int>(block.m_nMemSize));
-            return true;
-        }
-        if (!isBareChar(quote)) return false;
-        const char* start = m_p;
-        while (isBareChar(*m_p)) ++m_p;
-        const std::size_t length = static_cast<std::size_t>(m_p - start);
-        if (!Reserve(block, length + 1)) return false;
-        char* text = reinterpret_cast<char*>(block.m_pMem);
-        std::memcpy(text, start, length);
-        text[length] = '\0';
-        token.bQuoted = false;
-        token.pszText = text;
-        return true;
-    }
-
-    static bool Reserve(TMemBlock& block, std::size_t nBytes) {
-        if (block.m_nMemSize >= nBytes) return true;
-        std::size_t grown = block.m_nMemSize * 2 > nBytes ? block.m_nMemSize * 2 : nBytes;
-        return block.Grow(static_cast<DWORD>(grown));
-    }
-
-    static int TypeOf(const CToken& token) {
-        if (token.bQuoted) return JT_STRING;
-        if (strcasecmp(token.pszText, "null") == 0) return JT_NULL;
-        if (strcasecmp(token.pszText, "true") == 0 || strcasecmp(token.pszText, "false") == 0)
-            return JT_BOOLEAN;
-        return JT_NUMBER;
-    }
-
-    // A node typed from the token, keyed and added to the parent; a node
-    // the pool cannot give is reported and the value dropped.
-    static void AddValue(JsonVariant* hParent, const char* pszKey, const CToken& value) {
-        JsonVariant* hJsonVariant = JsonVariantCreateChild(hParent, pszKey, TypeOf(value));
-        CLIBVERIFY(hJsonVariant != NULL);
-        if (!hJsonVariant) return;
-        hJsonVariant->m_strValue = value.pszText;
-        JsonVariantRelease(hJsonVariant);
-    }
-
-    // Members or elements up to the closer (or the end of the text).
-    bool ParseMembers(JsonVariant* hParent, int nDepth) {
-        const bool bArray = JsonVariantGetType(hParent) == JT_ARRAY;
-        for (;;) {
-            SkipBlanks();
-            if (!*m_p || *m_p == ']' || *m_p == '}') return true;
-            CToken key;
-            if (*m_p != ',' && *m_p != ':' && *m_p != '[' && *m_p != '{') {
-                if (!ScanToken(true, m_keyBlock, key)) return false;
-                SkipBlanks();
-            }
-            if (*m_p == ':') {
-                ++m_p;
-                SkipBlanks();
-            }
-            const char* pszKey = key.bPresent ? key.pszText : "";
-            const char c = *m_p;
-            if (!c || c == ',' || c == ']' || c == '}') {
-                if (bArray && key.bPresent) {
-                    AddValue(hParent, "", key);
-                } else {
-                    JsonVariant* hNull =
-                        JsonVariantCreateChild(hParent, bArray ? "" : pszKey, JT_NULL);
-                    CLIBVERIFY(hNull != NULL);
-                    JsonVariantRelease(hNull);
-                }
-            } else if (c == '[' || c == '{') {
-                JsonVariant* hChild =
-                    JsonVariantCreateChild(hParent, pszKey, c == '{' ? JT_OBJECT : JT_ARRAY);
-                if (!hChild) return false;
-                bool ok = OpenContainer(hChild, c, nDepth + 1);
-                JsonVariantRelease(hChild);
-                if (!ok) return false;
-            } else {
-                CToken value;
-                if (!ScanToken(false, m_valueBlock, value)) return false;
-                AddValue(hParent, pszKey, value);
-            }
-            if (!SkipComma()) return false;
-        }
     }
 
     // Blanks and an optional comma with the blanks after it; false when a
@@ -200,22 +142,76 @@ private:
         return *m_p && *m_p != ']' && *m_p != '}';
     }
 
-    // A root that is no container: one value and an optional comma.
-    JsonVariant* ParseSingleValue() {
-        CToken value;
-        if (!ScanToken(false, m_valueBlock, value)) return nullptr;
-        JsonVariant* hJsonVariant = JsonVariantCreateChild(nullptr, nullptr, TypeOf(value));
-        CLIBVERIFY(hJsonVariant != NULL);
-        if (!hJsonVariant) return nullptr;
-        hJsonVariant->m_strValue = value.pszText;
-        if (!SkipComma()) JsonVariantReleaseAndClear(&hJsonVariant);
-        return hJsonVariant;
+    // After the opening bracket: the content and the matching closer, with
+    // the blanks around them.
+    bool OpenContainer(JsonVariant* hContainer, char opener, int nDepth) {
+        if (nDepth > kMaxDepth) return false;
+        ++m_p;
+        SkipBlanks();
+        if (!*m_p) return false;
+        if (!ParseValue(*this, hContainer, nDepth, nullptr)) return false;
+        SkipBlanks();
+        if (*m_p != closerOf(opener)) return false;
+        ++m_p;
+        SkipBlanks();
+        return true;
     }
 
     char* m_p;
     TMemBlock m_keyBlock;
     TMemBlock m_valueBlock;
 };
+
+bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVariant** phValue) {
+    char*& p = parser.m_p;
+    if (!hParent) {
+        CJsonToken value;
+        if (!JsonScanToken(p, false, parser.m_valueBlock, value)) return false;
+        *phValue = NewValue(nullptr, nullptr, value);
+        if (!*phValue) return false;
+        if (parser.SkipComma()) return true;
+        JsonVariantReleaseAndClear(phValue);
+        return false;
+    }
+    const bool bArray = JsonVariantGetType(hParent) == JT_ARRAY;
+    for (;;) {
+        parser.SkipBlanks();
+        if (!*p || *p == ']' || *p == '}') return true;
+        CJsonToken key;
+        if (*p != ',' && *p != ':' && *p != '[' && *p != '{') {
+            if (!JsonScanToken(p, true, parser.m_keyBlock, key)) return false;
+            parser.SkipBlanks();
+        }
+        if (*p == ':') {
+            ++p;
+            parser.SkipBlanks();
+        }
+        const char* pszKey = key.bPresent ? key.pszText : "";
+        const char c = *p;
+        if (!c || c == ',' || c == ']' || c == '}') {
+            JsonVariant* hMember;
+            if (bArray && key.bPresent) {
+                hMember = NewValue(hParent, "", key);
+            } else {
+                hMember = JsonVariantCreateChild(hParent, bArray ? "" : pszKey, JT_NULL);
+                CLIBVERIFY(hMember != NULL);
+            }
+            JsonVariantRelease(hMember);
+        } else if (c == '[' || c == '{') {
+            JsonVariant* hChild =
+                JsonVariantCreateChild(hParent, pszKey, c == '{' ? JT_OBJECT : JT_ARRAY);
+            if (!hChild) return false;
+            bool ok = parser.OpenContainer(hChild, c, nDepth + 1);
+            JsonVariantRelease(hChild);
+            if (!ok) return false;
+        } else {
+            CJsonToken value;
+            if (!JsonScanToken(p, false, parser.m_valueBlock, value)) return false;
+            JsonVariantRelease(NewValue(hParent, pszKey, value));
+        }
+        if (!parser.SkipComma()) return false;
+    }
+}
 
 BOOL CJson::Parse(char* pszText) {
     if (m_hRoot || !pszText) return FALSE;
