@@ -122,6 +122,10 @@ public:
 
 private:
     // The parts of GetNewHq and the timers (MaintainQuote.cpp).
+    // Writes the 18-byte tick of a quote record (time, price, volume since
+    // the last tick, direction) into pTick and makes the quote the last one
+    // the next tick is measured from.
+    void MakeTick(const char* pQuote, char* pTick);
     // Makes the tick of a quote and appends it when it is sound -> true
     // when appended.
     bool AppendTick(const char* pQuote);

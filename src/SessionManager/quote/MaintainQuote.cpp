@@ -255,8 +255,7 @@ bool CMaintainData::NeedNewTick(const char* pQuote) {
     return std::fabs(fLast - m_fLastPrice) > 0.0001f;
 }
 
-bool CMaintainData::AppendTick(const char* pQuote) {
-    char tick[kTickSize] = {};
+void CMaintainData::MakeTick(const char* pQuote, char* pTick) {
     const float fPrice = GetF32(pQuote, kQLast);
     int nTime = 0;
     if (m_nSetCode <= 1) {
@@ -281,17 +280,25 @@ bool CMaintainData::AppendTick(const char* pQuote) {
         m_nLastOddShares = GetI32(pQuote, kQOdd);
         nDirection = IsStarMarket() && GetF32(pQuote, kQAfterHours) > 0.00009f ? 5 : GetU8(pQuote, kQDirection);
     }
-    PutI32(tick, 0, nTime);
-    PutF32(tick, 4, fPrice);
-    PutI32(tick, 8, nVolume);
-    PutU16(tick, 16, static_cast<std::uint16_t>(nDirection));
+    std::memset(pTick, 0, kTickSize);
+    PutI32(pTick, 0, nTime);
+    PutF32(pTick, 4, fPrice);
+    PutI32(pTick, 8, nVolume);
+    PutU16(pTick, 16, static_cast<std::uint16_t>(nDirection));
+}
 
+bool CMaintainData::AppendTick(const char* pQuote) {
+    char tick[kTickSize];
+    MakeTick(pQuote, tick);
+    const int nTime = GetI32(tick, 0);
+    const int nVolume = GetI32(tick, 8);
     const int nHeld = GetI16(m_tickAnswer.data(), 29);
     if (!((nVolume >= 0 && nVolume != GetVolume(pQuote)) || nHeld == 0)) {
         char szTime[16];
         clibSnprintf(szTime, sizeof szTime, "%02d:%02d:%02d", nTime / 3600, nTime / 60 % 60, nTime % 60);
         FWLOG(XLOG_WARN, "Tick Err:[Time:%s,Now:%f,NowVol:%d;VolInStock_dif:%d,Flag=%d]", szTime,
-              static_cast<double>(fPrice), GetVolume(pQuote), nVolume, nDirection);
+              static_cast<double>(GetF32(tick, 4)), GetVolume(pQuote), nVolume,
+              static_cast<int>(GetU16(tick, 16)));
         return false;
     }
     const bool bAttach = GetU8(m_tickAnswer.data(), 28) == 1;
