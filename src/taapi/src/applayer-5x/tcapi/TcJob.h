@@ -125,6 +125,16 @@ struct TCCONNATTEMPT {
     DWORD m_dwWeight = 0;
 };
 
+// Identity values of requests: the branch code (the configured entry
+// point, else the one the server assigned), the IPv4 address and the
+// hardware address (the client's, else the connection's).
+WORD TcJobBranchCode(CTcClient* pClient);
+DWORD TcJobAddress(CTcClient* pClient, CTcPeer* pPeer);
+std::uint64_t TcJobMac(CTcClient* pClient, CTcPeer* pPeer);
+// The weight of a finished connect attempt from its load answer, elapsed
+// time and site weights; lower is better (see ChooseBestSite).
+DWORD TcWeighAttempt(const TCCONNATTEMPT& attempt);
+
 class CTcJob : public CSkepJob {
 public:
     // A job of the 5.x family: no client yet, serial 0, hold count 1; kind

@@ -134,9 +134,7 @@ BOOL CTcJob::CheckAnswer(CSkepTransaction* pTrans, CTcPeer* pPeer, int* pnErrTyp
         if (nType == SKEP_ERR_TRANSPORT) clibSnprintf(text, sizeof text, kTransport, nCode);
         return fail(nType ? nType : SKEP_ERR_LOCAL, nCode, text);
     }
-    // The connection decodes every answer before it hands it over; a
-    // decoded length that does not fit the buffer means it could not.
-    if (pPeer == nullptr || AnswerSize(pTrans) > pTrans->m_pAnsMsg->m_dwCapacity) {
+    if (pPeer == nullptr || !pPeer->Decode(pTrans->m_pAnsMsg)) {
         return fail(SKEP_ERR_LOCAL, TC_ERR_UNPACK, kUnpack);
     }
     const BYTE* p = AnswerOf(pTrans);

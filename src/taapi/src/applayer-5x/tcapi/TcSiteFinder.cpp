@@ -211,10 +211,8 @@ int CTcSiteFinder::RecvProbe(SOCKET hSocket, void* pBuffer, int nCapacity, int* 
         *pnError = TC_ERR_PROBE_TOO_LONG;
         return -1;
     }
-    if (RecvData(hSocket, p, nCapacity, 0, TC_ANS_HEADER_SIZE, 0, pnError) <
-        static_cast<int>(TC_ANS_HEADER_SIZE)) {
-        return -1;
-    }
+    const int nHead = RecvData(hSocket, p, nCapacity, 0, TC_ANS_HEADER_SIZE, 0, pnError);
+    if (nHead < static_cast<int>(TC_ANS_HEADER_SIZE)) return -1;
     const int nPacked = TcGetWord(p + 12);
     const int nUnpacked = TcGetWord(p + 14);
     if (nCapacity < static_cast<int>(TC_ANS_HEADER_SIZE) + nPacked ||
@@ -223,7 +221,10 @@ int CTcSiteFinder::RecvProbe(SOCKET hSocket, void* pBuffer, int nCapacity, int* 
         return -1;
     }
     const int nTotal = static_cast<int>(TC_ANS_HEADER_SIZE) + nPacked;
-    if (RecvData(hSocket, p, nCapacity, TC_ANS_HEADER_SIZE, nTotal, 0, pnError) < nTotal) return -1;
+    // The first receive may have brought more than the header.
+    if (nHead < nTotal && RecvData(hSocket, p, nCapacity, nHead, nTotal - nHead, 0, pnError) < nTotal - nHead) {
+        return -1;
+    }
     if (!(p[4] & TC_FLAG_COMPRESSED)) return nTotal;
     std::vector<BYTE> inflated(static_cast<std::size_t>(nUnpacked) + 1);
     uLongf nOut = static_cast<uLongf>(nUnpacked);

@@ -1,0 +1,600 @@
+// The TC loopback server. Requests and answers are kept as whole packets
+// (header included), so every offset below is an offset from the start of
+// the packet, as the TC protocol's tables give them.
+#include "tcloopback.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstring>
+
+#include "feature/ixcommon.h"
+#include "feature/ixdict.h"
+#include "feature/polymer.h"
+#include "security/blowfish.h"
+#include "security/md5.h"
+#include "security/tpki.h"
+#include "skepsock/skepclimodel.h"
+#include "skepsock/skepkeystore.h"
+#include "taapi/src/applayer-5x/tcapi/TcJob.h"
+#include "taapi/src/applayer-5x/tcapi/TcPacket.h"
+#include "taapi/src/applayer-5x/tcapi/TcPeer.h"
+
+namespace {
+
+constexpr int kKeyType = 1;
+constexpr int kKeyIndex = 4;
+constexpr int kHashType = 7;
+
+// Fields of the dictionary: id and width.
+struct FieldSpec {
+    WORD id;
+    WORD width;
+};
+
+const FieldSpec kFields[] = {
+    {110, 16},  {120, 64},  {121, 64},  {122, 64},   {123, 64},   {125, 8},    {130, 8},
+    {134, 128}, {138, 128}, {140, 16},  {144, 16},   {145, 16},   {146, 16},   {149, 256},
+    {1203, 16}, {1206, 8},  {1207, 64}, {1212, 16},  {1214, 8},   {1216, 8},   {1226, 8},
+    {1235, 1023}, {1248, 256}, {1251, 8}, {1303, 128}, {800, 64}, {1236, 8}, {1237, 64},
+    {1238, 128}, {1239, 128},
+};
+
+// The request structures and their fields, in row order.
+const std::vector<std::pair<WORD, std::vector<WORD>>> kStructs = {
+    {98, {1236, 1237, 1238, 1239, 1248, 1214, 1303, 1216, 1206, 1203, 1251, 1235}},
+    {100, {120, 134, 125, 123, 138, 1248, 1214, 1303, 1216, 1206, 1203, 1251, 1235}},
+    {112, {120, 134, 121, 125, 123, 138, 110, 1206, 1203, 1251, 1235}},
+    {1122, {800, 120, 134, 110, 1206, 1203, 1251, 1207}},
+    {908, {800, 120, 134, 110, 1206, 1203, 1251, 1207}},
+    {202, {800, 120, 134, 110, 1206, 1203, 1251, 130, 140, 144, 145}},
+    {200, {800, 120, 134, 110, 1206, 1203, 1251, 140, 146}},
+    {116, {800, 120, 134, 110, 1206, 1203, 1251}},
+};
+
+void Put16(std::vector<BYTE>& b, std::size_t at, WORD v) {
+    if (b.size() < at + 2) b.resize(at + 2);
+    TcPutWord(&b[at], v);
+}
+
+void Put32(std::vector<BYTE>& b, std::size_t at, DWORD v) {
+    if (b.size() < at + 4) b.resize(at + 4);
+    TcPutDword(&b[at], v);
+}
+
+void PutBytes(std::vector<BYTE>& b, std::size_t at, const void* p, std::size_t n) {
+    if (b.size() < at + n) b.resize(at + n);
+    if (n) std::memcpy(&b[at], p, n);
+}
+
+// A keyed-part list in a buffer of its own.
+class Parts {
+public:
+    Parts() : buffer_(65536) { parts_.Create(buffer_.data(), static_cast<DWORD>(buffer_.size()), 0); }
+    void Set(BYTE key, const void* p, std::size_t n) { parts_.SetItem(key, p, static_cast<DWORD>(n)); }
+    void Text(BYTE key, const std::string& text) { parts_.SetItemString(key, 0, text.c_str(), -1); }
+    void Int(BYTE key, DWORD v) { parts_.SetItem(key, &v, 4); }
+    std::vector<BYTE> Bytes() const {
+        return std::vector<BYTE>(buffer_.begin(), buffer_.begin() + parts_.GetUsedSize());
+    }
+
+private:
+    std::vector<BYTE> buffer_;
+    CPolymer parts_;
+};
+
+// Enciphers the body behind the header with the transport's default key,
+// padded to whole Blowfish blocks.
+void EncipherBody(std::vector<BYTE>& packet) {
+    const std::size_t body = packet.size() - TC_ANS_HEADER_SIZE;
+    packet.resize(TC_ANS_HEADER_SIZE + (body + 7) / 8 * 8, 0);
+    BlowfishContext blowfish{};
+    const char* key = CSkepCliModel::kDefaultPeerKey;
+    BlowfishInit(&blowfish, key, static_cast<int>(std::strlen(key)));
+    BlowfishEncryptBuffer(&blowfish, packet.data() + TC_ANS_HEADER_SIZE,
+                          static_cast<std::uint32_t>(packet.size() - TC_ANS_HEADER_SIZE));
+}
+
+// An IX answer of the structure with tagged fields: rows of values in the
+// field order, a return line.
+std::vector<BYTE> IXAnswer(int nStruct, const std::vector<WORD>& fields,
+                           const std::vector<std::vector<std::string>>& rows, int nReturn,
+                           const std::string& message) {
+    std::vector<char> buffer(16384);
+    CIXCommon writer(nullptr, static_cast<CWtCache*>(nullptr));
+    const std::string name = std::to_string(nStruct);
+    BOOL ok = writer.CreateStructAs(name.c_str(), buffer.data(), 0, static_cast<DWORD>(buffer.size()),
+                                    IXMODE_WRITE, 0x922) &&
+              writer.InitBuffer();
+    for (WORD id : fields) ok = ok && writer.AddField(id, nullptr);
+    for (const auto& row : rows) {
+        for (const std::string& v : row) ok = ok && writer.AddItemValue(v.c_str());
+        ok = ok && writer.AddEOL();
+    }
+    ok = ok && writer.SetReturn3(nReturn, message.c_str(), static_cast<int>(rows.size()), nullptr, 0, nullptr);
+    if (!ok) return {};
+    return std::vector<BYTE>(writer.GetBuffer(), writer.GetBuffer() + writer.GetBufferUsedSize());
+}
+
+// The field values of a request record read with the dictionary.
+class Request {
+public:
+    Request(CIXDict* pDict, WORD wStruct, const BYTE* p, DWORD n) : text_(p, p + n), ds_(pDict, static_cast<CWtCache*>(nullptr)) {
+        text_.push_back('\0');
+        ok_ = n != 0 && ds_.CreateStructToHostRead(wStruct, text_.data(), n);
+        if (ok_) ds_.MoveToLine(1);
+    }
+    BOOL ok() const { return ok_; }
+    std::string Get(WORD id, BOOL secure = FALSE) {
+        char value[1024] = {};
+        if (!ok_ || ds_.GetItemValueFromID(id, value, sizeof value, secure) == nullptr) return "";
+        return value;
+    }
+
+private:
+    std::vector<char> text_;
+    CIXCommon ds_;
+    BOOL ok_ = FALSE;
+};
+
+}  // namespace
+
+struct CTcLoopbackServer::Connection {
+    int m_hSocket = -1;
+    std::atomic<bool> m_bClosed{false};
+    void Close() {
+        if (!m_bClosed.exchange(true)) shutdown(m_hSocket, SHUT_RDWR);
+    }
+};
+
+CTcLoopbackServer::CTcLoopbackServer(const CTcLoopbackOptions& options) : m_options(options) {
+    BuildDictionary();
+    BYTE pub[1024];
+    BYTE priv[3072];
+    int nPub = 0;
+    int nPriv = 0;
+    if (clibMakeKeyPair(kKeyType, kKeyIndex, pub, &nPub, priv, &nPriv)) {
+        m_publicKey.assign(pub, pub + nPub);
+        m_privateKey.assign(priv, priv + nPriv);
+    }
+}
+
+CTcLoopbackServer::~CTcLoopbackServer() {
+    Stop();
+}
+
+void CTcLoopbackServer::BuildDictionary() {
+    CIXDict dict(1, 0);
+    std::vector<IXFIELDINFO> infos;
+    for (const FieldSpec& spec : kFields) {
+        bool seen = false;
+        for (const IXFIELDINFO& info : infos) seen = seen || info.wFieldID == spec.id;
+        if (seen) continue;
+        IXFIELDINFO info{};
+        info.wFieldID = spec.id;
+        info.byType = 1;
+        info.wWidth = spec.width;
+        std::snprintf(info.szName, sizeof info.szName, "F%u", spec.id);
+        infos.push_back(info);
+    }
+    dict.RegisterFieldInfos(infos.data(), static_cast<int>(infos.size()), FALSE);
+    for (const auto& entry : kStructs) {
+        dict.RegisterStruct(entry.first, entry.second.data(), static_cast<int>(entry.second.size()), FALSE);
+    }
+    std::vector<BYTE> out(65536);
+    DWORD used = 0;
+    if (dict.ExportToBuf(out.data(), static_cast<DWORD>(out.size()), 4, &used)) {
+        m_dict.assign(out.begin(), out.begin() + used);
+    }
+}
+
+std::vector<BYTE> CTcLoopbackServer::MakeCertificate() const {
+    return clibMakeCertificate(kKeyType, kHashType, m_publicKey.data(), static_cast<int>(m_publicKey.size()));
+}
+
+BOOL CTcLoopbackServer::Start() {
+    if (m_dict.empty() || m_publicKey.empty()) return FALSE;
+    m_hListen = socket(AF_INET, SOCK_STREAM, 0);
+    if (m_hListen < 0) return FALSE;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(m_hListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_hListen, 16) != 0 ||
+        getsockname(m_hListen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(m_hListen);
+        m_hListen = -1;
+        return FALSE;
+    }
+    m_wPort = ntohs(address.sin_port);
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+    return TRUE;
+}
+
+void CTcLoopbackServer::Stop() {
+    if (m_hListen < 0) return;
+    m_bStop = true;
+    shutdown(m_hListen, SHUT_RDWR);
+    if (m_acceptThread.joinable()) m_acceptThread.join();
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (auto& connection : m_connections) connection->Close();
+        threads.swap(m_threads);
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (auto& connection : m_connections) close(connection->m_hSocket);
+    m_connections.clear();
+    close(m_hListen);
+    m_hListen = -1;
+}
+
+void CTcLoopbackServer::AcceptLoop() {
+    while (!m_bStop) {
+        const int hSocket = accept(m_hListen, nullptr, nullptr);
+        if (hSocket < 0) {
+            if (m_bStop) return;
+            continue;
+        }
+        auto connection = std::make_shared<Connection>();
+        connection->m_hSocket = hSocket;
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_bStop) {
+            close(hSocket);
+            return;
+        }
+        m_connections.push_back(connection);
+        m_threads.emplace_back([this, connection] { Serve(connection); });
+    }
+}
+
+namespace {
+
+BOOL ReadFully(int hSocket, BYTE* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t got = recv(hSocket, p, n, 0);
+        if (got <= 0) return FALSE;
+        p += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return TRUE;
+}
+
+BOOL WriteFully(int hSocket, const BYTE* p, std::size_t n) {
+    while (n > 0) {
+        const ssize_t sent = send(hSocket, p, n, MSG_NOSIGNAL);
+        if (sent <= 0) return FALSE;
+        p += sent;
+        n -= static_cast<std::size_t>(sent);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void CTcLoopbackServer::Serve(std::shared_ptr<Connection> connection) {
+    const int hSocket = connection->m_hSocket;
+    for (;;) {
+        BYTE header[TC_REQ_HEADER_SIZE];
+        if (!ReadFully(hSocket, header, sizeof header)) break;
+        const BYTE bOptions = header[5];
+        const WORD wPacked = TcGetWord(header + 6);
+        const WORD wUnpacked = TcGetWord(header + 8);
+        const WORD wFunc = TcGetWord(header + 10);
+        std::vector<BYTE> raw(bOptions + static_cast<std::size_t>(wPacked));
+        if (!ReadFully(hSocket, raw.data(), raw.size())) break;
+        // Only plain requests are served.
+        if ((header[0] >> TC_CIPHER_SHIFT) != 0) break;
+        std::vector<BYTE> request(header, header + sizeof header);
+        request.insert(request.end(), raw.begin(), raw.begin() + bOptions);
+        if (header[0] & TC_FLAG_COMPRESSED) {
+            std::vector<BYTE> inflated(wUnpacked);
+            uLongf n = wUnpacked;
+            if (uncompress(inflated.data(), &n, raw.data() + bOptions, wPacked) != Z_OK) break;
+            request.insert(request.end(), inflated.begin(), inflated.begin() + n);
+        } else {
+            request.insert(request.end(), raw.begin() + bOptions, raw.end());
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_lastRequests[wFunc] = request;
+            ++m_requestCounts[wFunc];
+        }
+        std::vector<BYTE> answer;
+        WORD wAnswerFunc = wFunc;
+        if (!Answer(wFunc, request, &answer, &wAnswerFunc)) break;
+        if (answer.size() < TC_ANS_HEADER_SIZE) answer.resize(TC_ANS_HEADER_SIZE);
+        std::memcpy(&answer[5], header + 1, 4);
+        TcPutWord(&answer[10], wAnswerFunc);
+        const WORD wBody = static_cast<WORD>(answer.size() - TC_ANS_HEADER_SIZE);
+        TcPutWord(&answer[12], wBody);
+        TcPutWord(&answer[14], wBody);
+        if (!WriteFully(hSocket, answer.data(), answer.size())) break;
+    }
+    connection->Close();
+}
+
+BOOL CTcLoopbackServer::Answer(WORD wFunc, const std::vector<BYTE>& req, std::vector<BYTE>* pAnswer,
+                               WORD* pwAnswerFunc) {
+    if (m_options.m_wDropOn != 0 && wFunc == m_options.m_wDropOn) return FALSE;
+    std::vector<BYTE>& a = *pAnswer;
+    a.assign(TC_ANS_HEADER_SIZE, 0);
+    switch (wFunc) {
+        case 3000:
+            Put32(a, 16, m_options.m_dwCurLoad);
+            Put32(a, 20, m_options.m_dwMaxLoad);
+            Put32(a, 24, m_options.m_bRefuse ? 1 : 0);
+            return TRUE;
+        case 3010:
+            Put32(a, 16, m_options.m_dwCurLoad);
+            Put32(a, 20, m_options.m_dwMaxLoad);
+            Put32(a, 24, m_options.m_dwBackEndDelay);
+            return TRUE;
+        case 3001:
+            Put32(a, 16, 0);
+            return TRUE;
+        case 3002:
+            a = ConnectAnswer();
+            return TRUE;
+        case 3005:
+            a = NegotiateAnswer();
+            return TRUE;
+        case 3006:
+        case 3017:
+        case 3020:
+            a = CheckAnswer(req, wFunc);
+            return TRUE;
+        case 3007:
+            a = DictStatusAnswer();
+            return TRUE;
+        case 3014:
+            a = DictPieceAnswer(req);
+            return TRUE;
+        case 4000:
+            a = FunctionAnswer(req);
+            return TRUE;
+        default:
+            // An error notice for what this server does not know.
+            *pwAnswerFunc = TC_FUNC_ERROR_NOTICE;
+            Put32(a, 32, 9999);
+            PutBytes(a, 38, "不支持的功能", std::strlen("不支持的功能") + 1);
+            return TRUE;
+    }
+}
+
+std::vector<BYTE> CTcLoopbackServer::ConnectAnswer() {
+    std::vector<BYTE> a(TC_ANS_HEADER_SIZE, 0);
+    std::vector<BYTE> record(TC_CONNECT_ANSWER_HEAD, 0);
+    record[0] = 127;
+    record[3] = 1;
+    TcPutWord(&record[4], static_cast<WORD>(m_options.m_dwBranch));
+    std::snprintf(reinterpret_cast<char*>(&record[6]), 11, "%s", m_options.m_strFirmTag.c_str());
+    record[17] = 1;
+    record[18] = 1;
+    record[25] = 2;
+    Parts parts;
+    const std::vector<BYTE> serverKey(64, 0x5A);
+    parts.Set(6, serverKey.data(), serverKey.size());
+    if (!m_options.m_bNoSignature) {
+        BYTE signature[512];
+        const int n = TPKI::Sign(serverKey.data(), static_cast<int>(serverKey.size()), signature,
+                                 sizeof signature, kKeyType, m_privateKey.data(), kHashType, false);
+        if (n > 0) parts.Set(29, signature, static_cast<std::size_t>(n));
+    }
+    for (BYTE key : {31, 32, 45, 46, 47}) parts.Int(key, 1000u + key);
+    parts.Int(43, m_options.m_dwCapabilities);
+    const std::vector<BYTE> bytes = parts.Bytes();
+    TcPutDword(&record[40], static_cast<DWORD>(bytes.size()));
+    record.insert(record.end(), bytes.begin(), bytes.end());
+    a.insert(a.end(), record.begin(), record.end());
+    EncipherBody(a);
+    return a;
+}
+
+std::vector<BYTE> CTcLoopbackServer::NegotiateAnswer() {
+    std::vector<BYTE> a(TC_ANS_HEADER_SIZE, 0);
+    Put16(a, 16, 0);
+    Parts parts;
+    parts.Set(15, m_dict.data(), m_dict.size());
+    parts.Set(18, m_dict.data(), m_dict.size());
+    const std::vector<BYTE> bytes = parts.Bytes();
+    Put32(a, 534, static_cast<DWORD>(bytes.size()));
+    PutBytes(a, 538, bytes.data(), bytes.size());
+    EncipherBody(a);
+    return a;
+}
+
+std::vector<BYTE> CTcLoopbackServer::CheckAnswer(const std::vector<BYTE>& req, WORD wCheckFunc) {
+    std::vector<BYTE> a(TC_ANS_HEADER_SIZE, 0);
+    DWORD b = 0;
+    if (wCheckFunc == 3020 && req.size() > 45) {
+        b = req[45];
+    } else if (wCheckFunc == 3017) {
+        b = 32;
+    }
+    DWORD a0 = 0;
+    if (wCheckFunc == 3020) {
+        a.resize(18, 0);
+        a[16] = 0;  // flags
+        a[17] = 2;  // block length
+        a0 = 2;
+    }
+    const DWORD dwLength = req.size() >= 48 + b ? TcGetDword(&req[44 + b]) : 0;
+    CIXDict dict;
+    dict.ImportDictFromBuf(m_dict.data(), static_cast<DWORD>(m_dict.size()), FALSE);
+    std::vector<BYTE> record;
+    if (dwLength == 0 || req.size() < 48 + b + dwLength) {
+        record = IXAnswer(101, {120}, {}, -1, "请求格式错误");
+    } else {
+        const WORD wLogin = TcGetWord(&req[19]);
+        Request login(&dict, wLogin, &req[48 + b], dwLength);
+        const BOOL b98 = wLogin == 98;
+        if (!login.ok()) {
+            record = IXAnswer(101, {120}, {}, -1, "请求格式错误");
+        } else if (login.Get(b98 ? 1237 : 120) != m_options.m_strAccount ||
+                   login.Get(b98 ? 1238 : 134, TRUE) != m_options.m_strTradePassword ||
+                   login.Get(b98 ? 1239 : 138, TRUE) != m_options.m_strCommPassword) {
+            record = IXAnswer(101, {120}, {}, -11, "账号或密码错误");
+        } else {
+            record = LoginAnswer(b98);
+        }
+    }
+    Put32(a, 20 + a0, 1700000000u);
+    Put32(a, 24 + a0, 0);
+    Put32(a, 28 + a0, static_cast<DWORD>(record.size()));
+    PutBytes(a, 32 + a0, record.data(), record.size());
+    return a;
+}
+
+std::vector<BYTE> CTcLoopbackServer::LoginAnswer(BOOL bNested) const {
+    const std::string message = std::to_string(m_options.m_dwBranch) + "," + m_options.m_strAccount +
+                                "," + m_options.m_strName;
+    const std::vector<WORD> fields = {1212, 120, 125, 122, 1248, 110};
+    const std::vector<std::vector<std::string>> rows = {
+        {std::to_string(m_options.m_dwBranch), m_options.m_strAccount, "0", m_options.m_strName,
+         "SESSION-" + m_options.m_strAccount, "X1"}};
+    std::vector<BYTE> login = IXAnswer(101, fields, rows, 0, message);
+    if (!bNested) return login;
+    // Function 98 answers structure 99, one row per record of the login,
+    // each the self-describing form of a nested record.
+    std::vector<char> text(login.begin(), login.end());
+    CIXCommon nested(nullptr, static_cast<CWtCache*>(nullptr));
+    if (!nested.CreateStructToNodeRead("101", text.data(), static_cast<DWORD>(login.size() - 1))) return {};
+    std::vector<char> buffer(16384);
+    CIXCommon outer(nullptr, static_cast<CWtCache*>(nullptr));
+    BOOL ok = outer.CreateStructAs("99", buffer.data(), 0, static_cast<DWORD>(buffer.size()), IXMODE_WRITE,
+                                   0x922) &&
+              outer.InitBuffer() && outer.AddField(1240, nullptr) &&
+              outer.AddField(1241, nullptr) &&
+              outer.AddField(1242, nullptr) &&
+              outer.AddItemIXCommonValue(&nested, FALSE) && outer.AddEOL() &&
+              outer.SetReturn3(0, message.c_str(), 1, nullptr, 0, nullptr);
+    if (!ok) return {};
+    return std::vector<BYTE>(outer.GetBuffer(), outer.GetBuffer() + outer.GetBufferUsedSize());
+}
+
+std::vector<BYTE> CTcLoopbackServer::DictStatusAnswer() {
+    std::vector<BYTE> a(TC_ANS_HEADER_SIZE, 0);
+    Put32(a, 16, 7);
+    Put32(a, 20, 9);
+    Parts parts;
+    parts.Text(11, "公告一");
+    parts.Text(12, "公告二");
+    parts.Text(13, "公告三");
+    parts.Text(21, "测试营业部");
+    if (m_options.m_bDownloadDicts) {
+        parts.Int(39, 1);
+    } else {
+        parts.Set(0x11, m_dict.data(), m_dict.size());
+    }
+    const std::vector<BYTE> bytes = parts.Bytes();
+    Put32(a, 24, static_cast<DWORD>(bytes.size()));
+    PutBytes(a, 28, bytes.data(), bytes.size());
+    return a;
+}
+
+std::vector<BYTE> CTcLoopbackServer::DictPieceAnswer(const std::vector<BYTE>& req) {
+    std::vector<BYTE> a(TC_ANS_HEADER_SIZE, 0);
+    const BYTE bIndex = req.size() > 16 ? req[16] : 0;
+    const DWORD dwHave = req.size() >= 41 ? TcGetDword(&req[37]) : 0;
+    BYTE digest[16];
+    MD5OfBuffer(m_dict.data(), static_cast<DWORD>(m_dict.size()), digest);
+    // Index 0 is sent; the client's copies of the others are current.
+    if (bIndex != 0 || dwHave >= m_dict.size()) {
+        PutBytes(a, 16, digest, 16);
+        Put32(a, 40, 0);
+        return a;
+    }
+    if (m_options.m_bCorruptPieceDigest && dwHave != 0) digest[0] ^= 0xFF;
+    const DWORD dwPiece = std::min<DWORD>(m_options.m_dwPieceSize, static_cast<DWORD>(m_dict.size()) - dwHave);
+    PutBytes(a, 16, digest, 16);
+    Put32(a, 32, static_cast<DWORD>(m_dict.size()));
+    Put32(a, 36, dwHave);
+    Put32(a, 40, dwPiece);
+    PutBytes(a, 44, m_dict.data() + dwHave, dwPiece);
+    return a;
+}
+
+std::vector<BYTE> CTcLoopbackServer::FunctionAnswer(const std::vector<BYTE>& req) {
+    std::vector<BYTE> a(TC_ANS_HEADER_SIZE, 0);
+    const WORD wFunc = req.size() >= 16 ? TcGetWord(&req[14]) : 0;
+    const DWORD dwLength = req.size() >= 43 ? TcGetDword(&req[39]) : 0;
+    CIXDict dict;
+    dict.ImportDictFromBuf(m_dict.data(), static_cast<DWORD>(m_dict.size()), FALSE);
+    std::vector<BYTE> record;
+    const WORD wAnswer = static_cast<WORD>(wFunc + 1);
+    if (dwLength == 0 || req.size() < 43 + dwLength) {
+        record = IXAnswer(wAnswer, {120}, {}, -1, "请求格式错误");
+    } else {
+        Request r(&dict, wFunc, &req[43], dwLength);
+        const BOOL bAccount = r.ok() && (r.Get(120) == m_options.m_strAccount || r.Get(800) == m_options.m_strAccount);
+        const BOOL bPassword = r.ok() && r.Get(134, TRUE) == m_options.m_strTradePassword;
+        if (!bAccount || !bPassword) {
+            record = IXAnswer(wAnswer, {120}, {}, -11, "账号或密码错误");
+        } else if (wFunc == 112) {
+            record = IXAnswer(wAnswer, {1248}, {{"SESSION-" + m_options.m_strAccount}}, 0, "");
+        } else if (wFunc == 1122) {
+            std::vector<std::vector<std::string>> rows;
+            for (const auto& holder : m_options.m_holders) {
+                rows.push_back({std::to_string(holder.first), holder.second, m_options.m_strAccount});
+            }
+            record = IXAnswer(wAnswer, {125, 123, 120}, rows, 0, "");
+        } else if (wFunc == 908) {
+            record = IXAnswer(wAnswer, {121, 122}, {{"1001", "测试银行"}}, 0, "");
+        } else if (wFunc == 202) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            CTcLoopbackOrder order;
+            order.m_strNumber = std::to_string(m_nNextOrder++);
+            order.m_strCode = r.Get(140);
+            order.m_strPrice = r.Get(145);
+            order.m_strQuantity = r.Get(144);
+            order.m_nSide = atoi(r.Get(130).c_str());
+            if (order.m_strCode.empty() || atoi(order.m_strQuantity.c_str()) <= 0) {
+                record = IXAnswer(wAnswer, {146}, {}, -20, "委托参数错误");
+            } else {
+                m_orders.push_back(order);
+                record = IXAnswer(wAnswer, {146}, {{order.m_strNumber}}, 0, "委托已提交");
+            }
+        } else if (wFunc == 200) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            const std::string number = r.Get(146);
+            CTcLoopbackOrder* pOrder = nullptr;
+            for (CTcLoopbackOrder& order : m_orders) {
+                if (order.m_strNumber == number) pOrder = &order;
+            }
+            if (pOrder == nullptr || pOrder->m_bCancelled) {
+                record = IXAnswer(wAnswer, {146}, {}, -30, "委托不存在或已撤销");
+            } else {
+                pOrder->m_bCancelled = TRUE;
+                record = IXAnswer(wAnswer, {146}, {{number}}, 0, "撤单已提交");
+            }
+        } else {
+            record = IXAnswer(wAnswer, {120}, {}, -2, "不支持的功能");
+        }
+    }
+    Put32(a, 16, 0);
+    Put32(a, 20, static_cast<DWORD>(record.size()));
+    PutBytes(a, 24, record.data(), record.size());
+    return a;
+}
+
+std::vector<BYTE> CTcLoopbackServer::GetLastRequest(WORD wFuncID) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_lastRequests.find(wFuncID);
+    return it == m_lastRequests.end() ? std::vector<BYTE>() : it->second;
+}
+
+int CTcLoopbackServer::GetRequestCount(WORD wFuncID) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_requestCounts.find(wFuncID);
+    return it == m_requestCounts.end() ? 0 : it->second;
+}
+
+std::vector<CTcLoopbackOrder> CTcLoopbackServer::GetOrders() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_orders;
+}

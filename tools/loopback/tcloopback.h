@@ -1,0 +1,126 @@
+// CTcLoopbackServer: the server side of the TC trading protocol on
+// 127.0.0.1, for the TC API's tests: the load requests (3000, 3010), the
+// login sequence (server information 3002, key negotiation 3005, client
+// check 3006, dictionary status 3007 and pieces 3014), the heartbeat (3001)
+// and function calls (4000) of session information 112, shareholder codes
+// 1122, bank list 908, order 202 and cancel 200 on one in-memory account.
+// Requests without cipher and with or without zlib compression are served;
+// answers go out plain.
+//
+// The server holds one dictionary (the fields and structures of those
+// functions) that it hands out as the login and function dictionaries, and
+// a key pair whose public half is the server key the connect answer carries,
+// signed for the certificate MakeCertificate returns.
+//
+// Threads: one accepting thread and one thread per connection. Settings are
+// made before Start; the counters and the order book may be read at any
+// time.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vezeveza/gnu2win.h"
+
+struct CTcLoopbackOptions {
+    std::string m_strAccount = "10001";
+    std::string m_strTradePassword = "111111";
+    std::string m_strCommPassword = "222222";
+    std::string m_strName = "张三";
+    DWORD m_dwBranch = 8;
+    // Shareholder codes: market and code per account line.
+    std::vector<std::pair<int, std::string>> m_holders = {{1, "A000000001"}, {2, "0000000002"}};
+    // The load answer: current and maximum connections, refusal (3000) or
+    // back-end delay (3010, 0xFFFFFFFF refuses).
+    DWORD m_dwCurLoad = 10;
+    DWORD m_dwMaxLoad = 100;
+    BOOL m_bRefuse = FALSE;
+    DWORD m_dwBackEndDelay = 5;
+    // The dictionaries come in pieces of this size through 3014 instead of
+    // whole in the status answer.
+    BOOL m_bDownloadDicts = FALSE;
+    DWORD m_dwPieceSize = 4000;
+    // The second piece of a download carries another digest.
+    BOOL m_bCorruptPieceDigest = FALSE;
+    // The connection is dropped instead of answering this function (0: none).
+    WORD m_wDropOn = 0;
+    // The connect answer carries no certificate signature.
+    BOOL m_bNoSignature = FALSE;
+    // Capability flags of the connect answer (part 43).
+    DWORD m_dwCapabilities = 0;
+    // The firm tag of the connect answer (the certificate's name).
+    std::string m_strFirmTag = "LOOPSEC";
+};
+
+// One order of the account.
+struct CTcLoopbackOrder {
+    std::string m_strNumber;
+    std::string m_strCode;
+    std::string m_strPrice;
+    std::string m_strQuantity;
+    int m_nSide = 0;  // 0 buy, 1 sell
+    BOOL m_bCancelled = FALSE;
+};
+
+class CTcLoopbackServer {
+public:
+    explicit CTcLoopbackServer(const CTcLoopbackOptions& options = CTcLoopbackOptions());
+    ~CTcLoopbackServer();
+    CTcLoopbackServer(const CTcLoopbackServer&) = delete;
+    CTcLoopbackServer& operator=(const CTcLoopbackServer&) = delete;
+
+    // Listens on 127.0.0.1 at a port the system picks. False when it cannot.
+    BOOL Start();
+    // Closes the listener and every connection and joins the threads.
+    void Stop();
+    WORD GetPort() const { return m_wPort; }
+
+    // The dictionary bytes every dictionary slot gets.
+    const std::vector<BYTE>& GetDictionary() const { return m_dict; }
+    // The certificate file (".pfx") that verifies the server key's signature.
+    std::vector<BYTE> MakeCertificate() const;
+    // The body of the last request of a function number, as it arrived
+    // (behind the 12-byte header, decompressed); empty when none came.
+    std::vector<BYTE> GetLastRequest(WORD wFuncID) const;
+    int GetRequestCount(WORD wFuncID) const;
+    std::vector<CTcLoopbackOrder> GetOrders() const;
+
+private:
+    struct Connection;
+    void AcceptLoop();
+    void Serve(std::shared_ptr<Connection> connection);
+    // The answer body of a request, or FALSE to drop the connection.
+    BOOL Answer(WORD wFuncID, const std::vector<BYTE>& body, std::vector<BYTE>* pAnswer,
+                WORD* pwAnswerFunc);
+    std::vector<BYTE> ConnectAnswer();
+    std::vector<BYTE> NegotiateAnswer();
+    std::vector<BYTE> CheckAnswer(const std::vector<BYTE>& body, WORD wCheckFunc);
+    std::vector<BYTE> LoginAnswer(BOOL bNested) const;
+    std::vector<BYTE> DictStatusAnswer();
+    std::vector<BYTE> DictPieceAnswer(const std::vector<BYTE>& body);
+    std::vector<BYTE> FunctionAnswer(const std::vector<BYTE>& body);
+    void BuildDictionary();
+
+    const CTcLoopbackOptions m_options;
+    std::vector<BYTE> m_dict;
+    std::vector<BYTE> m_publicKey;
+    std::vector<BYTE> m_privateKey;
+    int m_hListen = -1;
+    WORD m_wPort = 0;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_acceptThread;
+
+    mutable std::mutex m_lock;  // everything below
+    std::vector<std::shared_ptr<Connection>> m_connections;
+    std::vector<std::thread> m_threads;
+    std::map<WORD, std::vector<BYTE>> m_lastRequests;
+    std::map<WORD, int> m_requestCounts;
+    std::vector<CTcLoopbackOrder> m_orders;
+    int m_nNextOrder = 1;
+};
