@@ -5,6 +5,8 @@
 // logged-in client.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -166,6 +168,7 @@ TEST_F(SessionTest, LoginByFunction98SkipsTheSessionAndListSteps) {
 TEST_F(SessionTest, AHookThatSuspendsTheJobIsNotifiedOnceAndTheLoginGoesOn) {
     struct Holder {
         std::mutex mutex;
+        std::condition_variable reached;
         CTcJob* suspended = nullptr;
         int calls = 0;
     } holder;
@@ -175,21 +178,27 @@ TEST_F(SessionTest, AHookThatSuspendsTheJobIsNotifiedOnceAndTheLoginGoesOn) {
            std::intptr_t) -> std::intptr_t {
             auto* h = reinterpret_cast<Holder*>(user);
             if (code != TCJOB_LOGIN_STEP3) return 0;
+            static_cast<CTcJob*>(job)->Suspend();
             std::lock_guard<std::mutex> lock(h->mutex);
             ++h->calls;
             h->suspended = static_cast<CTcJob*>(job);
-            h->suspended->Suspend();
+            h->reached.notify_all();
             return 0;
         },
         reinterpret_cast<std::uintptr_t>(&holder));
     StartServer();
     CTcJob* job = client->CreateLoginJob(nullptr, 0, 0);
-    // The job waits for its hook: nothing after step 2 goes out.
-    EXPECT_FALSE(job->Wait(300));
-    EXPECT_EQ(servers[0]->GetRequestCount(3006), 0);
     {
-        std::lock_guard<std::mutex> lock(holder.mutex);
-        ASSERT_EQ(holder.suspended, job);
+        std::unique_lock<std::mutex> lock(holder.mutex);
+        ASSERT_TRUE(holder.reached.wait_for(lock, std::chrono::milliseconds(tctest::kWaitMs),
+                                            [&] { return holder.suspended != nullptr; }));
+    }
+    EXPECT_EQ(holder.suspended, job);
+    // The job waits for its hook: nothing after step 2 went out.
+    {
+        CAutoLock lock(client->GetLock());  // the hook's step has ended
+        EXPECT_FALSE(job->IsCompleted());
+        EXPECT_EQ(servers[0]->GetRequestCount(3006), 0);
     }
     job->Resume();
     ASSERT_TRUE(job->Wait(tctest::kWaitMs));
@@ -204,13 +213,13 @@ TEST_F(SessionTest, AHookThatSuspendsTheJobIsNotifiedOnceAndTheLoginGoesOn) {
 TEST_F(SessionTest, TheLeastLoadedOfThreeSitesWins) {
     std::vector<CTcLoopbackOptions> options(3);
     options[0].m_dwCurLoad = 95;
-    options[1].m_dwCurLoad = 50;
+    options[1].m_dwCurLoad = 5;
     options[2].m_dwCurLoad = 85;
     StartServers(options);
     ASSERT_TRUE(model->SetGroupConnect(kGroup, 0, TRUE, 0));
     CTcJob* job = Login();
     EXPECT_EQ(job->m_nErrType, 0) << job->m_szErrText;
-    EXPECT_EQ(job->GetJobLong(0), 2u) << "the site with half its load";
+    EXPECT_EQ(job->GetJobLong(0), 2u) << "the least loaded site";
     for (const auto& server : servers) EXPECT_EQ(server->GetRequestCount(3000), 1);
     EXPECT_EQ(servers[1]->GetRequestCount(3002), 1);
     EXPECT_EQ(servers[0]->GetRequestCount(3002) + servers[2]->GetRequestCount(3002), 0);

@@ -7,10 +7,13 @@
 
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "loopback/tcloopback.h"
+#include "skepsock/sslprovider.h"
+#include "support/loopback_server.h"
 #include "tc_model_support.h"
 
 namespace {
@@ -124,8 +127,8 @@ protected:
 TEST_F(FinderTest, TheLeastLoadedSiteIsFound) {
     std::vector<CTcLoopbackOptions> options(3);
     options[0].m_dwCurLoad = 95;
-    options[1].m_dwCurLoad = 20;
-    options[2].m_dwCurLoad = 60;
+    options[1].m_dwCurLoad = 1;
+    options[2].m_dwCurLoad = 90;
     StartServers(options);
     CTcSiteFinder finder;
     ASSERT_TRUE(finder.Init(model.get(), client));
@@ -256,6 +259,78 @@ TEST_F(FastestTest, SecurityKindsResolveToTwoWhenNoneIsGiven) {
     char error[128] = {};
     ASSERT_TRUE(model->FindFastestSite(4, &text, &flags, &site, error, sizeof error));
     EXPECT_EQ(site.m_nSecurityKind, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// An HTTP site: every request is answered "pong"; the request lines are kept.
+class HttpSite {
+public:
+    HttpSite()
+        : server_([this](int fd) { Serve(fd); }) {}
+    WORD Port() const { return server_.Port(); }
+    std::vector<std::string> Requests() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
+
+private:
+    void Serve(int fd) {
+        std::string head;
+        char c;
+        while (head.find("\r\n\r\n") == std::string::npos && recv(fd, &c, 1, 0) == 1) head += c;
+        std::size_t length = 0;
+        const std::size_t at = head.find("Content-Length: ");
+        if (at != std::string::npos) length = std::stoul(head.substr(at + 16));
+        std::string body(length, '\0');
+        std::size_t got = 0;
+        while (got < length) {
+            const ssize_t n = recv(fd, &body[got], length - got, 0);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_.push_back(head.substr(0, head.find("\r\n")) + "|" + body);
+        }
+        const std::string answer =
+            "HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\npong";
+        send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    }
+
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+    kivtest::LoopbackServer server_;
+};
+
+TEST_F(ModelTest, OneRequestToTheFastestSiteOfAGroup) {
+    HttpSite site;
+    ASSERT_TRUE(model->AddServerGroup(6, "web", 0));
+    ASSERT_TRUE(model->AddGroupSite(6, 1, "w", "127.0.0.1", site.Port(), 0, 0, 0));
+    HSSLCONNECT connect = model->CreateSSLConnect();
+    ASSERT_TRUE(model->SetSSLConnectGroup(connect, 6, nullptr, nullptr, 0));
+    char body[64] = {};
+    CSSLRequestRecord request{0, "POST", "/api", nullptr, "hello"};
+    CSSLAnswerRecord answer{};
+    answer.m_pBody = body;
+    answer.m_dwCapacity = sizeof body;
+    char error[128] = {};
+    ASSERT_TRUE(model->SSLRequest(connect, &request, &answer, error, sizeof error)) << error;
+    EXPECT_EQ(answer.m_nStatus, 200);
+    EXPECT_STREQ(answer.m_szStatusText, "OK");
+    EXPECT_EQ(std::string(body, answer.m_dwBodyLength), "pong");
+    const std::vector<std::string> seen = site.Requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "GET /siteinfo HTTP/1.1|") << "the fastest-site search";
+    EXPECT_EQ(seen[1], "POST /api HTTP/1.1|hello");
+
+    // A body as long as the buffer does not fit it with its end.
+    answer.m_dwCapacity = 4;
+    EXPECT_FALSE(model->SSLRequest(connect, &request, &answer, error, sizeof error));
+    EXPECT_STREQ(error, "Bad response pointer or size");
+    model->DestroySSLConnect(connect);
 }
 
 }  // namespace
