@@ -102,7 +102,7 @@ void EncipherBody(std::vector<BYTE>& packet) {
 // field order, a return line.
 std::vector<BYTE> IXAnswer(int nStruct, const std::vector<WORD>& fields,
                            const std::vector<std::vector<std::string>>& rows, int nReturn,
-                           const std::string& message) {
+                           const std::string& message, int nTotal = -1) {
     std::vector<char> buffer(16384);
     CIXCommon writer(nullptr, static_cast<CWtCache*>(nullptr));
     const std::string name = std::to_string(nStruct);
@@ -114,7 +114,8 @@ std::vector<BYTE> IXAnswer(int nStruct, const std::vector<WORD>& fields,
         for (const std::string& v : row) ok = ok && writer.AddItemValue(v.c_str());
         ok = ok && writer.AddEOL();
     }
-    ok = ok && writer.SetReturn3(nReturn, message.c_str(), static_cast<int>(rows.size()), nullptr, 0, nullptr);
+    ok = ok && writer.SetReturn3(nReturn, message.c_str(), nTotal >= 0 ? nTotal : static_cast<int>(rows.size()),
+                                 nullptr, 0, nullptr);
     if (!ok) return {};
     return std::vector<BYTE>(writer.GetBuffer(), writer.GetBuffer() + writer.GetBufferUsedSize());
 }
@@ -538,11 +539,21 @@ std::vector<BYTE> CTcLoopbackServer::FunctionAnswer(const std::vector<BYTE>& req
         } else if (wFunc == 112) {
             record = IXAnswer(wAnswer, {1248}, {{"SESSION-" + m_options.m_strAccount}}, 0, "");
         } else if (wFunc == 1122) {
+            // Paged: the position is "P" for the first page, else the rows
+            // the client holds.
+            const std::string position = r.Get(1207);
+            const std::size_t first =
+                position.empty() || position[0] == 'P' ? 0 : static_cast<std::size_t>(atoi(position.c_str()));
+            const std::size_t count = m_options.m_nHolderPageSize > 0
+                                          ? static_cast<std::size_t>(m_options.m_nHolderPageSize)
+                                          : m_options.m_holders.size();
             std::vector<std::vector<std::string>> rows;
-            for (const auto& holder : m_options.m_holders) {
+            for (std::size_t i = first; i < m_options.m_holders.size() && rows.size() < count; ++i) {
+                const auto& holder = m_options.m_holders[i];
                 rows.push_back({std::to_string(holder.first), holder.second, m_options.m_strAccount});
             }
-            record = IXAnswer(wAnswer, {125, 123, 120}, rows, 0, "");
+            const int total = static_cast<int>(m_options.m_holders.size()) + m_options.m_nHolderTotalExtra;
+            record = IXAnswer(wAnswer, {125, 123, 120}, rows, 0, "", total);
         } else if (wFunc == 908) {
             record = IXAnswer(wAnswer, {121, 122}, {{"1001", "测试银行"}}, 0, "");
         } else if (wFunc == 202) {

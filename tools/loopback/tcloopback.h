@@ -48,6 +48,10 @@ struct CTcLoopbackOptions {
     DWORD m_dwPieceSize = 4000;
     // The second piece of a download carries another digest.
     BOOL m_bCorruptPieceDigest = FALSE;
+    // Shareholder codes come this many to a page (0: all at once), the
+    // answer's total claiming this many more rows than there are.
+    int m_nHolderPageSize = 0;
+    int m_nHolderTotalExtra = 0;
     // The connection is dropped instead of answering this function (0: none).
     WORD m_wDropOn = 0;
     // The connect answer carries no certificate signature.

@@ -454,7 +454,8 @@ BOOL CTcJob::SubmitFunctionCall(DWORD dwKind, BYTE bFuncType, WORD wFuncID,
         }
     }
     TcPutDword(p + 39 + b, dwLength);
-    if (dwKind == TCRK_FUNCTION) {
+    // A later page keeps what the earlier pages merged.
+    if (dwKind == TCRK_FUNCTION && m_resultSet.GetRowsReceived() == 0) {
         m_resultSet.SetRequest(dwKind, bFuncType, wFuncID, pParams);
     }
     pTrans->m_pReqMsg->m_dwBodyLength = b + (dwLength ? dwLength : 1) + 4;

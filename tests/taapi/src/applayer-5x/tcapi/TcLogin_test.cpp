@@ -329,6 +329,27 @@ TEST_F(SessionTest, OrderAndCancelOnTheLoggedInAccount) {
     job->DelRef();
 }
 
+TEST_F(SessionTest, PagesAreAskedUntilAPageBringsNoRows) {
+    CTcLoopbackOptions options;
+    options.m_holders = {{1, "A1"}, {2, "B2"}, {1, "A3"}};
+    options.m_nHolderPageSize = 2;
+    options.m_nHolderTotalExtra = 2;  // the total says 5
+    StartServer(options);
+    model->m_bInitQueryOn = 0;
+    CTcJob* login = Login();
+    ASSERT_EQ(login->m_nErrType, 0) << login->m_szErrText;
+    login->DelRef();
+    const int before = servers[0]->GetRequestCount(4000);
+    CTcJob* job = Call(1122, nullptr);
+    EXPECT_EQ(job->m_nErrType, 0) << job->m_szErrText;
+    EXPECT_EQ(servers[0]->GetRequestCount(4000) - before, 3) << "pages of 2, 1 and 0 rows";
+    ASSERT_NE(job->GetResultSet(), nullptr);
+    EXPECT_EQ(job->GetResultSet()->GetRowsReceived(), 3);
+    EXPECT_EQ(Field(job, 123, 1), "A1");
+    EXPECT_EQ(Field(job, 123, 3), "A3");
+    job->DelRef();
+}
+
 TEST_F(SessionTest, FunctionCallsNeedALoggedInClient) {
     StartServer();
     CTcJob* login = Login();
