@@ -207,8 +207,9 @@ BOOL CTcJob::BuildIXRecord(CSkepTransaction* pTrans, DWORD dwOffset, DWORD dwKin
     }
     m_resultSet.GetParams()->WriteTo(&record);
     SetCommonFields(&record, bFuncType, wFuncID, bSimple);
-    if (dwKind == TCRK_FUNCTION || dwKind == TCRK_LOGOUT || dwKind == TCRK_SESSION_INFO ||
-        dwKind == TCRK_HOLDER_LIST || dwKind == TCRK_BANK_LIST) {
+    // Only business calls page: the result set of a login step holds the
+    // login answer, whose rows are no page of the step's function.
+    if (dwKind == TCRK_FUNCTION) {
         if (record.FindExtIndexByID(1207) != 0xFFFF) {
             char pos[64] = {};
             record.SetItemValue(1207, m_resultSet.GetPagePos(pos, sizeof pos));
