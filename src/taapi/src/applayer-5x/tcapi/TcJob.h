@@ -248,6 +248,9 @@ public:
     // type, code and text (cut to nSize, terminated) of the failure.
     BOOL CheckAnswer(CSkepTransaction* pTrans, CTcPeer* pPeer, int* pnErrType, int* pnErrCode,
                      char* pszErrText, int nSize);
+    // CheckAnswer that completes the job with the failure it finds: TRUE
+    // when the answer may be read.
+    BOOL CheckAnswerOrComplete(CSkepTransaction* pTrans, CTcPeer* pPeer);
     // Readers of a checked answer; TC_ANSWER_* results.
     int ParseFunctionAnswer(CSkepTransaction* pTrans, CIXCommon* pDataSet, BOOL bFailOnNegative);
     int ParseSimpleAnswer(CSkepTransaction* pTrans, CIXCommon* pDataSet);

@@ -160,6 +160,15 @@ BOOL CTcJob::CheckAnswer(CSkepTransaction* pTrans, CTcPeer* pPeer, int* pnErrTyp
     return fail(SKEP_ERR_LOCAL, TC_ERR_UNKNOWN_ANSWER, kUnknown);
 }
 
+BOOL CTcJob::CheckAnswerOrComplete(CSkepTransaction* pTrans, CTcPeer* pPeer) {
+    int nType = 0;
+    int nCode = 0;
+    char text[kTextSize] = {};
+    if (CheckAnswer(pTrans, pPeer, &nType, &nCode, text, sizeof text)) return TRUE;
+    SetErrorAndComplete(nType, nCode, "%s", text);
+    return FALSE;
+}
+
 // ---- Record readers ---------------------------------------------------------------------------
 
 // Reads the IX record whose return code sits at dwOffset of the answer
@@ -284,24 +293,12 @@ int CTcJob::ParseMultiPageAnswer(CSkepTransaction* pTrans, CTcResultSet* pResult
 
 void CTcJob::OnHeartbeatAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
     if (pPeer && pPeer->m_nHeartBeats.load() > 0) --pPeer->m_nHeartBeats;
-    int nType = 0;
-    int nCode = 0;
-    char text[kTextSize] = {};
-    if (!CheckAnswer(pTrans, pPeer, &nType, &nCode, text, sizeof text)) {
-        SetErrorAndComplete(nType, nCode, "%s", text);
-        return;
-    }
+    if (!CheckAnswerOrComplete(pTrans, pPeer)) return;
     SetInfoAndComplete("%s", "");
 }
 
 void CTcJob::OnRawAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
-    int nType = 0;
-    int nCode = 0;
-    char text[kTextSize] = {};
-    if (!CheckAnswer(pTrans, pPeer, &nType, &nCode, text, sizeof text)) {
-        SetErrorAndComplete(nType, nCode, "%s", text);
-        return;
-    }
+    if (!CheckAnswerOrComplete(pTrans, pPeer)) return;
     const BYTE* p = AnswerOf(pTrans);
     const DWORD dwSize = AnswerSize(pTrans);
     int nReturn = 0;
@@ -316,18 +313,13 @@ void CTcJob::OnRawAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
 }
 
 void CTcJob::OnSimpleAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
-    int nType = 0;
-    int nCode = 0;
-    char text[kTextSize] = {};
-    if (!CheckAnswer(pTrans, pPeer, &nType, &nCode, text, sizeof text)) {
-        SetErrorAndComplete(nType, nCode, "%s", text);
-        return;
-    }
+    if (!CheckAnswerOrComplete(pTrans, pPeer)) return;
     CIXCommon answer(nullptr, static_cast<CWtCache*>(nullptr));
     if (ParseSimpleAnswer(pTrans, &answer) != TC_ANSWER_DONE) return;
     if (m_pDict) m_resultSet.SetDict(m_pDict->GetDict(), nullptr);
     int nRows = 0;
     m_resultSet.MergeAnswer(&answer, TRUE, &nRows);
+    char text[kTextSize] = {};
     m_resultSet.GetErrmsg(text, sizeof text);
     if (m_resultSet.GetReturnNo() < 0) {
         SetErrorAndComplete(TC_ERRTYPE_RETURN_NO, m_resultSet.GetReturnNo(), "%s", text);
@@ -337,14 +329,9 @@ void CTcJob::OnSimpleAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
 }
 
 void CTcJob::OnFunctionAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
-    int nType = 0;
-    int nCode = 0;
-    char text[kTextSize] = {};
-    if (!CheckAnswer(pTrans, pPeer, &nType, &nCode, text, sizeof text)) {
-        SetErrorAndComplete(nType, nCode, "%s", text);
-        return;
-    }
+    if (!CheckAnswerOrComplete(pTrans, pPeer)) return;
     if (ParseMultiPageAnswer(pTrans, &m_resultSet, TRUE) != TC_ANSWER_DONE) return;
+    char text[kTextSize] = {};
     SetCodeAndComplete(m_resultSet.GetReturnNo(), "%s", m_resultSet.GetErrmsg(text, sizeof text));
 }
 

@@ -265,13 +265,7 @@ void CTcJob::OnConnectAnswer(CTcPeer* pPeer, CSkepTransaction* pTrans) {
             if (pTrans->m_nKind != SKEP_TKIND_TALK) return;
             break;
     }
-    int nType = 0;
-    int nCode = 0;
-    char text[260] = {};
-    if (!CheckAnswer(pTrans, pPeer, &nType, &nCode, text, sizeof text)) {
-        SetErrorAndComplete(nType, nCode, "%s", text);
-        return;
-    }
+    if (!CheckAnswerOrComplete(pTrans, pPeer)) return;
     m_nStep = static_cast<int>(pTrans->m_dwIdentifier);
     if (m_nHold >= 0) ++m_nHold;
     if (OnLoginStepAnswer(pPeer, pTrans) == TC_ANSWER_DONE) Resume();
