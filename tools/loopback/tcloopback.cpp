@@ -300,23 +300,31 @@ void CTcLoopbackServer::Serve(std::shared_ptr<Connection> connection) {
         } else {
             request.insert(request.end(), raw.begin() + bOptions, raw.end());
         }
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_lastRequests[wFunc] = request;
-            ++m_requestCounts[wFunc];
-        }
         std::vector<BYTE> answer;
-        WORD wAnswerFunc = wFunc;
-        if (!Answer(wFunc, request, &answer, &wAnswerFunc)) break;
-        if (answer.size() < TC_ANS_HEADER_SIZE) answer.resize(TC_ANS_HEADER_SIZE);
-        std::memcpy(&answer[5], header + 1, 4);
-        TcPutWord(&answer[10], wAnswerFunc);
-        const WORD wBody = static_cast<WORD>(answer.size() - TC_ANS_HEADER_SIZE);
-        TcPutWord(&answer[12], wBody);
-        TcPutWord(&answer[14], wBody);
+        if (!AnswerPacket(request, &answer)) break;
         if (!WriteFully(hSocket, answer.data(), answer.size())) break;
     }
     connection->Close();
+}
+
+BOOL CTcLoopbackServer::AnswerPacket(const std::vector<BYTE>& request, std::vector<BYTE>* pAnswer) {
+    if (request.size() < TC_REQ_HEADER_SIZE) return FALSE;
+    const WORD wFunc = TcGetWord(&request[10]);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_lastRequests[wFunc] = request;
+        ++m_requestCounts[wFunc];
+    }
+    std::vector<BYTE>& answer = *pAnswer;
+    WORD wAnswerFunc = wFunc;
+    if (!Answer(wFunc, request, &answer, &wAnswerFunc)) return FALSE;
+    if (answer.size() < TC_ANS_HEADER_SIZE) answer.resize(TC_ANS_HEADER_SIZE);
+    std::memcpy(&answer[5], &request[1], 4);
+    TcPutWord(&answer[10], wAnswerFunc);
+    const WORD wBody = static_cast<WORD>(answer.size() - TC_ANS_HEADER_SIZE);
+    TcPutWord(&answer[12], wBody);
+    TcPutWord(&answer[14], wBody);
+    return TRUE;
 }
 
 BOOL CTcLoopbackServer::Answer(WORD wFunc, const std::vector<BYTE>& req, std::vector<BYTE>* pAnswer,

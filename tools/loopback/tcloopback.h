@@ -94,6 +94,11 @@ public:
     std::vector<BYTE> GetLastRequest(WORD wFuncID) const;
     int GetRequestCount(WORD wFuncID) const;
     std::vector<CTcLoopbackOrder> GetOrders() const;
+    // Serves one plain request packet (12-byte header, option area, body)
+    // that reached the server some other way than its own connections: the
+    // whole answer packet, the request's id echoed. FALSE where a connection
+    // would be dropped.
+    BOOL AnswerPacket(const std::vector<BYTE>& request, std::vector<BYTE>* pAnswer);
 
 private:
     struct Connection;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "taapi/src/applayer-5x/ta5xinetaddr.h"
 #include "taapi/src/applayer-5x/tcapi/TcCliModel.h"
@@ -38,6 +39,9 @@ CTAClient5X::CTAClient5X(CTAEngine* pEngine, const char* pszClassName, int nFami
     : CTAClient(pEngine, pszClassName, nFamily, nClusterID), m_pModel(pEngine->GetTcCliModel()) {
     if (m_pModel == nullptr) return;
     m_pModel->SetInetAddressQuery(&QueryInetAddress);
+    // The engine's TC model is never started, so the certificates that
+    // verify a server's key at login are read here.
+    m_pModel->LoadPfxFiles((std::string(m_pModel->GetHomePath()) + "Certificate/").c_str());
     m_pTcClient = m_pModel->CreateClient(0);
     m_pTcPeer = new CTcPeerEx(m_pModel);
 }

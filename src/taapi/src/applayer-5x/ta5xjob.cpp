@@ -11,6 +11,7 @@
 #include "taapi/src/tapeer.h"
 #include "taapi/src/taref.h"
 #include "taapi/src/tatext.h"
+#include "vezeveza/encoding.h"
 
 using namespace kiv::taapi;
 
@@ -30,6 +31,28 @@ constexpr WORD kFieldCommPassword = 138;
 constexpr DWORD kMaxDodadText = 64u << 20;
 
 bool Is(const char* pszKey, const char* pszName) { return std::strcmp(pszKey, pszName) == 0; }
+
+// The TC API keeps its texts in UTF-8, the engine in GBK. A TC job holds
+// UTF-8 only, so an engine text it is given is converted on the way in and
+// its result text once on the way out.
+std::string TcTextOfEngine(const std::string& strGbk) {
+    if (strGbk.empty()) return strGbk;
+    // A GBK character takes at most three bytes in UTF-8.
+    std::string strUtf8(strGbk.size() * 3 / 2 + 4, '\0');
+    const int nBytes = clibGbkToUtf8(strGbk.data(), static_cast<int>(strGbk.size()), strUtf8.data(),
+                                     static_cast<int>(strUtf8.size()));
+    strUtf8.resize(static_cast<size_t>(nBytes > 0 ? nBytes : 0));
+    return strUtf8;
+}
+
+std::string EngineTextOfTc(const std::string& strUtf8) {
+    if (strUtf8.empty()) return strUtf8;
+    std::string strGbk(strUtf8.size() + 1, '\0');
+    const int nBytes = clibUtf8ToGbk(strUtf8.data(), static_cast<int>(strUtf8.size()), strGbk.data(),
+                                     static_cast<int>(strGbk.size()));
+    strGbk.resize(static_cast<size_t>(nBytes > 0 ? nBytes : 0));
+    return strGbk;
+}
 
 }  // namespace
 
@@ -185,15 +208,20 @@ void CTAJob_TC50::StartRequest(CTAClient5X* pClient, CTcJobEx* pTc) {
             std::memset(trade, 0, sizeof trade);
             std::memset(comm, 0, sizeof comm);
             pTc->SetJobKind(TCJK_LOGIN);
+            // The link stands: the client is logging in on it, also after a
+            // login that failed.
+            pTcClient->SetState(TC_STATE_CONNECTING);
             if (m_wFirstStep > 1) {
                 // A later stage of a login: the steps before it ran in an
                 // earlier job on the same link.
-                pTcClient->SetState(TC_STATE_CONNECTING);
                 pTc->SetStepNumber(m_wFirstStep - 1);
+                pTc->RunLoginSteps();
             } else {
+                // The link is the connection: the login begins at step 1.
                 pTc->SetStepNumber(0);
+                pTc->QueryServerInfo(pTcClient->GetClientType(),
+                                     static_cast<DWORD>(pTcClient->GetClientInfo(TC_INFO_VALUE)));
             }
-            pTc->RunLoginSteps();
             break;
         }
     }
@@ -205,13 +233,13 @@ BOOL CTAJob_TC50::SendTalk(CTcJobEx* pJob, CSkepTransaction* pTrans, BOOL /*bHea
     CTAFrame frame;
     if (!TA5XFrameOfRequest(pTrans, frame)) {
         pTcPeer->FreeTransaction(pTrans);
-        pJob->SetLocalErrorAndComplete(TAERR_REQUEST, "%s", TAText("请求数据包错误"));
+        pJob->SetLocalErrorAndComplete(TAERR_REQUEST, "%s", "请求数据包错误");
         return FALSE;
     }
     CTAPeer* pLink = pClient->GetLink();
     if (pLink == nullptr) {
         pTcPeer->FreeTransaction(pTrans);
-        pJob->SetErrorAndComplete(TAERR_TYPE_LOCAL, TAERR_NOT_CONNECTED, "%s", TAText("连接已断开"));
+        pJob->SetErrorAndComplete(TAERR_TYPE_LOCAL, TAERR_NOT_CONNECTED, "%s", "连接已断开");
         return FALSE;
     }
     std::uint64_t nSend = 0;
@@ -248,7 +276,7 @@ BOOL CTAJob_TC50::SendTalk(CTcJobEx* pJob, CSkepTransaction* pTrans, BOOL /*bHea
         if (!bMine) return FALSE;
         pLink->Release();
         pTcPeer->FreeTransaction(pTrans);
-        pJob->SetErrorAndComplete(TAERR_TYPE_LOCAL, TAERR_NOT_CONNECTED, "%s", TAText("连接已断开"));
+        pJob->SetErrorAndComplete(TAERR_TYPE_LOCAL, TAERR_NOT_CONNECTED, "%s", "连接已断开");
         return FALSE;
     }
     std::lock_guard<std::mutex> lock(m_lock);
@@ -283,21 +311,22 @@ void CTAJob_TC50::OnLinkAnswer(std::uint64_t nSend, const CTAFrame* pAnswer,
         CTAErrorAnswer error;
         pPeer->FreeTransaction(pTrans);
         if (TAParseErrorAnswer(pAnswer->m_body, error)) {
-            pTc->SetErrorAndComplete(TAERR_TYPE_SERVER, error.m_nCode, "%s", error.m_strText.c_str());
+            pTc->SetErrorAndComplete(TAERR_TYPE_SERVER, error.m_nCode, "%s",
+                                     TcTextOfEngine(error.m_strText).c_str());
         } else {
-            pTc->SetErrorAndComplete(TAERR_TYPE_LOCAL, kErrPacket, "%s", TAText("数据解包错误。"));
+            pTc->SetErrorAndComplete(TAERR_TYPE_LOCAL, kErrPacket, "%s", "数据解包错误。");
         }
         pTc->DelRef();
         return;
     } else if (pAnswer->m_wFuncNo != pTrans->m_wFuncID) {
         pPeer->FreeTransaction(pTrans);
         pTc->SetErrorAndComplete(TAERR_TYPE_LOCAL, TAERR_UNPACK, "%s",
-                                 TAText("应答的功能号与请求不符。"));
+                                 "应答的功能号与请求不符。");
         pTc->DelRef();
         return;
     } else if (!pPeer->PutAnswer(pTrans, pAnswer->m_wFuncNo, pAnswer->m_body)) {
         pPeer->FreeTransaction(pTrans);
-        pTc->SetErrorAndComplete(TAERR_TYPE_LOCAL, kErrPacket, "%s", TAText("数据解包错误。"));
+        pTc->SetErrorAndComplete(TAERR_TYPE_LOCAL, kErrPacket, "%s", "数据解包错误。");
         pTc->DelRef();
         return;
     }
@@ -310,12 +339,12 @@ void CTAJob_TC50::AnswerTransaction(CTcJobEx* pTc, CTcPeer* pPeer, CSkepTransact
         const int nType = pTrans->m_nErrType;
         const int nCode = pTrans->m_nErrCode;
         pPeer->FreeTransaction(pTrans);
-        pTc->SetErrorAndComplete(nType, nCode, TAText("通讯错误或者客户机错误(%d:%d)。"), nType, nCode);
+        pTc->SetErrorAndComplete(nType, nCode, "通讯错误或者客户机错误(%d:%d)。", nType, nCode);
         return;
     }
     if (pTrans->m_pAnsMsg == nullptr || pTrans->m_pAnsMsg->m_dwTotalLength == 0) {
         pPeer->FreeTransaction(pTrans);
-        pTc->SetLocalErrorAndComplete(kErrPacket, "%s", TAText("数据包错误。"));
+        pTc->SetLocalErrorAndComplete(kErrPacket, "%s", "数据包错误。");
         return;
     }
     // The TC job reads the answer and releases the transaction; a login job
@@ -336,7 +365,7 @@ void CTAJob_TC50::OnTcJobEnded(CTcJobEx* pTc) {
         std::lock_guard<std::recursive_mutex> guard(pTc->m_lock);
         nType = pTc->m_nErrType;
         nCode = pTc->m_nErrCode;
-        strText = pTc->m_szErrText;
+        strText = EngineTextOfTc(pTc->m_szErrText);
     }
     if (nType == TAERR_TYPE_NONE && (m_bDodad || m_nKind == kRawCall)) {
         std::string body;
@@ -397,7 +426,7 @@ void CTAJob_TC50::OnFinished() {
         Get("ErrType", &nType);
         Get("ErrCode", &nCode);
         Get("ErrInfo", &pszInfo);
-        pTc->SetErrorAndComplete(nType, nCode, "%s", pszInfo);
+        pTc->SetErrorAndComplete(nType, nCode, "%s", TcTextOfEngine(pszInfo).c_str());
     }
     pTc->DelRef();
 }

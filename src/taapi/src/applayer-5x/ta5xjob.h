@@ -6,7 +6,7 @@
 //   class                               TC job         request
 //   "CTAJob_TC50", "..._FuncCall"       function call  SubmitFunctionCall (kind 16)
 //   "CTAJob_TC50_DODAD"                 function call, answer as DODAD text
-//   "CTAJob_TC50_Login"                 login          the login steps
+//   "CTAJob_TC50_Login"                 login          QueryServerInfo (step 1)
 //   "CTAJob_TC50_Login_DODAD"           login, answer as DODAD text
 //   "CTAJob_TC50_RawCall"               raw call       SubmitRawCall (kind 14)
 //   "CTAJob_TC50_SimpCall"              simple call    SubmitSimpleCall (kind 15)
@@ -36,7 +36,8 @@
 // Result: "ErrType" 0 on success; 4 to 7 with the TC job's code and text
 // (4 the server's error answer, 5 and 6 negative return codes, 7 local
 // errors, among them "通讯错误或者客户机错误(type:code)。" for a transaction
-// the link could not carry and 10001 for a time-out).
+// the link could not carry and 10001 for a time-out). "ErrInfo" is GBK like
+// every engine text: the TC API's UTF-8 text is converted when the job ends.
 //
 // Thread-safety: as CTAJob; answers arrive on the link's I/O threads.
 #pragma once

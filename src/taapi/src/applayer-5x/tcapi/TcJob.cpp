@@ -135,7 +135,10 @@ CTcClient* CTcJob::GetClient() const {
 }
 
 CTcCliModel* CTcJob::GetCliModel() const {
-    return dynamic_cast<CTcCliModel*>(m_pCliModel);
+    if (m_pCliModel) return dynamic_cast<CTcCliModel*>(m_pCliModel);
+    // A job built without a model (the 5X family's) works with its client's.
+    CTcClient* pClient = GetClient();
+    return pClient ? pClient->GetCliModel() : nullptr;
 }
 
 BOOL CTcJob::SetParamSet(const CTcParameterSet* pParams) {
