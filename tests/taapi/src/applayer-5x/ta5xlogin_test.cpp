@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,12 @@ const std::string kOrderTakenGbk = "\xCE\xAF\xCD\xD0\xD2\xD1\xCC\xE1\xBD\xBB";
 
 class TA5XLogin : public ::testing::Test {
 protected:
+    // The TC account's server settings.
+    virtual CTcLoopbackOptions TcOptions() const { return CTcLoopbackOptions(); }
+
     void SetUp() override {
         ASSERT_TRUE(rig.started);
+        tcServer = std::make_unique<CTcLoopbackServer>(TcOptions());
         for (WORD func : kTcFunctions) {
             rig.server.SetHandler(func, [this](const CTAFrame& request) { return Bridge(request); });
         }
@@ -38,7 +43,7 @@ protected:
         const std::filesystem::path folder =
             std::filesystem::path(rig.fixture->home().path()) / "Certificate";
         std::filesystem::create_directories(folder);
-        const std::vector<BYTE> cert = tc.MakeCertificate();
+        const std::vector<BYTE> cert = tcServer->MakeCertificate();
         kivtest::writeFile((folder / "LOOPSEC.pfx").string(), std::string(cert.begin(), cert.end()));
         client = rig.OpenClient("CT_5X");
         ASSERT_NE(client, nullptr);
@@ -57,7 +62,7 @@ protected:
         packet.insert(packet.end(), request.m_body.begin(), request.m_body.end());
         CTALoopbackReply reply;
         std::vector<BYTE> answer;
-        if (!tc.AnswerPacket(packet, &answer)) {
+        if (!tcServer->AnswerPacket(packet, &answer)) {
             reply.m_kind = CTALoopbackReply::kClose;
             return reply;
         }
@@ -84,7 +89,8 @@ protected:
     }
 
     FamilyRig rig;
-    CTcLoopbackServer tc;
+    std::unique_ptr<CTcLoopbackServer> tcServer;
+    CTcLoopbackServer& tc() { return *tcServer; }
     IClient* client = nullptr;
 };
 
@@ -94,9 +100,9 @@ TEST_F(TA5XLogin, ALoginThenCallsOnTheAccount) {
     ASSERT_EQ(IntOf(login, "ErrType"), 0) << TextOf(login, "ErrInfo");
     login->Release();
     for (WORD func : {3002, 3006, 3007}) {
-        EXPECT_EQ(tc.GetRequestCount(func), 1) << "login step of " << func;
+        EXPECT_EQ(tc().GetRequestCount(func), 1) << "login step of " << func;
     }
-    EXPECT_EQ(tc.GetRequestCount(4000), 3) << "session, shareholder and bank lists";
+    EXPECT_EQ(tc().GetRequestCount(4000), 3) << "session, shareholder and bank lists";
 
     // Shareholder codes: every row of the account.
     IJob* job = rig.Run(client, "CTAJob_TC50_FuncCall", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
@@ -120,7 +126,7 @@ TEST_F(TA5XLogin, ALoginThenCallsOnTheAccount) {
     EXPECT_EQ(TextOf(job, "ErrInfo"), kOrderTakenGbk);
     EXPECT_EQ(Field(job, 146, 1), "1");
     job->Release();
-    const std::vector<CTcLoopbackOrder> orders = tc.GetOrders();
+    const std::vector<CTcLoopbackOrder> orders = tc().GetOrders();
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders[0].m_strCode, "600000");
     EXPECT_EQ(orders[0].m_strPrice, "10.50");
@@ -137,7 +143,7 @@ TEST_F(TA5XLogin, AWrongPasswordFailsWithTheServersTextInGbk) {
     EXPECT_TRUE(login->Get("ResultSet", &result));
     EXPECT_EQ(result, nullptr);
     login->Release();
-    EXPECT_EQ(tc.GetRequestCount(3007), 0) << "the login stops at the client check";
+    EXPECT_EQ(tc().GetRequestCount(3007), 0) << "the login stops at the client check";
 
     // The same link logs in with the right password afterwards.
     login = Login("111111");
@@ -152,6 +158,49 @@ TEST_F(TA5XLogin, ALocalTextOfTheTcApiArrivesInGbk) {
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(IntOf(job, "ErrType"), TAERR_TYPE_LOCAL);
     EXPECT_EQ(TextOf(job, "ErrInfo"), Gbk("系统重新连接中,可能存在通讯故障,必要时请退出客户端后重新登录(2)。"));
+    job->Release();
+}
+
+// Three shareholder codes two to a page, the answers' total claiming five.
+class TA5XPagedLogin : public TA5XLogin {
+protected:
+    CTcLoopbackOptions TcOptions() const override {
+        CTcLoopbackOptions options;
+        options.m_holders = {{1, "A1"}, {2, "B2"}, {1, "A3"}};
+        options.m_nHolderPageSize = 2;
+        options.m_nHolderTotalExtra = 2;
+        return options;
+    }
+};
+
+TEST_F(TA5XPagedLogin, AMultiPageCallGathersEveryPage) {
+    IJob* login = Login("111111");
+    ASSERT_NE(login, nullptr);
+    ASSERT_EQ(IntOf(login, "ErrType"), 0) << TextOf(login, "ErrInfo");
+    login->Release();
+
+    int before = tc().GetRequestCount(4000);
+    IJob* job = rig.Run(client, "CTAJob_TC50_MultiPageCall", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(IntOf(job, "ErrType"), 0) << TextOf(job, "ErrInfo");
+    EXPECT_EQ(tc().GetRequestCount(4000) - before, 3) << "pages of 2, 1 and 0 rows";
+    EXPECT_EQ(Field(job, 123, 1), "A1");
+    EXPECT_EQ(Field(job, 123, 2), "B2");
+    EXPECT_EQ(Field(job, 123, 3), "A3");
+    EXPECT_EQ(Field(job, 123, 4), "<no row>");
+    job->Release();
+
+    // The same as DODAD text: every code in the body.
+    before = tc().GetRequestCount(4000);
+    job = rig.Run(client, "CTAJob_TC50_MultiPageCall_DODAD", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(IntOf(job, "ErrType"), 0) << TextOf(job, "ErrInfo");
+    EXPECT_EQ(tc().GetRequestCount(4000) - before, 3);
+    const char* body = nullptr;
+    int length = 0;
+    job->Get("Body", &body, &length);
+    const std::string text(body ? body : "", static_cast<size_t>(length > 0 ? length : 0));
+    for (const char* code : {"A1", "B2", "A3"}) EXPECT_NE(text.find(code), std::string::npos) << text;
     job->Release();
 }
 
