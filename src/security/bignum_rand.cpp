@@ -18,19 +18,17 @@ constexpr int kMaxDrawBytes = 512;
 constexpr int kMaxDraws = 100;
 constexpr uint32_t kMaxSieveOffset = 0xFFFFFFFFu - 17863;
 
-// The first 2,048 primes, 2 to 17,863.
+// The first 2,048 primes, 2 to 17,863, by a sieve: cheap enough for every
+// compiler's limit on constant evaluation.
 constexpr std::array<uint16_t, kPrimeCount> MakePrimes() {
+    constexpr uint32_t kLimit = 17864;
+    std::array<bool, kLimit> composite{};
     std::array<uint16_t, kPrimeCount> primes{};
     int count = 0;
-    for (uint32_t n = 2; count < kPrimeCount; ++n) {
-        bool prime = true;
-        for (int i = 0; i < count && uint32_t{primes[i]} * primes[i] <= n; ++i) {
-            if (n % primes[i] == 0) {
-                prime = false;
-                break;
-            }
-        }
-        if (prime) primes[count++] = static_cast<uint16_t>(n);
+    for (uint32_t n = 2; n < kLimit && count < kPrimeCount; ++n) {
+        if (composite[n]) continue;
+        primes[count++] = static_cast<uint16_t>(n);
+        for (uint32_t m = n * n; m < kLimit; m += n) composite[m] = true;
     }
     return primes;
 }
