@@ -441,7 +441,7 @@ void CTALoopbackServer::Reply(Connection& c, const CTAFrame& request, const CTAL
     CTAFrame answer;
     answer.m_nKind = TA_FRAME_ANSWER;
     answer.m_dwTransId = request.m_dwTransId;
-    answer.m_wFuncNo = request.m_wFuncNo;
+    answer.m_wFuncNo = reply.m_wFuncNo ? reply.m_wFuncNo : request.m_wFuncNo;
     if (reply.m_kind == CTALoopbackReply::kError) {
         answer.m_wFuncNo = TA_FUNC_ERROR;
         answer.m_body = TABuildErrorAnswer(CTAErrorAnswer{reply.m_nErrCode, reply.m_strErrText});

@@ -48,6 +48,7 @@ struct CTALoopbackReply {
         kCut,     // send the first m_nCutAt bytes of the answer's packet, then close
     };
     Kind m_kind = kAnswer;
+    WORD m_wFuncNo = 0;  // of the answer (kAnswer, kCut); 0: the request's
     std::vector<BYTE> m_body;
     int m_nErrCode = 0;
     std::string m_strErrText;

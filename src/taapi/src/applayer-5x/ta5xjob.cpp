@@ -284,6 +284,9 @@ BOOL CTAJob_TC50::SendTalk(CTcJobEx* pJob, CSkepTransaction* pTrans, BOOL /*bHea
     return TRUE;
 }
 
+// An answer of another function than the request's goes to the TC job as it
+// is: its answer check turns an error notice into the server's error and
+// any other function into its own error.
 void CTAJob_TC50::OnLinkAnswer(std::uint64_t nSend, const CTAFrame* pAnswer,
                                const std::string& /*strError*/) {
     CSkepTransaction* pTrans = nullptr;
@@ -316,12 +319,6 @@ void CTAJob_TC50::OnLinkAnswer(std::uint64_t nSend, const CTAFrame* pAnswer,
         } else {
             pTc->SetErrorAndComplete(TAERR_TYPE_LOCAL, kErrPacket, "%s", "数据解包错误。");
         }
-        pTc->DelRef();
-        return;
-    } else if (pAnswer->m_wFuncNo != pTrans->m_wFuncID) {
-        pPeer->FreeTransaction(pTrans);
-        pTc->SetErrorAndComplete(TAERR_TYPE_LOCAL, TAERR_UNPACK, "%s",
-                                 "应答的功能号与请求不符。");
         pTc->DelRef();
         return;
     } else if (!pPeer->PutAnswer(pTrans, pAnswer->m_wFuncNo, pAnswer->m_body)) {

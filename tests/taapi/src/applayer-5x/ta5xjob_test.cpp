@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "taapi/src/applayer-5x/ta5x_support.h"
+#include "taapi/src/applayer-5x/tcapi/TcJob.h"
 #include "taapi/src/applayer-5x/tcapi/TcPacket.h"
 
 using namespace tatest;
@@ -89,7 +90,8 @@ TEST_P(TA5XRawCalls, EndAsTheServerAnswers) {
     const Step steps[] = {
         {kAnswer, 0, 0, "world"},
         {kServerError, TAERR_TYPE_SERVER, -42, "rejected"},
-        {kOtherFunction, TAERR_TYPE_LOCAL, TAERR_UNPACK, ""},
+        {kOtherFunction, TAERR_TYPE_LOCAL, TC_ERR_UNKNOWN_ANSWER,
+         Gbk("请求发生错误，但是错误通知协议因客户端版本过低而不能识别。")},
         {kSilent, TAERR_TYPE_LOCAL, TAERR_TIMEOUT, ""},
         {kDropMidAnswer, TAERR_TYPE_LOCAL, TAERR_NOT_CONNECTED, Gbk("通讯错误或者客户机错误(7:10004)。")},
     };

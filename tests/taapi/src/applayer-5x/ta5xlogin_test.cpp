@@ -20,8 +20,12 @@ using namespace kiv::taapi;
 
 namespace {
 
-// The TC functions a login and the calls after it use.
-constexpr WORD kTcFunctions[] = {3001, 3002, 3005, 3006, 3007, 3014, 3017, 3020, 4000};
+// A function the TC server does not serve: it answers with an error notice.
+constexpr WORD kUnservedFunction = 700;
+
+// The TC functions a login and the calls after it use, and the unserved one.
+constexpr WORD kTcFunctions[] = {3001, 3002, 3005, 3006, 3007, 3014, 3017, 3020, 4000,
+                                 kUnservedFunction};
 
 // The GBK bytes of "账号或密码错误" and "委托已提交".
 const std::string kWrongPasswordGbk = "\xD5\xCB\xBA\xC5\xBB\xF2\xC3\xDC\xC2\xEB\xB4\xED\xCE\xF3";
@@ -66,7 +70,8 @@ protected:
             reply.m_kind = CTALoopbackReply::kClose;
             return reply;
         }
-        EXPECT_EQ(TcGetWord(&answer[10]), request.m_wFuncNo) << "an answer of the request's function";
+        // The answer's own function: the request's, or an error notice.
+        reply.m_wFuncNo = TcGetWord(&answer[10]);
         reply.m_body.assign(answer.begin() + TC_ANS_HEADER_SIZE, answer.end());
         return reply;
     }
@@ -150,6 +155,23 @@ TEST_F(TA5XLogin, AWrongPasswordFailsWithTheServersTextInGbk) {
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(IntOf(login, "ErrType"), 0) << TextOf(login, "ErrInfo");
     login->Release();
+}
+
+TEST_F(TA5XLogin, AnErrorNoticeEndsACallWithTheServersCodeAndText) {
+    IJob* login = Login("111111");
+    ASSERT_NE(login, nullptr);
+    ASSERT_EQ(IntOf(login, "ErrType"), 0) << TextOf(login, "ErrInfo");
+    login->Release();
+
+    IJob* job = rig.Run(client, "CTAJob_TC50_RawCall", [](IJob* j) {
+        EXPECT_TRUE(j->Set("FuncID", kUnservedFunction));
+        EXPECT_TRUE(j->Set("ParamRaw", "x", 1));
+    });
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(IntOf(job, "ErrType"), TC_ERRTYPE_SERVER);
+    EXPECT_EQ(IntOf(job, "ErrCode"), 9999);
+    EXPECT_EQ(TextOf(job, "ErrInfo"), Gbk("不支持的功能"));
+    job->Release();
 }
 
 TEST_F(TA5XLogin, ALocalTextOfTheTcApiArrivesInGbk) {
