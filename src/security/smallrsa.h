@@ -4,10 +4,10 @@
 // nothing with the fixed-width big numbers.
 //
 // Numbers in the records are big-endian, right-aligned in their fields.
-// The generators seed and draw from the process-wide C library generator
-// (srand of the time in seconds, once per generation), so two generations in
-// the same second start from the same sequence, and calls from several threads interleave
-// their draws. Every secret intermediate is wiped before returning.
+// The generators draw the keys' random bytes from the operating system's
+// generator; only the primality test's witnesses come from the process-wide
+// C library generator, reseeded from the time at each generation. Every
+// secret intermediate is wiped before returning.
 #pragma once
 
 #include <cstdint>

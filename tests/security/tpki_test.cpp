@@ -174,10 +174,8 @@ TEST(TPKI, RoundTripOverEveryKeyTypeAndSize) {
     }
 }
 
-// Type 0 is left out: its generators seed the C library's generator from
-// the time in seconds, so two pairs made in one second are the same pair.
 TEST(TPKI, MismatchedPairsFailTheCheck) {
-    for (int type : {1, 2, 3, 4}) {
+    for (int type : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE(type);
         const int index = 0;
         Bytes pub1(kPublicSlot), priv1(kPrivateSlot), pub2(kPublicSlot), priv2(kPrivateSlot);
