@@ -12,7 +12,11 @@
 namespace {
 
 constexpr int kInUseBlockSize = 10;
-constexpr UINT kInUseBuckets = 1024;
+// Element addresses step by the element size and the pointer hash keeps
+// their low bits, so a power-of-two bucket count would put the elements of
+// large sizes into a few buckets; odd counts (this one and each doubling
+// plus one) spread them over all.
+constexpr UINT kInUseBuckets = 1021;
 // Keys per bucket past which the in-use set doubles its table: a fixed table
 // would make every allocation and release of a large heap walk a chain as
 // long as the heap is large (the XML store's shared heaps hold hundreds of
@@ -92,6 +96,9 @@ THeapList::THeapList(const char* pszName, int nType, int nInitBlocks, int nEleme
             m_nMaxCount = static_cast<int>(std::min<long long>(raised, INT_MAX));
         }
     }
+    // The set keeps its table and nodes while the heap lives: a heap whose
+    // last element comes back would otherwise free and remake them each time.
+    m_inUse.m_bAutoFree = false;
     m_inUse.InitHashTable(kInUseBuckets, true);
 }
 
@@ -166,7 +173,7 @@ void* THeapList::Alloc() {
     ++m_nUsedCount;
     m_inUse.Add(pElement);
     if (static_cast<UINT>(m_inUse.m_nCount) > kInUseLoad * m_inUse.m_nHashTableSize) {
-        m_inUse.Rehash(2 * m_inUse.m_nHashTableSize);
+        m_inUse.Rehash(2 * m_inUse.m_nHashTableSize + 1);
     }
     return pElement;
 }
