@@ -128,6 +128,36 @@ TEST(TA5XJobHook, EndsALoginStageBeforeTheStepItStopsAt) {
     }
 }
 
+TEST(TA5XJobHook, ALoginStageEndedAtTheHookRunsNoLaterStep) {
+    Model m;
+    CTcClient* client = m.model->CreateClient(0);
+    client->BindPeer(m.peer, client->GetLock());
+    client->SetState(TC_STATE_CONNECTING);
+    Carrier carrier;
+    carrier.peer = m.peer;
+    auto* job = new CTcJobEx(0, 100, 0, &carrier);
+    job->SetClientAndPeer(client, m.peer);
+    job->SetJobKind(TCJK_LOGIN);
+    job->SetStepRange(0, 2);
+    // Steps 1 and 2 answered: the sequence goes on at the step 3 hook.
+    job->SetStepNumber(2);
+    {
+        CAutoLock lock(client->GetLock());
+        job->RunLoginSteps();
+    }
+    EXPECT_TRUE(job->IsCompleted());
+    EXPECT_EQ(carrier.ended, 1);
+    EXPECT_EQ(carrier.errType, 0);
+    // The client check (step 5) is the next job's: it neither set its step
+    // text nor went to the carrier.
+    EXPECT_STREQ(job->GetStepText(), "");
+    EXPECT_EQ(carrier.sent, 0);
+    job->DetachCarrier();
+    job->DelRef();
+    client->BindPeer(nullptr, client->GetLock());
+    m.model->DestroyClient(client);
+}
+
 TEST(TA5XJobEx, WithoutCarrierARequestFailsTheJob) {
     Model m;
     CTcClient* client = m.model->CreateClient(0);

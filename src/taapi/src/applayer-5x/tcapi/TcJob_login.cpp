@@ -155,7 +155,7 @@ void CTcJob::RunLoginSteps() {
 }
 
 // The job callback at steps 3 and 12: TRUE when the sequence goes on at
-// once; FALSE when the hook failed the job or left it suspended.
+// once; FALSE when the hook ended the job or left it suspended.
 BOOL CTcJob::RunHookStep(int nStep) {
     CTcCliModel* pModel = GetCliModel();
     const int nHold = m_nHold;
@@ -164,6 +164,9 @@ BOOL CTcJob::RunHookStep(int nStep) {
         Complete();
         return FALSE;
     }
+    // A hook may also end the job successfully (a login stage that stops
+    // before this step): the later steps belong to another job.
+    if (IsCompleted()) return FALSE;
     if (m_nHold > nHold) {
         m_nStep = nStep;
         return FALSE;
