@@ -46,7 +46,8 @@ const FieldSpec kFields[] = {
 // The request structures and their fields, in row order.
 const std::vector<std::pair<WORD, std::vector<WORD>>> kStructs = {
     {98, {1236, 1237, 1238, 1239, 1248, 1214, 1303, 1216, 1206, 1203, 1251, 1235}},
-    {100, {120, 134, 125, 123, 138, 1248, 1214, 1303, 1216, 1206, 1203, 1251, 1235}},
+    {100, {120, 134, 125, 123, 138, 1248, 1214, 1303, 1216, 1206, 1203, 1251, 1235, 1236, 1237, 1238,
+           1239}},
     {112, {120, 134, 121, 125, 123, 138, 110, 1206, 1203, 1251, 1235}},
     {1122, {800, 120, 134, 110, 1206, 1203, 1251, 1207}},
     {908, {800, 120, 134, 110, 1206, 1203, 1251, 1207}},
@@ -363,8 +364,14 @@ BOOL CTcLoopbackServer::Answer(WORD wFunc, const std::vector<BYTE>& req, std::ve
         case 3014:
             a = DictPieceAnswer(req);
             return TRUE;
+        case 3013:
+        case 3019:
+            a = SimpleAnswer(req, wFunc);
+            return TRUE;
+        case 3018:
+        case 3021:
         case 4000:
-            a = FunctionAnswer(req);
+            a = FunctionAnswer(req, wFunc);
             return TRUE;
         default:
             // An error notice for what this server does not know.
@@ -528,18 +535,67 @@ std::vector<BYTE> CTcLoopbackServer::DictPieceAnswer(const std::vector<BYTE>& re
     return a;
 }
 
-std::vector<BYTE> CTcLoopbackServer::FunctionAnswer(const std::vector<BYTE>& req) {
-    std::vector<BYTE> a(TC_ANS_HEADER_SIZE, 0);
-    const WORD wFunc = req.size() >= 16 ? TcGetWord(&req[14]) : 0;
-    const DWORD dwLength = req.size() >= 43 ? TcGetDword(&req[39]) : 0;
+std::vector<BYTE> CTcLoopbackServer::SimpleAnswer(const std::vector<BYTE>& req, WORD wCallFunc) {
+    // 3019 requests carry a block behind the identity, its length at 41.
+    const DWORD b = wCallFunc == 3019 && req.size() > 41 ? req[41] : 0;
+    const WORD wFunc = req.size() >= 17 ? TcGetWord(&req[15]) : 0;
+    const DWORD dwLength = req.size() >= 44 + b ? TcGetDword(&req[40 + b]) : 0;
     CIXDict dict;
     dict.ImportDictFromBuf(m_dict.data(), static_cast<DWORD>(m_dict.size()), FALSE);
     std::vector<BYTE> record;
     const WORD wAnswer = static_cast<WORD>(wFunc + 1);
-    if (dwLength == 0 || req.size() < 43 + dwLength) {
+    if (dwLength == 0 || req.size() < 44 + b + dwLength) {
         record = IXAnswer(wAnswer, {120}, {}, -1, "请求格式错误");
     } else {
-        Request r(&dict, wFunc, &req[43], dwLength);
+        // A simple call names its account in the fields every simple call
+        // carries.
+        Request r(&dict, wFunc, &req[44 + b], dwLength);
+        if (!r.ok()) {
+            record = IXAnswer(wAnswer, {120}, {}, -1, "请求格式错误");
+        } else if (r.Get(1237) != m_options.m_strAccount ||
+                   r.Get(1238, TRUE) != m_options.m_strTradePassword ||
+                   r.Get(1239, TRUE) != m_options.m_strCommPassword) {
+            record = IXAnswer(wAnswer, {120}, {}, -11, "账号或密码错误");
+        } else if (wFunc == 100) {
+            record = LoginAnswer(FALSE);
+        } else {
+            record = IXAnswer(wAnswer, {120}, {}, -2, "不支持的功能");
+        }
+    }
+    return CallAnswer(wCallFunc == 3019, 4, record);
+}
+
+std::vector<BYTE> CTcLoopbackServer::CallAnswer(BOOL bBlock, DWORD dwSkip, const std::vector<BYTE>& record) {
+    std::vector<BYTE> a(TC_ANS_HEADER_SIZE, 0);
+    DWORD b = 0;
+    if (bBlock) {
+        a.resize(18, 0);
+        a[16] = 0;  // flags
+        a[17] = 2;  // block length
+        b = 2;
+    }
+    Put32(a, 16 + b + dwSkip, 0);
+    Put32(a, 20 + b + dwSkip, static_cast<DWORD>(record.size()));
+    PutBytes(a, 24 + b + dwSkip, record.data(), record.size());
+    return a;
+}
+
+std::vector<BYTE> CTcLoopbackServer::FunctionAnswer(const std::vector<BYTE>& req, WORD wCallFunc) {
+    // The block behind the identity: 32 bytes for 3018, its length at 40 for
+    // 3021.
+    DWORD b = 0;
+    if (wCallFunc == 3018) b = 32;
+    if (wCallFunc == 3021 && req.size() > 40) b = req[40];
+    const WORD wFunc = req.size() >= 16 ? TcGetWord(&req[14]) : 0;
+    const DWORD dwLength = req.size() >= 43 + b ? TcGetDword(&req[39 + b]) : 0;
+    CIXDict dict;
+    dict.ImportDictFromBuf(m_dict.data(), static_cast<DWORD>(m_dict.size()), FALSE);
+    std::vector<BYTE> record;
+    const WORD wAnswer = static_cast<WORD>(wFunc + 1);
+    if (dwLength == 0 || req.size() < 43 + b + dwLength) {
+        record = IXAnswer(wAnswer, {120}, {}, -1, "请求格式错误");
+    } else {
+        Request r(&dict, wFunc, &req[43 + b], dwLength);
         const BOOL bAccount = r.ok() && (r.Get(120) == m_options.m_strAccount || r.Get(800) == m_options.m_strAccount);
         const BOOL bPassword = r.ok() && r.Get(134, TRUE) == m_options.m_strTradePassword;
         if (!bAccount || !bPassword) {
@@ -595,10 +651,7 @@ std::vector<BYTE> CTcLoopbackServer::FunctionAnswer(const std::vector<BYTE>& req
             record = IXAnswer(wAnswer, {120}, {}, -2, "不支持的功能");
         }
     }
-    Put32(a, 16, 0);
-    Put32(a, 20, static_cast<DWORD>(record.size()));
-    PutBytes(a, 24, record.data(), record.size());
-    return a;
+    return CallAnswer(wCallFunc == 3021, 0, record);
 }
 
 std::vector<BYTE> CTcLoopbackServer::GetLastRequest(WORD wFuncID) const {

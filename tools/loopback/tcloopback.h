@@ -1,9 +1,11 @@
 // CTcLoopbackServer: the server side of the TC trading protocol on
 // 127.0.0.1, for the TC API's tests: the load requests (3000, 3010), the
 // login sequence (server information 3002, key negotiation 3005, client
-// check 3006, dictionary status 3007 and pieces 3014), the heartbeat (3001)
-// and function calls (4000) of session information 112, shareholder codes
-// 1122, bank list 908, order 202 and cancel 200 on one in-memory account.
+// check 3006, 3017 or 3020, dictionary status 3007 and pieces 3014), the
+// heartbeat (3001), function calls (4000, 3018, 3021) of session
+// information 112, shareholder codes 1122, bank list 908, order 202 and
+// cancel 200 on one in-memory account, and simple calls (3013, 3019) of
+// the identity check 100, which answers as the login does.
 // Requests without cipher and with or without zlib compression are served;
 // answers go out plain.
 //
@@ -113,7 +115,14 @@ private:
     std::vector<BYTE> LoginAnswer(BOOL bNested) const;
     std::vector<BYTE> DictStatusAnswer();
     std::vector<BYTE> DictPieceAnswer(const std::vector<BYTE>& body);
-    std::vector<BYTE> FunctionAnswer(const std::vector<BYTE>& body);
+    // A function call (4000, 3018, 3021) and a simple call (3013, 3019),
+    // whose request and answer shapes depend on the call's number.
+    std::vector<BYTE> FunctionAnswer(const std::vector<BYTE>& body, WORD wCallFunc);
+    std::vector<BYTE> SimpleAnswer(const std::vector<BYTE>& body, WORD wCallFunc);
+    // The answer of a call: the block (flags 0, length 2) when the call has
+    // one, dwSkip unread bytes, return code 0, the record's length and the
+    // record.
+    static std::vector<BYTE> CallAnswer(BOOL bBlock, DWORD dwSkip, const std::vector<BYTE>& record);
     void BuildDictionary();
 
     const CTcLoopbackOptions m_options;
