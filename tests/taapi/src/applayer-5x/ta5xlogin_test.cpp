@@ -3,101 +3,21 @@
 // a TC loopback server's account and answers with what it says.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "feature/ixcommon.h"
-#include "loopback/tcloopback.h"
-#include "support/files.h"
-#include "taapi/src/applayer-5x/ta5x_support.h"
+#include "taapi/src/applayer-5x/ta5x_tclogin_support.h"
 #include "taapi/src/applayer-5x/tcapi/TcJob.h"
-#include "taapi/src/applayer-5x/tcapi/TcPacket.h"
 
 using namespace tatest;
 using namespace kiv::taapi;
 
 namespace {
 
-// A function the TC server does not serve: it answers with an error notice.
-constexpr WORD kUnservedFunction = 700;
-
-// The TC functions a login and the calls after it use, and the unserved one.
-constexpr WORD kTcFunctions[] = {3001, 3002, 3005, 3006, 3007, 3014, 3017, 3020, 4000,
-                                 kUnservedFunction};
-
 // The GBK bytes of "账号或密码错误" and "委托已提交".
 const std::string kWrongPasswordGbk = "\xD5\xCB\xBA\xC5\xBB\xF2\xC3\xDC\xC2\xEB\xB4\xED\xCE\xF3";
 const std::string kOrderTakenGbk = "\xCE\xAF\xCD\xD0\xD2\xD1\xCC\xE1\xBD\xBB";
-
-class TA5XLogin : public ::testing::Test {
-protected:
-    // The TC account's server settings.
-    virtual CTcLoopbackOptions TcOptions() const { return CTcLoopbackOptions(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(rig.started);
-        tcServer = std::make_unique<CTcLoopbackServer>(TcOptions());
-        for (WORD func : kTcFunctions) {
-            rig.server.SetHandler(func, [this](const CTAFrame& request) { return Bridge(request); });
-        }
-        // The certificate that verifies the server's key, where the engine's
-        // TC model reads it when its first 5X client is made.
-        const std::filesystem::path folder =
-            std::filesystem::path(rig.fixture->home().path()) / "Certificate";
-        std::filesystem::create_directories(folder);
-        const std::vector<BYTE> cert = tcServer->MakeCertificate();
-        kivtest::writeFile((folder / "LOOPSEC.pfx").string(), std::string(cert.begin(), cert.end()));
-        client = rig.OpenClient("CT_5X");
-        ASSERT_NE(client, nullptr);
-    }
-
-    // The frame as the TC server's packet (plain, header, option area, body),
-    // answered by the TC server.
-    CTALoopbackReply Bridge(const CTAFrame& request) {
-        std::vector<BYTE> packet(TC_REQ_HEADER_SIZE, 0);
-        TcPutDword(&packet[1], request.m_dwTransId);
-        packet[5] = static_cast<BYTE>(request.m_option.size());
-        TcPutWord(&packet[6], static_cast<WORD>(request.m_body.size()));
-        TcPutWord(&packet[8], static_cast<WORD>(request.m_body.size()));
-        TcPutWord(&packet[10], request.m_wFuncNo);
-        packet.insert(packet.end(), request.m_option.begin(), request.m_option.end());
-        packet.insert(packet.end(), request.m_body.begin(), request.m_body.end());
-        CTALoopbackReply reply;
-        std::vector<BYTE> answer;
-        if (!tcServer->AnswerPacket(packet, &answer)) {
-            reply.m_kind = CTALoopbackReply::kClose;
-            return reply;
-        }
-        // The answer's own function: the request's, or an error notice.
-        reply.m_wFuncNo = TcGetWord(&answer[10]);
-        reply.m_body.assign(answer.begin() + TC_ANS_HEADER_SIZE, answer.end());
-        return reply;
-    }
-
-    IJob* Login(const char* tradePassword) {
-        return rig.Run(client, "CTAJob_TC50_Login", [&](IJob* j) {
-            EXPECT_TRUE(j->Set("ParamString", 120, "10001", 0));
-            EXPECT_TRUE(j->Set("ParamString", 134, tradePassword, 1));
-            EXPECT_TRUE(j->Set("ParamString", 138, "222222", 1));
-        });
-    }
-
-    // A text field of a row of a finished job's result set.
-    static std::string Field(IJob* job, WORD id, DWORD row) {
-        CIXCommon* result = nullptr;
-        if (!job->Get("ResultSet", &result) || result == nullptr) return "<none>";
-        if (!result->MoveToLine(row)) return "<no row>";
-        char value[256] = {};
-        return result->GetItemValueFromID(id, value, sizeof value) ? value : "<absent>";
-    }
-
-    FamilyRig rig;
-    std::unique_ptr<CTcLoopbackServer> tcServer;
-    CTcLoopbackServer& tc() { return *tcServer; }
-    IClient* client = nullptr;
-};
 
 TEST_F(TA5XLogin, ALoginThenCallsOnTheAccount) {
     IJob* login = Login("111111");
@@ -136,6 +56,36 @@ TEST_F(TA5XLogin, ALoginThenCallsOnTheAccount) {
     EXPECT_EQ(orders[0].m_strCode, "600000");
     EXPECT_EQ(orders[0].m_strPrice, "10.50");
     EXPECT_EQ(orders[0].m_strQuantity, "200");
+}
+
+TEST_F(TA5XLogin, ADodadLoginHandsTheLoginAnswerAsText) {
+    IJob* login = Login("111111", "CTAJob_TC50_Login_DODAD");
+    ASSERT_NE(login, nullptr);
+    ASSERT_EQ(IntOf(login, "ErrType"), 0) << TextOf(login, "ErrInfo");
+    // The login answer's row: the session value and the account's second
+    // text, as the server sent them.
+    EXPECT_EQ(Field(login, 1248, 1), "SESSION-10001");
+    const std::string text = Body(login);
+    for (const char* value : {"SESSION-10001", "X1"}) {
+        EXPECT_NE(text.find(value), std::string::npos) << value << " in " << text;
+    }
+    login->Release();
+    EXPECT_EQ(tc().GetRequestCount(3006), 1);
+
+    // The client is logged in: a call on the account goes through.
+    IJob* job = rig.Run(client, "CTAJob_TC50_FuncCall", [](IJob* j) { EXPECT_TRUE(j->Set("FuncID", 1122)); });
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(IntOf(job, "ErrType"), 0) << TextOf(job, "ErrInfo");
+    job->Release();
+}
+
+TEST_F(TA5XLogin, AFailedDodadLoginHasNoBody) {
+    IJob* login = Login("999999", "CTAJob_TC50_Login_DODAD");
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(IntOf(login, "ErrType"), TC_ERRTYPE_RETURN_NO);
+    EXPECT_EQ(IntOf(login, "ErrCode"), -11);
+    EXPECT_EQ(Body(login), "");
+    login->Release();
 }
 
 TEST_F(TA5XLogin, AWrongPasswordFailsWithTheServersTextInGbk) {
@@ -218,10 +168,7 @@ TEST_F(TA5XPagedLogin, AMultiPageCallGathersEveryPage) {
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(IntOf(job, "ErrType"), 0) << TextOf(job, "ErrInfo");
     EXPECT_EQ(tc().GetRequestCount(4000) - before, 3);
-    const char* body = nullptr;
-    int length = 0;
-    job->Get("Body", &body, &length);
-    const std::string text(body ? body : "", static_cast<size_t>(length > 0 ? length : 0));
+    const std::string text = Body(job);
     for (const char* code : {"A1", "B2", "A3"}) EXPECT_NE(text.find(code), std::string::npos) << text;
     job->Release();
 }
