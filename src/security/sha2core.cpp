@@ -96,22 +96,33 @@ void Compress(typename F::Word h[8], const std::uint8_t* p) {
     for (int i = 0; i < 16; ++i) w[i] = F::Load(p + sizeof(Word) * i);
     for (int i = 16; i < F::kRounds; ++i)
         w[i] = w[i - 16] + sigma(w[i - 15], F::kSigma0) + w[i - 7] + sigma(w[i - 2], F::kSigma1);
-    Word v[8];
-    std::copy(h, h + 8, v);
-    for (int i = 0; i < F::kRounds; ++i) {
-        auto& [a, b, c, d, e, f, g, hh] = v;
+    // Eight rounds per step with the roles of the working variables rotated
+    // by name instead of moving seven of them each round.
+    const auto round = [&w, &sum](Word a, Word b, Word c, Word& d, Word e, Word f, Word g, Word& hh,
+                            int i) {
         const Word t1 = hh + sum(e, F::kSum1) + (g ^ (e & (f ^ g))) + F::kK[i] + w[i];
-        const Word t2 = sum(a, F::kSum0) + ((a & b) | (c & (a | b)));
-        hh = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
+        d += t1;
+        hh = t1 + sum(a, F::kSum0) + ((a & b) | (c & (a | b)));
+    };
+    Word a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
+    for (int i = 0; i < F::kRounds; i += 8) {
+        round(a, b, c, d, e, f, g, hh, i);
+        round(hh, a, b, c, d, e, f, g, i + 1);
+        round(g, hh, a, b, c, d, e, f, i + 2);
+        round(f, g, hh, a, b, c, d, e, i + 3);
+        round(e, f, g, hh, a, b, c, d, i + 4);
+        round(d, e, f, g, hh, a, b, c, i + 5);
+        round(c, d, e, f, g, hh, a, b, i + 6);
+        round(b, c, d, e, f, g, hh, a, i + 7);
     }
-    for (int i = 0; i < 8; ++i) h[i] += v[i];
+    h[0] += a;
+    h[1] += b;
+    h[2] += c;
+    h[3] += d;
+    h[4] += e;
+    h[5] += f;
+    h[6] += g;
+    h[7] += hh;
 }
 
 void Compress256(std::uint32_t h[8], const std::uint8_t* p) { Compress<Sha256Family>(h, p); }
