@@ -10,12 +10,14 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <random>
 
 #include "feature/ixcommon.h"
 #include "feature/ixdict.h"
 #include "feature/polymer.h"
 #include "security/blowfish.h"
 #include "security/md5.h"
+#include "security/sessionrender.h"
 #include "security/tpki.h"
 #include "skepsock/skepclimodel.h"
 #include "skepsock/skepkeystore.h"
@@ -28,6 +30,11 @@ namespace {
 constexpr int kKeyType = 1;
 constexpr int kKeyIndex = 4;
 constexpr int kHashType = 7;
+// The key-exchange block of 3005 and the room for the session key's
+// envelope behind its length at 16 (the part list's size is at 534).
+constexpr std::size_t kExchangeBlock = 516;
+constexpr std::size_t kEnvelopeRoom = 534 - 18;
+constexpr std::size_t kSessionKeyLength = 16;
 
 // Fields of the dictionary: id and width.
 struct FieldSpec {
@@ -99,6 +106,39 @@ void EncipherBody(std::vector<BYTE>& packet) {
                           static_cast<std::uint32_t>(packet.size() - TC_ANS_HEADER_SIZE));
 }
 
+// Session keys are text: an RSA2 envelope gives back the bytes of each
+// block up to its first zero, and a block must stay below the modulus,
+// which a first byte under 0x80 ensures.
+std::vector<BYTE> MakeSessionKey() {
+    static const char kAlphabet[] =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+    std::vector<BYTE> key(kSessionKeyLength);
+    for (BYTE& b : key) b = static_cast<BYTE>(kAlphabet[pick(random)]);
+    return key;
+}
+
+// The session key enciphered for the public record of a key-exchange block
+// (key type at 0, key bits at 2, record length at 4, record at 6), so that
+// the client's private key opens it; empty when the block is unusable.
+std::vector<BYTE> SealSessionKey(const BYTE* pBlock, const std::vector<BYTE>& key) {
+    const int nType = TcGetWord(pBlock);
+    const std::size_t nPublic = TcGetWord(pBlock + 4);
+    if (nPublic == 0 || nPublic > kExchangeBlock - 6) return {};
+    // The envelope reads a whole key record: the public one sits in a
+    // zeroed slot of the size the client keeps it in.
+    std::vector<BYTE> publicKey(kSkepPublicSlot, 0);
+    std::memcpy(publicKey.data(), pBlock + 6, nPublic);
+    std::vector<BYTE> envelope(kEnvelopeRoom, 0);
+    std::memcpy(envelope.data(), key.data(), key.size());
+    const int n = TPKI::PublicEncrypt(nType, envelope.data(), static_cast<int>(key.size()),
+                                      static_cast<int>(envelope.size()), publicKey.data());
+    if (n <= 0) return {};
+    envelope.resize(static_cast<std::size_t>(n));
+    return envelope;
+}
+
 // An IX answer of the structure with tagged fields: rows of values in the
 // field order, a return line.
 std::vector<BYTE> IXAnswer(int nStruct, const std::vector<WORD>& fields,
@@ -147,6 +187,8 @@ private:
 struct CTcLoopbackServer::Connection {
     int m_hSocket = -1;
     std::atomic<bool> m_bClosed{false};
+    // Keyed by the 3005 answer; used by the connection's own thread only.
+    std::unique_ptr<TSessionRender> m_pSession;
     void Close() {
         if (!m_bClosed.exchange(true)) shutdown(m_hSocket, SHUT_RDWR);
     }
@@ -276,6 +318,33 @@ BOOL WriteFully(int hSocket, const BYTE* p, std::size_t n) {
     return TRUE;
 }
 
+// Deciphers a request body of the session cipher in place; *pnLength
+// becomes the plain length.
+BOOL OpenSessionBody(TSessionRender& session, BYTE* pBody, std::size_t* pnLength) {
+    const auto n = static_cast<std::uint32_t>(*pnLength);
+    const int plain = session.DecryptBuffer(pBody, n, nullptr, n);
+    if (plain < 0 || (plain == 0 && n != 0)) return FALSE;
+    *pnLength = static_cast<std::size_t>(plain);
+    return TRUE;
+}
+
+// Enciphers the body of an answer packet with the session cipher: the
+// cipher bits of byte 4 say so, the packed length becomes the enciphered
+// one and the unpacked length stays the plain one.
+BOOL SealSessionAnswer(TSessionRender& session, std::vector<BYTE>* pAnswer) {
+    std::vector<BYTE>& a = *pAnswer;
+    const auto n = static_cast<std::uint32_t>(a.size() - TC_ANS_HEADER_SIZE);
+    // Room for the padding of the last block and the length trailer.
+    const std::uint32_t room = n + 64;
+    a.resize(TC_ANS_HEADER_SIZE + room, 0);
+    const int sealed = session.EncryptBuffer(a.data() + TC_ANS_HEADER_SIZE, n, nullptr, room);
+    if (sealed <= 0 || sealed > 0xFFFF) return FALSE;
+    a.resize(TC_ANS_HEADER_SIZE + static_cast<std::size_t>(sealed));
+    a[4] = static_cast<BYTE>((a[4] & ~0xE0) | (TC_CIPHER_SESSION << TC_CIPHER_SHIFT));
+    TcPutWord(&a[12], static_cast<WORD>(sealed));
+    return TRUE;
+}
+
 }  // namespace
 
 void CTcLoopbackServer::Serve(std::shared_ptr<Connection> connection) {
@@ -286,29 +355,45 @@ void CTcLoopbackServer::Serve(std::shared_ptr<Connection> connection) {
         const BYTE bOptions = header[5];
         const WORD wPacked = TcGetWord(header + 6);
         const WORD wUnpacked = TcGetWord(header + 8);
-        const WORD wFunc = TcGetWord(header + 10);
         std::vector<BYTE> raw(bOptions + static_cast<std::size_t>(wPacked));
         if (!ReadFully(hSocket, raw.data(), raw.size())) break;
-        // Only plain requests are served.
-        if ((header[0] >> TC_CIPHER_SHIFT) != 0) break;
+        // Plain requests, and those of the session cipher once it is keyed.
+        const BYTE nCipher = static_cast<BYTE>(header[0] >> TC_CIPHER_SHIFT);
+        const BOOL bSession = nCipher == TC_CIPHER_SESSION && connection->m_pSession != nullptr;
+        if (nCipher != TC_CIPHER_NONE && !bSession) break;
+        // The body is compressed before it is enciphered.
+        std::size_t nBody = wPacked;
+        if (bSession && !OpenSessionBody(*connection->m_pSession, raw.data() + bOptions, &nBody)) {
+            break;
+        }
         std::vector<BYTE> request(header, header + sizeof header);
         request.insert(request.end(), raw.begin(), raw.begin() + bOptions);
         if (header[0] & TC_FLAG_COMPRESSED) {
             std::vector<BYTE> inflated(wUnpacked);
             uLongf n = wUnpacked;
-            if (uncompress(inflated.data(), &n, raw.data() + bOptions, wPacked) != Z_OK) break;
+            if (uncompress(inflated.data(), &n, raw.data() + bOptions, static_cast<uLong>(nBody)) !=
+                Z_OK) {
+                break;
+            }
             request.insert(request.end(), inflated.begin(), inflated.begin() + n);
         } else {
-            request.insert(request.end(), raw.begin() + bOptions, raw.end());
+            request.insert(request.end(), raw.begin() + bOptions, raw.begin() + bOptions + nBody);
         }
         std::vector<BYTE> answer;
-        if (!AnswerPacket(request, &answer)) break;
+        if (!AnswerPacket(request, &answer, connection.get())) break;
+        // An enciphered request is answered in the same cipher.
+        if (bSession && !SealSessionAnswer(*connection->m_pSession, &answer)) break;
         if (!WriteFully(hSocket, answer.data(), answer.size())) break;
     }
     connection->Close();
 }
 
 BOOL CTcLoopbackServer::AnswerPacket(const std::vector<BYTE>& request, std::vector<BYTE>* pAnswer) {
+    return AnswerPacket(request, pAnswer, nullptr);
+}
+
+BOOL CTcLoopbackServer::AnswerPacket(const std::vector<BYTE>& request, std::vector<BYTE>* pAnswer,
+                                     Connection* pConnection) {
     if (request.size() < TC_REQ_HEADER_SIZE) return FALSE;
     const WORD wFunc = TcGetWord(&request[10]);
     {
@@ -318,7 +403,7 @@ BOOL CTcLoopbackServer::AnswerPacket(const std::vector<BYTE>& request, std::vect
     }
     std::vector<BYTE>& answer = *pAnswer;
     WORD wAnswerFunc = wFunc;
-    if (!Answer(wFunc, request, &answer, &wAnswerFunc)) return FALSE;
+    if (!Answer(wFunc, request, &answer, &wAnswerFunc, pConnection)) return FALSE;
     if (answer.size() < TC_ANS_HEADER_SIZE) answer.resize(TC_ANS_HEADER_SIZE);
     std::memcpy(&answer[5], &request[1], 4);
     TcPutWord(&answer[10], wAnswerFunc);
@@ -329,20 +414,16 @@ BOOL CTcLoopbackServer::AnswerPacket(const std::vector<BYTE>& request, std::vect
 }
 
 BOOL CTcLoopbackServer::Answer(WORD wFunc, const std::vector<BYTE>& req, std::vector<BYTE>* pAnswer,
-                               WORD* pwAnswerFunc) {
+                               WORD* pwAnswerFunc, Connection* pConnection) {
     if (m_options.m_wDropOn != 0 && wFunc == m_options.m_wDropOn) return FALSE;
     std::vector<BYTE>& a = *pAnswer;
     a.assign(TC_ANS_HEADER_SIZE, 0);
     switch (wFunc) {
         case 3000:
-            Put32(a, 16, m_options.m_dwCurLoad);
-            Put32(a, 20, m_options.m_dwMaxLoad);
-            Put32(a, 24, m_options.m_bRefuse ? 1 : 0);
+            a = LoadAnswer(req, m_options.m_bRefuse ? 1 : 0);
             return TRUE;
         case 3010:
-            Put32(a, 16, m_options.m_dwCurLoad);
-            Put32(a, 20, m_options.m_dwMaxLoad);
-            Put32(a, 24, m_options.m_dwBackEndDelay);
+            a = LoadAnswer(req, m_options.m_dwBackEndDelay);
             return TRUE;
         case 3001:
             Put32(a, 16, 0);
@@ -351,8 +432,8 @@ BOOL CTcLoopbackServer::Answer(WORD wFunc, const std::vector<BYTE>& req, std::ve
             a = ConnectAnswer();
             return TRUE;
         case 3005:
-            a = NegotiateAnswer();
-            return TRUE;
+            a = NegotiateAnswer(req, pConnection);
+            return !a.empty();
         case 3006:
         case 3017:
         case 3020:
@@ -382,6 +463,23 @@ BOOL CTcLoopbackServer::Answer(WORD wFunc, const std::vector<BYTE>& req, std::ve
     }
 }
 
+std::vector<BYTE> CTcLoopbackServer::LoadAnswer(const std::vector<BYTE>& req, DWORD dwThird) const {
+    std::vector<BYTE> a(TC_ANS_HEADER_SIZE, 0);
+    Put32(a, 16, m_options.m_dwCurLoad);
+    Put32(a, 20, m_options.m_dwMaxLoad);
+    Put32(a, 24, dwThird);
+    if (m_options.m_bSessionCipher) {
+        // The extended information (a body of 89 bytes): the security kind
+        // at 98 must match the client's connect mode, which the request
+        // carries at 52; the first security option at 102 offers the
+        // private cipher.
+        a.resize(TC_ANS_HEADER_SIZE + 89, 0);
+        Put32(a, 98, req.size() >= 56 ? TcGetDword(&req[52]) : 1);
+        a[102] = m_options.m_bWithholdPrivateCipher ? 0 : 1;
+    }
+    return a;
+}
+
 std::vector<BYTE> CTcLoopbackServer::ConnectAnswer() {
     std::vector<BYTE> a(TC_ANS_HEADER_SIZE, 0);
     std::vector<BYTE> record(TC_CONNECT_ANSWER_HEAD, 0);
@@ -392,8 +490,13 @@ std::vector<BYTE> CTcLoopbackServer::ConnectAnswer() {
     record[17] = 1;
     record[18] = 1;
     record[25] = 2;
+    if (m_options.m_bCheckEnvelope) {
+        record[28] |= 0x04;
+        TcPutWord(&record[30], static_cast<WORD>(1u << 6));
+    }
     Parts parts;
-    const std::vector<BYTE> serverKey(64, 0x5A);
+    const std::vector<BYTE> serverKey =
+        m_options.m_bCheckEnvelope ? m_publicKey : std::vector<BYTE>(64, 0x5A);
     parts.Set(6, serverKey.data(), serverKey.size());
     if (!m_options.m_bNoSignature) {
         BYTE signature[512];
@@ -403,6 +506,11 @@ std::vector<BYTE> CTcLoopbackServer::ConnectAnswer() {
     }
     for (BYTE key : {31, 32, 45, 46, 47}) parts.Int(key, 1000u + key);
     parts.Int(43, m_options.m_dwCapabilities);
+    if (m_options.m_bCheckEnvelope || m_options.m_nKeyAlgorithm >= 0) {
+        const BYTE bAlgorithm =
+            static_cast<BYTE>(m_options.m_bCheckEnvelope ? kKeyType : m_options.m_nKeyAlgorithm);
+        parts.Set(42, &bAlgorithm, 1);
+    }
     const std::vector<BYTE> bytes = parts.Bytes();
     TcPutDword(&record[40], static_cast<DWORD>(bytes.size()));
     record.insert(record.end(), bytes.begin(), bytes.end());
@@ -411,9 +519,28 @@ std::vector<BYTE> CTcLoopbackServer::ConnectAnswer() {
     return a;
 }
 
-std::vector<BYTE> CTcLoopbackServer::NegotiateAnswer() {
+std::vector<BYTE> CTcLoopbackServer::NegotiateAnswer(const std::vector<BYTE>& req,
+                                                     Connection* pConnection) {
     std::vector<BYTE> a(TC_ANS_HEADER_SIZE, 0);
     Put16(a, 16, 0);
+    // Bit 0 at 30 says the 516-byte block at 36 carries the client's key.
+    const BOOL bExchange = req.size() >= 36 + kExchangeBlock && (TcGetDword(&req[30]) & 1) != 0 &&
+                           TcGetWord(&req[34]) == kExchangeBlock;
+    if (m_options.m_bSessionCipher && bExchange) {
+        if (m_options.m_bCheckEnvelope && !EnvelopeVerifies(req)) return {};
+        const std::vector<BYTE> key = MakeSessionKey();
+        std::vector<BYTE> envelope = SealSessionKey(&req[36], key);
+        if (envelope.empty()) return {};
+        if (m_options.m_bBadSessionKey) envelope.pop_back();
+        Put16(a, 16, static_cast<WORD>(envelope.size()));
+        PutBytes(a, 18, envelope.data(), envelope.size());
+        if (pConnection != nullptr) {
+            auto session = std::make_unique<TSessionRender>();
+            session->SetCipherType(m_options.m_nSessionCipherType);
+            if (!session->SetKey(key.data(), static_cast<int>(key.size()))) return {};
+            pConnection->m_pSession = std::move(session);
+        }
+    }
     Parts parts;
     parts.Set(15, m_dict.data(), m_dict.size());
     parts.Set(18, m_dict.data(), m_dict.size());
@@ -422,6 +549,22 @@ std::vector<BYTE> CTcLoopbackServer::NegotiateAnswer() {
     PutBytes(a, 538, bytes.data(), bytes.size());
     EncipherBody(a);
     return a;
+}
+
+BOOL CTcLoopbackServer::EnvelopeVerifies(const std::vector<BYTE>& req) const {
+    // The part list: its size at 600, the parts at 604.
+    if (req.size() < 604) return FALSE;
+    const DWORD n = TcGetDword(&req[600]);
+    if (n > req.size() - 604) return FALSE;
+    std::vector<BYTE> list(req.begin() + 604, req.begin() + 604 + n);
+    CPolymer parts;
+    if (!parts.Create(list.data(), n, n) || !parts.HasItem(3)) return FALSE;
+    const BYTE* pBlock = &req[36];
+    const std::size_t nPublic = TcGetWord(pBlock + 4);
+    if (TcGetWord(pBlock) != kKeyType || nPublic == 0 || nPublic > kExchangeBlock - 6) return FALSE;
+    return TPKI::VerifyWithPrivateKey(pBlock + 6, static_cast<int>(nPublic), parts.GetItemPtr(3),
+                                      static_cast<int>(parts.GetItemSize(3)), kKeyType,
+                                      m_privateKey.data(), kHashType, false);
 }
 
 std::vector<BYTE> CTcLoopbackServer::CheckAnswer(const std::vector<BYTE>& req, WORD wCheckFunc) {

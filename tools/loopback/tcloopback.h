@@ -7,7 +7,11 @@
 // cancel 200 on one in-memory account, and simple calls (3013, 3019) of
 // the identity check 100, which answers as the login does.
 // Requests without cipher and with or without zlib compression are served;
-// answers go out plain.
+// answers go out plain. With the session cipher on, the server also does
+// the server side of cipher mode 1: it offers the private cipher in its load
+// answer, answers a 3005 key-exchange block with a session key enciphered
+// for the client's public key, and then deciphers the requests of cipher
+// mode 1 on that connection and enciphers their answers.
 //
 // The server holds one dictionary (the fields and structures of those
 // functions) that it hands out as the login and function dictionaries, and
@@ -62,6 +66,32 @@ struct CTcLoopbackOptions {
     DWORD m_dwCapabilities = 0;
     // The firm tag of the connect answer (the certificate's name).
     std::string m_strFirmTag = "LOOPSEC";
+    // Cipher mode 1: the load answers (3000, 3010) carry the extended
+    // information, with the connect mode the request names as the security
+    // kind and the private cipher offered (first security option 1); a 3005
+    // key-exchange block gets a session key enciphered for its public key.
+    BOOL m_bSessionCipher = FALSE;
+    // The session cipher's type (TSessionRender), the one the client model
+    // keys its connections with.
+    int m_nSessionCipherType = 9;
+    // The session key's envelope goes out one byte short, so the client's
+    // private key cannot open it.
+    BOOL m_bBadSessionKey = FALSE;
+    // The extended load answer leaves the first security option 0: the
+    // private cipher is not offered.
+    BOOL m_bWithholdPrivateCipher = FALSE;
+    // The key algorithm the connect answer names (part 42; -1 names none,
+    // which the client takes as 0): the kind of the key pair the client
+    // exchanges, and so of the session key's envelope.
+    int m_nKeyAlgorithm = -1;
+    // The connect answer announces the part list of 3005 (record byte 28
+    // bit 2, server option 6), names key algorithm 1 and carries the
+    // server's own public key (part 6) instead of a stand-in, so that a
+    // client that requires the certificate check signs its public record
+    // for that key (3005 part 3). With the session cipher on, a key
+    // exchange without that signature, or with one the server's private key
+    // does not verify, drops the connection.
+    BOOL m_bCheckEnvelope = FALSE;
 };
 
 // One order of the account.
@@ -91,26 +121,36 @@ public:
     const std::vector<BYTE>& GetDictionary() const { return m_dict; }
     // The certificate file (".pfx") that verifies the server key's signature.
     std::vector<BYTE> MakeCertificate() const;
-    // The body of the last request of a function number, as it arrived
-    // (behind the 12-byte header, decompressed); empty when none came.
+    // The last request of a function number: its 12-byte header as it
+    // arrived (byte 0 keeps the cipher and compression bits), then its body
+    // deciphered and decompressed; empty when none came.
     std::vector<BYTE> GetLastRequest(WORD wFuncID) const;
     int GetRequestCount(WORD wFuncID) const;
     std::vector<CTcLoopbackOrder> GetOrders() const;
     // Serves one plain request packet (12-byte header, option area, body)
     // that reached the server some other way than its own connections: the
     // whole answer packet, the request's id echoed. FALSE where a connection
-    // would be dropped.
+    // would be dropped. A session key made here is kept by no connection.
     BOOL AnswerPacket(const std::vector<BYTE>& request, std::vector<BYTE>* pAnswer);
 
 private:
     struct Connection;
     void AcceptLoop();
     void Serve(std::shared_ptr<Connection> connection);
+    // pConnection (may be null) receives the session key 3005 makes.
+    BOOL AnswerPacket(const std::vector<BYTE>& request, std::vector<BYTE>* pAnswer,
+                      Connection* pConnection);
     // The answer body of a request, or FALSE to drop the connection.
     BOOL Answer(WORD wFuncID, const std::vector<BYTE>& body, std::vector<BYTE>* pAnswer,
-                WORD* pwAnswerFunc);
+                WORD* pwAnswerFunc, Connection* pConnection);
+    std::vector<BYTE> LoadAnswer(const std::vector<BYTE>& req, DWORD dwThird) const;
     std::vector<BYTE> ConnectAnswer();
-    std::vector<BYTE> NegotiateAnswer();
+    // Empty (the connection is dropped) for a key-exchange block the server
+    // cannot use.
+    std::vector<BYTE> NegotiateAnswer(const std::vector<BYTE>& req, Connection* pConnection);
+    // The 3005 request's part 3 verifies as its public record signed for
+    // the server's key.
+    BOOL EnvelopeVerifies(const std::vector<BYTE>& req) const;
     std::vector<BYTE> CheckAnswer(const std::vector<BYTE>& body, WORD wCheckFunc);
     std::vector<BYTE> LoginAnswer(BOOL bNested) const;
     std::vector<BYTE> DictStatusAnswer();
