@@ -474,7 +474,10 @@ std::vector<BYTE> CTcLoopbackServer::LoadAnswer(const std::vector<BYTE>& req, DW
         // carries at 52; the first security option at 102 offers the
         // private cipher.
         a.resize(TC_ANS_HEADER_SIZE + 89, 0);
-        Put32(a, 98, req.size() >= 56 ? TcGetDword(&req[52]) : 1);
+        const DWORD dwKind = m_options.m_nSecurityKind >= 0 ? static_cast<DWORD>(m_options.m_nSecurityKind)
+                             : req.size() >= 56                 ? TcGetDword(&req[52])
+                                                                : 1;
+        Put32(a, 98, dwKind);
         a[102] = m_options.m_bWithholdPrivateCipher ? 0 : 1;
     }
     return a;

@@ -80,6 +80,9 @@ struct CTcLoopbackOptions {
     // The extended load answer leaves the first security option 0: the
     // private cipher is not offered.
     BOOL m_bWithholdPrivateCipher = FALSE;
+    // The security kind the extended load answer states (-1: the connect
+    // mode the request names).
+    int m_nSecurityKind = -1;
     // The key algorithm the connect answer names (part 42; -1 names none,
     // which the client takes as 0): the kind of the key pair the client
     // exchanges, and so of the session key's envelope.

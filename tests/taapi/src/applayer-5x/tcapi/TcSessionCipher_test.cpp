@@ -2,8 +2,9 @@
 // offers the private cipher, 3005 carries the client's key-exchange block
 // and brings back the session key enciphered for it, and every later
 // request and answer goes through the session cipher. Also: an envelope the
-// client cannot open, a load answer that withholds the private cipher, the
-// certificate check's signed public record, and every key kind.
+// client cannot open, a load answer that withholds the private cipher or
+// states another security kind, the certificate check's signed public
+// record, and every key kind.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,6 +111,21 @@ TEST_F(SessionCipherTest, ASessionKeyThatDoesNotDecryptFailsTheLogin) {
     CTcLoopbackServer& server = *servers[0];
     EXPECT_EQ(server.GetRequestCount(3005), 1);
     EXPECT_EQ(server.GetRequestCount(3006), 0) << "the sequence stops at the key exchange";
+    job->DelRef();
+}
+
+TEST_F(SessionCipherTest, ALoadAnswerOfAnotherSecurityKindIsRefused) {
+    CTcLoopbackOptions options;
+    options.m_bSessionCipher = TRUE;
+    options.m_nSecurityKind = 0;  // a kind the client's connect mode does not take
+    StartServer(options);
+    model->m_bCipherMode = 1;
+    CTcJob* job = Login();
+    EXPECT_EQ(job->m_nErrType, SKEP_ERR_LOCAL);
+    EXPECT_EQ(job->m_nErrCode, TC_ERR_CONNECT_FAILED);
+    EXPECT_STREQ(job->m_szErrText, "SSL通道模式不正确,请检查服务器配置。");
+    EXPECT_EQ(client->GetTcPeer(), nullptr);
+    EXPECT_EQ(servers[0]->GetRequestCount(3005), 0) << "no login step goes out";
     job->DelRef();
 }
 
