@@ -24,7 +24,11 @@
 // own timer thread, which exists only when Public/RunThreadTime is 1. A timer
 // is due when the time in whole seconds (AppClockNowSeconds) exceeds its last
 // run by more than its interval. A timer may add or kill timers from its own
-// OnTimer; a killed timer stays removed.
+// OnTimer; a killed timer stays removed. The tables' locks are not held while
+// a timer runs, since services add and kill timers from engine threads while
+// holding locks their timers take; instead KillTimer from another thread
+// waits until a call of that timer in progress has returned, so its object
+// may go once KillTimer returns.
 //
 // The session layer is built on the core: the constructor takes the creator
 // of the session manager and the registrar of the utility services, both of
@@ -38,9 +42,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SessionManager/appcore/DataModel.h"
@@ -137,9 +143,16 @@ private:
     void CreateStartServices(bool bHQRightCtrl);
     void LoadClusterHosts();
     bool CheckClusterHost(const char* pszClusterID, const char* pszHostID, bool bBalance);
+    // The timer of a table whose OnTimer runs now (0: none) and the thread
+    // running it.
+    struct TimerRun {
+        DWORD dwID = 0;
+        std::thread::id thread;
+    };
+
     // Runs the due timers of a table, tolerating timers that add or kill
     // timers while they run.
-    void RunDueTimers(std::map<DWORD, TimerEntry>& table, CRITICAL_SECTION* pLock);
+    void RunDueTimers(std::map<DWORD, TimerEntry>& table, CRITICAL_SECTION* pLock, TimerRun& run);
     static void* TimerThreadProc(void* pArg);
     // A text setting of the system configuration's section Public.
     void ReadPublicString(const char* pszKey, char* pszBuffer, int nSize, int nMaxChars);
@@ -174,6 +187,9 @@ private:
     std::map<DWORD, TimerEntry> m_mapHostTimers;
     std::map<DWORD, TimerEntry> m_mapThreadTimers;
     CRITICAL_SECTION m_lockThreadTimer;
+    TimerRun m_runHost;    // under m_lockHostTimer
+    TimerRun m_runThread;  // under m_lockThreadTimer
+    std::condition_variable_any m_timerDone;
     char m_szUserPath[256] = {};
     char m_szHQCfgPath[256] = {};
     char m_szSystemFilePath[256] = {};

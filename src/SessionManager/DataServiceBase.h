@@ -30,6 +30,7 @@
 // the session or the handlers are called.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <unordered_map>
@@ -98,7 +99,8 @@ protected:
     std::int64_t m_nCallerData = 0;    // for derived services
     kiv::mobile::ISession* m_pISession = nullptr;  // one reference held
     // The request number of the current request; local answers carry it.
-    std::uint64_t m_nReqNo = 0;
+    // Options set it from the host's and engine threads alike.
+    std::atomic<std::uint64_t> m_nReqNo{0};
     int m_nJobType = 5;
     char m_szRequest[32] = {};
     char m_szServiceName[32] = {};

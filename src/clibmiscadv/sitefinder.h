@@ -8,7 +8,9 @@
 // exception flags clear and back-end delay, maximum and current load not -1
 // with GetMetric, and returns the index of the lowest metric (the first of
 // equal ones), or -1. Probes still running go on until SafeClose (or the
-// destructor) cancels their connections and waits for them.
+// destructor) cancels their connections and waits for them. They call the
+// probe's virtual functions, so a derived finder that overrides them calls
+// SafeClose in its own destructor.
 //
 // The base probe is the connection itself: a site that accepts has answered,
 // its delay is the time the connection took. Derived finders send and read

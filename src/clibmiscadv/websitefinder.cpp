@@ -6,7 +6,9 @@
 
 CWebSiteFinder::CWebSiteFinder() = default;
 
-CWebSiteFinder::~CWebSiteFinder() = default;
+// Probes still running call this class's probe: they end before its part
+// of the object does.
+CWebSiteFinder::~CWebSiteFinder() { SafeClose(); }
 
 BOOL CWebSiteFinder::Init(const IConnectParamSource* pCliModel, const char* lpszPath,
                           const char* lpszHostHeader, const char* lpszExtraHeader) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <mutex>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -209,6 +212,69 @@ TEST_F(AppCoreTest, TimersMayKillAndAddTimersWhileTheyRun) {
     EXPECT_EQ(self.runs, std::vector<DWORD>{idSelf});
     EXPECT_TRUE(victim.runs.empty());
     EXPECT_EQ(added.runs.size(), 1u);
+}
+
+// A service's engine thread adds a timer while it holds the service's lock,
+// and the service's own timer waits for that lock: neither may wait for the
+// other.
+TEST_F(AppCoreTest, ATimerWaitingForALockDoesNotBlockAddTimerFromItsHolder) {
+    kivtest::FakeClock clock(1000000);
+    ASSERT_EQ(Init(), 0);
+    std::mutex serviceLock;
+    std::promise<void> entered;
+    CountingTimer waiting, added;
+    waiting.onRun = [&](DWORD) {
+        entered.set_value();
+        std::lock_guard<std::mutex> lock(serviceLock);
+    };
+    Core().AddTimer(0, &waiting, true);
+    clock.set(1002000);
+    std::unique_lock<std::mutex> held(serviceLock);
+    std::future<void> tick = std::async(std::launch::async, [&] { Core().OnTimer(); });
+    entered.get_future().wait();
+    std::future<DWORD> add =
+        std::async(std::launch::async, [&] { return Core().AddTimer(0, &added, true); });
+    if (add.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "AddTimer waits for the running timer, which waits for its caller";
+        std::abort();
+    }
+    EXPECT_NE(add.get(), 0u);
+    held.unlock();
+    tick.get();
+    EXPECT_EQ(waiting.runs.size(), 1u);
+}
+
+// Once KillTimer returns, the timer's object may go: a call of it in progress
+// on another thread has returned.
+TEST_F(AppCoreTest, KillTimerFromAnotherThreadWaitsForACallInProgress) {
+    kivtest::FakeClock clock(1000000);
+    ASSERT_EQ(Init(), 0);
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> returned{false};
+    CountingTimer timer;
+    timer.onRun = [&](DWORD) {
+        entered.set_value();
+        released.wait();
+        returned = true;
+    };
+    const DWORD id = Core().AddTimer(0, &timer, true);
+    clock.set(1002000);
+    std::future<void> tick = std::async(std::launch::async, [&] { Core().OnTimer(); });
+    entered.get_future().wait();
+    std::future<bool> kill = std::async(std::launch::async, [&] {
+        Core().KillTimer(id);
+        return returned.load();
+    });
+    // A KillTimer that does not wait comes back at once, before the release.
+    kill.wait_for(std::chrono::milliseconds(200));
+    release.set_value();
+    EXPECT_TRUE(kill.get()) << "KillTimer returned while the timer still ran";
+    tick.get();
+    clock.set(1004000);
+    Core().OnTimer();
+    EXPECT_EQ(timer.runs.size(), 1u);
 }
 
 TEST_F(AppCoreTest, OwnTimerThreadRunsThreadTickedTimers) {

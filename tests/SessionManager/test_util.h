@@ -3,6 +3,7 @@
 // configuration notifications it sees.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,8 +54,9 @@ public:
     void advanceSeconds(int n) { now() += static_cast<std::int64_t>(n) * 1000; }
 
 private:
-    static std::int64_t& now() {
-        static std::int64_t s_now = 0;
+    // Read by the core's timer thread and logger too.
+    static std::atomic<std::int64_t>& now() {
+        static std::atomic<std::int64_t> s_now{0};
         return s_now;
     }
     static std::int64_t read() { return now(); }

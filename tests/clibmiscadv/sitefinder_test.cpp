@@ -99,6 +99,9 @@ TEST(SiteFinder, SiteSlowerThanTheTimeOutIsNotScoredAndIsCancelled) {
 
 // A finder that is content with one answer and prefers sites by weight.
 class OneAnswerFinder : public CWebSiteFinder {
+public:
+    ~OneAnswerFinder() override { SafeClose(); }
+
 protected:
     int GetWantAckNum() override { return 1; }
     int GetMetric(const CSiteEntry& site, const CSiteProbe&) override {

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -178,7 +179,18 @@ protected:
         char message[128];
         ASSERT_TRUE(model_.Startup(message, sizeof(message))) << message;
     }
-    void TearDown() override { model_.Shutdown(); }
+    void TearDown() override {
+        peers_.clear();
+        model_.Shutdown();
+    }
+
+    // A connection of the model that lives until tear-down and goes through
+    // its count: the heartbeat thread may hold a reference to any registered
+    // connection for a moment, so none lives on a test's stack.
+    CSkepPeer& NewPeer() {
+        peers_.emplace_back(new CSkepPeer(&model_));
+        return *peers_.back();
+    }
 
     // A talking transaction with a body.
     CSkepTransaction* Talk(CSkepPeer* peer, std::uint16_t func, const std::string& body,
@@ -192,6 +204,12 @@ protected:
 
     CSysRSManager rs_;
     CSkepCliModel model_{&rs_};
+
+private:
+    struct PeerRelease {
+        void operator()(CSkepPeer* peer) const { peer->DelRef(); }
+    };
+    std::vector<std::unique_ptr<CSkepPeer, PeerRelease>> peers_;
 };
 
 }  // namespace skeptest

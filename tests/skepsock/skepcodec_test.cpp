@@ -74,7 +74,8 @@ TEST_F(SkepCodecTest, EveryCipherModeAndCompressionRoundTrips) {
         {0, 2, 5000, -1},  {1, 2, 5000, -1},     {2, 2, 5000, -1}, {3, 2, 5000, -1},
         {2, 2, 70000, -1}, {3, 0, 70000, 70032},
     };
-    CSkepPeer sender(&model_), receiver(&model_);
+    CSkepPeer& sender = NewPeer();
+    CSkepPeer& receiver = NewPeer();
     ShareSessionKey(sender, receiver);
     for (const CodecRow& row : rows) {
         SCOPED_TRACE(::testing::Message() << "mode " << row.cipherMode << " compress "
@@ -111,7 +112,7 @@ TEST_F(SkepCodecTest, EveryCipherModeAndCompressionRoundTrips) {
 }
 
 TEST_F(SkepCodecTest, CompressionFollowsTheModeTheMinimumAndTheForceFlag) {
-    CSkepPeer peer(&model_);
+    CSkepPeer& peer = NewPeer();
     peer.m_nCompressMode = 1;
     peer.m_dwCompressMin = 1024;
     struct {
@@ -130,7 +131,7 @@ TEST_F(SkepCodecTest, CompressionFollowsTheModeTheMinimumAndTheForceFlag) {
 }
 
 TEST_F(SkepCodecTest, NoCipherFlagSendsThePlainBody) {
-    CSkepPeer peer(&model_);
+    CSkepPeer& peer = NewPeer();
     peer.m_nCipherMode = 2;
     peer.m_nCompressMode = 0;
     CSkepTransaction* trans = Talk(&peer, 1, "plain text please");
@@ -143,7 +144,7 @@ TEST_F(SkepCodecTest, NoCipherFlagSendsThePlainBody) {
 }
 
 TEST_F(SkepCodecTest, DamagedPacketsAreRefused) {
-    CSkepPeer peer(&model_);
+    CSkepPeer& peer = NewPeer();
     peer.m_nCompressMode = 2;
     CSkepTransaction* trans = Talk(&peer, 9, std::string(300, 'x'));
     ASSERT_TRUE(peer.Encode(trans, trans->m_pReqMsg));
@@ -187,7 +188,7 @@ TEST_F(SkepCodecTest, DamagedPacketsAreRefused) {
 }
 
 TEST_F(SkepCodecTest, CheckPacketAsksForTheHeaderThenTheWholePacket) {
-    CSkepPeer peer(&model_);
+    CSkepPeer& peer = NewPeer();
     std::string frame = skeptest::MakeFrame(5, 6, "twelve bytes");
     const auto* bytes = reinterpret_cast<const BYTE*>(frame.data());
     EXPECT_EQ(peer.CheckPacket(bytes, 0), 20u);
@@ -205,7 +206,7 @@ TEST_F(SkepCodecTest, DefaultPeerKeyIsTheNamedSettingWithItsPinnedDefault) {
     EXPECT_EQ(std::strlen(CSkepCliModel::kDefaultPeerKey), 13u);
     EXPECT_STREQ(model_.GetDefaultPeerKey(), "kiv-skep-peer");
     // A new connection enciphers mode 2 under that key.
-    CSkepPeer peer(&model_);
+    CSkepPeer& peer = NewPeer();
     BYTE block[8] = {'k', 'i', 'v', 'b', 'l', 'o', 'c', 'k'};
     BYTE expected[8];
     std::memcpy(expected, block, 8);
@@ -216,7 +217,7 @@ TEST_F(SkepCodecTest, DefaultPeerKeyIsTheNamedSettingWithItsPinnedDefault) {
     EXPECT_EQ(0, std::memcmp(block, expected, 8));
     // Set otherwise, new connections take the new key; empty restores it.
     model_.SetDefaultPeerKey("another key");
-    CSkepPeer other(&model_);
+    CSkepPeer& other = NewPeer();
     BYTE again[8] = {'k', 'i', 'v', 'b', 'l', 'o', 'c', 'k'};
     ASSERT_TRUE(other.BlowfishEncrypt(again, 8));
     EXPECT_NE(0, std::memcmp(again, expected, 8));
@@ -227,7 +228,7 @@ TEST_F(SkepCodecTest, DefaultPeerKeyIsTheNamedSettingWithItsPinnedDefault) {
 }
 
 TEST_F(SkepCodecTest, ServerPublicKeyKeepsAtMost1024BytesAndItsDigest) {
-    CSkepPeer peer(&model_);
+    CSkepPeer& peer = NewPeer();
     ASSERT_TRUE(peer.SetServerPublicKey(reinterpret_cast<const BYTE*>("abc"), 3));
     // MD5("abc"), RFC 1321.
     const BYTE abc[16] = {0x90, 0x01, 0x50, 0x98, 0x3c, 0xd2, 0x4f, 0xb0,
@@ -247,7 +248,7 @@ TEST_F(SkepCodecTest, ServerPublicKeyKeepsAtMost1024BytesAndItsDigest) {
 }
 
 TEST_F(SkepCodecTest, KeyExchangeBlockAndEnvelope) {
-    CSkepPeer peer(&model_);
+    CSkepPeer& peer = NewPeer();
     BYTE block[516];
     EXPECT_FALSE(peer.BuildKeyExchange(block, nullptr, nullptr)) << "no local key pair yet";
     BYTE pub[1024], priv[3072], serverPub[1024], serverPriv[3072];

@@ -217,7 +217,7 @@ TEST_F(KeyStoreTest, KeyPairIsMadeOnceAndThenLoadedFromTheRegistry) {
 
 TEST_F(KeyStoreTest, KeyFileOfAConnectionIsCreatedThenReused) {
     std::string path = dir_.file("local.key");
-    CSkepPeer first(&model_);
+    CSkepPeer& first = NewPeer();
     ASSERT_TRUE(first.SetPKIParams(2, 2, 0, 0, 0, 0, 0, path.c_str()));
     DWORD length = 0;
     BYTE* file = ReadFileToBuffer(path.c_str(), &length);
@@ -233,7 +233,7 @@ TEST_F(KeyStoreTest, KeyFileOfAConnectionIsCreatedThenReused) {
                                  CSkepCliModel::kDefaultPeerKey, pub, &n, priv, &m));
     EXPECT_FALSE(clibOpenKeyPair(sealed.data(), static_cast<int>(sealed.size()), 2, 2, "other", pub,
                                  &n, priv, &m));
-    CSkepPeer second(&model_);
+    CSkepPeer& second = NewPeer();
     ASSERT_TRUE(second.SetPKIParams(2, 2, 0, 0, 0, 0, 0, path.c_str()));
     file = ReadFileToBuffer(path.c_str(), &length);
     EXPECT_TRUE(std::vector<BYTE>(file, file + length) == sealed) << "the file is not rewritten";

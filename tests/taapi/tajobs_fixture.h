@@ -39,6 +39,12 @@ public:
             EngineXml(engineAttrs, ClusterXml(100, {Host(1, server_.GetPort())})));
         client_ = f_->Client(100);
     }
+    // The engine goes first, then the server's thread, before the handlers
+    // that thread calls are destroyed.
+    ~JobsServer() {
+        f_.reset();
+        server_.Stop();
+    }
 
     CTALoopbackServer& server() { return server_; }
     CTALoopbackJobs& jobs() { return jobs_; }

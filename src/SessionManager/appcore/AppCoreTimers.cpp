@@ -1,5 +1,7 @@
 // The core's timers: the host-ticked table run by OnTimer and the
 // thread-ticked table run by the core's own timer thread.
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "SessionManager/AppCore.h"
@@ -17,36 +19,66 @@ DWORD CAppCore::AddTimer(int nIntervalSeconds, IMBTimer* pTimer, bool bHostTicke
     return dwID;
 }
 
+namespace {
+
+// A table lock as the standard library's lockable, for waiting on it.
+class TableLock {
+public:
+    explicit TableLock(CRITICAL_SECTION* pLock) : m_pLock(pLock) {}
+    void lock() { EnterCriticalSection(m_pLock); }
+    void unlock() { LeaveCriticalSection(m_pLock); }
+
+private:
+    CRITICAL_SECTION* m_pLock;
+};
+
+}  // namespace
+
 int CAppCore::KillTimer(DWORD dwTimerID) {
-    {
-        CAutoLock lock(&m_lockHostTimer);
-        m_mapHostTimers.erase(dwTimerID);
+    const std::thread::id self = std::this_thread::get_id();
+    for (auto [pLock, pTable, pRun] : {std::tuple(&m_lockHostTimer, &m_mapHostTimers, &m_runHost),
+                                      std::tuple(&m_lockThreadTimer, &m_mapThreadTimers, &m_runThread)}) {
+        TableLock table(pLock);
+        std::unique_lock<TableLock> lock(table);
+        pTable->erase(dwTimerID);
+        // A timer killing itself from its own call does not wait for it.
+        m_timerDone.wait(lock, [&] { return pRun->dwID != dwTimerID || pRun->thread == self; });
     }
-    CAutoLock lock(&m_lockThreadTimer);
-    m_mapThreadTimers.erase(dwTimerID);
     return 0;
 }
 
-void CAppCore::RunDueTimers(std::map<DWORD, TimerEntry>& table, CRITICAL_SECTION* pLock) {
-    CAutoLock lock(pLock);
+void CAppCore::RunDueTimers(std::map<DWORD, TimerEntry>& table, CRITICAL_SECTION* pLock, TimerRun& run) {
     // The ids due at the start of the walk; each is looked up again before
     // and after its call, since a timer may add or kill timers.
-    std::int64_t tNow = AppClockNowSeconds();
     std::vector<DWORD> due;
-    for (const auto& [dwID, entry] : table) {
-        if (tNow - entry.tLastRun > entry.nInterval) due.push_back(dwID);
+    {
+        CAutoLock lock(pLock);
+        const std::int64_t tNow = AppClockNowSeconds();
+        for (const auto& [dwID, entry] : table) {
+            if (tNow - entry.tLastRun > entry.nInterval) due.push_back(dwID);
+        }
     }
     for (DWORD dwID : due) {
-        auto it = table.find(dwID);
-        if (it == table.end()) continue;
-        IMBTimer* pTimer = it->second.pTimer;
+        IMBTimer* pTimer = nullptr;
+        {
+            CAutoLock lock(pLock);
+            auto it = table.find(dwID);
+            if (it == table.end()) continue;
+            pTimer = it->second.pTimer;
+            run = TimerRun{dwID, std::this_thread::get_id()};
+        }
         if (pTimer) pTimer->OnTimer(dwID);
-        it = table.find(dwID);
-        if (it != table.end()) it->second.tLastRun = AppClockNowSeconds();
+        {
+            CAutoLock lock(pLock);
+            run = TimerRun{};
+            auto it = table.find(dwID);
+            if (it != table.end()) it->second.tLastRun = AppClockNowSeconds();
+        }
+        m_timerDone.notify_all();
     }
 }
 
-void CAppCore::OnTimer() { RunDueTimers(m_mapHostTimers, &m_lockHostTimer); }
+void CAppCore::OnTimer() { RunDueTimers(m_mapHostTimers, &m_lockHostTimer, m_runHost); }
 
 void* CAppCore::TimerThreadProc(void* pArg) {
     auto* pCore = static_cast<CAppCore*>(pArg);
@@ -54,7 +86,7 @@ void* CAppCore::TimerThreadProc(void* pArg) {
     try {
         while (!pCore->m_bStopping) {
             if (pCore->m_threadTimer.GetStopEvent().Wait(1000)) break;
-            pCore->RunDueTimers(pCore->m_mapThreadTimers, &pCore->m_lockThreadTimer);
+            pCore->RunDueTimers(pCore->m_mapThreadTimers, &pCore->m_lockThreadTimer, pCore->m_runThread);
         }
     } catch (...) {
         FWLOG(XLOG_ERR, "定时器线程执行异常!");

@@ -132,6 +132,10 @@ CHQDataMaintainSvr::CHQDataMaintainSvr(IMBClient* pClient, IAppCore* pCore)
 
 CHQDataMaintainSvr::~CHQDataMaintainSvr() {
     if (m_bEnabled && m_pIAppCore) m_pIAppCore->RemoveSessionHook(this);
+    // Outside the service's lock: a timer call in progress holds the core's
+    // timer lock and then takes the service's, and KillTimer waits for it.
+    if (m_dwTimerID && m_pIAppCore) m_pIAppCore->KillTimer(m_dwTimerID);
+    m_dwTimerID = 0;
     std::unordered_map<std::string, CMaintainData*> states;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lockSvr);
@@ -140,8 +144,6 @@ CHQDataMaintainSvr::~CHQDataMaintainSvr() {
             for (auto& [strKey, hItem] : *pMap) JsonVariantRelease(hItem);
             pMap->clear();
         }
-        if (m_dwTimerID && m_pIAppCore) m_pIAppCore->KillTimer(m_dwTimerID);
-        m_dwTimerID = 0;
         m_setCurPage.clear();
         states.swap(m_mapMaintain);
     }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,13 @@ TEST_P(TA5XRawCalls, EndAsTheServerAnswers) {
     FamilyRig rig(cipher);
     ASSERT_TRUE(rig.started);
     std::atomic<int> mode{kAnswer};
+    std::mutex seenLock;  // the server's thread writes what it saw
     std::vector<BYTE> seen;
     rig.server.SetHandler(kRawFunc, [&](const CTAFrame& request) {
-        seen = request.m_body;
+        {
+            std::lock_guard<std::mutex> guard(seenLock);
+            seen = request.m_body;
+        }
         CTALoopbackReply reply;
         switch (mode.load()) {
             case kServerError:
@@ -102,7 +107,10 @@ TEST_P(TA5XRawCalls, EndAsTheServerAnswers) {
         IClient* client = rig.OpenClient("CT_5X");
         ASSERT_NE(client, nullptr);
         mode = step.mode;
-        seen.clear();
+        {
+            std::lock_guard<std::mutex> guard(seenLock);
+            seen.clear();
+        }
         IJob* job = rig.Run(client, "CTAJob_TC50_RawCall", [](IJob* j) {
             EXPECT_TRUE(j->Set("FuncID", kRawFunc));
             EXPECT_TRUE(j->Set("ParamRaw", "hello", 5));
@@ -116,7 +124,10 @@ TEST_P(TA5XRawCalls, EndAsTheServerAnswers) {
             EXPECT_EQ(TextOf(job, "ErrInfo"), step.info);
         }
         // The request: the raw part's length, then the part.
-        EXPECT_EQ(seen, (std::vector<BYTE>{5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o'}));
+        {
+            std::lock_guard<std::mutex> guard(seenLock);
+            EXPECT_EQ(seen, (std::vector<BYTE>{5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o'}));
+        }
         job->Release();
     }
 }

@@ -116,7 +116,9 @@ CIPAddr GetChainClientAddress(CTcClient* pClient) {
 // ---- CTcSiteFinder ---------------------------------------------------------------------------
 
 CTcSiteFinder::CTcSiteFinder() = default;
-CTcSiteFinder::~CTcSiteFinder() = default;
+// Probes still running call this class's probe: they end before its part
+// of the object does.
+CTcSiteFinder::~CTcSiteFinder() { SafeClose(); }
 
 BOOL CTcSiteFinder::Init(CTcCliModel* pCliModel, CTcClient* pClient) {
     m_szError[0] = '\0';
@@ -239,7 +241,7 @@ int CTcSiteFinder::RecvProbe(SOCKET hSocket, void* pBuffer, int nCapacity, int* 
 // ---- CTWebSiteFinder -------------------------------------------------------------------------
 
 CTWebSiteFinder::CTWebSiteFinder() = default;
-CTWebSiteFinder::~CTWebSiteFinder() = default;
+CTWebSiteFinder::~CTWebSiteFinder() { SafeClose(); }
 
 BOOL CTWebSiteFinder::Init(CTcCliModel* pCliModel, const char* pszPath, const char* pszHostHeader,
                            const char* pszExtraHeader, int nGroupID, CTcClient* pClient) {
