@@ -36,13 +36,14 @@ private:
 
 int CAppCore::KillTimer(DWORD dwTimerID) {
     const std::thread::id self = std::this_thread::get_id();
-    for (auto [pLock, pTable, pRun] : {std::tuple(&m_lockHostTimer, &m_mapHostTimers, &m_runHost),
-                                      std::tuple(&m_lockThreadTimer, &m_mapThreadTimers, &m_runThread)}) {
+    for (auto [pLock, pTable, pRunning] : {std::tuple(&m_lockHostTimer, &m_mapHostTimers, &m_runHost),
+                                          std::tuple(&m_lockThreadTimer, &m_mapThreadTimers, &m_runThread)}) {
         TableLock table(pLock);
         std::unique_lock<TableLock> lock(table);
         pTable->erase(dwTimerID);
         // A timer killing itself from its own call does not wait for it.
-        m_timerDone.wait(lock, [&] { return pRun->dwID != dwTimerID || pRun->thread == self; });
+        const TimerRun& run = *pRunning;
+        m_timerDone.wait(lock, [&] { return run.dwID != dwTimerID || run.thread == self; });
     }
     return 0;
 }
