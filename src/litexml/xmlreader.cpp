@@ -398,7 +398,9 @@ BOOL CXML::ParseText(const char* pszText, UINT nTextCodePage, UINT nFileCodePage
         const char* pName = p;
         while (p < pEnd && !IsNameDelimiter(*p)) ++p;
         if (p >= pEnd || p == pName) return FALSE;
-        if (!name.Decode(pName, static_cast<int>(p - pName))) return FALSE;
+        // A name of references that decode to nothing could not be written
+        // back in a form that reads again.
+        if (!name.Decode(pName, static_cast<int>(p - pName)) || name.Length() == 0) return FALSE;
         HXMLNODE hNode = AddNodeEx(hOpen, hLast, name.Text(), name.Length(),
                                    bPI ? XML_NODE_PI : XML_NODE_READING);
         if (!hNode) return FALSE;
@@ -426,7 +428,7 @@ BOOL CXML::ParseText(const char* pszText, UINT nTextCodePage, UINT nFileCodePage
             const char* pClose = static_cast<const char*>(std::memchr(p, chQuote, pEnd - p));
             if (!pClose) return FALSE;
             if (!name.Decode(pAttrName, static_cast<int>(pAttrNameEnd - pAttrName)) ||
-                !value.Decode(p, static_cast<int>(pClose - p))) {
+                name.Length() == 0 || !value.Decode(p, static_cast<int>(pClose - p))) {
                 return FALSE;
             }
             HXMLATTRIB hAttr = NewAttr(hNode, hPrevAttr);

@@ -244,7 +244,15 @@ void CXML::UpdateDeclaration(UINT nFileCodePage) {
     char szVersion[64];
     clibSnprintf(szVersion, sizeof szVersion, "%.1f", static_cast<double>(m_fVersion));
     SetAttribute(hDecl, "version", szVersion);
-    SetAttribute(hDecl, "encoding", EncodingName(nFileCodePage));
+    const char* pszEncoding = EncodingName(nFileCodePage);
+    SetAttribute(hDecl, "encoding", pszEncoding);
+    // The reader takes the last encoding it knows, so a repeated attribute
+    // left as read would name another code page than the text is in.
+    for (HXMLATTRIB hAttr = hDecl->pFirstAttr; hAttr; hAttr = hAttr->pNext) {
+        if (clibXmlNameEqual(hAttr->pszName, "encoding")) {
+            ReplaceText(&hAttr->pszValue, &hAttr->bValueInCell, pszEncoding, -1);
+        }
+    }
 }
 
 BOOL CXML::WriteDocument(HXMLNODE hNode, char* pBuffer, int nCapacity, int* pnLength,

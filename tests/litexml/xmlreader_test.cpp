@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "litexml/xml.h"
 #include "security/des.h"
@@ -318,6 +319,32 @@ TEST(XmlRead, KeyedFiles) {
 }  // namespace
 
 namespace {
+
+// Found by fuzzing: a name of a lone "&" and more decoded to nothing, and
+// the document saved with an attribute or element without a name did not
+// load again.
+TEST(XmlRead, NamesThatDecodeToNothingAreRefused) {
+    const std::vector<std::vector<char>> texts = {
+        {'<', '?', 'x', 'm', 'l', ' ', 'v', 'e', 'r', 's', 'i', 'o', 'n', '=', '"', '1', '.', '0',
+         '"', '&', 'e', 'n', 'c', 'o', 'd', 'i', 'n', 'g', '=', '"', '<', 'g', 'b', '"', '?', '>'},
+        {'<', 'a', ' ', '&', 'x', '=', '"', '1', '"', '/', '>'},
+        {'<', '&', 'a', '>', '<', '/', '&', 'a', '>'},
+        {'<', 'r', '>', '<', '&', 'a', '/', '>', '<', '/', 'r', '>'},
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        CXML xml(nullptr, 936);
+        EXPECT_FALSE(xml.LoadFromBuffer(text.data(), static_cast<int>(text.size()), 936));
+        // Only the root element is left, without children or attributes.
+        EXPECT_EQ(xml.GetNextSibling(xml.GetFirstChild(nullptr)), nullptr);
+        EXPECT_EQ(Doc(xml).find_first_of("[{"), std::string::npos) << Doc(xml);
+    }
+    // A name that decodes to something stays readable.
+    CXML xml(nullptr, 936);
+    ASSERT_TRUE(Load(xml, "<a b&amp;c=\"1\"/>"));
+    CXML back(nullptr, 936);
+    EXPECT_TRUE(Load(back, xmltest::Save(xml, 936, 936)));
+}
 
 TEST(XmlRead, MangledTextsFailCleanlyOrRoundTrip) {
     // Random damage to a real document: a text either fails to load, or

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "litexml/xml.h"
 #include "security/des.h"
@@ -53,6 +54,27 @@ TEST(XmlWrite, DeclarationNamesTheOutputCodePage) {
     ASSERT_TRUE(Load(xml, "<!--c--><?xml version=\"2.0\"?><a/>"));
     EXPECT_EQ(Save(xml, 936, 936),
               "<!--c-->\r\n<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<a/>\r\n");
+}
+
+// Found by fuzzing: of two encodings in a declaration only the first was
+// updated, and the text saved in GBK loaded again as the UTF-8 of the
+// second, its Chinese characters mangled.
+TEST(XmlWrite, EveryEncodingOfTheDeclarationNamesTheOutputCodePage) {
+    const std::vector<char> text = {'<', '?', 'x',    'm',    'l',    ' ', 'e', 'n', 'c', 'o',
+                                    'd', 'i', 'n',    'g',    '=',    '"', 'u', 't', '"', ' ',
+                                    'E', 'n', 'C',    'o',    'd',    'i', 'n', 'g', '=', '"',
+                                    'u', 't', 'f',    '-',    '8',    '"', '?', '>', '<', 'a',
+                                    '>', 't', '\xE4', '\xB8', '\xAD', '<', '/', 'a', '>'};
+    CXML xml(nullptr, 936);
+    ASSERT_TRUE(xml.LoadFromBuffer(text.data(), static_cast<int>(text.size()), 936));
+    EXPECT_NE(Doc(xml).find("[t\xD6\xD0:3]"), std::string::npos) << Doc(xml);
+    const std::string saved = Save(xml, 936, 936);
+    EXPECT_EQ(saved,
+              "<?xml encoding=\"GB2312\" EnCoding=\"GB2312\" version=\"1.0\"?>\r\n"
+              "<a>t\xD6\xD0</a>\r\n");
+    CXML back(nullptr, 936);
+    ASSERT_TRUE(Load(back, saved));
+    EXPECT_EQ(Doc(back), Doc(xml));
 }
 
 TEST(XmlWrite, RootElementNamedXmlIsNotTakenForTheDeclaration) {
