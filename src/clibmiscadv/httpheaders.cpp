@@ -38,6 +38,9 @@ BOOL CHTTPHeaders::Parse(const char* pData, int nLength) {
     int head = clibHttpHeadLength(pData, nLength);
     int end = head > 0 ? head : nLength;
     if (end > kMaxHeadLength) return FALSE;
+    // A zero byte would cut a name or value short of what was matched and
+    // stored: "Content-Length\0x" would pass for Content-Length.
+    if (std::memchr(pData, '\0', static_cast<size_t>(end))) return FALSE;
     const char* p = pData;
     const char* stop = pData + end;
     const char* eol = static_cast<const char*>(std::memchr(p, '\n', stop - p));
@@ -61,8 +64,11 @@ BOOL CHTTPHeaders::Parse(const char* pData, int nLength) {
         if (line.empty()) break;
         if (static_cast<int>(lines.size()) >= kMaxLines) return FALSE;
         size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0) continue;
-        lines.emplace_back(trim(line.data(), line.data() + colon),
+        if (colon == std::string::npos) continue;
+        // A name of blanks (a stray CR before the colon) is no name.
+        std::string name = trim(line.data(), line.data() + colon);
+        if (name.empty()) continue;
+        lines.emplace_back(std::move(name),
                            trim(line.data() + colon + 1, line.data() + line.size()));
     }
     m_nStatus = status;

@@ -20,8 +20,8 @@ public:
 
     // Parses the head at the start of the data (up to its blank line, or to
     // the end of the data when there is none). False when the status line
-    // is not "HTTP/<major>.<minor> <three digits>[ <text>]" or a limit is
-    // passed; the object is then empty.
+    // is not "HTTP/<major>.<minor> <three digits>[ <text>]", the head holds
+    // a zero byte or a limit is passed; the object is then empty.
     BOOL Parse(const char* pData, int nLength);
     int GetStatusCode() const { return m_nStatus; }
     const char* GetStatusText() const { return m_strStatusText.c_str(); }

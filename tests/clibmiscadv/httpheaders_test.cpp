@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,44 @@ TEST(HttpHeaders, TooManyLinesFailTheParse) {
     CHTTPHeaders headers;
     EXPECT_FALSE(headers.Parse(head.data(), static_cast<int>(head.size())));
     EXPECT_EQ(headers.GetCount(), 0);
+}
+
+// Found by fuzzing: a zero byte in a header line gave a name that reads as
+// empty, or as another header's name with a tail no lookup sees.
+TEST(HttpHeaders, AZeroByteInTheHeadFailsTheParse) {
+    const std::vector<std::vector<char>> heads = {
+        {'H', 'T', 'T',  'P',  '/',  '1', '.', '1', ' ',  '2',  '0',  '0', ' ',
+         'O', 'K', '\r', '\n', '\0', 'Z', ':', 'v', '\r', '\n', '\r', '\n'},
+        {'H',  'T',  'T', 'P', '/',  '1', '.', '1', ' ',  '2',  '0',  '0',
+         '\r', '\n', 'C', 'o', 'n',  't', 'e', 'n', 't',  '-',  'L',  'e',
+         'n',  'g',  't', 'h', '\0', 'x', ':', '5', '\r', '\n', '\r', '\n'},
+        {'H', 'T', 'T', 'P', '/', '1', '.', '1', ' ', '2', '0', '0', ' ', 'O', '\0', 'K', '\n'},
+    };
+    for (const auto& head : heads) {
+        CHTTPHeaders headers;
+        EXPECT_FALSE(headers.Parse(head.data(), static_cast<int>(head.size())));
+        EXPECT_EQ(headers.GetCount(), 0);
+        EXPECT_EQ(headers.Find("Content-Length"), nullptr);
+        EXPECT_EQ(headers.GetStatusCode(), 0);
+    }
+    // A zero byte in the body after the head is no concern of the head.
+    const std::vector<char> body = {'H', 'T', 'T', 'P', '/',  '1',  '.', '1',
+                                    ' ', '2', '0', '0', '\n', '\n', '\0'};
+    CHTTPHeaders headers;
+    EXPECT_TRUE(headers.Parse(body.data(), static_cast<int>(body.size())));
+    EXPECT_EQ(headers.GetStatusCode(), 200);
+}
+
+// Found by fuzzing: a line of a CR and a colon gave a header without a name.
+TEST(HttpHeaders, LinesWithoutANameAreSkipped) {
+    const std::vector<char> head = {'H', 'T', 'T',  'P',  '/', '1', '.', '1',  ' ', '2',
+                                    '0', '0', '\n', '\r', ':', 'o', 'n', '\n', ' ', '\r',
+                                    ' ', ':', 'x',  '\n', 'A', ':', 'b', '\n', '\n'};
+    CHTTPHeaders headers;
+    ASSERT_TRUE(headers.Parse(head.data(), static_cast<int>(head.size())));
+    ASSERT_EQ(headers.GetCount(), 1);
+    EXPECT_STREQ(headers.GetName(0), "A");
+    EXPECT_STREQ(headers.GetValue(0), "b");
 }
 
 TEST(HttpHeaders, HeadLengthEndsAfterTheBlankLine) {
