@@ -27,6 +27,8 @@ constexpr BYTE kMagic1 = 'K';
 constexpr BYTE kFlagCompressed = 0x10;
 constexpr BYTE kFlagCipherMask = 0x03;
 constexpr BYTE kFlagKnown = kFlagCompressed | kFlagCipherMask;
+// The most a cipher mode adds to a body (triple DES pads to 48 bytes).
+constexpr DWORD kMaxCipherPadding = 48;
 
 DWORD get32(const BYTE* p) {
     return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 |
@@ -73,7 +75,8 @@ CSkepTransaction* CSkepPeer::CreateTalking(DWORD dwIdentifier, WORD wFuncID, DWO
         m_pCliModel->AllocTransaction(m_dwRoutingID, SKEP_TKIND_TALK, -1, lpszFile, nLine);
     // Room for the header, the body and the largest cipher padding; the
     // padding is zeroed by the cipher step, the body is the caller's.
-    if (!m_pCliModel->HoldMsgBuffer(trans->m_pReqMsg, kFrameHeader + dwBodyLength + 48, FALSE)) {
+    if (!m_pCliModel->HoldMsgBuffer(trans->m_pReqMsg,
+                                    kFrameHeader + dwBodyLength + kMaxCipherPadding, FALSE)) {
         m_pCliModel->ReleaseTransaction(trans, lpszFile);
         return nullptr;
     }
@@ -172,9 +175,21 @@ BOOL CSkepPeer::Encode(CSkepTransaction* pTrans, CSkepMsg* pReqMsg) {
     if (compress && length > 0) {
         CScratch scratch(m_pCliModel, static_cast<DWORD>(compressBound(length)));
         uLongf out = scratch.Size();
-        if (!scratch.Ok() || compress2(scratch.Data(), &out, body, length, Z_BEST_SPEED) != Z_OK ||
-            out > room) {
+        if (!scratch.Ok() || compress2(scratch.Data(), &out, body, length, Z_BEST_SPEED) != Z_OK) {
             return FALSE;
+        }
+        // A body that does not compress comes out longer than it went in;
+        // the buffer grows for it and the cipher's padding rather than the
+        // request failing. Only the header is kept: the body is in scratch.
+        if (out + kMaxCipherPadding > room) {
+            if (!m_pCliModel->GrowMsgBuffer(
+                    pReqMsg, kFrameHeader + static_cast<DWORD>(out) + kMaxCipherPadding,
+                    kFrameHeader)) {
+                return FALSE;
+            }
+            head = reinterpret_cast<BYTE*>(pReqMsg->m_pBuf);
+            body = head + kFrameHeader;
+            room = pReqMsg->m_dwCapacity - kFrameHeader;
         }
         std::memcpy(body, scratch.Data(), out);
         packed = static_cast<DWORD>(out);

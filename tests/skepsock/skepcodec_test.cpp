@@ -130,6 +130,38 @@ TEST_F(SkepCodecTest, CompressionFollowsTheModeTheMinimumAndTheForceFlag) {
     }
 }
 
+// Found by fuzzing: a short body that does not compress comes out of zlib
+// longer than it went in, and with triple DES's padding it no longer fitted
+// the request buffer, so the request could not be sent at all.
+TEST_F(SkepCodecTest, AlwaysCompressedBodiesThatGrowAreStillSent) {
+    const std::vector<unsigned char> bytes = {
+        0xff, 0xff, 0xff, 0x31, 0x8b, 0x8b, 0x8b, 0x00, 0x00, 0xaa, 0xaa, 0xaa, 0xaa, 0x07, 0x03,
+        0x74, 0x65, 0x20, 0x71, 0x75, 0x6f, 0x74, 0x65, 0x78, 0x9c, 0x31, 0x8b, 0x4a, 0x4e, 0x1c,
+        0x6a, 0x08, 0x00, 0x22, 0x07, 0x03, 0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0x01, 0x00, 0x00};
+    const std::string body(bytes.begin(), bytes.end());
+    CSkepPeer& sender = NewPeer();
+    CSkepPeer& receiver = NewPeer();
+    ShareSessionKey(sender, receiver);
+    sender.m_nCompressMode = 2;
+    for (int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        sender.m_nCipherMode = mode;
+        CSkepTransaction* trans = Talk(&sender, 4001, body);
+        ASSERT_NE(trans, nullptr);
+        ASSERT_TRUE(sender.Encode(trans, trans->m_pReqMsg));
+        std::string wire;
+        CSkepMsg* msg = Received(trans, &wire);
+        EXPECT_NE(wire[3] & 0x10, 0) << "still compressed";
+        EXPECT_GT(Get32(wire, 12), body.size());
+        ASSERT_TRUE(receiver.Decode(msg));
+        EXPECT_EQ(
+            std::string(reinterpret_cast<char*>(CSkepPeer::GetBody(msg)), msg->m_dwBodyLength),
+            body);
+        model_.FreeMsgChain(msg);
+        model_.ReleaseTransaction(trans, __FILE__);
+    }
+}
+
 TEST_F(SkepCodecTest, NoCipherFlagSendsThePlainBody) {
     CSkepPeer& peer = NewPeer();
     peer.m_nCipherMode = 2;
