@@ -5,29 +5,16 @@
 // Besides "no crash, no sanitizer report" it checks that a name listed is
 // found again, that an entry never gives more bytes than its header states,
 // and that the count read so far is what Tell reports.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "archive/unzipfileex.h"
+#include "input_file.h"
 
 namespace {
-
-const std::string& ArchivePath() {
-    static const std::string path = [] {
-        char name[] = "/tmp/unzip_fuzz.XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0) std::abort();
-        close(fd);
-        return std::string(name);
-    }();
-    return path;
-}
 
 void ReadEntry(CUnzipFileEx& zip, const UNZIP_FILE_INFO& info) {
     if (!zip.OpenCurrentFile()) return;
@@ -51,13 +38,11 @@ void ReadEntry(CUnzipFileEx& zip, const UNZIP_FILE_INFO& info) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FILE* file = std::fopen(ArchivePath().c_str(), "wb");
-    if (!file) std::abort();
-    if (size && std::fwrite(data, 1, size, file) != size) std::abort();
-    std::fclose(file);
+    static CFuzzInputFile input("unzip_fuzz");
+    const char* path = input.Write(data, size);
 
     CUnzipFileEx zip;
-    if (!zip.Open(ArchivePath().c_str(), true)) return 0;
+    if (!zip.Open(path, true)) return 0;
     UNZIP_GLOBAL_INFO global{};
     zip.GetGlobalInfo(global);
     char comment[256];

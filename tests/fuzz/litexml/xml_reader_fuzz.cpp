@@ -8,15 +8,13 @@
 // again and, from its second writing on, writes back to itself, and that
 // CTinyXML's texts are no longer than the input and its first path is found
 // again.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "input_file.h"
 #include "litexml/tinyxml.h"
 #include "litexml/xml.h"
 
@@ -63,26 +61,12 @@ void FuzzBuffer(std::uint8_t selector, const std::uint8_t* data, std::size_t siz
     CheckWriteBack(xml, selector);
 }
 
-// A keyed document comes only from a file; one file per process is
-// rewritten for each input.
-const std::string& KeyedPath() {
-    static const std::string path = [] {
-        char name[] = "/tmp/xml_reader_fuzz.XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0) std::abort();
-        close(fd);
-        return std::string(name);
-    }();
-    return path;
-}
-
+// A keyed document comes only from a file.
 void FuzzKeyed(std::uint8_t selector, const std::uint8_t* data, std::size_t size) {
-    FILE* file = std::fopen(KeyedPath().c_str(), "wb");
-    if (!file) std::abort();
-    if (size && std::fwrite(data, 1, size, file) != size) std::abort();
-    std::fclose(file);
+    static CFuzzInputFile input("xml_reader_fuzz");
+    const char* path = input.Write(data, size);
     CXML xml(nullptr, 936);
-    if (!xml.LoadFromFile(KeyedPath().c_str(), "fuzz key text 123456", 936)) return;
+    if (!xml.LoadFromFile(path, "fuzz key text 123456", 936)) return;
     CheckWriteBack(xml, selector);
 }
 
