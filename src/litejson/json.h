@@ -12,8 +12,8 @@
 //   a closing bracket is refused; a member without a value (or an element
 //   without one, such as the first of [,1]) is null; a repeated key replaces
 //   the earlier member in its place;
-// - keys and array elements (also those that carry a key) lose leading and
-//   trailing spaces inside their quotes, member values keep them;
+// - keys and array elements read as keys lose leading and trailing spaces
+//   inside their quotes, member values keep them;
 // - any value may be the root; nothing but blanks (tab, LF, CR, space) may
 //   follow it; containers may nest 512 deep.
 // Blanks are exactly tab, line feed, carriage return and space.

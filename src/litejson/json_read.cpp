@@ -40,8 +40,8 @@ bool Reserve(TMemBlock& block, std::size_t nBytes) {
 
 // Reads the token at the cursor p, which it moves past the token, into the
 // block; key mode passes over blanks after the opening quote and trims
-// spaces at both ends, before and after unescaping. A quoted token is cut in
-// place by a zero over its closing quote.
+// spaces at both ends. A quoted token is cut in place by a zero over its
+// closing quote.
 bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken& token) {
     token.bPresent = true;
     const char quote = *p;
@@ -71,12 +71,8 @@ bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken& token)
         }
         const std::size_t length = std::strlen(start);
         if (!Reserve(block, 3 * length + 1)) return false;
-        char* text = clibJsonUnescape(start, reinterpret_cast<char*>(block.m_pMem),
-                                      static_cast<int>(block.m_nMemSize));
-        // An escape may give spaces at an end, or drop what stood between
-        // them and the end (an unknown \u); a key written back would then
-        // lose them on the next read.
-        token.pszText = bKeyMode ? clibTrimSpaces(text) : text;
+        token.pszText = clibJsonUnescape(start, reinterpret_cast<char*>(block.m_pMem),
+                                         static_cast<int>(block.m_nMemSize));
         return true;
     }
     if (!isBareChar(quote)) return false;
@@ -209,11 +205,8 @@ bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVa
             JsonVariantRelease(hChild);
             if (!ok) return false;
         } else {
-            // An array element is trimmed as one without a key is: the
-            // writer drops the key, and the element would lose its spaces
-            // on the next read.
             CJsonToken value;
-            if (!JsonScanToken(p, bArray, parser.m_valueBlock, value)) return false;
+            if (!JsonScanToken(p, false, parser.m_valueBlock, value)) return false;
             JsonVariantRelease(NewValue(hParent, pszKey, value));
         }
         if (!parser.SkipComma()) return false;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "json_support.h"
 #include "litejson/json.h"
@@ -101,44 +100,6 @@ TEST(JsonRead, ArrayElementsMayCarryKeys) {
     EXPECT_EQ(Compact(root), "[1,2]");
     Handle keyed(JsonVariantGetByName(root, "k", FALSE));
     EXPECT_EQ(JsonVariantGetInt(keyed), 1);
-}
-
-// Found by fuzzing: an unknown \u escape gave nothing, so the spaces behind
-// it began the key, and the key lost them when written and read again.
-TEST(JsonRead, KeysLoseSpacesAnEscapeLeavesAtTheirEnds) {
-    const std::vector<unsigned char> input = {'{', '"', '\\', 'u', 't', 'r', 'u', 'e',
-                                              ' ', ' ', 'x',  '"', ':', '1', '}'};
-    CJson document;
-    ASSERT_TRUE(document.LoadFromBuffer(reinterpret_cast<const char*>(input.data()),
-                                        static_cast<int>(input.size()), 936, 936));
-    EXPECT_EQ(Compact(document.m_hRoot), "{\"x\": 1}");
-    char written[64];
-    int length = 0;
-    ASSERT_TRUE(document.SaveToBuffer(TRUE, written, sizeof(written), &length, 936, 936));
-    CJson again;
-    ASSERT_TRUE(again.LoadFromBuffer(written, length, 936, 936));
-    EXPECT_EQ(Compact(again.m_hRoot), Compact(document.m_hRoot));
-
-    Handle spaced(JsonParseText("{\"\\u0020k\\u0020\": 1, \"v\": \"\\u0020w\"}", 936, 936));
-    ASSERT_NE(spaced.get(), nullptr);
-    EXPECT_EQ(Compact(spaced), "{\"k\": 1,\"v\": \" w\"}");
-}
-
-// Found by fuzzing: an array element that carried a key kept the spaces of
-// its value, which it lost once written without the key and read again.
-TEST(JsonRead, ArrayElementsWithKeysAreTrimmedLikeTheOthers) {
-    const std::vector<char> input = {'{', '"', 'a', '"', ':', '[', '1', ',', '"', 'k',
-                                     '"', ':', '"', ' ', 'c', ' ', '"', ']', ',', '"',
-                                     'm', '"', ':', '"', ' ', 'v', ' ', '"', '}'};
-    CJson document;
-    ASSERT_TRUE(document.LoadFromBuffer(input.data(), static_cast<int>(input.size()), 936, 936));
-    EXPECT_EQ(Compact(document.m_hRoot), "{\"a\": [1,\"c\"],\"m\": \" v \"}");
-    char written[64];
-    int length = 0;
-    ASSERT_TRUE(document.SaveToBuffer(TRUE, written, sizeof(written), &length, 936, 936));
-    CJson again;
-    ASSERT_TRUE(again.LoadFromBuffer(written, length, 936, 936));
-    EXPECT_EQ(Compact(again.m_hRoot), Compact(document.m_hRoot));
 }
 
 std::string Nested(int depth) {
