@@ -319,6 +319,10 @@ private:
     void BindToClient(CTcClient* pClient);
     // Request helpers (TcJob_requests.cpp).
     BOOL AdmitCall(DWORD dwKind);
+    // The request transaction of a call, or null with the job completed.
+    CSkepTransaction* NewCallTransaction(CTcPeer* pPeer, WORD wNumber, BYTE nOptionLength, DWORD dwKind);
+    // Logs the IX record of a call as the engine job class names it.
+    void LogCallRecord(const char* pszJobClass, const BYTE* pRecord, DWORD dwLength, WORD wFuncID);
     BOOL BuildIXRecord(CSkepTransaction* pTrans, DWORD dwOffset, DWORD dwKind, BYTE bFuncType,
                        WORD wFuncID, const CTcParameterSet* pParams, DWORD* pdwLength);
     void WriteIdentity(BYTE* p, CTcPeer* pPeer, BYTE bFuncType, WORD wFuncID);

@@ -143,14 +143,8 @@ BOOL CTcJob::SubmitRawCall(DWORD dwKind, WORD wFuncID, const CTcParameterSet* pP
         SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
         return FALSE;
     }
-    CTcCliModel* pModel = GetCliModel();
-    CSkepTransaction* pTrans = pPeer->NewTransaction(SKEP_CLASS_LARGE, wFuncID, kRequestBuffer, 0,
-                                                     pModel ? pModel->m_bCipherMode : 0);
-    if (pTrans == nullptr) {
-        SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
-        return FALSE;
-    }
-    pTrans->m_dwIdentifier = dwKind;
+    CSkepTransaction* pTrans = NewCallTransaction(pPeer, wFuncID, 0, dwKind);
+    if (pTrans == nullptr) return FALSE;
     if (m_nErrType != 0) {
         Complete();
         return GiveBack(pTrans);
@@ -364,15 +358,9 @@ BOOL CTcJob::SubmitSimpleCall(DWORD dwKind, BYTE bFuncType, WORD wFuncID,
                               const CTcParameterSet* pParams) {
     if (!AdmitCall(dwKind)) return FALSE;
     CTcPeer* pPeer = GetPeer();
-    CTcCliModel* pModel = GetCliModel();
     const WORD wNumber = pPeer->GetSimpleCallFunc();
-    CSkepTransaction* pTrans = pPeer->NewTransaction(SKEP_CLASS_LARGE, wNumber, kRequestBuffer, 28,
-                                                     pModel ? pModel->m_bCipherMode : 0);
-    if (pTrans == nullptr) {
-        SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
-        return FALSE;
-    }
-    pTrans->m_dwIdentifier = dwKind;
+    CSkepTransaction* pTrans = NewCallTransaction(pPeer, wNumber, 28, dwKind);
+    if (pTrans == nullptr) return FALSE;
     m_bSentFuncType = bFuncType;
     m_wSentFuncID = wFuncID;
     BYTE* p = BodyOf(pTrans);
@@ -397,30 +385,40 @@ BOOL CTcJob::SubmitSimpleCall(DWORD dwKind, BYTE bFuncType, WORD wFuncID,
     TcPutDword(p + 40 + b, dwLength);
     m_resultSet.SetRequest(dwKind, bFuncType, wFuncID, pParams);
     pTrans->m_pReqMsg->m_dwBodyLength = b + (dwLength ? dwLength : 1) + 4;
-    if (pModel) {
-        pModel->LogText(4, this, "发送作业数据 CTAJob_TC50_SimpCall, 0x%p, 0x%p, Data len=%u\r\n%s",
-                        static_cast<void*>(GetClient()), static_cast<void*>(this), dwLength,
-                        TcFormatRecordForLog(reinterpret_cast<char*>(p + 44 + b), dwLength, wFuncID,
-                                             m_pDict ? m_pDict->GetDict() : nullptr,
-                                             m_resultSet.GetParams())
-                            .c_str());
-    }
+    LogCallRecord("CTAJob_TC50_SimpCall", p + 44 + b, dwLength, wFuncID);
     return SendTalking(pTrans, pPeer, FALSE);
+}
+
+CSkepTransaction* CTcJob::NewCallTransaction(CTcPeer* pPeer, WORD wNumber, BYTE nOptionLength,
+                                             DWORD dwKind) {
+    CTcCliModel* pModel = GetCliModel();
+    CSkepTransaction* pTrans = pPeer->NewTransaction(SKEP_CLASS_LARGE, wNumber, kRequestBuffer,
+                                                     nOptionLength, pModel ? pModel->m_bCipherMode : 0);
+    if (pTrans == nullptr) {
+        SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
+        return nullptr;
+    }
+    pTrans->m_dwIdentifier = dwKind;
+    return pTrans;
+}
+
+void CTcJob::LogCallRecord(const char* pszJobClass, const BYTE* pRecord, DWORD dwLength, WORD wFuncID) {
+    CTcCliModel* pModel = GetCliModel();
+    if (pModel == nullptr) return;
+    pModel->LogText(4, this, "发送作业数据 %s, 0x%p, 0x%p, Data len=%u\r\n%s", pszJobClass,
+                    static_cast<void*>(GetClient()), static_cast<void*>(this), dwLength,
+                    TcFormatRecordForLog(reinterpret_cast<const char*>(pRecord), dwLength, wFuncID,
+                                         m_pDict ? m_pDict->GetDict() : nullptr, m_resultSet.GetParams())
+                        .c_str());
 }
 
 BOOL CTcJob::SubmitFunctionCall(DWORD dwKind, BYTE bFuncType, WORD wFuncID,
                                 const CTcParameterSet* pParams) {
     if (!AdmitCall(dwKind)) return FALSE;
     CTcPeer* pPeer = GetPeer();
-    CTcCliModel* pModel = GetCliModel();
     const WORD wNumber = pPeer->GetFunctionCallFunc();
-    CSkepTransaction* pTrans = pPeer->NewTransaction(SKEP_CLASS_LARGE, wNumber, kRequestBuffer, 27,
-                                                     pModel ? pModel->m_bCipherMode : 0);
-    if (pTrans == nullptr) {
-        SetLocalErrorAndComplete(TC_ERR_NO_CONNECTION, "%s", kNoConnection);
-        return FALSE;
-    }
-    pTrans->m_dwIdentifier = dwKind;
+    CSkepTransaction* pTrans = NewCallTransaction(pPeer, wNumber, 27, dwKind);
+    if (pTrans == nullptr) return FALSE;
     m_bSentFuncType = bFuncType;
     m_wSentFuncID = wFuncID;
     BYTE* p = BodyOf(pTrans);
@@ -460,14 +458,7 @@ BOOL CTcJob::SubmitFunctionCall(DWORD dwKind, BYTE bFuncType, WORD wFuncID,
         m_resultSet.SetRequest(dwKind, bFuncType, wFuncID, pParams);
     }
     pTrans->m_pReqMsg->m_dwBodyLength = b + (dwLength ? dwLength : 1) + 4;
-    if (pModel) {
-        pModel->LogText(4, this, "发送作业数据 CTAJob_TC50_FuncCall, 0x%p, 0x%p, Data len=%u\r\n%s",
-                        static_cast<void*>(GetClient()), static_cast<void*>(this), dwLength,
-                        TcFormatRecordForLog(reinterpret_cast<char*>(p + 43 + b), dwLength, wFuncID,
-                                             m_pDict ? m_pDict->GetDict() : nullptr,
-                                             m_resultSet.GetParams())
-                            .c_str());
-    }
+    LogCallRecord("CTAJob_TC50_FuncCall", p + 43 + b, dwLength, wFuncID);
     return SendTalking(pTrans, pPeer, FALSE);
 }
 
