@@ -24,11 +24,10 @@ BYTE CipherBits(const std::vector<BYTE>& packet) {
 
 class SessionCipherTest : public SessionTest {
 protected:
-    void StartCipherServer(BOOL bBadKey = FALSE, BOOL bWithhold = FALSE) {
-        CTcLoopbackOptions options;
+    // A server with the session cipher on and the other options given, for
+    // a model in cipher mode 1.
+    void StartCipherServer(CTcLoopbackOptions options = CTcLoopbackOptions()) {
         options.m_bSessionCipher = TRUE;
-        options.m_bBadSessionKey = bBadKey;
-        options.m_bWithholdPrivateCipher = bWithhold;
         StartServer(options);
         model->m_bCipherMode = 1;
     }
@@ -101,7 +100,9 @@ TEST_F(SessionCipherTest, LoginExchangesTheSessionKeyAndLaterCallsUseIt) {
 }
 
 TEST_F(SessionCipherTest, ASessionKeyThatDoesNotDecryptFailsTheLogin) {
-    StartCipherServer(TRUE);
+    CTcLoopbackOptions options;
+    options.m_bBadSessionKey = TRUE;
+    StartCipherServer(options);
     CTcJob* job = Login();
     EXPECT_EQ(job->m_nErrType, SKEP_ERR_LOCAL);
     EXPECT_EQ(job->m_nErrCode, TC_ERR_UNPACK);
@@ -116,10 +117,8 @@ TEST_F(SessionCipherTest, ASessionKeyThatDoesNotDecryptFailsTheLogin) {
 
 TEST_F(SessionCipherTest, ALoadAnswerOfAnotherSecurityKindIsRefused) {
     CTcLoopbackOptions options;
-    options.m_bSessionCipher = TRUE;
     options.m_nSecurityKind = 0;  // a kind the client's connect mode does not take
-    StartServer(options);
-    model->m_bCipherMode = 1;
+    StartCipherServer(options);
     CTcJob* job = Login();
     EXPECT_EQ(job->m_nErrType, SKEP_ERR_LOCAL);
     EXPECT_EQ(job->m_nErrCode, TC_ERR_CONNECT_FAILED);
@@ -147,7 +146,9 @@ TEST_F(SessionCipherTest, WithoutCipherModeOneNoKeyIsExchangedAndRequestsGoPlain
 }
 
 TEST_F(SessionCipherTest, ALoadAnswerWithoutThePrivateCipherKeepsCipherModeOneRequestsPlain) {
-    StartCipherServer(FALSE, TRUE);
+    CTcLoopbackOptions options;
+    options.m_bWithholdPrivateCipher = TRUE;
+    StartCipherServer(options);
     CTcJob* login = Login();
     ASSERT_EQ(login->m_nErrType, 0) << login->m_szErrText;
     login->DelRef();
@@ -169,10 +170,8 @@ TEST_F(SessionCipherTest, ALoadAnswerWithoutThePrivateCipherKeepsCipherModeOneRe
 
 TEST_F(SessionCipherTest, TheCertificateCheckSignsThePublicRecordForTheServersKey) {
     CTcLoopbackOptions options;
-    options.m_bSessionCipher = TRUE;
     options.m_bCheckEnvelope = TRUE;
-    StartServer(options);
-    model->m_bCipherMode = 1;
+    StartCipherServer(options);
     model->m_bCertRequired = 1;
     CTcJob* login = Login();
     ASSERT_EQ(login->m_nErrType, 0) << login->m_szErrText;
@@ -190,10 +189,8 @@ TEST_F(SessionCipherTest, TheCertificateCheckSignsThePublicRecordForTheServersKe
 
 TEST_F(SessionCipherTest, WithoutTheCertificateCheckAServerThatWantsItDropsTheLogin) {
     CTcLoopbackOptions options;
-    options.m_bSessionCipher = TRUE;
     options.m_bCheckEnvelope = TRUE;
-    StartServer(options);
-    model->m_bCipherMode = 1;
+    StartCipherServer(options);
     CTcJob* login = Login();
     EXPECT_NE(login->m_nErrType, 0);
     EXPECT_EQ(client->GetState(), TC_STATE_LOGINFAILED);
@@ -204,15 +201,13 @@ TEST_F(SessionCipherTest, WithoutTheCertificateCheckAServerThatWantsItDropsTheLo
 
 // Every key algorithm the connect answer may name: the envelope of the
 // session key is made and opened with keys of that kind.
-class SessionCipherAlgorithmTest : public tctest::SessionTest,
+class SessionCipherAlgorithmTest : public SessionCipherTest,
                                    public ::testing::WithParamInterface<int> {};
 
 TEST_P(SessionCipherAlgorithmTest, TheSessionKeyComesInTheEnvelopeOfTheNamedKeyKind) {
     CTcLoopbackOptions options;
-    options.m_bSessionCipher = TRUE;
     options.m_nKeyAlgorithm = GetParam();
-    StartServer(options);
-    model->m_bCipherMode = 1;
+    StartCipherServer(options);
     CTcJob* login = Login();
     ASSERT_EQ(login->m_nErrType, 0) << login->m_szErrText;
     login->DelRef();
