@@ -8,6 +8,8 @@
 
 #include <zlib.h>
 
+#include "ui/platform/ValueKind.h"
+
 namespace kiv::platform {
 namespace {
 
@@ -25,44 +27,31 @@ quint32 crc32Of(const QByteArray& bytes) {
 // Objects: QVariant to CBOR and back. *failure names the first value that
 // has no archived form.
 QCborValue objectToCbor(const QVariant& value, const QString& where, QString* failure) {
-    switch (value.metaType().id()) {
-    case QMetaType::UnknownType: return QCborValue(QCborValue::Null);
-    case QMetaType::QString: return QCborValue(value.toString());
-    case QMetaType::QByteArray: return QCborValue(value.toByteArray());
-    case QMetaType::Bool: return QCborValue(value.toBool());
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::SChar:
-    case QMetaType::Char:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-        return QCborValue(value.toLongLong());
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
+    switch (valueKind(value)) {
+    case ValueKind::Nil: return QCborValue(QCborValue::Null);
+    case ValueKind::Text: return QCborValue(value.toString());
+    case ValueKind::Bytes: return QCborValue(value.toByteArray());
+    case ValueKind::Bool: return QCborValue(value.toBool());
+    case ValueKind::Signed: return QCborValue(value.toLongLong());
+    case ValueKind::Unsigned:
         if (value.toULongLong() <= quint64(std::numeric_limits<qint64>::max())) return QCborValue(value.toLongLong());
         break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QCborValue(value.toDouble());
-    case QMetaType::QDateTime: return QCborValue(value.toDateTime());
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList: {
+    case ValueKind::Real: return QCborValue(value.toDouble());
+    case ValueKind::DateTime: return QCborValue(value.toDateTime());
+    case ValueKind::List: {
         QCborArray array;
         const QVariantList items = value.toList();
         for (qsizetype i = 0; i < items.size(); ++i) array.append(objectToCbor(items[i], where + QStringLiteral("/%1").arg(i), failure));
         return array;
     }
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash: {
+    case ValueKind::Map: {
         QCborMap map;
         const QVariantMap items = value.toMap();
         for (auto it = items.begin(); it != items.end(); ++it) map.insert(it.key(), objectToCbor(it.value(), where + u'/' + it.key(), failure));
         return map;
     }
-    default:
+    case ValueKind::Date:
+    case ValueKind::Other:
         break;
     }
     if (failure->isEmpty()) *failure = where + QStringLiteral(": cannot archive a ") + QString::fromLatin1(value.metaType().name());

@@ -15,6 +15,7 @@
 #include <libxml/tree.h>
 
 #include "ui/platform/AtomicFile.h"
+#include "ui/platform/ValueKind.h"
 #include "ui/platform/XmlDocument.h"
 
 namespace kiv::platform {
@@ -208,6 +209,7 @@ private:
     Status dict(const QList<std::pair<QString, QVariant>>& entries, int depth, const QString& where);
     Status array(const QVariantList& items, int depth, const QString& where);
     void scalar(const char* element, const QByteArray& content);
+    Status data(const QByteArray& bytes, int depth);
 
     QByteArray m_out;
 };
@@ -302,77 +304,50 @@ QByteArray dateText(QDateTime value) {
 
 Status Writer::write(const QVariant& value, int depth, const QString& where) {
     if (depth > kMaxDepth) return Status::failure(where + QStringLiteral(": nested too deeply"));
-    switch (value.metaType().id()) {
-    case QMetaType::QVariantMap: {
+    switch (valueKind(value)) {
+    case ValueKind::Map: {
+        // Keys in order, whichever map type holds them.
+        QVariantMap sorted = value.toMap();
         QList<std::pair<QString, QVariant>> entries;
-        const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it) entries.append({it.key(), it.value()});
+        for (auto it = sorted.begin(); it != sorted.end(); ++it) entries.append({it.key(), it.value()});
         return dict(entries, depth, where);
     }
-    case QMetaType::QVariantHash: {
-        QVariantMap sorted;
-        const QVariantHash hash = value.toHash();
-        for (auto it = hash.begin(); it != hash.end(); ++it) sorted.insert(it.key(), it.value());
-        return write(sorted, depth, where);
-    }
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-        return array(value.toList(), depth, where);
-    case QMetaType::QString:
+    case ValueKind::List: return array(value.toList(), depth, where);
+    case ValueKind::Text:
         m_out += "<string>";
         if (Status status = text(value.toString(), where); !status) return status;
         m_out += "</string>\n";
         return Status::success();
-    case QMetaType::QByteArray: {
-        QByteArray base64 = value.toByteArray().toBase64();
-        if (base64.isEmpty()) {
-            m_out += "<data></data>\n";
-            return Status::success();
-        }
-        m_out += "<data>\n";
-        for (qsizetype at = 0; at < base64.size(); at += kDataLineLength) {
-            indent(depth);
-            m_out += base64.mid(at, kDataLineLength);
-            m_out += '\n';
-        }
-        indent(depth);
-        m_out += "</data>\n";
-        return Status::success();
-    }
-    case QMetaType::Bool:
+    case ValueKind::Bytes: return data(value.toByteArray(), depth);
+    case ValueKind::Bool:
         m_out += value.toBool() ? "<true/>\n" : "<false/>\n";
         return Status::success();
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::SChar:
-    case QMetaType::Char:
-        scalar("integer", QByteArray::number(value.toLongLong()));
-        return Status::success();
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UChar:
-        scalar("integer", QByteArray::number(value.toULongLong()));
-        return Status::success();
-    case QMetaType::Double:
-    case QMetaType::Float:
-        scalar("real", realText(value.toDouble()));
-        return Status::success();
-    case QMetaType::QDateTime:
-        scalar("date", dateText(value.toDateTime()));
-        return Status::success();
-    case QMetaType::QDate:
-        scalar("date", dateText(value.toDate().startOfDay(QTimeZone::utc())));
-        return Status::success();
-    case QMetaType::UnknownType:
-        return Status::failure(where + QStringLiteral(": a property list cannot hold an empty (nil) value"));
-    default:
-        return Status::failure(where + QStringLiteral(": a property list cannot hold a ") +
-                               QString::fromLatin1(value.metaType().name()));
+    case ValueKind::Signed: scalar("integer", QByteArray::number(value.toLongLong())); return Status::success();
+    case ValueKind::Unsigned: scalar("integer", QByteArray::number(value.toULongLong())); return Status::success();
+    case ValueKind::Real: scalar("real", realText(value.toDouble())); return Status::success();
+    case ValueKind::DateTime: scalar("date", dateText(value.toDateTime())); return Status::success();
+    case ValueKind::Date: scalar("date", dateText(value.toDate().startOfDay(QTimeZone::utc()))); return Status::success();
+    case ValueKind::Nil: return Status::failure(where + QStringLiteral(": a property list cannot hold an empty (nil) value"));
+    case ValueKind::Other: break;
     }
+    return Status::failure(where + QStringLiteral(": a property list cannot hold a ") + QString::fromLatin1(value.metaType().name()));
+}
+
+Status Writer::data(const QByteArray& bytes, int depth) {
+    QByteArray base64 = bytes.toBase64();
+    if (base64.isEmpty()) {
+        m_out += "<data></data>\n";
+        return Status::success();
+    }
+    m_out += "<data>\n";
+    for (qsizetype at = 0; at < base64.size(); at += kDataLineLength) {
+        indent(depth);
+        m_out += base64.mid(at, kDataLineLength);
+        m_out += '\n';
+    }
+    indent(depth);
+    m_out += "</data>\n";
+    return Status::success();
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ TEST(PropertyList, WritesTheXmlFormAsOtherToolsDo) {
         "</dict>\n"
         "</plist>\n";
     EXPECT_EQ(serializePropertyList(value).value().toStdString(), expected);
+    QVariantHash hash{{"n", 12}, {"CFBundleShortVersionString", "1.0"}, {"a", QVariantList()}};
+    EXPECT_EQ(serializePropertyList(hash).value().toStdString(), expected) << "a hash writes its keys in order too";
 }
 
 TEST(PropertyList, ReadsWhatOtherWritersProduce) {
