@@ -90,8 +90,7 @@ function(kiv_ui_test name)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} kiv_ui_test_support GTest::gmock GTest::gtest)
   target_compile_definitions(${target} PRIVATE
     KIV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
-    KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    KIV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   kiv_qt_leak_suppressions(${target})
   if(KIV_SANITIZE)

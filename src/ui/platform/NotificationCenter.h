@@ -50,7 +50,8 @@ public:
     // On the main thread the notification is delivered before this
     // returns, to the observations that existed when it began, in the
     // order they were added; one removed by an earlier handler is skipped.
-    // From another thread it is queued to the main thread.
+    // From another thread it is queued to the main thread, so the centre
+    // must outlive the delivery (the default centre lives for the process).
     void postNotification(const QString& name, const QVariant& object = {}, const QVariantMap& userInfo = {});
     void postNotification(const Notification& notification);
 

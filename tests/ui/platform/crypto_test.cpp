@@ -16,6 +16,8 @@ struct KnownAnswer {
     const char* encrypted;
 };
 
+void PrintTo(const KnownAnswer& row, std::ostream* out) { *out << row.note; }
+
 class CipherKnownAnswer : public ::testing::TestWithParam<KnownAnswer> {};
 
 // Published vectors, without padding (the plain texts are whole blocks).

@@ -27,6 +27,8 @@ struct RoundTrip {
     QVariant value;
 };
 
+void PrintTo(const RoundTrip& row, std::ostream* out) { *out << row.note; }
+
 class PropertyListRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 // Written, read back, written again: the value and the bytes are stable.
@@ -121,6 +123,8 @@ struct Malformed {
     QByteArray document;
     const char* errorPart;
 };
+
+void PrintTo(const Malformed& row, std::ostream* out) { *out << row.note; }
 
 class PropertyListMalformed : public ::testing::TestWithParam<Malformed> {};
 
