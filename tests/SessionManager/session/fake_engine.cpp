@@ -239,6 +239,9 @@ FakeTAEngine::FakeTAEngine() : m_pDefault(std::make_unique<FakeTAQueue>(this, ""
 FakeTAEngine::~FakeTAEngine() {
     StopWorkers();
     ClearupEx();
+    for (Executed& e : m_executed) {
+        if (e.job) e.job->Release();
+    }
     m_named.clear();
     m_pDefault.reset();
     for (FakeTAClient* pClient : m_clients) pClient->Release();
@@ -407,7 +410,9 @@ void FakeTAEngine::Hold(FakeTAJob* pJob) {
 BOOL FakeTAEngine::Run(FakeTAJob* pJob) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_executed.push_back({pJob->cls, pJob, pJob->jobData, pJob->Int("JobType")});
+        if (m_bKeepExecuted) pJob->AddRef();
+        m_executed.push_back({pJob->cls, m_bKeepExecuted ? pJob : nullptr, pJob->jobData,
+                              pJob->Int("JobType")});
     }
     const JobScript script = ScriptOf(pJob->cls);
     if (script.hold) {
@@ -425,17 +430,7 @@ BOOL FakeTAEngine::Run(FakeTAJob* pJob) {
         return TRUE;
     }
     if (IsOpen(pJob->cls)) {
-        int nHost = pJob->Int("HostID");
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            if (!nHost) nHost = m_nDefaultHost;
-            pJob->Set("ServerNow", m_nServerNow);
-        }
-        {
-            std::lock_guard<std::mutex> guard(pClient->lock);
-            pClient->connected = true;
-            pClient->hostID = nHost;
-        }
+        Opened(pJob);
         Complete(pJob);
         return TRUE;
     }
@@ -469,6 +464,18 @@ BOOL FakeTAEngine::Run(FakeTAJob* pJob) {
     return TRUE;
 }
 
+void FakeTAEngine::Opened(FakeTAJob* pJob) {
+    int nHost = pJob->Int("HostID");
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!nHost) nHost = m_nDefaultHost;
+        pJob->Set("ServerNow", m_nServerNow);
+    }
+    std::lock_guard<std::mutex> guard(pJob->client->lock);
+    pJob->client->connected = true;
+    pJob->client->hostID = nHost;
+}
+
 void FakeTAEngine::Complete(FakeTAJob* pJob) {
     pJob->running = false;
     pJob->AddRef();
@@ -485,6 +492,7 @@ void FakeTAEngine::Finish(kiv::taapi::IJob* pJob, int nErrType, int nErrCode,
         m_held.erase(it);
     }
     pFake->SetResult(nErrType, nErrCode, strInfo);
+    if (IsOpen(pFake->cls) && nErrType == 0) Opened(pFake);
     Complete(pFake);
     pFake->Release();
 }

@@ -153,7 +153,7 @@ public:
     void SetDefaultHost(int nHostID) { m_nDefaultHost = nHostID; }
 
     // ---- Driving ----
-    // Ends a held job now.
+    // Ends a held job now (an open that succeeds brings the link up).
     void Finish(kiv::taapi::IJob* pJob, int nErrType = 0, int nErrCode = 0,
                 const std::string& strInfo = "");
     // Ends every held timer with success.
@@ -171,10 +171,13 @@ public:
     // ---- Observing ----
     struct Executed {
         std::string cls;
-        FakeTAJob* job;  // identity only
+        FakeTAJob* job;  // one reference held by the engine; null when not kept
         std::int64_t jobData;
         int jobType;
     };
+    // Whether executed jobs are kept (with a reference) for the test to read;
+    // a long stress run keeps only their classes.
+    void KeepExecuted(bool bKeep) { m_bKeepExecuted = bKeep; }
     std::vector<Executed> ExecutedJobs();
     // Executed jobs of the class.
     int CountExecuted(const std::string& strClass);
@@ -197,6 +200,8 @@ private:
     void StopWorkers();
     JobScript ScriptOf(const std::string& strClass);
     void Hold(FakeTAJob* pJob);
+    // A successful open: the client's link is up on the job's host.
+    void Opened(FakeTAJob* pJob);
 
     std::unique_ptr<FakeTAQueue> m_pDefault;
     std::map<std::string, std::unique_ptr<FakeTAQueue>> m_named;
@@ -211,6 +216,7 @@ private:
     int m_nServerNow = 0;
     int m_nDefaultHost = 1;
     bool m_bFailStartup = false;
+    bool m_bKeepExecuted = true;
     bool m_bStarted = false;
 
     // The notifications and the workers that call "JobNotify".

@@ -1,10 +1,12 @@
 // The session layer's test host: a real application core in a temporary home
 // (for the configuration, the network status and datacache.json), a session
-// manager over the scripted engine, a fake clock, and a hook and a notifier
-// that record what a session tells them.
+// manager over the scripted engine and fed network probes, a fake clock, and
+// a hook and a notifier that record what a session tells them.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 #include <atomic>
 #include <memory>
@@ -80,6 +82,38 @@ private:
     std::vector<std::string>* m_pLog;
 };
 
+// Interfaces, DNS servers and a resolver answer as a test gives them.
+class FakeNetSource : public INetProbeSource {
+public:
+    bool ListAddresses(std::vector<NetAddress>* pAddresses) override {
+        if (!listable) return false;
+        *pAddresses = addresses;
+        return true;
+    }
+    bool ListDnsServers(std::vector<std::string>* pServers) override {
+        *pServers = dns;
+        return true;
+    }
+    int ResolveFirst(const char* pszHost, std::string* pText) override {
+        resolved.push_back(pszHost);
+        if (resolveError) return resolveError;
+        *pText = answer;
+        return 0;
+    }
+    // An IPv6-only network whose resolver synthesises addresses.
+    void MakeIPv6Only(const std::string& strAnswer) {
+        dns = {"2001:db8::53"};
+        addresses = {{"eth0", true, false, AF_INET6, "2001:db8::5"}};
+        answer = strAnswer;
+    }
+    std::vector<NetAddress> addresses;
+    std::vector<std::string> dns = {"192.168.1.1"};
+    std::string answer;
+    int resolveError = 0;
+    bool listable = true;
+    std::vector<std::string> resolved;
+};
+
 // One delivered record, copied from the job.
 struct Delivered {
     int event;
@@ -103,6 +137,7 @@ public:
         EXPECT_EQ(core->Init(&info), 0);
         currentEngine() = &engine;
         manager = std::make_unique<CKIVSSManager>(core.get(), &CreateFakeEngine);
+        manager->SetNetProbeSource(&net);
         if (bStartManager) {
             EXPECT_EQ(manager->Init("<TAAPI/>"), 0);
         }
@@ -172,6 +207,7 @@ public:
     kivtest::FakeClock clock;
     std::unique_ptr<CAppCore> core;
     FakeTAEngine engine;
+    FakeNetSource net;
     std::unique_ptr<CKIVSSManager> manager;
     RecordingNotifier notifier;
 };

@@ -194,8 +194,8 @@ TEST(KivSessionTable, ConnectDeliversConnectedAndWaitsForTheLogin) {
 }
 
 TEST(KivSessionTable, LoginSendsTheLoginJobAndCommits) {
+    sessiontest::RecordingHook hook("h");  // outlives the sessions
     SessionHost host;
-    sessiontest::RecordingHook hook("h");
     host.manager->AddEventHook(&hook);
     CKIVSession* s = host.Session();
     s->Connect();
@@ -257,8 +257,8 @@ TEST(KivSessionTable, KickOutDeliversItClosesAndGoesIdle) {
 }
 
 TEST(KivSessionTable, ExitDeliversExitStartThenExitComplete) {
+    sessiontest::RecordingHook hook("h");  // outlives the sessions
     SessionHost host;
-    sessiontest::RecordingHook hook("h");
     host.manager->AddEventHook(&hook);
     CKIVSession* s = host.Session();
     host.LogIn(s);
