@@ -135,10 +135,15 @@ void CKIVSession::RunJobAfterEvent(IJob* pJob) {
 }
 
 int CKIVSession::FireEvent(int nEvent, void* pParam) {
+    int nResult = 0;
     ++t_nEventDepth;
-    int nResult = CSStateMachine::FireEvent(nEvent, pParam);
-    --t_nEventDepth;
-    if (t_nEventDepth == 0) {
+    try {
+        nResult = CSStateMachine::FireEvent(nEvent, pParam);
+    } catch (...) {
+        --t_nEventDepth;
+        throw;
+    }
+    if (--t_nEventDepth == 0) {
         // The event's state changes are made: the jobs its actions started
         // may finish now and find the new state.
         while (!t_deferredJobs.empty()) {

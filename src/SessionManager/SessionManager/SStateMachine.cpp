@@ -142,9 +142,16 @@ int CSStateMachine::ReplayQueuedAs(int nState) {
         nSaved = m_nCurrentState;
         m_nCurrentState = nState;
     }
+    // The state is put back however the replay ends.
+    struct Restore {
+        CSStateMachine* pMachine;
+        int nState;
+        ~Restore() {
+            std::lock_guard<std::mutex> lock(pMachine->m_lock);
+            pMachine->m_nCurrentState = nState;
+        }
+    } restore{this, nSaved};
     ProcessQueued(nState);
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_nCurrentState = nSaved;
     return 0;
 }
 

@@ -125,11 +125,14 @@ struct Delivered {
 
 class SessionHost {
 public:
-    // The core reads syscfg.json (with more members when given).
-    explicit SessionHost(const std::string& strPublicExtra = "", bool bStartManager = true)
+    // The core reads syscfg.json (with more members of "Public" when given)
+    // and datacache.json (when given).
+    explicit SessionHost(const std::string& strPublicExtra = "", bool bStartManager = true,
+                         const std::string& strDataCache = "")
         : info(dir.path()), clock(kStartMs) {
         kivtest::writeFile(info.home + "syscfg.json",
                            "{\"Public\":{\"LogLevel\":4" + strPublicExtra + "}}");
+        if (!strDataCache.empty()) kivtest::writeFile(info.tmp + "datacache.json", strDataCache);
         core = std::make_unique<CAppCore>(
             [](kiv::mobile::IAppCore*) -> kiv::mobile::ISessionManager* {
                 return new kivtest::QSessionManager();
