@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
 
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/XLog.h"
@@ -18,9 +20,31 @@ namespace {
 
 const char* Safe(const char* psz) { return psz ? psz : ""; }
 
-// Events being fired on this thread, and the jobs their actions started.
+// Events being fired on this thread, and what their actions left to do
+// once the outermost one has made its state changes.
 thread_local int t_nEventDepth = 0;
-thread_local std::vector<IJob*> t_deferredJobs;
+thread_local std::vector<std::function<void()>> t_afterEvent;
+thread_local bool t_bRunningAfterEvent = false;
+
+// Runs what the events of this thread left, including what that work leaves
+// in turn; an exception of one item is passed on once the rest has run.
+void RunLeftWork() {
+    t_bRunningAfterEvent = true;
+    std::exception_ptr pFirst;
+    while (!t_afterEvent.empty()) {
+        std::vector<std::function<void()>> work;
+        work.swap(t_afterEvent);
+        for (std::function<void()>& f : work) {
+            try {
+                f();
+            } catch (...) {
+                if (!pFirst) pFirst = std::current_exception();
+            }
+        }
+    }
+    t_bRunningAfterEvent = false;
+    if (pFirst) std::rethrow_exception(pFirst);
+}
 
 }  // namespace
 
@@ -125,13 +149,19 @@ BOOL CKIVSession::Init(IMsgNotify* pNotify, DWORD dwConnOption, const char* pszC
     return TRUE;
 }
 
-void CKIVSession::RunJobAfterEvent(IJob* pJob) {
+void CKIVSession::RunAfterEvent(std::function<void()> work) {
     if (t_nEventDepth > 0) {
-        t_deferredJobs.push_back(pJob);
+        t_afterEvent.push_back(std::move(work));
         return;
     }
-    pJob->Execute();
-    pJob->Release();
+    work();
+}
+
+void CKIVSession::RunJobAfterEvent(IJob* pJob) {
+    RunAfterEvent([pJob] {
+        pJob->Execute();
+        pJob->Release();
+    });
 }
 
 int CKIVSession::FireEvent(int nEvent, void* pParam) {
@@ -143,18 +173,6 @@ int CKIVSession::FireEvent(int nEvent, void* pParam) {
         --t_nEventDepth;
         throw;
     }
-    if (--t_nEventDepth == 0) {
-        // The event's state changes are made: the jobs its actions started
-        // may finish now and find the new state.
-        while (!t_deferredJobs.empty()) {
-            std::vector<IJob*> jobs;
-            jobs.swap(t_deferredJobs);
-            for (IJob* pJob : jobs) {
-                pJob->Execute();
-                pJob->Release();
-            }
-        }
-    }
     bool bRest = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_eventLock);
@@ -163,6 +181,10 @@ int CKIVSession::FireEvent(int nEvent, void* pParam) {
         m_bRestInReConWait = false;
     }
     if (bRest) SetState(SS_ReConWait);
+    // The state changes are made: the jobs the actions started may finish now
+    // and find the new state, and the host hears of the event's records once
+    // the session rests where it waits for what comes next.
+    if (--t_nEventDepth == 0 && !t_bRunningAfterEvent) RunLeftWork();
     return nResult;
 }
 

@@ -60,6 +60,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -194,9 +195,10 @@ public:
     // classes (17 for push type 102, else 23), else 16.
     static int JobToEvent(const char* pszClassName, kiv::taapi::IJob* pJob);
 
-    // The session's own firing: the state machine's, then the jobs its
-    // actions started (see RunJobAfterEvent) and, when an action asked for
-    // it, the close after the event or the rest in SS_ReConWait.
+    // The session's own firing: the state machine's; then, when an action
+    // asked for it, the close after the event or the rest in SS_ReConWait;
+    // then, at the outermost event of the thread, what the actions left for
+    // after it (RunAfterEvent).
     int FireEvent(int nEvent, void* pParam);
     // The manager is going: the session stops reaching it.
     void DetachFromManager();
@@ -234,7 +236,9 @@ private:
     int InExitStart(int nEvent, int nState, kiv::taapi::IJob* pJob);
     int InExit(int nEvent, int nState, kiv::taapi::IJob* pJob);
     int OnSessionLoginSuccess();
-    // Delivers a record {event, this, job} through OnRecvAfter.
+    // Delivers a record {event, this, job} through OnRecvAfter, after the
+    // event being fired (RunAfterEvent), so records reach the hooks and the
+    // host in the order they were made.
     void Deliver(int nEvent, kiv::taapi::IJob* pJob);
     // A "CTAJob_Null" of type 7 carrying the text, delivered as the event.
     void DeliverExitRecord(int nEvent, const char* pszText);
@@ -250,11 +254,14 @@ private:
     // "UseIPV6" and "IPV4ToIPV6"; balanced opens on a carrier network "YYS".
     void PrepareOpenJob(kiv::taapi::IJob* pJob);
 
-    // Runs the job (taking over the caller's reference) once the outermost
-    // event being fired on this thread has made its state changes, so an open
-    // or a close that finishes at once on an engine thread never meets the
-    // state the session is leaving.
-    void RunJobAfterEvent(kiv::taapi::IJob* pJob);
+    // Runs the work once the outermost event being fired on this thread has
+    // made its state changes (at once when no event is being fired), so an
+    // open or a close that finishes at once on an engine thread never meets
+    // the state the session is leaving, and the host hears of a failed
+    // connect when the session already rests.
+    static void RunAfterEvent(std::function<void()> work);
+    // The same for running a job (the caller's reference is taken over).
+    static void RunJobAfterEvent(kiv::taapi::IJob* pJob);
     HookList CopyHooks();
     // The session of that name in the manager, with a reference; null when
     // none.

@@ -185,8 +185,21 @@ void CKIVSession::DeliverExitRecord(int nEvent, const char* pszText) {
 }
 
 void CKIVSession::Deliver(int nEvent, IJob* pJob) {
-    SessionEvent event{nEvent, this, pJob};
-    OnRecvAfter(&event, FALSE);
+    if (pJob) pJob->Set("AddRef");
+    AddRef();
+    RunAfterEvent([this, nEvent, pJob] {
+        // The references taken for the wait go back however the hooks end.
+        struct Hold {
+            CKIVSession* pSession;
+            IJob* pJob;
+            ~Hold() {
+                if (pJob) pJob->Release();
+                pSession->Release();
+            }
+        } hold{this, pJob};
+        SessionEvent event{nEvent, this, pJob};
+        OnRecvAfter(&event, FALSE);
+    });
 }
 
 int CKIVSession::OnRecvAfter(SessionEvent* pEvent, BOOL) {
