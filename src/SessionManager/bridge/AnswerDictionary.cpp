@@ -70,7 +70,7 @@ QVariantMap AnswerDictionary(const JobView& view) {
 }
 
 void AddKeyData(QVariantMap& answer, AnswerForm form, const JobView& view, kiv::taapi::IJob* pJob) {
-    if (view.nErrType == kiv::taapi::TAERR_TYPE_LOCAL) return;
+    if (!view.FromServer()) return;
     switch (form) {
         case AnswerForm::Bytes: {
             const QByteArray body = JobBody(pJob);

@@ -9,8 +9,10 @@
 //                         text is empty and the error type is 0
 //   "KEY_DATA"  QByteArray or QString, by job class (AnswerForm); absent
 //                         when there is nothing to put, and always for a
-//                         job that ended with a local error (type 7),
-//                         whose body may still hold the request's bytes
+//                         job that failed before the server answered it
+//                         (an error type other than 4: 7 from the engine,
+//                         100 from a reconnecting session), whose body may
+//                         still hold the request's bytes
 //
 // Thread-safety: main thread (the jobs are read there).
 #pragma once
@@ -43,6 +45,9 @@ struct JobView {
     QByteArray errInfo;  // "" when the job has none
 
     static JobView Read(kiv::taapi::IJob* pJob);
+    // True when the server answered the job (error type 0, or 4 for an
+    // error answer).
+    bool FromServer() const { return nErrType == 0 || nErrType == 4; }
     // The key of the job's request record: its job data as a signed 32-bit
     // number, as the index was given.
     qint32 RecordKey() const { return static_cast<qint32>(nJobData); }
@@ -66,5 +71,5 @@ enum class AnswerForm {
 QVariantMap AnswerDictionary(const JobView& view);
 // The error text by the rule above; none when there is none.
 std::optional<QString> ErrorText(int nErrType, const QByteArray& errInfo);
-// Adds "KEY_DATA" of the job in the form, unless the job failed locally.
+// Adds "KEY_DATA" of the job in the form when the server answered it.
 void AddKeyData(QVariantMap& answer, AnswerForm form, const JobView& view, kiv::taapi::IJob* pJob);

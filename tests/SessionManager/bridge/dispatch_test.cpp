@@ -121,17 +121,31 @@ TEST_F(BridgeDispatch, TheErrorTextRule) {
     }
 }
 
-TEST_F(BridgeDispatch, ALocallyFailedJobGivesNoKeyDataEvenWithRequestBytes) {
-    ASSERT_EQ(bridge.CallRedirectJob(4654, 0, 0, "request", 0, answers.Record()), 1);
-    RecordingJob* pJob = quotes->executed.back()->AddRef();  // the job itself, body and all
-    pJob->errType = 7;
-    pJob->errCode = 10001;
-    pJob->errInfo = "\xD7\xF7\xD2\xB5\xB3\xAC\xCA\xB1";  // 作业超时
-    Deliver(E_JobComplete, pJob);
-    const QVariantMap answer = OnlyAnswer();
-    EXPECT_FALSE(answer.contains("KEY_DATA"));
-    EXPECT_EQ(answer.value("ERR_CODE"), QVariant(10001));
-    EXPECT_EQ(answer.value("ERR_INFO"), QVariant(QStringLiteral("作业超时")));
+TEST_F(BridgeDispatch, AJobTheServerDidNotAnswerGivesNoKeyDataEvenWithRequestBytes) {
+    struct Row {
+        int nErrType;
+        int nErrCode;
+        std::string errInfo;
+        QString text;
+    };
+    const Row rows[] = {
+        {7, 10001, "\xD7\xF7\xD2\xB5\xB3\xAC\xCA\xB1", QStringLiteral("作业超时")},
+        {100, 20000, "", QStringLiteral("未知错误")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.nErrType);
+        answers.calls.clear();
+        ASSERT_EQ(bridge.CallRedirectJob(4654, 0, 0, "request", 0, answers.Record()), 1);
+        RecordingJob* pJob = quotes->executed.back()->AddRef();  // the job itself, body and all
+        pJob->errType = row.nErrType;
+        pJob->errCode = row.nErrCode;
+        pJob->errInfo = row.errInfo;
+        Deliver(E_JobComplete, pJob);
+        const QVariantMap answer = OnlyAnswer();
+        EXPECT_FALSE(answer.contains("KEY_DATA"));
+        EXPECT_EQ(answer.value("ERR_CODE"), QVariant(row.nErrCode));
+        EXPECT_EQ(answer.value("ERR_INFO"), QVariant(row.text));
+    }
 }
 
 TEST_F(BridgeDispatch, TheSecondAnswerOfAnIndexIsDropped) {
