@@ -178,6 +178,7 @@ kiv::taapi::IJob* RecordingSession::CreateJob(const char* pszClassName, std::int
 }
 
 BOOL RecordingSession::PopEvent(kiv::mobile::SessionEvent* pEvent) {
+    if (onPop) onPop();
     if (events.empty()) return FALSE;
     *pEvent = events.front();
     events.pop_front();

@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -126,6 +127,8 @@ public:
     kiv::mobile::IMsgNotify* notify = nullptr;
     std::deque<kiv::mobile::SessionEvent> events;
     std::string internetIp;
+    // Called at every PopEvent (the handler's look at the session).
+    std::function<void()> onPop;
     bool initialised = false;
     int logins = 0;
     LONG refs = 0;

@@ -298,3 +298,26 @@ TEST_F(BridgeCallsTick2, EveryPrefixOfAnAnswerReadsOnlyWhatItHolds) {
 
 }  // namespace
 }  // namespace bridgetest
+
+// The fuzz target's seeds, replayed through its entry point here so that a
+// fault once found stays fixed.
+#include "fuzz/bridge/bridge_tick2_fuzz.cpp"
+
+namespace bridgetest {
+namespace {
+
+TEST(BridgeCallsTick2Seeds, EverySeedPassesTheFuzzChecks) {
+    const std::filesystem::path corpus = std::filesystem::path(KIV_SOURCE_DIR) / "tests/fuzz/bridge/corpus";
+    int nSeeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+        ++nSeeds;
+    }
+    EXPECT_GT(nSeeds, 0);
+}
+
+}  // namespace
+}  // namespace bridgetest
