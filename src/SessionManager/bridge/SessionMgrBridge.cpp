@@ -60,7 +60,8 @@ bool SessionMgrBridge::ConnectSession(int nType, const SessionCallParam& callBac
 bool SessionMgrBridge::Connect(int nType, const SessionCallParam& callBack, const QByteArray& clusterID) {
     Q_ASSERT(kiv::platform::isMainThread());
     if (m_dictConnectCB.count(nType)) return true;
-    m_dictConnectCB[nType] = callBack;
+    // A record without target or selector is nil: nothing is kept.
+    if (callBack.CallBackObj || callBack.Sel) m_dictConnectCB[nType] = callBack;
     const bool bOpened = ConnectableType(nType) &&
                          SessionMgr::Instance().OpenSession(this, HandlerOf(nType), nType, clusterID.constData());
     // A failed open keeps no callback, so the next call tries again.

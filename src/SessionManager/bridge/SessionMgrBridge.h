@@ -66,7 +66,8 @@ public:
     // clusterID; its connection events call the callback. A type asked
     // before answers true and keeps its first callback. A type that cannot
     // be opened answers false and keeps no callback, so a later call tries
-    // again.
+    // again. A record with neither target nor selector is nil: the session
+    // opens, and the next call asks again.
     bool ConnectSession(int nType, const SessionCallParam& callBack);
     bool ConnectSession(int nType, const SessionCallParam& callBack, const QString& clusterID);
     // Closes the type's connection (a close job); the session stays and
