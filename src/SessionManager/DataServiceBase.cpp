@@ -36,6 +36,22 @@ void CDataServiceBase::BindClient(IMBClient* pClient) {
     if (pOldClient) pOldClient->Release();
 }
 
+int CDataServiceBase::MoveHookToClient(IMBClient* pClient) {
+    if (pClient == m_pIMBClient) return 0;
+    if (m_pISession) m_pISession->RemoveEventHook(this);
+    if (!pClient) {
+        BindClient(nullptr);
+        return 0;
+    }
+    // The extra reference keeps the new client alive while the old one
+    // (which may be the last holder) is released.
+    pClient->AddRef();
+    pClient->AddEventHook(this);
+    BindClient(pClient);
+    pClient->Release();
+    return 0;
+}
+
 int CDataServiceBase::SetOpt(const char* pszKey, ...) {
     FWLOG(XLOG_INFO, "服务[%s]设置[Key=%s]", m_szServiceName, Safe(pszKey));
     va_list args;

@@ -55,6 +55,13 @@ public:
     int SetOpt(const char* pszKey, ...) override;
     int GetOpt(const char* pszKey, ...) override;
     int GetSerialNo() override;
+    // The name the services' own code uses for GetSerialNo: request and
+    // task ids.
+    int NextSerial() { return GetSerialNo(); }
+    // The host's request. A service whose work starts from a caller names
+    // that operation Run (caller data, text, length) and implements Request
+    // by calling it with the request number as caller data and the first
+    // variadic argument (int) as the length.
     int Request(std::int64_t nReqNo, const char* pszParam, ...) override;
 
     virtual int GetOptV(const char* pszKey, va_list args);
@@ -92,6 +99,10 @@ public:
 protected:
     // Makes the client (may be null) and its session the service's.
     void BindClient(kiv::mobile::IMBClient* pClient);
+    // "SetCurClient" of a service hooked into its own client's session: the
+    // hook leaves the current session, joins the new client's, and the
+    // client is bound (null: none) -> 0.
+    int MoveHookToClient(kiv::mobile::IMBClient* pClient);
 
     kiv::mobile::IMBClient* m_pIMBClient = nullptr;  // one reference held
     kiv::mobile::IAppCore* m_pIAppCore;
