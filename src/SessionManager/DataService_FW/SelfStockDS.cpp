@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "SessionManager/DataService_FW/UserFileName.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 
@@ -217,7 +218,8 @@ int CSelfStockDS::SelfStockList(va_list args) {
     bool bSafe = szFile[0] ? MakeUserFilePath(m_pIMBClient->GetUserPath(), szFile, "", path)
                            : MakeUserFilePath(m_pIMBClient->GetUserPath(), szGroup, ".blk", path);
     std::string name = szFile[0] ? szFile : std::string(szGroup) + ".blk";
-    ILocalCfg* pCfg = bSafe ? m_pIMBClient->OpenUserCfg(name.c_str(), CfgType_Other, false) : nullptr;
+    ILocalCfg* pCfg =
+        bSafe && FileExists(path.c_str()) ? m_pIMBClient->OpenUserCfg(name.c_str(), CfgType_Other, false) : nullptr;
     if (pCfg && pszBuffer && nSize > 0) {
         pCfg->ReloadCfg(true);
         clibSnprintf(pszBuffer, nSize, "%s", pCfg->GetCfgText().Str());

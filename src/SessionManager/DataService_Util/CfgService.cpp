@@ -116,7 +116,7 @@ void CCfgService::GetUserCfg(const char* pszSection, const char* pszKey, const c
 int CCfgService::CfgData(const char* pszRequest, int nLength, char* pszBuffer, int nSize) {
     if (nLength <= 0) nLength = static_cast<int>(std::strlen(Safe(pszRequest)));
     CJsonRef request(JsonParseBuffer(Safe(pszRequest), nLength, 936, 936));
-    if (request.Type() == JT_NULL) return 0;
+    if (request.Type() != JT_OBJECT) return 0;
 
     int nCfgType = request.Member("CfgType").Type() == JT_NULL ? 0 : request.MemberInt("CfgType");
     std::string strKIVID = MemberText(request, "KIVID", "<null>");

@@ -69,6 +69,46 @@ inline std::map<std::string, std::string> FileTree(const std::string& root) {
     return tree;
 }
 
+// What reached a session's hooks as a finished job: its name, job data,
+// error type and body.
+struct TappedAnswer {
+    std::string name;
+    std::int64_t jobData;
+    int errType;
+    std::string body;
+};
+
+class AnswerTap : public kiv::mobile::CEventHookBase {
+public:
+    AnswerTap() : CEventHookBase("AnswerTap", nullptr) {}
+    int OnRecvAfter(kiv::mobile::ISession*, kiv::mobile::SessionEvent* pEvent) override {
+        if (!pEvent || pEvent->nEvent != kiv::mobile::E_JobComplete || !pEvent->pJob) return 0;
+        const char* pszName = "";
+        std::int64_t nJobData = 0;
+        int nErrType = 0;
+        const char* pBody = nullptr;
+        int nBody = 0;
+        pEvent->pJob->Get("Name", &pszName);
+        pEvent->pJob->Get("JobData", &nJobData);
+        pEvent->pJob->Get("ErrType", &nErrType);
+        pEvent->pJob->Get("Body", &pBody, &nBody);
+        std::lock_guard<std::mutex> lock(mutex);
+        answers.push_back({pszName, nJobData, nErrType, std::string(pBody ? pBody : "", pBody ? nBody : 0)});
+        return 0;
+    }
+    std::vector<TappedAnswer> Named(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<TappedAnswer> found;
+        for (const TappedAnswer& a : answers) {
+            if (a.name == name) found.push_back(a);
+        }
+        return found;
+    }
+
+    std::mutex mutex;
+    std::vector<TappedAnswer> answers;
+};
+
 class FWHost {
 public:
     // syscfg.json's text; the log level 4 keeps every line.
@@ -87,10 +127,12 @@ public:
     FWHost(const FWHost&) = delete;
     FWHost& operator=(const FWHost&) = delete;
 
-    // A logged-in client of the session with the user id.
+    // A client of the session with the user id; the answer tap is the
+    // session's first hook, so it sees every answer the others pass on.
     kiv::mobile::IMBClient* Client(const char* pszSession = "TPSerSession", const char* pszUserID = "10001") {
         kiv::mobile::IMBClient* pClient = core->CreateClient(0, pszSession);
         pClient->SetUserInfo(pszUserID, "user", "0", 0);
+        pClient->AddEventHook(&tap);
         return pClient;
     }
     QSession* Session(const char* pszName = "TPSerSession") { return currentManager()->sessions[pszName]; }
@@ -103,15 +145,10 @@ public:
     void WriteUserFile(const std::string& name, const std::string& bytes) const { writeFile(info.user + name, bytes); }
     std::string Log() const { return readFile(info.log + "DataModule.log"); }
     bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
-    // The local answers the session delivered to the host, by job name.
-    std::vector<HostEvent> Answers(const char* pszName, const char* pszSession = "TPSerSession") {
-        std::vector<HostEvent> found;
-        for (const HostEvent& e : Session(pszSession)->host) {
-            if (e.name == pszName) found.push_back(e);
-        }
-        return found;
-    }
+    // The answers of that job name the sessions delivered.
+    std::vector<TappedAnswer> Answers(const char* pszName) { return tap.Named(pszName); }
 
+    AnswerTap tap;
     TempDir dir;
     RecordingAppInfo info;
     std::unique_ptr<CAppCore> core;

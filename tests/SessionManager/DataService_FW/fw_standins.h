@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdarg>
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "SessionManager/DataServiceBase.h"
 #include "SessionManager/hook_fakes.h"
 #include "feature/ixcommon.h"
+#include "litejson/json.h"
 
 namespace kivtest {
 
@@ -57,6 +60,49 @@ public:
     int autoSync = 0;
 };
 
+// "SelfStockDS" that answers "IfSyncPending" with a set count and records
+// the options the cloud service sets and the runs it starts.
+class PendingSelfStock : public CDataServiceBase {
+public:
+    PendingSelfStock(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore)
+        : CDataServiceBase(pClient, pCore, "SelfStockDS") {}
+    int SetOptV(const char* k, va_list a) override {
+        std::string key = k;
+        if (key == "SetCurClient") {
+            calls.push_back(key + (va_arg(a, kiv::mobile::IMBClient*) ? " client" : " null"));
+        } else if (key == "GroupName") {
+            std::string group = va_arg(a, const char*);
+            calls.push_back(key + " " + group + " " + std::to_string(va_arg(a, int)));
+        } else if (key == "UserID" || key == "OID") {
+            calls.push_back(key + " " + va_arg(a, const char*));
+        } else if (key == "AutoSyncPriData" || key == "FroceUp" || key == "MergeDown") {
+            calls.push_back(key + " " + std::to_string(va_arg(a, int)));
+        } else {
+            calls.push_back(key);
+        }
+        return 0;
+    }
+    int GetOptV(const char* k, va_list a) override {
+        return std::strcmp(k, "IfSyncPending") == 0 ? pending : CDataServiceBase::GetOptV(k, a);
+    }
+    int Request(std::int64_t nReqNo, const char*, ...) override {
+        calls.push_back("Run " + std::to_string(nReqNo));
+        return 0;
+    }
+    const kiv::mobile::ServiceClassInfo* GetClassInfo() override { return Record(); }
+    static kiv::mobile::IDataService* Create(kiv::mobile::IMBClient* c, kiv::mobile::IAppCore* p) {
+        return new PendingSelfStock(c, p);
+    }
+    static const kiv::mobile::ServiceClassInfo* Record() {
+        static const kiv::mobile::ServiceClassInfo s_info = {"CSelfStockDS", "SelfStockDS", sizeof(PendingSelfStock),
+                                                             1, &Create};
+        return &s_info;
+    }
+
+    std::vector<std::string> calls;
+    int pending = 0;
+};
+
 // "SelfStockDS" whose run stays under way until the test ends it.
 class HeldRunSelfStockDS : public CSelfStockDS {
 public:
@@ -81,7 +127,8 @@ struct LocalAnswer {
     std::string text, content, contentType;
 };
 
-inline LocalAnswer ReadLocalAnswer(const HostEvent& e) {
+template <class Event>
+LocalAnswer ReadLocalAnswer(const Event& e) {
     LocalAnswer answer;
     std::vector<char> body(e.body.begin(), e.body.end());
     if (body.empty()) return answer;
@@ -95,6 +142,40 @@ inline LocalAnswer ReadLocalAnswer(const HostEvent& e) {
         answer.contentType = ix.GetItemValueFromKey("ContentType", sz.data(), static_cast<WORD>(sz.size()));
     }
     return answer;
+}
+
+// A JSON text with the members of every object sorted by name, for
+// comparing values whatever order they were written in; "<no JSON>" when it
+// does not parse.
+inline std::string CanonicalNode(JsonVariant* hNode) {
+    int nType = JsonVariantGetType(hNode);
+    if (nType != JT_OBJECT && nType != JT_ARRAY) {
+        TClibStr text;
+        JsonVariantFormatValue(text, hNode);
+        return text.Str();
+    }
+    std::vector<std::pair<std::string, std::string>> members;
+    POSITION pos = JsonVariantGetFirstPos(hNode);
+    while (pos) {
+        JsonVariant* hChild = JsonVariantGetNext(hNode, &pos);
+        members.emplace_back(nType == JT_OBJECT ? JsonVariantGetName(hChild) : "", CanonicalNode(hChild));
+        JsonVariantRelease(hChild);
+    }
+    if (nType == JT_OBJECT) std::sort(members.begin(), members.end());
+    std::string text = nType == JT_OBJECT ? "{" : "[";
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i) text += ",";
+        if (nType == JT_OBJECT) text += "\"" + members[i].first + "\":";
+        text += members[i].second;
+    }
+    return text + (nType == JT_OBJECT ? "}" : "]");
+}
+
+inline std::string Canonical(const std::string& json) {
+    JsonVariant* hRoot = JsonParseText(json.c_str(), 936, 936);
+    std::string text = hRoot ? CanonicalNode(hRoot) : "<no JSON>";
+    JsonVariantRelease(hRoot);
+    return text;
 }
 
 }  // namespace kivtest
