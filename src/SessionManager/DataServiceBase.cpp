@@ -77,6 +77,14 @@ int CDataServiceBase::GetSerialNo() {
 
 int CDataServiceBase::Request(std::int64_t, const char*, ...) { return 0; }
 
+int CRunDataService::Request(std::int64_t nReqNo, const char* pszParam, ...) {
+    va_list args;
+    va_start(args, pszParam);
+    int nLength = va_arg(args, int);
+    va_end(args);
+    return Run(static_cast<std::uint64_t>(nReqNo), pszParam, nLength);
+}
+
 int CDataServiceBase::GetOptV(const char* pszKey, va_list) {
     FWLOG(XLOG_WARN, "不支持Key-->%s(%s)", Safe(pszKey), m_szServiceName);
     return 1;

@@ -58,10 +58,8 @@ public:
     // The name the services' own code uses for GetSerialNo: request and
     // task ids.
     int NextSerial() { return GetSerialNo(); }
-    // The host's request. A service whose work starts from a caller names
-    // that operation Run (caller data, text, length) and implements Request
-    // by calling it with the request number as caller data and the first
-    // variadic argument (int) as the length.
+    // The host's request; the base does nothing -> 0. Services whose work
+    // starts from a caller derive from CRunDataService below.
     int Request(std::int64_t nReqNo, const char* pszParam, ...) override;
 
     virtual int GetOptV(const char* pszKey, va_list args);
@@ -120,3 +118,21 @@ protected:
     // Local answers as IX data sets (true) or as JSON text.
     bool m_bAnsIX = true;
 };
+
+// A service whose work starts from a caller: the operation is Run (caller
+// data, text, length), and the host's Request (request number, text, int
+// length) calls it with the request number as the caller data. The caller
+// data lives in m_nReqNo, which the service's local answers carry.
+class CRunDataService : public CDataServiceBase {
+public:
+    using CDataServiceBase::CDataServiceBase;
+
+    int Request(std::int64_t nReqNo, const char* pszParam, ...) final;
+    virtual int Run(std::uint64_t dwData, const char* pszParam, int nLength) = 0;
+};
+
+// The creator of a registry record: a new T for the client and the core.
+template <class T>
+kiv::mobile::IDataService* CreateDataService(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore) {
+    return new T(pClient, pCore);
+}

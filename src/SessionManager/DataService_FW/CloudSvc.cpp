@@ -19,9 +19,8 @@ const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 bool Is(const char* pszKey, const char* pszName) { return std::strcmp(Safe(pszKey), pszName) == 0; }
 
-IDataService* CreateCloudSvc(IMBClient* pClient, IAppCore* pCore) { return new CCloudSvc(pClient, pCore); }
-
-const ServiceClassInfo g_classInfo = {"CCloudSvc", "CloudSvc", sizeof(CCloudSvc), 1, &CreateCloudSvc};
+const ServiceClassInfo g_classInfo = {"CCloudSvc", "CloudSvc", sizeof(CCloudSvc), 1,
+                                      &CreateDataService<CCloudSvc>};
 
 constexpr int kAutoSyncSeconds = 2;
 
@@ -30,7 +29,7 @@ constexpr int kAutoSyncSeconds = 2;
 const ServiceClassInfo* CCloudSvc::ClassInfo() { return &g_classInfo; }
 const ServiceClassInfo* CCloudSvc::GetClassInfo() { return &g_classInfo; }
 
-CCloudSvc::CCloudSvc(IMBClient* pClient, IAppCore* pCore) : CDataServiceBase(pClient, pCore, "CloudSvc") {
+CCloudSvc::CCloudSvc(IMBClient* pClient, IAppCore* pCore) : CRunDataService(pClient, pCore, "CloudSvc") {
     if (pClient) pClient->AddEventHook(this);
     const char* pszTmp = m_pIAppCore ? m_pIAppCore->GetTmpPath() : "";
     if (*Safe(pszTmp)) m_pILocalCfgInfo = m_pIAppCore->OpenCfg("datacache.json", CfgType_Json, pszTmp, false);
@@ -266,14 +265,6 @@ void CCloudSvc::RunWatchList(bool bLocalChange, int nForceUp, int nMergeDown, bo
 }
 
 // ---- The caller's run, logins and hooks ------------------------------------------------
-
-int CCloudSvc::Request(std::int64_t nReqNo, const char* pszParam, ...) {
-    va_list args;
-    va_start(args, pszParam);
-    int nLength = va_arg(args, int);
-    va_end(args);
-    return Run(static_cast<std::uint64_t>(nReqNo), pszParam, nLength);
-}
 
 int CCloudSvc::Run(std::uint64_t dwData, const char*, int) {
     m_nReqNo = dwData;

@@ -77,7 +77,7 @@ std::string MakeCloudDataKey(const char* pszName, int nType);
 // 'G' or "NA:", and ids holding "KivAssistantDefaultCloudUser".
 bool IsCloudUser(const char* pszID);
 
-class CCloudSvc : public CDataServiceBase, public kiv::mobile::IMBTimer {
+class CCloudSvc : public CRunDataService, public kiv::mobile::IMBTimer {
 public:
     // Receives each task that AddSyncTask accepts.
     using SyncTaskRecorder = std::function<void(const std::string& strText, int nTaskType)>;
@@ -90,8 +90,7 @@ public:
 
     int SetOptV(const char* pszKey, va_list args) override;
     int GetOptV(const char* pszKey, va_list args) override;
-    int Request(std::int64_t nReqNo, const char* pszParam, ...) override;
-    int Run(std::uint64_t dwData, const char* pszParam, int nLength);
+    int Run(std::uint64_t dwData, const char* pszParam, int nLength) override;
     // Starts the start-up download after a login under auto-sync.
     int OnSessionLoginSuccess(kiv::mobile::ISession* pSession) override;
     // Pushes of type 105, broken links, then the base's job completion.

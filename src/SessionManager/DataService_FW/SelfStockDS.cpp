@@ -15,12 +15,8 @@ namespace {
 
 const char* Safe(const char* psz) { return psz ? psz : ""; }
 
-IDataService* CreateSelfStockDS(IMBClient* pClient, IAppCore* pCore) {
-    return new CSelfStockDS(pClient, pCore);
-}
-
 const ServiceClassInfo g_classInfo = {"CSelfStockDS", "SelfStockDS", sizeof(CSelfStockDS), 1,
-                                      &CreateSelfStockDS};
+                                      &CreateDataService<CSelfStockDS>};
 
 }  // namespace
 
@@ -28,7 +24,7 @@ const ServiceClassInfo* CSelfStockDS::ClassInfo() { return &g_classInfo; }
 const ServiceClassInfo* CSelfStockDS::GetClassInfo() { return &g_classInfo; }
 
 CSelfStockDS::CSelfStockDS(IMBClient* pClient, IAppCore* pCore)
-    : CDataServiceBase(pClient, pCore, "SelfStockDS") {
+    : CRunDataService(pClient, pCore, "SelfStockDS") {
     InitCriticalSection(TRUE, &m_lockOption);
     const char* pszTmp = m_pIAppCore ? m_pIAppCore->GetTmpPath() : "";
     if (*Safe(pszTmp)) m_pILocalCfgInfo = m_pIAppCore->OpenCfg("datacache.json", CfgType_Json, pszTmp, false);
@@ -87,17 +83,10 @@ const std::map<std::string, CSelfStockDS::OptionHandler>& CSelfStockDS::OptionTa
         {"IfSyncPri", &CSelfStockDS::SetSyncPrivate},
         {"SyncIMBClient", &CSelfStockDS::SyncIMBClient},
         {"InvalidZXGCacheData", &CSelfStockDS::InvalidZXGCacheData},
-        {"SetPriPath", &CSelfStockDS::SetPriPath},
         {"FroceUp", &CSelfStockDS::SetForceUp},
         {"UserID", &CSelfStockDS::SetUserID},
         {"MergeDown", &CSelfStockDS::SetMergeDown},
-        {"AllowUpEmpty", &CSelfStockDS::SetAllowUpEmpty},
         {"AutoSyncPriData", &CSelfStockDS::SetAutoSyncPriData},
-        {"MergedAfterUp", &CSelfStockDS::SetMergedAfterUp},
-        {"OID", &CSelfStockDS::SetOID},
-        {"AppendParam", &CSelfStockDS::SetAppendParam},
-        {"QueryVer", &CSelfStockDS::SetQueryVer},
-        {"Zip", &CSelfStockDS::SetZip},
         {"SetCurClient", &CSelfStockDS::SetCurClient},
     };
     return s_table;
@@ -105,6 +94,26 @@ const std::map<std::string, CSelfStockDS::OptionHandler>& CSelfStockDS::OptionTa
 
 int CSelfStockDS::SetOptV(const char* pszKey, va_list args) {
     CAutoLock lock(&m_lockOption);
+    // Settings that only keep their value.
+    static const std::map<std::string, bool Settings::*> s_flags = {
+        {"AllowUpEmpty", &Settings::bAllowUpEmpty},
+        {"MergedAfterUp", &Settings::bMergedAfterUp},
+        {"QueryVer", &Settings::bQueryVer},
+        {"Zip", &Settings::bZip},
+    };
+    static const std::map<std::string, std::string CSelfStockDS::*> s_texts = {
+        {"SetPriPath", &CSelfStockDS::m_strPrivatePath},
+        {"OID", &CSelfStockDS::m_strOID},
+        {"AppendParam", &CSelfStockDS::m_strAppendParam},
+    };
+    if (auto flag = s_flags.find(Safe(pszKey)); flag != s_flags.end()) {
+        m_settings.*flag->second = va_arg(args, int) != 0;
+        return 0;
+    }
+    if (auto text = s_texts.find(Safe(pszKey)); text != s_texts.end()) {
+        this->*text->second = Safe(va_arg(args, const char*));
+        return 0;
+    }
     const auto& table = OptionTable();
     auto found = table.find(Safe(pszKey));
     if (found == table.end()) return CDataServiceBase::SetOptV(pszKey, args);
@@ -132,11 +141,6 @@ int CSelfStockDS::InvalidZXGCacheData(va_list) {
     return 0;
 }
 
-int CSelfStockDS::SetPriPath(va_list args) {
-    m_strPrivatePath = Safe(va_arg(args, const char*));
-    return 0;
-}
-
 int CSelfStockDS::SetForceUp(va_list args) {
     int nValue = va_arg(args, int);
     m_settings.bForceUp = nValue != 0;
@@ -155,39 +159,9 @@ int CSelfStockDS::SetMergeDown(va_list args) {
     return 0;
 }
 
-int CSelfStockDS::SetAllowUpEmpty(va_list args) {
-    m_settings.bAllowUpEmpty = va_arg(args, int) != 0;
-    return 0;
-}
-
 int CSelfStockDS::SetAutoSyncPriData(va_list args) {
     m_settings.bAutoSyncPriData = va_arg(args, int) != 0;
     if (m_settings.bAutoSyncPriData && !IsSystemAllowUpEmpty()) m_settings.bAllowUpEmpty = false;
-    return 0;
-}
-
-int CSelfStockDS::SetMergedAfterUp(va_list args) {
-    m_settings.bMergedAfterUp = va_arg(args, int) != 0;
-    return 0;
-}
-
-int CSelfStockDS::SetOID(va_list args) {
-    m_strOID = Safe(va_arg(args, const char*));
-    return 0;
-}
-
-int CSelfStockDS::SetAppendParam(va_list args) {
-    m_strAppendParam = Safe(va_arg(args, const char*));
-    return 0;
-}
-
-int CSelfStockDS::SetQueryVer(va_list args) {
-    m_settings.bQueryVer = va_arg(args, int) != 0;
-    return 0;
-}
-
-int CSelfStockDS::SetZip(va_list args) {
-    m_settings.bZip = va_arg(args, int) != 0;
     return 0;
 }
 
@@ -225,14 +199,6 @@ int CSelfStockDS::SelfStockList(va_list args) {
         clibSnprintf(pszBuffer, nSize, "%s", pCfg->GetCfgText().Str());
     }
     return Run(0, "", 0);
-}
-
-int CSelfStockDS::Request(std::int64_t nReqNo, const char* pszParam, ...) {
-    va_list args;
-    va_start(args, pszParam);
-    int nLength = va_arg(args, int);
-    va_end(args);
-    return Run(static_cast<std::uint64_t>(nReqNo), pszParam, nLength);
 }
 
 void CSelfStockDS::OnTimer(DWORD dwTimerID) {

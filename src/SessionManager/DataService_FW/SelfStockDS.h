@@ -77,7 +77,7 @@
 #include "SessionManager/DataServiceBase.h"
 #include "SessionManager/DataService_FW/SelfStockSyncTask.h"
 
-class CSelfStockDS : public CDataServiceBase, public kiv::mobile::IMBTimer {
+class CSelfStockDS : public CRunDataService, public kiv::mobile::IMBTimer {
 public:
     // The synchronisation settings, as the options set them.
     struct Settings {
@@ -101,8 +101,7 @@ public:
 
     int SetOptV(const char* pszKey, va_list args) override;
     int GetOptV(const char* pszKey, va_list args) override;
-    int Request(std::int64_t nReqNo, const char* pszParam, ...) override;
-    int Run(std::uint64_t dwData, const char* pszParam, int nLength);
+    int Run(std::uint64_t dwData, const char* pszParam, int nLength) override;
 
     // Acts only for the service's timer id (0: none is registered): when the
     // last change recorded in "PriChange" is older than the period and not
@@ -183,20 +182,16 @@ private:
     int SetSyncPrivate(va_list args);
     int SyncIMBClient(va_list args);
     int InvalidZXGCacheData(va_list args);
-    int SetPriPath(va_list args);
     int SetForceUp(va_list args);
     int SetUserID(va_list args);
     int SetMergeDown(va_list args);
-    int SetAllowUpEmpty(va_list args);
     int SetAutoSyncPriData(va_list args);
-    int SetMergedAfterUp(va_list args);
-    int SetOID(va_list args);
-    int SetAppendParam(va_list args);
-    int SetQueryVer(va_list args);
-    int SetZip(va_list args);
     int SetCurClient(va_list args);
 
     int SelfStockList(va_list args);
+    // Reports a change of a group's list unless it is one of the lists never
+    // reported ("zjll", "hqggzjll", "JY_WDCC").
+    void ReportListChange(const char* pszKey);
     // Writes the list of a [[setcode, code]...] text over the file; false
     // (nothing written) when the text holds no pair. Callers report.
     bool RewriteList(const std::string& strPath, const char* pszJson);

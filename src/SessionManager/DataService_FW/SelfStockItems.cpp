@@ -19,12 +19,17 @@ const char* Safe(const char* psz) { return psz ? psz : ""; }
 constexpr std::size_t kMaxListBytes = 6500;
 constexpr std::size_t kMaxRecentBytes = 500;
 
-// Lists whose changes are never reported to the cloud.
-bool IsUnreported(const char* pszKey) {
-    for (const char* pszName : {"zjll", "hqggzjll", "JY_WDCC"}) {
-        if (strcasecmp(pszKey, pszName) == 0) return true;
-    }
-    return false;
+// The arguments of the options on one security: key, code, set code.
+struct ItemArgs {
+    const char* pszKey;
+    const char* pszCode;
+    int nSetcode;
+};
+
+ItemArgs ReadItemArgs(va_list args) {
+    const char* pszKey = Safe(va_arg(args, const char*));
+    const char* pszCode = Safe(va_arg(args, const char*));
+    return {pszKey, pszCode, static_cast<int>(va_arg(args, unsigned))};
 }
 
 bool IsRecentList(const char* pszKey) {
@@ -72,9 +77,7 @@ void CopyOut(const std::string& text, char* pszOut, int nSize) {
 }  // namespace
 
 int CSelfStockDS::AddZXG(va_list args) {
-    const char* pszKey = Safe(va_arg(args, const char*));
-    const char* pszCode = Safe(va_arg(args, const char*));
-    int nSetcode = static_cast<int>(va_arg(args, unsigned));
+    auto [pszKey, pszCode, nSetcode] = ReadItemArgs(args);
     FWLOG(XLOG_INFO, "添加自选股(GruopName=%s,StockCode=%s)", pszKey, pszCode);
     std::string path;
     if (!GroupFilePath(pszKey, path)) return 1;
@@ -88,7 +91,7 @@ int CSelfStockDS::AddZXG(va_list args) {
         if (IsRecentList(pszKey)) TrimRecentList(bytes);
         SaveFile(path, bytes);
     }
-    if (!IsUnreported(pszKey)) ReportPriInfo(pszKey, 1, 0, (std::string(pszKey) + ".blk").c_str());
+    ReportListChange(pszKey);
     return 0;
 }
 
@@ -115,14 +118,12 @@ int CSelfStockDS::AddZxgArr(va_list args) {
         if (added.empty()) return 0;
         SaveFile(path, added + bytes);
     }
-    if (!IsUnreported(pszKey)) ReportPriInfo(pszKey, 1, 0, (std::string(pszKey) + ".blk").c_str());
+    ReportListChange(pszKey);
     return 0;
 }
 
 int CSelfStockDS::DelZXG(va_list args) {
-    const char* pszKey = Safe(va_arg(args, const char*));
-    const char* pszCode = Safe(va_arg(args, const char*));
-    int nSetcode = static_cast<int>(va_arg(args, unsigned));
+    auto [pszKey, pszCode, nSetcode] = ReadItemArgs(args);
     FWLOG(XLOG_INFO, "删除自选股(GruopName=%s,StockCode=%s)", pszKey, pszCode);
     std::string path;
     if (!GroupFilePath(pszKey, path)) return 0;
@@ -139,7 +140,7 @@ int CSelfStockDS::DelZXG(va_list args) {
         bytes.erase(nPos, line.size());
         SaveFile(path, bytes);
     }
-    if (!IsUnreported(pszKey)) ReportPriInfo(pszKey, 1, 0, (std::string(pszKey) + ".blk").c_str());
+    ReportListChange(pszKey);
     return 0;
 }
 
@@ -154,15 +155,12 @@ int CSelfStockDS::DelAllZXG(va_list args) {
         if (LoadFile(path).empty()) return 0;
         SaveFile(path, std::string());
     }
-    if (nReport == 1 && !IsUnreported(pszKey))
-        ReportPriInfo(pszKey, 1, 0, (std::string(pszKey) + ".blk").c_str());
+    if (nReport == 1) ReportListChange(pszKey);
     return 0;
 }
 
 int CSelfStockDS::ExistZXG(va_list args) {
-    const char* pszKey = Safe(va_arg(args, const char*));
-    const char* pszCode = Safe(va_arg(args, const char*));
-    int nSetcode = static_cast<int>(va_arg(args, unsigned));
+    auto [pszKey, pszCode, nSetcode] = ReadItemArgs(args);
     FWLOG(XLOG_INFO, "自选股是否存在(GruopName=%s,StockCode=%s)", pszKey, pszCode);
     std::string path;
     if (!GroupFilePath(pszKey, path)) return 0;
@@ -203,7 +201,7 @@ int CSelfStockDS::GetAllZXG(va_list args) {
             bWritten = RewriteList(path, text.c_str());
         }
     }
-    if (bWritten && !IsUnreported(pszKey)) ReportPriInfo(pszKey, 1, 0, (std::string(pszKey) + ".blk").c_str());
+    if (bWritten) ReportListChange(pszKey);
     return 0;
 }
 
@@ -241,8 +239,15 @@ int CSelfStockDS::SetAllZXG(va_list args) {
     FWLOG(XLOG_INFO, "重新设置自选股(GruopName=%s,StockList=%s)", pszKey, pszJson);
     std::string path;
     if (!GroupFilePath(pszKey, path) || !RewriteList(path, pszJson)) return 1;
-    if (!IsUnreported(pszKey)) ReportPriInfo(pszKey, 1, 0, (std::string(pszKey) + ".blk").c_str());
+    ReportListChange(pszKey);
     return 0;
+}
+
+void CSelfStockDS::ReportListChange(const char* pszKey) {
+    for (const char* pszName : {"zjll", "hqggzjll", "JY_WDCC"}) {
+        if (strcasecmp(pszKey, pszName) == 0) return;
+    }
+    ReportPriInfo(pszKey, 1, 0, (std::string(pszKey) + ".blk").c_str());
 }
 
 bool CSelfStockDS::RewriteList(const std::string& strPath, const char* pszJson) {

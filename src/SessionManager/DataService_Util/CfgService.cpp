@@ -13,12 +13,8 @@ namespace {
 
 const char* Safe(const char* psz) { return psz ? psz : ""; }
 
-IDataService* CreateCfgService(IMBClient* pClient, IAppCore* pCore) {
-    return new CCfgService(pClient, pCore);
-}
-
 const ServiceClassInfo g_classInfo = {"CCfgService", "CfgService", sizeof(CCfgService), 1,
-                                      &CreateCfgService};
+                                      &CreateDataService<CCfgService>};
 
 // The files "CfgData" may open when the system configuration names none.
 constexpr const char* kDefaultCfgDataFiles = "userset.json,UserSetCfg.json,cache.json,memcache.json";
@@ -40,17 +36,9 @@ std::string Trim(const std::string& text) {
 const ServiceClassInfo* CCfgService::ClassInfo() { return &g_classInfo; }
 
 CCfgService::CCfgService(IMBClient* pClient, IAppCore* pCore)
-    : CDataServiceBase(pClient, pCore, "CfgService") {}
+    : CRunDataService(pClient, pCore, "CfgService") {}
 
 const ServiceClassInfo* CCfgService::GetClassInfo() { return &g_classInfo; }
-
-int CCfgService::Request(std::int64_t nReqNo, const char* pszParam, ...) {
-    va_list args;
-    va_start(args, pszParam);
-    int nLength = va_arg(args, int);
-    va_end(args);
-    return Run(static_cast<std::uint64_t>(nReqNo), pszParam, nLength);
-}
 
 int CCfgService::Run(std::uint64_t, const char*, int) { return 0; }
 

@@ -39,15 +39,14 @@
 
 #include "SessionManager/DataServiceBase.h"
 
-class CCfgService : public CDataServiceBase {
+class CCfgService : public CRunDataService {
 public:
     CCfgService(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore);
 
     int GetOptV(const char* pszKey, va_list args) override;
     int SetOptV(const char* pszKey, va_list args) override;
-    int Request(std::int64_t nReqNo, const char* pszParam, ...) override;
     // Does nothing -> 0.
-    int Run(std::uint64_t dwData, const char* pszParam, int nLength);
+    int Run(std::uint64_t dwData, const char* pszParam, int nLength) override;
     const kiv::mobile::ServiceClassInfo* GetClassInfo() override;
 
     // The registry record "CfgService".

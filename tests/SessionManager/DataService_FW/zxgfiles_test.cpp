@@ -60,6 +60,14 @@ std::vector<FileCase> Cases() {
     std::string pairs723 = "[";
     for (int i = 0; i < 723; ++i) pairs723 += std::string(i ? "," : "") + "[1,\"" + std::to_string(100000 + i) + "\"]";
     pairs723 += "]";
+    auto count = [](const char* pszSetcodes) {
+        return [=](CSelfStockDS* p, std::string& out) {
+            int n = -1;
+            int r = p->SetOpt("GetGroupItemNum", "zxg", pszSetcodes, &n);
+            out = std::to_string(n);
+            return r;
+        };
+    };
     auto add = [](const char* key, const std::string& code, unsigned setcode) {
         return [=](CSelfStockDS* p, std::string&) { return Call(p, "AddZXG", key, code.c_str(), setcode); };
     };
@@ -97,22 +105,12 @@ std::vector<FileCase> Cases() {
              return n;
          },
          1, "", false, "untouched"},
-        {"ItemCountOfOneSetCode", "zxg", true, "1600000\r\n0000001\r\n31#00700\r\n",
-         [](CSelfStockDS* p, std::string& out) {
-             int n = -1;
-             int r = p->SetOpt("GetGroupItemNum", "zxg", "[1]", &n);
-             out = std::to_string(n);
-             return r;
-         },
-         0, "1600000\r\n0000001\r\n31#00700\r\n", false, "1"},
-        {"ItemCountOfEverySetCode", "zxg", true, "1600000\r\n0000001\r\n31#00700\r\n",
-         [](CSelfStockDS* p, std::string& out) {
-             int n = -1;
-             int r = p->SetOpt("GetGroupItemNum", "zxg", "[]", &n);
-             out = std::to_string(n);
-             return r;
-         },
-         0, "1600000\r\n0000001\r\n31#00700\r\n", false, "3"},
+        {"ItemCountOfOneSetCode", "zxg", true, "1600000\r\n0000001\r\n31#00700\r\n", count("[1]"), 0,
+         "1600000\r\n0000001\r\n31#00700\r\n", false, "1"},
+        {"ItemCountOfEverySetCode", "zxg", true, "1600000\r\n0000001\r\n31#00700\r\n", count("[]"), 0,
+         "1600000\r\n0000001\r\n31#00700\r\n", false, "3"},
+        {"ItemCountIgnoresBlanks", "zxg", true, " 1 600000\r\n\t\r\n31 #00700\r\n", count("[31, 5]"), 0,
+         " 1 600000\r\n\t\r\n31 #00700\r\n", false, "1"},
         {"AddZxgArrOverSixThousandFiveHundredIsRefused", "zxg", true, "1600000\r\n",
          [pairs723](CSelfStockDS* p, std::string&) { return p->SetOpt("AddZxgArr", "zxg", pairs723.c_str()); }, 1,
          "1600000\r\n", false},
