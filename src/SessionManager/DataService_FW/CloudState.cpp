@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "SessionManager/DataService_FW/CloudSvc.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
@@ -23,13 +21,6 @@ const char* Safe(const char* psz) { return psz ? psz : ""; }
 // A change this many seconds or less after a download of its key is the
 // download's own echo.
 constexpr std::int64_t kDownloadEchoSeconds = 3;
-
-bool ReadWhole(const std::string& strPath, std::string& bytes) {
-    std::ifstream in(strPath, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 }  // namespace
 
@@ -119,7 +110,7 @@ std::int64_t CCloudSvc::ServerNow() {
 bool CCloudSvc::ReadGroupList(std::string& bytes) {
     IAppInfo* pAppInfo = m_pIAppCore ? m_pIAppCore->GetAppInfo() : nullptr;
     return pAppInfo && *Safe(pAppInfo->GetUserPath()) &&
-           ReadWhole(std::string(pAppInfo->GetUserPath()) + "blocknew.cfg", bytes);
+           ReadFileBytes(std::string(pAppInfo->GetUserPath()) + "blocknew.cfg", bytes);
 }
 
 void CCloudSvc::ReloadGroupList() {

@@ -2,9 +2,6 @@
 // keys, cloud reports and group file deletion.
 #include <cctype>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "SessionManager/DataService_FW/SelfStockDS.h"
@@ -24,9 +21,7 @@ const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 // The whole file; false when it does not open or is empty.
 bool ReadBytes(const std::string& strPath, std::string& bytes) {
-    std::ifstream in(strPath, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !bytes.empty();
+    return ReadFileBytes(strPath, bytes) && !bytes.empty();
 }
 
 // The path with the file's title (name without folder and extension) in

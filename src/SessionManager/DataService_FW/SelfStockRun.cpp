@@ -1,7 +1,4 @@
 // CSelfStockDS: the synchronisation run's start, set-up, tasks and end.
-#include <fstream>
-#include <iterator>
-
 #include "SessionManager/DataService_FW/SelfStockDS.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
@@ -44,10 +41,9 @@ int CSelfStockDS::Run(std::uint64_t dwData, const char* pszParam, int) {
 void CSelfStockDS::SetUpRun() {
     std::string folder = UserFolder();
     AddSyncTask(CSelfStockSyncTask::KIND_GROUP, folder.c_str(), "zxg.blk", "zxg");
-    std::ifstream groupList(folder + "blocknew.cfg", std::ios::binary);
-    if (groupList && m_settings.bSyncPrivate) {
+    std::string bytes;
+    if (m_settings.bSyncPrivate && ReadFileBytes(folder + "blocknew.cfg", bytes)) {
         AddSyncTask(CSelfStockSyncTask::KIND_GROUPLIST, folder.c_str(), "blocknew.cfg", "blocknew.cfg");
-        std::string bytes((std::istreambuf_iterator<char>(groupList)), std::istreambuf_iterator<char>());
         for (int i = 0; i < BlockRecordCount(bytes); ++i) {
             std::string key = BlockRecordKey(bytes, i);
             std::string path;

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -23,6 +25,12 @@ std::size_t GbkCut(const char* pszText, std::size_t nMax) {
 }
 
 }  // namespace
+
+bool ReadFileBytes(const std::string& strPath, std::string& bytes) {
+    std::ifstream in(strPath, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in) || in.eof();
+}
 
 std::string MakeZxgLine(const char* pszCode, int nSetcode) {
     return std::to_string(nSetcode) + (static_cast<unsigned>(nSetcode) >= 2 ? "#" : "") +

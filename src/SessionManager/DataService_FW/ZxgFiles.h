@@ -25,6 +25,9 @@
 #include <string_view>
 #include <vector>
 
+// The whole file into bytes; false (bytes empty) when it does not open.
+bool ReadFileBytes(const std::string& strPath, std::string& bytes);
+
 // The line of a security, CR LF included.
 std::string MakeZxgLine(const char* pszCode, int nSetcode);
 
