@@ -1,16 +1,17 @@
 // Fuzz target of the group list reader: the input as "blocknew.cfg", read
 // through the watch-list service's "GetAllGroup". Besides "no crash" it
-// checks that the answer lists one group per whole 120-byte record and that
-// the file, rewritten when a key was rebuilt, keeps its record count and no
-// control character in any key.
+// checks that the answer lists one group per whole 120-byte record, and that
+// the file afterwards keeps its record count, each key holding a control
+// character replaced by the pinyin initials of its name and every other
+// record unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "SessionManager/DataService_FW/SelfStockDS.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "fuzz/SessionManager/fuzz_home.h"
 #include "litejson/json.h"
@@ -35,14 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CJsonRef groups(JsonParseText(s_szOut, 936, 936));
     if (groups.Type() != JT_ARRAY || groups.Count() != nRecords) std::abort();
-    std::ifstream in(path, std::ios::binary);
-    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (BlockRecordCount(written) != nRecords) std::abort();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::string written;
+    if (!ReadFileBytes(path, written) || BlockRecordCount(written) != nRecords) std::abort();
     for (int i = 0; i < nRecords; ++i) {
-        for (char ch : BlockRecordKey(written, i)) {
-            auto b = static_cast<unsigned char>(ch);
-            if (b < 32 || b == 127) std::abort();
+        std::string key = BlockRecordKey(input, i);
+        bool bControl = false;
+        for (char ch : key) bControl = bControl || static_cast<unsigned char>(ch) < 32 || ch == 127;
+        if (bControl) {
+            std::string record(kBlockRecordSize, '\0');
+            char szKey[128];
+            SetBlockRecordText(record, 0, kBlockKeyOffset,
+                               GetPinyinInitials(BlockRecordName(input, i).c_str(), szKey, sizeof szKey, FALSE));
+            key = BlockRecordKey(record, 0);
         }
+        if (BlockRecordKey(written, i) != key || BlockRecordName(written, i) != BlockRecordName(input, i)) std::abort();
     }
     return 0;
 }
