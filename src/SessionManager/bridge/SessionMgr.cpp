@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "SessionManager/DataService_FW/RegisterFWServices.h"
+#include "SessionManager/DataService_Util/RegisterUtilServices.h"
 #include "SessionManager/RegisterHQServices.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/XLog.h"
@@ -42,8 +44,7 @@ SessionMgr& SessionMgr::Instance() {
 }
 
 CoreFactory SessionMgr::DefaultCoreFactory() {
-    // The utility services join with the change that brings their registrar.
-    return CoreFactory{&CreateKIVSessionManager, nullptr, nullptr};
+    return CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr};
 }
 
 SessionMgr::SessionMgr() : m_factory(DefaultCoreFactory()) {}
@@ -60,6 +61,7 @@ void SessionMgr::EnsureCore() {
 bool SessionMgr::Init(const QByteArray& version) {
     if (m_pSessionManager) return true;
     EnsureCore();
+    RegisterFWServices(m_pAppCore.get());
     RegisterHQServices(m_pAppCore.get());
     if (m_factory.pfnRegisterMoreServices) m_factory.pfnRegisterMoreServices(m_pAppCore.get());
     CProtocolSZSDK2KIVSrc::SetBreedTypeSource(&GetBreedTypeStr);

@@ -58,12 +58,14 @@ class SessionMgr {
 public:
     static SessionMgr& Instance();
 
-    // The session layer's manager, no utility services.
+    // The session layer's manager and utility services.
     static CoreFactory DefaultCoreFactory();
     // Used for every core made after this call.
     void SetCoreFactory(const CoreFactory& factory) { m_factory = factory; }
 
-    // Registers the services and initialises the core with CAppInfo -> true
+    // Registers the watch-list and cloud services, the quote services and
+    // the factory's further services, then initialises the core with
+    // CAppInfo (whose Init registers the utility services first) -> true
     // (also when already initialised). On failure logs "AppCore 初始化失败"
     // at WARN and stays uninitialised.
     bool Init(const QByteArray& version);

@@ -301,13 +301,13 @@ TEST_F(BridgeCallsTick2, EveryPrefixOfAnAnswerReadsOnlyWhatItHolds) {
 
 // The fuzz target's seeds, replayed through its entry point here so that a
 // fault once found stays fixed.
-#include "fuzz/bridge/bridge_tick2_fuzz.cpp"
+#include "fuzz/SessionManager/bridge/bridge_tick2_fuzz.cpp"
 
 namespace bridgetest {
 namespace {
 
 TEST(BridgeCallsTick2Seeds, EverySeedPassesTheFuzzChecks) {
-    const std::filesystem::path corpus = std::filesystem::path(KIV_SOURCE_DIR) / "tests/fuzz/bridge/corpus";
+    const std::filesystem::path corpus = std::filesystem::path(KIV_SOURCE_DIR) / "tests/fuzz/SessionManager/bridge/corpus";
     int nSeeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         SCOPED_TRACE(entry.path().filename().string());

@@ -5,7 +5,7 @@
 
 #include <QThread>
 
-#include "SessionManager/DataCache.h"
+#include "SessionManager/DataService_Util/RegisterUtilServices.h"
 #include "SessionManager/DataServiceBase.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/bridge/SessionMgr.h"
@@ -52,8 +52,7 @@ const ServiceClassInfo* StandInInfo() {
 }
 
 void RegisterStartServices(IAppCore* pCore) {
-    for (const ServiceClassInfo* pInfo :
-         {CDataCache::ClassInfo(), StandInInfo<0>(), StandInInfo<1>(), StandInInfo<2>()})
+    for (const ServiceClassInfo* pInfo : {StandInInfo<0>(), StandInInfo<1>(), StandInInfo<2>()})
         pCore->GetDataModel()->RegisterService(pInfo);
 }
 
@@ -66,7 +65,8 @@ protected:
                    "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
                    "Port=\"" + std::to_string(rig->QuotePort()) +
                    "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>");
-        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, nullptr, &RegisterStartServices});
+        SessionMgr::Instance().SetCoreFactory(
+            CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, &RegisterStartServices});
         ASSERT_TRUE(bridge.Init("1.02"));
     }
     void TearDown() override {
