@@ -91,4 +91,17 @@ private:
     static inline kiv::platform::ManualClock* s_pClock = nullptr;
 };
 
+// The bridge started, with its quote session connected.
+class QuoteSessionFixture : public BridgeFixture {
+protected:
+    void SetUp() override {
+        BridgeFixture::SetUp();
+        ASSERT_TRUE(bridge.Init("1.02"));
+        quotes = ConnectQuotes();
+        ASSERT_NE(quotes, nullptr);
+    }
+
+    RecordingSession* quotes = nullptr;
+};
+
 }  // namespace bridgetest

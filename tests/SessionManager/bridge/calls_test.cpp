@@ -11,18 +11,10 @@
 namespace bridgetest {
 namespace {
 
-class BridgeCalls : public BridgeFixture {
+class BridgeCalls : public QuoteSessionFixture {
 protected:
-    void SetUp() override {
-        BridgeFixture::SetUp();
-        ASSERT_TRUE(bridge.Init("1.02"));
-        quotes = ConnectQuotes();
-        ASSERT_NE(quotes, nullptr);
-    }
     // The last job the quote session executed.
     RecordingJob* LastJob() const { return quotes->executed.empty() ? nullptr : quotes->executed.back(); }
-
-    RecordingSession* quotes = nullptr;
 };
 
 TEST_F(BridgeCalls, TheJobIndexStartsAt1AndIsUsedUpPastTheArgumentChecks) {

@@ -21,14 +21,8 @@ public:
     int count = 0;
 };
 
-class BridgeDispatch : public BridgeFixture {
+class BridgeDispatch : public QuoteSessionFixture {
 protected:
-    void SetUp() override {
-        BridgeFixture::SetUp();
-        ASSERT_TRUE(bridge.Init("1.02"));
-        quotes = ConnectQuotes();
-        ASSERT_NE(quotes, nullptr);
-    }
     // A finished job of a class answering the request with that index.
     static RecordingJob* Finished(const char* pszClass, std::int64_t nIndex, int nJobType = 5) {
         return new RecordingJob(pszClass, nIndex, nJobType);
@@ -44,8 +38,6 @@ protected:
         EXPECT_EQ(answers.calls.size(), 1u);
         return answers.calls.empty() ? QVariantMap() : answers.calls.back().first.toMap();
     }
-
-    RecordingSession* quotes = nullptr;
 };
 
 TEST_F(BridgeDispatch, AnswerDictionariesByJobClass) {
