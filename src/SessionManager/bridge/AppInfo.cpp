@@ -43,9 +43,10 @@ QString CAppInfo::GetCachesHomePath() const {
 
 QString CAppInfo::UserPath() const {
     std::unique_lock lock(m_mutex);
-    if (!m_userPath.isEmpty()) return Created(m_userPath);
+    const QString userPath = m_userPath;
     const bool bDocuments = m_bDocuments;
     lock.unlock();
+    if (!userPath.isEmpty()) return Created(userPath);
     if (bDocuments) return Created(KivUtil::JoinPath(kiv::platform::paths::documentsFolder(), "user_guest/"));
     return Created(KivUtil::JoinPath(GetRootPath(), "user/user_guest/"));
 }

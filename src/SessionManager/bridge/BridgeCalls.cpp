@@ -202,6 +202,7 @@ qint64 SessionMgrBridge::CallPBJson(const QString& name, const QString& jsonStr,
 }
 
 void SessionMgrBridge::OnGetTick2Recive(QVariantMap answer, const QVariant& option) {
+    Q_ASSERT(kiv::platform::isMainThread());
     const QVariant data = answer.value(kKeyData);
     const std::optional<QByteArray> bytes =
         data.typeId() == QMetaType::QByteArray ? std::optional<QByteArray>(data.toByteArray()) : std::nullopt;

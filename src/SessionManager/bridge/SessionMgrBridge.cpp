@@ -100,5 +100,6 @@ QStringList SessionMgrBridge::JobRecordKeys() const {
 }
 
 void SessionMgrBridge::DropJobRecords(int nSessionType) {
+    Q_ASSERT(kiv::platform::isMainThread());
     std::erase_if(m_dictJobCB, [nSessionType](const auto& item) { return item.second.nSessionType == nSessionType; });
 }
