@@ -6,9 +6,14 @@
 #include "security/bignum_internal.h"
 
 namespace limbs {
+namespace {
 
-void MontMul(Limb* r, const Limb* a, const Limb* b, const Mont& m) {
-    const int k = m.k;
+// The kernels take the limb count as a template argument so that the sizes
+// in use (RSA halves and moduli, curve fields) get loops the compiler lays
+// out in full; K = 0 reads the count at run time.
+template <int K>
+void MulKernel(Limb* r, const Limb* a, const Limb* b, const Mont& m) {
+    const int k = K ? K : m.k;
     const Limb* n = m.n;
     Limb t[kMaxLimbs + 1];
     for (int i = 0; i <= k; ++i) t[i] = 0;
@@ -35,8 +40,9 @@ void MontMul(Limb* r, const Limb* a, const Limb* b, const Mont& m) {
     ReduceOnce(r, t, t[k], n, k);
 }
 
-void MontReduce(Limb* r, Limb* t, const Mont& m) {
-    const int k = m.k;
+template <int K>
+void ReduceKernel(Limb* r, Limb* t, const Mont& m) {
+    const int k = K ? K : m.k;
     const Limb* n = m.n;
     Limb carry = 0;  // the bit above t[i + k], carried one limb per pass
     for (int i = 0; i < k; ++i) {
@@ -54,8 +60,9 @@ void MontReduce(Limb* r, Limb* t, const Mont& m) {
     ReduceOnce(r, t + k, carry, n, k);
 }
 
-void MontSqr(Limb* r, const Limb* a, const Mont& m) {
-    const int k = m.k;
+template <int K>
+void SqrKernel(Limb* r, const Limb* a, const Mont& m) {
+    const int k = K ? K : m.k;
     Limb t[2 * kMaxLimbs];
     for (int i = 0; i < 2 * k; ++i) t[i] = 0;
     // The products a[i] a[j] for i < j once, then doubled, then the squares.
@@ -83,8 +90,40 @@ void MontSqr(Limb* r, const Limb* a, const Mont& m) {
         t[2 * i + 1] = static_cast<Limb>(s);
         carry = static_cast<Limb>(s >> 64);
     }
-    MontReduce(r, t, m);
+    ReduceKernel<K>(r, t, m);
 }
+
+template <template <int> class Kernel, class... Args>
+void BySize(int k, Args... args) {
+    switch (k) {
+        case 4: return Kernel<4>::Run(args...);
+        case 8: return Kernel<8>::Run(args...);
+        case 16: return Kernel<16>::Run(args...);
+        case 32: return Kernel<32>::Run(args...);
+        default: return Kernel<0>::Run(args...);
+    }
+}
+
+template <int K>
+struct MulBySize {
+    static void Run(Limb* r, const Limb* a, const Limb* b, const Mont* m) { MulKernel<K>(r, a, b, *m); }
+};
+template <int K>
+struct SqrBySize {
+    static void Run(Limb* r, const Limb* a, const Mont* m) { SqrKernel<K>(r, a, *m); }
+};
+template <int K>
+struct ReduceBySize {
+    static void Run(Limb* r, Limb* t, const Mont* m) { ReduceKernel<K>(r, t, *m); }
+};
+
+}  // namespace
+
+void MontMul(Limb* r, const Limb* a, const Limb* b, const Mont& m) {
+    BySize<MulBySize>(m.k, r, a, b, &m);
+}
+void MontSqr(Limb* r, const Limb* a, const Mont& m) { BySize<SqrBySize>(m.k, r, a, &m); }
+void MontReduce(Limb* r, Limb* t, const Mont& m) { BySize<ReduceBySize>(m.k, r, t, &m); }
 
 bool FromNum(Limb* out, int k, const TBigNum* a) {
     if (a->used > 2 * k) return false;
