@@ -343,7 +343,7 @@ int PkiEcdsaVerifyBlock(const unsigned char* block, int length, const TBigNum* r
     EcPoint point;
     if (!BlockNumber(&m, block, length, n) || !BigNumModInverse(&w, s, n) ||
         !BigNumModMul(&u1, &m, &w, n) || !BigNumModMul(&u2, r, &w, n) ||
-        !EcPointInit(group, &point) || !EcPointMul(group, &point, &u1, key->pub_key, &u2)) {
+        !EcPointInit(group, &point) || !EcPointMulPublic(group, &point, &u1, key->pub_key, &u2)) {
         return -1;
     }
     if (EcPointIsAtInfinity(group, &point)) return 0;

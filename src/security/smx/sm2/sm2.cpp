@@ -347,10 +347,9 @@ int Sm2Verify(const EcGroup* group, const Sm2KeyRecord* key, const unsigned char
         !BigNumModAdd(&t, &signature->r, &signature->s, n) || IsZero(&t)) {
         return 0;
     }
-    EcPoint sg, tp;
-    if (!EcPointInit(group, &sg) || !EcPointInit(group, &tp) ||
-        !EcPointMul(group, &sg, &signature->s, nullptr, nullptr) ||
-        !EcPointMul(group, &tp, nullptr, &key->point, &t) || !EcPointAdd(group, &sg, &sg, &tp)) {
+    EcPoint sg;
+    if (!EcPointInit(group, &sg) ||
+        !EcPointMulPublic(group, &sg, &signature->s, &key->point, &t)) {
         return 0;
     }
     if (EcPointIsAtInfinity(group, &sg) || !EcPointGetAffine(group, &sg, &x1, nullptr) ||
