@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
+
 namespace limbs {
 
 using Limb = uint64_t;
@@ -19,6 +23,34 @@ using Wide = unsigned __int128;
 
 // The widest Montgomery modulus of the records: 129 words.
 constexpr int kMaxLimbs = 65;
+
+// *out = a + b + carry (carry 0 or 1); the carry out.
+inline Limb AddCarry(Limb a, Limb b, Limb carry, Limb* out) {
+#if defined(__x86_64__)
+    unsigned long long r;
+    const unsigned char c = _addcarry_u64(static_cast<unsigned char>(carry), a, b, &r);
+    *out = r;
+    return c;
+#else
+    const Wide s = static_cast<Wide>(a) + b + carry;
+    *out = static_cast<Limb>(s);
+    return static_cast<Limb>(s >> 64);
+#endif
+}
+
+// *out = a - b - borrow (borrow 0 or 1); the borrow out.
+inline Limb SubBorrow(Limb a, Limb b, Limb borrow, Limb* out) {
+#if defined(__x86_64__)
+    unsigned long long r;
+    const unsigned char c = _subborrow_u64(static_cast<unsigned char>(borrow), a, b, &r);
+    *out = r;
+    return c;
+#else
+    const Wide d = static_cast<Wide>(a) - b - borrow;
+    *out = static_cast<Limb>(d);
+    return static_cast<Limb>(d >> 64) & 1;
+#endif
+}
 
 // All ones when x is zero, else zero.
 inline Limb ZeroMask(Limb x) { return ((x | (0 - x)) >> 63) - 1; }
@@ -28,22 +60,14 @@ inline Limb BitMask(Limb b) { return 0 - b; }
 // r = a + b over k limbs; the carry out.
 inline Limb Add(Limb* r, const Limb* a, const Limb* b, int k) {
     Limb carry = 0;
-    for (int i = 0; i < k; ++i) {
-        const Wide s = static_cast<Wide>(a[i]) + b[i] + carry;
-        r[i] = static_cast<Limb>(s);
-        carry = static_cast<Limb>(s >> 64);
-    }
+    for (int i = 0; i < k; ++i) carry = AddCarry(a[i], b[i], carry, &r[i]);
     return carry;
 }
 
 // r = a - b over k limbs; the borrow out.
 inline Limb Sub(Limb* r, const Limb* a, const Limb* b, int k) {
     Limb borrow = 0;
-    for (int i = 0; i < k; ++i) {
-        const Wide d = static_cast<Wide>(a[i]) - b[i] - borrow;
-        r[i] = static_cast<Limb>(d);
-        borrow = static_cast<Limb>(d >> 64) & 1;
-    }
+    for (int i = 0; i < k; ++i) borrow = SubBorrow(a[i], b[i], borrow, &r[i]);
     return borrow;
 }
 
