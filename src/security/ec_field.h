@@ -222,14 +222,30 @@ struct FieldRun : FieldBase<FieldRun, kFieldLimbs> {
 
     limbs::Mont mont;
     E one;  // R mod p
+    E rr;   // R^2 mod p
     E a;
     bool aIsMinus3 = false;
 
+    // False for an even p or one wider than K limbs.
+    bool Set(const TBigNum* p);
     int k() const { return mont.k; }
     const Limb* Prime() const { return mont.n; }
-    void Mul(E& r, const E& x, const E& y) const { limbs::MontMul(r.v, x.v, y.v, mont); }
-    void Sqr(E& r, const E& x) const { limbs::MontSqr(r.v, x.v, mont); }
+    void Mul(E& r, const E& x, const E& y) const {
+#if defined(__x86_64__)
+        if (mont.k == 4) return MulAsm4(r.v, x.v, y.v, pn4_);
+#endif
+        limbs::MontMul(r.v, x.v, y.v, mont);
+    }
+    void Sqr(E& r, const E& x) const {
+#if defined(__x86_64__)
+        if (mont.k == 4) return MulAsm4(r.v, x.v, x.v, pn4_);
+#endif
+        limbs::MontSqr(r.v, x.v, mont);
+    }
     const E& One() const { return one; }
+
+private:
+    Limb pn4_[5] = {};  // a 4-limb p and n0, as MulAsm4 reads them
 };
 
 // The two primes with fields of their own: p = -1 mod 2^64 gives n0 = 1.

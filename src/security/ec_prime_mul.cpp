@@ -93,14 +93,7 @@ bool SetUp(Curve<F>& c, const EcGroup* group) {
 }
 
 bool SetUpRun(Curve<FieldRun>& c, const EcGroup* group) {
-    limbs::Mont& mont = c.f.mont;
-    if (!limbs::MontSet(&mont, &group->field) || mont.k > kFieldLimbs) return false;
-    Limb rr[limbs::kMaxLimbs];
-    const Limb one[kFieldLimbs] = {1};
-    if (!limbs::MontRSquared(rr, mont, &group->field, nullptr)) return false;
-    c.f.one = Elem<kFieldLimbs>{};
-    limbs::MontMul(c.f.one.v, one, rr, mont);
-    return SetUp(c, group);
+    return c.f.Set(&group->field) && SetUp(c, group);
 }
 
 // The generator table of a curve with a field of its own, from the curve
