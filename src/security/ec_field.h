@@ -188,7 +188,7 @@ struct FieldConst : FieldBase<FieldConst<P>, 4> {
     using E = Elem<4>;
     static constexpr int K = 4;
 
-    E a;  // the curve's a in Montgomery form
+    E a{};  // the curve's a in Montgomery form
     bool aIsMinus3 = true;
 
     static constexpr int k() { return 4; }
