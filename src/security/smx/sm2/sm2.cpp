@@ -5,6 +5,7 @@
 #include "security/bignum_internal.h"
 #include "security/bignum_mod.h"
 #include "security/bignum_prime.h"
+#include "security/consttime.h"
 #include "security/ec_order.h"
 #include "security/randpool.h"
 #include "security/smx/sm3.h"
@@ -103,12 +104,6 @@ bool AllZero(const unsigned char* p, int n) {
     unsigned char any = 0;
     for (int i = 0; i < n; ++i) any |= p[i];
     return any == 0;
-}
-
-bool SameBytes(const unsigned char* a, const unsigned char* b, int n) {
-    unsigned char diff = 0;
-    for (int i = 0; i < n; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
 }
 
 int KdfBytes(int keyBits) { return (keyBits + 255) / 256 * SM2_HASH_BYTES; }
@@ -272,7 +267,7 @@ int Sm2Decrypt(const EcGroup* group, const TBigNum* privateKey, const unsigned c
         Digest().Add(xy, l).Add(plain.data(), m).Add(xy + l, l).Final(u);
         // The plaintext leaves the work buffer only once its check value
         // matches.
-        if (SameBytes(u, c2 + m, SM2_HASH_BYTES)) {
+        if (security::ConstantTimeEqual(u, c2 + m, SM2_HASH_BYTES)) {
             if (m) std::memcpy(out, plain.data(), static_cast<size_t>(m));
             result = m;
         }
