@@ -8,56 +8,74 @@
 namespace limbs {
 namespace {
 
-// The kernels take the limb count as a template argument so that the sizes
-// in use (RSA halves and moduli, curve fields) get loops the compiler lays
-// out in full; K = 0 reads the count at run time.
-template <int K>
-void MulKernel(Limb* r, const Limb* a, const Limb* b, const Mont& m) {
-    const int k = K ? K : m.k;
-    const Limb* n = m.n;
-    Limb t[kMaxLimbs + 1];
-    for (int i = 0; i <= k; ++i) t[i] = 0;
-    // One pass per limb of b adds a * b[i] and the multiple of n that
-    // clears the low limb, then drops that limb (t stays below 2n).
-    for (int i = 0; i < k; ++i) {
-        const Limb bi = b[i];
-        Wide p = static_cast<Wide>(a[0]) * bi + t[0];
-        const Limb mi = static_cast<Limb>(p) * m.n0;
-        Wide q = static_cast<Wide>(mi) * n[0] + static_cast<Limb>(p);
-        Limb c1 = static_cast<Limb>(p >> 64);
-        Limb c2 = static_cast<Limb>(q >> 64);
-        for (int j = 1; j < k; ++j) {
-            p = static_cast<Wide>(a[j]) * bi + t[j] + c1;
-            c1 = static_cast<Limb>(p >> 64);
-            q = static_cast<Wide>(mi) * n[j] + static_cast<Limb>(p) + c2;
-            c2 = static_cast<Limb>(q >> 64);
-            t[j - 1] = static_cast<Limb>(q);
-        }
-        const Wide s = static_cast<Wide>(t[k]) + c1 + c2;
-        t[k - 1] = static_cast<Limb>(s);
-        t[k] = static_cast<Limb>(s >> 64);
-    }
-    ReduceOnce(r, t, t[k], n, k);
-}
+#if defined(__x86_64__)
+// One limb of a row: t[j] += a[j] b with the low half on the CF chain and
+// the previous limb's high half on the OF chain (b in rdx).
+#define KIV_ROW_LIMB(OFF)                           \
+    "movq " #OFF "(%[t]), %%r10\n\t"               \
+    "mulxq " #OFF "(%[a]), %%rax, %%r11\n\t"       \
+    "adcxq %%rax, %%r10\n\t"                      \
+    "adoxq %%r8, %%r10\n\t"                       \
+    "movq %%r10, " #OFF "(%[t])\n\t"               \
+    "movq %%r11, %%r8\n\t"
 
+// t[0 .. 4 blocks) += a * b with the processor's two-carry instructions
+// (BMI2 and ADX); the carry word. The loop keeps both flags alive: lea and
+// jrcxz do not touch them.
+Limb RowTwoCarries(Limb* t, const Limb* a, long blocks, Limb b) {
+    Limb carry;
+    __asm__ volatile(
+        "xorl %%r8d, %%r8d\n\t"
+        "1:\n\t"
+        KIV_ROW_LIMB(0) KIV_ROW_LIMB(8) KIV_ROW_LIMB(16) KIV_ROW_LIMB(24)
+        "leaq 32(%[t]), %[t]\n\t"
+        "leaq 32(%[a]), %[a]\n\t"
+        "leaq -1(%[n]), %[n]\n\t"
+        "jrcxz 2f\n\t"
+        "jmp 1b\n\t"
+        "2:\n\t"
+        "movl $0, %%r10d\n\t"
+        "adcxq %%r10, %%r8\n\t"
+        "adoxq %%r10, %%r8\n\t"
+        "movq %%r8, %[c]\n\t"
+        : [t] "+r"(t), [a] "+r"(a), [n] "+c"(blocks), [c] "=&r"(carry)
+        : "d"(b)
+        : "rax", "r8", "r10", "r11", "cc", "memory");
+    return carry;
+}
+#undef KIV_ROW_LIMB
+
+bool HasTwoCarries() {
+    static const bool has = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
+    return has;
+}
+#endif
+
+
+// The kernels take the limb count as a template argument so that the sizes
+// in use (RSA halves and moduli) get loops the compiler lays out in full;
+// K = 0 reads the count at run time. Products and reductions go row by row
+// through MulAddRow.
 template <int K>
 void ReduceKernel(Limb* r, Limb* t, const Mont& m) {
     const int k = K ? K : m.k;
-    const Limb* n = m.n;
     Limb carry = 0;  // the bit above t[i + k], carried one limb per pass
     for (int i = 0; i < k; ++i) {
-        const Limb mi = t[i] * m.n0;
-        Limb c = 0;
-        for (int j = 0; j < k; ++j) {
-            const Wide p = static_cast<Wide>(mi) * n[j] + t[i + j] + c;
-            t[i + j] = static_cast<Limb>(p);
-            c = static_cast<Limb>(p >> 64);
-        }
+        const Limb c = MulAddRow(t + i, m.n, k, t[i] * m.n0);
         const Wide s = static_cast<Wide>(t[i + k]) + c + carry;
         t[i + k] = static_cast<Limb>(s);
         carry = static_cast<Limb>(s >> 64);
     }
-    ReduceOnce(r, t + k, carry, n, k);
+    ReduceOnce(r, t + k, carry, m.n, k);
+}
+
+template <int K>
+void MulKernel(Limb* r, const Limb* a, const Limb* b, const Mont& m) {
+    const int k = K ? K : m.k;
+    Limb t[2 * kMaxLimbs];
+    for (int i = 0; i < k; ++i) t[i] = 0;
+    for (int i = 0; i < k; ++i) t[i + k] = MulAddRow(t + i, a, k, b[i]);
+    ReduceKernel<K>(r, t, m);
 }
 
 template <int K>
@@ -66,15 +84,7 @@ void SqrKernel(Limb* r, const Limb* a, const Mont& m) {
     Limb t[2 * kMaxLimbs];
     for (int i = 0; i < 2 * k; ++i) t[i] = 0;
     // The products a[i] a[j] for i < j once, then doubled, then the squares.
-    for (int i = 0; i < k - 1; ++i) {
-        Limb c = 0;
-        for (int j = i + 1; j < k; ++j) {
-            const Wide p = static_cast<Wide>(a[i]) * a[j] + t[i + j] + c;
-            t[i + j] = static_cast<Limb>(p);
-            c = static_cast<Limb>(p >> 64);
-        }
-        t[i + k] = c;
-    }
+    for (int i = 0; i < k - 1; ++i) t[i + k] = MulAddRow(t + 2 * i + 1, a + i + 1, k - i - 1, a[i]);
     Limb top = 0;
     for (int i = 0; i < 2 * k; ++i) {
         const Limb w = t[i];
@@ -84,11 +94,8 @@ void SqrKernel(Limb* r, const Limb* a, const Mont& m) {
     Limb carry = 0;
     for (int i = 0; i < k; ++i) {
         const Wide sq = static_cast<Wide>(a[i]) * a[i];
-        Wide s = static_cast<Wide>(t[2 * i]) + static_cast<Limb>(sq) + carry;
-        t[2 * i] = static_cast<Limb>(s);
-        s = static_cast<Wide>(t[2 * i + 1]) + static_cast<Limb>(sq >> 64) + static_cast<Limb>(s >> 64);
-        t[2 * i + 1] = static_cast<Limb>(s);
-        carry = static_cast<Limb>(s >> 64);
+        carry = AddCarry(t[2 * i], static_cast<Limb>(sq), carry, &t[2 * i]);
+        carry = AddCarry(t[2 * i + 1], static_cast<Limb>(sq >> 64), carry, &t[2 * i + 1]);
     }
     ReduceKernel<K>(r, t, m);
 }
@@ -124,6 +131,27 @@ void MontMul(Limb* r, const Limb* a, const Limb* b, const Mont& m) {
 }
 void MontSqr(Limb* r, const Limb* a, const Mont& m) { BySize<SqrBySize>(m.k, r, a, &m); }
 void MontReduce(Limb* r, Limb* t, const Mont& m) { BySize<ReduceBySize>(m.k, r, t, &m); }
+
+Limb MulAddRowPortable(Limb* t, const Limb* a, int n, Limb b, Limb carry) {
+    for (int j = 0; j < n; ++j) {
+        const Wide p = static_cast<Wide>(a[j]) * b + t[j] + carry;
+        t[j] = static_cast<Limb>(p);
+        carry = static_cast<Limb>(p >> 64);
+    }
+    return carry;
+}
+
+Limb MulAddRow(Limb* t, const Limb* a, int n, Limb b) {
+    Limb carry = 0;
+    int done = 0;
+#if defined(__x86_64__)
+    if (n >= 4 && HasTwoCarries()) {
+        done = n / 4 * 4;
+        carry = RowTwoCarries(t, a, n / 4, b);
+    }
+#endif
+    return MulAddRowPortable(t + done, a + done, n - done, b, carry);
+}
 
 bool FromNum(Limb* out, int k, const TBigNum* a) {
     if (a->used > 2 * k) return false;

@@ -122,6 +122,12 @@ void MontSqr(Limb* r, const Limb* a, const Mont& m);
 // r = t / R mod n for a 2k-limb t below nR; t is overwritten.
 void MontReduce(Limb* r, Limb* t, const Mont& m);
 
+// t[0 .. n) += a * b; the carry word out. MulAddRow takes the processor's
+// two-carry instructions (BMI2 and ADX) where it has them;
+// MulAddRowPortable is the plain form, with a carry word in.
+Limb MulAddRow(Limb* t, const Limb* a, int n, Limb b);
+Limb MulAddRowPortable(Limb* t, const Limb* a, int n, Limb b, Limb carry);
+
 // The record's magnitude as k limbs (words above used read as zero); false
 // when it needs more than k limbs.
 bool FromNum(Limb* out, int k, const TBigNum* a);

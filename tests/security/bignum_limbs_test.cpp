@@ -89,6 +89,23 @@ TEST(Limbs, MontgomeryKernelsMatchOpenSsl) {
     }
 }
 
+// The row kernel in the processor's two-carry instructions against the
+// plain one, over every length and with all-ones limbs.
+TEST(Limbs, RowKernelMatchesThePortableOne) {
+    std::mt19937_64 rng(5);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int n = 1 + trial % 70;
+        Limb a[72], t1[72], t2[72];
+        const Limb b = trial % 4 ? rng() : ~Limb{0};
+        for (int j = 0; j < n; ++j) {
+            a[j] = trial % 3 ? rng() : ~Limb{0};
+            t1[j] = t2[j] = trial % 5 ? rng() : ~Limb{0};
+        }
+        ASSERT_EQ(limbs::MulAddRow(t1, a, n, b), limbs::MulAddRowPortable(t2, a, n, b, 0));
+        for (int j = 0; j < n; ++j) ASSERT_EQ(t1[j], t2[j]);
+    }
+}
+
 // Exponents of RSA sizes, secret (constant-time) and public, with the
 // exponent's edge values, against OpenSSL.
 TEST(Limbs, ExponentiationsAtRsaSizesMatchOpenSsl) {
