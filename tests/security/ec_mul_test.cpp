@@ -95,11 +95,9 @@ std::vector<int> PrimeCurves() {
     return ids;
 }
 
-TEST(EcPointMul, SecretScalarsOnEveryPrimeCurveMatchOpenSsl) {
+void ExpectEdgeScalarsMatch(const std::vector<int>& ids) {
     std::mt19937_64 rng(7);
     bntest::BnCtx ctx(BN_CTX_new());
-    const std::vector<int> ids = PrimeCurves();
-    ASSERT_GE(ids.size(), 20u);
     for (int id : ids) {
         SCOPED_TRACE(id);
         auto c = Build(id);
@@ -130,6 +128,18 @@ TEST(EcPointMul, SecretScalarsOnEveryPrimeCurveMatchOpenSsl) {
         EC_POINT_mul(ref.get(), expected.get(), nullptr, refQ.get(), ToBn(seed).get(), ctx.get());
         EXPECT_EQ(OurText(g, &r), SslText(ref.get(), expected.get()));
     }
+}
+
+TEST(EcPointMul, SecretScalarsOnEveryPrimeCurveMatchOpenSsl) {
+    const std::vector<int> ids = PrimeCurves();
+    ASSERT_GE(ids.size(), 20u);
+    ExpectEdgeScalarsMatch(ids);
+}
+
+// The binary curves' ladder runs over the length of h n plus one bit
+// whatever the scalar; the edge scalars still give OpenSSL's products.
+TEST(EcPointMul, LadderOverAFixedLengthMatchesOpenSsl) {
+    ExpectEdgeScalarsMatch({EC_CURVE_SM2F2M193V1, EC_CURVE_SM2F2M257V2, 733, 721, 684});
 }
 
 TEST(EcPointMulPublic, BothTermsOnEveryPrimeCurveMatchOpenSsl) {
