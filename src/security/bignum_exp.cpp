@@ -26,6 +26,20 @@ int SlidingWindowBits(int bits) {
 }
 
 
+// The odd value of the window that starts at the set bit i of p: it ends at
+// the lowest set bit among the next window - 1 bits, *end bits below i.
+int WindowAt(const TBigNum* p, int i, int window, int* end) {
+    int value = 1;
+    *end = 0;
+    for (int j = 1; j < window && i - j >= 0; ++j) {
+        if (BigNumIsBitSet(p, i - j)) {
+            value = (value << (j - *end)) | 1;
+            *end = j;
+        }
+    }
+    return value;
+}
+
 // Reduces the base into [0, m) when it is negative or not below m.
 int ReduceBase(TBigNum* out, const TBigNum* a, const TBigNum* m) {
     if (a->negative || BigNumUCmp(a, m) >= 0) return BigNumNNMod(out, a, m);
@@ -60,14 +74,8 @@ int SlidingWindow(TBigNum* result, const TBigNum* base, const TBigNum* p, const 
             --i;
             continue;
         }
-        int value = 1;
         int end = 0;
-        for (int j = 1; j < window && i - j >= 0; ++j) {
-            if (BigNumIsBitSet(p, i - j)) {
-                value = (value << (j - end)) | 1;
-                end = j;
-            }
-        }
+        const int value = WindowAt(p, i, window, &end);
         if (!stillOne) {
             for (int j = 0; j <= end; ++j) {
                 if (!multiply(result, result, result)) return 0;
@@ -174,15 +182,8 @@ int BigNumModExpMont(TBigNum* r, const TBigNum* a, const TBigNum* p, const TBigN
             --i;
             continue;
         }
-        // The window ends at the lowest set bit among the next window - 1.
-        int value = 1;
         int end = 0;
-        for (int j = 1; j < window && i - j >= 0; ++j) {
-            if (BigNumIsBitSet(p, i - j)) {
-                value = (value << (j - end)) | 1;
-                end = j;
-            }
-        }
+        const int value = WindowAt(p, i, window, &end);
         const Limb* entry = table + (value >> 1) * k;
         if (stillOne) {
             for (int j = 0; j < k; ++j) acc[j] = entry[j];

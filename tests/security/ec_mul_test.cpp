@@ -26,25 +26,9 @@ using ectest::OurText;
 using ectest::SslPoint;
 using ectest::SslText;
 
-struct Curve {
-    EcGroup group;
-    EcPoint generator;
-};
-
-std::unique_ptr<Curve> Build(int id) {
-    auto c = std::make_unique<Curve>();
-    if (!EcGroupFromCurveId(&c->group, id, &c->generator)) return nullptr;
-    return c;
-}
-
-struct Num : TBigNum {
-    Num() { BigNumInit(this); }
-    explicit Num(const char* hex) { BigNumFromHex(this, hex); }
-};
-
-struct Point : EcPoint {
-    explicit Point(const EcGroup* g) { EcPointInit(g, this); }
-};
+using ectest::Build;
+using ectest::Num;
+using ectest::Point;
 
 void Random(std::mt19937_64& rng, int bits, TBigNum* k) {
     unsigned char bytes[80] = {};
@@ -88,45 +72,58 @@ std::vector<int> PrimeCurves() {
     const EcCurveEntry* table = EcCurveTable();
     for (int i = 0; i < EC_CURVE_COUNT; ++i) {
         auto c = Build(table[i].nid);
-        if (!c || EcMethodGetFieldType(EcGroupGetMethod(&c->group)) != EC_FIELD_PRIME) continue;
+        if (!c->built || EcMethodGetFieldType(EcGroupGetMethod(&c->group)) != EC_FIELD_PRIME) continue;
         if (!ectest::ReferenceGroup(table[i].nid)) continue;
         ids.push_back(table[i].nid);
     }
     return ids;
 }
 
-void ExpectEdgeScalarsMatch(const std::vector<int>& ids) {
-    std::mt19937_64 rng(7);
-    bntest::BnCtx ctx(BN_CTX_new());
-    for (int id : ids) {
-        SCOPED_TRACE(id);
-        auto c = Build(id);
-        const EcGroup* g = &c->group;
-        auto ref = ectest::ReferenceGroup(id);
-        Num order, seed;
+// A curve, its OpenSSL twin and a point Q = seed G of both, with a result
+// point on each side.
+struct Case {
+    std::unique_ptr<ectest::Curve> curve;
+    const EcGroup* g;
+    ectest::SslGroup ref;
+    Num order, seed;
+    std::unique_ptr<Point> q, r;
+    SslPoint refQ, expected;
+    bntest::BnCtx ctx{BN_CTX_new()};
+
+    Case(int id, std::mt19937_64& rng) : curve(Build(id)), g(&curve->group), ref(ectest::ReferenceGroup(id)) {
         EcGroupGetOrder(g, &order);
         Random(rng, BigNumNumBits(&order) - 1, &seed);
-        Point q(g), r(g);
-        ASSERT_TRUE(EcPointMul(g, &q, &seed, nullptr, nullptr));
-        SslPoint refQ = ectest::ToSsl(g, &q, ref.get());
-        ASSERT_TRUE(refQ);
-        SslPoint expected(EC_POINT_new(ref.get()));
-        for (const Num& k : EdgeScalars(order, rng)) {
+        q = std::make_unique<Point>(g);
+        r = std::make_unique<Point>(g);
+        expected.reset(EC_POINT_new(ref.get()));
+        if (EcPointMul(g, q.get(), &seed, nullptr, nullptr)) refQ = ectest::ToSsl(g, q.get(), ref.get());
+    }
+    // expected = a G + b Q in OpenSSL (either scalar may be absent).
+    bool Reference(const TBigNum* a, const TBigNum* b) {
+        return EC_POINT_mul(ref.get(), expected.get(), a ? ToBn(*a).get() : nullptr, b ? refQ.get() : nullptr,
+                            b ? ToBn(*b).get() : nullptr, ctx.get()) == 1;
+    }
+    std::string Ours() const { return OurText(g, r.get()); }
+    std::string Theirs() const { return SslText(ref.get(), expected.get()); }
+};
+
+void ExpectEdgeScalarsMatch(const std::vector<int>& ids) {
+    std::mt19937_64 rng(7);
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        Case c(id, rng);
+        ASSERT_TRUE(c.refQ);
+        for (const Num& k : EdgeScalars(c.order, rng)) {
             SCOPED_TRACE(bntest::Hex(k));
-            ASSERT_TRUE(EcPointMul(g, &r, &k, nullptr, nullptr));
-            ASSERT_TRUE(EC_POINT_mul(ref.get(), expected.get(), ToBn(k).get(), nullptr, nullptr,
-                                     ctx.get()));
-            EXPECT_EQ(OurText(g, &r), SslText(ref.get(), expected.get()));
-            ASSERT_TRUE(EcPointMul(g, &r, nullptr, &q, &k));
-            ASSERT_TRUE(EC_POINT_mul(ref.get(), expected.get(), nullptr, refQ.get(), ToBn(k).get(),
-                                     ctx.get()));
-            EXPECT_EQ(OurText(g, &r), SslText(ref.get(), expected.get()));
+            ASSERT_TRUE(EcPointMul(c.g, c.r.get(), &k, nullptr, nullptr) && c.Reference(&k, nullptr));
+            EXPECT_EQ(c.Ours(), c.Theirs());
+            ASSERT_TRUE(EcPointMul(c.g, c.r.get(), nullptr, c.q.get(), &k) && c.Reference(nullptr, &k));
+            EXPECT_EQ(c.Ours(), c.Theirs());
         }
         // The result may be the point it multiplies.
-        ASSERT_TRUE(EcPointCopy(&r, &q));
-        ASSERT_TRUE(EcPointMul(g, &r, nullptr, &r, &seed));
-        EC_POINT_mul(ref.get(), expected.get(), nullptr, refQ.get(), ToBn(seed).get(), ctx.get());
-        EXPECT_EQ(OurText(g, &r), SslText(ref.get(), expected.get()));
+        ASSERT_TRUE(EcPointCopy(c.r.get(), c.q.get()));
+        ASSERT_TRUE(EcPointMul(c.g, c.r.get(), nullptr, c.r.get(), &c.seed) && c.Reference(nullptr, &c.seed));
+        EXPECT_EQ(c.Ours(), c.Theirs());
     }
 }
 
@@ -144,35 +141,24 @@ TEST(EcPointMul, LadderOverAFixedLengthMatchesOpenSsl) {
 
 TEST(EcPointMulPublic, BothTermsOnEveryPrimeCurveMatchOpenSsl) {
     std::mt19937_64 rng(8);
-    bntest::BnCtx ctx(BN_CTX_new());
     for (int id : PrimeCurves()) {
         SCOPED_TRACE(id);
-        auto c = Build(id);
-        const EcGroup* g = &c->group;
-        auto ref = ectest::ReferenceGroup(id);
-        Num order, seed;
-        EcGroupGetOrder(g, &order);
-        Random(rng, BigNumNumBits(&order) - 1, &seed);
-        Point q(g), r(g);
-        ASSERT_TRUE(EcPointMul(g, &q, &seed, nullptr, nullptr));
-        SslPoint refQ = ectest::ToSsl(g, &q, ref.get());
-        SslPoint expected(EC_POINT_new(ref.get()));
-        const std::vector<Num> scalars = EdgeScalars(order, rng);
+        Case c(id, rng);
+        ASSERT_TRUE(c.refQ);
+        const std::vector<Num> scalars = EdgeScalars(c.order, rng);
         for (size_t i = 0; i < scalars.size(); ++i) {
             const Num& a = scalars[i];
             const Num& b = scalars[(i * 5 + 3) % scalars.size()];
             SCOPED_TRACE(bntest::Hex(a) + " " + bntest::Hex(b));
-            ASSERT_TRUE(EcPointMulPublic(g, &r, &a, &q, &b));
-            ASSERT_TRUE(EC_POINT_mul(ref.get(), expected.get(), ToBn(a).get(), refQ.get(),
-                                     ToBn(b).get(), ctx.get()));
-            EXPECT_EQ(OurText(g, &r), SslText(ref.get(), expected.get()));
+            ASSERT_TRUE(EcPointMulPublic(c.g, c.r.get(), &a, c.q.get(), &b) && c.Reference(&a, &b));
+            EXPECT_EQ(c.Ours(), c.Theirs());
         }
         // u G + (-u) G is the point at infinity.
         Num minus;
-        BigNumCopy(&minus, &seed);
+        BigNumCopy(&minus, &c.seed);
         BigNumSetNegative(&minus, 1);
-        ASSERT_TRUE(EcPointMulPublic(g, &r, &seed, EcGroupGetGenerator(g), &minus));
-        EXPECT_TRUE(EcPointIsAtInfinity(g, &r));
+        ASSERT_TRUE(EcPointMulPublic(c.g, c.r.get(), &c.seed, EcGroupGetGenerator(c.g), &minus));
+        EXPECT_TRUE(EcPointIsAtInfinity(c.g, c.r.get()));
     }
 }
 
