@@ -2,9 +2,10 @@
 // R = 2^(64 k). Two kinds share one set of member functions, so that the
 // point arithmetic is written once over either:
 //   - FieldConst<P>: a 256-bit prime known when compiling (P-256 and the
-//     SM2 curve), whose Montgomery steps the compiler lays out in full with
-//     the prime's limbs folded in;
-//   - FieldRun: any prime of up to kFieldLimbs limbs, read at run time.
+//     SM2 curve), whose Montgomery product is x86-64 machine code (MulAsm4)
+//     or, on other processors, a product written out for four limbs;
+//   - FieldRun: any prime of up to kFieldLimbs limbs, read at run time
+//     (four-limb primes also through MulAsm4).
 // Every operation runs in time that depends only on the limb count.
 #pragma once
 
@@ -27,7 +28,7 @@ struct Elem {
 // t[0 .. K + 1] += a * b: the products first, then one carry chain for
 // their low halves and one for their high halves.
 template <int K>
-inline void MulAddRow(Limb* t, const Limb* a, Limb b) {
+inline void AddRowFixed(Limb* t, const Limb* a, Limb b) {
     Limb lo[K], hi[K];
     for (int j = 0; j < K; ++j) {
         const Wide p = static_cast<Wide>(a[j]) * b;
@@ -48,8 +49,8 @@ template <int K>
 inline void MulFixed(Limb* r, const Limb* a, const Limb* b, const Limb* n, Limb n0) {
     Limb t[K + 2] = {};
     for (int i = 0; i < K; ++i) {
-        MulAddRow<K>(t, a, b[i]);
-        MulAddRow<K>(t, n, t[0] * n0);
+        AddRowFixed<K>(t, a, b[i]);
+        AddRowFixed<K>(t, n, t[0] * n0);
         for (int j = 0; j <= K; ++j) t[j] = t[j + 1];
         t[K + 1] = 0;
     }
