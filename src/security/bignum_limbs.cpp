@@ -43,6 +43,25 @@ Limb RowTwoCarries(Limb* t, const Limb* a, long blocks, Limb b) {
         : "rax", "r8", "r10", "r11", "cc", "memory");
     return carry;
 }
+// The same for exactly 16 limbs, laid out without a loop: the size of
+// the halves of RSA-2048 and the rows of their products.
+Limb RowTwoCarries16(Limb* t, const Limb* a, Limb b) {
+    Limb carry;
+    __asm__ volatile(
+        "xorl %%r8d, %%r8d\n\t"
+        KIV_ROW_LIMB(0) KIV_ROW_LIMB(8) KIV_ROW_LIMB(16) KIV_ROW_LIMB(24)
+        KIV_ROW_LIMB(32) KIV_ROW_LIMB(40) KIV_ROW_LIMB(48) KIV_ROW_LIMB(56)
+        KIV_ROW_LIMB(64) KIV_ROW_LIMB(72) KIV_ROW_LIMB(80) KIV_ROW_LIMB(88)
+        KIV_ROW_LIMB(96) KIV_ROW_LIMB(104) KIV_ROW_LIMB(112) KIV_ROW_LIMB(120)
+        "movl $0, %%r10d\n\t"
+        "adcxq %%r10, %%r8\n\t"
+        "adoxq %%r10, %%r8\n\t"
+        "movq %%r8, %[c]\n\t"
+        : [c] "=&r"(carry)
+        : [t] "r"(t), [a] "r"(a), "d"(b)
+        : "rax", "r8", "r10", "r11", "cc", "memory");
+    return carry;
+}
 #undef KIV_ROW_LIMB
 
 bool HasTwoCarries() {
@@ -146,6 +165,7 @@ Limb MulAddRow(Limb* t, const Limb* a, int n, Limb b) {
     int done = 0;
 #if defined(__x86_64__)
     if (n >= 4 && HasTwoCarries()) {
+        if (n == 16) return RowTwoCarries16(t, a, b);
         done = n / 4 * 4;
         carry = RowTwoCarries(t, a, n / 4, b);
     }
