@@ -159,8 +159,8 @@ public:
     int ExitComplete() override;
     // 0 on the way (sent, queued, taken by a hook, or delivered back as
     // failed); 19 before the first login for a job whose type is not 2; 20
-    // when idle (a connect starts, the job is not kept); else the result of
-    // firing or queueing its event.
+    // when idle (a connect starts, the job is not kept) or closed (nothing
+    // happens); else the result of firing or queueing its event.
     int Execute(kiv::taapi::IJob* pJob) override;
     int GetState() override;
     kiv::taapi::IJob* CreateJob(const char* pszClassName, std::int64_t nJobData,

@@ -49,6 +49,12 @@ int CKIVSession::Execute(IJob* pJob) {
     int nState = GetState();
     FWLOG(XLOG_INFO, "Execute Client=%p,Job=%p; Type=%d,ClsName=%s,State=%d,TQLName=%s",
           GetClient(), pJob, nJobType, pszClassName, nState, strLogName.c_str());
+    // A closed session runs no action: the job would be taken and never
+    // answered.
+    if (m_bClosed) {
+        EXECUTE_LOG("Execute Closed");
+        return kNotInitialized;
+    }
 
     SessionEvent sendEvent{E_Execute, this, pJob};
     for (IEventHook* pHook : CopyHooks()) {

@@ -1,41 +1,22 @@
 #include "ui/common/BreedType.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "SessionManager/bridge/text/KivQsCfg.h"
 #include "ui/common/KivUtil.h"
+#include "ui/common/NumberText.h"
+#include "ui/common/SecurityCode.h"
 #include "vezeveza/check.h"
 
 namespace {
 
 using std::string_view;
 
-bool Starts(string_view code, string_view prefix) { return code.substr(0, prefix.size()) == prefix; }
+using kiv::ui::code::IsShanghaiFund;
+using kiv::ui::code::IsShenzhenFund;
 
-// "1" followed by a digit 5 to 8: the Shenzhen exchange-traded funds.
-bool IsShenzhenFund(string_view code) {
-    return code.size() >= 2 && code[0] == '1' && code[1] >= '5' && code[1] <= '8';
-}
-
-// "5" followed by anything but "8": the Shanghai exchange-traded funds.
-bool IsShanghaiFund(string_view code) { return code.size() >= 2 && code[0] == '5' && code[1] != '8'; }
-
-// The leading decimal number of the code (0 for none).
-std::int64_t NumericValue(string_view code) {
-    std::int64_t nValue = 0;
-    for (char c : code) {
-        if (c < '0' || c > '9') break;
-        nValue = nValue * 10 + (c - '0');
-    }
-    return nValue;
-}
-
-bool OutsideShanghaiShares(string_view code) {
-    const std::int64_t nValue = NumericValue(code);
-    return nValue < 1000 || nValue > 989999;
-}
+bool Starts(string_view code, string_view prefix) { return kiv::ui::code::Begins(code, prefix); }
 
 const char* ShenzhenType(string_view code) {
     if (IsShenzhenFund(code)) return "JYSJJ";
@@ -54,7 +35,7 @@ const char* ShanghaiType(string_view code) {
     if (Starts(code, "880")) return "BKZS";
     if (Starts(code, "204")) return "ZQHG";
     if (Starts(code, "11") || Starts(code, "132")) return "KZZ";
-    if (OutsideShanghaiShares(code)) return "JYSZS";
+    if (!kiv::ui::code::InShanghaiShareRange(code)) return "JYSZS";
     if (Starts(code, "688") || Starts(code, "689")) return "KCB";
     if (Starts(code, "6")) return "AGG";
     if (Starts(code, "900")) return "BGG";
@@ -206,7 +187,7 @@ int GetBreedTypeMapFlag(const char* pszName) {
     const QString value = KivQsCfg::sharedInstance().GetValue(
         IniFilePath(path), QStringLiteral("TYPE"), QString::fromLatin1(pszName), QStringLiteral("0"),
         TextEncoding::UTF8);
-    return std::atoi(value.toUtf8().constData());
+    return TextIntValue(value);
 }
 
 void SetBreedTypeMapRow(BreedTypeMap* pMap, int nRow, const char* pszFrom, const char* pszTo) {

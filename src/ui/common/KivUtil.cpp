@@ -1,23 +1,40 @@
+// KivUtil's folders and skins.
 #include "ui/common/KivUtil.h"
 
 #include <atomic>
-#include <vector>
+#include <mutex>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QVariantMap>
 
-#include "SessionManager/bridge/text/GbkText.h"
-#include "SessionManager/bridge/text/StringCiphers.h"
-#include "feature/jtfttable.h"
+#include "SessionManager/bridge/text/ClearCache.h"
 #include "ui/platform/Paths.h"
-#include "ui/platform/PropertyList.h"
 
 namespace {
 
-std::atomic<bool> g_bFTFlag{false};
+std::atomic<std::int32_t> g_nSkinIndex{1};
+std::atomic<bool> g_bUseHomeFolder{true};
 
-constexpr int kCryptoOutSize = 4096;
+std::mutex g_mutex;  // guards the two below
+std::optional<QList<KivColorCfg>> g_skins;
+std::function<void()> g_webCacheClearer;
+
+// One component of a path: no separator, not "." or "..", no zero.
+bool IsPlainName(QStringView name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+// A relative path of plain names ("a", "a/b"); empty is allowed.
+bool IsPlainSubFolder(const QString& folder) {
+    if (folder.isEmpty()) return true;
+    for (QStringView part : QStringView(folder).split(u'/')) {
+        if (!IsPlainName(part)) return false;
+    }
+    return true;
+}
+
+// The installed copy of the home folder, beside the program.
+QString BundleHome() { return KivUtil::JoinPath(kiv::platform::paths::resourceFolder(), QStringLiteral("home")); }
 
 }  // namespace
 
@@ -35,41 +52,67 @@ QString KivUtil::JoinPath(const QString& base, const QString& relative) {
     return joined;
 }
 
+QString KivUtil::GetSkinPath() {
+    return g_bUseHomeFolder ? JoinPath(GetHomePath(), QStringLiteral("skin")) : JoinPath(BundleHome(), QStringLiteral("skin"));
+}
+
+QString KivUtil::GetWebPath() {
+    return g_bUseHomeFolder ? JoinPath(GetHomePath(), QStringLiteral("webApp/app"))
+                            : JoinPath(BundleHome(), QStringLiteral("webApp/app"));
+}
+
+void KivUtil::SetUseDocumentPath(bool bUse) { g_bUseHomeFolder = bUse; }
+
 bool KivUtil::CreatePath(const QString& path) {
     if (path.isEmpty() || QFileInfo::exists(path)) return false;
     return QDir().mkpath(path);
 }
 
-QString KivUtil::GetBindPhone() {
-    const QString path = JoinPath(GetUnZipPath(), QStringLiteral("controllercustomsetting_userdata.plist"));
-    if (!QFileInfo::exists(path)) return QString();
-    auto plist = kiv::platform::readPropertyListFile(path);
-    if (!plist) return QString();
-    return plist.value().toMap().value(QStringLiteral("bindphone")).toString();
+void KivUtil::deleteCache() {
+    QDir(JoinPath(GetHomePath(), QStringLiteral("tmp"))).removeRecursively();
+    std::function<void()> clearer;
+    {
+        std::lock_guard lock(g_mutex);
+        clearer = g_webCacheClearer;
+    }
+    if (clearer) clearer();
+    ClearCache();
 }
 
-QString KivUtil::getWifiName() { return QStringLiteral("unknown"); }
-
-void KivUtil::SetFTFlag(bool bFlag) { g_bFTFlag = bFlag; }
-
-bool KivUtil::GetFTFlag() { return g_bFTFlag; }
-
-std::optional<QString> KivUtil::JT2FT(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    const GbkConversion gbk = UTF8ToGBKStrict(text.toUtf8());
-    if (!gbk.ok()) return std::nullopt;
-    std::vector<char> converted(gbk.gbk.size() + 1, '\0');
-    JT2FTText(gbk.gbk.constData(), converted.data());
-    return DecodeGB18030Text(QByteArrayView(converted.data(), gbk.gbk.size()));
+void KivUtil::SetWebCacheClearer(std::function<void()> clearer) {
+    std::lock_guard lock(g_mutex);
+    g_webCacheClearer = std::move(clearer);
 }
 
-std::optional<QString> KivUtil::F(const QString& text) {
-    return g_bFTFlag ? JT2FT(text) : std::optional<QString>(text);
+void KivUtil::SetSkinScheme(std::uint64_t nIndex) { g_nSkinIndex = static_cast<std::int32_t>(nIndex); }
+
+std::uint64_t KivUtil::GetSkinScheme() { return static_cast<std::uint64_t>(std::int64_t{g_nSkinIndex}); }
+
+void KivUtil::SetSkinCfg(const QList<KivColorCfg>& skins) {
+    std::lock_guard lock(g_mutex);
+    g_skins = skins;
 }
 
-std::optional<QString> KivUtil::BlowfishCrypto(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    std::vector<char> out(kCryptoOutSize, '\0');
-    BlowfishStringCrypt(text.toUtf8().constData(), true, out.data(), kCryptoOutSize);
-    return QString::fromUtf8(out.data());
+std::optional<QList<KivColorCfg>> KivUtil::GetAllSkinCfg() {
+    std::lock_guard lock(g_mutex);
+    return g_skins;
+}
+
+std::optional<KivColorCfg> KivUtil::GetSkinCfg(std::uint64_t nIndex) {
+    std::lock_guard lock(g_mutex);
+    if (!g_skins || nIndex >= static_cast<std::uint64_t>(g_skins->size())) return std::nullopt;
+    return g_skins->at(static_cast<qsizetype>(nIndex));
+}
+
+std::optional<QString> KivUtil::GetSkinFolder(const QString& folderName) {
+    if (!IsPlainName(folderName)) return std::nullopt;
+    return QStringLiteral("%1skin/%2/").arg(GetHomePath(), folderName);
+}
+
+std::optional<QString> KivUtil::GetKivSkinImgPath(const QString& subFolder, const QString& name) {
+    const std::optional<KivColorCfg> skin = GetSkinCfg(GetSkinScheme());
+    if (!skin || !IsPlainSubFolder(subFolder) || !IsPlainName(name)) return std::nullopt;
+    const std::optional<QString> folder = GetSkinFolder(skin->folderName);
+    if (!folder) return std::nullopt;
+    return QStringLiteral("%1%2/%3.png").arg(*folder, subFolder, name);
 }

@@ -271,6 +271,12 @@ void FakeTAEngine::ClearupEx() {
         held.swap(m_held);
     }
     for (FakeTAJob* pJob : held) pJob->Release();
+    // The finished jobs nobody took.
+    while (kiv::taapi::IJob* pJob = m_pDefault->GetQueuedCompletionJob(0, nullptr)) pJob->Release();
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto& [name, pQueue] : m_named) {
+        while (kiv::taapi::IJob* pJob = pQueue->GetQueuedCompletionJob(0, nullptr)) pJob->Release();
+    }
 }
 
 void FakeTAEngine::StopWorkers() {

@@ -129,6 +129,7 @@ public:
 
     BOOL StartupEx(char* pszError, int nErrorSize) override;
     BOOL ShutdownEx(int nSeconds) override;
+    // Releases the held jobs and the finished ones nobody took.
     void ClearupEx() override;
     kiv::taapi::IClient* CreateClient(const char* pszClassName, int nClusterID) override;
     kiv::taapi::IJob* CreateJob(kiv::taapi::IClient* pClient, const char* pszClassName,

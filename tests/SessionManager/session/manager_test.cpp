@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,6 +241,79 @@ TEST(KivSessionManager, ConcurrentRegistryAndReconnectsDoNotBlock) {
     registry.join();
     EXPECT_EQ(s->GetState(), SS_LoginOK);
     EXPECT_GE(asking.Count("recv:asking"), 50);
+}
+
+}  // namespace
+
+namespace {
+
+// Seconds of the stress run: KIV_SESSION_STRESS_SECONDS, else 2.
+int StressSeconds() {
+    const char* pszValue = std::getenv("KIV_SESSION_STRESS_SECONDS");
+    int n = pszValue ? std::atoi(pszValue) : 0;
+    return n > 0 ? n : 2;
+}
+
+// Four threads execute jobs on sessions that a fifth destroys and creates
+// again under the same names while the engine's threads pump and links
+// drop; nothing is touched after it goes and no job is left behind.
+TEST(KivSessionManager, ConcurrentExecuteWithSessionsDestroyedAndCreated) {
+    SessionHost host;
+    host.engine.KeepExecuted(false);
+    const char* const apszNames[] = {"S0", "S1", "S2", "S3"};
+    auto make = [&](const char* pszName) {
+        auto* s = static_cast<CKIVSession*>(host.manager->CreateSession(pszName));
+        s->SetOpt("PushQueueTag", 1);
+        s->SetOpt("UseJobCache", 1);
+        s->Init(&host.notifier, 0, "100");
+        s->Connect();
+    };
+    for (const char* pszName : apszNames) make(pszName);
+    std::atomic<bool> stop{false};
+    std::atomic<long> nExecuted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; !stop; ++i) {
+                CKIVSession* s = host.manager->FindSessionRef(apszNames[(t + i) % 4]);
+                if (!s) continue;
+                if (s->GetState() == SS_Logining) s->CommitLoginSuccess();
+                kiv::taapi::IJob* pJob = s->CreateJob("CTAJob_Redirect", i, i % 7 ? 5 : 2);
+                if (pJob) {
+                    s->Execute(pJob);
+                    pJob->Release();
+                    ++nExecuted;
+                }
+                SessionEvent e{};
+                while (s->PopEvent(&e)) {
+                    if (e.pJob) e.pJob->Release();
+                }
+                s->Release();
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        for (int i = 0; !stop; ++i) {
+            const char* pszName = apszNames[i % 4];
+            if (i % 3 == 0) {
+                if (CKIVSession* s = host.manager->FindSessionRef(pszName)) {
+                    if (kiv::taapi::IClient* pClient = s->GetClient()) host.engine.DropLink(pClient);
+                    s->Release();
+                }
+            }
+            host.manager->DestroySession(pszName);
+            make(pszName);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(StressSeconds()));
+    stop = true;
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_GT(nExecuted.load(), 100);
+    RecordProperty("jobs_executed", std::to_string(nExecuted.load()));
+    host.engine.Drain();
+    host.manager->Exit();
+    EXPECT_EQ(host.engine.LiveJobs(), 0) << "every job was given back";
 }
 
 }  // namespace

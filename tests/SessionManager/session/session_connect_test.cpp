@@ -37,6 +37,13 @@ std::vector<FakeTAJob*> OpensOf(SessionHost& host, ISession* s) {
     return opens;
 }
 
+// The one record the session delivered.
+sessiontest::Delivered OneRecord(SessionHost& host, ISession* s) {
+    std::vector<sessiontest::Delivered> records = host.Take(s);
+    EXPECT_EQ(records.size(), 1u);
+    return records.empty() ? sessiontest::Delivered{} : records[0];
+}
+
 int CountOf(const std::vector<int>& events, int nEvent) {
     return static_cast<int>(std::count(events.begin(), events.end(), nEvent));
 }
@@ -46,10 +53,9 @@ TEST(KivSessionConnect, HostThatNeverAnswersIsTriedTwiceThenWaits) {
     host.engine.Script("CTAJob_OpenEx", Failing());
     CKIVSession* s = host.Session();
     s->Connect();
-    std::vector<sessiontest::Delivered> records = host.Take(s);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].event, E_DisCon);
-    EXPECT_EQ(records[0].errCode, 10005);
+    sessiontest::Delivered failed = OneRecord(host, s);
+    EXPECT_EQ(failed.event, E_DisCon);
+    EXPECT_EQ(failed.errCode, 10005);
     EXPECT_EQ(OpensOf(host, s).size(), 2u);
     EXPECT_EQ(s->GetState(), SS_ReConWait);
 
@@ -58,7 +64,7 @@ TEST(KivSessionConnect, HostThatNeverAnswersIsTriedTwiceThenWaits) {
     kiv::taapi::IJob* pLogin = host.Request(s, 2, "CTAJob_InetTQL");
     EXPECT_EQ(s->Execute(pLogin), 0);
     pLogin->Release();
-    records = host.Take(s);
+    std::vector<sessiontest::Delivered> records = host.Take(s);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].event, E_JobComplete);
     EXPECT_EQ(records[0].errType, 100);
@@ -94,14 +100,20 @@ TEST(KivSessionConnect, ShortLinkNeverLoggedInGivesUpAfterOneFailedOpen) {
     EXPECT_EQ(s->GetState(), SS_ReConWait);
 }
 
-TEST(KivSessionConnect, FixedHostWithStopBalanceKeepsItsHostAndStops) {
-    SessionHost host(",\"SetHostFailStopBalance\":1");
+// A session fixed on host 5 whose opens fail until it reports the failure
+// -> its opens.
+std::vector<FakeTAJob*> FailFixedHost(SessionHost& host, CKIVSession* s) {
     host.engine.Script("CTAJob_OpenEx", Failing());
-    CKIVSession* s = host.Session();
     s->SetOpt("HostID", "5");
     s->Connect();
     EXPECT_EQ(host.Events(s), std::vector<int>{E_DisCon});
-    auto opens = OpensOf(host, s);
+    return OpensOf(host, s);
+}
+
+TEST(KivSessionConnect, FixedHostWithStopBalanceKeepsItsHostAndStops) {
+    SessionHost host(",\"SetHostFailStopBalance\":1");
+    CKIVSession* s = host.Session();
+    auto opens = FailFixedHost(host, s);
     ASSERT_EQ(opens.size(), 1u) << "the attempts count as spent at once";
     EXPECT_EQ(opens[0]->Int("HostID"), 5);
     char szHost[8] = {};
@@ -112,12 +124,8 @@ TEST(KivSessionConnect, FixedHostWithStopBalanceKeepsItsHostAndStops) {
 
 TEST(KivSessionConnect, FixedHostWithoutStopBalanceFallsBackToBalancing) {
     SessionHost host;
-    host.engine.Script("CTAJob_OpenEx", Failing());
     CKIVSession* s = host.Session();
-    s->SetOpt("HostID", "5");
-    s->Connect();
-    EXPECT_EQ(host.Events(s), std::vector<int>{E_DisCon});
-    auto opens = OpensOf(host, s);
+    auto opens = FailFixedHost(host, s);
     ASSERT_EQ(opens.size(), 2u);
     EXPECT_EQ(opens[0]->Int("HostID"), 5);
     EXPECT_EQ(opens[0]->Int("UseBalance"), 0);
@@ -292,11 +300,10 @@ TEST(KivSessionConnect, RefusedOpensCountAsFailedAttemptsAndTheSessionRecovers) 
     host.engine.RefuseJobs("CTAJob_OpenEx", 2);
     CKIVSession* s = host.Session();
     s->Connect();
-    std::vector<sessiontest::Delivered> records = host.Take(s);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].event, E_DisCon);
-    EXPECT_EQ(records[0].errType, 7);
-    EXPECT_EQ(records[0].errCode, 10005);
+    sessiontest::Delivered failed = OneRecord(host, s);
+    EXPECT_EQ(failed.event, E_DisCon);
+    EXPECT_EQ(failed.errType, 7);
+    EXPECT_EQ(failed.errCode, 10005);
     EXPECT_EQ(s->GetState(), SS_ReConWait);
     s->Connect();
     EXPECT_EQ(host.Events(s), std::vector<int>{E_Connected});

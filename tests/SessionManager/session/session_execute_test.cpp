@@ -168,6 +168,18 @@ INSTANTIATE_TEST_SUITE_P(
                     E_JobComplete, 0, 0, false}),
     [](const ::testing::TestParamInfo<ExecuteCase>& info) { return std::string(info.param.name); });
 
+// A session that keeps jobs until the login, logged in once, whose link was
+// lost and whose reopen is in flight.
+CKIVSession* ReconnectingWithJobCache(SessionHost& host) {
+    CKIVSession* s = host.Session();
+    s->SetOpt("UseJobCache", 1);
+    host.LogIn(s);
+    host.engine.Script("CTAJob_OpenEx", Held());
+    host.engine.DropLink(s->GetClient());
+    host.engine.Drain();
+    return s;
+}
+
 // The classes of the engine's jobs of the session's client, in run order.
 std::vector<kiv::taapi::IJob*> RunOrder(SessionHost& host, const std::vector<kiv::taapi::IJob*>& of) {
     std::vector<kiv::taapi::IJob*> order;
@@ -179,12 +191,7 @@ std::vector<kiv::taapi::IJob*> RunOrder(SessionHost& host, const std::vector<kiv
 
 TEST(KivSessionExecute, JobsKeptWhileReconnectingRunInOrderAfterTheLogin) {
     SessionHost host;
-    CKIVSession* s = host.Session();
-    s->SetOpt("UseJobCache", 1);
-    host.LogIn(s);
-    host.engine.Script("CTAJob_OpenEx", Held());
-    host.engine.DropLink(s->GetClient());
-    host.engine.Drain();
+    CKIVSession* s = ReconnectingWithJobCache(host);
     std::vector<kiv::taapi::IJob*> jobs;
     for (int i = 0; i < 3; ++i) {
         jobs.push_back(host.Request(s));
@@ -204,12 +211,7 @@ TEST(KivSessionExecute, JobsKeptWhileReconnectingRunInOrderAfterTheLogin) {
 
 TEST(KivSessionExecute, KeptJobsFailFastWhenTheConnectFails) {
     SessionHost host;
-    CKIVSession* s = host.Session();
-    s->SetOpt("UseJobCache", 1);
-    host.LogIn(s);
-    host.engine.Script("CTAJob_OpenEx", Held());
-    host.engine.DropLink(s->GetClient());
-    host.engine.Drain();
+    CKIVSession* s = ReconnectingWithJobCache(host);
     kiv::taapi::IJob* pJob = host.Request(s);
     s->Execute(pJob);
     for (int i = 0; i < 2; ++i) {
@@ -349,12 +351,7 @@ TEST(KivSessionExecute, LoginAbortTellsTheHooksAndCloses) {
 
 TEST(KivSessionExecute, DetachingExitGivesBackTheKeptJobs) {
     SessionHost host;
-    CKIVSession* s = host.Session();
-    s->SetOpt("UseJobCache", 1);
-    host.LogIn(s);
-    host.engine.Script("CTAJob_OpenEx", Held());
-    host.engine.DropLink(s->GetClient());
-    host.engine.Drain();
+    CKIVSession* s = ReconnectingWithJobCache(host);
     kiv::taapi::IJob* pJob = host.Request(s);
     s->Execute(pJob);
     auto* pFake = static_cast<FakeTAJob*>(pJob);

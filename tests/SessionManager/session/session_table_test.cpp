@@ -282,6 +282,12 @@ TEST(KivSessionTable, ExitDeliversExitStartThenExitComplete) {
     EXPECT_TRUE(s->IsClosed());
     EXPECT_FALSE(s->HasConnected());
     EXPECT_EQ(s->Connect(), 14) << "closed, and no row of E_Connect in SS_Exit";
+    // A closed session refuses jobs instead of taking them unanswered.
+    kiv::taapi::IJob* pJob = host.Request(s);
+    EXPECT_EQ(s->Execute(pJob), 20);
+    pJob->Release();
+    EXPECT_TRUE(host.Events(s).empty());
+    EXPECT_EQ(host.engine.CountExecuted("CTAJob_Redirect"), 0);
 }
 
 }  // namespace
