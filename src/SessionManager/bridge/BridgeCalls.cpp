@@ -177,6 +177,7 @@ qint64 SessionMgrBridge::UpLoadFile(const QString& localFile, const QString& rem
 
 qint64 SessionMgrBridge::CallHQStream(const QString& name, const QByteArray& data, int nType,
                                       const SessionCallParam& callBack) {
+    Q_ASSERT(kiv::platform::isMainThread());
     if (m_szcloudesdkNotify && m_szcloudesdkNotify->target && m_szcloudesdkNotify->DelegateHQStream)
         return m_szcloudesdkNotify->DelegateHQStream(name, data, nType, callBack);
     return CallTQLData(name, data, nType, callBack);

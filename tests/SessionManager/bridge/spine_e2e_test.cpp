@@ -169,6 +169,8 @@ TEST_F(BridgeSpineE2E, ADroppedLinkReportsAndReconnectsAndAnswersWhatWasAskedMea
     WaitForAnswers(1);
     EXPECT_EQ(answers.calls[0].first.toMap().value("ERR_TYPE").toInt(), 100);
     EXPECT_EQ(answers.calls[0].first.toMap().value("ERR_CODE").toInt(), 20000);
+    EXPECT_EQ(answers.calls[0].first.toMap().value("ERR_INFO"), QVariant(QStringLiteral("系统重连中,请稍后!")))
+        << "the session layer's GBK text, decoded";
     EXPECT_FALSE(answers.calls[0].first.toMap().contains("KEY_DATA"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 3; }, kWaitMs));
