@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "clibmiscadv/sockerr.h"
@@ -407,25 +408,48 @@ BOOL CTAPeer::Queue(CTAFrame& frame, CPending pending, BOOL bTouch, std::string*
     return TRUE;
 }
 
+// Frames leave in order, one at a time. Each is written on the calling
+// thread first; only what the socket does not take at once waits for the
+// completion port, whose completion (OnSent) goes on with the queue.
 void CTAPeer::PumpSend() {
-    CIocpInst* pIocp = nullptr;
-    HIOCPSOCK hSock = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_bSending || m_sendQueue.empty() || m_state == kClosed) return;
-        m_bSending = TRUE;
-        pIocp = m_pIocp;
-        hSock = m_hSock;
-        std::vector<BYTE>& bytes = m_sendQueue.front();
-        m_ovSend.m_pBuf = reinterpret_cast<char*>(bytes.data());
-        m_ovSend.m_dwLength = static_cast<DWORD>(bytes.size());
-        m_ovSend.m_dwDone = 0;
-    }
-    AddRef();
-    int nError = 0;
-    if (!pIocp->Send(hSock, &m_ovSend, &nError)) {
-        Release();
+    for (;;) {
+        CIocpInst* pIocp = nullptr;
+        HIOCPSOCK hSock = nullptr;
+        const BYTE* pData = nullptr;
+        DWORD dwLength = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_bSending || m_sendQueue.empty() || m_state == kClosed) return;
+            m_bSending = TRUE;
+            pIocp = m_pIocp;
+            hSock = m_hSock;
+            // The front stays in place until it is sent: only this path pops
+            // it, and appending to the queue moves no element.
+            const std::vector<BYTE>& bytes = m_sendQueue.front();
+            pData = bytes.data();
+            dwLength = static_cast<DWORD>(bytes.size());
+        }
+        int nError = 0;
+        const int nSent = pIocp->SendNow(hSock, pData, dwLength, &nError);
+        if (static_cast<DWORD>(nSent) == dwLength) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_sendQueue.pop_front();
+            m_bSending = FALSE;
+            continue;
+        }
+        if (nSent > 0 || nError == EAGAIN) {
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_ovSend.m_pBuf = reinterpret_cast<char*>(const_cast<BYTE*>(pData)) + nSent;
+                m_ovSend.m_dwLength = dwLength - static_cast<DWORD>(nSent);
+                m_ovSend.m_dwDone = 0;
+            }
+            AddRef();
+            if (pIocp->Send(hSock, &m_ovSend, &nError)) return;
+            Release();
+        }
         Close(FALSE, TAERR_NOT_CONNECTED, TAText("发送失败"), TRUE);
+        return;
     }
 }
 
