@@ -110,14 +110,6 @@ void TClibFixedAlloc::Free(void* p) {
     LeaveCriticalSection(&m_protect);
 }
 
-void TClibFixedAlloc::FreeChain(void* pHead, void* pTail) {
-    if (!pHead || !pTail) return;
-    EnterCriticalSection(&m_protect);
-    static_cast<CNode*>(pTail)->pNext = m_pNodeFree;
-    m_pNodeFree = static_cast<CNode*>(pHead);
-    LeaveCriticalSection(&m_protect);
-}
-
 void TClibFixedAlloc::FreeAll() {
     EnterCriticalSection(&m_protect);
     clibPlexFreeChain(m_pBlocks);

@@ -50,10 +50,6 @@ public:
     // and *ppTail the chain's last block. A new chunk is taken when the free
     // list is empty; null (0 blocks, no tail) when the heap refuses it.
     void* AllocChain(int nMax, int* pnTaken, void** ppTail);
-    // Puts a chain of blocks of this allocator, linked through their first
-    // word from pHead to pTail, back on the free list under one lock: pHead
-    // is the next block Alloc returns.
-    void FreeChain(void* pHead, void* pTail);
     // Frees every chunk: all blocks handed out become invalid.
     void FreeAll();
 
