@@ -410,8 +410,11 @@ BOOL CTAPeer::Queue(CTAFrame& frame, CPending pending, BOOL bTouch, std::string*
 
 // Frames leave in order, one at a time. Each is written on the calling
 // thread first; only what the socket does not take at once waits for the
-// completion port, whose completion (OnSent) goes on with the queue.
+// completion port, whose completion (OnSent) goes on with the queue. The
+// link and its socket handle are held while a frame is written here: the
+// answer may come, and an I/O thread close the link, before the write returns.
 void CTAPeer::PumpSend() {
+    TTARef<CTAPeer> self(this);
     for (;;) {
         CIocpInst* pIocp = nullptr;
         HIOCPSOCK hSock = nullptr;
@@ -422,7 +425,7 @@ void CTAPeer::PumpSend() {
             if (m_bSending || m_sendQueue.empty() || m_state == kClosed) return;
             m_bSending = TRUE;
             pIocp = m_pIocp;
-            hSock = m_hSock;
+            hSock = pIocp->AddRef(m_hSock);
             // The front stays in place until it is sent: only this path pops
             // it, and appending to the queue moves no element.
             const std::vector<BYTE>& bytes = m_sendQueue.front();
@@ -431,13 +434,8 @@ void CTAPeer::PumpSend() {
         }
         int nError = 0;
         const int nSent = pIocp->SendNow(hSock, pData, dwLength, &nError);
-        if (static_cast<DWORD>(nSent) == dwLength) {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_sendQueue.pop_front();
-            m_bSending = FALSE;
-            continue;
-        }
-        if (nSent > 0 || nError == EAGAIN) {
+        BOOL bQueued = FALSE;
+        if (static_cast<DWORD>(nSent) != dwLength && (nSent > 0 || nError == EAGAIN)) {
             {
                 std::lock_guard<std::mutex> lock(m_lock);
                 m_ovSend.m_pBuf = reinterpret_cast<char*>(const_cast<BYTE*>(pData)) + nSent;
@@ -445,9 +443,17 @@ void CTAPeer::PumpSend() {
                 m_ovSend.m_dwDone = 0;
             }
             AddRef();
-            if (pIocp->Send(hSock, &m_ovSend, &nError)) return;
-            Release();
+            bQueued = pIocp->Send(hSock, &m_ovSend, &nError);
+            if (!bQueued) Release();
         }
+        pIocp->Release(hSock);
+        if (static_cast<DWORD>(nSent) == dwLength) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_sendQueue.pop_front();
+            m_bSending = FALSE;
+            continue;
+        }
+        if (bQueued) return;
         Close(FALSE, TAERR_NOT_CONNECTED, TAText("发送失败"), TRUE);
         return;
     }
