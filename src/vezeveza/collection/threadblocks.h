@@ -14,8 +14,9 @@
 //
 // A front and its pool live until the process ends (fronts are made once
 // and never destroyed). After the pool's FreeAll, Forget empties the depot
-// and makes every thread drop the chains it keeps, without reading them. While a thread is ending, and
-// after it has ended, the front passes its calls straight to the pool.
+// and makes every thread drop the chains it keeps, without reading them.
+// While a thread is ending, and after it has ended, the front passes its
+// calls straight to the pool.
 //
 // Thread-safety: every operation may be called from any thread.
 #pragma once
