@@ -183,6 +183,8 @@ public:
         kivtest::writeFile(info.home + "syscfg.json", "{\"Public\":{\"LogLevel\":4,\"DeviceName\":\"" + options.device + "\"," +
                                                           std::string(options.bKey ? "\"UpgradePubKey\":\"keys/upgrade.pub\"" : "\"X\":0") +
                                                           options.extraPublic + "}}");
+        kivtest::writeFile(info.home + "syscfg/taapi.xml",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\"/></TAAPI>\n");
         core = std::make_unique<CAppCore>(&CreateUpgradeSessionManager, &RegisterUtilServices);
         EXPECT_EQ(core->Init(&info), 0);
         client = core->CreateClient(0, "HQSession");
