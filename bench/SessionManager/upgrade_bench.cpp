@@ -154,7 +154,9 @@ public:
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_bDone = true;
-            m_bOk = nCode == 200 && static_cast<std::size_t>(nLength) == kPackageSize;
+            // The downloader always asks for a range: the whole file comes
+            // as a 206 of every byte.
+            m_bOk = (nCode == 200 || nCode == 206) && static_cast<std::size_t>(nLength) == kPackageSize;
         }
         m_ready.notify_all();
     }

@@ -206,7 +206,11 @@ void CHttpServer::Serve(Connection* pConnection) {
             << (answer.m_nDeclaredLength >= 0 ? answer.m_nDeclaredLength : static_cast<long long>(answer.m_strBody.size()))
             << "\r\n";
         out << "Connection: " << (bClose ? "close" : "keep-alive") << "\r\n\r\n";
-        if (!SendAll(fd, out.str()) || !SendAll(fd, answer.m_strBody) || bClose) break;
+        // Head and body in one send: a head sent alone waits for the peer's
+        // delayed acknowledgement before the body may follow.
+        std::string message = out.str();
+        message += answer.m_strBody;
+        if (!SendAll(fd, message) || bClose) break;
     }
     {
         std::lock_guard<std::mutex> guard(m_lock);

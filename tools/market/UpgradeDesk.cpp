@@ -265,15 +265,22 @@ std::string CUpgradeDesk::QueryAnswer(const std::string& strRequest) {
     return TqlAnswer(kQueryName, keys, rows, 0, "成功");
 }
 
+void CUpgradeDesk::Record(const PieceRequest& request) {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_requests.push_back(request);
+    }
+    if (m_nPaceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_nPaceMs.load()));
+}
+
 CTALoopbackReply CUpgradeDesk::ChunkAnswer(const std::string& strRequest) {
     if (strRequest.size() != kRequestSize) return ErrorReply(kErrBadRequest, "请求格式错误");
     const std::string file(strRequest.data() + 16, strnlen(strRequest.data() + 16, 32));
     const std::uint32_t dwOffset = Le32(strRequest, 48);
     const std::uint32_t dwWanted = static_cast<unsigned char>(strRequest[52]) |
                                    (static_cast<std::uint32_t>(static_cast<unsigned char>(strRequest[53])) << 8);
-    if (m_nPaceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_nPaceMs.load()));
+    Record({file, dwOffset, dwWanted, false});
     std::lock_guard<std::mutex> lock(m_lock);
-    m_requests.push_back({file, dwOffset, dwWanted, false});
     const UpgradeFault fault = TakeFault(file);
     FileInfo info;
     if (fault == UpgradeFault::kNotFound || !Info(file, &info)) return ErrorReply(kErrNoFile, "文件不存在");
@@ -299,9 +306,8 @@ HttpAnswer CUpgradeDesk::HttpFile(const HttpRequest& request) {
     const std::string range = request.Header("range");
     const bool bRange = range.compare(0, 6, "bytes=") == 0 &&
                         std::sscanf(range.c_str() + 6, "%u-%u", &dwFirst, &dwLast) == 2 && dwLast >= dwFirst;
-    if (m_nPaceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_nPaceMs.load()));
+    Record({file, bRange ? dwFirst : 0, bRange ? dwLast - dwFirst + 1 : 0, true});
     std::lock_guard<std::mutex> lock(m_lock);
-    m_requests.push_back({file, bRange ? dwFirst : 0, bRange ? dwLast - dwFirst + 1 : 0, true});
     const UpgradeFault fault = TakeFault(file);
     FileInfo info;
     if (file.find('/') != std::string::npos || fault == UpgradeFault::kNotFound || !Info(file, &info)) {

@@ -118,6 +118,8 @@ private:
     bool ReadPiece(const std::string& strFile, std::uint32_t dwOffset, std::uint32_t dwLength, std::string* pBytes);
     // The fault for this piece of the file (counts it).
     UpgradeFault TakeFault(const std::string& strFile);
+    // Lists the request as soon as it arrives, then waits out the pace.
+    void Record(const PieceRequest& request);
 
     mutable std::mutex m_lock;
     std::atomic<int> m_nPaceMs{0};

@@ -151,10 +151,14 @@ void* CHttpDownFile::DojobProc(void* pArg) {
 }
 
 void CHttpDownFile::Dojob() {
-    while (!m_thread.GetStopEvent().Wait(kWaitMs)) {
+    // The worker rests only while the queue is empty: a receiver that queues
+    // the next range from RangeNotify has it sent at once.
+    for (;;) {
         CTask task;
         std::shared_ptr<CPlexSock> sock;
-        if (TakeTask(&task, &sock)) RunTask(task, *sock);
+        const bool bTook = TakeTask(&task, &sock);
+        if (bTook) RunTask(task, *sock);
+        if (m_thread.GetStopEvent().Wait(bTook ? 0 : kWaitMs)) break;
     }
     FWLOG(XLOG_INFO, "线程接到信号开始退出");
     FWLOG(XLOG_INFO, "Dojob退出设置信号量");

@@ -188,7 +188,15 @@ void InterruptAndResume(bool bHttp) {
     ASSERT_EQ(host.Run(true), 0);
     ASSERT_TRUE(host.WaitFor([&] { return host.Offsets("big.bin").size() >= nPieces / 2; }));
     host.StopCore();
-    const std::vector<std::uint32_t> first = host.Offsets("big.bin");
+    // The request in flight when the core went may reach the market a little
+    // later: the first run's list is the one that no longer grows.
+    std::vector<std::uint32_t> first = host.Offsets("big.bin");
+    for (int nSame = 0; nSame < 20; ) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<std::uint32_t> now = host.Offsets("big.bin");
+        nSame = now.size() == first.size() ? nSame + 1 : 0;
+        first.swap(now);
+    }
     const std::uint32_t nLast = *std::max_element(first.begin(), first.end());
     host.m->Upgrades()->SetPace(0);
 
