@@ -54,6 +54,9 @@ public:
     void PushKickout(const std::string& strTextGbk);
     // Securities a connection has subscribed.
     int SubscriptionCount() const;
+    // The job handlers of the port, for the desks that add calls of their
+    // own (a call's own handler wins over the service's catch-all).
+    CTALoopbackJobs& Jobs() { return m_jobs; }
 
 private:
     CTALoopbackReply OnTql(const CTATqlRequest& request);
