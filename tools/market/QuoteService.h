@@ -44,6 +44,9 @@ public:
     int Pump();
     // Securities a connection has subscribed.
     int SubscriptionCount() const;
+    // The job frames of the quote port, where other services of the market
+    // install their calls.
+    CTALoopbackJobs& Jobs() { return m_jobs; }
 
 private:
     CTALoopbackReply OnTql(const CTATqlRequest& request);

@@ -1,5 +1,5 @@
 // kiv-market [--config file] [--home folder] [--seed n] [--quote-port n]
-//            [--trade-port n] [--calendar] [--state file]
+//            [--trade-port n] [--calendar] [--state file] [--cloud-state file]
 // kiv-market --make-firm-key keyfile certificate
 //
 // Serves the local market on 127.0.0.1 until SIGINT or SIGTERM: quotes on
@@ -30,7 +30,7 @@ void OnSignal(int) { g_bStop = 1; }
 int Usage() {
     std::fprintf(stderr,
                  "usage: kiv-market [--config file] [--home folder] [--seed n] [--quote-port n]\n"
-                 "                  [--trade-port n] [--calendar] [--state file]\n"
+                 "                  [--trade-port n] [--calendar] [--state file] [--cloud-state file]\n"
                  "       kiv-market --make-firm-key keyfile certificate\n");
     return 2;
 }
@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
             options.m_bLive = false;
         } else if (arg == "--state" && bHasValue) {
             options.m_strStatePath = argv[++i];
+        } else if (arg == "--cloud-state" && bHasValue) {
+            options.m_strCloudStatePath = argv[++i];
         } else {
             return Usage();
         }

@@ -40,6 +40,10 @@ bool IsCloudUser(const char* pszID) {
 }
 
 void CCloudSvc::SetPriInfo(const char* pszName, int nChange, int nSync, const char* pszFileName) {
+    RecordState(pszName, nChange, nSync, pszFileName, false);
+}
+
+void CCloudSvc::RecordState(const char* pszName, int nChange, int nSync, const char* pszFileName, bool bOwnSync) {
     const char* pszFile = Safe(pszFileName);
     std::string key = MakeCloudDataKey(pszName, -1);
     std::int64_t tDown = 0;
@@ -63,7 +67,7 @@ void CCloudSvc::SetPriInfo(const char* pszName, int nChange, int nSync, const ch
             return;
         }
     }
-    if (nChange == 1) {
+    if (nChange == 1 && !bOwnSync) {
         IDataService* pSelfStock = strcasecmp(pszFile, "zxg.blk") == 0 ? SelfStockService() : nullptr;
         std::size_t nPending = strcasecmp(pszFile, "zxg.blk") != 0 ? TaskMapCount()
                                : pSelfStock ? static_cast<std::size_t>(pSelfStock->GetOpt("IfSyncPending"))
@@ -107,10 +111,14 @@ std::int64_t CCloudSvc::ServerNow() {
     return std::atol(szNow);
 }
 
-bool CCloudSvc::ReadGroupList(std::string& bytes) {
+std::string CCloudSvc::UserFolder() {
     IAppInfo* pAppInfo = m_pIAppCore ? m_pIAppCore->GetAppInfo() : nullptr;
-    return pAppInfo && *Safe(pAppInfo->GetUserPath()) &&
-           ReadFileBytes(std::string(pAppInfo->GetUserPath()) + "blocknew.cfg", bytes);
+    return pAppInfo ? Safe(pAppInfo->GetUserPath()) : "";
+}
+
+bool CCloudSvc::ReadGroupList(std::string& bytes) {
+    const std::string folder = UserFolder();
+    return !folder.empty() && ReadFileBytes(folder + "blocknew.cfg", bytes);
 }
 
 void CCloudSvc::ReloadGroupList() {
@@ -146,7 +154,10 @@ void CCloudSvc::UpAllData(bool bWithWatchList, bool bForce) {
         return;
     }
     m_bOnTimeBatchCmp = false;
-    m_bRunning = false;
+    {
+        CAutoLock lock(&m_lock);
+        m_bRunning = false;
+    }
     if (bWithWatchList) RunWatchList(true, 1, 0, true);
     {
         CAutoLock lock(&m_lock);
