@@ -50,3 +50,12 @@ long CIXAnswer::LongValue(const char* lpszField) { return m_bOpen ? m_ix.GetItem
 bool CIXAnswer::HasField(const char* lpszField) const {
     return m_bOpen && m_ix.FindExtIndexByKey(lpszField) != 0xFFFF;
 }
+
+std::vector<std::string> CIXAnswer::FieldKeys() const {
+    std::vector<std::string> keys;
+    for (WORD i = 0; m_bOpen && i < m_ix.GetFieldNum(); ++i) {
+        const char* lpszKey = m_ix.GetFieldKeyAt(i);
+        keys.push_back(lpszKey ? lpszKey : "");
+    }
+    return keys;
+}

@@ -39,6 +39,8 @@ public:
     // The field as a number (atol); -1 when it is missing.
     long LongValue(const char* lpszField);
     bool HasField(const char* lpszField) const;
+    // The keys of the text's fields in their order.
+    std::vector<std::string> FieldKeys() const;
 
 private:
     std::vector<char> m_text;

@@ -155,13 +155,16 @@ void CCloudSvc::UpAllData(bool bWithWatchList, bool bForce) {
     }
     m_bOnTimeBatchCmp = false;
     {
+        // The batch is queued whole before its first task starts, so that
+        // the task that ends it is known when the answers come.
         CAutoLock lock(&m_lock);
-        m_bRunning = false;
+        m_bRunning = true;
     }
     if (bWithWatchList) RunWatchList(true, 1, 0, true);
     {
         CAutoLock lock(&m_lock);
         m_strBatchError.clear();
+        m_strBatchEndTitle = "blocknew.cfg";
     }
     CJsonRef groupList(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
     groupList.SetMember("DataType", JsonVariantCreateInt(2));
@@ -173,10 +176,6 @@ void CCloudSvc::UpAllData(bool bWithWatchList, bool bForce) {
 
     std::string bytes;
     ReadGroupList(bytes);
-    {
-        CAutoLock lock(&m_lock);
-        m_strBatchEndTitle = "blocknew.cfg";
-    }
     int nAccepted = 0;
     for (int i = 0; i < BlockRecordCount(bytes); ++i) {
         std::string key = BlockRecordKey(bytes, i);
@@ -197,14 +196,19 @@ void CCloudSvc::UpAllData(bool bWithWatchList, bool bForce) {
         CAutoLock lock(&m_lock);
         m_strBatchEndTitle = key;
     }
-    if (BlockRecordCount(bytes) > 0 && nAccepted > 0) return;
-    m_bOnTimeBatchCmp = true;
-    std::string error;
-    {
-        CAutoLock lock(&m_lock);
-        error = m_strBatchError;
+    if (BlockRecordCount(bytes) == 0 || nAccepted == 0) {
+        m_bOnTimeBatchCmp = true;
+        std::string error;
+        {
+            // Answered here: the group list's own answer does not answer
+            // again.
+            CAutoLock lock(&m_lock);
+            error = m_strBatchError;
+            m_strBatchEndTitle.clear();
+        }
+        CJsonRef content(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
+        PostLocalAnswer(content.Get(), "UpAllData", error.empty() ? "板块同步完成" : error.c_str(),
+                        error.empty() ? 0 : -1, "", false);
     }
-    CJsonRef content(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
-    PostLocalAnswer(content.Get(), "UpAllData", error.empty() ? "板块同步完成" : error.c_str(),
-                    error.empty() ? 0 : -1, "", false);
+    RunNextTask();
 }

@@ -205,6 +205,8 @@ void CSelfStockSyncTask::ApplyPersonalized(const std::string& strRemark, const s
 
 void CSelfStockSyncTask::Upload() {
     const CSelfStockDS::RunContext& run = m_pSelfStockDS->GetRunContext();
+    // Empty data stays empty: packed, it would overwrite the cloud's copy.
+    const bool bEmpty = m_data.empty();
     if (m_data.size() < kPackFrom) m_bZip = false;
     if (m_nKind != KIND_GROUP || (m_data.size() >= kPackFrom && m_bZip)) {
         std::string packed;
@@ -212,7 +214,7 @@ void CSelfStockSyncTask::Upload() {
         if (m_bZip) m_data.swap(packed);
     }
     if (m_data.size() <= kMaxInlineData) {
-        if (m_data.empty() && !run.settings.bAllowUpEmpty) {
+        if (bEmpty && !run.settings.bAllowUpEmpty) {
             m_pSelfStockDS->ReportPriInfo(m_szCurentGroup, 0, 1, m_strFileName.c_str());
             Complete(0, "分组为空,不需要上传");
             return;

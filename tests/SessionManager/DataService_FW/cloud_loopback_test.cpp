@@ -5,8 +5,11 @@
 #include <string>
 #include <thread>
 
+#include "SessionManager/DataService_FW/SyncPacking.h"
+#include "SessionManager/DataService_FW/ZxgFiles.h"
 #include "cloud_market_host.h"
 #include "fw_standins.h"
+#include "vezeveza/encoding.h"
 
 namespace {
 
@@ -64,6 +67,164 @@ TEST(CloudLoopback, AWatchListRunMergesUploadsAndTheNextRunFindsTheVersionsEqual
     EXPECT_EQ(kivtest::ReadLocalAnswer(end).text, "数据同步完成");
     EXPECT_EQ(CountOf(kivtest::readFile(h.info.log + "DataModule.log"), "Msg=自选股版本相同,不需要更新)完成"), 2);
     EXPECT_EQ(h.m->Cloud()->RequestCount("ZXG:UpSelfStock"), nUploads);
+}
+
+// A cloud item as the market stores it.
+market::CloudItem Item(int nDataType, const std::string& title, const std::string& content, int nVersion = 1) {
+    market::CloudItem item;
+    item.m_nDataType = nDataType;
+    item.m_strTitle = title;
+    item.m_strExplain = "板块信息";
+    item.m_strContent = content;
+    item.m_nVersion = nVersion;
+    item.m_nPrivateFlag = 1;
+    return item;
+}
+
+// The content of the cloud's group list: the records in Base64, packed.
+std::string GroupListContent(const std::string& records) {
+    std::vector<char> encoded(records.size() * 2 + 4);
+    int n = clibBase64Encode(records.data(), static_cast<int>(records.size()), encoded.data(),
+                             static_cast<int>(encoded.size()));
+    std::string packed;
+    ZipBase64(std::string(encoded.data(), static_cast<std::size_t>(n)), packed);
+    return R"({"Data":")" + packed + R"(","FileName":"blocknew.cfg"})";
+}
+
+// Waits until the condition holds (true) or the time is up (false).
+template <class Condition>
+bool Eventually(Condition condition, int nSeconds = 20) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TEST(CloudLoopback, AFormulaFileOverTheInlineLimitGoesByFileStoreAndArrivesWhole) {
+    CloudMarketHost h;
+    h.Start();
+    h.LogIn();
+    std::string formulas(7000, '\0');
+    unsigned nSeed = 7;
+    for (char& ch : formulas) ch = static_cast<char>((nSeed = nSeed * 1103515245u + 12345u) >> 16);
+    h.WriteUserFile("PriGS.dat", formulas);
+    h.selfStock->SetOpt("IfSyncPri", 1);
+    ASSERT_EQ(h.selfStock->Request(3, "", 0), 0);
+    HostRecord end = h.WaitForAnswer("Local:SelfStockDS");
+    EXPECT_EQ(kivtest::ReadLocalAnswer(end).code, 0) << kivtest::ReadLocalAnswer(end).text;
+
+    std::string route;
+    ASSERT_TRUE(h.m->Quotes()->Jobs().GetFile("memtrans|10001_PriGS.dat.dat", &route)) << "sent by file store";
+    market::CloudFile stored;
+    ASSERT_TRUE(h.m->CloudData().GetFile(kUser, true, "PriGS.dat", &stored));
+    EXPECT_EQ(stored.m_nIFZip, 1);
+    EXPECT_EQ(stored.m_strData, route) << "the request named the stored file";
+    std::string unpacked;
+    ASSERT_TRUE(UnzipBase64(stored.m_strData, 65536, 65536, unpacked));
+    EXPECT_EQ(unpacked, formulas);
+    EXPECT_FALSE(h.m->CloudData().GetFile(kUser, true, "PriCS.dat", nullptr)) << "an absent file is not sent";
+}
+
+TEST(CloudLoopback, UpAllDataStoresTheGroupListAndEveryBlock) {
+    CloudMarketHost h;
+    h.Start();
+    h.LogIn();
+    h.WriteUserFile("blocknew.cfg", MakeBlockRecord("自选一", "AAA") + MakeBlockRecord("自选二", "BBB"));
+    h.WriteUserFile("AAA.blk", "1600000\r\n");
+    h.WriteUserFile("BBB.blk", "0000001\r\n0000002\r\n");
+    h.cloud->SetOpt("UpAllDataEx", 0, 1, std::uint64_t{12});
+    HostRecord end = h.WaitForAnswer("Local:UpAllData");
+    kivtest::LocalAnswer answer = kivtest::ReadLocalAnswer(end);
+    EXPECT_EQ(end.jobData, 12);
+    EXPECT_EQ(answer.code, 0);
+    EXPECT_EQ(answer.contentType, "板块同步完成");
+
+    std::vector<market::CloudItem> items = h.m->CloudData().Items(kUser);
+    ASSERT_EQ(items.size(), 3u);
+    std::map<std::string, market::CloudItem> byTitle;
+    for (const market::CloudItem& item : items) byTitle[item.m_strTitle] = item;
+    EXPECT_EQ(byTitle["blocknew.cfg"].m_nDataType, 2);
+    EXPECT_EQ(byTitle["AAA"].m_nDataType, 3);
+    EXPECT_EQ(byTitle["AAA"].m_strExplain, "自选一");
+    EXPECT_EQ(kivtest::JsonMember(byTitle["BBB"].m_strContent, "Data"), "0000001\r\n0000002\r\n");
+    kiv::mobile::ILocalCfg* state = h.State();
+    EXPECT_EQ(state->GetInt("PriChange/Status/BBB_3", "Sync", -1, false), 1);
+    char szDataID[32] = {};
+    state->GetString("PriChange/Status/AAA_3", "DataID", szDataID, sizeof szDataID, -1, false);
+    EXPECT_EQ(std::string(szDataID), byTitle["AAA"].m_strDataID);
+}
+
+TEST(CloudLoopback, AForcedDownloadDeletesACloudBlockTheCloudsGroupListLacks) {
+    CloudMarketHost h;
+    h.Start();
+    market::CCloudStore& data = h.m->CloudData();
+    data.PutItem(kUser, Item(2, "blocknew.cfg", GroupListContent(MakeBlockRecord("自选一", "AAA"))));
+    data.PutItem(kUser, Item(3, "AAA", R"({"Data":"1600000\r\n","FileName":"AAA.blk"})"));
+    const std::string dropped = data.PutItem(kUser, Item(3, "XXX", R"({"Data":"0000001\r\n","FileName":"XXX.blk"})")).m_strDataID;
+    h.LogIn();
+    h.WriteUserFile("blocknew.cfg", MakeBlockRecord("自选一", "AAA"));
+
+    h.cloud->SetOpt("DownAllData", 0, 2, "2,3,");
+    ASSERT_TRUE(Eventually([&] { return !data.GetItem(kUser, dropped, nullptr); })) << "the delete reached the market";
+    EXPECT_EQ(data.Items(kUser).size(), 2u);
+    EXPECT_EQ(h.UserFile("AAA.blk"), "1600000\r\n");
+    EXPECT_EQ(h.m->Cloud()->RequestCount("SHARE:deleteclouddata"), 1);
+}
+
+TEST(CloudLoopback, AnUploadTheMarketRefusesIsSentAgainByTheNextTimerScan) {
+    CloudMarketHost h;
+    h.Start();
+    h.LogIn();
+    h.WriteUserFile("blocknew.cfg", MakeBlockRecord("自选一", "AAA"));
+    h.WriteUserFile("AAA.blk", "1600000\r\n");
+    h.cloud->SetOpt("AutoSyncPriData", 1);
+    h.cloud->SetOpt("SetPriInfo", "AAA", 1, 0, "AAA.blk");
+    h.m->Cloud()->FailNext("SHARE:clouddata", 5);
+
+    h.clock.advanceSeconds(3);
+    h.core->OnTimer();
+    HostRecord refused = h.WaitForAnswer("Local:CloudSvc");
+    EXPECT_EQ(kivtest::ReadLocalAnswer(refused).code, 5);
+    HostRecord final = h.WaitForAnswer("Local:CloudSvc");
+    EXPECT_EQ(kivtest::ReadLocalAnswer(final).code, -1);
+    EXPECT_EQ(kivtest::ReadLocalAnswer(final).text, market::Gbk("服务器处理失败") + "(5)") << "the server's text";
+    kiv::mobile::ILocalCfg* state = h.State();
+    EXPECT_EQ(state->GetInt("PriChange/Status/AAA_3", "Change", -1, false), 1) << "still to be sent";
+    EXPECT_EQ(state->GetInt("PriChange/Status/AAA_3", "Sync", -1, false), 0);
+    EXPECT_EQ(state->GetInt("PriChange/Status/AAA_3", "SyncFailTimes", -1, false), 1);
+    EXPECT_TRUE(h.m->CloudData().Items(kUser).empty());
+    // The batch ends just after its last answer.
+    ASSERT_TRUE(Eventually([&] {
+        int nDone = 0;
+        h.cloud->GetOpt("OnTimeBatchCmp", &nDone);
+        return nDone == 1;
+    }));
+
+    h.clock.advanceSeconds(3);
+    h.core->OnTimer();
+    HostRecord sent = h.WaitForAnswer("Local:CloudSvc");
+    EXPECT_EQ(kivtest::ReadLocalAnswer(sent).code, 0);
+    EXPECT_EQ(kivtest::ReadLocalAnswer(sent).text, "板块[AAA]同步成功");
+    EXPECT_EQ(h.m->Cloud()->RequestCount("SHARE:clouddata"), 2);
+    ASSERT_EQ(h.m->CloudData().Items(kUser).size(), 1u);
+    EXPECT_EQ(state->GetInt("PriChange/Status/AAA_3", "Change", -1, false), 0);
+    EXPECT_EQ(state->GetInt("PriChange/Status/AAA_3", "Sync", -1, false), 1);
+}
+
+TEST(CloudLoopback, ACloudUpdatePushFromTheMarketDownloadsTheChangedItem) {
+    CloudMarketHost h;
+    h.Start();
+    const std::string dataID =
+        h.m->CloudData().PutItem(kUser, Item(4, "pcset", R"({"Data":"x=1\r\n","FileName":"pcset.ini"})")).m_strDataID;
+    h.LogIn();
+    h.cloud->SetOpt("AutoSyncPriData", 1);
+    h.m->Cloud()->PushCloudUpdate(R"({"type":4,"content":{"DataType":4,"Title":"pcset","DataID":")" + dataID + R"("}})");
+    ASSERT_TRUE(Eventually([&] { return h.UserFile("pcset.ini") == "x=1\r\n"; }));
+    EXPECT_GE(h.m->Cloud()->RequestCount("SHARE:queryclouddetail"), 1);
+    h.WaitFor([](const HostRecord&) { return false; }, 1);
+    for (const HostRecord& r : h.all) EXPECT_NE(r.event, kiv::mobile::E_Push) << "the cloud service took the push";
 }
 
 }  // namespace
