@@ -145,10 +145,7 @@ int CCloudSyncTask::OnDetailAnswer(const char* pszName, const char* pBody, int n
         clibSnprintf(szResult, sizeof szResult, "%s(%d)", error.c_str(), nReturn);
         m_strResult = szResult;
         FWLOG(XLOG_WARN, "数据下载失败(%s)[%s]", m_jsonDataInfo.Text(), body.c_str());
-        if (m_nTaskType == TASK_DOWN_ALL) {
-            const unsigned nTimes = ++m_pDataSvc->m_nInitSyncTimes;
-            FWLOG(XLOG_WARN, "初始同步失败[Times=%d]", static_cast<int>(nTimes));
-        }
+        if (m_nTaskType == TASK_DOWN_ALL) m_pDataSvc->InitialDownloadFailed();
     }
     m_pDataSvc->m_bInitDownStarted = false;
     if (pState) pState->SetInt("Public", "FistRun", 1, -1, true);

@@ -205,6 +205,9 @@ private:
     // synchronised, with one more "SyncFailTimes", so the timer tries it
     // again.
     void MarkSyncFailed(const std::string& strDataKey, const std::string& strFileName);
+    // A download of everything failed: counted as a failed initial
+    // synchronisation, and released so that the timer may start it again.
+    void InitialDownloadFailed();
     // The state file's "PriChange"/"Status" object, parsed anew (an empty
     // object when there is none).
     CJsonRef ReadStatus();

@@ -167,6 +167,7 @@ void CCloudSvc::OnTaskAnswer(std::uint64_t nTaskID, const char* pszClassName, co
     CJsonRef empty(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
     if (nErrorType != 0) {
         PostLocalAnswer(empty.Get(), nullptr, "0", nErrorType, Safe(pszErrorText), false);
+        if (pTask->GetTaskType() == CCloudSyncTask::TASK_DOWN_ALL) InitialDownloadFailed();
         if (pTask->GetTaskType() == CCloudSyncTask::TASK_UPLOAD && !pTask->GetDataKey().empty() &&
             m_bAutoSyncPriData) {
             MarkSyncFailed(pTask->GetDataKey(), pTask->GetInfoText("FileName"));
@@ -227,6 +228,13 @@ void CCloudSvc::OnTaskAnswer(std::uint64_t nTaskID, const char* pszClassName, co
 }
 
 // ---- State shared with the tasks --------------------------------------------------
+
+void CCloudSvc::InitialDownloadFailed() {
+    const unsigned nTimes = ++m_nInitSyncTimes;
+    FWLOG(XLOG_WARN, "初始同步失败[Times=%d]", static_cast<int>(nTimes));
+    m_bInitDownStarted = false;
+    m_bDownAllRunning = false;
+}
 
 void CCloudSvc::MarkSyncFailed(const std::string& strDataKey, const std::string& strFileName) {
     if (!m_pILocalCfgInfo || strDataKey.empty()) return;

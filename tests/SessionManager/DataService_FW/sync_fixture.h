@@ -106,4 +106,40 @@ inline kiv::mobile::ILocalCfg* StateOf(FWHost& host) {
     return host.core->OpenCfg("datacache.json", 0, host.core->GetTmpPath(), false);
 }
 
+// The cloud service bound to the client "10001" of the fake "TPSerSession"
+// session, enabled, with the session logged in and its server clock at
+// kServerNow; "SelfStockDS" records what it is asked.
+struct CloudSessionHost {
+    static constexpr long long kServerNow = 1'700'000'000;
+
+    explicit CloudSessionHost(const std::string& syscfg = R"({"Public":{"LogLevel":4}})")
+        : host({PendingSelfStock::Record()}, syscfg), session(host) {
+        client = host.Client();
+        cloud = host.Cloud();
+        cloud->SetOpt("SetCurClient", client);
+        cloud->SetOpt("AnonyClient", 0);
+        state = StateOf(host);
+        session.Session()->login = TRUE;
+        session.Session()->serverNow = kServerNow;
+    }
+    std::vector<TappedAnswer> Answers(const char* pszName = "Local:CloudSvc") { return host.Answers(pszName); }
+    LocalAnswer LastAnswer(const char* pszName = "Local:CloudSvc") {
+        auto answers = Answers(pszName);
+        return answers.empty() ? LocalAnswer{-99, "<none>", "", ""} : ReadLocalAnswer(answers.back());
+    }
+    PendingSelfStock* SelfStock() { return static_cast<PendingSelfStock*>(host.Service("SelfStockDS")); }
+
+    FWHost host;
+    ScriptedSession session;
+    kiv::mobile::IMBClient* client;
+    CCloudSvc* cloud;
+    kiv::mobile::ILocalCfg* state;
+};
+
+inline const std::vector<std::string>& DetailKeys() {
+    static const std::vector<std::string> s_keys = {"DataType", "Content", "DataID",      "Version",
+                                                    "Title",    "Explain", "StorageType", "CloudDate"};
+    return s_keys;
+}
+
 }  // namespace kivtest

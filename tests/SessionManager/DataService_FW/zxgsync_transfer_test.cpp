@@ -273,7 +273,8 @@ TEST(ZxgSyncTransfer, WatchListUploadsArePackedFrom1024BytesWithZip) {
 
 // The length of noise whose packed text is nLength bytes or more.
 std::size_t NoiseLengthPackedTo(std::size_t nLength) {
-    std::size_t n = 4550;
+    std::size_t n = 4000;
+    while (Packed(Noise(n + 64)).size() < nLength) n += 64;
     while (Packed(Noise(n)).size() < nLength) ++n;
     return n;
 }
