@@ -455,7 +455,11 @@ void CCloudSyncTask::CheckLocalGroups(bool bFirstRun, int nFroceDownAll, const s
             m_pDataSvc->RecordState(blockKey.c_str(), 1, 0, fileName.c_str(), true);
             FWLOG(XLOG_WARN, "分组(%s)状态异常,补全一次", blockKey.c_str());
         }
-        if (!seenKeys.count(key)) {
+        // Block keys compare without regard to case; a row's title may
+        // have been upper-cased.
+        bool bSeen = false;
+        for (const std::string& seen : seenKeys) bSeen = bSeen || strcasecmp(seen.c_str(), key.c_str()) == 0;
+        if (!bSeen) {
             m_pDataSvc->RecordState(blockKey.c_str(), 1, 0, fileName.c_str(), true);
             FWLOG(XLOG_WARN, "本地有分组数据,服务器没有,上传补全一次(%s)", blockKey.c_str());
         }
