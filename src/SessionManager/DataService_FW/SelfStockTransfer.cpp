@@ -34,14 +34,6 @@ constexpr const char* kOverLimitText = "您的自选股数量超过限制，请�
 
 bool IsName(const char* pszName, const char* pszWanted) { return std::strcmp(Safe(pszName), pszWanted) == 0; }
 
-// Downloaded list data is packed unless it is a plain list: packed when the
-// server says so, for the group list and formula files, or when its first
-// 15 characters of 16 or more hold no line end.
-bool IsPackedDownload(int nKind, long nIFZip, const std::string& data) {
-    if (nIFZip == 1 || nKind != CSelfStockSyncTask::KIND_GROUP) return true;
-    return data.size() >= 16 && data.substr(0, 15).find("\r\n") == std::string::npos;
-}
-
 std::string WithLineEnds(std::string text) {
     for (std::size_t pos = 0; (pos = text.find("\r\r", pos)) != std::string::npos; pos += 2) text[pos + 1] = '\n';
     return text;
@@ -120,16 +112,15 @@ void CSelfStockSyncTask::OnDownAnswer(const char* pszName, const char* pBody, in
     std::string groupName = answer.Value("GroupName", 31);
     if (groupName.empty()) groupName = m_szCurentGroup;
     const std::string remark = answer.Value("Remark", 255);
-    const bool bPacked = IsPackedDownload(m_nKind, answer.LongValue("IFZip"), data);
-    if (bPacked) {
-        std::string inflated;
-        const bool bFormulaSet = std::strcmp(m_szCurentGroup, "PriCS.dat") == 0;
-        if (!UnzipBase64(data, kDataRoom, bFormulaSet ? kFormulaSetRoom : kDataRoom, inflated)) {
-            Complete(-1, "解压失败");
-            return;
-        }
-        data.swap(inflated);
+    const bool bFormulaSet = std::strcmp(m_szCurentGroup, "PriCS.dat") == 0;
+    bool bPacked = false;
+    std::string decoded;
+    if (!DecodeDownload(m_nKind, answer.LongValue("IFZip"), data, bFormulaSet ? kFormulaSetRoom : kDataRoom, decoded,
+                        &bPacked)) {
+        Complete(-1, "解压失败");
+        return;
     }
+    data.swap(decoded);
     SetStatus("DeviceName", deviceName.c_str());
     SetStatus("serverver", version.c_str());
 

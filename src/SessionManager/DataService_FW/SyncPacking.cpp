@@ -36,3 +36,16 @@ bool UnzipBase64(const std::string& text, std::size_t nRoom, std::size_t nLimit,
     bytes.assign(reinterpret_cast<const char*>(plain.data()), nPlain);
     return true;
 }
+
+bool DecodeDownload(int nKind, long nIFZip, const std::string& data, std::size_t nLimit, std::string& bytes,
+                    bool* pbPacked) {
+    constexpr std::size_t kDataRoom = 65536;
+    const bool bPacked = nIFZip == 1 || nKind != 0 ||
+                         (data.size() >= 16 && data.substr(0, 15).find("\r\n") == std::string::npos);
+    if (pbPacked) *pbPacked = bPacked;
+    if (!bPacked) {
+        bytes = data;
+        return true;
+    }
+    return UnzipBase64(data, kDataRoom, nLimit, bytes);
+}

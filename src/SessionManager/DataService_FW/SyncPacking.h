@@ -15,3 +15,12 @@ bool ZipBase64(const std::string& bytes, std::string& text);
 // Base64 decoded into nRoom bytes, then inflated into at most nLimit bytes.
 // False (bytes empty) when either step fails or the result would not fit.
 bool UnzipBase64(const std::string& text, std::size_t nRoom, std::size_t nLimit, std::string& bytes);
+
+// The data of a watch-list download as its file gets it. It is packed when
+// the server marks it (nIFZip 1), for the group list and formula files
+// (nKind not 0), or when it holds 16 characters or more and its first 15
+// hold no CR LF; packed data is decoded into 64 KiB and inflated into
+// nLimit bytes. False (bytes empty) when packed data does not inflate.
+// *pbPacked tells which it was.
+bool DecodeDownload(int nKind, long nIFZip, const std::string& data, std::size_t nLimit, std::string& bytes,
+                    bool* pbPacked);

@@ -62,8 +62,12 @@ TEST(CloudRequest, TheStoreRequestsFieldsFollowTheFirm) {
         EXPECT_EQ(store["PrivateFlag"], "1");
         EXPECT_EQ(store["StorageType"], "1");
         EXPECT_EQ(store["Version"], row.version ? "4" : "");
-        if (row.change) EXPECT_EQ(store["Change"], "1");
-        if (row.oid) EXPECT_EQ(store["OID"], "oid-1");
+        if (row.change) {
+            EXPECT_EQ(store["Change"], "1");
+        }
+        if (row.oid) {
+            EXPECT_EQ(store["OID"], "oid-1");
+        }
         CJsonRef content(JsonParseText(store["Content"].c_str(), 936, 936));
         EXPECT_EQ(std::string(content.MemberText("Data").Str()), "1600000\r\n");
         EXPECT_EQ(std::string(content.MemberText("FileName").Str()), "ABC.blk");

@@ -400,8 +400,12 @@ TEST(ZxgSyncTransfer, TheRequestsFieldsDependOnTheFirm) {
         EXPECT_EQ(up["DeviceName"], "desk");
         EXPECT_EQ(up["AppendParam"], "p=1");
         EXPECT_EQ(up["Version"], row.versionKept ? "5" : "");
-        if (row.change) EXPECT_EQ(up["Change"], "1");
-        if (row.oid) EXPECT_EQ(up["OID"], "oid-1");
+        if (row.change) {
+            EXPECT_EQ(up["Change"], "1");
+        }
+        if (row.oid) {
+            EXPECT_EQ(up["OID"], "oid-1");
+        }
         EXPECT_EQ(kivtest::Canonical(up["Remark"]),
                   kivtest::Canonical(std::string(R"({"FileName":"zxg.blk","LastChangeTime":")") + LocalTimeOf(0) + "\"}"));
 
