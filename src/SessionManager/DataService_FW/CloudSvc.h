@@ -55,7 +55,9 @@
 //
 // Auto-sync timer (every 2 s on the core's tick, while the client's session
 // is connected and logged in): until the initial download after a login
-// succeeds it is retried (at most three times, then given up); afterwards,
+// succeeds it is retried (at most three times, then given up; a failed
+// download of everything, by its answer or a job error, is released for
+// the retry); afterwards,
 // while local changes are pending and no batch runs, every status record
 // changed more than 2 s ago (server clock), not synchronised, failed at most
 // twice and not being deleted is uploaded (types 0 and 2 to 5; the

@@ -88,12 +88,12 @@ bool CSelfStockDS::OnError(kiv::taapi::IJob*, const char*, const char* pszName, 
         m_bMergeChanged = false;
     }
     for (const auto& task : tasks) {
-        if (m_pILocalCfgInfo) {
-            const char* pszSection = task->m_strStatusSection.c_str();
-            int nFails = m_pILocalCfgInfo->GetInt(pszSection, "SyncFailTimes", -1, false);
-            m_pILocalCfgInfo->SetInt(pszSection, "SyncFailTimes", nFails + 1, -1, true);
-        }
+        const char* pszSection = task->m_strStatusSection.c_str();
+        const int nFails = m_pILocalCfgInfo ? m_pILocalCfgInfo->GetInt(pszSection, "SyncFailTimes", -1, false) : 0;
+        // Reporting a change starts its failure count afresh: the count
+        // is written after the report.
         ReportPriInfo(task->GetGroup(), 1, 0, task->m_strFileName.c_str());
+        if (m_pILocalCfgInfo) m_pILocalCfgInfo->SetInt(pszSection, "SyncFailTimes", nFails + 1, -1, true);
     }
     InvalidateCache();
     return false;

@@ -2,18 +2,22 @@
 // market, through the real session layer.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "SessionManager/DataService_FW/SyncPacking.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
 #include "cloud_market_host.h"
+#include "sync_fixture.h"
 #include "fw_standins.h"
 #include "vezeveza/encoding.h"
 
 namespace {
 
 using kivtest::CloudMarketHost;
+using kivtest::Canonical;
 using kivtest::HostRecord;
 
 constexpr const char* kUser = CloudMarketHost::kUser;
@@ -213,6 +217,22 @@ TEST(CloudLoopback, AnUploadTheMarketRefusesIsSentAgainByTheNextTimerScan) {
     EXPECT_EQ(state->GetInt("PriChange/Status/AAA_3", "Sync", -1, false), 1);
 }
 
+TEST(CloudLoopback, ADownloadTheMarketLeavesUnansweredTimesOutAndEndsTheRun) {
+    CloudMarketHost h;
+    h.Start();
+    h.m->CloudData().PutFile(kUser, false, "zxg", Group("1600000\r\n", 3, h.marketNow->load()));
+    h.LogIn();
+    h.m->Cloud()->LeaveUnanswered("ZXG:DownSelfStock");
+    ASSERT_EQ(h.selfStock->Request(4, "", 0), 0);
+    HostRecord end = h.WaitForAnswer("Local:SelfStockDS");
+    EXPECT_NE(end.errType, 0) << "the job's time-out";
+    EXPECT_EQ(kivtest::StatusInt(h.State(), "zxg_1", "SyncFailTimes"), 1);
+    EXPECT_EQ(h.selfStock->GetOpt("IfSyncPending"), 0);
+    ASSERT_EQ(h.selfStock->Request(5, "", 0), 0) << "the next run";
+    end = h.WaitForAnswer("Local:SelfStockDS");
+    EXPECT_EQ(kivtest::ReadLocalAnswer(end).text, "数据同步完成");
+}
+
 TEST(CloudLoopback, ACloudUpdatePushFromTheMarketDownloadsTheChangedItem) {
     CloudMarketHost h;
     h.Start();
@@ -225,6 +245,73 @@ TEST(CloudLoopback, ACloudUpdatePushFromTheMarketDownloadsTheChangedItem) {
     EXPECT_GE(h.m->Cloud()->RequestCount("SHARE:queryclouddetail"), 1);
     h.WaitFor([](const HostRecord&) { return false; }, 1);
     for (const HostRecord& r : h.all) EXPECT_NE(r.event, kiv::mobile::E_Push) << "the cloud service took the push";
+}
+
+
+// The market's cloud-update pushes (type 105) on the "TPSerSession" link:
+// deletes of blocks, hostile titles and watch-list changes reach the
+// services.
+std::vector<std::string> MessagesOf(CloudMarketHost& h, int nCode) {
+    std::vector<std::string> texts;
+    for (const auto& [code, text] : h.info.Messages()) {
+        if (code == nCode) texts.push_back(text);
+    }
+    return texts;
+}
+
+std::string GroupItems(CloudMarketHost& h, const char* pszKey) {
+    char sz[256] = {};
+    return h.selfStock->SetOpt("GetAllZXG", pszKey, sz, static_cast<int>(sizeof sz)) == 0 ? Canonical(sz) : "";
+}
+
+// The ".blk" files anywhere under the temporary root.
+std::map<std::string, std::string> BlockFiles(const CloudMarketHost& h) {
+    std::map<std::string, std::string> blocks;
+    for (auto& [path, bytes] : kivtest::FileTree(h.dir.path())) {
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".blk") == 0) blocks[path] = bytes;
+    }
+    return blocks;
+}
+
+TEST(CloudLoopback, APushedBlockDeleteRemovesExactlyThatBlockAndHostileTitlesNothing) {
+    CloudMarketHost h;
+    h.Start();
+    h.LogIn();
+    h.cloud->SetOpt("AutoSyncPriData", 1);
+    for (const char* pszName : {"ABC.blk", "DEF.blk", "ABCD.blk"}) h.WriteUserFile(pszName, "1600000\r\n");
+    kivtest::writeFile(h.info.home + "zxg.blk", "outside\r\n");
+    ASSERT_NE(GroupItems(h, "ABC"), "") << "the watch-list service caches the block";
+    std::map<std::string, std::string> expected = BlockFiles(h);
+    ASSERT_EQ(expected.erase("home/user/ABC.blk"), 1u);
+
+    // Pushes on one link arrive in order: once the last has been applied,
+    // the hostile ones before it have been seen and dropped.
+    h.m->Cloud()->PushCloudUpdate(R"({"type":4,"content":{"DataType":3,"Title":"../zxg","DeleteFlag":1}})");
+    h.m->Cloud()->PushCloudUpdate(R"({"type":4,"content":{"DataType":3,"Title":"*","DeleteFlag":1}})");
+    h.m->Cloud()->PushCloudUpdate(R"({"type":4,"content":{"DataType":3,"Title":"ABC","DeleteFlag":1}})");
+    ASSERT_TRUE(Eventually([&] { return !MessagesOf(h, 100).empty(); }));
+
+    EXPECT_EQ(BlockFiles(h), expected) << "only the user's ABC.blk is gone";
+    const std::vector<std::string> messages = MessagesOf(h, 100);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Canonical(messages[0]), Canonical(R"({"DataType":3,"Title":"ABC","DeleteFlag":1})"));
+    EXPECT_EQ(GroupItems(h, "ABC"), "") << "the watch-list service no longer hands out the deleted list";
+    EXPECT_NE(GroupItems(h, "DEF"), "");
+    for (const HostRecord& r : h.all) EXPECT_NE(r.event, kiv::mobile::E_Push) << "the cloud service took the pushes";
+}
+
+TEST(CloudLoopback, APushedWatchListChangeRunsTheWatchListSynchronisation) {
+    CloudMarketHost h;
+    h.Start();
+    h.m->CloudData().PutFile(kUser, false, "zxg", Group("1600000\r\n0000001\r\n", 3, h.marketNow->load()));
+    h.LogIn();
+    h.cloud->SetOpt("AutoSyncPriData", 1);
+    h.m->Cloud()->PushCloudUpdate(R"({"type":4,"content":{"DataType":1,"GroupName":"zxg"}})");
+    HostRecord end = h.WaitForAnswer("Local:SelfStockDS");
+    EXPECT_EQ(kivtest::ReadLocalAnswer(end).code, 0) << kivtest::ReadLocalAnswer(end).text;
+    EXPECT_EQ(h.UserFile("zxg.blk"), "1600000\r\n0000001\r\n");
+    EXPECT_EQ(h.m->Cloud()->RequestCount("ZXG:DownSelfStock"), 1);
+    EXPECT_EQ(GroupItems(h, "zxg"), Canonical(R"([["1","600000"],["0","000001"]])"));
 }
 
 }  // namespace
