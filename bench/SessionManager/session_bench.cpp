@@ -7,9 +7,12 @@
 //   session by a walk over them; the session used is the last registered);
 // - the engine alone: the same jobs executed on the same engine client and
 //   taken from the default completion queue, the pump switched off.
-// Counters: jobs per second and the median and 90th-percentile latency of a
-// job, from before it is executed to after its answer is taken.
+// Counters: jobs per second, the median and 90th-percentile latency of a
+// job (from before it is executed to after its answer is taken), and the CPU
+// time of the whole process per job, which the machine's load disturbs least.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +28,7 @@
 #include "SessionManager/fakes.h"
 #include "market/Market.h"
 #include "market/MarketData.h"
+#include "support/files.h"
 #include "taapi/taapi.h"
 
 namespace {
@@ -163,9 +167,11 @@ private:
     Notifier m_otherNotifier;
 };
 
-void Report(benchmark::State& state, std::vector<double>& latencies, double dSeconds) {
+void Report(benchmark::State& state, std::vector<double>& latencies, double dSeconds,
+            double dCpuSeconds) {
     std::sort(latencies.begin(), latencies.end());
     state.counters["jobs_per_s"] = static_cast<double>(latencies.size()) / dSeconds;
+    state.counters["cpu_us_per_job"] = dCpuSeconds * 1e6 / static_cast<double>(latencies.size());
     state.counters["median_us"] = latencies[latencies.size() / 2];
     state.counters["p90_us"] = latencies[latencies.size() * 9 / 10];
     state.SetItemsProcessed(static_cast<std::int64_t>(latencies.size()));
@@ -175,6 +181,14 @@ using Clock = std::chrono::steady_clock;
 
 double MicrosSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// CPU seconds of the whole process: the engine's, the market's and the
+// session layer's threads together.
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 // Arguments: road (0 the session layer, 1 the engine alone), registered
@@ -195,6 +209,7 @@ void BM_SessionDispatch(benchmark::State& state) {
     for (auto _ : state) {
         latencies.clear();
         const Clock::time_point runStart = Clock::now();
+        const double dCpuStart = ProcessCpuSeconds();
         for (int i = 0; i < kJobs; ++i) {
             const Clock::time_point start = Clock::now();
             if (bEngineAlone) {
@@ -222,7 +237,8 @@ void BM_SessionDispatch(benchmark::State& state) {
             latencies.push_back(MicrosSince(start));
         }
         const double dSeconds = MicrosSince(runStart) / 1e6;
-        if (latencies.size() == kJobs) Report(state, latencies, dSeconds);
+        if (latencies.size() == kJobs)
+            Report(state, latencies, dSeconds, ProcessCpuSeconds() - dCpuStart);
     }
     if (bEngineAlone) {
         pEngine->Set("JobNotify", static_cast<kiv::taapi::TAJOBNOTIFYPROC>(&CKIVSSManager::OnJobNotify),

@@ -69,6 +69,24 @@ TEST_F(MarketLink, ALinkThatSkipsTheOpenGetsAnErrorAndIsClosed) {
     close(fd);
 }
 
+TEST_F(MarketLink, AMalformedFrameClosesThatLinkOnly) {
+    MakeAndStart();
+    EngineRig rig(*m);
+    ASSERT_EQ(rig.Open(rig.Quotes()), 0);
+    const int fd = Connect(m->QuotePort());
+    ASSERT_GE(fd, 0);
+    // A family-11 header whose flag byte has bit 7 set.
+    const unsigned char garbage[] = {0x8B, 1, 1, 0, 0, 0, 0x2E, 0x12, 9, 0, 0, 9, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_EQ(send(fd, garbage, sizeof garbage, 0), static_cast<ssize_t>(sizeof garbage));
+    char buffer[64];
+    EXPECT_EQ(recv(fd, buffer, sizeof buffer, 0), 0) << "the link is closed";
+    close(fd);
+    IJob* done = rig.Redirect(4650, SecurityRequest(4650, First(market::Kind::kStock, 1), 42));
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(IntOf(done, "ErrType"), 0) << "the other link goes on";
+    done->Release();
+}
+
 TEST_F(MarketLink, AKLineRedirectComesBackWithTheMarketsBars) {
     MakeAndStart();
     EngineRig rig(*m);

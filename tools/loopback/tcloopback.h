@@ -39,7 +39,7 @@
 // message, the field IDs of its columns and its rows.
 struct CTcLoopbackResult {
     int m_nReturn = 0;
-    std::string m_strMessage;  // GBK
+    std::string m_strMessage;  // UTF-8, the TC API's text
     std::vector<WORD> m_fields;
     std::vector<std::vector<std::string>> m_rows;
     int m_nTotal = -1;  // -1: the row count
@@ -58,7 +58,7 @@ class ITcLoopbackDesk {
 public:
     struct Account {
         std::string m_strAccount;
-        std::string m_strName;  // GBK
+        std::string m_strName;  // UTF-8
         DWORD m_dwBranch = 0;
     };
     virtual ~ITcLoopbackDesk() = default;

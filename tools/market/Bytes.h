@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace market {
 
@@ -50,9 +51,10 @@ private:
     std::string m_bytes;
 };
 
+// Holds its own copy of the bytes, so a reader of a temporary stays valid.
 class RecordReader {
 public:
-    explicit RecordReader(const std::string& bytes) : m_bytes(bytes) {}
+    explicit RecordReader(std::string bytes) : m_bytes(std::move(bytes)) {}
 
     std::size_t Size() const { return m_bytes.size(); }
     bool Has(std::size_t at, std::size_t n) const { return at + n <= m_bytes.size(); }
@@ -80,7 +82,7 @@ private:
         return v;
     }
 
-    const std::string& m_bytes;
+    std::string m_bytes;
 };
 
 }  // namespace market

@@ -22,6 +22,16 @@
 
 namespace market {
 
+// The prices and sums a bar of any length shares.
+struct PriceBar {
+    float m_fOpen = 0;
+    float m_fHigh = 0;
+    float m_fLow = 0;
+    float m_fClose = 0;
+    double m_dVolume = 0;  // hands (contracts, units)
+    double m_dAmount = 0;  // yuan
+};
+
 struct DayBar {
     int m_nDate = 0;
     float m_fPrevClose = 0;  // the reference the day opened from

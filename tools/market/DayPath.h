@@ -21,14 +21,8 @@
 
 namespace market {
 
-struct MinuteBar {
+struct MinuteBar : PriceBar {
     int m_nMinute = 0;  // minute of the day at which it starts
-    float m_fOpen = 0;
-    float m_fHigh = 0;
-    float m_fLow = 0;
-    float m_fClose = 0;
-    double m_dVolume = 0;
-    double m_dAmount = 0;
     double m_dOpenInterest = 0;
 };
 

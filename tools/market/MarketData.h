@@ -77,15 +77,9 @@ struct Quote {
 };
 
 // One bar of a K-line series.
-struct KBar {
+struct KBar : PriceBar {
     int m_nDate = 0;
     int m_nTime = 0;  // seconds after midnight of the bar's end (0 for days and longer)
-    float m_fOpen = 0;
-    float m_fHigh = 0;
-    float m_fLow = 0;
-    float m_fClose = 0;
-    double m_dVolume = 0;
-    double m_dAmount = 0;
     float m_fSettle = 0;  // settlement price of futures, float shares of stocks
 };
 

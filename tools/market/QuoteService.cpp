@@ -125,11 +125,7 @@ int CQuoteService::Pump() {
             last.m_nDeals = q.m_nDeals;
             last.m_nLastMs = nNowMs;
         }
-        const std::string record = PushRecord(q);
-        std::string body(2, '\0');
-        body[0] = static_cast<char>(record.size() & 0xFF);
-        body[1] = static_cast<char>(record.size() >> 8);
-        body += record;
+        const std::string body = PushBody(q);
         m_server.PushTo(due.m_nConnection, TA_FUNC_PUSH_ROUTE, TABuildPush(CTAPushMessage{kPushQuote, body}));
         ++nSent;
     }

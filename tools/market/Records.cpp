@@ -209,4 +209,12 @@ std::string PushRecord(const Quote& q) {
     return w.Take();
 }
 
+std::string PushBody(const Quote& q) {
+    const std::string record = PushRecord(q);
+    RecordWriter w(2);
+    w.I16(0, static_cast<int>(record.size()));
+    w.Append(record);
+    return w.Take();
+}
+
 }  // namespace market

@@ -39,6 +39,8 @@ std::string LevelRecord(const BookLevel& level);
 std::string Summary(const Quote& q);
 // The pushed quote record (111) with the quote's levels.
 std::string PushRecord(const Quote& q);
+// The body of a push of it: a 16-bit length, then the record.
+std::string PushBody(const Quote& q);
 
 // Security flags of the third record ("FLAG").
 int SecurityFlags(const Quote& q);

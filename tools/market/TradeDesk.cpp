@@ -48,12 +48,12 @@ std::string HashPassword(const std::string& strAccount, const std::string& strPa
 
 void Fail(CTcLoopbackResult* pResult, int nReturn, const char* pszUtf8) {
     pResult->m_nReturn = nReturn;
-    pResult->m_strMessage = Gbk(pszUtf8);
+    pResult->m_strMessage = pszUtf8;
     pResult->m_fields = {146};
     pResult->m_rows.clear();
 }
 
-std::string SideName(int nSide) { return Gbk(nSide == 0 ? "买入" : "卖出"); }
+std::string SideName(int nSide) { return nSide == 0 ? "买入" : "卖出"; }
 
 }  // namespace
 
@@ -97,7 +97,7 @@ BOOL CTradeDesk::CheckLogin(const std::string& strAccount, const std::string& st
     // A function call carries no communication password.
     if (!strCommPassword.empty() && strCommPassword != pState->m_config.m_strCommPassword) return FALSE;
     pAccount->m_strAccount = strAccount;
-    pAccount->m_strName = Gbk(pState->m_config.m_strName);
+    pAccount->m_strName = pState->m_config.m_strName;
     pAccount->m_dwBranch = pState->m_config.m_dwBranch;
     return TRUE;
 }
@@ -209,7 +209,7 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     const Quote q = m_data.QuoteAt(*p, now, 5);
     if (!bMarket) {
         if (dPrice <= 0) return Fail(pResult, -22, "委托价格错误");
-        if (q.m_fUpLimit > 0 && (dPrice > q.m_fUpLimit + 1e-6 || dPrice < q.m_fDownLimit - 1e-6)) {
+        if (q.m_fUpLimit > 0 && (dPrice > q.m_fUpLimit + p->m_dTick / 2 || dPrice < q.m_fDownLimit - p->m_dTick / 2)) {
             return Fail(pResult, -22, "委托价格超出涨跌停范围");
         }
     }
@@ -251,7 +251,7 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     if (bMarket && placed.Open()) EndOrder(state, placed);
     pResult->m_fields = {146};
     pResult->m_rows = {{placed.m_strNumber}};
-    pResult->m_strMessage = Gbk("委托已提交");
+    pResult->m_strMessage = "委托已提交";
 }
 
 void CTradeDesk::CancelOrder(State& state, const std::string& strNumber, CTcLoopbackResult* pResult) {
@@ -262,7 +262,7 @@ void CTradeDesk::CancelOrder(State& state, const std::string& strNumber, CTcLoop
         EndOrder(state, order);
         pResult->m_fields = {146};
         pResult->m_rows = {{strNumber}};
-        pResult->m_strMessage = Gbk("撤单已提交");
+        pResult->m_strMessage = "撤单已提交";
         return;
     }
     Fail(pResult, -30, "委托不存在");
@@ -287,7 +287,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
             return TRUE;
         case kBanks:
             pResult->m_fields = {121, 122};
-            pResult->m_rows = {{"1001", Gbk("模拟银行")}};
+            pResult->m_rows = {{"1001", "模拟银行"}};
             return TRUE;
         case kOrder:
             PlaceOrder(state, field, pResult);
@@ -317,7 +317,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
                 const double dPrice = m_data.QuoteAt(*p, now, 0).Price();
                 const double dValue = dPrice * static_cast<double>(h.m_nQuantity);
                 pResult->m_rows.push_back({key.first == kSH ? state.m_config.m_strShHolder : state.m_config.m_strSzHolder,
-                                           key.second, p->m_strNameGbk, std::to_string(h.m_nQuantity),
+                                           key.second, p->m_strName, std::to_string(h.m_nQuantity),
                                            std::to_string(h.m_nQuantity - h.m_nBoughtToday - h.m_nFrozen), Price(h.m_dCost),
                                            Price(dPrice), Money(dValue),
                                            Money(dValue - h.m_dCost * static_cast<double>(h.m_nQuantity)),
@@ -333,7 +333,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
                 if (o.m_nDate != now.m_nDate || (wFunc == kCancellable && !o.Open())) continue;
                 const Security* p = u.Find(o.m_nSetcode, o.m_strCode);
                 pResult->m_rows.push_back({o.m_strNumber, std::to_string(o.m_nDate), std::to_string(o.m_nTime), o.m_strCode,
-                                           p ? p->m_strNameGbk : std::string(), std::to_string(o.m_nSide), SideName(o.m_nSide),
+                                           p ? p->m_strName : std::string(), std::to_string(o.m_nSide), SideName(o.m_nSide),
                                            Price(o.m_dPrice), std::to_string(o.m_nQuantity), std::to_string(o.m_nFilled),
                                            std::to_string(o.m_nCancelled),
                                            o.m_nSetcode == kSH ? state.m_config.m_strShHolder : state.m_config.m_strSzHolder,
@@ -348,7 +348,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
                 if (d.m_nDate != now.m_nDate) continue;
                 const Security* p = u.Find(d.m_nSetcode, d.m_strCode);
                 pResult->m_rows.push_back({d.m_strNumber, d.m_strOrder, std::to_string(d.m_nTime), d.m_strCode,
-                                           p ? p->m_strNameGbk : std::string(), std::to_string(d.m_nSide), SideName(d.m_nSide),
+                                           p ? p->m_strName : std::string(), std::to_string(d.m_nSide), SideName(d.m_nSide),
                                            Price(d.m_dPrice), std::to_string(d.m_nQuantity),
                                            Money(d.m_dPrice * static_cast<double>(d.m_nQuantity))});
             }
@@ -364,7 +364,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
             (wFunc == kTradePassword ? state.m_strTradeHash : state.m_strFundHash) = HashPassword(strAccount, strNew);
             pResult->m_fields = {120};
             pResult->m_rows = {{strAccount}};
-            pResult->m_strMessage = Gbk("密码修改成功");
+            pResult->m_strMessage = "密码修改成功";
             break;
         }
         default:

@@ -13,7 +13,7 @@
 // trading day; cash never goes below zero.
 //
 // The function numbers and field IDs it answers are listed in
-// docs/market.md.
+// docs/market.md. Its texts (messages, names) are UTF-8, the TC API's text.
 //
 // Thread-safety: every operation locks the desk.
 #pragma once

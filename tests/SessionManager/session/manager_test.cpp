@@ -310,6 +310,7 @@ TEST(KivSessionManager, ConcurrentExecuteWithSessionsDestroyedAndCreated) {
     stop = true;
     for (std::thread& thread : threads) thread.join();
     EXPECT_GT(nExecuted.load(), 100);
+    RecordProperty("jobs_executed", std::to_string(nExecuted.load()));
     host.engine.Drain();
     host.manager->Exit();
     EXPECT_EQ(host.engine.LiveJobs(), 0) << "every job was given back";

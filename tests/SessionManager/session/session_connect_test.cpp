@@ -100,14 +100,20 @@ TEST(KivSessionConnect, ShortLinkNeverLoggedInGivesUpAfterOneFailedOpen) {
     EXPECT_EQ(s->GetState(), SS_ReConWait);
 }
 
-TEST(KivSessionConnect, FixedHostWithStopBalanceKeepsItsHostAndStops) {
-    SessionHost host(",\"SetHostFailStopBalance\":1");
+// A session fixed on host 5 whose opens fail until it reports the failure
+// -> its opens.
+std::vector<FakeTAJob*> FailFixedHost(SessionHost& host, CKIVSession* s) {
     host.engine.Script("CTAJob_OpenEx", Failing());
-    CKIVSession* s = host.Session();
     s->SetOpt("HostID", "5");
     s->Connect();
     EXPECT_EQ(host.Events(s), std::vector<int>{E_DisCon});
-    auto opens = OpensOf(host, s);
+    return OpensOf(host, s);
+}
+
+TEST(KivSessionConnect, FixedHostWithStopBalanceKeepsItsHostAndStops) {
+    SessionHost host(",\"SetHostFailStopBalance\":1");
+    CKIVSession* s = host.Session();
+    auto opens = FailFixedHost(host, s);
     ASSERT_EQ(opens.size(), 1u) << "the attempts count as spent at once";
     EXPECT_EQ(opens[0]->Int("HostID"), 5);
     char szHost[8] = {};
@@ -118,12 +124,8 @@ TEST(KivSessionConnect, FixedHostWithStopBalanceKeepsItsHostAndStops) {
 
 TEST(KivSessionConnect, FixedHostWithoutStopBalanceFallsBackToBalancing) {
     SessionHost host;
-    host.engine.Script("CTAJob_OpenEx", Failing());
     CKIVSession* s = host.Session();
-    s->SetOpt("HostID", "5");
-    s->Connect();
-    EXPECT_EQ(host.Events(s), std::vector<int>{E_DisCon});
-    auto opens = OpensOf(host, s);
+    auto opens = FailFixedHost(host, s);
     ASSERT_EQ(opens.size(), 2u);
     EXPECT_EQ(opens[0]->Int("HostID"), 5);
     EXPECT_EQ(opens[0]->Int("UseBalance"), 0);
