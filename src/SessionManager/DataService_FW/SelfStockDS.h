@@ -261,8 +261,8 @@ private:
     void SetUpRun();
     // The task at the run's position, or null.
     CSelfStockSyncTask* CurrentTask();
-    // Deletes the run's tasks and resets its state.
-    void ClearRun();
+    // Takes the run's tasks out and resets its state -> the tasks.
+    std::vector<std::unique_ptr<CSelfStockSyncTask>> TakeRun();
     bool IsSystemAllowUpEmpty();
 
     Settings m_settings;

@@ -79,15 +79,7 @@ bool CSelfStockDS::OnError(kiv::taapi::IJob*, const char*, const char* pszName, 
         OnQueryAnswer(pszName, "", 0);
         return true;
     }
-    std::vector<std::unique_ptr<CSelfStockSyncTask>> tasks;
-    {
-        CAutoLock lock(&m_lock);
-        tasks.swap(m_arSyncTask);
-        m_mapTask.clear();
-        m_nCurPost = 0;
-        m_bMergeChanged = false;
-    }
-    for (const auto& task : tasks) {
+    for (const auto& task : TakeRun()) {
         const char* pszSection = task->m_strStatusSection.c_str();
         const int nFails = m_pILocalCfgInfo ? m_pILocalCfgInfo->GetInt(pszSection, "SyncFailTimes", -1, false) : 0;
         // Reporting a change starts its failure count afresh: the count

@@ -144,19 +144,18 @@ void CSelfStockDS::CompleteTask(CSelfStockSyncTask* pTask, int nCode, const char
     EndRun(nRunCode, runMessage.c_str());
 }
 
-void CSelfStockDS::ClearRun() {
+std::vector<std::unique_ptr<CSelfStockSyncTask>> CSelfStockDS::TakeRun() {
     std::vector<std::unique_ptr<CSelfStockSyncTask>> tasks;
-    {
-        CAutoLock lock(&m_lock);
-        tasks.swap(m_arSyncTask);
-        m_mapTask.clear();
-        m_nCurPost = 0;
-        m_bMergeChanged = false;
-    }
+    CAutoLock lock(&m_lock);
+    tasks.swap(m_arSyncTask);
+    m_mapTask.clear();
+    m_nCurPost = 0;
+    m_bMergeChanged = false;
+    return tasks;
 }
 
 void CSelfStockDS::EndRun(int nCode, const char* pszMessage) {
-    ClearRun();
+    TakeRun();
     InvalidateCache();
     JsonVariant* hContent = JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT);
     PostLocalAnswer(hContent, "SelfStockDS", "0", nCode, Safe(pszMessage), true);

@@ -65,6 +65,19 @@ TEST(CloudQueue, ATaskThatFailsToStartIsDroppedAndTheQueueGoesOn) {
     EXPECT_EQ(h.session.Next()["DataID"], "D3");
 }
 
+TEST(CloudQueue, AnUploadWhoseFileStoreJobCannotBeCreatedIsDroppedAndStaysChanged) {
+    CloudSessionHost h;
+    h.session.Session()->failCreateJob = true;
+    const char* pszIndicator = R"({"DataType":0,"Content":{"acCode":"MA","nSet":2},"Files":["/a/b.txt"]})";
+    h.cloud->SetOpt("AddSyncTask", pszIndicator, 0);
+    EXPECT_TRUE(h.host.Logged("开始执行任务执行失败(MA_2)"));
+    EXPECT_EQ(kivtest::StatusInt(h.state, "MA_2_0", "Change"), 1) << "left for the timer";
+    EXPECT_EQ(kivtest::StatusInt(h.state, "MA_2_0", "Sync"), 0);
+    h.session.Session()->failCreateJob = false;
+    h.cloud->SetOpt("AddSyncTask", DeleteTask("D3").c_str(), 3);
+    EXPECT_EQ(h.session.Next()["DataID"], "D3") << "the queue goes on";
+}
+
 TEST(CloudQueue, AJobErrorIsAnsweredAndAnUploadUnderAutoSyncCountsAFailure) {
     for (bool bAutoSync : {false, true}) {
         SCOPED_TRACE(bAutoSync);
