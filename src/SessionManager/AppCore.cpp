@@ -6,6 +6,7 @@
 
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/MBClient.h"
+#include "feature/ixstructdict.h"
 #include "litejson/json.h"
 #include "vezeveza/clibmisc/rsmanager.h"
 #include "vezeveza/profile.h"
@@ -91,6 +92,12 @@ void CAppCore::CreateStartServices(bool bHQRightCtrl) {
     }
 }
 
+void CAppCore::LoadIXDict() {
+    char szPath[512];
+    clibSnprintf(szPath, sizeof szPath, "%s%s", Safe(m_pAppInfo->GetAppPath()), "syscfg/ixdict.xml");
+    if (!IXLoadDefaultStructDict(szPath)) FWLOG(XLOG_ERR, "IX字典装载失败(%s)", szPath);
+}
+
 int CAppCore::Init(IAppInfo* pAppInfo) {
     CAutoLock lock(&m_lockClient);
     m_pAppInfo = pAppInfo;
@@ -100,6 +107,7 @@ int CAppCore::Init(IAppInfo* pAppInfo) {
 
     bool bHQRightCtrl = false;
     OpenSystemCfg(&bHQRightCtrl);
+    LoadIXDict();
 
     if (!m_pISessionMag && m_pfnCreateSessionManager) m_pISessionMag = m_pfnCreateSessionManager(this);
     int nResult = 10;  // no engine without a session manager

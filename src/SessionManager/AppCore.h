@@ -142,6 +142,9 @@ private:
     };
 
     void OpenSystemCfg(bool* pbHQRightCtrl);
+    // Makes the home folder's "syscfg/ixdict.xml" the process's default IX
+    // dictionary (the structs of the platform calls).
+    void LoadIXDict();
     void CreateStartServices(bool bHQRightCtrl);
     void LoadClusterHosts();
     bool CheckClusterHost(const char* pszClusterID, const char* pszHostID, bool bBalance);

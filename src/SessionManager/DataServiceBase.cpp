@@ -169,6 +169,17 @@ int CDataServiceBase::SubmitJob(kiv::taapi::IJob* pJob, std::int64_t nCallerData
     return m_pISession ? m_pISession->Execute(pJob) : -4;
 }
 
+bool CDataServiceBase::SendJob(kiv::taapi::IJob* pJob, std::int64_t nCallerData) {
+    if (!pJob) return false;
+    bool bSent = SubmitJob(pJob, nCallerData) == 0;
+    if (!bSent) {
+        CAutoLock lock(&m_lock);
+        m_mapJobs.erase(pJob);
+    }
+    pJob->Release();
+    return bSent;
+}
+
 int CDataServiceBase::GetJobCount() {
     CAutoLock lock(&m_lock);
     return static_cast<int>(m_mapJobs.size());

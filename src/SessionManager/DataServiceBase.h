@@ -82,6 +82,11 @@ public:
     // job), then hands it to the session -> the session's result; -4 without
     // a session.
     int SubmitJob(kiv::taapi::IJob* pJob, std::int64_t nCallerData);
+    // SubmitJob, then gives up the caller's reference to the job (null: no
+    // job). True when the session took it; false when there is no job or
+    // session or the session refused it: no answer will come, so the job
+    // leaves the table.
+    bool SendJob(kiv::taapi::IJob* pJob, std::int64_t nCallerData);
     // Answers the current request locally (see the file comment). Without a
     // client or session only logs "m_pIMBClient 为空".
     void PostLocalAnswer(JsonVariant* hContent, const char* pszName, const char* pszContentType,
@@ -89,6 +94,7 @@ public:
 
     const char* GetServiceName() const { return m_szServiceName; }
     kiv::mobile::IMBClient* GetClient() const { return m_pIMBClient; }
+    kiv::mobile::IAppCore* GetAppCore() const { return m_pIAppCore; }
     kiv::mobile::ISession* GetSession() const { return m_pISession; }
     // Jobs sent and not yet finished.
     int GetJobCount();

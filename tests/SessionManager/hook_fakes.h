@@ -64,6 +64,10 @@ public:
             pushBody.assign(p && n > 0 ? p : "", p && n > 0 ? static_cast<std::size_t>(n) : 0);
         } else if (key == "PushType") {
             pushType = va_arg(a, int);
+        } else if (key == "TFSParam") {
+            tfsRoute = va_arg(a, const char*);
+            tfsPath = va_arg(a, const char*);
+            va_arg(a, int);
         } else {
             return FALSE;
         }
@@ -100,7 +104,7 @@ public:
         return n;
     }
 
-    std::string cls, name, errInfo, body, dataString, pushBody;
+    std::string cls, name, errInfo, body, dataString, pushBody, tfsRoute, tfsPath;
     bool hasDataString = false;
     std::int64_t jobData;
     int jobType;
@@ -182,6 +186,7 @@ public:
                 return 0;
             }
         }
+        if (refuse != 0) return refuse;
         pJob->Set("AddRef");
         sent.push_back(static_cast<QJob*>(pJob));
         return 0;
@@ -255,6 +260,7 @@ public:
     BOOL login = FALSE;
     BOOL connected = TRUE;
     bool failCreateJob = false;
+    int refuse = 0;  // Execute's result for jobs no hook takes; 0 sends them
     long long serverNow = 0;
     int taken = 0, created = 0;
 };

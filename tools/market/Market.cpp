@@ -18,7 +18,8 @@ DemoAccount CMarket::DefaultAccount() {
 CMarket::CMarket(MarketOptions options)
     : m_options(std::move(options)),
       m_universe(m_options.m_nSeed, m_options.m_counts),
-      m_clock(m_options.m_bLive, m_options.m_clock) {
+      m_clock(m_options.m_bLive, m_options.m_clock),
+      m_cloudStore(m_options.m_strCloudStatePath) {
     if (m_options.m_accounts.empty()) m_options.m_accounts.push_back(DefaultAccount());
     // A holding's code "*n" is the n-th A-share of its market in the universe,
     // so that a configuration holds shares whatever the seed.
@@ -44,6 +45,11 @@ bool CMarket::Start(std::string* pError) {
         if (pError) *pError = error;
         return false;
     }
+    const std::string strDict = (std::filesystem::path(m_options.m_strHome) / "syscfg" / "ixdict.xml").string();
+    if (!m_dict.LoadFromXML(strDict.c_str())) {
+        if (pError) *pError = "cannot read the IX dictionary " + strDict;
+        return false;
+    }
     m_pData = std::make_unique<CMarketData>(m_universe, m_hours);
     m_pAnswers = std::make_unique<CQuoteAnswers>(*m_pData, m_clock);
 
@@ -55,6 +61,7 @@ bool CMarket::Start(std::string* pError) {
     ta.m_timeSource = [this] { return m_clock.NowEpochMs(); };
     m_pQuoteServer = std::make_unique<CTALoopbackServer>(ta);
     m_pQuoteService = std::make_unique<CQuoteService>(*m_pQuoteServer, *m_pAnswers, m_clock);
+    m_pCloudService = std::make_unique<CCloudService>(m_pQuoteService->Jobs(), m_cloudStore, m_clock, m_dict);
     if (!StartUpgrades(pError)) {
         Stop();
         return false;
@@ -126,6 +133,7 @@ void CMarket::Stop() {
     m_pTradeServer.reset();
     m_pFirm.reset();
     m_pDesk.reset();
+    m_pCloudService.reset();
     m_pQuoteService.reset();
     m_pQuoteServer.reset();
     m_pHttp.reset();

@@ -7,6 +7,9 @@
 // - the trading port: the TA protocol carrying the TC trading requests of
 //   the 5X client family to the demo firm (CTradeDesk through the TC
 //   loopback), and the address query.
+// The quote port also answers the platform's watch-list and cloud calls
+// (CCloudService over CCloudStore), with the fields of the home folder's IX
+// dictionary ("syscfg/ixdict.xml").
 // Ports 0 take free ports; QuotePort and TradePort tell which.
 //
 // Upgrades (CUpgradeDesk) are offered from a folder when one is configured;
@@ -24,10 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "feature/ixstructdict.h"
 #include "loopback/taloopback.h"
 #include "loopback/tcloopback.h"
 #include "market/HttpServer.h"
 #include "market/LocationDesk.h"
+#include "market/CloudService.h"
+#include "market/CloudStore.h"
 #include "market/MarketClock.h"
 #include "market/MarketData.h"
 #include "market/QuoteAnswers.h"
@@ -61,6 +67,9 @@ struct MarketOptions {
     std::vector<DemoAccount> m_accounts;
     // The trading state file; empty keeps it in memory.
     std::string m_strStatePath;
+    // The users' cloud data (watch-lists, personalised files, cloud items);
+    // empty keeps it in memory.
+    std::string m_strCloudStatePath;
     // The TC server's key pair (RSA2 blobs) and the firm tag its
     // certificate is named by; an empty pair is made at start.
     std::vector<BYTE> m_firmPublicKey;
@@ -89,8 +98,8 @@ public:
     CMarket(const CMarket&) = delete;
     CMarket& operator=(const CMarket&) = delete;
 
-    // False, with a reason, when the trading hours cannot be read or a port
-    // cannot be had.
+    // False, with a reason, when the trading hours or the IX dictionary
+    // cannot be read or a port cannot be had.
     bool Start(std::string* pError = nullptr);
     void Stop();
     WORD QuotePort() const;
@@ -118,6 +127,9 @@ public:
     CMarketData& Data() { return *m_pData; }
     CQuoteAnswers& Answers() { return *m_pAnswers; }
     CQuoteService* Quotes() { return m_pQuoteService.get(); }
+    // The users' cloud data and the cloud calls' controls.
+    CCloudStore& CloudData() { return m_cloudStore; }
+    CCloudService* Cloud() { return m_pCloudService.get(); }
     CTradeDesk* Desk() { return m_pDesk.get(); }
     CTcLoopbackServer* Firm() { return m_pFirm.get(); }
     CTALoopbackServer* QuoteServer() { return m_pQuoteServer.get(); }
@@ -148,6 +160,9 @@ private:
     std::unique_ptr<CQuoteAnswers> m_pAnswers;
     std::unique_ptr<CTALoopbackServer> m_pQuoteServer;
     std::unique_ptr<CQuoteService> m_pQuoteService;
+    CIXStructDict m_dict;
+    CCloudStore m_cloudStore;
+    std::unique_ptr<CCloudService> m_pCloudService;
     std::unique_ptr<CTradeDesk> m_pDesk;
     std::unique_ptr<CTcLoopbackServer> m_pFirm;
     std::unique_ptr<CTALoopbackServer> m_pTradeServer;

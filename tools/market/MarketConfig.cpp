@@ -102,6 +102,8 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
             pOptions->m_bLive = value == "live";
         } else if (key == "State") {
             pOptions->m_strStatePath = value;
+        } else if (key == "CloudState") {
+            pOptions->m_strCloudStatePath = value;
         } else if (key == "FirmTag") {
             pOptions->m_strFirmTag = value;
         }

@@ -1,5 +1,5 @@
 // kiv-market [--config file] [--home folder] [--seed n] [--quote-port n]
-//            [--trade-port n] [--calendar] [--state file]
+//            [--trade-port n] [--calendar] [--state file] [--cloud-state file]
 // kiv-market --make-firm-key keyfile certificate
 // kiv-market --make-upgrade-key keyfile publickey
 //
@@ -35,7 +35,7 @@ void OnSignal(int) { g_bStop = 1; }
 int Usage() {
     std::fprintf(stderr,
                  "usage: kiv-market [--config file] [--home folder] [--seed n] [--quote-port n]\n"
-                 "                  [--trade-port n] [--calendar] [--state file]\n"
+                 "                  [--trade-port n] [--calendar] [--state file] [--cloud-state file]\n"
                  "       kiv-market --make-firm-key keyfile certificate\n"
                  "       kiv-market --make-upgrade-key keyfile publickey\n");
     return 2;
@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
             options.m_bLive = false;
         } else if (arg == "--state" && bHasValue) {
             options.m_strStatePath = argv[++i];
+        } else if (arg == "--cloud-state" && bHasValue) {
+            options.m_strCloudStatePath = argv[++i];
         } else {
             return Usage();
         }

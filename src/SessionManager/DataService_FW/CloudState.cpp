@@ -40,6 +40,10 @@ bool IsCloudUser(const char* pszID) {
 }
 
 void CCloudSvc::SetPriInfo(const char* pszName, int nChange, int nSync, const char* pszFileName) {
+    RecordState(pszName, nChange, nSync, pszFileName, false);
+}
+
+void CCloudSvc::RecordState(const char* pszName, int nChange, int nSync, const char* pszFileName, bool bOwnSync) {
     const char* pszFile = Safe(pszFileName);
     std::string key = MakeCloudDataKey(pszName, -1);
     std::int64_t tDown = 0;
@@ -63,7 +67,7 @@ void CCloudSvc::SetPriInfo(const char* pszName, int nChange, int nSync, const ch
             return;
         }
     }
-    if (nChange == 1) {
+    if (nChange == 1 && !bOwnSync) {
         IDataService* pSelfStock = strcasecmp(pszFile, "zxg.blk") == 0 ? SelfStockService() : nullptr;
         std::size_t nPending = strcasecmp(pszFile, "zxg.blk") != 0 ? TaskMapCount()
                                : pSelfStock ? static_cast<std::size_t>(pSelfStock->GetOpt("IfSyncPending"))
@@ -107,10 +111,14 @@ std::int64_t CCloudSvc::ServerNow() {
     return std::atol(szNow);
 }
 
-bool CCloudSvc::ReadGroupList(std::string& bytes) {
+std::string CCloudSvc::UserFolder() {
     IAppInfo* pAppInfo = m_pIAppCore ? m_pIAppCore->GetAppInfo() : nullptr;
-    return pAppInfo && *Safe(pAppInfo->GetUserPath()) &&
-           ReadFileBytes(std::string(pAppInfo->GetUserPath()) + "blocknew.cfg", bytes);
+    return pAppInfo ? Safe(pAppInfo->GetUserPath()) : "";
+}
+
+bool CCloudSvc::ReadGroupList(std::string& bytes) {
+    const std::string folder = UserFolder();
+    return !folder.empty() && ReadFileBytes(folder + "blocknew.cfg", bytes);
 }
 
 void CCloudSvc::ReloadGroupList() {
@@ -146,11 +154,17 @@ void CCloudSvc::UpAllData(bool bWithWatchList, bool bForce) {
         return;
     }
     m_bOnTimeBatchCmp = false;
-    m_bRunning = false;
+    {
+        // The batch is queued whole before its first task starts, so that
+        // the task that ends it is known when the answers come.
+        CAutoLock lock(&m_lock);
+        m_bRunning = true;
+    }
     if (bWithWatchList) RunWatchList(true, 1, 0, true);
     {
         CAutoLock lock(&m_lock);
         m_strBatchError.clear();
+        m_strBatchEndTitle = "blocknew.cfg";
     }
     CJsonRef groupList(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
     groupList.SetMember("DataType", JsonVariantCreateInt(2));
@@ -162,10 +176,6 @@ void CCloudSvc::UpAllData(bool bWithWatchList, bool bForce) {
 
     std::string bytes;
     ReadGroupList(bytes);
-    {
-        CAutoLock lock(&m_lock);
-        m_strBatchEndTitle = "blocknew.cfg";
-    }
     int nAccepted = 0;
     for (int i = 0; i < BlockRecordCount(bytes); ++i) {
         std::string key = BlockRecordKey(bytes, i);
@@ -186,14 +196,19 @@ void CCloudSvc::UpAllData(bool bWithWatchList, bool bForce) {
         CAutoLock lock(&m_lock);
         m_strBatchEndTitle = key;
     }
-    if (BlockRecordCount(bytes) > 0 && nAccepted > 0) return;
-    m_bOnTimeBatchCmp = true;
-    std::string error;
-    {
-        CAutoLock lock(&m_lock);
-        error = m_strBatchError;
+    if (BlockRecordCount(bytes) == 0 || nAccepted == 0) {
+        m_bOnTimeBatchCmp = true;
+        std::string error;
+        {
+            // Answered here: the group list's own answer does not answer
+            // again.
+            CAutoLock lock(&m_lock);
+            error = m_strBatchError;
+            m_strBatchEndTitle.clear();
+        }
+        CJsonRef content(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
+        PostLocalAnswer(content.Get(), "UpAllData", error.empty() ? "板块同步完成" : error.c_str(),
+                        error.empty() ? 0 : -1, "", false);
     }
-    CJsonRef content(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
-    PostLocalAnswer(content.Get(), "UpAllData", error.empty() ? "板块同步完成" : error.c_str(),
-                    error.empty() ? 0 : -1, "", false);
+    RunNextTask();
 }

@@ -269,7 +269,7 @@ void CCloudSvc::RunWatchList(bool bLocalChange, int nForceUp, int nMergeDown, bo
 int CCloudSvc::Run(std::uint64_t dwData, const char*, int) {
     m_nReqNo = dwData;
     if (!m_bDownAllRunning && m_bAutoSyncPriData) DownAllData(true, 0, nullptr);
-    if (!m_bRunning) RunNextTask();
+    if (ClaimRunner()) RunNextTask();
     return 0;
 }
 
@@ -295,7 +295,10 @@ int CCloudSvc::OnRecvAfter(ISession* pSession, SessionEvent* pEvent) {
 void CCloudSvc::DownAllData(bool bDownZXG, int nForce, const char* pszDataTypes) {
     FWLOG(XLOG_WARN, "DownAllData(DownZXG=%d,bFroceDownAll=%d,pszDataTypes=%s)", bDownZXG ? 1 : 0, nForce,
           pszDataTypes ? pszDataTypes : "(null)");
-    m_bRunning = false;
+    {
+        CAutoLock lock(&m_lock);
+        m_bRunning = false;
+    }
     if (nForce == 0 && m_bDownAllRunning) return;
     if (!m_bOnTimeBatchCmp) {
         FWLOG(XLOG_WARN, "上次同步未完成,禁止重复同步!");

@@ -40,11 +40,36 @@
 // interface as message 100. A pushed Title that fails the name guard
 // (UserFileName.h) is logged and dropped.
 //
-// Tasks: AddSyncTask (JSON text, task type 0 upload, 1 download one item, 2
-// download everything, 3 delete) is where the cloud task queue joins. The
-// queue, its answers and the auto-sync timer's scan are not built yet: an
-// accepted task is handed to the task recorder (SetSyncTaskRecorder) and not
-// sent, so no task is ever queued and RunNextTask has nothing to run.
+// Tasks (CCloudSyncTask): AddSyncTask (JSON text, task type 0 upload, 1
+// download one item, 2 download everything, 3 delete) sets a task up and
+// queues it; tasks start in the order added (RunNextTask), one at a time
+// unless a task waits for a further answer of its own. Every job of a task
+// carries its task id, by which OnTaskAnswer routes the answer or error
+// back to it; an id the queue does not hold ends the batch. A finished task
+// is answered locally ("Local:CloudSvc": {"DataID", "DataType", "Title",
+// "TaskType"}, code 0 with its success text or -1 with its failure) and
+// deleted; a job error is answered with the error type and text. The task
+// whose Title ends an upload-everything batch also answers "Local:UpAllData"
+// ("板块同步完成" 0, or the batch's failure text and -1). No local answer of
+// the queue sets the error fields.
+//
+// Auto-sync timer (every 2 s on the core's tick, while the client's session
+// is connected and logged in): until the initial download after a login
+// succeeds it is retried (at most three times, then given up; a failed
+// download of everything, by its answer or a job error, is released for
+// the retry); afterwards,
+// while local changes are pending and no batch runs, every status record
+// changed more than 2 s ago (server clock), not synchronised, failed at most
+// twice and not being deleted is uploaded (types 0 and 2 to 5; the
+// watch-list, type 1, through "SelfStockDS"), and every record with a
+// queued delete is deleted again.
+//
+// Failures that leave an item to the timer: a failed upload (job error
+// under auto-sync, or an answer with a nonzero code) and a failed delete
+// keep the record changed, the upload counting "SyncFailTimes".
+//
+// A seam for tests of the options: with a task recorder set, tasks are
+// handed to it instead of being set up and queued.
 //
 // Run (caller data, text, length), reached through Request: stores the
 // caller data, starts the start-up download under auto-sync, runs the queue.
@@ -52,20 +77,24 @@
 // Destruction kills the auto-sync timer (waiting for a call in progress) and
 // removes the service's hook.
 //
-// Locks: the base lock guards the time maps, the pending-change set, the
-// cached "blocknew.cfg" and the texts; it is never held while another
-// service, the configuration file or the session is called. The flags are
-// atomic.
+// Locks: the base lock guards the queue (ids, tasks, the running flag, the
+// batch texts), the time maps, the pending-change set, the cached
+// "blocknew.cfg" and the texts; it is never held while a task runs or
+// another service, the configuration file or the session is called. The
+// flags are atomic.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "SessionManager/DataServiceBase.h"
+#include "SessionManager/DataService_FW/CloudSyncTask.h"
 #include "SessionManager/quote/JsonRef.h"
 
 // The data key of a name and a data type: a name whose next-to-last
@@ -95,6 +124,15 @@ public:
     int OnSessionLoginSuccess(kiv::mobile::ISession* pSession) override;
     // Pushes of type 105, broken links, then the base's job completion.
     int OnRecvAfter(kiv::mobile::ISession* pSession, kiv::mobile::SessionEvent* pEvent) override;
+    // Both go to OnTaskAnswer with the caller data as the task id; errors
+    // are answered there (true).
+    void OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName, const char* pBody,
+                  int nBodyLength, std::int64_t nCallerData) override;
+    bool OnError(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName, int nErrorType,
+                 const char* pszErrorText, std::int64_t nCallerData) override;
+    // Routes a job's answer (nErrorType 0) or error to its task.
+    void OnTaskAnswer(std::uint64_t nTaskID, const char* pszClassName, const char* pszName, const char* pData,
+                      int nLength, int nErrorType, const char* pszErrorText);
 
     void OnTimer(DWORD dwTimerID) override;
     LONG AddRef() override { return 1; }
@@ -104,14 +142,17 @@ public:
     void DownAllData(bool bDownZXG, int nForce, const char* pszDataTypes);
     // A cloud-update push -> its "type" (0 when it is no JSON).
     int OnCloudPush(const char* pszText, int nLength);
-    // 0 when the task was taken, 1 when it was refused (no client).
+    // 0 when the task was queued, 1 when it was refused (no client, or its
+    // set-up dropped it).
     int AddSyncTask(const char* pszText, int nTaskType);
     // Starts queued tasks until one is in flight.
     void RunNextTask();
     void SetSyncTaskRecorder(SyncTaskRecorder recorder);
 
     // Records the state of one item (change and sync flags, file name) in
-    // its status record, saving "datacache.json" once.
+    // its status record, saving "datacache.json" once. A change recorded
+    // while a synchronisation of the item is under way is kept through the
+    // synchronised state recorded next.
     void SetPriInfo(const char* pszName, int nChange, int nSync, const char* pszFileName);
     // The server clock in seconds: the session's "ServerNow", else the
     // local clock.
@@ -127,6 +168,8 @@ public:
     void UpAllData(bool bWithWatchList, bool bForce);
 
 private:
+    friend class CCloudSyncTask;
+
     int SetAutoSyncPriData(int nValue);
     int ConnectExit();
     int SetCurClient(kiv::mobile::IMBClient* pClient);
@@ -141,12 +184,41 @@ private:
     // Deletes "<title>.blk" with the title as given, in upper and in lower
     // case.
     void DeleteBlockFiles(const std::string& strTitle);
+    // The host's user folder, ending with its separator ("" without one).
+    std::string UserFolder();
     // The host user's "blocknew.cfg"; false when it does not open.
     bool ReadGroupList(std::string& bytes);
     // The cached copy replaced by the file, when it opens.
     void ReloadGroupList();
     // Tasks queued or running.
     std::size_t TaskMapCount();
+    // SetPriInfo; bOwnSync: the change is a finding of the service's own
+    // synchronisation (a merge, a local copy newer than the cloud's), not one
+    // made meanwhile.
+    void RecordState(const char* pszName, int nChange, int nSync, const char* pszFileName, bool bOwnSync);
+    // The timer's scan of the status records (see the file comment).
+    void ScanChanges();
+    // Claims the queue's runner: true when no task was in flight.
+    bool ClaimRunner();
+    // The queue's end of a task: it leaves the map, an empty queue ends the
+    // batch, the running flag is cleared, and the next task starts.
+    void EndTask(std::uint64_t nTaskID);
+    // A failed synchronisation of an item: its record stays changed and not
+    // synchronised, with one more "SyncFailTimes", so the timer tries it
+    // again.
+    void MarkSyncFailed(const std::string& strDataKey, const std::string& strFileName);
+    // A download of everything failed: counted as a failed initial
+    // synchronisation, and released so that the timer may start it again.
+    void InitialDownloadFailed();
+    // The state file's "PriChange"/"Status" object, parsed anew (an empty
+    // object when there is none).
+    CJsonRef ReadStatus();
+    // Replaces "PriChange"/"Status" with the object and saves the file.
+    void ReplaceStatus(const CJsonRef& status);
+    // The upload and download times of a data key (0 when none).
+    std::int64_t TimeOfKey(const std::map<std::string, std::int64_t>& times, const std::string& strKey);
+    void SetDownTimeOfKey(const std::string& strKey);
+    bool IsAutoSync() const { return m_bAutoSyncPriData; }
 
     CJsonRef m_jsonCurDataInfo;
     unsigned m_nChangeDelay = 2;
@@ -170,5 +242,9 @@ private:
     std::string m_strBatchError;
     std::atomic<bool> m_bAllowUpEmpty{false};
     std::set<std::string> m_mapPendingChange;  // status sections
+    // Ids of queued tasks not yet started: new ones in front, the next to
+    // start at the back.
+    std::deque<std::uint64_t> m_listTaskId;
+    std::map<std::uint64_t, std::unique_ptr<CCloudSyncTask>> m_mapTask;  // queued or running
     SyncTaskRecorder m_recorder;
 };

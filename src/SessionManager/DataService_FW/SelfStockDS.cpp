@@ -61,6 +61,12 @@ void CSelfStockDS::ReportPriInfo(const char* pszName, int nChange, int nSync, co
     pCloud->SetOpt("SetPriInfo", strKey.c_str(), nChange, nSync, Safe(pszFileName));
 }
 
+void CSelfStockDS::ReportRunResult(const char* pszName, int nChange, int nSync, const char* pszFileName) {
+    m_reportingThread = std::this_thread::get_id();
+    ReportPriInfo(pszName, nChange, nSync, pszFileName);
+    m_reportingThread = std::thread::id();
+}
+
 // ---- Options ---------------------------------------------------------------------
 
 const std::map<std::string, CSelfStockDS::OptionHandler>& CSelfStockDS::OptionTable() {
@@ -169,7 +175,8 @@ int CSelfStockDS::SetCurClient(va_list args) { return MoveHookToClient(va_arg(ar
 
 int CSelfStockDS::GetOptV(const char* pszKey, va_list args) {
     if (std::strcmp(Safe(pszKey), "SelfStockList") == 0) return SelfStockList(args);
-    if (std::strcmp(Safe(pszKey), "IfSyncPending") == 0) return GetPendingCount();
+    if (std::strcmp(Safe(pszKey), "IfSyncPending") == 0)
+        return m_reportingThread.load() == std::this_thread::get_id() ? 0 : GetPendingCount();
     FWLOG(XLOG_WARN, "不支持Key-->%s", Safe(pszKey));
     return 1;
 }

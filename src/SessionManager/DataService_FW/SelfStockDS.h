@@ -47,14 +47,28 @@
 //
 // GetOpt: "SelfStockList" (const char* group, char* buffer, unsigned short
 // size): -1 without a client, else the file's text copied and the result of
-// Run (0, "", 0); "IfSyncPending": the number of tasks of the running run;
+// Run (0, "", 0); "IfSyncPending": the number of tasks of the running run
+// (0 to the thread that reports the run's own merge, ReportRunResult);
 // any other key: "不支持Key-->%s" -> 1.
 //
 // Run (caller data, text, length), reached through Request: starts a
 // synchronisation run, -1 when one is under way (the running run's caller
 // data and text stay), else 0. The run's set-up builds its tasks (the
 // default list, and with "IfSyncPri" the group list, its groups and the
-// formula files); StartRun sends its first request; EndRun ends it.
+// formula files; CSelfStockSyncTask), and the run works with the settings,
+// user id, OID and AppendParam it started with. StartRun sends the version
+// query ("ZXG:QueryVer", then "ZXG:QueryPersonalizedVer" when the group list
+// or the private files take part; with "QueryVer" 0 the first task decides
+// at once from the stored state). The tasks then run one after the other
+// (CompleteTask). The run ends with one local answer "Local:SelfStockDS"
+// (error fields set): 0 "数据同步完成" when every task completed with 0 (a
+// run of one task: its own message), else the first failing task's code
+// and message; every task is deleted and the file cache marked invalid. A
+// failed download or upload job ends the run at once: every task's
+// "SyncFailTimes" grows by 1, each file is reported changed, and the caller
+// gets the job's error. A request that cannot be sent (no client for the
+// session, no session, a job that cannot be created or is refused) ends the
+// run at once with -1 "自选股服务异常,请退出重试".
 //
 // File cache: a map of full path to bytes under the base lock. LoadFile
 // hands out a copy. A process-wide invalid flag (set at start, by
@@ -70,6 +84,7 @@
 
 #include <atomic>
 #include <map>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,9 +114,26 @@ public:
     static const kiv::mobile::ServiceClassInfo* ClassInfo();
     const kiv::mobile::ServiceClassInfo* GetClassInfo() override;
 
+    // The settings, texts and user a run works with, taken when it starts.
+    struct RunContext {
+        Settings settings;
+        std::string strUserID;
+        std::string strOID;
+        std::string strAppendParam;
+        std::string strPrivatePath;  // folder of the formula files
+    };
+
     int SetOptV(const char* pszKey, va_list args) override;
     int GetOptV(const char* pszKey, va_list args) override;
     int Run(std::uint64_t dwData, const char* pszParam, int nLength) override;
+    // Version answers go to OnQueryAnswer, other answers to the running
+    // task; anything else is dropped.
+    void OnAnswer(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName, const char* pBody,
+                  int nBodyLength, std::int64_t nCallerData) override;
+    // A failed version query goes on as an empty answer (true); any other
+    // failure ends the run (false: the base answers the caller).
+    bool OnError(kiv::taapi::IJob* pJob, const char* pszClassName, const char* pszName, int nErrorType,
+                 const char* pszErrorText, std::int64_t nCallerData) override;
 
     // Acts only for the service's timer id (0: none is registered): when the
     // last change recorded in "PriChange" is older than the period and not
@@ -132,6 +164,11 @@ public:
     static std::string MakeSyncKey(const char* pszName);
     // "SetPriInfo" on the cloud service, when there is one.
     void ReportPriInfo(const char* pszName, int nChange, int nSync, const char* pszFileName);
+    // The same for a change the run itself made (a merge): while it is
+    // reported, "IfSyncPending" answers 0 to this thread, so the change is
+    // not taken for one made meanwhile, which would outlive the run's own
+    // upload of it.
+    void ReportRunResult(const char* pszName, int nChange, int nSync, const char* pszFileName);
     // Queues the cloud delete of a group (auto-sync on) and deletes
     // "<key>.blk" with the key as given, in upper and in lower case.
     void DeleteGroupFiles(const char* pszKey);
@@ -146,15 +183,37 @@ public:
     // answered locally ("Local:SelfStockDS", error fields set) with the code
     // and text.
     void EndRun(int nCode, const char* pszMessage);
+    // Ends the run because a request could not be sent (-1).
+    void EndRunUnsent();
     // Tasks of the running run (0: none).
     int GetPendingCount();
 
+    // Sends the version query of a kind (0 the groups, 2 the personalised
+    // files) in a 1,024-byte request.
+    void QueryVersion(int nKind);
+    // Records the versions the server names, adds tasks for the groups the
+    // run lacks, then asks the personalised versions or decides the
+    // running task.
+    void OnQueryAnswer(const char* pszName, const char* pBody, int nLength);
+    // The task finished with the code and message: the next task decides,
+    // or the run ends.
+    void CompleteTask(CSelfStockSyncTask* pTask, int nCode, const char* pszMessage);
+
     const Settings& GetSettings() const { return m_settings; }
+    const RunContext& GetRunContext() const { return m_run; }
+    kiv::mobile::ILocalCfg* GetStateCfg() const { return m_pILocalCfgInfo; }
+    // "CloudSvc" of no particular client, or null.
+    kiv::mobile::IDataService* CloudService();
+    // A TQL call, or a file to the file store (route, local path), sent on
+    // the service's session with job data 0 and job type 5 -> false when it
+    // cannot be sent (no client for the session, no job, or refused).
+    bool SendTQL(const char* pszName, const char* pBody, int nLength);
+    bool SendFile(const char* pszRoute, const char* pszLocalPath);
+    void SetMergeChanged(bool bChanged) { m_bMergeChanged = bChanged; }
 
 protected:
-    // Sends the run's first request. The version query and decision are
-    // not built yet, so the run cannot send: it ends at once with -1
-    // "自选股服务异常,请退出重试".
+    // Sends the run's first request (the version query), or decides the
+    // first task when "QueryVer" is off.
     virtual void StartRun();
 
 private:
@@ -200,6 +259,10 @@ private:
     std::string GroupListPath();
     // The run's tasks from the files and settings.
     void SetUpRun();
+    // The task at the run's position, or null.
+    CSelfStockSyncTask* CurrentTask();
+    // Takes the run's tasks out and resets its state -> the tasks.
+    std::vector<std::unique_ptr<CSelfStockSyncTask>> TakeRun();
     bool IsSystemAllowUpEmpty();
 
     Settings m_settings;
@@ -207,6 +270,12 @@ private:
     std::map<std::string, CSelfStockSyncTask*> m_mapTask;            // by group name
     int m_nCurPost = 0;
     bool m_bMergeChanged = false;
+    RunContext m_run;
+    // The run's result so far: the first failing task's code and message,
+    // and the last message.
+    int m_nRunCode = 0;
+    std::string m_strRunFailure;
+    std::string m_strRunLastMessage;
     bool m_bGroupListSeen = false;
     DWORD m_nTimerID = 0;
     kiv::mobile::ILocalCfg* m_pILocalCfgInfo = nullptr;  // datacache.json
@@ -215,6 +284,8 @@ private:
     std::string m_strOID;
     std::string m_strAppendParam;
     std::map<std::string, std::string> m_mapFileCache;  // under the base lock
+    // The thread reporting the run's own change (ReportRunResult).
+    std::atomic<std::thread::id> m_reportingThread{};
     CRITICAL_SECTION m_lockOption;
     static std::atomic<bool> s_bCacheInvalid;
 };

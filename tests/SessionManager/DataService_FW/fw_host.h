@@ -1,7 +1,7 @@
 // A real application core over the fake session layer with the utility,
-// watch-list and cloud services registered, in a temporary home whose user
-// folder is "<root>/home/user/"; messages to the user interface are
-// recorded. Stand-in records given to the host replace the real ones of the
+// watch-list and cloud services registered, in a temporary home (with the
+// source tree's IX dictionary) whose user folder is "<root>/home/user/";
+// messages to the user interface are recorded. Stand-in records given to the host replace the real ones of the
 // same name.
 #pragma once
 
@@ -117,6 +117,7 @@ public:
         : info(dir.path()) {
         standInRecords() = std::move(standIns);
         writeFile(info.home + "syscfg.json", syscfg);
+        writeFile(info.home + "syscfg/ixdict.xml", readFile(std::string(KIV_SOURCE_DIR) + "/home/syscfg/ixdict.xml"));
         core = std::make_unique<CAppCore>(&CreateQSessionManager, &RegisterFWHostServices);
         EXPECT_EQ(core->Init(&info), 0);
     }

@@ -18,7 +18,9 @@
 namespace kivtest {
 
 // "CloudSvc" that records what the watch-list service reports and queues:
-// "SetPriInfo|key|change|sync|file" and "AddSyncTask|json|type".
+// "SetPriInfo|key|change|sync|file", "AddSyncTask|json|type",
+// "SetSyncDataKey|name|type", "PutSyncDataKey|name|type|version" and
+// "SetDownTime|name".
 class RecordingCloud : public CDataServiceBase {
 public:
     RecordingCloud(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore)
@@ -35,6 +37,17 @@ public:
         if (std::strcmp(k, "AddSyncTask") == 0) {
             std::string text = va_arg(a, const char*);
             calls.push_back("AddSyncTask|" + text + "|" + std::to_string(va_arg(a, int)));
+            return 0;
+        }
+        if (std::strcmp(k, "SetSyncDataKey") == 0 || std::strcmp(k, "PutSyncDataKey") == 0) {
+            std::string call = std::string(k) + "|" + va_arg(a, const char*);
+            call += "|" + std::to_string(va_arg(a, int));
+            if (std::strcmp(k, "PutSyncDataKey") == 0) call += std::string("|") + va_arg(a, const char*);
+            calls.push_back(call);
+            return 0;
+        }
+        if (std::strcmp(k, "SetDownTime") == 0) {
+            calls.push_back(std::string("SetDownTime|") + va_arg(a, const char*));
             return 0;
         }
         return CDataServiceBase::SetOptV(k, a);

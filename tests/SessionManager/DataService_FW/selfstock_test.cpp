@@ -136,21 +136,6 @@ TEST(SelfStockService, ARunCoversTheGroupListItsGroupsAndTheFormulaFiles) {
     EXPECT_TRUE(host.Logged("非法文件名(../x)"));
 }
 
-TEST(SelfStockService, WithoutItsRequestsARunEndsAtOnceWithAnError) {
-    FWHost host({RecordingCloud::Record()});
-    kiv::mobile::IMBClient* client = host.Client();
-    CSelfStockDS* p = host.SelfStock();
-    p->SetOpt("SetCurClient", client);
-    EXPECT_EQ(p->Request(5, "", 0), 0);
-    EXPECT_EQ(p->GetOpt("IfSyncPending"), 0);
-    auto answers = host.Answers("Local:SelfStockDS");
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0].jobData, 5);
-    EXPECT_EQ(answers[0].errType, -1);
-    EXPECT_EQ(kivtest::ReadLocalAnswer(answers[0]).text, "自选股服务异常,请退出重试");
-    EXPECT_EQ(p->Request(6, "", 0), 0) << "the next run is accepted";
-}
-
 TEST(SelfStockService, SelfStockListCopiesTheClientsFileAndStartsARun) {
     FWHost host({RecordingCloud::Record(), HeldRunSelfStockDS::Record()});
     auto* p = static_cast<HeldRunSelfStockDS*>(host.SelfStock());

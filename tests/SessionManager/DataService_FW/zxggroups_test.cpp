@@ -300,6 +300,7 @@ TEST(ZxgGroups, HostileNamesNeverLeaveTheUserFolder) {
         EXPECT_EQ(p->SetOpt("SetAllZXG", n, R"([["1","600000"]])"), 1);
         EXPECT_EQ(p->GetOpt("SelfStockList", n, sz, 64), 0);
         EXPECT_STREQ(sz, "untouched");
+        p->EndRun(0, "");  // the run it started is not answered here
 
         for (auto [nDataType, nDeleteFlag] : {std::pair(3, 1), std::pair(0, 1), std::pair(2, 0)}) {
             std::string push = Push(nDataType, nDeleteFlag, n);
