@@ -38,7 +38,7 @@ void BreedQuoteSettings::LoadPzxx() {
         const std::int32_t nRows = GetAttrbuteIntValue(breed, QStringLiteral("DefaultRowNum"));
         QList<EKivGgPzxx> fields;
         fields.reserve(20);
-        for (const XmlNode& item : breed.select(QStringLiteral("./Item"))) {
+        for (const XmlNode& item : breed.childElements(QStringLiteral("Item"))) {
             EKivGgPzxx field;
             field.name = GetAttributeStringValue(item, QStringLiteral("Name"));
             field.index = GetAttrbuteIntValue(item, QStringLiteral("ColID"));

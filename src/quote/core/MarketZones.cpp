@@ -42,6 +42,16 @@ void ApplyOtherParam(Zone& zone, const QString& otherParam) {
     }
 }
 
+// The elements a relative path "outer/inner" selects, in document order,
+// without compiling an XPath for every zone.
+std::vector<XmlNode> ChildrenOfChildren(const XmlNode& element, const char* outer, const char* inner) {
+    std::vector<XmlNode> nodes;
+    for (const XmlNode& group : element.childElements(QLatin1String(outer))) {
+        for (const XmlNode& node : group.childElements(QLatin1String(inner))) nodes.push_back(node);
+    }
+    return nodes;
+}
+
 std::shared_ptr<Zone> ReadZone(const XmlNode& element) {
     auto zone = std::make_shared<Zone>();
     const auto text = [&](const char* name) { return GetAttributeStringValue(element, QLatin1String(name)); };
@@ -65,7 +75,7 @@ std::shared_ptr<Zone> ReadZone(const XmlNode& element) {
     zone->noMoreBtn = number("NoMoreBtn");
     zone->VertFlag = number("VertFlag");
     ApplyOtherParam(*zone, text("OtherParam"));
-    for (const XmlNode& node : element.select(QStringLiteral("StkInfo/Node"))) {
+    for (const XmlNode& node : ChildrenOfChildren(element, "StkInfo", "Node")) {
         StkInfo stock;
         stock.code = GetAttributeStringValue(node, QStringLiteral("Code"));
         stock.name = GetAttributeStringValue(node, QStringLiteral("Name"));
@@ -73,7 +83,7 @@ std::shared_ptr<Zone> ReadZone(const XmlNode& element) {
         stock.ntarget = stock.nsetcode != 0 && stock.nsetcode != 1 ? 1 : 0;
         zone->StkInfoList.append(stock);
     }
-    for (const XmlNode& node : element.select(QStringLiteral("ShowCont/Node"))) {
+    for (const XmlNode& node : ChildrenOfChildren(element, "ShowCont", "Node")) {
         ShowCont column;
         column.name = GetAttributeStringValue(node, QStringLiteral("Name"));
         column.nwidth = GetAttrbuteIntValue(node, QStringLiteral("Width"));

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "SessionManager/bridge/text/GbkText.h"
+#include "quote/core/Gb18030Text.h"
 #include "formula/indexinfo.h"
 #include "formula/main_calc_interface.h"
 #include "ui/common/KivUtil.h"
@@ -64,7 +64,7 @@ bool ZbxxInfo::loadZbxxFromList(int nCount, const std::function<const tag_INDEXI
 
 Zbxxmx ZbxxInfo::Describe(const tag_INDEXINFO& record) const {
     Zbxxmx m;
-    m.zbName = DecodeGB18030Text(QByteArrayView(record.acCode, sizeof record.acCode)).value_or(QString());
+    m.zbName = kiv::quote::DecodeGb18030Field(QByteArrayView(record.acCode, sizeof record.acCode)).value_or(QString());
     m.nzbType = record.nIndexNo;
     const int nParams = std::min<int>(record.nParaNum, kMaxFormulaParams);
     const bool bSaved = paramdicts.contains(ParamKey(m.zbName, 1));

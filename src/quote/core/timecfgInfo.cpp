@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "SessionManager/bridge/text/GbkText.h"
+#include "quote/core/Gb18030Text.h"
 #include "quote/core/MgRule.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/NumberText.h"
@@ -103,7 +103,7 @@ void timecfgInfo::loadTimeCfgFromFile() {
         for (; !line.isEmpty(); line = line.sliced(std::min(line.size(), kLinePiece))) {
             const QByteArrayView piece = Trimmed(line.first(std::min(line.size(), kLinePiece)));
             if (piece.isEmpty()) continue;
-            const std::optional<QString> decoded = DecodeGB18030(piece);
+            const std::optional<QString> decoded = kiv::quote::DecodeGb18030Bytes(piece);
             if (!decoded) continue;
             const QStringList fields = decoded->split(QLatin1Char(','));
             if (fields.size() < 4) continue;
