@@ -34,7 +34,8 @@ public:
         std::filesystem::create_directories(m_caches / "home");
         std::filesystem::copy(std::filesystem::path(KIV_SOURCE_DIR) / "home", m_caches / "home",
                               std::filesystem::copy_options::recursive);
-        kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches, QString::fromStdString(m_caches.string()));
+        kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches,
+                                        QString::fromStdString(m_caches.string()));
     }
     ~ShippedHome() {
         kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches, {});

@@ -76,7 +76,7 @@ Zbxxmx ZbxxInfo::Describe(const tag_INDEXINFO& record) const {
         const QVariant saved = bSaved ? paramdicts.value(ParamKey(m.zbName, j + 1)) : QVariant();
         // A parameter added after the values were saved has none: its
         // default, not 0.
-        m.nParamarr.append(saved.isValid() ? double(TextIntValue(saved.toString())) : double(fDefault));
+        m.nParamarr.append(saved.isValid() ? float(TextIntValue(saved.toString())) : fDefault);
         m.nDefaultarr.append(fDefault);
         m.nMaxarr.append(fMax);
         m.nMinarr.append(fMin);
@@ -92,7 +92,8 @@ std::optional<Zbxxmx> ZbxxInfo::getZbmxfromZbType(std::int16_t nType) const {
 }
 
 bool ZbxxInfo::SetZbmx(const Zbxxmx& m) {
-    const auto found = std::find_if(zbmxs.begin(), zbmxs.end(), [&](const Zbxxmx& x) { return x.nzbType == m.nzbType; });
+    const auto found = std::find_if(zbmxs.begin(), zbmxs.end(),
+                                    [&](const Zbxxmx& x) { return x.nzbType == m.nzbType; });
     if (found != zbmxs.end()) zbmxs.erase(found);
     zbmxs.push_back(m);
     for (qsizetype i = 0; i < m.nParamarr.size(); ++i)

@@ -20,12 +20,12 @@ std::int32_t Truncated(double value) {
     return static_cast<std::int32_t>(std::trunc(std::clamp(value, kMin, kMax)));
 }
 
-std::int32_t Element(const QList<double>& list, std::int32_t n) {
+std::int32_t Element(const QList<float>& list, std::int32_t n) {
     return n >= 0 && n < list.size() ? Truncated(list[n]) : 0;
 }
 
 struct ListKey {
-    QList<double> Zbxxmx::*list;
+    QList<float> Zbxxmx::*list;
     const char* prefix;
 };
 
@@ -53,7 +53,7 @@ void Zbxxmx::encodeWithCoder(kiv::platform::KeyedArchiver& coder) const {
     coder.encodeInt32(QStringLiteral("Zbxxmxzbtype"), nzbType);
     coder.encodeInt32(QStringLiteral("ZbxxmxNum"), static_cast<std::int32_t>(nDefaultarr.size()));
     for (const ListKey& key : kLists) {
-        const QList<double>& list = this->*key.list;
+        const QList<float>& list = this->*key.list;
         for (qsizetype i = 0; i < list.size(); ++i) coder.encodeInt32(ElementKey(key.prefix, i), Truncated(list[i]));
     }
 }
@@ -69,8 +69,9 @@ void Zbxxmx::initWithCoder(const kiv::platform::KeyedUnarchiver& coder) {
         return;
     }
     for (const ListKey& key : kLists) {
-        QList<double>& list = this->*key.list;
+        QList<float>& list = this->*key.list;
         list.clear();
-        for (std::int32_t i = 0; i < nCount; ++i) list.append(coder.decodeInt32(ElementKey(key.prefix, i)));
+        for (std::int32_t i = 0; i < nCount; ++i)
+            list.append(static_cast<float>(coder.decodeInt32(ElementKey(key.prefix, i))));
     }
 }

@@ -21,10 +21,10 @@ class KeyedUnarchiver;
 struct Zbxxmx {
     std::int16_t nzbType = 0;
     QString zbName;
-    QList<double> nMaxarr;
-    QList<double> nMinarr;
-    QList<double> nParamarr;
-    QList<double> nDefaultarr;
+    QList<float> nMaxarr;
+    QList<float> nMinarr;
+    QList<float> nParamarr;
+    QList<float> nDefaultarr;
 
     Zbxxmx();
 

@@ -27,7 +27,8 @@ class ShippedHome : public ::testing::Test {
 protected:
     ShippedHome() {
         std::filesystem::copy(KIV_SOURCE_DIR "/home", m_home.home(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
     }
     kivtest::TempHome m_home;
 };

@@ -71,16 +71,16 @@ TEST_F(ZbxxCatalogue, SavedValuesWinOverDefaults) {
     const Zbxxmx& macd = info.zbmxs[0];
     EXPECT_EQ(macd.zbName, "MACD");
     EXPECT_EQ(macd.nzbType, 0);
-    EXPECT_EQ(macd.nParamarr, (QList<double>{10, 20, 9}))
+    EXPECT_EQ(macd.nParamarr, (QList<float>{10, 20, 9}))
         << "a parameter added after the values were saved takes its default, not 0";
-    EXPECT_EQ(macd.nDefaultarr, (QList<double>{12, 26, 9}));
-    EXPECT_EQ(macd.nMaxarr, (QList<double>{200, 250, 200}));
-    EXPECT_EQ(macd.nMinarr, (QList<double>{2, 2, 2}));
+    EXPECT_EQ(macd.nDefaultarr, (QList<float>{12, 26, 9}));
+    EXPECT_EQ(macd.nMaxarr, (QList<float>{200, 250, 200}));
+    EXPECT_EQ(macd.nMinarr, (QList<float>{2, 2, 2}));
 
-    EXPECT_EQ(info.zbmxs[1].nParamarr, (QList<double>{14, 5, 4}));
+    EXPECT_EQ(info.zbmxs[1].nParamarr, (QList<float>{14, 5, 4}));
 
     const Zbxxmx& ma = info.zbmxs[2];
-    EXPECT_EQ(ma.nParamarr, (QList<double>{5.5, 10.75})) << "defaults keep their fractions";
+    EXPECT_EQ(ma.nParamarr, (QList<float>{5.5f, 10.75f})) << "defaults keep their fractions";
     EXPECT_EQ(ma.GetParam(0), 5);
     EXPECT_EQ(ma.GetParam(1), 10);
     EXPECT_TRUE(info.paramdicts.contains("GONE_PARAM1")) << "values of a formula that is gone stay";
@@ -209,7 +209,7 @@ TEST_F(ZbxxCatalogue, SetZbmxWritesThroughAndMovesTheDescriptionLast) {
     ZbxxInfo info;
     ASSERT_TRUE(Load(info));
     Zbxxmx macd = *info.getZbmxfromZbType(0);
-    macd.nParamarr = {8, 17.9, 9};
+    macd.nParamarr = {8, 17.9f, 9};
     ASSERT_TRUE(info.SetZbmx(macd));
     ASSERT_EQ(info.zbmxs.size(), 3u);
     EXPECT_EQ(info.zbmxs.back().zbName, "MACD") << "the replaced description moves to the end";
@@ -222,7 +222,7 @@ TEST_F(ZbxxCatalogue, SetZbmxWritesThroughAndMovesTheDescriptionLast) {
 
     ZbxxInfo reread;
     ASSERT_TRUE(Load(reread));
-    EXPECT_EQ(reread.getZbmxfromZbType(0)->nParamarr, (QList<double>{8, 17, 9}));
+    EXPECT_EQ(reread.getZbmxfromZbType(0)->nParamarr, (QList<float>{8, 17, 9}));
     EXPECT_EQ(reread.zbmxs.front().zbName, "MACD") << "a reload takes the store's order again";
 }
 
@@ -251,17 +251,18 @@ TEST_F(ZbxxCatalogue, ArchiveRestoresAllFourLists) {
     const Zbxxmx& ma = back.value().zbmxs[2];
     EXPECT_EQ(ma.zbName, "MA");
     EXPECT_EQ(ma.nzbType, 2);
-    EXPECT_EQ(ma.nParamarr, (QList<double>{5, 10})) << "each value archived as a whole number";
-    EXPECT_EQ(ma.nDefaultarr, (QList<double>{5, 10}));
-    EXPECT_EQ(ma.nMaxarr, (QList<double>{250, 250}));
-    EXPECT_EQ(ma.nMinarr, (QList<double>{1, 1}));
+    EXPECT_EQ(ma.nParamarr, (QList<float>{5, 10})) << "each value archived as a whole number";
+    EXPECT_EQ(ma.nDefaultarr, (QList<float>{5, 10}));
+    EXPECT_EQ(ma.nMaxarr, (QList<float>{250, 250}));
+    EXPECT_EQ(ma.nMinarr, (QList<float>{1, 1}));
     EXPECT_EQ(back.value().zbmxs[0], info.zbmxs[0]) << "whole values come back unchanged";
 
     Zbxxmx shorter = info.zbmxs[0];
     shorter.nParamarr.removeLast();
-    auto one = kiv::platform::KeyedUnarchiver::unarchive<Zbxxmx>(kiv::platform::KeyedArchiver::archivedData(shorter).value());
+    auto one = kiv::platform::KeyedUnarchiver::unarchive<Zbxxmx>(
+        kiv::platform::KeyedArchiver::archivedData(shorter).value());
     ASSERT_TRUE(one);
-    EXPECT_EQ(one.value().nParamarr, (QList<double>{12, 26, 0})) << "every list takes the default list's length";
+    EXPECT_EQ(one.value().nParamarr, (QList<float>{12, 26, 0})) << "every list takes the default list's length";
 }
 
 // Against the formula store itself: user formulas come and go, and a
