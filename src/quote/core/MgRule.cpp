@@ -1,0 +1,36 @@
+#include "quote/core/MgRule.h"
+
+#include "ui/common/XmlAttributes.h"
+#include "ui/platform/XmlDocument.h"
+
+namespace kiv::quote {
+
+namespace {
+
+bool HasCome(std::int32_t nDate, std::int32_t nToday) { return nDate > 0 && nToday >= nDate; }
+
+}  // namespace
+
+std::vector<MgRuleDates> LoadMgRule(const QString& path) {
+    std::vector<MgRuleDates> rules;
+    auto document = kiv::platform::XmlDocument::parseFile(path);
+    if (!document) return rules;
+    for (const kiv::platform::XmlNode& node : document.value().select(QStringLiteral("/date/a"))) {
+        rules.push_back({GetAttrbuteIntValue(node, QStringLiteral("winter")),
+                         GetAttrbuteIntValue(node, QStringLiteral("summer"))});
+    }
+    return rules;
+}
+
+DaylightSavingMode DaylightSavingModeOn(const std::vector<MgRuleDates>& rules, std::int32_t nToday) {
+    if (rules.empty()) return DaylightSavingMode::Neither;
+    const MgRuleDates* pInForce = &rules.front();
+    for (const MgRuleDates& rule : rules) {
+        if (HasCome(rule.winter, nToday) || HasCome(rule.summer, nToday)) pInForce = &rule;
+    }
+    if (HasCome(pInForce->summer, nToday)) return DaylightSavingMode::Summer;
+    if (HasCome(pInForce->winter, nToday)) return DaylightSavingMode::Winter;
+    return DaylightSavingMode::Neither;
+}
+
+}  // namespace kiv::quote
