@@ -1,0 +1,16 @@
+#include <gtest/gtest.h>
+#include "ui/config/PositionInfo.h"
+#include "ui/config/ColourInfo.h"
+#include "ui/config/EKivGetData.h"
+#include "ui/config/ZQNameCache.h"
+#include "ui/config/HQUnitViewCloseStatuCache.h"
+#include "ui/config/KivYHTUserInfo.h"
+#include "ui/common/RecvField.h"
+#include "ui/common/Yhxxmx.h"
+#include "ui/common/DateSave.h"
+#include "ui/common/ZjgfInfoClass.h"
+#include "ui/common/HqResultData.h"
+#include "ui/common/AsyncSendData.h"
+#include "ui/common/AsyncRecv.h"
+#include "ui/common/TradeSiteHq.h"
+TEST(Placeholder, Builds) { PositionInfo p; ColourInfo c; EKivGetData e; EXPECT_TRUE(true); }
