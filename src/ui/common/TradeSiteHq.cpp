@@ -8,14 +8,11 @@ QVariant TextObject(const QString& text) { return text.isNull() ? QVariant() : Q
 }  // namespace
 
 TradeSiteHq TradeSiteHq::deepcopy() const {
-    TradeSiteHq copy;
-    copy.nport_ = nport_;
-    copy.weight_ = weight_;
-    copy.hosttype_ = hosttype_;
-    copy.tradever_ = tradever_;
-    copy.sname_ = sname_;
-    copy.ip_ = ip_;
-    copy.yybids_ = yybids_;
+    TradeSiteHq copy = *this;
+    const TradeSiteHq fresh;
+    copy.bfindbest_ = fresh.bfindbest_;
+    copy.ntime_ = fresh.ntime_;
+    copy.stime_ = fresh.stime_;
     return copy;
 }
 

@@ -140,7 +140,7 @@ TEST(KivYHTUserInfo, PropertiesStartUnset) {
     KivYHTUserInfo info;
     EXPECT_TRUE(info.m_token().isNull());
     info.setM_token(QStringLiteral("t"));
-    info.m_data().insert(QStringLiteral("k"), 1);
+    info.setM_data({{QStringLiteral("k"), 1}});
     EXPECT_EQ(info.m_token(), QStringLiteral("t"));
     EXPECT_EQ(info.m_data().value(QStringLiteral("k")), 1);
 }
