@@ -1,0 +1,161 @@
+#include "ui/config/ColourInfo.h"
+
+#include <QFile>
+
+#include "ui/common/KivUtil.h"
+#include "ui/common/NumberText.h"
+#include "ui/common/XmlAttributes.h"
+#include "ui/platform/XmlDocument.h"
+
+using kiv::platform::XmlDocument;
+using kiv::platform::XmlNode;
+
+namespace {
+
+const QString kDefault = QStringLiteral("Default");
+
+// The keys whose colour the rise/fall choice answers as the skin gave it.
+bool IsUpDownConfigKey(const QString& key) {
+    static const QSet<QString> keys{
+        QStringLiteral("ZXGrid_PriceColor"),     QStringLiteral("ZXZS_UpDownColor"),
+        QStringLiteral("SCZS_UpDownColor"),      QStringLiteral("ZXGrid_UpDownColor"),
+        QStringLiteral("SCGrid_PriceColor"),     QStringLiteral("SCGrid_UpDownColor"),
+        QStringLiteral("SCGrid_VolumeColor"),    QStringLiteral("SCQQHead_UpDownColor"),
+        QStringLiteral("GGKPanKou_PriceColor"),  QStringLiteral("GGHQ22_UpDownColor"),
+        QStringLiteral("GGHQ1_UpDownColor"),     QStringLiteral("SCGrid_VolumeRatioColor")};
+    return keys.contains(key);
+}
+
+}  // namespace
+
+ColourInfo::ColourInfo(const QString& homePath) : m_homePath(homePath.isEmpty() ? KivUtil::GetHomePath() : homePath) {
+    m_pdictarr.reserve(10);
+    m_pdefdict.reserve(10);
+    fillScehme(QStringLiteral("colourInfo"));
+    FillColorSet(QStringLiteral("white"));
+}
+
+const QHash<QString, ColourInfo::Slot>& ColourInfo::skinSlots() {
+    static const QHash<QString, Slot> table = [] {
+        QHash<QString, Slot> keys{
+#define KIV_COLOUR_SLOT(key, name, Setter) {QStringLiteral(key), k_##name},
+            KIV_COLOUR_SKIN_KEYS(KIV_COLOUR_SLOT)
+#undef KIV_COLOUR_SLOT
+        };
+        keys.insert(QStringLiteral("SCGrid_ZxgInScNameColor"), k_Zxg_InPmColor);
+        return keys;
+    }();
+    return table;
+}
+
+const QHash<QString, ColourInfo::Slot>& ColourInfo::schemeSlots() {
+    static const QHash<QString, Slot> table{
+#define KIV_COLOUR_SLOT(key, name, Setter) {QStringLiteral(key), k_##name},
+        KIV_COLOUR_SCHEME_KEYS(KIV_COLOUR_SLOT)
+#undef KIV_COLOUR_SLOT
+    };
+    return table;
+}
+
+KivColour ColourInfo::colourForKey(const QString& key) const {
+    if (const auto slot = skinSlots().constFind(key); slot != skinSlots().constEnd()) return m_colours[*slot];
+    if (const auto slot = schemeSlots().constFind(key); slot != schemeSlots().constEnd()) return m_colours[*slot];
+    static const QHash<QString, Slot> byName{
+#define KIV_COLOUR_SLOT(key, name, Setter) {QStringLiteral(#name), k_##name},
+        KIV_COLOUR_SCHEME_KEYS(KIV_COLOUR_SLOT)
+#undef KIV_COLOUR_SLOT
+    };
+    const auto slot = byName.constFind(key);
+    return slot == byName.constEnd() ? KivColour() : m_colours[*slot];
+}
+
+void ColourInfo::FillColorSet(const QString& folderName) {
+    m_pdefdict.clear();
+    m_pdictarr.clear();
+    m_pdictarrKeys.clear();
+
+    QFile file(KivUtil::JoinPath(m_homePath, QStringLiteral("skin/%1/color_set.xml").arg(folderName)));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const auto doc = XmlDocument::parse(file.readAll());
+    if (!doc) return;
+    const XmlNode root = doc.value().root();
+#define KIV_COLOUR_GROUP_NAME(name) QStringLiteral(name),
+    static const QString kGroups[] = {KIV_COLOUR_SKIN_GROUPS(KIV_COLOUR_GROUP_NAME)};
+#undef KIV_COLOUR_GROUP_NAME
+    for (const QString& group : kGroups) GetNodeColor(group, root);
+}
+
+void ColourInfo::appendColourless(const QString& key) {
+    m_pdictarr.append(key);
+    m_pdictarrKeys.insert(key);
+}
+
+void ColourInfo::GetNodeColor(const QString& groupName, const XmlNode& root) {
+    // The nodes of the path /Nodes/<group>/Node, in document order.
+    if (root.isNull() || root.name() != QLatin1String("Nodes")) return;
+    for (const XmlNode& group : root.childElements(groupName)) {
+        for (const XmlNode& node : group.childElements(QStringLiteral("Node"))) {
+            const QString name = GetAttributeStringValue(node, QStringLiteral("name"));
+            const QString r = GetAttributeStringValue(node, QStringLiteral("R"));
+            const QString g = GetAttributeStringValue(node, QStringLiteral("G"));
+            const QString b = GetAttributeStringValue(node, QStringLiteral("B"));
+            const QString opacity = GetAttributeStringValue(node, QStringLiteral("Opacity"));
+            const std::int32_t red = TextIntValue(r), green = TextIntValue(g), blue = TextIntValue(b);
+            const QString key = groupName + u'_' + name;
+
+            const bool colourless = (r.isEmpty() && g.isEmpty() && b.isEmpty()) ||
+                                    (red == 0 && green == 0 && blue == 0 && opacity.size() == 1 && TextIntValue(opacity) == 0);
+            if (!colourless) {
+                const double alpha = opacity.isEmpty() ? 1.0 : TextDoubleValue(opacity);
+                const KivRgba colour = (red == -1 || green == -1 || blue == -1)
+                                           ? kClearColour
+                                           : KivRgba::fromRgb255(red, green, blue, alpha);
+                if (key == QLatin1String("GGBAR_UnderlineColor"))
+                    m_GGBAR_UnderlineColor_Alpha = static_cast<float>(alpha);
+                else if (key == QLatin1String("GGKTab_UnderlineColor"))
+                    m_GGKTab_UnderlineColor_Alpha = static_cast<float>(alpha);
+                else if (key == QLatin1String("GGHQ4_UnderlineColor"))
+                    m_GGHQ4_UnderlineColor_Alpha = static_cast<float>(alpha);
+                addColorWithKey2(key, colour);
+                continue;
+            }
+
+            if (name == QLatin1String("PriceColor")) {
+                appendColourless(key);
+                continue;
+            }
+            const QString fallbackKey = QStringLiteral("Default_") + name;
+            if (groupName == kDefault) {
+                appendColourless(fallbackKey);
+            } else if (!m_pdictarrKeys.contains(fallbackKey) && m_pdefdict.contains(fallbackKey)) {
+                addColorWithKey2(key, m_pdefdict.value(fallbackKey));
+            } else {
+                appendColourless(key);
+            }
+        }
+    }
+}
+
+void ColourInfo::addColorWithKey2(const QString& key, const KivColour& colour) {
+    const auto slot = skinSlots().constFind(key);
+    if (slot == skinSlots().constEnd()) return;
+    m_colours[*slot] = colour;
+    if (key.startsWith(QLatin1String("Default_"))) m_pdefdict.insert(key, colour);
+}
+
+bool ColourInfo::IsConfigColor(const QString& key) const { return !m_pdictarrKeys.contains(key); }
+
+KivColour ColourInfo::GetUpDownColor(const QString& key, std::int32_t flag) const {
+    if (!m_pdictarrKeys.contains(key) && IsUpDownConfigKey(key)) return colourForKey(key);
+    const bool reversed = m_breverse_redgreen != 0;
+    switch (flag) {
+        case 0: return reversed ? Default_Down() : Default_Up();
+        case 1: return reversed ? Default_Up() : Default_Down();
+        case 2:
+            if (key == QLatin1String("ZXGrid_UpDownColor")) return Default_Levelback();
+            if (key == QLatin1String("GGHQ1_PriceColor") || key == QLatin1String("GGHQ1_UpDownColor")) return GGHQ1_Level();
+            return Default_Level();
+        case 3: return reversed ? Default_Up() : GGHQ1_Down();
+        default: return Default_Level();
+    }
+}

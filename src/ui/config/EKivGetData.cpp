@@ -1,0 +1,308 @@
+#include "ui/config/EKivGetData.h"
+
+#include <array>
+
+#include <QFile>
+
+#include "ui/common/KivUtil.h"
+#include "ui/common/NumberText.h"
+#include "ui/common/XmlAttributes.h"
+#include "ui/config/EKivGetDataKeys.h"
+#include "ui/platform/XmlDocument.h"
+
+using kiv::platform::XmlDocument;
+using kiv::platform::XmlNode;
+
+namespace {
+
+using ColourField = _EKIVCOLORREF* (*)(tagEKIVCLRCFG&);
+using Targets = std::array<ColourField, 3>;  // unused slots are null
+
+#define KIV_FIELD(expr) [](tagEKIVCLRCFG& c) { return &c.expr; }
+
+// Every system this program runs on counts as current: the colorset.xml
+// node "Zx_SegTintColor7" sets the segment tint and "Zx_SegTintColor" is
+// ignored.
+constexpr bool kCurrentSystem = true;
+
+const QHash<QString, ColourField>& ColorsetColourFields() {
+    static const QHash<QString, ColourField> table = [] {
+        QHash<QString, ColourField> fields{
+#define KIV_COLORSET_FIELD(name) {QStringLiteral(#name), KIV_FIELD(name)},
+            KIV_EKIV_COLORSET_FIELDS(KIV_COLORSET_FIELD)
+#undef KIV_COLORSET_FIELD
+            {QStringLiteral("HQ_ZBCOLOR1"), KIV_FIELD(HQ_ZBCOLOR[0])},
+            {QStringLiteral("HQ_ZBCOLOR2"), KIV_FIELD(HQ_ZBCOLOR[1])},
+            {QStringLiteral("HQ_ZBCOLOR3"), KIV_FIELD(HQ_ZBCOLOR[2])},
+            {QStringLiteral("HQ_ZBCOLOR4"), KIV_FIELD(HQ_ZBCOLOR[3])},
+            {QStringLiteral("HQ_ZBCOLOR5"), KIV_FIELD(HQ_ZBCOLOR[4])},
+            {QStringLiteral("HQ_ZBCOLOR6"), KIV_FIELD(HQ_ZBCOLOR[5])},
+        };
+        fields.insert(kCurrentSystem ? QStringLiteral("Zx_SegTintColor7") : QStringLiteral("Zx_SegTintColor"),
+                      KIV_FIELD(Zx_SegTintColor));
+        return fields;
+    }();
+    return table;
+}
+
+const QHash<QString, std::int32_t tagEKIVCLRCFG::*>& ColorsetIntFields() {
+    static const QHash<QString, std::int32_t tagEKIVCLRCFG::*> table{
+        {QStringLiteral("nhqsegstyle"), &tagEKIVCLRCFG::nstyle},
+        {QStringLiteral("njybarstyle"), &tagEKIVCLRCFG::njybarstyle},
+        {QStringLiteral("nzxbarstyle"), &tagEKIVCLRCFG::nzxbarstyle},
+        {QStringLiteral("nsysbarstyle"), &tagEKIVCLRCFG::nsysbarstyle},
+        {QStringLiteral("portrait_nliststyle"), &tagEKIVCLRCFG::portrait_nliststyle},
+    };
+    return table;
+}
+
+const QHash<QString, Targets>& SkinTargets() {
+    static const QHash<QString, Targets> table{
+#define KIV_SKIN_FIELD(name) {QStringLiteral(#name), Targets{KIV_FIELD(name)}},
+        KIV_EKIV_DEFAULT_FIELDS(KIV_SKIN_FIELD) KIV_EKIV_SKIN_FIELDS(KIV_SKIN_FIELD) KIV_EKIV_CMFB_FIELDS(KIV_SKIN_FIELD)
+#undef KIV_SKIN_FIELD
+        {QStringLiteral("CMFB_TxtColor3_sel"), Targets{KIV_FIELD(CMFB_TxtColor3_Sel)}},
+        {QStringLiteral("GGK_BackColor"), Targets{KIV_FIELD(HQ_BACKCOLOR)}},
+        {QStringLiteral("GGK_FstXjxColor"), Targets{KIV_FIELD(HQ_NOWLINECOLOR)}},
+        {QStringLiteral("GGK_FstJxColor"), Targets{KIV_FIELD(HQ_JUNXIANCOLOR)}},
+        {QStringLiteral("GGK_AxisColor"), Targets{KIV_FIELD(HQ_AXISCOLOR)}},
+        {QStringLiteral("GGK_TimeColor"), Targets{KIV_FIELD(HQ_TIMECOLOR), KIV_FIELD(HQ_TIMECOLOR2)}},
+        {QStringLiteral("GGK_LabelNameColor"), Targets{KIV_FIELD(HQ_GRAPHCOLOR)}},
+        {QStringLiteral("GGK_LabelNumColor"), Targets{KIV_FIELD(HQ_LABELNUMCOLOR)}},
+        {QStringLiteral("GGK_AreaColor"), Targets{KIV_FIELD(HQ_ZSTZONECOLOR)}},
+        {QStringLiteral("GGK_NameColor"), Targets{KIV_FIELD(FULLFXT_NAMECOLOR)}},
+        {QStringLiteral("GGK_CodeColor"), Targets{KIV_FIELD(FULLFXT_CODECOLOR)}},
+        {QStringLiteral("GGK_PriceColor"), Targets{KIV_FIELD(FULLFXT_PRICECOLOR)}},
+        {QStringLiteral("GGK_UpDownColor"), Targets{KIV_FIELD(FULLFXT_UPDOWNCOLOR)}},
+        {QStringLiteral("GGK_Up"), Targets{KIV_FIELD(HQ_KPCOLOR)}},
+        {QStringLiteral("GGK_Down"), Targets{KIV_FIELD(HQ_KNCOLOR), KIV_FIELD(HQ_KNCOLOR2), KIV_FIELD(HQ_KNCOLOR3)}},
+        {QStringLiteral("GGK_Level"), Targets{KIV_FIELD(HQ_LEVELCOLOR), KIV_FIELD(HQ_LEVELCOLOR2)}},
+        {QStringLiteral("GGK_CrossColor"), Targets{KIV_FIELD(HQ_CROSSLINECOLOR)}},
+        {QStringLiteral("GGK_KDotColor"), Targets{KIV_FIELD(HQ_FXTHERICOLOR)}},
+        {QStringLiteral("GGK_ZBColor1"), Targets{KIV_FIELD(HQ_ZBCOLOR[0])}},
+        {QStringLiteral("GGK_ZBColor2"), Targets{KIV_FIELD(HQ_ZBCOLOR[1])}},
+        {QStringLiteral("GGK_ZBColor3"), Targets{KIV_FIELD(HQ_ZBCOLOR[2])}},
+        {QStringLiteral("GGK_ZBColor4"), Targets{KIV_FIELD(HQ_ZBCOLOR[3])}},
+        {QStringLiteral("GGK_ZBColor5"), Targets{KIV_FIELD(HQ_ZBCOLOR[4])}},
+        {QStringLiteral("GGK_ZBColor6"), Targets{KIV_FIELD(HQ_ZBCOLOR[5])}},
+        {QStringLiteral("GGK_AuctionBackColor"), Targets{KIV_FIELD(Jhjj_AreaColor)}},
+        {QStringLiteral("GGKLandscapeMode_BackColor"), Targets{KIV_FIELD(HQ_BACKCOLOR_FULLFXT)}},
+        {QStringLiteral("GGKLandscapeMode_BackColor1"), Targets{KIV_FIELD(HQ_BACKCOLOR_FULLFXT_INNER)}},
+        {QStringLiteral("GGKLandscapeMode_BtnbackColor"),
+         Targets{KIV_FIELD(HQ_FXTZQSEG_BACKCOLOR), KIV_FIELD(HQ_FXTZQSEG_BACKCOLOR2)}},
+        {QStringLiteral("GGKLandscapeMode_BtnTxtColor"),
+         Targets{KIV_FIELD(HQ_FXTZQSEG_TXTCOLOR), KIV_FIELD(HQ_FXTZQSEG_TXTCOLOR2)}},
+        {QStringLiteral("GGKLandscapeMode_BtnbackColor_Sel"),
+         Targets{KIV_FIELD(HQ_FXTZQSEG_BACKCOLOR_SEL), KIV_FIELD(HQ_FXTZQSEG_BACKCOLOR_SEL2)}},
+        {QStringLiteral("GGKLandscapeMode_BtnTxtColor_Sel"),
+         Targets{KIV_FIELD(HQ_FXTZQSEG_SELTXTCOLOR), KIV_FIELD(HQ_FXTZQSEG_SELTXTCOLOR2)}},
+        {QStringLiteral("GGKLandscapeMode_NameColor"), Targets{KIV_FIELD(FULLFXT_LABELNAMECOLOR)}},
+        {QStringLiteral("GGKLandscapeMode_NumColor"), Targets{KIV_FIELD(FULLFXT_LABELNUMCOLOR)}},
+        {QStringLiteral("GGKLandscapeMode_Up"), Targets{KIV_FIELD(HQHeri_KPCOLOR)}},
+        {QStringLiteral("GGKLandscapeMode_Down"), Targets{KIV_FIELD(HQHeri_KNCOLOR)}},
+    };
+    return table;
+}
+
+#undef KIV_FIELD
+
+constexpr std::int32_t kAbsent = -998;
+
+QString SchemeOfStyle(std::int32_t style) {
+    switch (style) {
+        case 1: return QStringLiteral("black");
+        case 2: return QStringLiteral("red");
+        default: return QStringLiteral("white");
+    }
+}
+
+std::int32_t StyleOfBackground(std::int32_t r, std::int32_t g, std::int32_t b) {
+    if (r == 255 && g == 0 && b == 0) return 2;
+    if (r >= 100 || g >= 100 || b >= 100) return 0;
+    return 1;
+}
+
+std::optional<XmlDocument> ParseHomeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    auto doc = XmlDocument::parse(file.readAll());
+    if (!doc) return std::nullopt;
+    return std::move(doc).value();
+}
+
+}  // namespace
+
+EKivGetData::EKivGetData(const QString& homePath, int)
+    : m_homePath(homePath.isEmpty() ? KivUtil::GetHomePath() : homePath),
+      m_fiosversion(TextDoubleValue(getSysInfo2(2))) {}
+
+EKivGetData::EKivGetData(const QString& homePath) : EKivGetData(homePath, 0) {
+    LoadColorCfg(QStringLiteral("white"));
+}
+
+EKivGetData EKivGetData::initWithScheme(const QString& scheme, const QString& homePath) {
+    EKivGetData store(homePath, 0);
+    store.m_nstyle_ = scheme == QLatin1String("black") ? 1 : scheme == QLatin1String("red") ? 2 : 0;
+    store.LoadColorCfg(scheme);
+    return store;
+}
+
+EKivGetData EKivGetData::initWithBackColor(std::int32_t r, std::int32_t g, std::int32_t b, const QString& homePath) {
+    EKivGetData store(homePath, 0);
+    store.ReinitWithBackColor(r, g, b);
+    return store;
+}
+
+void EKivGetData::ReinitWithBackColor(std::int32_t r, std::int32_t g, std::int32_t b) {
+    m_nstyle_ = StyleOfBackground(r, g, b);
+    LoadColorCfg(SchemeOfStyle(m_nstyle_));
+}
+
+QString EKivGetData::getSysInfo2(std::uint32_t selector) { return KivUtil::getSysInfo2(static_cast<int>(selector)); }
+
+void EKivGetData::LoadColorCfg(const QString& scheme) {
+    LoadColorCfg1(scheme);
+    LoadColorCfg2(scheme);
+}
+
+void EKivGetData::LoadColorCfg1(const QString& scheme) {
+    const auto doc = ParseHomeFile(KivUtil::JoinPath(m_homePath, QStringLiteral("config/colorset.xml")));
+    if (!doc) return;
+    for (const XmlNode& nodes : doc->select(QStringLiteral("//colors/Nodes"))) {
+        if (GetAttributeStringValue(nodes, QStringLiteral("style")) != scheme) continue;
+        for (const XmlNode& node : nodes.childElements(QStringLiteral("Node"))) {
+            const QString name = GetAttributeStringValue(node, QStringLiteral("name"));
+            if (const auto field = ColorsetColourFields().constFind(name); field != ColorsetColourFields().constEnd()) {
+                *(*field)(m_colorcfg) = _EKIVCOLORREF{GetAttrbuteIntValue(node, QStringLiteral("R")),
+                                                      GetAttrbuteIntValue(node, QStringLiteral("G")),
+                                                      GetAttrbuteIntValue(node, QStringLiteral("B")), 1.0f};
+            } else if (const auto number = ColorsetIntFields().constFind(name); number != ColorsetIntFields().constEnd()) {
+                m_colorcfg.*(*number) = GetAttrbuteIntValue(node, QStringLiteral("value"));
+            } else if (name == QLatin1String("HQ_FXTHERIALPHA")) {
+                m_colorcfg.HQ_FXTHERIALPHA = static_cast<float>(GetAttrbuteIntValue(node, QStringLiteral("value")));
+            }
+        }
+        return;
+    }
+}
+
+void EKivGetData::LoadColorCfg2(const QString& scheme) {
+    const auto doc = ParseHomeFile(KivUtil::JoinPath(m_homePath, QStringLiteral("skin/%1/color_set.xml").arg(scheme)));
+    const XmlNode root = doc ? doc->root() : XmlNode();
+    m_pdefdict.clear();
+    m_pdictarr.clear();
+    m_pdictarrKeys.clear();
+    m_colorcfg.bhqtextcolorflag = 0;
+
+    GetNodeColor(QStringLiteral("Default"), root);
+#define KIV_KEEP_DEFAULT(name) SetColorValue(m_colorcfg.name, QStringLiteral(#name));
+    KIV_EKIV_DEFAULT_FIELDS(KIV_KEEP_DEFAULT)
+#undef KIV_KEEP_DEFAULT
+    for (const char* group : {"GGK", "GGKLandscapeMode", "XSKX_K1", "CMFB"}) GetNodeColor(QString::fromLatin1(group), root);
+}
+
+void EKivGetData::appendColourless(const QString& key) {
+    m_pdictarr.append(key);
+    m_pdictarrKeys.insert(key);
+}
+
+void EKivGetData::GetNodeColor(const QString& groupName, const XmlNode& root) {
+    // The nodes of the path /Nodes/<group>/Node, in document order.
+    if (root.isNull() || root.name() != QLatin1String("Nodes")) return;
+    const bool isDefault = groupName == QLatin1String("Default");
+    for (const XmlNode& group : root.childElements(groupName)) {
+        for (const XmlNode& node : group.childElements(QStringLiteral("Node"))) {
+            const QString name = GetAttributeStringValue(node, QStringLiteral("name"));
+            const QString key = groupName + u'_' + name;
+            const auto given = [&node](const char* attribute) {
+                return !GetAttributeStringValue(node, QString::fromLatin1(attribute)).isEmpty();
+            };
+            if (given("R") || given("G") || given("B")) {
+                const QString opacity = GetAttributeStringValue(node, QStringLiteral("Opacity"));
+                addColorWithKey2(key, _EKIVCOLORREF{GetAttrbuteIntValue(node, QStringLiteral("R")),
+                                                    GetAttrbuteIntValue(node, QStringLiteral("G")),
+                                                    GetAttrbuteIntValue(node, QStringLiteral("B")),
+                                                    opacity.isEmpty() ? 1.0f : static_cast<float>(TextDoubleValue(opacity))});
+                continue;
+            }
+            if (name == QLatin1String("PriceColor")) {
+                appendColourless(key);
+                continue;
+            }
+            const QString fallbackKey = QStringLiteral("Default_") + name;
+            if (isDefault) {
+                appendColourless(fallbackKey);
+            } else if (m_pdictarrKeys.contains(fallbackKey)) {
+                appendColourless(key);
+            } else if (GetColorValue_r(fallbackKey) != kAbsent && GetColorValue_g(fallbackKey) != kAbsent &&
+                       GetColorValue_b(fallbackKey) != kAbsent && GetColorValue_a(fallbackKey) != kAbsent) {
+                addColorWithKey2(key, _EKIVCOLORREF{GetColorValue_r(fallbackKey), GetColorValue_g(fallbackKey),
+                                                    GetColorValue_b(fallbackKey), GetColorValue_a(fallbackKey)});
+            } else {
+                appendColourless(key);
+            }
+        }
+    }
+}
+
+void EKivGetData::addColorWithKey2(const QString& key, const _EKIVCOLORREF& colour) {
+    const auto targets = SkinTargets().constFind(key);
+    if (targets == SkinTargets().constEnd()) return;
+    for (ColourField field : *targets)
+        if (field) *field(m_colorcfg) = colour;
+    if (key == QLatin1String("Default_HqTextColor")) m_colorcfg.bhqtextcolorflag = 1;
+}
+
+void EKivGetData::SetColorValue(const _EKIVCOLORREF& colour, const QString& key) {
+    m_pdefdict.insert(key + QLatin1String("_r"), QString::number(colour.red));
+    m_pdefdict.insert(key + QLatin1String("_g"), QString::number(colour.green));
+    m_pdefdict.insert(key + QLatin1String("_b"), QString::number(colour.blue));
+    m_pdefdict.insert(key + QLatin1String("_a"), QString::asprintf("%.1f", static_cast<double>(colour.alpha)));
+}
+
+std::int32_t EKivGetData::component(const QString& key, const char* suffix) const {
+    const auto it = m_pdefdict.constFind(key + QLatin1String(suffix));
+    return it == m_pdefdict.constEnd() ? kAbsent : TextIntValue(*it);
+}
+
+std::int32_t EKivGetData::GetColorValue_r(const QString& key) const { return component(key, "_r"); }
+std::int32_t EKivGetData::GetColorValue_g(const QString& key) const { return component(key, "_g"); }
+std::int32_t EKivGetData::GetColorValue_b(const QString& key) const { return component(key, "_b"); }
+
+float EKivGetData::GetColorValue_a(const QString& key) const {
+    const auto it = m_pdefdict.constFind(key + QLatin1String("_a"));
+    return it == m_pdefdict.constEnd() ? static_cast<float>(kAbsent) : static_cast<float>(TextDoubleValue(*it));
+}
+
+KivRgba EKivGetData::GetNSColor(const _EKIVCOLORREF& colour) {
+    if (colour.red == -1 || colour.green == -1 || colour.blue == -1) return KivRgba{0, 0, 0, 0};
+    return KivRgba::fromRgb255(colour.red, colour.green, colour.blue, colour.alpha);
+}
+
+KivRgba EKivGetData::GetNSColor2(std::uint32_t packed) { return GetNSColor3(packed, 1.0f); }
+
+KivRgba EKivGetData::GetNSColor3(std::uint32_t packed, float alpha) {
+    return KivRgba::fromRgb255(packed & 0xFFu, (packed >> 8) & 0xFFu, (packed >> 16) & 0xFFu, alpha);
+}
+
+KivRgba EKivGetData::GetUpDownColor(const QString& key, std::int32_t flag) const {
+    const tagEKIVCLRCFG& c = m_colorcfg;
+    if (!m_pdictarrKeys.contains(key)) {
+        if (key == QLatin1String("GGK_UpDownColor")) return GetNSColor(c.FULLFXT_UPDOWNCOLOR);
+        if (key == QLatin1String("GGK_PriceColor")) return GetNSColor(c.FULLFXT_PRICECOLOR);
+        return GetNSColor(c.HQ_LEVELCOLOR);
+    }
+    switch (flag) {
+        case 0: return GetNSColor(c.HQ_KPCOLOR);
+        case 1: return GetNSColor(c.HQ_KNCOLOR);
+        case 3: return GetNSColor(c.HQHeri_KPCOLOR.alpha >= 0.0001f ? c.HQHeri_KPCOLOR : c.HQ_KPCOLOR);
+        case 4: return GetNSColor(c.HQHeri_KNCOLOR.alpha >= 0.0001f ? c.HQHeri_KNCOLOR : c.HQ_KNCOLOR);
+        default: return GetNSColor(c.HQ_LEVELCOLOR);
+    }
+}
+
+void EKivGetData::reverse_RedGreen() {
+    const _EKIVCOLORREF up = m_colorcfg.HQ_KPCOLOR;
+    m_colorcfg.HQ_KPCOLOR = m_colorcfg.HQ_KNCOLOR;
+    m_colorcfg.HQ_KNCOLOR = m_colorcfg.HQ_KNCOLOR2 = m_colorcfg.HQ_KNCOLOR3 = up;
+}
