@@ -79,7 +79,8 @@ QVariant ReadStored(Type type, As as, const QVariant& stored) {
             return {};
         case As::Object:
             if (type == Type::Text) {
-                if (const auto text = SettingTextValue(stored)) return *text;
+                // A stored empty text is set, unlike a missing one.
+                if (const auto text = SettingTextValue(stored)) return text->isNull() ? QStringLiteral("") : *text;
                 return {};
             }
             if (type == Type::List && stored.typeId() == QMetaType::QVariantList) return stored;
