@@ -4,7 +4,7 @@
 // a full item, and the children of "StockTool" both in the stock-tool list
 // and below the tool entry.
 #include <QFile>
-#include <QStringDecoder>
+#include <QByteArrayView>
 
 #include "ui/common/KivUtil.h"
 #include "ui/common/NumberText.h"
@@ -25,10 +25,7 @@ std::optional<XmlDocument> ReadLayoutFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty()) return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    if (utf8.hasError()) return std::nullopt;
+    if (bytes.isEmpty() || !QByteArrayView(bytes).isValidUtf8()) return std::nullopt;
     auto document = XmlDocument::parse(bytes);
     if (!document) return std::nullopt;
     return std::move(document).value();
