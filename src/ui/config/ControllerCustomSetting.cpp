@@ -143,7 +143,7 @@ const std::vector<ControllerCustomSetting::KeyRow>& ControllerCustomSetting::Key
            Form::form,                                                                             \
            [](const ControllerCustomSetting& s) { return ToVariant(s.property()); },               \
            [](ControllerCustomSetting& s, const QVariant& v) {                                     \
-               s.set##Setter(FromVariant<TypeOf<Type::kind>::type>(v));                            \
+               s.set##Setter(FromVariant<TypeOf<Type::kind>>(v));                            \
            }},
     static const std::vector<KeyRow> table = {KIV_CONTROLLER_SETTING_KEYS(KIV_CCS_ROW)};
 #undef KIV_CCS_ROW

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include <QSet>
@@ -51,40 +52,11 @@ enum class As { Bool, Above0, Low8, Integer, Real, Object };
 enum class Write { Home, User, None };
 enum class Form { Bool, Int01, Integer, Low32, Real, NonEmpty, IfSet };
 
-template <Type>
-struct TypeOf;
-template <>
-struct TypeOf<Type::Flag> {
-    using type = bool;
-};
-template <>
-struct TypeOf<Type::Int32> {
-    using type = std::int32_t;
-};
-template <>
-struct TypeOf<Type::Int64> {
-    using type = std::int64_t;
-};
-template <>
-struct TypeOf<Type::UInt64> {
-    using type = std::uint64_t;
-};
-template <>
-struct TypeOf<Type::Float> {
-    using type = float;
-};
-template <>
-struct TypeOf<Type::Text> {
-    using type = QString;
-};
-template <>
-struct TypeOf<Type::List> {
-    using type = QVariantList;
-};
-template <>
-struct TypeOf<Type::Dict> {
-    using type = QVariantMap;
-};
+// The C++ type of a setting's type, in the order of Type.
+template <Type type>
+using TypeOf = std::tuple_element_t<static_cast<std::size_t>(type),
+                                    std::tuple<bool, std::int32_t, std::int64_t, std::uint64_t,
+                                               float, QString, QVariantList, QVariantMap>>;
 
 }  // namespace controller_setting
 
@@ -138,12 +110,12 @@ public:
     // The secret-store key of an account's password.
     static QString AccountPasswordKey(const QString& account);
 
-#define KIV_CCS_ACCESSORS(property, Setter, kind, def, read, as, write, form)                 \
-    controller_setting::TypeOf<controller_setting::Type::kind>::type property() const {        \
-        return m_##property;                                                                   \
-    }                                                                                          \
-    void set##Setter(controller_setting::TypeOf<controller_setting::Type::kind>::type value) { \
-        m_##property = std::move(value);                                                       \
+#define KIV_CCS_ACCESSORS(property, Setter, kind, def, read, as, write, form)            \
+    controller_setting::TypeOf<controller_setting::Type::kind> property() const {        \
+        return m_##property;                                                             \
+    }                                                                                    \
+    void set##Setter(controller_setting::TypeOf<controller_setting::Type::kind> value) { \
+        m_##property = std::move(value);                                                 \
     }
     KIV_CONTROLLER_SETTING_KEYS(KIV_CCS_ACCESSORS)
 #undef KIV_CCS_ACCESSORS
@@ -157,7 +129,7 @@ private:
 
     std::uint64_t initialSkin;
 #define KIV_CCS_FIELD(property, Setter, kind, def, read, as, write, form) \
-    controller_setting::TypeOf<controller_setting::Type::kind>::type m_##property = def;
+    controller_setting::TypeOf<controller_setting::Type::kind> m_##property = def;
     KIV_CONTROLLER_SETTING_KEYS(KIV_CCS_FIELD)
 #undef KIV_CCS_FIELD
     // The accounts whose passwords the secret store holds, so a removed

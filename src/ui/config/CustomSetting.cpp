@@ -101,9 +101,9 @@ const std::vector<CustomSetting::KeyRow>& CustomSetting::KeyTable() {
            Kind::kind,                                                                                        \
            Clamp::clamp,                                                                                      \
            File::file,                                                                                        \
-           ToVariant(KindType<Kind::kind>::type(def)),                                                        \
+           ToVariant(KindType<Kind::kind>(def)),                                                        \
            [](const CustomSetting& s) { return ToVariant(s.property()); },                                    \
-           [](CustomSetting& s, const QVariant& v) { s.set##Setter(FromVariant<KindType<Kind::kind>::type>(v)); }},
+           [](CustomSetting& s, const QVariant& v) { s.set##Setter(FromVariant<KindType<Kind::kind>>(v)); }},
     static const std::vector<KeyRow> table = {KIV_CUSTOM_SETTING_KEYS(KIV_CS_ROW)};
 #undef KIV_CS_ROW
     return table;

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <QMap>
@@ -47,32 +48,11 @@ enum class Kind { Flag, RealFlag, Int32, UInt64, Float, Text };
 enum class Clamp { None, PinchRate, ChipDecay, AuctionRate, AdjustMode };
 enum class File { User, UserFileOnly, Home };
 
-template <Kind>
-struct KindType;
-template <>
-struct KindType<Kind::Flag> {
-    using type = std::int8_t;
-};
-template <>
-struct KindType<Kind::RealFlag> {
-    using type = std::int8_t;
-};
-template <>
-struct KindType<Kind::Int32> {
-    using type = std::int32_t;
-};
-template <>
-struct KindType<Kind::UInt64> {
-    using type = std::uint64_t;
-};
-template <>
-struct KindType<Kind::Float> {
-    using type = float;
-};
-template <>
-struct KindType<Kind::Text> {
-    using type = QString;
-};
+// The C++ type of a kind, in the order of Kind.
+template <Kind kind>
+using KindType = std::tuple_element_t<
+    static_cast<std::size_t>(kind),
+    std::tuple<std::int8_t, std::int8_t, std::int32_t, std::uint64_t, float, QString>>;
 
 }  // namespace custom_setting
 
@@ -148,18 +128,18 @@ public:
     // The busy flag of the chart views' click handling, guarded by m_lock.
     std::mutex& m_lock() { return m_busyLock; }
 
-#define KIV_CS_ACCESSORS(key, property, Setter, kind, def, clamp, file)                  \
-    custom_setting::KindType<custom_setting::Kind::kind>::type property() const {        \
-        return val_##property;                                                             \
-    }                                                                                    \
-    void set##Setter(custom_setting::KindType<custom_setting::Kind::kind>::type value) { \
-        val_##property = std::move(value);                                                 \
+#define KIV_CS_ACCESSORS(key, property, Setter, kind, def, clamp, file)            \
+    custom_setting::KindType<custom_setting::Kind::kind> property() const {        \
+        return val_##property;                                                     \
+    }                                                                              \
+    void set##Setter(custom_setting::KindType<custom_setting::Kind::kind> value) { \
+        val_##property = std::move(value);                                         \
     }
     KIV_CUSTOM_SETTING_KEYS(KIV_CS_ACCESSORS)
 #undef KIV_CS_ACCESSORS
 
 #define KIV_CS_RUNTIME_ACCESSORS(type, property, Setter, initial) \
-    type property() const { return val_##property; }                \
+    type property() const { return val_##property; }              \
     void set##Setter(type value) { val_##property = std::move(value); }
     KIV_CUSTOM_SETTING_RUNTIME_VALUES(KIV_CS_RUNTIME_ACCESSORS)
 #undef KIV_CS_RUNTIME_ACCESSORS
@@ -168,7 +148,7 @@ private:
     void LoadFile(const QString& path, bool homeFile);
 
 #define KIV_CS_FIELD(key, property, Setter, kind, def, clamp, file) \
-    custom_setting::KindType<custom_setting::Kind::kind>::type val_##property = def;
+    custom_setting::KindType<custom_setting::Kind::kind> val_##property = def;
     KIV_CUSTOM_SETTING_KEYS(KIV_CS_FIELD)
 #undef KIV_CS_FIELD
 

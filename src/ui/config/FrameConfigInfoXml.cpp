@@ -51,47 +51,53 @@ FrameControllerInfo TabRecord(const XmlNode& node) {
     return record;
 }
 
-KivItemInfoPtr MarketItem(const XmlNode& node) {
+// The text attributes a kind of item reads, each with its field's setter.
+struct TextAttribute {
+    const char* name;
+    void (KivItemInfo::*set)(const QString&);
+};
+
+KivItemInfoPtr ItemWith(const XmlNode& node, std::initializer_list<TextAttribute> attributes) {
     auto item = std::make_shared<KivItemInfo>();
-    item->setItemID(Text(node, "ID"));
-    item->setTitle(Text(node, "Title"));
+    for (const TextAttribute& attribute : attributes)
+        ((*item).*attribute.set)(Text(node, attribute.name));
+    return item;
+}
+
+KivItemInfoPtr MarketItem(const XmlNode& node) {
+    KivItemInfoPtr item = ItemWith(node, {{"ID", &KivItemInfo::setItemID},
+                                          {"Title", &KivItemInfo::setTitle},
+                                          {"RunTag", &KivItemInfo::setRunTag}});
     item->setZones(SplitCommas(Text(node, "Zones")));
     item->setIshide(Text(node, "HideFlag") == QLatin1String("1"));
-    item->setRunTag(Text(node, "RunTag"));
     return item;
 }
 
 KivItemInfoPtr MoreMenuItem(const XmlNode& node) {
-    auto item = std::make_shared<KivItemInfo>();
-    item->setItemID(Text(node, "ID"));
-    item->setImage(Text(node, "Image"));
-    item->setTitle(Text(node, "Title"));
-    item->setType(Text(node, "Type"));
-    item->setRunTag(Text(node, "RunTag"));
-    item->setPreIf(Text(node, "PreIf"));
-    return item;
+    return ItemWith(node, {{"ID", &KivItemInfo::setItemID},
+                           {"Image", &KivItemInfo::setImage},
+                           {"Title", &KivItemInfo::setTitle},
+                           {"Type", &KivItemInfo::setType},
+                           {"RunTag", &KivItemInfo::setRunTag},
+                           {"PreIf", &KivItemInfo::setPreIf}});
 }
 
 KivItemInfoPtr HomeTitleItem(const XmlNode& node) {
-    auto item = std::make_shared<KivItemInfo>();
-    item->setItemID(Text(node, "ID"));
-    item->setTitle(Text(node, "Title"));
-    item->setType(Text(node, "Type"));
-    item->setTemplateName(Text(node, "Template"));
-    return item;
+    return ItemWith(node, {{"ID", &KivItemInfo::setItemID},
+                           {"Title", &KivItemInfo::setTitle},
+                           {"Type", &KivItemInfo::setType},
+                           {"Template", &KivItemInfo::setTemplateName}});
 }
 
 KivItemInfoPtr GrzxHeadItem(const XmlNode& node) {
-    auto item = std::make_shared<KivItemInfo>();
-    item->setTemplateName(Text(node, "Template"));
-    item->setItemID(Text(node, "ID"));
-    item->setImage(Text(node, "Image"));
-    item->setTitle(Text(node, "Title"));
-    item->setSubtitle(Text(node, "subTitle"));
-    item->setType(Text(node, "Type"));
-    item->setRunTag(Text(node, "RunTag"));
-    item->setTool(Text(node, "Tool"));
-    return item;
+    return ItemWith(node, {{"Template", &KivItemInfo::setTemplateName},
+                           {"ID", &KivItemInfo::setItemID},
+                           {"Image", &KivItemInfo::setImage},
+                           {"Title", &KivItemInfo::setTitle},
+                           {"subTitle", &KivItemInfo::setSubtitle},
+                           {"Type", &KivItemInfo::setType},
+                           {"RunTag", &KivItemInfo::setRunTag},
+                           {"Tool", &KivItemInfo::setTool}});
 }
 
 // A skin's folder must be one folder name inside the skin folder.
@@ -101,25 +107,25 @@ bool IsSafeSkinFolder(const QString& folderName) {
 
 }  // namespace
 
-KivItemInfoPtr FrameConfigInfo::GetItemFromXMLNode(const KivItemInfoPtr& parent, const XmlNode& node) {
-    auto item = std::make_shared<KivItemInfo>();
-    item->setTemplateName(Text(node, "Template"));
-    item->setItemID(Text(node, "ID"));
-    item->setImage(Text(node, "Image"));
-    item->setTitle(Text(node, "Title"));
-    item->setSubtitle(Text(node, "subTitle"));
-    item->setType(Text(node, "Type"));
-    item->setRunTag(Text(node, "RunTag"));
-    item->setTool(Text(node, "Tool"));
+KivItemInfoPtr FrameConfigInfo::GetItemFromXMLNode(const KivItemInfoPtr& parent,
+                                                   const XmlNode& node) {
+    KivItemInfoPtr item = ItemWith(node, {{"Template", &KivItemInfo::setTemplateName},
+                                          {"ID", &KivItemInfo::setItemID},
+                                          {"Image", &KivItemInfo::setImage},
+                                          {"Title", &KivItemInfo::setTitle},
+                                          {"subTitle", &KivItemInfo::setSubtitle},
+                                          {"Type", &KivItemInfo::setType},
+                                          {"RunTag", &KivItemInfo::setRunTag},
+                                          {"Tool", &KivItemInfo::setTool},
+                                          {"TipInfo", &KivItemInfo::setTipInfo},
+                                          {"PreIf", &KivItemInfo::setPreIf},
+                                          {"RunParam", &KivItemInfo::setPreParam},
+                                          {"ColorDomain", &KivItemInfo::setColorDomain},
+                                          {"SizeDomain", &KivItemInfo::setSizeDomain},
+                                          {"ImageRight", &KivItemInfo::setImageRight}});
     item->setToolbarUnit(SplitCommas(item->tool()));
-    item->setTipInfo(Text(node, "TipInfo"));
-    item->setPreIf(Text(node, "PreIf"));
-    item->setPreParam(Text(node, "RunParam"));
     const QString zones = Text(node, "Zones");
     if (!zones.isEmpty()) item->setZones(SplitCommas(zones));
-    item->setColorDomain(Text(node, "ColorDomain"));
-    item->setSizeDomain(Text(node, "SizeDomain"));
-    item->setImageRight(Text(node, "ImageRight"));
     item->setIshide(Text(node, "HideFlag") == QLatin1String("1"));
     item->setParentItem(parent);
     item->setChildItems(KivItemInfoList());
@@ -130,14 +136,17 @@ KivItemInfoPtr FrameConfigInfo::GetItemFromXMLNode(const KivItemInfoPtr& parent,
 void FrameConfigInfo::addFrameChildItem(const KivItemInfoPtr& item, const XmlNode& node) {
     // libxml2 refuses documents nested deeper than its limit (256), which
     // bounds this recursion.
-    for (const XmlNode& child : node.childElements(kItem)) item->appendChildItem(GetItemFromXMLNode(item, child));
+    for (const XmlNode& child : node.childElements(kItem))
+        item->appendChildItem(GetItemFromXMLNode(item, child));
 }
 
 void FrameConfigInfo::loadxml() {
-    const std::optional<XmlDocument> document =
-        ReadLayoutFile(KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("syscfg/UIConfig.xml")));
+    const std::optional<XmlDocument> document = ReadLayoutFile(
+        KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("syscfg/UIConfig.xml")));
     if (!document) return;
-    const auto select = [&document](const char* xpath) { return document->select(QString::fromLatin1(xpath)); };
+    const auto select = [&document](const char* xpath) {
+        return document->select(QString::fromLatin1(xpath));
+    };
 
     for (const XmlNode& node : select("/Root/UI/Nav/Frame/Item")) {
         const FrameControllerInfo record = TabRecord(node);
@@ -148,26 +157,30 @@ void FrameConfigInfo::loadxml() {
         if (record.itemID() == QLatin1String("HQ")) {
             for (const XmlNode& section : node.childElements(kItem)) {
                 if (Text(section, "ID") != QLatin1String("SC")) continue;
-                for (const XmlNode& market : section.childElements(kItem)) m_marketArray.append(MarketItem(market));
+                for (const XmlNode& market : section.childElements(kItem))
+                    m_marketArray.append(MarketItem(market));
             }
             continue;
         }
         for (const XmlNode& child : node.childElements(kItem)) {
             const FrameControllerInfo childRecord = TabRecord(child);
-            if (!childRecord.itemID().isEmpty()) m_fciDict.insert(childRecord.itemID(), childRecord);
+            if (!childRecord.itemID().isEmpty())
+                m_fciDict.insert(childRecord.itemID(), childRecord);
         }
     }
 
     const std::vector<XmlNode> frames = select("/Root/UI/Nav/Frame");
     if (!frames.empty()) m_firstTabItemID = Text(frames.front(), "FirstItem");
 
-    for (const XmlNode& node : select("/Root/UI/Nav/Frame/Item")) m_frameItems.append(GetItemFromXMLNode(nullptr, node));
+    for (const XmlNode& node : select("/Root/UI/Nav/Frame/Item"))
+        m_frameItems.append(GetItemFromXMLNode(nullptr, node));
 
     for (const XmlNode& node : select("/Root/UI/Nav/LeftSide/Item")) {
         const QString itemID = Text(node, "ID");
         if (itemID == QLatin1String("GrzxCenter")) {
             m_grzxGroupInfoArray = GetItemFromXMLNode(nullptr, node);
-            m_grzxBottomParentItem = GetChildItem(m_grzxGroupInfoArray, QStringLiteral("GrzxBottom"));
+            m_grzxBottomParentItem =
+                GetChildItem(m_grzxGroupInfoArray, QStringLiteral("GrzxBottom"));
             if (m_grzxBottomParentItem) m_bSettingInGrzxCenter = true;
         } else if (itemID == QLatin1String("GrzxHead")) {
             m_grzxHeadParentItem = GrzxHeadItem(node);
@@ -177,27 +190,31 @@ void FrameConfigInfo::loadxml() {
     }
 
     const QList<std::pair<QLatin1String, KivItemInfoList*>> moreMenus = {
-        {QLatin1String("GGMore"), &m_ggMoreTool}, {QLatin1String("XXMore"), &m_xxMoreTool},
-        {QLatin1String("ZXMore"), &m_zxMoreTool}, {QLatin1String("TWMore"), &m_twMoreTool},
+        {QLatin1String("GGMore"), &m_ggMoreTool},   {QLatin1String("XXMore"), &m_xxMoreTool},
+        {QLatin1String("ZXMore"), &m_zxMoreTool},   {QLatin1String("TWMore"), &m_twMoreTool},
         {QLatin1String("WebMore"), &m_webMoreTool},
     };
     for (const XmlNode& node : select("/Root/UI/Tool/Item")) {
         const QString itemID = Text(node, "ID");
         if (itemID == QLatin1String("StockTool") || itemID == QLatin1String("CreditTool")) {
-            KivItemInfoList& list = itemID == QLatin1String("StockTool") ? m_stockTools : m_creditTool;
-            for (const XmlNode& child : node.childElements(kItem)) list.append(GetItemFromXMLNode(nullptr, child));
+            KivItemInfoList& list =
+                itemID == QLatin1String("StockTool") ? m_stockTools : m_creditTool;
+            for (const XmlNode& child : node.childElements(kItem))
+                list.append(GetItemFromXMLNode(nullptr, child));
         } else if (itemID == QLatin1String("HomeTitle")) {
             m_hometitle = HomeTitleItem(node);
         } else {
             for (const auto& [moreID, list] : moreMenus) {
                 if (itemID != moreID) continue;
-                for (const XmlNode& child : node.childElements(kItem)) list->append(MoreMenuItem(child));
+                for (const XmlNode& child : node.childElements(kItem))
+                    list->append(MoreMenuItem(child));
             }
         }
         m_toolItems.append(GetItemFromXMLNode(nullptr, node));
     }
 
-    for (const XmlNode& node : select("/Root/UI/SecViewDef/Item")) m_openItems.append(GetItemFromXMLNode(nullptr, node));
+    for (const XmlNode& node : select("/Root/UI/SecViewDef/Item"))
+        m_openItems.append(GetItemFromXMLNode(nullptr, node));
 
     const std::vector<XmlNode> skins = select("/Root/UI/Skin");
     const std::optional<QString> initSkin =
@@ -219,17 +236,19 @@ void FrameConfigInfo::loadxml() {
 bool FrameConfigInfo::ReloadHQConfig(std::uint64_t nVariant) {
     const QString name = nVariant > 1 ? QStringLiteral("syscfg/UIConfigHQ%1.xml").arg(nVariant)
                                       : QStringLiteral("syscfg/UIConfigHQ.xml");
-    return ReloadFrameItem(KivUtil::JoinPath(KivUtil::GetHomePath(), name), QStringLiteral("/HQ/Item"),
-                           QStringLiteral("HQ"));
+    return ReloadFrameItem(KivUtil::JoinPath(KivUtil::GetHomePath(), name),
+                           QStringLiteral("/HQ/Item"), QStringLiteral("HQ"));
 }
 
 bool FrameConfigInfo::ReloadTradeConfig(std::uint64_t nQsid) {
     return ReloadFrameItem(
-        KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("syscfg/qs%1/UIConfigTrade.xml").arg(nQsid)),
+        KivUtil::JoinPath(KivUtil::GetHomePath(),
+                          QStringLiteral("syscfg/qs%1/UIConfigTrade.xml").arg(nQsid)),
         QStringLiteral("/Trade/Item"), QStringLiteral("Trade"));
 }
 
-bool FrameConfigInfo::ReloadFrameItem(const QString& path, const QString& xpath, const QString& itemID) {
+bool FrameConfigInfo::ReloadFrameItem(const QString& path, const QString& xpath,
+                                      const QString& itemID) {
     const std::optional<XmlDocument> document = ReadLayoutFile(path);
     if (!document) return false;
     const XmlNode node = document->selectFirst(xpath);
