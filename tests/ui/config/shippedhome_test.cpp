@@ -20,7 +20,7 @@ std::string Shipped(const char* relative) {
     return file.readAll().toStdString();
 }
 
-class ShippedHome : public ::testing::Test {
+class FrameConfigShippedHome : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* file : {"syscfg/UIConfig.xml", "user/customsetting.plist", "config/zstoolbar.xml",
@@ -38,7 +38,7 @@ void Walk(const KivItemInfoList& items, const std::function<void(const KivItemIn
     }
 }
 
-TEST_F(ShippedHome, TheLayoutHasTheShellsTabsAndSkins) {
+TEST_F(FrameConfigShippedHome, TheLayoutHasTheShellsTabsAndSkins) {
     const FrameConfigInfo model;
     QStringList tabs;
     for (const KivItemInfoPtr& item : model.frameItems()) tabs.append(item->itemID());
@@ -65,7 +65,7 @@ TEST_F(ShippedHome, TheLayoutHasTheShellsTabsAndSkins) {
     }
 }
 
-TEST_F(ShippedHome, EveryItemIsOneTheViewFactoryBuilds) {
+TEST_F(FrameConfigShippedHome, EveryItemIsOneTheViewFactoryBuilds) {
     const QStringList types = {"JyURL", "LocalURL", "NetURL", "HQGG", "HQMG", "ZXG", "FXT", "FXTZH", "ZST", "FSFX",
                                "TICK", "MMP", "GGBASEINFO", "GGRELATIONBLOCK", "Observe"};
     const QStringList templates = {"ViewLayout", "Tab", "VScroll"};
@@ -80,7 +80,7 @@ TEST_F(ShippedHome, EveryItemIsOneTheViewFactoryBuilds) {
     Walk(model.openItems(), check);
 }
 
-TEST_F(ShippedHome, TheProductSwitchesLoad) {
+TEST_F(FrameConfigShippedHome, TheProductSwitchesLoad) {
     const CustomSetting settings;
     EXPECT_EQ(settings.m_qsjc(), "KIV");
     EXPECT_EQ(settings.btirbflag(), 0);
@@ -89,7 +89,7 @@ TEST_F(ShippedHome, TheProductSwitchesLoad) {
     EXPECT_FALSE(settings.GetToolBarInfoDict("ZS").value_or(QVariantList()).isEmpty());
 }
 
-TEST_F(ShippedHome, TheControllerSettingsLoad) {
+TEST_F(FrameConfigShippedHome, TheControllerSettingsLoad) {
     kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Data, QString::fromStdString(home.caches() + "/data"));
     const ControllerCustomSetting settings(0);
     EXPECT_FALSE(settings.bEnableShake());
