@@ -52,8 +52,9 @@ private:
 
 // Extracts every entry of the archive into the folder, creating the
 // sub-folders the names hold. Only names that stay inside the folder are
-// accepted: an absolute name, a ".." part, a '\' or a name too long for a
-// path refuses the whole archive before anything is written. False when
+// accepted: an absolute name, a ".." part, a '\', a name too long for a
+// path or a symbolic-link entry refuses the whole archive before anything is
+// written. False when
 // the archive or the folder does not exist, the archive cannot be read, an
 // output cannot be written, or an entry's data is damaged, cut short or
 // fails its CRC check (that entry's output is then removed).

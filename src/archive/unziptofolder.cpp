@@ -27,12 +27,23 @@ bool IsNameInside(const char* lpszName, std::size_t nNameLength) {
     return true;
 }
 
+// True when an entry made on a Unix system says it is a symbolic link (file
+// type 0120000 in the high half of its external attributes).
+bool IsSymbolicLink(const UNZIP_FILE_INFO& info) {
+    constexpr std::uint64_t kUnix = 3;
+    constexpr std::uint64_t kTypeMask = 0170000;
+    constexpr std::uint64_t kLink = 0120000;
+    return (info.nVersionMadeBy >> 8) == kUnix && ((info.nExternalAttrib >> 16) & kTypeMask) == kLink;
+}
+
 // Reads the current entry's name; false when it does not fit in a path
-// below the folder or leaves the folder.
+// below the folder, leaves the folder, or the entry is a link (which could
+// point anywhere).
 bool ReadCheckedName(CUnzipFile& zip, std::size_t nFolderLength, char (&name)[MAX_PATH]) {
     UNZIP_FILE_INFO info;
     if (!zip.GetCurrentFileInfo(&info, name, sizeof(name), nullptr, 0, nullptr, 0)) return false;
     if (info.nNameLength >= sizeof(name) || nFolderLength + info.nNameLength >= MAX_PATH) return false;
+    if (IsSymbolicLink(info)) return false;
     return IsNameInside(name, static_cast<std::size_t>(info.nNameLength));
 }
 

@@ -8,6 +8,7 @@
 #include "archive/unzipfile.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "support/zip_maker.h"
 #include "zip_fixtures.h"
 
 namespace {
@@ -74,6 +75,23 @@ TEST(UnzipToFolder, MissingArchiveOrFolder) {
     kivtest::writeFile(dir.file("not.zip"), "not a zip archive");
     EXPECT_FALSE(UnzipToFolder(dir.file("not.zip").c_str(), (dir.path() + "/").c_str()));
     EXPECT_EQ(Tree(dir.path()), std::vector<std::string>{"not.zip"});
+}
+
+// A link entry could point anywhere, and the next entry would be written
+// through it: an archive holding one is refused before anything is written.
+TEST(UnzipToFolder, SymbolicLinkEntriesRefuseTheArchive) {
+    kivtest::TempDir dir;
+    const std::string plain = dir.file("plain.zip");
+    const std::string linked = dir.file("linked.zip");
+    ASSERT_TRUE(kivtest::MakeZipWithModes(plain, {{"a.txt", "alpha", 0100644}, {"d/b.txt", "beta", 0100600}}));
+    ASSERT_TRUE(kivtest::MakeZipWithModes(
+        linked, {{"a.txt", "alpha", 0100644}, {"etc", "/etc", 0120777}, {"etc/passwd", "root::0:0", 0100644}}));
+    fs::create_directories(dir.file("out"));
+    EXPECT_TRUE(UnzipToFolder(plain.c_str(), dir.file("out").c_str()));
+    EXPECT_EQ(Tree(dir.file("out")), (std::vector<std::string>{"a.txt", "d/", "d/b.txt"}));
+    fs::create_directories(dir.file("refused"));
+    EXPECT_FALSE(UnzipToFolder(linked.c_str(), dir.file("refused").c_str()));
+    EXPECT_TRUE(Tree(dir.file("refused")).empty());
 }
 
 // Names that would lead out of the folder refuse the whole archive: nothing

@@ -30,4 +30,31 @@ inline bool MakeZip(const std::string& path, const ZipEntries& entries, bool bDe
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
+// Writes an archive whose entries made on a Unix system carry these file
+// modes (0100644 a file, 0120777 a symbolic link whose bytes are its
+// target); false when minizip refuses a step.
+struct ZipModeEntry {
+    std::string name;
+    std::string bytes;
+    unsigned mode;
+};
+
+inline bool MakeZipWithModes(const std::string& path, const std::vector<ZipModeEntry>& entries) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) return false;
+    bool ok = true;
+    for (const ZipModeEntry& e : entries) {
+        zip_fileinfo info{};
+        info.external_fa = static_cast<uLong>(e.mode) << 16;
+        constexpr uLong kMadeOnUnix = (3u << 8) | 20u;
+        ok = ok && zipOpenNewFileInZip4(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0,
+                                        -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeOnUnix,
+                                        0) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(zip, e.bytes.data(), static_cast<unsigned>(e.bytes.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
 }  // namespace kivtest

@@ -55,6 +55,10 @@ bool CMarket::Start(std::string* pError) {
     ta.m_timeSource = [this] { return m_clock.NowEpochMs(); };
     m_pQuoteServer = std::make_unique<CTALoopbackServer>(ta);
     m_pQuoteService = std::make_unique<CQuoteService>(*m_pQuoteServer, *m_pAnswers, m_clock);
+    if (!StartUpgrades(pError)) {
+        Stop();
+        return false;
+    }
     if (!m_pQuoteServer->Start(m_options.m_wQuotePort)) {
         if (pError) *pError = "cannot listen on 127.0.0.1:" + std::to_string(m_options.m_wQuotePort);
         Stop();
@@ -81,7 +85,42 @@ bool CMarket::Start(std::string* pError) {
     return true;
 }
 
+bool CMarket::StartUpgrades(std::string* pError) {
+    if (!m_options.m_strUpgradeFolder.empty()) {
+        m_pUpgrades = std::make_unique<CUpgradeDesk>(m_options.m_strUpgradeFolder, m_options.m_upgradeKey);
+        std::string error;
+        if (!m_pUpgrades->Load(&error)) {
+            if (pError) *pError = error;
+            return false;
+        }
+        CTALoopbackJobs& jobs = m_pQuoteService->Jobs();
+        jobs.OnRaw(kUpgradeChunkCmd, [this](const CTARawRequest& request) { return m_pUpgrades->ChunkAnswer(request.m_strBody); });
+        jobs.OnTql("VersionAdm2:QueryUpgradeInfo", [this](const CTATqlRequest& request) {
+            const std::string answer = m_pUpgrades->QueryAnswer(request.m_strBody);
+            CTALoopbackReply reply;
+            reply.m_body.assign(answer.begin(), answer.end());
+            return reply;
+        });
+    }
+    if (!m_options.m_bHttp) return true;
+    m_pLocations = std::make_unique<CLocationDesk>(m_options.m_strIpLocKey);
+    m_pHttp = std::make_unique<CHttpServer>([this](const HttpRequest& request) {
+        if (CLocationDesk::Serves(request.m_strPath)) return m_pLocations->Answer(request);
+        if (m_pUpgrades) return m_pUpgrades->HttpFile(request);
+        HttpAnswer answer;
+        answer.m_nStatus = 404;
+        return answer;
+    });
+    if (!m_pHttp->Start(m_options.m_wHttpPort)) {
+        if (pError) *pError = "cannot listen on 127.0.0.1:" + std::to_string(m_options.m_wHttpPort);
+        return false;
+    }
+    if (m_pUpgrades) m_pUpgrades->SetHttpBase("http://127.0.0.1:" + std::to_string(m_pHttp->Port()));
+    return true;
+}
+
 void CMarket::Stop() {
+    if (m_pHttp) m_pHttp->Stop();
     if (m_pQuoteService) m_pQuoteService->StopPushes();
     EachServer([](CTALoopbackServer& server) { server.Stop(); });
     m_pTradeServer.reset();
@@ -89,6 +128,9 @@ void CMarket::Stop() {
     m_pDesk.reset();
     m_pQuoteService.reset();
     m_pQuoteServer.reset();
+    m_pHttp.reset();
+    m_pLocations.reset();
+    m_pUpgrades.reset();
     m_pAnswers.reset();
     m_pData.reset();
 }
@@ -96,6 +138,8 @@ void CMarket::Stop() {
 WORD CMarket::QuotePort() const { return m_pQuoteServer ? m_pQuoteServer->GetPort() : 0; }
 
 WORD CMarket::TradePort() const { return m_pTradeServer ? m_pTradeServer->GetPort() : 0; }
+
+WORD CMarket::HttpPort() const { return m_pHttp ? m_pHttp->Port() : 0; }
 
 void CMarket::DropAllLinks() {
     EachServer([](CTALoopbackServer& server) { server.DropAll(); });
@@ -119,6 +163,14 @@ void CMarket::SetSilentBeforeOpen(bool bSilent) {
 }
 
 int CMarket::PumpPushes() { return m_pQuoteService ? m_pQuoteService->Pump() : 0; }
+
+void CMarket::SetSilentFunction(int nReqNo, bool bSilent) {
+    if (m_pQuoteService) m_pQuoteService->SetSilentFunction(nReqNo, bSilent);
+}
+
+void CMarket::PushKickout(const std::string& strUtf8) {
+    if (m_pQuoteService) m_pQuoteService->PushKickout(Gbk(strUtf8));
+}
 
 CTALoopbackReply CMarket::BridgeToFirm(const CTAFrame& request) {
     CTALoopbackReply reply;

@@ -9,6 +9,10 @@
 //   loopback), and the address query.
 // Ports 0 take free ports; QuotePort and TradePort tell which.
 //
+// Upgrades (CUpgradeDesk) are offered from a folder when one is configured;
+// an HTTP port, when asked for, serves the packages fetched by URL and the
+// IP-location services (CLocationDesk).
+//
 // Fault controls act on both ports at once, for the tests of the session
 // layer: drop every link, stop answering, refuse opens, close at accept,
 // stay silent before the open.
@@ -22,6 +26,8 @@
 
 #include "loopback/taloopback.h"
 #include "loopback/tcloopback.h"
+#include "market/HttpServer.h"
+#include "market/LocationDesk.h"
 #include "market/MarketClock.h"
 #include "market/MarketData.h"
 #include "market/QuoteAnswers.h"
@@ -29,8 +35,12 @@
 #include "market/TradeDesk.h"
 #include "market/TradingHours.h"
 #include "market/Universe.h"
+#include "market/UpgradeDesk.h"
 
 namespace market {
+
+// The raw command of upgrade package pieces.
+constexpr int kUpgradeChunkCmd = 9911;
 
 struct MarketOptions {
     std::uint64_t m_nSeed = 20240517;
@@ -58,6 +68,18 @@ struct MarketOptions {
     std::string m_strFirmTag = "KIVDEMO";
     // Pushes go out from a thread of their own; off, only PumpPushes sends.
     bool m_bPushThread = true;
+    // Upgrades: the folder whose packages the version query, raw command
+    // 9911 and the HTTP port offer (empty: no upgrade is offered), and the
+    // RSA2 private key blob that signs them (empty: the folder's ".sig"
+    // files are served).
+    std::string m_strUpgradeFolder;
+    std::vector<unsigned char> m_upgradeKey;
+    // The HTTP port (packages by URL, the IP-location services); off unless
+    // asked for, port 0 a free one. The key the second location service
+    // accepts.
+    bool m_bHttp = false;
+    WORD m_wHttpPort = 0;
+    std::string m_strIpLocKey = "kiv-market-ak";
 };
 
 class CMarket {
@@ -73,6 +95,7 @@ public:
     void Stop();
     WORD QuotePort() const;
     WORD TradePort() const;
+    WORD HttpPort() const;
 
     // Faults, on both ports.
     void DropAllLinks();
@@ -84,6 +107,10 @@ public:
 
     // Sends the pushes that are due now.
     int PumpPushes();
+    // Redirect requests of one quote function go unanswered while set.
+    void SetSilentFunction(int nReqNo, bool bSilent);
+    // Kicks every opened quote link out (push type 102, the text in UTF-8).
+    void PushKickout(const std::string& strUtf8);
 
     const MarketOptions& Options() const { return m_options; }
     const CUniverse& Universe() const { return m_universe; }
@@ -95,6 +122,10 @@ public:
     CTcLoopbackServer* Firm() { return m_pFirm.get(); }
     CTALoopbackServer* QuoteServer() { return m_pQuoteServer.get(); }
     CTALoopbackServer* TradeServer() { return m_pTradeServer.get(); }
+    // Null unless an upgrade folder, or the HTTP port, is configured.
+    CUpgradeDesk* Upgrades() { return m_pUpgrades.get(); }
+    CLocationDesk* Locations() { return m_pLocations.get(); }
+    CHttpServer* Http() { return m_pHttp.get(); }
 
     // The default demo account.
     static DemoAccount DefaultAccount();
@@ -106,6 +137,8 @@ private:
         if (m_pTradeServer) f(*m_pTradeServer);
     }
     CTALoopbackReply BridgeToFirm(const CTAFrame& request);
+    // The upgrade desk's calls on the quote port and the HTTP port.
+    bool StartUpgrades(std::string* pError);
 
     MarketOptions m_options;
     CUniverse m_universe;
@@ -118,6 +151,9 @@ private:
     std::unique_ptr<CTradeDesk> m_pDesk;
     std::unique_ptr<CTcLoopbackServer> m_pFirm;
     std::unique_ptr<CTALoopbackServer> m_pTradeServer;
+    std::unique_ptr<CUpgradeDesk> m_pUpgrades;
+    std::unique_ptr<CLocationDesk> m_pLocations;
+    std::unique_ptr<CHttpServer> m_pHttp;
 };
 
 }  // namespace market

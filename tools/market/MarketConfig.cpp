@@ -106,6 +106,22 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
             pOptions->m_strFirmTag = value;
         }
     }
+    for (const auto& [key, value] : sections["Upgrade"]) {
+        if (key == "Folder") {
+            pOptions->m_strUpgradeFolder = value;
+        } else if (key == "KeyFile") {
+            std::vector<BYTE> publicKey;
+            if (!ReadFirmKey(value, &publicKey, &pOptions->m_upgradeKey)) return fail("Upgrade", key);
+        } else if (key == "HttpPort") {
+            if (!ToInt(value, &n) || n < 0 || n > 65535) return fail("Upgrade", key);
+            pOptions->m_bHttp = true;
+            pOptions->m_wHttpPort = static_cast<WORD>(n);
+        } else if (key == "IpLocKey") {
+            pOptions->m_strIpLocKey = value;
+        } else {
+            return fail("Upgrade", key);
+        }
+    }
     struct Count {
         const char* key;
         int UniverseCounts::*member;

@@ -1,6 +1,7 @@
 // The configuration file of kiv-market (INI text, UTF-8): the seed, the
 // home folder, the ports, the clock mode, the universe's counts, the state
-// file and the demo firm's accounts. Keys are documented in the shipped
+// file, the demo firm's accounts and the upgrades (folder, signing key file,
+// HTTP port, the location services' key). Keys are documented in the shipped
 // kiv-market.ini. Ports left out come from the home folder's engine
 // configuration (syscfg/taapi.xml): the first host of the quote cluster
 // (100) and of the trading cluster (102).
@@ -19,8 +20,8 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
 // The ports of the quote and trading clusters of an engine configuration
 // file; 0 for a cluster it lacks. False when the file does not read.
 bool ReadEnginePorts(const std::string& strTaapiXml, WORD* pQuotePort, WORD* pTradePort, int* pCipherMode);
-// The firm's key pair from a file of two hexadecimal lines (public, then
-// private), and back.
+// A key pair (the firm's, the upgrade signer's) from a file of two
+// hexadecimal lines (public, then private), and back.
 bool ReadFirmKey(const std::string& strPath, std::vector<BYTE>* pPublic, std::vector<BYTE>* pPrivate);
 bool WriteFirmKey(const std::string& strPath, const std::vector<BYTE>& publicKey, const std::vector<BYTE>& privateKey);
 

@@ -1,13 +1,17 @@
 // kiv-market [--config file] [--home folder] [--seed n] [--quote-port n]
 //            [--trade-port n] [--calendar] [--state file]
 // kiv-market --make-firm-key keyfile certificate
+// kiv-market --make-upgrade-key keyfile publickey
 //
 // Serves the local market on 127.0.0.1 until SIGINT or SIGTERM: quotes on
 // the quote port, the demo firm's trading on the trading port. Options on
 // the command line win over the configuration file, whose ports default to
 // those of the home folder's engine configuration (syscfg/taapi.xml).
 // --make-firm-key writes a new key pair for the demo firm and the
-// certificate that lets clients verify it.
+// certificate that lets clients verify it. --make-upgrade-key writes a new
+// key pair that signs upgrade packages (2,048-bit RSA2 blobs, two
+// hexadecimal lines) and its public key alone, the file a client's
+// Public/UpgradePubKey names.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +24,7 @@
 
 #include "market/Market.h"
 #include "market/MarketConfig.h"
+#include "security/pkiblob.h"
 
 namespace {
 
@@ -31,7 +36,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kiv-market [--config file] [--home folder] [--seed n] [--quote-port n]\n"
                  "                  [--trade-port n] [--calendar] [--state file]\n"
-                 "       kiv-market --make-firm-key keyfile certificate\n");
+                 "       kiv-market --make-firm-key keyfile certificate\n"
+                 "       kiv-market --make-upgrade-key keyfile publickey\n");
     return 2;
 }
 
@@ -42,6 +48,26 @@ int MakeFirmKey(const std::string& strKey, const std::string& strCertificate) {
     out.write(reinterpret_cast<const char*>(cert.data()), static_cast<std::streamsize>(cert.size()));
     if (!out || !market::WriteFirmKey(strKey, firm.GetPublicKey(), firm.GetPrivateKey())) {
         std::fprintf(stderr, "kiv-market: cannot write %s or %s\n", strKey.c_str(), strCertificate.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int MakeUpgradeKey(const std::string& strKey, const std::string& strPublic) {
+    int nPrivate = 0, nPublic = 0;
+    PkiRsa2KeySizes(2048, &nPrivate, &nPublic);
+    std::vector<BYTE> publicKey(static_cast<std::size_t>(nPublic)), privateKey(static_cast<std::size_t>(nPrivate));
+    if (PkiRsa2GenerateKeyPair(2048, publicKey.data(), privateKey.data()) != 0 ||
+        !market::WriteFirmKey(strKey, publicKey, privateKey)) {
+        std::fprintf(stderr, "kiv-market: cannot write %s\n", strKey.c_str());
+        return 1;
+    }
+    std::ofstream out(strPublic);
+    static const char kHex[] = "0123456789abcdef";
+    for (BYTE b : publicKey) out << kHex[b >> 4] << kHex[b & 15];
+    out << "\n";
+    if (!out) {
+        std::fprintf(stderr, "kiv-market: cannot write %s\n", strPublic.c_str());
         return 1;
     }
     return 0;
@@ -59,6 +85,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--config") == 0) config = argv[i + 1];
     }
     if (argc == 4 && std::strcmp(argv[1], "--make-firm-key") == 0) return MakeFirmKey(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--make-upgrade-key") == 0) return MakeUpgradeKey(argv[2], argv[3]);
     std::string error;
     if (!market::ReadMarketConfig(config, &options, &error)) {
         std::fprintf(stderr, "kiv-market: %s\n", error.c_str());
@@ -116,6 +143,7 @@ int main(int argc, char** argv) {
     std::printf("kiv-market: seed %llu, %d securities\n", static_cast<unsigned long long>(options.m_nSeed),
                 market.Universe().Size());
     std::printf("kiv-market: quotes on 127.0.0.1:%u, trading on 127.0.0.1:%u\n", market.QuotePort(), market.TradePort());
+    if (market.HttpPort()) std::printf("kiv-market: HTTP on 127.0.0.1:%u\n", market.HttpPort());
     std::printf("kiv-market: %s\n", market.Clock().Describe().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);

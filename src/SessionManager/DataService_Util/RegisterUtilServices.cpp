@@ -1,12 +1,15 @@
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
 
 #include "SessionManager/DataCache.h"
+#include "SessionManager/DataService_Util/CacheUserInfo.h"
 #include "SessionManager/DataService_Util/CfgService.h"
+#include "SessionManager/DataService_Util/FileSecurityMagSvc.h"
+#include "SessionManager/DataService_Util/UpgradeService.h"
 
 const std::vector<const kiv::mobile::ServiceClassInfo*>& UtilServiceRecords() {
     static const std::vector<const kiv::mobile::ServiceClassInfo*> s_records = {
-        CCfgService::ClassInfo(),
-        CDataCache::ClassInfo(),
+        CCfgService::ClassInfo(),        CUpgradeService::ClassInfo(), CFileSecurityMagSvc::ClassInfo(),
+        CDataCache::ClassInfo(),         CCacheUserInfo::ClassInfo(),
     };
     return s_records;
 }

@@ -116,7 +116,10 @@ void CKIVSSManager::StopEngine() {
 }
 
 int CKIVSSManager::Exit() {
-    m_bExited = true;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        m_bExited = true;
+    }
     for (CKIVSession* pSession : CopySessions()) {
         if (pSession->GetState() != SS_Exit) pSession->Exit(FALSE);
         pSession->Release();
@@ -293,6 +296,9 @@ void CKIVSSManager::PushEvent(SessionEvent* pEvent) {
     kiv::taapi::IJob* pDropped = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
+        // Threads of their own (a service's downloader) may still answer
+        // while the sessions go: nothing would take those events any more.
+        if (m_bExited) return;
         if (pEvent->pJob) pEvent->pJob->Set("AddRef");
         m_pendingEvents.push_back(*pEvent);
         if (m_pendingEvents.size() > kMaxPendingEvents) {

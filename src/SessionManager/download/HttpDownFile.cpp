@@ -35,6 +35,16 @@ int HeadEnd(const std::string& data, int nReceived) {
     return p ? static_cast<int>(p - data.data()) + 4 : 0;
 }
 
+// The first byte of a Content-Range value "bytes <first>-<last>/<total>";
+// -1 when it does not read.
+long long RangeStart(const std::string& range) {
+    if (range.compare(0, 6, "bytes ") != 0) return -1;
+    const char* p = range.c_str() + 6;
+    char* end = nullptr;
+    long long n = std::strtoll(p, &end, 10);
+    return end != p && *end == '-' ? n : -1;
+}
+
 }  // namespace
 
 CHttpDownFile::CHttpDownFile(CDownNotify* pNotify, CSysRSManager* pRSManager)
@@ -141,10 +151,14 @@ void* CHttpDownFile::DojobProc(void* pArg) {
 }
 
 void CHttpDownFile::Dojob() {
-    while (!m_thread.GetStopEvent().Wait(kWaitMs)) {
+    // The worker rests only while the queue is empty: a receiver that queues
+    // the next range from RangeNotify has it sent at once.
+    for (;;) {
         CTask task;
         std::shared_ptr<CPlexSock> sock;
-        if (TakeTask(&task, &sock)) RunTask(task, *sock);
+        const bool bTook = TakeTask(&task, &sock);
+        if (bTook) RunTask(task, *sock);
+        if (m_thread.GetStopEvent().Wait(bTook ? 0 : kWaitMs)) break;
     }
     FWLOG(XLOG_INFO, "线程接到信号开始退出");
     FWLOG(XLOG_INFO, "Dojob退出设置信号量");
@@ -189,6 +203,15 @@ void CHttpDownFile::RunTask(const CTask& task, CPlexSock& sock) {
     std::size_t slash = range.find('/');
     int nTotal = slash == std::string::npos ? 0 : std::atoi(range.c_str() + slash + 1);
     int nStatus = headers.GetStatusCode();
+    if (nStatus == 206 && RangeStart(range) != task.nStart) {
+        // Bytes of another place of the file would be taken for the ones
+        // asked for.
+        sock.Close();
+        error = Failure("数据包格式错误!!!(Content-Range不符)");
+        SetError(-2, error);
+        Notify(task, -2, "", 0, error.c_str(), static_cast<int>(error.size()));
+        return;
+    }
     SetError(nStatus, "");
     if (strcasecmp(GetHeaderValue(headers, "Connection").c_str(), "close") == 0) sock.Close();
     Notify(task, nStatus, tag.c_str(), nTotal, answer.buffer.data() + answer.nHeadSize,
@@ -220,7 +243,7 @@ int CHttpDownFile::SendAndReceive(CPlexSock& sock, const CTask& task, const std:
     }
 
     // The head, in as many pieces as it comes in, within the buffer.
-    int nCapacity = std::min(std::max(task.nLength, 0), CWebSocket::kMaxBody) + kHeadRoom;
+    int nCapacity = std::min(std::max(task.nLength, 0), m_nMaxBody.load()) + kHeadRoom;
     std::string& buffer = pAnswer->buffer;
     buffer.assign(static_cast<std::size_t>(nCapacity), '\0');
     int nReceived = 0;
@@ -253,7 +276,7 @@ int CHttpDownFile::SendAndReceive(CPlexSock& sock, const CTask& task, const std:
         *pError = Failure("数据包格式错误!!!(Content-Length字段错误)");
         return -2;
     }
-    if (nLength > CWebSocket::kMaxBody) {
+    if (nLength > m_nMaxBody) {
         *pError = Failure("数据包过大!!!");
         return -2;
     }

@@ -23,7 +23,11 @@
 //     -2 "通信失败-->接受缓冲区溢出!!!"        the head does not fit the buffer
 //     -2 "通信失败-->数据包格式错误!!!(...)"   no (or a bad) Content-Length, or
 //                                              a bad status line
-//     -2 "通信失败-->数据包过大!!!"            a body above CWebSocket::kMaxBody
+//     -2 "通信失败-->数据包过大!!!"            a body above the largest body
+//                                              (SetMaxBody; CWebSocket::kMaxBody)
+//     -2 "通信失败-->数据包格式错误!!!(Content-Range不符)"
+//                                              a 206 answer whose range does
+//                                              not start at the task's byte
 //     -1 "通信失败-->接受失败(HeaderSize=..)"  the body was cut short
 // A failed exchange closes its connection, so a half-read answer never
 // becomes the head of the next one; an answer with "Connection: close"
@@ -45,6 +49,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "plexsock/websocket.h"
 #include "vezeveza/clibmisc/mt.h"
 #include "vezeveza/clibmisc/mt_litethread.h"
 #include "vezeveza/collection/clibstr.h"
@@ -81,6 +86,8 @@ public:
     // they do not run. Returns the task's number.
     DWORD AddTask(const char* pszHost, const char* pszPath, int nStart, int nLength);
     void Stop();
+    // The longest body a task accepts (CWebSocket::kMaxBody unless set).
+    void SetMaxBody(int nBytes) { m_nMaxBody = nBytes; }
 
     // The last failure: the code (0 when the last task succeeded; -1
     // "Startup 失败" when the socket model could not start) and its text.
@@ -133,6 +140,7 @@ private:
     std::string m_strError;
     int m_nError = 0;
     std::atomic<bool> m_bStopped{false};
+    std::atomic<int> m_nMaxBody{CWebSocket::kMaxBody};
 };
 
 // One blocking HTTP GET of the path on the server ("http://host[:port]")

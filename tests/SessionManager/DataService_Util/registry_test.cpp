@@ -25,14 +25,17 @@ TEST(UtilRegistry, RecordsThatExistKeepTheirOrderAndFlag) {
         EXPECT_EQ(pInfo->dwFlag, 1u) << pInfo->pszServiceName;
         EXPECT_NE(pInfo->pfnCreate, nullptr);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"CfgService", "DataCache"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"CfgService", "UpgradeService", "FileSecurityMagSvc", "DataCache",
+                                               "CacheUserInfo"}));
     std::vector<std::size_t> positions;
     for (const std::string& name : names)
         positions.push_back(static_cast<std::size_t>(std::find(kUtilOrder.begin(), kUtilOrder.end(), name) - kUtilOrder.begin()));
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_LT(positions.back(), kUtilOrder.size());
-    EXPECT_STREQ(UtilServiceRecords()[0]->pszClassName, "CCfgService");
-    EXPECT_STREQ(UtilServiceRecords()[1]->pszClassName, "CDataCache");
+    std::vector<std::string> classes;
+    for (const auto* pInfo : UtilServiceRecords()) classes.push_back(pInfo->pszClassName);
+    EXPECT_EQ(classes, (std::vector<std::string>{"CCfgService", "CUpgradeService", "CFileSecurityMagSvc", "CDataCache",
+                                                 "CCacheUserInfo"}));
 }
 
 TEST(UtilRegistry, WatchListAndCloudRecordsHaveFlagOne) {

@@ -193,6 +193,28 @@ TEST_F(HttpDownFileTest, NoContentLengthFailsEvenWithStatus200AndClosesTheConnec
     EXPECT_EQ(server.Accepted(), 2);
 }
 
+// Bytes from another place of the file must not pass for the range asked
+// for: a 206 whose range starts elsewhere fails, and its connection is not
+// reused.
+TEST_F(HttpDownFileTest, A206OfAnotherRangeFails) {
+    RangeServer server([&](int i, const std::string&) {
+        if (i == 0) return Reply{{Partial("bcd", 1, 10)}};
+        if (i == 1) return Reply{{"HTTP/1.1 206 Partial Content\r\nContent-Range: items 0-2/10\r\nContent-Length: 3\r\n\r\nabc"}};
+        return Reply{{Partial("abc", 0, 10)}};
+    });
+    CHttpDownFile down(&receiver_, &rs_);
+    for (int i = 0; i < 3; ++i) down.AddTask(server.Host().c_str(), "/f", 0, 3);
+    std::vector<Notice> notices = receiver_.Wait(3);
+    ASSERT_EQ(notices.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(notices[i].code, -2) << i;
+        EXPECT_EQ(notices[i].data, "通信失败-->数据包格式错误!!!(Content-Range不符)") << i;
+    }
+    EXPECT_EQ(notices[2].code, 206);
+    EXPECT_EQ(notices[2].data, "abc");
+    EXPECT_EQ(server.Accepted(), 3);
+}
+
 TEST_F(HttpDownFileTest, ConnectionCloseIsDeliveredThenTheNextTaskConnectsAgain) {
     RangeServer server([&](int, const std::string&) {
         return Reply{{Partial("abc", 0, 3, "Connection:  Close \r\n")}, 0, true};

@@ -192,6 +192,23 @@ TEST(KivSessionManager, EventListKeepsTheNewest4096) {
     EXPECT_EQ(kivtest::liveJobs(), nBase);
 }
 
+// A thread of a service's own (the upgrade downloader) may still post an
+// answer while the core exits: after Exit nothing takes the manager's list
+// any more, so the event is not kept and its job is not leaked.
+TEST(KivSessionManager, EventsPushedAfterExitAreNotKept) {
+    SessionHost host;
+    const int nBase = kivtest::liveJobs();
+    host.manager->Exit();
+    auto* pJob = new kivtest::QJob("CTAJob_InetTQL", 1, 5);
+    SessionEvent e{E_JobComplete, nullptr, pJob};
+    host.manager->PushEvent(&e);
+    pJob->Release();
+    EXPECT_EQ(kivtest::liveJobs(), nBase) << "the event's job was not kept";
+    SessionEvent out{};
+    EXPECT_FALSE(host.manager->PopEvent(&out));
+    EXPECT_EQ(out.pJob, nullptr);
+}
+
 TEST(KivSessionManager, GetBestHostWithoutARecordIsZero) {
     SessionHost host;
     int nHost = 55;
