@@ -2,15 +2,39 @@
 // and the models of the user interface (skin switches, live views, the
 // formula engine). The quote core implements it; holders do not own it.
 //
-// Each screen family adds here the operations its own screens call; tests
-// use fakes.
+// Each screen family adds here the operations its own screens call, with a
+// body that answers nothing, so an implementer overrides only what it
+// serves; tests use fakes.
 //
 // Thread-safety: main thread.
 #pragma once
 
+#include <optional>
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+class CMainCalcInterface;
+
 class KIVCoreSDKDelegateios {
 public:
     virtual ~KIVCoreSDKDelegateios() = 0;
+
+    // The object registered under the key in the core's table of live
+    // views and services; invalid (nil) when nothing is registered.
+    virtual QVariant CenterobjectForKey(const QString& key) {
+        static_cast<void>(key);
+        return {};
+    }
+    // A request by dictionary ("MSGTYPE" and its parameters); the answer,
+    // or nothing.
+    virtual std::optional<QVariantMap> GetParms(const QVariantMap& request) {
+        static_cast<void>(request);
+        return std::nullopt;
+    }
+    // The core's formula engine; null when there is none.
+    virtual CMainCalcInterface* GetTCalc() { return nullptr; }
 };
 
 inline KIVCoreSDKDelegateios::~KIVCoreSDKDelegateios() = default;

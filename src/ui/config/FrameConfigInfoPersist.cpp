@@ -1,0 +1,57 @@
+// The persisted screen state: one dictionary of named values in
+// "user/tabPersistent.plist" of the home folder, read at load and written
+// whole after each change.
+#include <QFileInfo>
+
+#include "ui/common/KivUtil.h"
+#include "ui/config/FrameConfigInfo.h"
+#include "ui/platform/AtomicFile.h"
+#include "ui/platform/PropertyList.h"
+
+namespace {
+
+QString PersistentsPath() { return KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("user/tabPersistent.plist")); }
+
+}  // namespace
+
+void FrameConfigInfo::loadtabPersistents() {
+    const QString path = PersistentsPath();
+    if (!QFileInfo::exists(path)) {
+        m_tabPersistents = QVariantMap();
+        return;
+    }
+    const auto document = kiv::platform::readPropertyListFile(path);
+    if (document && document.value().typeId() == QMetaType::QVariantMap) {
+        m_tabPersistents = document.value().toMap();
+    } else {
+        m_tabPersistents.reset();
+    }
+}
+
+QVariant FrameConfigInfo::getTabPersistents(const QString& key) const {
+    if (!m_tabPersistents) return {};
+    return m_tabPersistents->value(key);
+}
+
+void FrameConfigInfo::setTabPersistents(const QString& key, const QVariantList& value) {
+    if (key.isEmpty() || value.isEmpty()) return;
+    if (!m_tabPersistents) m_tabPersistents = QVariantMap();
+    m_tabPersistents->insert(key, value);
+}
+
+void FrameConfigInfo::flushPersistents() {
+    if (!m_tabPersistents) return;
+    const QString path = PersistentsPath();
+    kiv::platform::makeFolder(QFileInfo(path).absolutePath());
+    kiv::platform::writePropertyListFile(path, *m_tabPersistents);
+}
+
+void FrameConfigInfo::AddHistoryStock(const QString& setcode, const QString& code) {
+    const QVariantMap entry{{QStringLiteral("ZQSETCODE"), setcode}, {QStringLiteral("ZQCODE"), code}};
+    QVariantList history = getTabPersistents(kHistoryStockKey).toList();
+    history.removeAll(QVariant(entry));
+    history.prepend(entry);
+    while (history.size() > kHistoryStockMax) history.removeLast();
+    setTabPersistents(kHistoryStockKey, history);
+    flushPersistents();
+}
