@@ -173,7 +173,7 @@ bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVa
         JsonVariantReleaseAndClear(phValue);
         return false;
     }
-    const bool bArray = JsonVariantGetType(hParent) == JT_ARRAY;
+    if (JsonVariantGetType(hParent) == JT_ARRAY) return ParseElements(parser, hParent, nDepth);
     for (;;) {
         parser.SkipBlanks();
         if (!*p || *p == ']' || *p == '}') return true;
@@ -189,13 +189,8 @@ bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVa
         const char* pszKey = key.bPresent ? key.pszText : "";
         const char c = *p;
         if (!c || c == ',' || c == ']' || c == '}') {
-            JsonVariant* hMember;
-            if (bArray && key.bPresent) {
-                hMember = NewValue(hParent, "", key);
-            } else {
-                hMember = JsonVariantCreateChild(hParent, bArray ? "" : pszKey, JT_NULL);
-                CLIBVERIFY(hMember != NULL);
-            }
+            JsonVariant* hMember = JsonVariantCreateChild(hParent, pszKey, JT_NULL);
+            CLIBVERIFY(hMember != NULL);
             JsonVariantRelease(hMember);
         } else if (c == '[' || c == '{') {
             JsonVariant* hChild =
@@ -208,6 +203,38 @@ bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVa
             CJsonToken value;
             if (!JsonScanToken(p, false, parser.m_valueBlock, value)) return false;
             JsonVariantRelease(NewValue(hParent, pszKey, value));
+        }
+        if (!parser.SkipComma()) return false;
+    }
+}
+
+// The elements of an array, each kept in order whether or not commas
+// separate them. A string element is read as a key is (its end spaces go);
+// a comma with no element before it gives a null element, and a colon has
+// no place in an array.
+bool CJson::ParseElements(CParser& parser, JsonVariant* hArray, int nDepth) {
+    char*& p = parser.m_p;
+    for (;;) {
+        parser.SkipBlanks();
+        const char c = *p;
+        if (!c || c == ']' || c == '}') return true;
+        if (c == ':') return false;
+        if (c == ',') {
+            JsonVariant* hNull = JsonVariantCreateChild(hArray, "", JT_NULL);
+            CLIBVERIFY(hNull != NULL);
+            JsonVariantRelease(hNull);
+        } else if (c == '[' || c == '{') {
+            JsonVariant* hChild = JsonVariantCreateChild(hArray, "", c == '{' ? JT_OBJECT : JT_ARRAY);
+            if (!hChild) return false;
+            bool ok = parser.OpenContainer(hChild, c, nDepth + 1);
+            JsonVariantRelease(hChild);
+            if (!ok) return false;
+        } else {
+            CJsonToken element;
+            if (!JsonScanToken(p, true, parser.m_keyBlock, element)) return false;
+            parser.SkipBlanks();
+            if (*p == ':') return false;
+            JsonVariantRelease(NewValue(hArray, "", element));
         }
         if (!parser.SkipComma()) return false;
     }
