@@ -8,6 +8,7 @@
 #include "archive/unzipfile.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "zip_checks.h"
 #include "zip_fixtures.h"
 
 namespace {
@@ -140,6 +141,15 @@ TEST(UnzipToFolder, DamagedEntriesFailAndLeaveNoOutput) {
         EXPECT_EQ(Tree(dir.path()), c.kept);
         EXPECT_FALSE(fs::exists(dir.file(c.failing)));
     }
+}
+
+TEST(UnzipToFolder, AnEntryShorterThanItsHeaderFails) {
+    kivtest::TempDir source;
+    const std::string archive = source.file("short.zip");
+    kivtest::writeFile(archive, ziptest::ShortArchive());
+    kivtest::TempDir dir;
+    EXPECT_FALSE(UnzipToFolder(archive.c_str(), (dir.path() + "/").c_str()));
+    EXPECT_FALSE(fs::exists(dir.file("stored.txt")));
 }
 
 TEST(UnzipToFolder, OutputThatCannotBeWritten) {
