@@ -388,6 +388,8 @@ TEST_F(HQMaintainTest, APushReachesEveryViewOfItsSecurity) {
     EXPECT_EQ(liveJobs(), static_cast<int>(session->sent.size())) << "no copy is kept";
 }
 
+// A failed subscription job is never read as an answer, whatever its body
+// holds (an engine once left the request there).
 TEST_F(HQMaintainTest, AFailedSubscriptionSwitchesTheStateToRefresh) {
     Start();
     host.Prime("600000", 1, Quote{}, 10, -1);
@@ -398,7 +400,7 @@ TEST_F(HQMaintainTest, AFailedSubscriptionSwitchesTheStateToRefresh) {
     EXPECT_EQ(pState->GetMode(), 2);
     QJob* pJob = session->TakeSent(session->sent.size() - 1);
     std::size_t nHost = session->host.size();
-    session->Answer(pJob, "", 7, 10001, "timeout");
+    session->Answer(pJob, pJob->body, 7, 10001, "timeout");
     pJob->Release();
     EXPECT_EQ(session->host.size(), nHost) << "the subscription answer stops at the service";
     EXPECT_EQ(pState->GetMode(), 0);

@@ -170,6 +170,48 @@ TEST_F(TAEngineLink, OpenFailures) {
     }
 }
 
+// A host that accepts the link and closes it before answering the open,
+// and one that accepts and never answers it: each open fails once, with its
+// code, and nothing finishes for it a second time.
+TEST_F(TAEngineLink, AHostThatDropsOrIgnoresTheOpenFailsItOnce) {
+    CTALoopbackServer dropping;
+    CTALoopbackServer silent;
+    ASSERT_TRUE(dropping.Start());
+    ASSERT_TRUE(silent.Start());
+    dropping.SetCloseAtAccept(TRUE);
+    silent.SetSilentBeforeOpen(TRUE);
+    EngineFixture f(EngineXml("ConnectTimeOut=\"500\"", ClusterXml(100, {Host(1, dropping.GetPort())}) +
+                                                         ClusterXml(200, {Host(1, silent.GetPort())})));
+    struct Row {
+        const char* note;
+        int cluster;
+        int errCode;
+        const char* infoPart;
+    };
+    const Row rows[] = {
+        {"closed at accept", 100, TAERR_CONNECT_FAILED, "服务器关闭了连接"},
+        {"silent before the open", 200, TAERR_CONNECT_FAILED, "连接服务器超时"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        IClient* client = f.Client(row.cluster);
+        IJob* open = f.Open(client);
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(IntOf(open, "ErrType"), TAERR_TYPE_LOCAL);
+        EXPECT_EQ(IntOf(open, "ErrCode"), row.errCode);
+        EXPECT_NE(TextOf(open, "ErrInfo").find(Gbk(row.infoPart)), std::string::npos) << TextOf(open, "ErrInfo");
+        open->Release();
+        IJob* again = f.Next(500);
+        EXPECT_EQ(again, nullptr) << "something finished twice: " << (again ? ClassOf(again) : "");
+        if (again) again->Release();
+        int host = -1;
+        client->Get("HostID", &host);
+        EXPECT_EQ(host, 0);
+    }
+    EXPECT_GE(silent.GetRequestCount(TA_FUNC_OPEN), 1) << "the open was sent and read";
+    EXPECT_EQ(silent.GetOpenCount(), 0);
+}
+
 TEST_F(TAEngineLink, OpenExTellsTheServerTimeAndPresentsTheIdentity) {
     CTALoopbackOptions options;
     options.m_nTimeOffsetSeconds = 3600;
@@ -434,6 +476,9 @@ TEST_F(TAEngineLink, ADroppedLinkReportsClosedAndReopens) {
     }
     EXPECT_EQ(failed, 3);
     EXPECT_EQ(closedCount, 1);
+    IJob* twice = f.Next(300);
+    EXPECT_EQ(twice, nullptr) << "a second completion: " << (twice ? ClassOf(twice) : "");
+    if (twice) twice->Release();
     IJob* touch = f.Job(client, "CTAJob_InetTouch");
     ASSERT_TRUE(touch->Execute());
     touch->Release();
@@ -446,6 +491,41 @@ TEST_F(TAEngineLink, ADroppedLinkReportsClosedAndReopens) {
     EXPECT_EQ(IntOf(open, "ErrType"), 0) << TextOf(open, "ErrInfo");
     open->Release();
     EXPECT_EQ(server.GetOpenCount(), 2);
+}
+
+// An answer that comes after its job timed out finds no job: it completes
+// nothing a second time, and the link goes on serving.
+TEST_F(TAEngineLink, AnAnswerAfterTheTimeOutIsDropped) {
+    CTALoopbackServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetHandler(kEchoFunc, [](const CTAFrame& request) {
+        CTALoopbackReply reply;
+        reply.m_body = request.m_body;
+        const std::string body(request.m_body.begin(), request.m_body.end());
+        if (body == "late") reply.m_nDelayMs = 400;
+        return reply;
+    });
+    EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, server.GetPort())})));
+    IClient* client = f.Client(100);
+    IJob* open = f.Open(client);
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(IntOf(open, "ErrType"), 0);
+    open->Release();
+    IJob* late = RunEcho(f, client, "late", 100);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(IntOf(late, "ErrCode"), TAERR_TIMEOUT);
+    EXPECT_EQ(BodyOf(late), "") << "a failed job holds no answer and no request";
+    late->Release();
+    // The answer arrives now.
+    IJob* twice = f.Next(700);
+    EXPECT_EQ(twice, nullptr) << "a second completion: " << (twice ? ClassOf(twice) : "");
+    if (twice) twice->Release();
+    IJob* next = RunEcho(f, client, "next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(IntOf(next, "ErrType"), 0) << TextOf(next, "ErrInfo");
+    EXPECT_EQ(BodyOf(next), "next") << "not the late answer";
+    next->Release();
+    EXPECT_EQ(server.GetRequestCount(kEchoFunc), 2);
 }
 
 TEST_F(TAEngineLink, ServerErrorsAndBrokenAnswers) {
@@ -481,6 +561,7 @@ TEST_F(TAEngineLink, ServerErrorsAndBrokenAnswers) {
     EXPECT_EQ(IntOf(error, "ErrType"), TAERR_TYPE_SERVER);
     EXPECT_EQ(IntOf(error, "ErrCode"), -123);
     EXPECT_EQ(TextOf(error, "ErrInfo"), "无此功能");
+    EXPECT_EQ(BodyOf(error), "") << "a failed job holds no answer and no request";
     error->Release();
 
     IJob* job = f.Job(client, "TestEcho");

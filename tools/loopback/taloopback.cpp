@@ -142,6 +142,16 @@ void CTALoopbackServer::SetSilent(BOOL bSilent) {
     m_bSilent = bSilent;
 }
 
+void CTALoopbackServer::SetCloseAtAccept(BOOL bClose) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bCloseAtAccept = bClose;
+}
+
+void CTALoopbackServer::SetSilentBeforeOpen(BOOL bSilent) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bSilentBeforeOpen = bSilent;
+}
+
 void CTALoopbackServer::DropAll() {
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -261,6 +271,13 @@ void CTALoopbackServer::Accept() {
         const int fd = accept4(m_hListen, reinterpret_cast<sockaddr*>(&addr), &nLength,
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_bCloseAtAccept) {
+                close(fd);
+                continue;
+            }
+        }
         const int nYes = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nYes, sizeof(nYes));
         auto pConnection = std::make_unique<Connection>();
@@ -370,6 +387,7 @@ void CTALoopbackServer::HandleOpen(Connection& c, CTAFrame& frame) {
     std::string strRefusal;
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        if (m_bSilentBeforeOpen) return;
         nDelayMs = m_nOpenDelayMs;
         strRefusal = m_strOpenRefusal;
     }

@@ -87,6 +87,12 @@ public:
     void SetOpenRefusal(const std::string& strText);
     // Nothing at all is answered while set (a host gone silent).
     void SetSilent(BOOL bSilent);
+    // Links are closed as soon as they are accepted while set (a host that
+    // drops every link before the open).
+    void SetCloseAtAccept(BOOL bClose);
+    // Open requests are read and never answered while set (a host that
+    // accepts and stays silent during the open).
+    void SetSilentBeforeOpen(BOOL bSilent);
     // Closes every connection now.
     void DropAll();
     // Sends a push frame on every opened connection.
@@ -142,6 +148,8 @@ private:
     int m_nOpenDelayMs = 0;
     std::string m_strOpenRefusal;
     BOOL m_bSilent = FALSE;
+    BOOL m_bCloseAtAccept = FALSE;
+    BOOL m_bSilentBeforeOpen = FALSE;
     BOOL m_bDropAll = FALSE;
     std::vector<std::pair<WORD, std::vector<BYTE>>> m_pushes;
     CTAOpenRequest m_lastOpen;
