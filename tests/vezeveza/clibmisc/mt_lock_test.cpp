@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/check_reports.h"
 #include "vezeveza/clibmisc/mt.h"
 
 namespace {
@@ -49,10 +50,21 @@ TEST(CAutoLock, HoldsTheSectionForItsScope) {
     EXPECT_TRUE(freeForOthers(cs.get()));
 }
 
+// Null is no mistake: it is not reported, holds nothing, and taking it
+// leaves the section held before.
 TEST(CAutoLock, NullHoldsNothing) {
-    CAutoLock lock(nullptr);
-    lock.Unlock();
-    lock.Lock(nullptr);
+    kivtest::CheckReports reports;
+    CriticalSection cs;
+    {
+        CAutoLock lock(nullptr);
+        lock.Unlock();
+        lock.Lock(cs.get());
+        EXPECT_FALSE(freeForOthers(cs.get()));
+        lock.Lock(nullptr);
+        EXPECT_TRUE(freeForOthers(cs.get())) << "the section held before is left";
+    }
+    EXPECT_TRUE(freeForOthers(cs.get()));
+    EXPECT_TRUE(reports.empty()) << reports.text();
 }
 
 TEST(CAutoLock, UnlockLeavesEarlyAndOnlyOnce) {
@@ -94,9 +106,21 @@ TEST(CAutoLock, LockingAnotherSectionLeavesTheFirst) {
 }
 
 TEST(CAutoLock, AnImpossibleSectionIsReportedAndNotEntered) {
+    kivtest::CheckReports reports;
     auto* bogus = reinterpret_cast<CRITICAL_SECTION*>(static_cast<std::uintptr_t>(0x40));
-    CAutoLock lock(bogus);  // entering it would fault
-    lock.Unlock();
+    CriticalSection cs;
+    {
+        CAutoLock lock(cs.get());
+        lock.Lock(bogus);  // entering it would fault
+        EXPECT_TRUE(freeForOthers(cs.get())) << "the section held before is left";
+        lock.Unlock();
+    }
+    const char* cond = "(HIDWORD((DWORD_PTR)m_pLock)|HIWORD((DWORD_PTR)m_pLock))!=0";
+    EXPECT_EQ(reports.count(cond), 1) << reports.text();
+    ASSERT_EQ(reports.all().size(), 1u) << reports.text();
+    EXPECT_EQ(reports.all()[0].file, "vezeveza/clibmisc/mt.cpp");
+    CAutoLock constructed(bogus);
+    EXPECT_EQ(reports.count(cond), 2) << "the constructor reports it too";
 }
 
 TEST(CParallelLock, SecondEnterWaitsAndFourthIsTurnedAway) {
