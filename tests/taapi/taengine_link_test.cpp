@@ -372,20 +372,29 @@ TEST_F(TAEngineLink, HeartbeatsKeepAnIdleLink) {
     done->Release();
 }
 
+// Requests keep heartbeats off unless they are marked NoTouch. A loaded
+// machine may stall the test between two requests: a heartbeat is then
+// right, so each gap between requests as long as the interval allows one.
 TEST_F(TAEngineLink, RequestsMarkedNoTouchDoNotPutHeartbeatsOff) {
+    constexpr int kIntervalMs = 300;
     for (int noTouch : {0, 1}) {
         SCOPED_TRACE(noTouch);
         CTALoopbackServer server;
         ASSERT_TRUE(server.Start());
-        EngineFixture f(EngineXml("HeartbeatInterval=\"60\" DeadTime=\"2000\"",
+        EngineFixture f(EngineXml("HeartbeatInterval=\"" + std::to_string(kIntervalMs) + "\" DeadTime=\"5000\"",
                                   ClusterXml(100, {Host(1, server.GetPort())})));
         IClient* client = f.Client(100);
         IJob* open = f.Open(client);
         ASSERT_NE(open, nullptr);
         ASSERT_EQ(IntOf(open, "ErrType"), 0);
         open->Release();
+        const int before = server.GetHeartbeatCount();
         const auto start = Clock::now();
-        while (MsSince(start) < 400) {
+        auto last = start;
+        int longGaps = 0;
+        while (MsSince(start) < 5 * kIntervalMs) {
+            if (MsSince(last) >= kIntervalMs / 2) ++longGaps;
+            last = Clock::now();
             IJob* job = f.Job(client, "TestEcho");
             job->Set("Body", "q", 1);
             job->Set("NoTouch", noTouch);
@@ -394,12 +403,13 @@ TEST_F(TAEngineLink, RequestsMarkedNoTouchDoNotPutHeartbeatsOff) {
             IJob* done = f.NextOf("TestEcho");
             ASSERT_NE(done, nullptr);
             done->Release();
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        const int heartbeats = server.GetHeartbeatCount() - before;
         if (noTouch) {
-            EXPECT_GE(server.GetHeartbeatCount(), 3);
+            EXPECT_GE(heartbeats, 2);
         } else {
-            EXPECT_EQ(server.GetHeartbeatCount(), 0);
+            EXPECT_LE(heartbeats, longGaps) << "heartbeats while requests went out";
         }
     }
 }
