@@ -73,3 +73,78 @@ function(kiv_bench name)
   add_executable(${name}_bench ${sources})
   target_link_libraries(${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
 endfunction()
+
+# kiv_ui_test(<name> [DEPS <targets>...])
+# A test program of the user interface: like kiv_test, with the UI test
+# main (an offscreen QApplication in a temporary HOME with its own XDG
+# folders, and a check that the pinned CJK font is installed) in place of
+# gtest_main. CTest runs it on the offscreen platform.
+function(kiv_ui_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  kiv_exclude_nested(sources)
+  set(target ${name}_tests)
+  add_executable(${target} ${sources})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} kiv_ui_test_support GTest::gmock GTest::gtest)
+  target_compile_definitions(${target} PRIVATE
+    KIV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  kiv_qt_leak_suppressions(${target})
+  if(KIV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# kiv_qt_leak_suppressions(<target>)
+# Compiles the leak-checker suppressions of cmake/qt-lsan.supp into a
+# program that runs Qt, so every run of it (CTest, test discovery, by hand)
+# ignores the leaks listed there, which are Qt's and fontconfig's, not ours.
+function(kiv_qt_leak_suppressions target)
+  if(NOT KIV_SANITIZE)
+    return()
+  endif()
+  set(generated ${PROJECT_BINARY_DIR}/generated/qt_lsan_suppressions.cpp)
+  file(READ ${PROJECT_SOURCE_DIR}/cmake/qt-lsan.supp KIV_LSAN_SUPPRESSIONS)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/qt_lsan_suppressions.cpp.in ${generated} @ONLY)
+  target_sources(${target} PRIVATE ${generated})
+endfunction()
+
+# kiv_pack_home()
+# Packs everything under home/ into the zip archive "home" (names start with
+# "home/"), at ${KIV_HOME_ARCHIVE}, rebuilt when a file there changes. The
+# entries carry a fixed time, so the same tree always packs the same bytes.
+function(kiv_pack_home)
+  set(archive ${PROJECT_BINARY_DIR}/resources/home)
+  set(KIV_HOME_ARCHIVE ${archive} CACHE INTERNAL "The packed home archive")
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/home/*)
+  set(names)
+  foreach(file ${files})
+    file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${file})
+    list(APPEND names ${name})
+  endforeach()
+  list(SORT names)
+  add_custom_command(OUTPUT ${archive}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/resources
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${archive}
+    COMMAND ${CMAKE_COMMAND} -E tar cf ${archive} --format=zip "--mtime=2000-01-01 00:00:00 UTC" -- ${names}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    DEPENDS ${files}
+    COMMENT "Packing the home archive"
+    VERBATIM)
+  add_custom_target(home_archive ALL DEPENDS ${archive})
+endfunction()
+
+# kiv_home_archive_beside(<target>)
+# Puts the home archive beside the program <target>, where the program
+# looks for its resources.
+function(kiv_home_archive_beside target)
+  add_dependencies(${target} home_archive)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KIV_HOME_ARCHIVE} $<TARGET_FILE_DIR:${target}>/home
+    VERBATIM)
+endfunction()

@@ -22,6 +22,7 @@
 #include "SessionManager/AppCore.h"
 #include "SessionManager/DataCache.h"
 #include "SessionManager/datacache/CppSQLite3.h"
+#include "SessionManager/fakes.h"
 #include "security/md5.h"
 #include "taapi/taapi.h"
 #include "vezeveza/datetime.h"
@@ -78,7 +79,7 @@ private:
 };
 
 // A session that runs its hooks and keeps what it would send.
-class Session : public kiv::mobile::ISession {
+class Session : public kivtest::NeutralSession {
 public:
     ~Session() override {
         for (kiv::taapi::IJob* pJob : m_sent) pJob->Release();
@@ -129,7 +130,7 @@ private:
     std::vector<kiv::taapi::IJob*> m_sent;
 };
 
-class Manager : public kiv::mobile::ISessionManager {
+class Manager : public kivtest::NeutralSessionManager {
 public:
     ~Manager() override {
         for (auto& [name, s] : m_sessions) s->Release();

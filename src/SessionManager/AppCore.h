@@ -112,6 +112,8 @@ public:
     kiv::mobile::IMBClient* GetCurClient() override;
     DWORD AddTimer(int nIntervalSeconds, kiv::mobile::IMBTimer* pTimer, bool bHostTicked) override;
     int KillTimer(DWORD dwTimerID) override;
+    // The timers of both tables registered for the object.
+    int CountTimers(kiv::mobile::IMBTimer* pTimer);
     kiv::mobile::ISessionManager* GetSessionManager() override { return m_pISessionMag; }
     kiv::mobile::IDataModel* GetDataModel() override;
     void SetNetStatus(int nNetType) override;

@@ -36,6 +36,22 @@ void CDataServiceBase::BindClient(IMBClient* pClient) {
     if (pOldClient) pOldClient->Release();
 }
 
+int CDataServiceBase::MoveHookToClient(IMBClient* pClient) {
+    if (pClient == m_pIMBClient) return 0;
+    if (m_pISession) m_pISession->RemoveEventHook(this);
+    if (!pClient) {
+        BindClient(nullptr);
+        return 0;
+    }
+    // The extra reference keeps the new client alive while the old one
+    // (which may be the last holder) is released.
+    pClient->AddRef();
+    pClient->AddEventHook(this);
+    BindClient(pClient);
+    pClient->Release();
+    return 0;
+}
+
 int CDataServiceBase::SetOpt(const char* pszKey, ...) {
     FWLOG(XLOG_INFO, "服务[%s]设置[Key=%s]", m_szServiceName, Safe(pszKey));
     va_list args;
@@ -60,6 +76,14 @@ int CDataServiceBase::GetSerialNo() {
 }
 
 int CDataServiceBase::Request(std::int64_t, const char*, ...) { return 0; }
+
+int CRunDataService::Request(std::int64_t nReqNo, const char* pszParam, ...) {
+    va_list args;
+    va_start(args, pszParam);
+    int nLength = va_arg(args, int);
+    va_end(args);
+    return Run(static_cast<std::uint64_t>(nReqNo), pszParam, nLength);
+}
 
 int CDataServiceBase::GetOptV(const char* pszKey, va_list) {
     FWLOG(XLOG_WARN, "不支持Key-->%s(%s)", Safe(pszKey), m_szServiceName);

@@ -55,6 +55,11 @@ public:
     int SetOpt(const char* pszKey, ...) override;
     int GetOpt(const char* pszKey, ...) override;
     int GetSerialNo() override;
+    // The name the services' own code uses for GetSerialNo: request and
+    // task ids.
+    int NextSerial() { return GetSerialNo(); }
+    // The host's request; the base does nothing -> 0. Services whose work
+    // starts from a caller derive from CRunDataService below.
     int Request(std::int64_t nReqNo, const char* pszParam, ...) override;
 
     virtual int GetOptV(const char* pszKey, va_list args);
@@ -92,6 +97,10 @@ public:
 protected:
     // Makes the client (may be null) and its session the service's.
     void BindClient(kiv::mobile::IMBClient* pClient);
+    // "SetCurClient" of a service hooked into its own client's session: the
+    // hook leaves the current session, joins the new client's, and the
+    // client is bound (null: none) -> 0.
+    int MoveHookToClient(kiv::mobile::IMBClient* pClient);
 
     kiv::mobile::IMBClient* m_pIMBClient = nullptr;  // one reference held
     kiv::mobile::IAppCore* m_pIAppCore;
@@ -109,3 +118,21 @@ protected:
     // Local answers as IX data sets (true) or as JSON text.
     bool m_bAnsIX = true;
 };
+
+// A service whose work starts from a caller: the operation is Run (caller
+// data, text, length), and the host's Request (request number, text, int
+// length) calls it with the request number as the caller data. The caller
+// data lives in m_nReqNo, which the service's local answers carry.
+class CRunDataService : public CDataServiceBase {
+public:
+    using CDataServiceBase::CDataServiceBase;
+
+    int Request(std::int64_t nReqNo, const char* pszParam, ...) final;
+    virtual int Run(std::uint64_t dwData, const char* pszParam, int nLength) = 0;
+};
+
+// The creator of a registry record: a new T for the client and the core.
+template <class T>
+kiv::mobile::IDataService* CreateDataService(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore) {
+    return new T(pClient, pCore);
+}

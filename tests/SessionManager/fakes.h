@@ -99,7 +99,47 @@ public:
     std::string configXml;
 };
 
-class FakeSession : public kiv::mobile::ISession {
+// The session operations the application-core fakes do not script, each
+// answering as a session with nothing to do would: no job, no event, no
+// state change.
+class NeutralSession : public kiv::mobile::ISession {
+public:
+    BOOL Init(kiv::mobile::IMsgNotify*, DWORD, const char*) override { return TRUE; }
+    int Exit(BOOL) override { return 0; }
+    int Connect() override { return 0; }
+    int ReConnect() override { return 0; }
+    int CommitLoginSuccess() override { return 0; }
+    int AbortLoginOperator() override { return 0; }
+    int ExitStart() override { return 0; }
+    int ExitComplete() override { return 0; }
+    int GetState() override { return kiv::mobile::SS_Idle; }
+    kiv::taapi::IJob* CreateSyncJob(const char*, std::int64_t, int) override { return nullptr; }
+    kiv::mobile::ISessionManager* GetSessionManager() override { return nullptr; }
+    kiv::taapi::IEngine* GetEngine() override { return nullptr; }
+    kiv::taapi::IClient* GetClient() override { return nullptr; }
+    int RemoveAllEventHooks() override { return 0; }
+    BOOL PopEvent(kiv::mobile::SessionEvent*) override { return FALSE; }
+    void GetEthernetIp(char* pszBuffer, int nSize) override {
+        if (pszBuffer && nSize > 0) pszBuffer[0] = '\0';
+    }
+    void GetInternetIp(char* pszBuffer, int nSize) override { GetEthernetIp(pszBuffer, nSize); }
+    BOOL HasLogined() override { return FALSE; }
+    BOOL HasConnected() override { return FALSE; }
+    BOOL IsClosed() override { return FALSE; }
+};
+
+// The same for the session manager's operations.
+class NeutralSessionManager : public kiv::mobile::ISessionManager {
+public:
+    void DetachSession(kiv::mobile::ISession*) override {}
+    kiv::mobile::ISession* FindSessionByClient(kiv::taapi::IClient*) override { return nullptr; }
+    BOOL PopEvent(kiv::mobile::SessionEvent*) override { return FALSE; }
+    void PushEvent(kiv::mobile::SessionEvent*) override {}
+    kiv::taapi::IJobQueue* GetJobQueue() override { return nullptr; }
+    kiv::taapi::IJobQueue* GetSyncJobQueue() override { return nullptr; }
+};
+
+class FakeSession : public NeutralSession {
 public:
     explicit FakeSession(const char* pszName) : sessionName(pszName) {}
     ~FakeSession() override {
@@ -225,7 +265,7 @@ inline FakeManagerState& managerState() {
     return s;
 }
 
-class FakeSessionManager : public kiv::mobile::ISessionManager {
+class FakeSessionManager : public NeutralSessionManager {
 public:
     FakeSessionManager() { managerState().manager = this; }
     ~FakeSessionManager() override {

@@ -148,7 +148,7 @@ struct HostEvent {
     bool hasDataString;
 };
 
-class QSession : public kiv::mobile::ISession {
+class QSession : public NeutralSession {
 public:
     explicit QSession(const char* pszName) : sessionName(pszName) {}
     ~QSession() override {
@@ -259,7 +259,7 @@ public:
     int taken = 0, created = 0;
 };
 
-class QSessionManager : public kiv::mobile::ISessionManager {
+class QSessionManager : public NeutralSessionManager {
 public:
     ~QSessionManager() override {
         for (auto& [name, s] : sessions) s->Release();

@@ -97,6 +97,21 @@ void CTALoopbackJobs::OnRaw(int nCmdNo, RawHandler handler) {
     m_raw[nCmdNo] = std::move(handler);
 }
 
+void CTALoopbackJobs::OnOtherTql(TqlHandler handler) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_otherTql = std::move(handler);
+}
+
+void CTALoopbackJobs::OnOtherRedirect(RedirectHandler handler) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_otherRedirect = std::move(handler);
+}
+
+void CTALoopbackJobs::OnOtherRaw(RawHandler handler) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_otherRaw = std::move(handler);
+}
+
 void CTALoopbackJobs::SetVersion(const std::string& strName, const std::string& strVersion) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_strVersionName = strName;
@@ -174,7 +189,7 @@ CTALoopbackReply CTALoopbackJobs::Tql(const CTAFrame& frame) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         const auto it = m_tql.find(request.m_strName);
-        if (it != m_tql.end()) handler = it->second;
+        handler = it != m_tql.end() ? it->second : m_otherTql;
     }
     return handler ? handler(request) : Answer(request.m_strBody);
 }
@@ -186,7 +201,7 @@ CTALoopbackReply CTALoopbackJobs::Redirect(const CTAFrame& frame) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         const auto it = m_redirect.find(request.m_nReqNo);
-        if (it != m_redirect.end()) handler = it->second;
+        handler = it != m_redirect.end() ? it->second : m_otherRedirect;
     }
     return handler ? handler(request) : Answer(request.m_strBody);
 }
@@ -198,7 +213,7 @@ CTALoopbackReply CTALoopbackJobs::Raw(const CTAFrame& frame) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         const auto it = m_raw.find(request.m_nCmdNo);
-        if (it != m_raw.end()) handler = it->second;
+        handler = it != m_raw.end() ? it->second : m_otherRaw;
     }
     return handler ? handler(request) : Answer(request.m_strBody);
 }

@@ -38,6 +38,11 @@ public:
     void OnTql(const std::string& strName, TqlHandler handler);
     void OnRedirect(int nReqNo, RedirectHandler handler);
     void OnRaw(int nCmdNo, RawHandler handler);
+    // Requests without a handler of their own go to these instead of being
+    // echoed.
+    void OnOtherTql(TqlHandler handler);
+    void OnOtherRedirect(RedirectHandler handler);
+    void OnOtherRaw(RawHandler handler);
     void SetVersion(const std::string& strName, const std::string& strVersion);
 
     // After nAnswered more requests of the function are handled as usual,
@@ -97,6 +102,9 @@ private:
     std::map<std::string, TqlHandler> m_tql;
     std::map<int, RedirectHandler> m_redirect;
     std::map<int, RawHandler> m_raw;
+    TqlHandler m_otherTql;
+    RedirectHandler m_otherRedirect;
+    RawHandler m_otherRaw;
     std::string m_strVersionName = "loopback";
     std::string m_strVersion = "1.0.0";
     std::map<WORD, Fault> m_faults;

@@ -30,6 +30,9 @@ std::int64_t NowMs() {
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK); }
 
+// The connection whose frame the server thread is handling.
+thread_local std::uint64_t t_nCurrentConnection = 0;
+
 }  // namespace
 
 struct CTALoopbackServer::KeyPair {
@@ -122,6 +125,11 @@ void CTALoopbackServer::SetHandler(WORD wFuncNo, Handler handler) {
     m_handlers[wFuncNo] = std::move(handler);
 }
 
+void CTALoopbackServer::SetFallbackHandler(Handler handler) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_fallback = std::move(handler);
+}
+
 void CTALoopbackServer::SetAddressEcho(WORD wFuncNo) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_wAddressEcho = wFuncNo;
@@ -152,6 +160,13 @@ void CTALoopbackServer::SetSilentBeforeOpen(BOOL bSilent) {
     m_bSilentBeforeOpen = bSilent;
 }
 
+void CTALoopbackServer::SetCloseListener(std::function<void(std::uint64_t)> listener) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_closeListener = std::move(listener);
+}
+
+std::uint64_t CTALoopbackServer::CurrentConnection() { return t_nCurrentConnection; }
+
 void CTALoopbackServer::DropAll() {
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -161,11 +176,25 @@ void CTALoopbackServer::DropAll() {
 }
 
 void CTALoopbackServer::Push(WORD wFuncNo, const std::vector<BYTE>& body) {
+    PushTo(0, wFuncNo, body);
+}
+
+void CTALoopbackServer::PushTo(std::uint64_t nConnection, WORD wFuncNo, const std::vector<BYTE>& body) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        m_pushes.emplace_back(wFuncNo, body);
+        m_pushes.push_back(PendingPush{nConnection, wFuncNo, body});
     }
     Wake();
+}
+
+void CTALoopbackServer::SendPush(Connection& c, WORD wFuncNo, const std::vector<BYTE>& body) {
+    if (!c.m_bOpened) return;
+    CTAFrame frame;
+    frame.m_nKind = TA_FRAME_PUSH;
+    frame.m_wFuncNo = wFuncNo;
+    frame.m_body = body;
+    std::vector<BYTE> bytes;
+    if (c.m_pCodec->Encode(frame, bytes, nullptr)) SendAfter(c, 0, std::move(bytes), FALSE);
 }
 
 int CTALoopbackServer::GetConnectionCount() const {
@@ -211,7 +240,7 @@ void CTALoopbackServer::Run() {
             }
         }
         BOOL bDrop = FALSE;
-        std::vector<std::pair<WORD, std::vector<BYTE>>> pushes;
+        std::vector<PendingPush> pushes;
         {
             std::lock_guard<std::mutex> lock(m_lock);
             bDrop = m_bDropAll;
@@ -225,17 +254,13 @@ void CTALoopbackServer::Run() {
             m_delayed.clear();
             continue;
         }
-        for (auto& push : pushes) {
-            for (auto& entry : m_connections) {
-                Connection& c = *entry.second;
-                if (!c.m_bOpened) continue;
-                CTAFrame frame;
-                frame.m_nKind = TA_FRAME_PUSH;
-                frame.m_wFuncNo = push.first;
-                frame.m_body = push.second;
-                std::vector<BYTE> bytes;
-                if (c.m_pCodec->Encode(frame, bytes, nullptr)) SendAfter(c, 0, std::move(bytes), FALSE);
+        for (const PendingPush& push : pushes) {
+            if (push.m_nConnection != 0) {
+                const auto it = m_connections.find(push.m_nConnection);
+                if (it != m_connections.end()) SendPush(*it->second, push.m_wFuncNo, push.m_body);
+                continue;
             }
+            for (auto& entry : m_connections) SendPush(*entry.second, push.m_wFuncNo, push.m_body);
         }
         if (fds[1].revents & POLLIN) Accept();
         for (size_t i = 2; i < fds.size(); ++i) {
@@ -271,12 +296,14 @@ void CTALoopbackServer::Accept() {
         const int fd = accept4(m_hListen, reinterpret_cast<sockaddr*>(&addr), &nLength,
                                SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
+        BOOL bCloseAtAccept = FALSE;
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            if (m_bCloseAtAccept) {
-                close(fd);
-                continue;
-            }
+            bCloseAtAccept = m_bCloseAtAccept;
+        }
+        if (bCloseAtAccept) {
+            close(fd);
+            continue;
         }
         const int nYes = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nYes, sizeof(nYes));
@@ -297,8 +324,13 @@ void CTALoopbackServer::CloseConnection(std::uint64_t nID) {
     if (it == m_connections.end()) return;
     close(it->second->m_fd);
     m_connections.erase(it);
-    std::lock_guard<std::mutex> lock(m_lock);
-    --m_nConnectionCount;
+    std::function<void(std::uint64_t)> listener;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        --m_nConnectionCount;
+        listener = m_closeListener;
+    }
+    if (listener) listener(nID);
 }
 
 BOOL CTALoopbackServer::ReadFrom(Connection& c) {
@@ -331,7 +363,9 @@ BOOL CTALoopbackServer::ReadFrom(Connection& c) {
         const int nResult = c.m_pReader->Next(frame);
         if (nResult == TAPKT_ERROR) return FALSE;
         if (nResult == TAPKT_NEED_MORE) return TRUE;
+        t_nCurrentConnection = nID;
         Handle(c, frame);
+        t_nCurrentConnection = 0;
         if (m_connections.find(nID) == m_connections.end()) return TRUE;
     }
 }
@@ -343,13 +377,21 @@ void CTALoopbackServer::Handle(Connection& c, CTAFrame& frame) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         ++m_requestCounts[frame.m_wFuncNo];
-        bSilent = m_bSilent;
+        bSilent = m_bSilent || (m_bSilentBeforeOpen && !c.m_bOpened);
         bAddress = m_wAddressEcho != 0 && frame.m_wFuncNo == m_wAddressEcho;
         const auto it = m_handlers.find(frame.m_wFuncNo);
-        if (it != m_handlers.end()) handler = it->second;
+        handler = it != m_handlers.end() ? it->second : bAddress ? Handler() : m_fallback;
     }
     if (bSilent) return;
     CTALoopbackReply reply;
+    if (m_options.m_bRequireOpen && !c.m_bOpened && frame.m_wFuncNo != TA_FUNC_OPEN && !bAddress) {
+        reply.m_kind = CTALoopbackReply::kError;
+        reply.m_nErrCode = 4;
+        reply.m_strErrText = TAText("连接未打开");
+        Reply(c, frame, reply);
+        c.m_bCloseWhenFlushed = TRUE;
+        return;
+    }
     switch (frame.m_wFuncNo) {
     case TA_FUNC_OPEN:
         HandleOpen(c, frame);
@@ -361,10 +403,15 @@ void CTALoopbackServer::Handle(Connection& c, CTAFrame& frame) {
         ++m_nHeartbeats;
         break;
     case TA_FUNC_TIME: {
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        const std::int64_t nMs = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-        reply.m_body = TABuildTimeAnswer(nMs / 1000 + m_options.m_nTimeOffsetSeconds,
-                                         static_cast<WORD>(nMs % 1000));
+        std::int64_t nMs = 0;
+        if (m_options.m_timeSource) {
+            nMs = m_options.m_timeSource();
+        } else {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            nMs = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() +
+                  m_options.m_nTimeOffsetSeconds * 1000;
+        }
+        reply.m_body = TABuildTimeAnswer(nMs / 1000, static_cast<WORD>(nMs % 1000));
         break;
     }
     case TA_FUNC_TOUCH:
@@ -387,7 +434,6 @@ void CTALoopbackServer::HandleOpen(Connection& c, CTAFrame& frame) {
     std::string strRefusal;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_bSilentBeforeOpen) return;
         nDelayMs = m_nOpenDelayMs;
         strRefusal = m_strOpenRefusal;
     }

@@ -9,6 +9,10 @@
 // One thread serves every connection with poll(); replies with a delay wait
 // in a timed list, so a slow answer holds up nothing else.
 //
+// With m_bRequireOpen a link must open before anything else: any other
+// frame on a link that has not opened gets an error answer and the link is
+// closed (the address query excepted, which is asked without an open).
+//
 // Thread-safety: every operation may be called from any thread while the
 // server runs; handlers run on the server's thread and must not call Stop.
 #pragma once
@@ -35,6 +39,12 @@ struct CTALoopbackOptions {
     DWORD m_dwMaxBody = 8u << 20;
     std::string m_strServerName = "loopback";
     std::int64_t m_nTimeOffsetSeconds = 0;  // the server's clock is now + this
+    // The server's clock in milliseconds since 1970 (the time answer); the
+    // system clock plus the offset above when empty.
+    std::function<std::int64_t()> m_timeSource;
+    // Frames other than the open on a link that has not opened are refused
+    // and the link closed.
+    BOOL m_bRequireOpen = FALSE;
 };
 
 // What to do with one request.
@@ -78,6 +88,9 @@ public:
 
     // Application frames of that function number go to the handler.
     void SetHandler(WORD wFuncNo, Handler handler);
+    // Application frames of function numbers without a handler go to this
+    // one instead of being echoed.
+    void SetFallbackHandler(Handler handler);
     // Requests of that function number are answered with the client's
     // address as the server sees it, as text (the TC address query).
     void SetAddressEcho(WORD wFuncNo);
@@ -87,16 +100,23 @@ public:
     void SetOpenRefusal(const std::string& strText);
     // Nothing at all is answered while set (a host gone silent).
     void SetSilent(BOOL bSilent);
-    // Links are closed as soon as they are accepted while set (a host that
-    // drops every link before the open).
+    // While set, a connection is closed as soon as it is accepted.
     void SetCloseAtAccept(BOOL bClose);
-    // Open requests are read and never answered while set (a host that
-    // accepts and stays silent during the open).
+    // While set, links that have not opened get no answer at all: the open
+    // is never answered (a host that accepts and stays silent).
     void SetSilentBeforeOpen(BOOL bSilent);
     // Closes every connection now.
     void DropAll();
     // Sends a push frame on every opened connection.
     void Push(WORD wFuncNo, const std::vector<BYTE>& body);
+    // Sends a push frame on one connection, if it is still open.
+    void PushTo(std::uint64_t nConnection, WORD wFuncNo, const std::vector<BYTE>& body);
+    // The connection whose frame a handler is answering (0 outside a
+    // handler); valid on the server's thread only.
+    static std::uint64_t CurrentConnection();
+    // Called on the server's thread with the id of each connection that
+    // ends, whatever ended it.
+    void SetCloseListener(std::function<void(std::uint64_t nConnection)> listener);
 
     int GetConnectionCount() const;
     int GetOpenCount() const { return m_nOpens.load(); }
@@ -120,6 +140,7 @@ private:
     void Handle(Connection& c, CTAFrame& frame);
     void HandleOpen(Connection& c, CTAFrame& frame);
     void HandleKey(Connection& c, CTAFrame& frame);
+    void SendPush(Connection& c, WORD wFuncNo, const std::vector<BYTE>& body);
     void Reply(Connection& c, const CTAFrame& request, const CTALoopbackReply& reply);
     void SendAfter(Connection& c, int nDelayMs, std::vector<BYTE> bytes, BOOL bClose);
     void FlushDelayed();
@@ -143,6 +164,7 @@ private:
     mutable std::mutex m_lock;  // everything below
     int m_nConnectionCount = 0;
     std::map<WORD, Handler> m_handlers;
+    Handler m_fallback;
     WORD m_wAddressEcho = 0;
     std::map<WORD, int> m_requestCounts;
     int m_nOpenDelayMs = 0;
@@ -151,7 +173,13 @@ private:
     BOOL m_bCloseAtAccept = FALSE;
     BOOL m_bSilentBeforeOpen = FALSE;
     BOOL m_bDropAll = FALSE;
-    std::vector<std::pair<WORD, std::vector<BYTE>>> m_pushes;
+    struct PendingPush {
+        std::uint64_t m_nConnection;  // 0: every opened connection
+        WORD m_wFuncNo;
+        std::vector<BYTE> m_body;
+    };
+    std::vector<PendingPush> m_pushes;
+    std::function<void(std::uint64_t)> m_closeListener;
     CTAOpenRequest m_lastOpen;
     std::atomic<int> m_nOpens{0};
     std::atomic<int> m_nHeartbeats{0};

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -182,6 +183,24 @@ private:
     BOOL ok_ = FALSE;
 };
 
+// The record of a function call answered by a desk.
+std::vector<BYTE> DeskAnswer(ITcLoopbackDesk& desk, WORD wFunc, Request& r) {
+    const WORD wAnswer = static_cast<WORD>(wFunc + 1);
+    if (!r.ok()) return IXAnswer(wAnswer, {120}, {}, -1, "请求格式错误");
+    const std::string strAccount = r.Get(120).empty() ? r.Get(800) : r.Get(120);
+    ITcLoopbackDesk::Account account;
+    if (!desk.CheckLogin(strAccount, r.Get(134, TRUE), std::string(), &account)) {
+        return IXAnswer(wAnswer, {120}, {}, -11, "账号或密码错误");
+    }
+    CTcLoopbackResult result;
+    const auto field = [&r](WORD wFieldID) { return r.Get(wFieldID); };
+    if (!desk.Call(wFunc, account.m_strAccount, field, &result)) {
+        return IXAnswer(wAnswer, {120}, {}, -2, "不支持的功能");
+    }
+    if (result.m_fields.empty()) result.m_fields.push_back(120);
+    return IXAnswer(wAnswer, result.m_fields, result.m_rows, result.m_nReturn, result.m_strMessage, result.m_nTotal);
+}
+
 }  // namespace
 
 struct CTcLoopbackServer::Connection {
@@ -196,6 +215,11 @@ struct CTcLoopbackServer::Connection {
 
 CTcLoopbackServer::CTcLoopbackServer(const CTcLoopbackOptions& options) : m_options(options) {
     BuildDictionary();
+    if (!options.m_publicKey.empty() && !options.m_privateKey.empty()) {
+        m_publicKey = options.m_publicKey;
+        m_privateKey = options.m_privateKey;
+        return;
+    }
     BYTE pub[1024];
     BYTE priv[3072];
     int nPub = 0;
@@ -213,7 +237,18 @@ CTcLoopbackServer::~CTcLoopbackServer() {
 void CTcLoopbackServer::BuildDictionary() {
     CIXDict dict(1, 0);
     std::vector<IXFIELDINFO> infos;
-    for (const FieldSpec& spec : kFields) {
+    std::vector<FieldSpec> fields(std::begin(kFields), std::end(kFields));
+    std::vector<std::pair<WORD, std::vector<WORD>>> structs = kStructs;
+    if (m_options.m_pDesk) {
+        for (const auto& width : m_options.m_pDesk->FieldWidths()) fields.push_back(FieldSpec{width.first, width.second});
+        for (const CTcLoopbackStruct& st : m_options.m_pDesk->Structs()) {
+            structs.erase(std::remove_if(structs.begin(), structs.end(),
+                                         [&](const auto& entry) { return entry.first == st.m_wFunc; }),
+                          structs.end());
+            structs.emplace_back(st.m_wFunc, st.m_fields);
+        }
+    }
+    for (const FieldSpec& spec : fields) {
         bool seen = false;
         for (const IXFIELDINFO& info : infos) seen = seen || info.wFieldID == spec.id;
         if (seen) continue;
@@ -225,7 +260,7 @@ void CTcLoopbackServer::BuildDictionary() {
         infos.push_back(info);
     }
     dict.RegisterFieldInfos(infos.data(), static_cast<int>(infos.size()), FALSE);
-    for (const auto& entry : kStructs) {
+    for (const auto& entry : structs) {
         dict.RegisterStruct(entry.first, entry.second.data(), static_cast<int>(entry.second.size()), FALSE);
     }
     std::vector<BYTE> out(65536);
@@ -390,6 +425,25 @@ void CTcLoopbackServer::Serve(std::shared_ptr<Connection> connection) {
 
 BOOL CTcLoopbackServer::AnswerPacket(const std::vector<BYTE>& request, std::vector<BYTE>* pAnswer) {
     return AnswerPacket(request, pAnswer, nullptr);
+}
+
+BOOL CTcLoopbackServer::AnswerFrame(WORD wFuncID, DWORD dwTransId, const std::vector<BYTE>& option,
+                                    const std::vector<BYTE>& body, WORD* pwAnswerFunc,
+                                    std::vector<BYTE>* pAnswerBody) {
+    if (option.size() > 0xFF || body.size() > 0xFFFF) return FALSE;
+    std::vector<BYTE> packet(TC_REQ_HEADER_SIZE, 0);
+    TcPutDword(&packet[1], dwTransId);
+    packet[5] = static_cast<BYTE>(option.size());
+    TcPutWord(&packet[6], static_cast<WORD>(body.size()));
+    TcPutWord(&packet[8], static_cast<WORD>(body.size()));
+    TcPutWord(&packet[10], wFuncID);
+    packet.insert(packet.end(), option.begin(), option.end());
+    packet.insert(packet.end(), body.begin(), body.end());
+    std::vector<BYTE> answer;
+    if (!AnswerPacket(packet, &answer, nullptr) || answer.size() < TC_ANS_HEADER_SIZE) return FALSE;
+    *pwAnswerFunc = TcGetWord(&answer[10]);
+    pAnswerBody->assign(answer.begin() + TC_ANS_HEADER_SIZE, answer.end());
+    return TRUE;
 }
 
 BOOL CTcLoopbackServer::AnswerPacket(const std::vector<BYTE>& request, std::vector<BYTE>* pAnswer,
@@ -595,14 +649,14 @@ std::vector<BYTE> CTcLoopbackServer::CheckAnswer(const std::vector<BYTE>& req, W
         const WORD wLogin = TcGetWord(&req[19]);
         Request login(&dict, wLogin, &req[48 + b], dwLength);
         const BOOL b98 = wLogin == 98;
+        ITcLoopbackDesk::Account account;
         if (!login.ok()) {
             record = IXAnswer(101, {120}, {}, -1, "请求格式错误");
-        } else if (login.Get(b98 ? 1237 : 120) != m_options.m_strAccount ||
-                   login.Get(b98 ? 1238 : 134, TRUE) != m_options.m_strTradePassword ||
-                   login.Get(b98 ? 1239 : 138, TRUE) != m_options.m_strCommPassword) {
+        } else if (!CheckAccount(login.Get(b98 ? 1237 : 120), login.Get(b98 ? 1238 : 134, TRUE),
+                                 login.Get(b98 ? 1239 : 138, TRUE), &account)) {
             record = IXAnswer(101, {120}, {}, -11, "账号或密码错误");
         } else {
-            record = LoginAnswer(b98);
+            record = LoginAnswer(b98, account);
         }
     }
     Put32(a, 20 + a0, 1700000000u);
@@ -612,13 +666,25 @@ std::vector<BYTE> CTcLoopbackServer::CheckAnswer(const std::vector<BYTE>& req, W
     return a;
 }
 
-std::vector<BYTE> CTcLoopbackServer::LoginAnswer(BOOL bNested) const {
-    const std::string message = std::to_string(m_options.m_dwBranch) + "," + m_options.m_strAccount +
-                                "," + m_options.m_strName;
+BOOL CTcLoopbackServer::CheckAccount(const std::string& strAccount, const std::string& strTradePassword,
+                                     const std::string& strCommPassword, ITcLoopbackDesk::Account* pAccount) const {
+    if (m_options.m_pDesk) return m_options.m_pDesk->CheckLogin(strAccount, strTradePassword, strCommPassword, pAccount);
+    if (strAccount != m_options.m_strAccount || strTradePassword != m_options.m_strTradePassword ||
+        strCommPassword != m_options.m_strCommPassword) {
+        return FALSE;
+    }
+    pAccount->m_strAccount = m_options.m_strAccount;
+    pAccount->m_strName = m_options.m_strName;
+    pAccount->m_dwBranch = m_options.m_dwBranch;
+    return TRUE;
+}
+
+std::vector<BYTE> CTcLoopbackServer::LoginAnswer(BOOL bNested, const ITcLoopbackDesk::Account& account) const {
+    const std::string message = std::to_string(account.m_dwBranch) + "," + account.m_strAccount + "," + account.m_strName;
     const std::vector<WORD> fields = {1212, 120, 125, 122, 1248, 110};
     const std::vector<std::vector<std::string>> rows = {
-        {std::to_string(m_options.m_dwBranch), m_options.m_strAccount, "0", m_options.m_strName,
-         "SESSION-" + m_options.m_strAccount, "X1"}};
+        {std::to_string(account.m_dwBranch), account.m_strAccount, "0", account.m_strName,
+         "SESSION-" + account.m_strAccount, "X1"}};
     std::vector<BYTE> login = IXAnswer(101, fields, rows, 0, message);
     if (!bNested) return login;
     // Function 98 answers structure 99, one row per record of the login,
@@ -696,14 +762,13 @@ std::vector<BYTE> CTcLoopbackServer::SimpleAnswer(const std::vector<BYTE>& req, 
         // A simple call names its account in the fields every simple call
         // carries.
         Request r(&dict, wFunc, &req[44 + b], dwLength);
+        ITcLoopbackDesk::Account account;
         if (!r.ok()) {
             record = IXAnswer(wAnswer, {120}, {}, -1, "请求格式错误");
-        } else if (r.Get(1237) != m_options.m_strAccount ||
-                   r.Get(1238, TRUE) != m_options.m_strTradePassword ||
-                   r.Get(1239, TRUE) != m_options.m_strCommPassword) {
+        } else if (!CheckAccount(r.Get(1237), r.Get(1238, TRUE), r.Get(1239, TRUE), &account)) {
             record = IXAnswer(wAnswer, {120}, {}, -11, "账号或密码错误");
         } else if (wFunc == 100) {
-            record = LoginAnswer(FALSE);
+            record = LoginAnswer(FALSE, account);
         } else {
             record = IXAnswer(wAnswer, {120}, {}, -2, "不支持的功能");
         }
@@ -742,6 +807,7 @@ std::vector<BYTE> CTcLoopbackServer::FunctionAnswer(const std::vector<BYTE>& req
         record = IXAnswer(wAnswer, {120}, {}, -1, "请求格式错误");
     } else {
         Request r(&dict, wFunc, &req[43 + b], dwLength);
+        if (m_options.m_pDesk) return CallAnswer(wCallFunc == 3021, 0, DeskAnswer(*m_options.m_pDesk, wFunc, r));
         const BOOL bAccount = r.ok() && (r.Get(120) == m_options.m_strAccount || r.Get(800) == m_options.m_strAccount);
         const BOOL bPassword = r.ok() && r.Get(134, TRUE) == m_options.m_strTradePassword;
         if (!bAccount || !bPassword) {

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,48 @@
 #include <vector>
 
 #include "vezeveza/gnu2win.h"
+
+// The answer a desk gives to a function call: the return number and
+// message, the field IDs of its columns and its rows.
+struct CTcLoopbackResult {
+    int m_nReturn = 0;
+    std::string m_strMessage;  // UTF-8, the TC API's text
+    std::vector<WORD> m_fields;
+    std::vector<std::vector<std::string>> m_rows;
+    int m_nTotal = -1;  // -1: the row count
+};
+
+// The request structure of a desk's function: its field IDs in row order.
+struct CTcLoopbackStruct {
+    WORD m_wFunc = 0;
+    std::vector<WORD> m_fields;
+};
+
+// A trading desk behind the server, in place of its one built-in account:
+// the accounts that may log in and the function calls they make. Called on
+// the connections' threads.
+class ITcLoopbackDesk {
+public:
+    struct Account {
+        std::string m_strAccount;
+        std::string m_strName;  // UTF-8
+        DWORD m_dwBranch = 0;
+    };
+    virtual ~ITcLoopbackDesk() = default;
+    // The account of a login: true when the passwords open it.
+    virtual BOOL CheckLogin(const std::string& strAccount, const std::string& strTradePassword,
+                            const std::string& strCommPassword, Account* pAccount) = 0;
+    // A function call of an account whose trading password the server has
+    // checked (CheckLogin with an empty communication password answers
+    // whether it is right); fields are read by ID. False: not a function of
+    // the desk.
+    virtual BOOL Call(WORD wFunc, const std::string& strAccount,
+                      const std::function<std::string(WORD wFieldID)>& field, CTcLoopbackResult* pResult) = 0;
+    // The structures of the desk's functions, added to the dictionary, and
+    // the width of each field they use (fields the server does not know).
+    virtual std::vector<CTcLoopbackStruct> Structs() const = 0;
+    virtual std::vector<std::pair<WORD, WORD>> FieldWidths() const = 0;
+};
 
 struct CTcLoopbackOptions {
     std::string m_strAccount = "10001";
@@ -95,6 +138,13 @@ struct CTcLoopbackOptions {
     // exchange without that signature, or with one the server's private key
     // does not verify, drops the connection.
     BOOL m_bCheckEnvelope = FALSE;
+    // The desk that keeps the accounts (not owned; it must outlive the
+    // server). Without one the account above is served.
+    ITcLoopbackDesk* m_pDesk = nullptr;
+    // The server's key pair (key type 1, RSA2 blobs), so that a certificate
+    // made once keeps verifying; an empty pair is made anew.
+    std::vector<BYTE> m_publicKey;
+    std::vector<BYTE> m_privateKey;
 };
 
 // One order of the account.
@@ -124,6 +174,9 @@ public:
     const std::vector<BYTE>& GetDictionary() const { return m_dict; }
     // The certificate file (".pfx") that verifies the server key's signature.
     std::vector<BYTE> MakeCertificate() const;
+    // The server's key pair, to keep it for a later run.
+    const std::vector<BYTE>& GetPublicKey() const { return m_publicKey; }
+    const std::vector<BYTE>& GetPrivateKey() const { return m_privateKey; }
     // The last request of a function number: its 12-byte header as it
     // arrived (byte 0 keeps the cipher and compression bits), then its body
     // deciphered and decompressed; empty when none came.
@@ -135,6 +188,11 @@ public:
     // whole answer packet, the request's id echoed. FALSE where a connection
     // would be dropped. A session key made here is kept by no connection.
     BOOL AnswerPacket(const std::vector<BYTE>& request, std::vector<BYTE>* pAnswer);
+    // The same for a request that came as the parts of a TA frame (function,
+    // transaction id, option area, plain body): the answer's function (the
+    // request's, or an error notice) and its body behind the TC header.
+    BOOL AnswerFrame(WORD wFuncID, DWORD dwTransId, const std::vector<BYTE>& option, const std::vector<BYTE>& body,
+                     WORD* pwAnswerFunc, std::vector<BYTE>* pAnswerBody);
 
 private:
     struct Connection;
@@ -155,7 +213,10 @@ private:
     // the server's key.
     BOOL EnvelopeVerifies(const std::vector<BYTE>& req) const;
     std::vector<BYTE> CheckAnswer(const std::vector<BYTE>& body, WORD wCheckFunc);
-    std::vector<BYTE> LoginAnswer(BOOL bNested) const;
+    // The desk's account, or the built-in one, that the passwords open.
+    BOOL CheckAccount(const std::string& strAccount, const std::string& strTradePassword,
+                      const std::string& strCommPassword, ITcLoopbackDesk::Account* pAccount) const;
+    std::vector<BYTE> LoginAnswer(BOOL bNested, const ITcLoopbackDesk::Account& account) const;
     std::vector<BYTE> DictStatusAnswer();
     std::vector<BYTE> DictPieceAnswer(const std::vector<BYTE>& body);
     // A function call (4000, 3018, 3021) and a simple call (3013, 3019),

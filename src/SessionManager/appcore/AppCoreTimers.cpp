@@ -2,6 +2,7 @@
 // thread-ticked table run by the core's own timer thread.
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "SessionManager/AppCore.h"
@@ -46,6 +47,16 @@ int CAppCore::KillTimer(DWORD dwTimerID) {
         m_timerDone.wait(lock, [&] { return run.dwID != dwTimerID || run.thread == self; });
     }
     return 0;
+}
+
+int CAppCore::CountTimers(IMBTimer* pTimer) {
+    int nCount = 0;
+    for (auto [pLock, pTable] : {std::pair(&m_lockHostTimer, &m_mapHostTimers),
+                                 std::pair(&m_lockThreadTimer, &m_mapThreadTimers)}) {
+        CAutoLock lock(pLock);
+        for (const auto& [dwID, entry] : *pTable) nCount += entry.pTimer == pTimer ? 1 : 0;
+    }
+    return nCount;
 }
 
 void CAppCore::RunDueTimers(std::map<DWORD, TimerEntry>& table, CRITICAL_SECTION* pLock, TimerRun& run) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "SessionManager/LocalCfg.h"
-#include "SessionManager/resource/zip_maker.h"
+#include "support/zip_maker.h"
 #include "SessionManager/test_util.h"
 #include "security/blowfish.h"
 #include "support/files.h"

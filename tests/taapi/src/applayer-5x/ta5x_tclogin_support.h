@@ -14,7 +14,6 @@
 #include "loopback/tcloopback.h"
 #include "support/files.h"
 #include "taapi/src/applayer-5x/ta5x_support.h"
-#include "taapi/src/applayer-5x/tcapi/TcPacket.h"
 
 namespace tatest {
 
@@ -47,26 +46,14 @@ protected:
         ASSERT_NE(client, nullptr);
     }
 
-    // The frame as the TC server's packet (plain, header, option area, body),
-    // answered by the TC server.
+    // The frame answered by the TC server: its own function (the
+    // request's, or an error notice) and body.
     CTALoopbackReply Bridge(const CTAFrame& request) {
-        std::vector<BYTE> packet(TC_REQ_HEADER_SIZE, 0);
-        TcPutDword(&packet[1], request.m_dwTransId);
-        packet[5] = static_cast<BYTE>(request.m_option.size());
-        TcPutWord(&packet[6], static_cast<WORD>(request.m_body.size()));
-        TcPutWord(&packet[8], static_cast<WORD>(request.m_body.size()));
-        TcPutWord(&packet[10], request.m_wFuncNo);
-        packet.insert(packet.end(), request.m_option.begin(), request.m_option.end());
-        packet.insert(packet.end(), request.m_body.begin(), request.m_body.end());
         CTALoopbackReply reply;
-        std::vector<BYTE> answer;
-        if (!tcServer->AnswerPacket(packet, &answer)) {
+        if (!tcServer->AnswerFrame(request.m_wFuncNo, request.m_dwTransId, request.m_option, request.m_body,
+                                   &reply.m_wFuncNo, &reply.m_body)) {
             reply.m_kind = CTALoopbackReply::kClose;
-            return reply;
         }
-        // The answer's own function: the request's, or an error notice.
-        reply.m_wFuncNo = TcGetWord(&answer[10]);
-        reply.m_body.assign(answer.begin() + TC_ANS_HEADER_SIZE, answer.end());
         return reply;
     }
 

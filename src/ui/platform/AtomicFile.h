@@ -1,0 +1,27 @@
+// Atomic file writes: the whole new content or the old file, never a file
+// cut short by a full disk or a crash.
+#pragma once
+
+#include <optional>
+
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include "ui/platform/Outcome.h"
+
+namespace kiv::platform {
+
+// Writes bytes to a temporary file in path's folder, flushes it to disk
+// and renames it over path. A new file gets mode (0644 less the umask when
+// none is given); an existing file keeps its mode unless mode is given.
+// On failure the old file is as it was, no temporary file is left, and the
+// error names the path and the cause. The folder must exist.
+Status writeFileAtomically(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode = std::nullopt);
+
+// Creates folder and its missing parents; folders it creates get mode.
+// True when the folder exists afterwards.
+bool makeFolder(const QString& folder, mode_t mode = 0755);
+
+}  // namespace kiv::platform

@@ -1,0 +1,396 @@
+// The reader walks libxml2's tree directly: a property list is strict
+// (known elements only, keys paired with values, no stray text), and every
+// departure is reported with its line instead of being guessed around.
+#include "ui/platform/PropertyList.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <libxml/tree.h>
+
+#include "ui/platform/AtomicFile.h"
+#include "ui/platform/ValueKind.h"
+#include "ui/platform/XmlDocument.h"
+
+namespace kiv::platform {
+namespace {
+
+constexpr int kMaxDepth = 512;
+constexpr qsizetype kDataLineLength = 68;
+
+using ValueOutcome = Outcome<QVariant>;
+
+QString elementName(xmlNodePtr node) { return QString::fromUtf8(reinterpret_cast<const char*>(node->name)); }
+
+ValueOutcome failAt(xmlNodePtr node, const QString& what) {
+    return ValueOutcome::failure(QStringLiteral("line %1: %2").arg(node->line).arg(what));
+}
+
+bool isBlank(const QString& text) {
+    for (QChar c : text) {
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') return false;
+    }
+    return true;
+}
+
+QString nodeText(xmlNodePtr node) {
+    xmlChar* content = xmlNodeGetContent(node);
+    QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    return text;
+}
+
+// The text of an element that may hold only text; an error for anything
+// else inside it.
+Outcome<QString> textOf(xmlNodePtr element) {
+    QString text;
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            text += nodeText(child);
+        } else if (child->type != XML_COMMENT_NODE && child->type != XML_PI_NODE) {
+            return Outcome<QString>::failure(
+                QStringLiteral("line %1: <%2> may hold only text").arg(element->line).arg(elementName(element)));
+        }
+    }
+    return Outcome<QString>::success(text);
+}
+
+// The value elements among an element's children, refusing stray text
+// and entity references.
+Outcome<std::vector<xmlNodePtr>> childElements(xmlNodePtr element) {
+    std::vector<xmlNodePtr> children;
+    for (xmlNodePtr child = element->children; child; child = child->next) {
+        switch (child->type) {
+        case XML_ELEMENT_NODE:
+            children.push_back(child);
+            break;
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+            if (!isBlank(nodeText(child))) {
+                return Outcome<std::vector<xmlNodePtr>>::failure(
+                    QStringLiteral("line %1: text inside <%2>").arg(element->line).arg(elementName(element)));
+            }
+            break;
+        case XML_COMMENT_NODE:
+        case XML_PI_NODE:
+            break;
+        default:
+            return Outcome<std::vector<xmlNodePtr>>::failure(
+                QStringLiteral("line %1: unexpected content inside <%2>").arg(element->line).arg(elementName(element)));
+        }
+    }
+    return Outcome<std::vector<xmlNodePtr>>::success(std::move(children));
+}
+
+ValueOutcome readInteger(xmlNodePtr node, const QString& text) {
+    QByteArray digits = text.trimmed().toLatin1();
+    bool negative = digits.startsWith('-');
+    if (negative || digits.startsWith('+')) digits.remove(0, 1);
+    int base = 10;
+    if (digits.startsWith("0x") || digits.startsWith("0X")) {
+        base = 16;
+        digits.remove(0, 2);
+    }
+    quint64 magnitude = 0;
+    const char* end = digits.constData() + digits.size();
+    auto [stop, error] = std::from_chars(digits.constData(), end, magnitude, base);
+    if (digits.isEmpty() || error != std::errc() || stop != end) return failAt(node, QStringLiteral("not an integer: ") + text);
+    if (!negative) {
+        if (magnitude <= quint64(std::numeric_limits<qlonglong>::max())) return ValueOutcome::success(qlonglong(magnitude));
+        return ValueOutcome::success(qulonglong(magnitude));
+    }
+    if (magnitude > quint64(std::numeric_limits<qlonglong>::max()) + 1) return failAt(node, QStringLiteral("integer out of range: ") + text);
+    return ValueOutcome::success(qlonglong(0 - magnitude));
+}
+
+ValueOutcome readReal(xmlNodePtr node, const QString& text) {
+    QString word = text.trimmed().toLower();
+    if (word == u"nan") return ValueOutcome::success(std::numeric_limits<double>::quiet_NaN());
+    if (word == u"inf" || word == u"+inf" || word == u"infinity" || word == u"+infinity") {
+        return ValueOutcome::success(std::numeric_limits<double>::infinity());
+    }
+    if (word == u"-inf" || word == u"-infinity") return ValueOutcome::success(-std::numeric_limits<double>::infinity());
+    bool ok = false;
+    double value = word.toLatin1().toDouble(&ok);
+    if (!ok) return failAt(node, QStringLiteral("not a real number: ") + text);
+    return ValueOutcome::success(value);
+}
+
+ValueOutcome readDate(xmlNodePtr node, const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^(\\d{4})-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d):(\\d\\d)Z$"));
+    QRegularExpressionMatch match = form.match(text.trimmed());
+    QDate date;
+    QTime time;
+    if (match.hasMatch()) {
+        date = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+        time = QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    }
+    if (!date.isValid() || !time.isValid()) return failAt(node, QStringLiteral("not a date: ") + text);
+    return ValueOutcome::success(QDateTime(date, time, QTimeZone::utc()));
+}
+
+ValueOutcome readData(xmlNodePtr node, const QString& text) {
+    QByteArray base64;
+    for (QChar c : text) {
+        if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r') base64 += c.toLatin1();
+    }
+    auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return failAt(node, QStringLiteral("<data> is not Base64"));
+    return ValueOutcome::success(*decoded);
+}
+
+ValueOutcome readValue(xmlNodePtr node, int depth);
+
+ValueOutcome readDict(xmlNodePtr node, int depth) {
+    auto children = childElements(node);
+    if (!children) return ValueOutcome::failure(children.error());
+    QVariantMap dict;
+    const std::vector<xmlNodePtr>& items = children.value();
+    for (std::size_t i = 0; i < items.size(); i += 2) {
+        if (elementName(items[i]) != u"key") return failAt(items[i], QStringLiteral("<dict> holds <%1> where a <key> belongs").arg(elementName(items[i])));
+        if (i + 1 == items.size()) return failAt(items[i], QStringLiteral("<key> without a value"));
+        if (elementName(items[i + 1]) == u"key") return failAt(items[i + 1], QStringLiteral("<key> without a value"));
+        auto key = textOf(items[i]);
+        if (!key) return ValueOutcome::failure(key.error());
+        auto value = readValue(items[i + 1], depth + 1);
+        if (!value) return value;
+        dict.insert(key.value(), value.value());
+    }
+    return ValueOutcome::success(dict);
+}
+
+ValueOutcome readArray(xmlNodePtr node, int depth) {
+    auto children = childElements(node);
+    if (!children) return ValueOutcome::failure(children.error());
+    QVariantList array;
+    for (xmlNodePtr child : children.value()) {
+        auto value = readValue(child, depth + 1);
+        if (!value) return value;
+        array.append(value.value());
+    }
+    return ValueOutcome::success(array);
+}
+
+ValueOutcome readValue(xmlNodePtr node, int depth) {
+    if (depth > kMaxDepth) return failAt(node, QStringLiteral("nested too deeply"));
+    const QString name = elementName(node);
+    if (name == u"dict") return readDict(node, depth);
+    if (name == u"array") return readArray(node, depth);
+    auto text = textOf(node);
+    if (!text) return ValueOutcome::failure(text.error());
+    if (name == u"string") return ValueOutcome::success(text.value());
+    if (name == u"integer") return readInteger(node, text.value());
+    if (name == u"real") return readReal(node, text.value());
+    if (name == u"date") return readDate(node, text.value());
+    if (name == u"data") return readData(node, text.value());
+    if (name == u"true" || name == u"false") {
+        if (!isBlank(text.value())) return failAt(node, QStringLiteral("<%1/> holds text").arg(name));
+        return ValueOutcome::success(name == u"true");
+    }
+    return failAt(node, QStringLiteral("unknown element <%1>").arg(name));
+}
+
+// Writing.
+
+class Writer {
+public:
+    Status write(const QVariant& value, int depth, const QString& where);
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    void indent(int depth) { m_out.append(depth, '\t'); }
+    Status text(const QString& text, const QString& where);
+    Status dict(const QList<std::pair<QString, QVariant>>& entries, int depth, const QString& where);
+    Status array(const QVariantList& items, int depth, const QString& where);
+    void scalar(const char* element, const QByteArray& content);
+    Status data(const QByteArray& bytes, int depth);
+
+    QByteArray m_out;
+};
+
+bool isXmlCharacter(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+Status Writer::text(const QString& text, const QString& where) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            return Status::failure(QStringLiteral("%1: a text holds a broken surrogate pair").arg(where));
+        }
+        if (!isXmlCharacter(c)) {
+            return Status::failure(QStringLiteral("%1: a text holds U+%2, which XML cannot carry")
+                                       .arg(where)
+                                       .arg(uint(c), 4, 16, QLatin1Char('0')));
+        }
+    }
+    QByteArray utf8 = text.toUtf8();
+    for (char c : utf8) {
+        switch (c) {
+        case '&': m_out += "&amp;"; break;
+        case '<': m_out += "&lt;"; break;
+        case '>': m_out += "&gt;"; break;
+        case '\r': m_out += "&#13;"; break;
+        default: m_out += c;
+        }
+    }
+    return Status::success();
+}
+
+void Writer::scalar(const char* element, const QByteArray& content) {
+    m_out += '<';
+    m_out += element;
+    m_out += '>';
+    m_out += content;
+    m_out += "</";
+    m_out += element;
+    m_out += ">\n";
+}
+
+Status Writer::dict(const QList<std::pair<QString, QVariant>>& entries, int depth, const QString& where) {
+    if (entries.isEmpty()) {
+        m_out += "<dict/>\n";
+        return Status::success();
+    }
+    m_out += "<dict>\n";
+    for (const auto& [key, value] : entries) {
+        const QString place = where + QLatin1Char('/') + key;
+        indent(depth + 1);
+        m_out += "<key>";
+        if (Status status = text(key, place); !status) return status;
+        m_out += "</key>\n";
+        indent(depth + 1);
+        if (Status status = write(value, depth + 1, place); !status) return status;
+    }
+    indent(depth);
+    m_out += "</dict>\n";
+    return Status::success();
+}
+
+Status Writer::array(const QVariantList& items, int depth, const QString& where) {
+    if (items.isEmpty()) {
+        m_out += "<array/>\n";
+        return Status::success();
+    }
+    m_out += "<array>\n";
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        indent(depth + 1);
+        if (Status status = write(items[i], depth + 1, where + QStringLiteral("/%1").arg(i)); !status) return status;
+    }
+    indent(depth);
+    m_out += "</array>\n";
+    return Status::success();
+}
+
+QByteArray realText(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "+infinity" : "-infinity";
+    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QByteArray dateText(QDateTime value) {
+    return value.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toLatin1();
+}
+
+Status Writer::write(const QVariant& value, int depth, const QString& where) {
+    if (depth > kMaxDepth) return Status::failure(where + QStringLiteral(": nested too deeply"));
+    switch (valueKind(value)) {
+    case ValueKind::Map: {
+        // Keys in order, whichever map type holds them.
+        QVariantMap sorted = value.toMap();
+        QList<std::pair<QString, QVariant>> entries;
+        for (auto it = sorted.begin(); it != sorted.end(); ++it) entries.append({it.key(), it.value()});
+        return dict(entries, depth, where);
+    }
+    case ValueKind::List: return array(value.toList(), depth, where);
+    case ValueKind::Text:
+        m_out += "<string>";
+        if (Status status = text(value.toString(), where); !status) return status;
+        m_out += "</string>\n";
+        return Status::success();
+    case ValueKind::Bytes: return data(value.toByteArray(), depth);
+    case ValueKind::Bool:
+        m_out += value.toBool() ? "<true/>\n" : "<false/>\n";
+        return Status::success();
+    case ValueKind::Signed: scalar("integer", QByteArray::number(value.toLongLong())); return Status::success();
+    case ValueKind::Unsigned: scalar("integer", QByteArray::number(value.toULongLong())); return Status::success();
+    case ValueKind::Real: scalar("real", realText(value.toDouble())); return Status::success();
+    case ValueKind::DateTime: scalar("date", dateText(value.toDateTime())); return Status::success();
+    case ValueKind::Date: scalar("date", dateText(value.toDate().startOfDay(QTimeZone::utc()))); return Status::success();
+    case ValueKind::Nil: return Status::failure(where + QStringLiteral(": a property list cannot hold an empty (nil) value"));
+    case ValueKind::Other: break;
+    }
+    return Status::failure(where + QStringLiteral(": a property list cannot hold a ") + QString::fromLatin1(value.metaType().name()));
+}
+
+Status Writer::data(const QByteArray& bytes, int depth) {
+    QByteArray base64 = bytes.toBase64();
+    if (base64.isEmpty()) {
+        m_out += "<data></data>\n";
+        return Status::success();
+    }
+    m_out += "<data>\n";
+    for (qsizetype at = 0; at < base64.size(); at += kDataLineLength) {
+        indent(depth);
+        m_out += base64.mid(at, kDataLineLength);
+        m_out += '\n';
+    }
+    indent(depth);
+    m_out += "</data>\n";
+    return Status::success();
+}
+
+}  // namespace
+
+Outcome<QVariant> parsePropertyList(const QByteArray& document) {
+    if (document.startsWith("bplist")) {
+        return ValueOutcome::failure(QStringLiteral("binary property lists are not supported; only the XML form is read"));
+    }
+    auto parsed = XmlDocument::parse(document);
+    if (!parsed) return ValueOutcome::failure(parsed.error());
+    xmlNodePtr root = parsed.value().root().raw();
+    if (elementName(root) != u"plist") return failAt(root, QStringLiteral("the root element is <%1>, not <plist>").arg(elementName(root)));
+    auto children = childElements(root);
+    if (!children) return ValueOutcome::failure(children.error());
+    if (children.value().size() != 1) return failAt(root, QStringLiteral("<plist> must hold exactly one value"));
+    return readValue(children.value().front(), 0);
+}
+
+Outcome<QByteArray> serializePropertyList(const QVariant& value) {
+    Writer writer;
+    Status status = writer.write(value, 0, QStringLiteral("value"));
+    if (!status) return Outcome<QByteArray>::failure(status.error());
+    QByteArray document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n";
+    document += writer.take();
+    document += "</plist>\n";
+    return Outcome<QByteArray>::success(document);
+}
+
+Outcome<QVariant> readPropertyListFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return ValueOutcome::failure(path + QStringLiteral(": ") + file.errorString());
+    auto value = parsePropertyList(file.readAll());
+    if (!value) return ValueOutcome::failure(path + QStringLiteral(": ") + value.error());
+    return value;
+}
+
+Status writePropertyListFile(const QString& path, const QVariant& value) {
+    auto document = serializePropertyList(value);
+    if (!document) return Status::failure(path + QStringLiteral(": ") + document.error());
+    return writeFileAtomically(path, document.value());
+}
+
+}  // namespace kiv::platform

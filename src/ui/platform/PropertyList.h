@@ -1,0 +1,36 @@
+// Property lists in their XML form, the settings files of the user
+// interface. Values are QVariants:
+//
+//   dict    QVariantMap (keys in order)     array  QVariantList
+//   string  QString                         data   QByteArray
+//   integer qlonglong (qulonglong above the signed range)
+//   real    double                          date   QDateTime (UTC, whole seconds)
+//   true, false  bool
+//
+// Writing also takes QVariantHash, QStringList, the other integer types,
+// float and QDate. A carriage return in a text is written as "&#13;" so it
+// reads back unchanged. Binary property lists are refused with an error.
+//
+// Thread-safety: the functions share nothing; any thread.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include "ui/platform/Outcome.h"
+
+namespace kiv::platform {
+
+// Reads a document; the error says what is wrong and where.
+Outcome<QVariant> parsePropertyList(const QByteArray& document);
+// The document of value; a failure names the first part of value that a
+// property list cannot hold (a nil value, a type it has no element for, a
+// text holding a character XML cannot carry).
+Outcome<QByteArray> serializePropertyList(const QVariant& value);
+
+Outcome<QVariant> readPropertyListFile(const QString& path);
+// Writes the file atomically: a failure leaves the old file as it was.
+Status writePropertyListFile(const QString& path, const QVariant& value);
+
+}  // namespace kiv::platform

@@ -1,0 +1,272 @@
+// The simulated market's data: the same seed gives the same market, codes
+// follow the exchanges' classification, limits follow the boards, ticks add
+// up to minutes and minutes to days, and adjusted K-lines stay continuous
+// across capital events.
+#include <cmath>
+#include <set>
+
+#include "SessionManager/DataService_HQ.h"
+#include "SessionManager/quote/Level2Records.h"
+#include "market_fixture.h"
+
+namespace markettest {
+namespace {
+
+using market::Kind;
+using market::Security;
+
+class MarketData : public MarketFixture {};
+
+TEST_F(MarketData, TheSameSeedGivesTheSameMarket) {
+    MakeAndStart();
+    market::MarketOptions options = m->Options();
+    market::CMarket twin(options);
+    ASSERT_TRUE(twin.Start());
+    ASSERT_EQ(twin.Universe().Size(), m->Universe().Size());
+    for (int i = 0; i < m->Universe().Size(); i += 7) {
+        const Security& s = m->Universe().At(i);
+        EXPECT_EQ(twin.Universe().At(i).m_strCode, s.m_strCode);
+        EXPECT_EQ(twin.Universe().At(i).m_strName, s.m_strName);
+        for (int nFunc : {4650, 4654, 4655}) {
+            std::string request = SecurityRequest(nFunc, s, 48);
+            request[26] = nFunc == 4654 ? 4 : 1;  // daily bars; the quote record
+            if (nFunc == 4654) request[34] = 100;
+            EXPECT_EQ(twin.Answers().Redirect(nFunc, request).m_body, m->Answers().Redirect(nFunc, request).m_body)
+                << nFunc << " " << s.m_strCode;
+        }
+    }
+    options.m_nSeed += 1;
+    market::CMarket other(options);
+    int nDifferent = 0;
+    for (int i = 0; i < 40; ++i) nDifferent += other.Universe().At(i).m_strCode != m->Universe().At(i).m_strCode;
+    EXPECT_GT(nDifferent, 20);
+}
+
+TEST_F(MarketData, CodesFollowTheClassificationOfTheirMarkets) {
+    Make();
+    struct Row {
+        const char* prefix;
+        int setcode;
+        std::set<short> classes;  // GetLimitBreedType
+        bool index;
+    };
+    const Row rows[] = {
+        {"60", 1, {11}, false},  {"688", 1, {11}, false}, {"51", 1, {17}, false}, {"11", 1, {15}, false},
+        {"000", 0, {0, 8}, false}, {"002", 0, {8}, false},  {"30", 0, {9}, false},  {"159", 0, {6}, false},
+        {"12", 0, {4}, false},   {"399", 0, {10}, true},  {"999999", 1, {19}, true}, {"8803", 1, {19}, true},
+    };
+    std::set<std::string> seen;
+    for (const Security& s : m->Universe().All()) {
+        if (!s.IsAShareMarket()) continue;
+        for (const Row& row : rows) {
+            if (s.m_nSetcode != row.setcode || s.m_strCode.rfind(row.prefix, 0) != 0) continue;
+            seen.insert(row.prefix);
+            EXPECT_TRUE(row.classes.count(GetLimitBreedType(s.m_nSetcode, s.m_strCode.c_str())))
+                << s.m_strCode << " of " << s.m_nSetcode;
+            EXPECT_EQ(level2::IsIndexCode(s.m_nSetcode, s.m_strCode.c_str()), row.index) << s.m_strCode;
+            EXPECT_EQ(s.IsIndexLike(), row.index) << s.m_strCode;
+        }
+    }
+    EXPECT_EQ(seen.size(), std::size(rows)) << "every board is in the universe";
+}
+
+TEST_F(MarketData, LimitPricesFollowTheBoardRules) {
+    MakeAndStart();
+    int nChecked = 0, nSt = 0;
+    for (const Security& s : m->Universe().All()) {
+        if (!s.IsAShareMarket() || s.IsIndexLike()) continue;
+        const market::Quote q = m->Data().QuoteAt(s, Now(), 0);
+        const int nKind = s.m_nDecimals == 3 ? 3 : 0;
+        EXPECT_FLOAT_EQ(q.m_fUpLimit, CalcLimitPrice(s.m_strCode.c_str(), s.m_strNameGbk.c_str(), s.m_nSetcode, true, nKind,
+                                                     q.m_fPrevClose))
+            << s.m_strCode;
+        EXPECT_FLOAT_EQ(q.m_fDownLimit, CalcLimitPrice(s.m_strCode.c_str(), s.m_strNameGbk.c_str(), s.m_nSetcode, false,
+                                                       nKind, q.m_fPrevClose))
+            << s.m_strCode;
+        // No bar of the last year leaves the limits of its day.
+        for (const market::DayBar& bar : m->Data().Series(s).Bars(20230517, 20240516)) {
+            double up = 0, down = 0;
+            market::CUniverse::LimitPrices(s, bar.m_fPrevClose, &up, &down);
+            if (up <= 0) continue;
+            ASSERT_LE(bar.m_fHigh, up + 1e-4) << s.m_strCode << " " << bar.m_nDate;
+            ASSERT_GE(bar.m_fLow, down - 1e-4) << s.m_strCode << " " << bar.m_nDate;
+        }
+        nSt += s.m_bST;
+        ++nChecked;
+    }
+    EXPECT_GT(nChecked, 150);
+    EXPECT_GT(nSt, 0) << "some names carry ST and so a 5 % limit";
+}
+
+TEST_F(MarketData, MinutesAreTheSumOfTheirTicks) {
+    MakeAndStart();
+    for (const Security* p : {&First(Kind::kStock, 1), &First(Kind::kStock, 0), &First(Kind::kFund, 1),
+                              &First(Kind::kFuture, market::kShanghaiFutures), &First(Kind::kStock, market::kHK)}) {
+        int nDate = 0, nSeconds = 0;
+        m->Data().SessionMoment(*p, Now(), &nDate, &nSeconds);
+        const auto path = m->Data().Path(*p, nDate, true);
+        const std::vector<market::MinuteBar> minutes = m->Data().MinutesOf(*p, nDate, Now());
+        ASSERT_FALSE(minutes.empty()) << p->m_strCode;
+        std::vector<double> volumes(minutes.size(), 0);
+        std::vector<float> closes(minutes.size(), 0);
+        for (int i = 0; i < path->TicksAt(nSeconds); ++i) {
+            const market::Tick& t = path->Ticks()[static_cast<std::size_t>(i)];
+            ASSERT_LT(static_cast<std::size_t>(t.m_nMinute), minutes.size());
+            volumes[static_cast<std::size_t>(t.m_nMinute)] += t.m_nVolume;
+            closes[static_cast<std::size_t>(t.m_nMinute)] = t.m_fPrice;
+            const market::MinuteBar& minute = minutes[static_cast<std::size_t>(t.m_nMinute)];
+            EXPECT_GE(t.m_fPrice, minute.m_fLow - 1e-4f);
+            EXPECT_LE(t.m_fPrice, minute.m_fHigh + 1e-4f);
+        }
+        for (std::size_t k = 0; k < minutes.size(); ++k) {
+            EXPECT_EQ(volumes[k], minutes[k].m_dVolume) << p->m_strCode << " minute " << k;
+            if (volumes[k] > 0) {
+                EXPECT_FLOAT_EQ(closes[k], minutes[k].m_fClose) << p->m_strCode << " minute " << k;
+            }
+        }
+        // The quote is the sum of the minutes so far.
+        const market::Quote q = m->Data().QuoteAt(*p, Now(), 0);
+        double dVolume = 0, dAmount = 0;
+        for (const market::MinuteBar& minute : minutes) {
+            dVolume += minute.m_dVolume;
+            dAmount += minute.m_dAmount;
+        }
+        EXPECT_EQ(q.m_dVolume, dVolume) << p->m_strCode;
+        EXPECT_NEAR(q.m_dAmount, dAmount, 1e-6 * std::max(1.0, dAmount)) << p->m_strCode;
+        EXPECT_FLOAT_EQ(q.m_fLast, minutes.back().m_fClose) << p->m_strCode;
+    }
+}
+
+TEST_F(MarketData, DaysAreTheSumOfTheirMinutes) {
+    MakeAndStart(kDay, 16 * 3600);
+    const Security& s = First(Kind::kStock, 1);
+    const std::vector<int> days = m->Data().MinuteDays(s, Now(), 6);
+    ASSERT_EQ(days.size(), 6u);
+    EXPECT_EQ(days.back(), kDay);
+    for (int nDate : days) {
+        market::DayBar bar;
+        ASSERT_TRUE(m->Data().Series(s).Bar(nDate, &bar));
+        const std::vector<market::MinuteBar> minutes = m->Data().MinutesOf(s, nDate, Now());
+        ASSERT_EQ(minutes.size(), 240u) << nDate;
+        double dVolume = 0, dAmount = 0;
+        float fHigh = minutes.front().m_fHigh, fLow = minutes.front().m_fLow;
+        for (const market::MinuteBar& minute : minutes) {
+            dVolume += minute.m_dVolume;
+            dAmount += minute.m_dAmount;
+            fHigh = std::max(fHigh, minute.m_fHigh);
+            fLow = std::min(fLow, minute.m_fLow);
+        }
+        EXPECT_EQ(dVolume, bar.m_dVolume) << nDate;
+        EXPECT_FLOAT_EQ(minutes.front().m_fOpen, bar.m_fOpen) << nDate;
+        EXPECT_FLOAT_EQ(minutes.back().m_fClose, bar.m_fClose) << nDate;
+        EXPECT_FLOAT_EQ(fHigh, bar.m_fHigh) << nDate;
+        EXPECT_FLOAT_EQ(fLow, bar.m_fLow) << nDate;
+        EXPECT_NEAR(dAmount, m->Data().Series(s).Amount(nDate), 1e-6 * dAmount) << nDate;
+        // Each day opens from the close before it.
+        market::DayBar before;
+        ASSERT_TRUE(m->Data().Series(s).Bar(market::PrevTradingDay(nDate), &before));
+        bool bEvent = false;
+        for (const market::CapitalEvent& e : s.m_events) bEvent = bEvent || e.m_nDate == nDate;
+        if (!bEvent) {
+            EXPECT_FLOAT_EQ(bar.m_fPrevClose, before.m_fClose) << nDate;
+        }
+    }
+}
+
+TEST_F(MarketData, TodaysBarIsTheDaySoFar) {
+    MakeAndStart();
+    const Security& s = First(Kind::kStock, 0);
+    int nTotal = 0;
+    const std::vector<market::KBar> bars = m->Data().KLines(s, Now(), market::kDay, 1, market::kAdjustNone, 0, 3, &nTotal);
+    ASSERT_EQ(bars.size(), 3u);
+    const market::Quote q = m->Data().QuoteAt(s, Now(), 0);
+    const market::KBar& today = bars.back();
+    EXPECT_EQ(today.m_nDate, kDay);
+    EXPECT_FLOAT_EQ(today.m_fOpen, q.m_fOpen);
+    EXPECT_FLOAT_EQ(today.m_fHigh, q.m_fHigh);
+    EXPECT_FLOAT_EQ(today.m_fLow, q.m_fLow);
+    EXPECT_FLOAT_EQ(today.m_fClose, q.m_fLast);
+    EXPECT_EQ(today.m_dVolume, q.m_dVolume);
+    EXPECT_EQ(nTotal, market::TradingDaysBetween(m->Data().Series(s).FirstDate(), kDay) + 1);
+    // The day's plan is met at the close.
+    market::DayBar plan;
+    ASSERT_TRUE(m->Data().Series(s).Bar(kDay, &plan));
+    EXPECT_LT(q.m_dVolume, plan.m_dVolume);
+    SetTime(kDay, 15 * 3600 + 60);
+    const market::Quote closed = m->Data().QuoteAt(s, Now(), 0);
+    EXPECT_EQ(closed.m_dVolume, plan.m_dVolume);
+    EXPECT_FLOAT_EQ(closed.m_fLast, plan.m_fClose);
+    EXPECT_FLOAT_EQ(closed.m_fHigh, plan.m_fHigh);
+    EXPECT_FLOAT_EQ(closed.m_fLow, plan.m_fLow);
+}
+
+TEST_F(MarketData, AdjustedKLinesStayContinuousAcrossABonusIssue) {
+    MakeAndStart();
+    const Security* pFound = nullptr;
+    const market::CapitalEvent* pEvent = nullptr;
+    for (const Security& s : m->Universe().All()) {
+        if (s.m_kind != Kind::kStock || !s.IsAShareMarket()) continue;
+        for (const market::CapitalEvent& e : s.m_events) {
+            if (e.m_fBonus + e.m_fTransfer > 0 && e.m_nDate > 20230101 && e.m_nDate < kDay &&
+                e.m_nDate > m->Data().Series(s).FirstDate()) {
+                pFound = &s;
+                pEvent = &e;
+            }
+        }
+        if (pFound) break;
+    }
+    ASSERT_NE(pFound, nullptr);
+    const Security& s = *pFound;
+    const int nBefore = market::PrevTradingDay(pEvent->m_nDate);
+    const int nSkip = market::TradingDaysBetween(pEvent->m_nDate, kDay) + 1 - 1;  // the event's bar is the last wanted
+    auto two = [&](int nAdjust) {
+        int nTotal = 0;
+        return m->Data().KLines(s, Now(), market::kDay, 1, nAdjust, nSkip, 2, &nTotal);
+    };
+    const std::vector<market::KBar> raw = two(market::kAdjustNone);
+    const std::vector<market::KBar> forward = two(market::kAdjustForward);
+    const std::vector<market::KBar> backward = two(market::kAdjustBackward);
+    ASSERT_EQ(raw.size(), 2u);
+    ASSERT_EQ(raw[0].m_nDate, nBefore);
+    ASSERT_EQ(raw[1].m_nDate, pEvent->m_nDate);
+    market::DayBar day;
+    ASSERT_TRUE(m->Data().Series(s).Bar(pEvent->m_nDate, &day));
+    // Raw prices drop by the event; the reference price is the close
+    // adjusted for it.
+    EXPECT_NEAR(day.m_fPrevClose, market::RoundToTick(s, pEvent->ReferenceOf(raw[0].m_fClose)), 0.006);
+    EXPECT_LT(day.m_fPrevClose, raw[0].m_fClose * 0.95);
+    // Adjusted series carry the close before the event at the event's basis.
+    const double dRatio = day.m_fPrevClose / raw[0].m_fClose;
+    EXPECT_NEAR(forward[0].m_fClose, raw[0].m_fClose * dRatio, 0.01 * raw[0].m_fClose);
+    EXPECT_FLOAT_EQ(forward[1].m_fClose, raw[1].m_fClose) << "no later event in the window";
+    EXPECT_NEAR(backward[1].m_fClose / backward[0].m_fClose, raw[1].m_fClose / day.m_fPrevClose, 1e-3);
+    EXPECT_NE(forward[0].m_fClose, raw[0].m_fClose);
+}
+
+TEST_F(MarketData, TheLiveClockIsAlwaysInASession) {
+    for (int nHour : {0, 3, 8, 9, 12, 15, 20, 23}) {
+        for (int nDate : {20240517, 20240518, 20240519}) {
+            const MarketTime t = market::CMarketClock::LiveTimeOf(MarketTime{nDate, nHour * 3600 + 1234});
+            EXPECT_EQ(t.m_nDate, 20240517) << "weekends map to the Friday before";
+            const bool bMorning = t.m_nSeconds >= 9 * 3600 + 1800 && t.m_nSeconds < 11 * 3600 + 1800;
+            const bool bAfternoon = t.m_nSeconds >= 13 * 3600 && t.m_nSeconds < 15 * 3600;
+            EXPECT_TRUE(bMorning || bAfternoon) << nHour << ":" << t.m_nSeconds;
+        }
+    }
+    EXPECT_EQ(market::CMarketClock::CalendarTimeOf(MarketTime{20240518, 40000}), (MarketTime{20240517, 86399}));
+    EXPECT_EQ(market::CMarketClock::CalendarTimeOf(MarketTime{20240517, 9 * 3600}), (MarketTime{20240516, 86399}));
+    EXPECT_EQ(market::CMarketClock::CalendarTimeOf(MarketTime{20240517, 40000}), (MarketTime{20240517, 40000}));
+}
+
+TEST_F(MarketData, TheCalendarCountsWeekdays) {
+    EXPECT_EQ(market::Weekday(20240517), 4);
+    EXPECT_EQ(market::PrevTradingDay(20240520), 20240517);
+    EXPECT_EQ(market::NextTradingDay(20240517), 20240520);
+    EXPECT_EQ(market::TradingDaysBetween(20240513, 20240520), 5);
+    EXPECT_EQ(market::AddTradingDays(20240517, 6), 20240527);
+    EXPECT_EQ(market::AddTradingDays(20240517, -5), 20240510);
+    EXPECT_EQ(market::MarketTimeOfEpochMs(market::EpochMsOf(MarketTime{20240229, 86399})), (MarketTime{20240229, 86399}));
+}
+
+}  // namespace
+}  // namespace markettest

@@ -1,0 +1,248 @@
+#include "ui/platform/PropertyList.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <csignal>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPointF>
+#include <QTimeZone>
+
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace kiv::platform {
+namespace {
+
+QDateTime utc(int y, int mo, int d, int h, int mi, int s) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc()); }
+
+struct RoundTrip {
+    const char* note;
+    QVariant value;
+};
+
+void PrintTo(const RoundTrip& row, std::ostream* out) { *out << row.note; }
+
+class PropertyListRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+// Written, read back, written again: the value and the bytes are stable.
+TEST_P(PropertyListRoundTrip, ReadsBackWhatItWrote) {
+    const QVariant& value = GetParam().value;
+    Outcome<QByteArray> first = serializePropertyList(value);
+    ASSERT_TRUE(first) << first.error().toStdString();
+    Outcome<QVariant> read = parsePropertyList(first.value());
+    ASSERT_TRUE(read) << read.error().toStdString() << "\n" << first.value().toStdString();
+    EXPECT_EQ(read.value(), value) << first.value().toStdString();
+    Outcome<QByteArray> second = serializePropertyList(read.value());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second.value(), first.value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PropertyListRoundTrip,
+    ::testing::Values(
+        RoundTrip{"string", QString("plain")},
+        RoundTrip{"chinese", QString::fromUtf8("自选股 平安银行 ＡＢ")},
+        RoundTrip{"escapes and blanks", QString::fromUtf8("a < b & c > d \"q\" 'a'  \t\n  ")},
+        RoundTrip{"carriage returns", QString::fromUtf8("line\r\nnext\rlast\n")},
+        RoundTrip{"empty string", QString("")},
+        RoundTrip{"four-byte character", QString::fromUtf8("𪚥𠀀")},
+        RoundTrip{"integers", QVariantList{qlonglong(0), qlonglong(-1), qlonglong(2147483648LL),
+                                          std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::max(),
+                                          qulonglong(18446744073709551615ULL)}},
+        RoundTrip{"reals", QVariantList{0.5, -1.25e-7, 3.0, 1e300, 0.1}},
+        RoundTrip{"infinities", QVariantList{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}},
+        RoundTrip{"booleans", QVariantList{true, false}},
+        RoundTrip{"dates", QVariantList{utc(2024, 3, 5, 9, 30, 0), utc(1970, 1, 1, 0, 0, 0), utc(2099, 12, 31, 23, 59, 59)}},
+        RoundTrip{"data", QVariantList{QByteArray("\x00\x01\xfe\xff", 4), QByteArray(200, '\x5a'), QByteArray()}},
+        RoundTrip{"empty containers", QVariantMap{{"array", QVariantList()}, {"dict", QVariantMap()}}},
+        RoundTrip{"nested", QVariantMap{{"KIV_HISTORY_STOCK", QVariantList{QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", qlonglong(1)}},
+                                                                           QVariantMap{{"ZQCODE", "000001"}, {"ZQSETCODE", qlonglong(0)}}}},
+                                         {QString::fromUtf8("分组"), QVariantMap{{"deep", QVariantList{QVariantList{QVariantList{}}}}}}}},
+        RoundTrip{"root array", QVariantList{QString("a"), qlonglong(1)}}),
+    [](const ::testing::TestParamInfo<RoundTrip>& info) {
+        std::string name = info.param.note;
+        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(PropertyList, WritesTheXmlFormAsOtherToolsDo) {
+    QVariantMap value{{"CFBundleShortVersionString", "1.0"}, {"a", QVariantList()}, {"n", 12}};
+    const char* expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "<dict>\n"
+        "\t<key>CFBundleShortVersionString</key>\n"
+        "\t<string>1.0</string>\n"
+        "\t<key>a</key>\n"
+        "\t<array/>\n"
+        "\t<key>n</key>\n"
+        "\t<integer>12</integer>\n"
+        "</dict>\n"
+        "</plist>\n";
+    EXPECT_EQ(serializePropertyList(value).value().toStdString(), expected);
+    QVariantHash hash{{"n", 12}, {"CFBundleShortVersionString", "1.0"}, {"a", QVariantList()}};
+    EXPECT_EQ(serializePropertyList(hash).value().toStdString(), expected) << "a hash writes its keys in order too";
+}
+
+TEST(PropertyList, ReadsWhatOtherWritersProduce) {
+    QByteArray document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\"><dict>\n"
+        "  <!-- a comment -->\n"
+        "  <key>hex</key><integer> 0x1F </integer>\n"
+        "  <key>plus</key><integer>+7</integer>\n"
+        "  <key>real</key><real>1</real>\n"
+        "  <key>nan</key><real>nan</real>\n"
+        "  <key>data</key><data>\n\tAAEC\n\tAw==\n\t</data>\n"
+        "  <key>cdata</key><string><![CDATA[<raw>]]></string>\n"
+        "  <key>dup</key><string>first</string><key>dup</key><string>last</string>\n"
+        "</dict></plist>";
+    Outcome<QVariant> read = parsePropertyList(document);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    QVariantMap map = read.value().toMap();
+    EXPECT_EQ(map["hex"], QVariant(qlonglong(31)));
+    EXPECT_EQ(map["plus"], QVariant(qlonglong(7)));
+    EXPECT_EQ(map["real"].metaType().id(), QMetaType::Double);
+    EXPECT_TRUE(std::isnan(map["nan"].toDouble()));
+    EXPECT_EQ(map["data"].toByteArray(), QByteArray("\x00\x01\x02\x03", 4));
+    EXPECT_EQ(map["cdata"], QVariant(QString("<raw>")));
+    EXPECT_EQ(map["dup"], QVariant(QString("last")));
+}
+
+struct Malformed {
+    const char* note;
+    QByteArray document;
+    const char* errorPart;
+};
+
+void PrintTo(const Malformed& row, std::ostream* out) { *out << row.note; }
+
+class PropertyListMalformed : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(PropertyListMalformed, IsRefusedWithAClearError) {
+    Outcome<QVariant> read = parsePropertyList(GetParam().document);
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(read.error().contains(QString::fromUtf8(GetParam().errorPart))) << read.error().toStdString();
+}
+
+#define PLIST(body) QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">" body "</plist>")
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, PropertyListMalformed,
+    ::testing::Values(
+        Malformed{"binary", QByteArray("bplist00\xd1\x01\x02", 11), "binary property lists"},
+        Malformed{"not xml", "{ a = b; }", "line"},
+        Malformed{"cut short", PLIST("<dict><key>a</key>").left(40), "line"},
+        Malformed{"other root", "<?xml version=\"1.0\"?><dict/>", "not <plist>"},
+        Malformed{"empty plist", PLIST(""), "exactly one value"},
+        Malformed{"two values", PLIST("<true/><false/>"), "exactly one value"},
+        Malformed{"key without value", PLIST("<dict><key>a</key></dict>"), "without a value"},
+        Malformed{"two keys", PLIST("<dict><key>a</key><key>b</key><string/></dict>"), "without a value"},
+        Malformed{"value without key", PLIST("<dict><string>x</string></dict>"), "where a <key> belongs"},
+        Malformed{"unknown element", PLIST("<set/>"), "unknown element <set>"},
+        Malformed{"bad integer", PLIST("<integer>12abc</integer>"), "not an integer"},
+        Malformed{"empty integer", PLIST("<integer></integer>"), "not an integer"},
+        Malformed{"integer overflow", PLIST("<integer>99999999999999999999</integer>"), "not an integer"},
+        Malformed{"negative overflow", PLIST("<integer>-9223372036854775809</integer>"), "out of range"},
+        Malformed{"bad real", PLIST("<real>1.2.3</real>"), "not a real"},
+        Malformed{"bad date", PLIST("<date>2024-02-30T00:00:00Z</date>"), "not a date"},
+        Malformed{"date without zone", PLIST("<date>2024-02-01T00:00:00</date>"), "not a date"},
+        Malformed{"bad data", PLIST("<data>!!!!</data>"), "not Base64"},
+        Malformed{"text in array", PLIST("<array>stray<true/></array>"), "text inside <array>"},
+        Malformed{"element in string", PLIST("<string>a<b/></string>"), "only text"},
+        Malformed{"text in true", PLIST("<true>yes</true>"), "holds text"},
+        Malformed{"entity", "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY e \"xx\">]><plist><string>&e;</string></plist>",
+                  "declares entities"}),
+    [](const ::testing::TestParamInfo<Malformed>& info) {
+        std::string name = info.param.note;
+        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST(PropertyList, RefusesNestingBeyondItsLimit) {
+    QByteArray deep = "<?xml version=\"1.0\"?><plist>";
+    for (int i = 0; i < 600; ++i) deep += "<array>";
+    for (int i = 0; i < 600; ++i) deep += "</array>";
+    deep += "</plist>";
+    EXPECT_FALSE(parsePropertyList(deep));
+}
+
+TEST(PropertyList, RefusesValuesItCannotHold) {
+    Outcome<QByteArray> nil = serializePropertyList(QVariantMap{{"key", QVariant()}});
+    ASSERT_FALSE(nil);
+    EXPECT_TRUE(nil.error().contains("value/key")) << nil.error().toStdString();
+    EXPECT_FALSE(serializePropertyList(QVariant::fromValue(QPointF(1, 2))));
+    EXPECT_FALSE(serializePropertyList(QString(QChar(0x01))));
+    EXPECT_FALSE(serializePropertyList(QString(QChar(0xD800))));
+}
+
+TEST(PropertyList, FileWriteReplacesTheFileAndLeavesNoTemporary) {
+    kivtest::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("user.plist"));
+    ASSERT_TRUE(writePropertyListFile(path, QVariantMap{{"a", 1}}));
+    ASSERT_TRUE(writePropertyListFile(path, QVariantMap{{"a", 2}}));
+    EXPECT_EQ(readPropertyListFile(path).value().toMap()["a"], QVariant(qlonglong(2)));
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files), QStringList{"user.plist"});
+}
+
+TEST(PropertyList, FileReadReportsAMissingFile) {
+    Outcome<QVariant> read = readPropertyListFile("/nonexistent/x.plist");
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(read.error().startsWith("/nonexistent/x.plist")) << read.error().toStdString();
+}
+
+TEST(PropertyList, AValueThatCannotBeWrittenLeavesTheOldFile) {
+    kivtest::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("setting.plist"));
+    ASSERT_TRUE(writePropertyListFile(path, QVariantMap{{"kept", true}}));
+    const std::string before = kivtest::readFile(path.toStdString());
+    EXPECT_FALSE(writePropertyListFile(path, QVariantMap{{"kept", QVariant()}}));
+    EXPECT_EQ(kivtest::readFile(path.toStdString()), before);
+}
+
+// A disk that fills up in the middle of the write: the file size limit
+// makes the write itself fail.
+TEST(PropertyList, AWriteThatFailsOnTheDiskLeavesTheOldFile) {
+    kivtest::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("setting.plist"));
+    ASSERT_TRUE(writePropertyListFile(path, QVariantMap{{"kept", true}}));
+    const std::string before = kivtest::readFile(path.toStdString());
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Status written = writePropertyListFile(path, QVariantMap{{"big", QString(4096, 'x')}});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(written.error().contains("cannot write")) << written.error().toStdString();
+    EXPECT_EQ(kivtest::readFile(path.toStdString()), before);
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files), QStringList{"setting.plist"});
+}
+
+TEST(PropertyList, AnExistingFileKeepsItsMode) {
+    kivtest::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("private.plist"));
+    ASSERT_TRUE(writePropertyListFile(path, QVariantMap{{"a", 1}}));
+    ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(writePropertyListFile(path, QVariantMap{{"a", 2}}));
+    struct stat info {};
+    ASSERT_EQ(stat(path.toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+}  // namespace kiv::platform

@@ -1,0 +1,142 @@
+#include "ui/platform/FileSecretStore.h"
+
+#include <sys/stat.h>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace kiv::platform {
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+class FileSecretStoreTest : public ::testing::Test {
+protected:
+    QString folder() const { return QString::fromStdString(m_dir.path()) + "/data/kiv"; }
+    kivtest::TempDir m_dir;
+};
+
+TEST_F(FileSecretStoreTest, SetGetOverwriteAndRemove) {
+    FileSecretStore store(folder());
+    EXPECT_FALSE(store.secret("svc", "acct"));
+    ASSERT_TRUE(store.setSecret("svc", "acct", "first"));
+    ASSERT_TRUE(store.setSecret("svc", "other", "second"));
+    ASSERT_TRUE(store.setSecret("svc", "acct", "replaced"));
+
+    FileSecretStore reopened(folder());
+    EXPECT_EQ(reopened.secret("svc", "acct"), QByteArray("replaced"));
+    EXPECT_EQ(reopened.secret("svc", "other"), QByteArray("second"));
+    EXPECT_TRUE(reopened.removeSecret("svc", "acct"));
+    EXPECT_FALSE(reopened.removeSecret("svc", "acct"));
+    EXPECT_FALSE(FileSecretStore(folder()).secret("svc", "acct"));
+    EXPECT_EQ(FileSecretStore(folder()).secret("svc", "other"), QByteArray("second"));
+    EXPECT_TRUE(reopened.lastError().isEmpty());
+}
+
+TEST_F(FileSecretStoreTest, FilesAreOwnerOnly) {
+    FileSecretStore store(folder());
+    ASSERT_TRUE(store.setSecret("svc", "acct", "value"));
+    EXPECT_EQ(modeOf(folder()), 0700u);
+    EXPECT_EQ(modeOf(store.storePath()), 0600u);
+    EXPECT_EQ(modeOf(store.keyPath()), 0600u);
+    ASSERT_TRUE(store.setSecret("svc", "acct", "again"));
+    EXPECT_EQ(modeOf(store.storePath()), 0600u);
+}
+
+// Neither the value nor the names of the item appear in either file, in
+// plain or in the forms a text is commonly stored in.
+TEST_F(FileSecretStoreTest, NothingIsWrittenInTheClear) {
+    FileSecretStore store(folder());
+    const QString service = QString::fromUtf8("交易密码服务");
+    const QByteArray secret = "correct-horse-battery-staple";
+    ASSERT_TRUE(store.setSecret(service, "zhanghao-8888", secret));
+    for (const QString& path : {store.storePath(), store.keyPath()}) {
+        const QByteArray bytes = QByteArray::fromStdString(kivtest::readFile(path.toStdString()));
+        for (const QByteArray& needle : {secret, secret.toBase64(), secret.toHex(), service.toUtf8(), QByteArray("zhanghao-8888")}) {
+            EXPECT_FALSE(bytes.contains(needle)) << path.toStdString() << " holds " << needle.toStdString();
+        }
+    }
+}
+
+TEST_F(FileSecretStoreTest, ADamagedStoreReadsAsEmptyWithAnError) {
+    FileSecretStore store(folder());
+    ASSERT_TRUE(store.setSecret("svc", "acct", "value"));
+    QByteArray bytes = QByteArray::fromStdString(kivtest::readFile(store.storePath().toStdString()));
+    for (qsizetype at : {qsizetype(0), qsizetype(7), bytes.size() / 2, bytes.size() - 1}) {
+        QByteArray damaged = bytes;
+        damaged[at] = char(damaged[at] ^ 1);
+        kivtest::writeFile(store.storePath().toStdString(), damaged.toStdString());
+        EXPECT_FALSE(store.secret("svc", "acct")) << "byte " << at;
+        EXPECT_FALSE(store.lastError().isEmpty());
+    }
+    kivtest::writeFile(store.storePath().toStdString(), bytes.left(9).toStdString());
+    EXPECT_FALSE(store.secret("svc", "acct"));
+    EXPECT_FALSE(store.removeSecret("svc", "acct"));
+    EXPECT_FALSE(store.lastError().isEmpty());
+}
+
+TEST_F(FileSecretStoreTest, AWriteOverADamagedStoreKeepsTheDamagedFileAside) {
+    FileSecretStore store(folder());
+    ASSERT_TRUE(store.setSecret("svc", "old", "value"));
+    kivtest::writeFile(store.storePath().toStdString(), "garbage");
+    ASSERT_TRUE(store.setSecret("svc", "new", "fresh"));
+    EXPECT_EQ(store.secret("svc", "new"), QByteArray("fresh"));
+    EXPECT_FALSE(store.secret("svc", "old"));
+    EXPECT_EQ(kivtest::readFile((store.storePath() + ".damaged").toStdString()), "garbage");
+}
+
+TEST_F(FileSecretStoreTest, AStoreWhoseKeyIsGoneCannotBeOpened) {
+    FileSecretStore store(folder());
+    ASSERT_TRUE(store.setSecret("svc", "acct", "value"));
+    ASSERT_TRUE(QFile::remove(store.keyPath()));
+    EXPECT_FALSE(store.secret("svc", "acct"));
+    EXPECT_TRUE(store.lastError().contains("key")) << store.lastError().toStdString();
+    ASSERT_TRUE(store.setSecret("svc", "acct", "new"));
+    EXPECT_EQ(store.secret("svc", "acct"), QByteArray("new"));
+}
+
+TEST_F(FileSecretStoreTest, ConcurrentWritersLoseNoItem) {
+    FileSecretStore store(folder());
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([&store, t] {
+            for (int i = 0; i < 5; ++i) store.setSecret("svc", QStringLiteral("%1-%2").arg(t).arg(i), QByteArray::number(i));
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    for (int t = 0; t < 4; ++t) {
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(store.secret("svc", QStringLiteral("%1-%2").arg(t).arg(i)), QByteArray::number(i));
+    }
+}
+
+TEST(MemorySecretStore, SetGetOverwriteAndRemove) {
+    MemorySecretStore store;
+    EXPECT_FALSE(store.secret("s", "a"));
+    ASSERT_TRUE(store.setSecret("s", "a", "1"));
+    ASSERT_TRUE(store.setSecret("s", "a", "2"));
+    EXPECT_EQ(store.secret("s", "a"), QByteArray("2"));
+    EXPECT_FALSE(store.secret("s", "b"));
+    EXPECT_TRUE(store.removeSecret("s", "a"));
+    EXPECT_FALSE(store.removeSecret("s", "a"));
+}
+
+TEST(SecretStore, AnInstalledStoreIsTheCurrentOne) {
+    MemorySecretStore memory;
+    SecretStore::install(&memory);
+    EXPECT_EQ(&SecretStore::current(), &memory);
+    SecretStore::install(nullptr);
+    EXPECT_NE(&SecretStore::current(), &memory);
+}
+
+}  // namespace
+}  // namespace kiv::platform

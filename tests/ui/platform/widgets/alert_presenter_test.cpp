@@ -1,0 +1,118 @@
+#include "ui/platform/widgets/AlertPresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "support/ui/RenderProbe.h"
+
+namespace kiv::platform {
+namespace {
+
+AlertRequest request(const QString& message, QStringList buttons = {}) {
+    AlertRequest alert;
+    alert.messageText = message;
+    alert.informativeText = QString::fromUtf8("第一行\r第二行\r\n第三行");
+    alert.buttons = std::move(buttons);
+    return alert;
+}
+
+QMessageBox* openBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
+    }
+    return nullptr;
+}
+
+QPushButton* buttonLabelled(QMessageBox* box, const QString& label) {
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == label) return qobject_cast<QPushButton*>(button);
+    }
+    return nullptr;
+}
+
+TEST(RecordingAlertPresenter, RecordsAndAnswersOnTheNextTurn) {
+    RecordingAlertPresenter presenter;
+    presenter.queueResponse(kAlertSecondButtonReturn);
+    std::vector<int> answers;
+    presenter.present(request("one", {"确定", "取消"}), [&](int response) { answers.push_back(response); });
+    presenter.present(request("two"), [&](int response) { answers.push_back(response); });
+    EXPECT_TRUE(answers.empty()) << "never inside present()";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, (std::vector<int>{1001, 1000}));
+    ASSERT_EQ(presenter.records().size(), 2u);
+    EXPECT_EQ(presenter.records()[0].request.messageText, "one");
+    EXPECT_EQ(presenter.records()[0].response, 1001);
+    EXPECT_FALSE(presenter.records()[0].modal);
+}
+
+TEST(RecordingAlertPresenter, HeldAlertsWaitForTheTest) {
+    RecordingAlertPresenter presenter;
+    presenter.holdResponses(true);
+    auto* field = new QLineEdit;
+    AlertRequest named = request("name");
+    named.accessory = field;
+    std::vector<std::pair<int, QString>> answers;
+    presenter.present(named, [&](int response) { answers.emplace_back(response, field->text()); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(presenter.heldCount(), 1);
+    field->setText(QString::fromUtf8("我的分组"));
+    EXPECT_TRUE(presenter.respond(kAlertFirstButtonReturn));
+    EXPECT_FALSE(presenter.respond(kAlertFirstButtonReturn));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::make_pair(1000, QString::fromUtf8("我的分组")));
+}
+
+TEST(RecordingAlertPresenter, ModalRunsAnswerAtOnce) {
+    RecordingAlertPresenter presenter;
+    presenter.setDefaultResponse(kAlertThirdButtonReturn);
+    EXPECT_EQ(presenter.runModal(request("modal")), 1002);
+    EXPECT_TRUE(presenter.records().back().modal);
+    AlertPresenter::install(&presenter);
+    EXPECT_EQ(&AlertPresenter::current(), &presenter);
+    AlertPresenter::install(nullptr);
+}
+
+// The real presenter, offscreen: a sheet on a window, plain text, the
+// caller's button order, the response of the button pressed.
+TEST(MessageBoxAlertPresenter, ShowsASheetAndReportsTheButton) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    MessageBoxAlertPresenter presenter;
+    AlertRequest alert = request("<b>委托</b>", {"确定", "取消", "详情"});
+    alert.window = &window;
+    alert.accessory = new QLineEdit;
+    std::vector<int> answers;
+    presenter.present(alert, [&](int response) { answers.push_back(response); });
+
+    QMessageBox* box = openBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText) << "server texts are never rich text";
+    EXPECT_EQ(box->text(), "<b>委托</b>");
+    EXPECT_EQ(box->informativeText(), QString::fromUtf8("第一行\n第二行\n第三行"));
+    ASSERT_EQ(box->buttons().size(), 3);
+    EXPECT_EQ(box->defaultButton()->text(), QString::fromUtf8("确定"));
+    EXPECT_NE(box->findChild<QLineEdit*>(), nullptr);
+    buttonLabelled(box, QString::fromUtf8("取消"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, (std::vector<int>{1001}));
+}
+
+TEST(MessageBoxAlertPresenter, RunModalReturnsTheButtonPressed) {
+    MessageBoxAlertPresenter presenter;
+    QTimer::singleShot(0, [] {
+        if (QMessageBox* box = openBox()) buttonLabelled(box, QString::fromUtf8("详情"))->click();
+    });
+    EXPECT_EQ(presenter.runModal(request("modal", {"确定", "取消", "详情"})), 1002);
+}
+
+}  // namespace
+}  // namespace kiv::platform

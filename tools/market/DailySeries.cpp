@@ -1,0 +1,145 @@
+#include "market/DailySeries.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "market/Calendar.h"
+#include "market/DayPath.h"
+#include "market/Random.h"
+
+namespace market {
+
+namespace {
+
+enum : std::uint64_t { kStreamDay = 201, kStreamFactor = 202 };
+
+}  // namespace
+
+double MarketFactor(std::uint64_t nSeed, int nGroup, int nDate) {
+    Rng rng(Key(nSeed, kStreamFactor, static_cast<std::uint64_t>(nGroup), static_cast<std::uint64_t>(nDate)));
+    return rng.Normal();
+}
+
+int FactorGroup(const Security& s) {
+    if (s.IsAShareMarket()) return 0;
+    switch (s.m_nSetcode) {
+        case kHK:
+        case kHKIndex: return 1;
+        case kFinancialFutures: return 0;
+        case kShanghaiFutures:
+        case kDalian:
+        case kZhengzhou: return 2;
+        case kFX: return 3;
+        default: return 4;
+    }
+}
+
+double RoundToTick(const Security& s, double dPrice) {
+    const double dTicks = std::max(1.0, std::round(dPrice / s.m_dTick));
+    // Back to the decimals the security is quoted with.
+    const double dScale = std::pow(10.0, s.m_nDecimals);
+    return std::round(dTicks * s.m_dTick * dScale) / dScale;
+}
+
+CDailySeries::CDailySeries(const CUniverse& universe, const Security& security, const Sessions& sessions)
+    : m_universe(universe), m_security(security), m_sessions(sessions) {
+    const int nFrom = std::max(CUniverse::kFirstDate, security.m_nListDate);
+    m_nFirstDate = IsTradingDay(nFrom) ? nFrom : NextTradingDay(nFrom);
+}
+
+DayBar CDailySeries::MakeDay(int nDate, const DayBar* pPrev) const {
+    const Security& s = m_security;
+    Rng rng(Key(m_universe.Seed(), kStreamDay, static_cast<std::uint64_t>(s.m_nIndex), static_cast<std::uint64_t>(nDate)));
+    DayBar bar;
+    bar.m_nDate = nDate;
+    // The level the price is pulled toward follows the share splits.
+    double dTarget = s.m_dBasePrice;
+    for (const CapitalEvent& e : s.m_events) {
+        if (e.m_nDate <= nDate) dTarget /= e.ShareFactor();
+    }
+    double dRef = pPrev ? pPrev->m_fClose : s.m_dBasePrice * std::exp(0.2 * rng.Normal());
+    for (const CapitalEvent& e : s.m_events) {
+        if (pPrev && e.m_nDate == nDate) dRef = e.ReferenceOf(dRef);
+    }
+    dRef = RoundToTick(s, dRef);
+    bar.m_fPrevClose = static_cast<float>(dRef);
+    double dUp = 0, dDown = 0;
+    CUniverse::LimitPrices(s, dRef, &dUp, &dDown);
+    auto clamp = [&](double d) {
+        d = RoundToTick(s, d);
+        return dUp > 0 ? std::clamp(d, dDown, dUp) : d;
+    };
+    const double sigma = s.m_dVolatility;
+    const double rho = s.IsIndexLike() ? 0.9 : s.m_kind == Kind::kCurrency ? 0.3 : 0.6;
+    const double z = rho * MarketFactor(m_universe.Seed(), FactorGroup(s), nDate) +
+                     std::sqrt(1 - rho * rho) * rng.Normal();
+    const double r = sigma * z + 0.004 * std::log(dTarget / dRef);
+    const double dClose = clamp(dRef * std::exp(r));
+    const double dOpen = clamp(dRef * std::exp(0.3 * sigma * rng.Normal()));
+    const double dHigh = clamp(std::max(dOpen, dClose) * std::exp(0.6 * sigma * std::fabs(rng.Normal())));
+    const double dLow = clamp(std::min(dOpen, dClose) * std::exp(-0.6 * sigma * std::fabs(rng.Normal())));
+    bar.m_fOpen = static_cast<float>(dOpen);
+    bar.m_fClose = static_cast<float>(dClose);
+    bar.m_fHigh = static_cast<float>(std::max({dHigh, dOpen, dClose}));
+    bar.m_fLow = static_cast<float>(std::min({dLow, dOpen, dClose}));
+    double dShares = 1;
+    for (const CapitalEvent& e : s.m_events) {
+        if (e.m_nDate <= nDate) dShares *= e.ShareFactor();
+    }
+    const double dVolume = std::max(1.0, s.m_dVolume) * dShares * std::exp(0.3 * rng.Normal()) * (1 + 10 * std::fabs(r));
+    bar.m_dVolume = std::max(1.0, std::round(dVolume));
+    if (s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex) {
+        const double dPrevInterest = pPrev ? pPrev->m_dOpenInterest : s.m_dVolume * 3;
+        bar.m_dOpenInterest = std::round(dPrevInterest * std::exp(0.02 * rng.Normal()));
+    }
+    return bar;
+}
+
+void CDailySeries::ExtendTo(int nIndex) {
+    while (static_cast<int>(m_bars.size()) <= nIndex) {
+        const int nDate = m_bars.empty() ? m_nFirstDate : NextTradingDay(m_bars.back().m_nDate);
+        m_bars.push_back(MakeDay(nDate, m_bars.empty() ? nullptr : &m_bars.back()));
+        m_amounts.push_back(-1);
+    }
+}
+
+bool CDailySeries::Bar(int nDate, DayBar* pBar) {
+    if (nDate < m_nFirstDate || !IsTradingDay(nDate)) return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    const int nIndex = TradingDaysBetween(m_nFirstDate, nDate);
+    ExtendTo(nIndex);
+    *pBar = m_bars[static_cast<std::size_t>(nIndex)];
+    return true;
+}
+
+std::vector<DayBar> CDailySeries::Bars(int nFrom, int nTo) {
+    std::vector<DayBar> out;
+    nFrom = std::max(nFrom, m_nFirstDate);
+    nTo = TradingDayOnOrBefore(nTo);
+    if (nTo < nFrom) return out;
+    std::lock_guard<std::mutex> lock(m_lock);
+    const int nFirst = TradingDaysBetween(m_nFirstDate, nFrom);
+    const int nLast = TradingDaysBetween(m_nFirstDate, nTo);
+    ExtendTo(nLast);
+    out.assign(m_bars.begin() + nFirst, m_bars.begin() + nLast + 1);
+    return out;
+}
+
+double CDailySeries::Amount(int nDate) {
+    if (nDate < m_nFirstDate || !IsTradingDay(nDate)) return 0;
+    DayBar bar;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const int nIndex = TradingDaysBetween(m_nFirstDate, nDate);
+        ExtendTo(nIndex);
+        const double dKnown = m_amounts[static_cast<std::size_t>(nIndex)];
+        if (dKnown >= 0) return dKnown;
+        bar = m_bars[static_cast<std::size_t>(nIndex)];
+    }
+    const double dAmount = CDayPath::DayAmount(m_universe, m_security, m_sessions, bar);
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_amounts[static_cast<std::size_t>(TradingDaysBetween(m_nFirstDate, nDate))] = dAmount;
+    return dAmount;
+}
+
+}  // namespace market

@@ -1,0 +1,123 @@
+// CMarket: the local market in one object, the in-process API tests and the
+// kiv-market program use. It makes the universe from the seed, reads the
+// trading hours of the home folder, and serves on 127.0.0.1:
+// - the quote port: the TA protocol (every packet family), links that must
+//   open first, the quote functions, the platform calls and the pushes
+//   (CQuoteService);
+// - the trading port: the TA protocol carrying the TC trading requests of
+//   the 5X client family to the demo firm (CTradeDesk through the TC
+//   loopback), and the address query.
+// Ports 0 take free ports; QuotePort and TradePort tell which.
+//
+// Fault controls act on both ports at once, for the tests of the session
+// layer: drop every link, stop answering, refuse opens, close at accept,
+// stay silent before the open.
+//
+// Thread-safety: Start and Stop on one thread; everything else from any.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "loopback/taloopback.h"
+#include "loopback/tcloopback.h"
+#include "market/MarketClock.h"
+#include "market/MarketData.h"
+#include "market/QuoteAnswers.h"
+#include "market/QuoteService.h"
+#include "market/TradeDesk.h"
+#include "market/TradingHours.h"
+#include "market/Universe.h"
+
+namespace market {
+
+struct MarketOptions {
+    std::uint64_t m_nSeed = 20240517;
+    UniverseCounts m_counts;
+    // The home folder whose syscfg/timecfg.ini gives the trading hours.
+    std::string m_strHome;
+    WORD m_wQuotePort = 0;
+    WORD m_wTradePort = 0;
+    bool m_bTrading = true;
+    // Live session whatever the hour, or the real calendar (CMarketClock).
+    bool m_bLive = true;
+    // The real clock in milliseconds since 1970; the system clock when empty.
+    CMarketClock::Source m_clock;
+    // The cipher mode granted to every open (the engine configuration's).
+    int m_nCipherMode = 0;
+    // The demo firm's accounts; empty: one account, 10001 with trading
+    // password 111111 and communication password 222222.
+    std::vector<DemoAccount> m_accounts;
+    // The trading state file; empty keeps it in memory.
+    std::string m_strStatePath;
+    // The TC server's key pair (RSA2 blobs) and the firm tag its
+    // certificate is named by; an empty pair is made at start.
+    std::vector<BYTE> m_firmPublicKey;
+    std::vector<BYTE> m_firmPrivateKey;
+    std::string m_strFirmTag = "KIVDEMO";
+    // Pushes go out from a thread of their own; off, only PumpPushes sends.
+    bool m_bPushThread = true;
+};
+
+class CMarket {
+public:
+    explicit CMarket(MarketOptions options);
+    ~CMarket();
+    CMarket(const CMarket&) = delete;
+    CMarket& operator=(const CMarket&) = delete;
+
+    // False, with a reason, when the trading hours cannot be read or a port
+    // cannot be had.
+    bool Start(std::string* pError = nullptr);
+    void Stop();
+    WORD QuotePort() const;
+    WORD TradePort() const;
+
+    // Faults, on both ports.
+    void DropAllLinks();
+    void SetSilent(bool bSilent);
+    // Opens are refused with this text (UTF-8); empty accepts them again.
+    void SetOpenRefusal(const std::string& strUtf8);
+    void SetCloseAtAccept(bool bClose);
+    void SetSilentBeforeOpen(bool bSilent);
+
+    // Sends the pushes that are due now.
+    int PumpPushes();
+
+    const MarketOptions& Options() const { return m_options; }
+    const CUniverse& Universe() const { return m_universe; }
+    const CMarketClock& Clock() const { return m_clock; }
+    CMarketData& Data() { return *m_pData; }
+    CQuoteAnswers& Answers() { return *m_pAnswers; }
+    CQuoteService* Quotes() { return m_pQuoteService.get(); }
+    CTradeDesk* Desk() { return m_pDesk.get(); }
+    CTcLoopbackServer* Firm() { return m_pFirm.get(); }
+    CTALoopbackServer* QuoteServer() { return m_pQuoteServer.get(); }
+    CTALoopbackServer* TradeServer() { return m_pTradeServer.get(); }
+
+    // The default demo account.
+    static DemoAccount DefaultAccount();
+
+private:
+    template <class F>
+    void EachServer(F f) {
+        if (m_pQuoteServer) f(*m_pQuoteServer);
+        if (m_pTradeServer) f(*m_pTradeServer);
+    }
+    CTALoopbackReply BridgeToFirm(const CTAFrame& request);
+
+    MarketOptions m_options;
+    CUniverse m_universe;
+    CMarketClock m_clock;
+    CTradingHours m_hours;
+    std::unique_ptr<CMarketData> m_pData;
+    std::unique_ptr<CQuoteAnswers> m_pAnswers;
+    std::unique_ptr<CTALoopbackServer> m_pQuoteServer;
+    std::unique_ptr<CQuoteService> m_pQuoteService;
+    std::unique_ptr<CTradeDesk> m_pDesk;
+    std::unique_ptr<CTcLoopbackServer> m_pFirm;
+    std::unique_ptr<CTALoopbackServer> m_pTradeServer;
+};
+
+}  // namespace market

@@ -1,0 +1,202 @@
+#include "market/MarketConfig.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "taapi/src/taconfig.h"
+
+namespace market {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const char* const kSpace = " \t\r\n";
+    const std::size_t b = text.find_first_not_of(kSpace);
+    if (b == std::string::npos) return std::string();
+    return text.substr(b, text.find_last_not_of(kSpace) - b + 1);
+}
+
+using Sections = std::map<std::string, std::map<std::string, std::string>>;
+
+bool ReadIni(const std::string& strPath, Sections* pSections, std::vector<std::string>* pOrder) {
+    std::ifstream in(strPath);
+    if (!in) return false;
+    std::string line, section;
+    while (std::getline(in, line)) {
+        line = Trim(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = Trim(line.substr(1, line.size() - 2));
+            if (!pSections->count(section)) pOrder->push_back(section);
+            (*pSections)[section];
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        (*pSections)[section][Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
+    }
+    return true;
+}
+
+bool ToInt(const std::string& text, long long* pValue) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    *pValue = std::strtoll(text.c_str(), &end, 10);
+    return *end == '\0';
+}
+
+std::vector<std::string> Split(const std::string& text, char c) {
+    std::vector<std::string> out;
+    std::string piece;
+    std::istringstream in(text);
+    while (std::getline(in, piece, c)) out.push_back(Trim(piece));
+    return out;
+}
+
+}  // namespace
+
+bool ReadEnginePorts(const std::string& strTaapiXml, WORD* pQuotePort, WORD* pTradePort, int* pCipherMode) {
+    std::ifstream in(strTaapiXml, std::ios::binary);
+    if (!in) return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CTAConfig config;
+    std::string error;
+    if (!config.LoadXml(text.data(), static_cast<int>(text.size()), "", &error)) return false;
+    auto port = [&](int nCluster) {
+        const CTAClusterConfig* p = config.FindCluster(nCluster);
+        return p && !p->m_hosts.empty() ? p->m_hosts.front().m_wPort : WORD{0};
+    };
+    *pQuotePort = port(kQuoteCluster);
+    *pTradePort = port(kTradeCluster);
+    const CTAClusterConfig* pQuote = config.FindCluster(kQuoteCluster);
+    *pCipherMode = pQuote && pQuote->m_nCipherMode >= 0 ? pQuote->m_nCipherMode : config.m_engine.m_nCipherMode;
+    return true;
+}
+
+bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::string* pError) {
+    Sections sections;
+    std::vector<std::string> order;
+    if (!ReadIni(strPath, &sections, &order)) {
+        *pError = "cannot read " + strPath;
+        return false;
+    }
+    auto fail = [&](const std::string& section, const std::string& key) {
+        *pError = strPath + ": [" + section + "] " + key + " is not valid";
+        return false;
+    };
+    const auto& market = sections["Market"];
+    long long n = 0;
+    for (const auto& [key, value] : market) {
+        if (key == "Seed") {
+            if (!ToInt(value, &n)) return fail("Market", key);
+            pOptions->m_nSeed = static_cast<std::uint64_t>(n);
+        } else if (key == "Home") {
+            pOptions->m_strHome = value;
+        } else if (key == "QuotePort" || key == "TradePort") {
+            if (!ToInt(value, &n) || n < 0 || n > 65535) return fail("Market", key);
+            (key == "QuotePort" ? pOptions->m_wQuotePort : pOptions->m_wTradePort) = static_cast<WORD>(n);
+        } else if (key == "Clock") {
+            if (value != "live" && value != "calendar") return fail("Market", key);
+            pOptions->m_bLive = value == "live";
+        } else if (key == "State") {
+            pOptions->m_strStatePath = value;
+        } else if (key == "FirmTag") {
+            pOptions->m_strFirmTag = value;
+        }
+    }
+    struct Count {
+        const char* key;
+        int UniverseCounts::*member;
+    };
+    const Count kCounts[] = {{"ShMain", &UniverseCounts::m_nShMain},     {"ShStar", &UniverseCounts::m_nShStar},
+                             {"SzMain", &UniverseCounts::m_nSzMain},     {"SzSme", &UniverseCounts::m_nSzSme},
+                             {"SzChiNext", &UniverseCounts::m_nSzChiNext}, {"ShFunds", &UniverseCounts::m_nShFunds},
+                             {"SzFunds", &UniverseCounts::m_nSzFunds},   {"ShBonds", &UniverseCounts::m_nShBonds},
+                             {"SzBonds", &UniverseCounts::m_nSzBonds},   {"HKStocks", &UniverseCounts::m_nHKStocks}};
+    for (const auto& [key, value] : sections["Universe"]) {
+        bool bKnown = false;
+        for (const Count& c : kCounts) {
+            if (key != c.key) continue;
+            if (!ToInt(value, &n) || n < 0 || n > 900) return fail("Universe", key);
+            pOptions->m_counts.*c.member = static_cast<int>(n);
+            bKnown = true;
+        }
+        if (!bKnown) return fail("Universe", key);
+    }
+    std::vector<DemoAccount> accounts;
+    for (const std::string& section : order) {
+        if (section.rfind("Account", 0) != 0) continue;
+        const auto& keys = sections[section];
+        DemoAccount account = CMarket::DefaultAccount();
+        for (const auto& [key, value] : keys) {
+            if (key == "Account") {
+                account.m_strAccount = value;
+            } else if (key == "TradePassword") {
+                account.m_strTradePassword = value;
+            } else if (key == "CommPassword") {
+                account.m_strCommPassword = value;
+            } else if (key == "Name") {
+                account.m_strName = value;
+            } else if (key == "Branch") {
+                if (!ToInt(value, &n) || n < 0) return fail(section, key);
+                account.m_dwBranch = static_cast<DWORD>(n);
+            } else if (key == "Cash") {
+                account.m_dCash = std::atof(value.c_str());
+                if (account.m_dCash < 0) return fail(section, key);
+            } else if (key == "ShHolder") {
+                account.m_strShHolder = value;
+            } else if (key == "SzHolder") {
+                account.m_strSzHolder = value;
+            } else if (key == "Holdings") {
+                // setcode:code:quantity:cost, separated by commas.
+                for (const std::string& item : Split(value, ',')) {
+                    const std::vector<std::string> parts = Split(item, ':');
+                    long long nSetcode = 0, nQuantity = 0;
+                    if (parts.size() != 4 || !ToInt(parts[0], &nSetcode) || !ToInt(parts[2], &nQuantity) || nQuantity < 0) {
+                        return fail(section, key);
+                    }
+                    account.m_holdings.push_back(
+                        DemoHolding{static_cast<int>(nSetcode), parts[1], nQuantity, std::atof(parts[3].c_str())});
+                }
+            }
+        }
+        if (account.m_strAccount.empty() || account.m_strTradePassword.empty()) return fail(section, "Account");
+        accounts.push_back(account);
+    }
+    if (!accounts.empty()) pOptions->m_accounts = accounts;
+    return true;
+}
+
+bool ReadFirmKey(const std::string& strPath, std::vector<BYTE>* pPublic, std::vector<BYTE>* pPrivate) {
+    std::ifstream in(strPath);
+    std::string lines[2];
+    if (!in || !std::getline(in, lines[0]) || !std::getline(in, lines[1])) return false;
+    std::vector<BYTE>* outs[2] = {pPublic, pPrivate};
+    for (int i = 0; i < 2; ++i) {
+        const std::string hex = Trim(lines[i]);
+        if (hex.empty() || hex.size() % 2 != 0) return false;
+        outs[i]->clear();
+        for (std::size_t k = 0; k < hex.size(); k += 2) {
+            char* end = nullptr;
+            const std::string pair = hex.substr(k, 2);
+            const long v = std::strtol(pair.c_str(), &end, 16);
+            if (*end != '\0') return false;
+            outs[i]->push_back(static_cast<BYTE>(v));
+        }
+    }
+    return true;
+}
+
+bool WriteFirmKey(const std::string& strPath, const std::vector<BYTE>& publicKey, const std::vector<BYTE>& privateKey) {
+    std::ofstream out(strPath);
+    static const char kHex[] = "0123456789abcdef";
+    for (const std::vector<BYTE>* key : {&publicKey, &privateKey}) {
+        for (BYTE b : *key) out << kHex[b >> 4] << kHex[b & 15];
+        out << "\n";
+    }
+    return static_cast<bool>(out);
+}
+
+}  // namespace market

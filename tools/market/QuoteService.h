@@ -1,0 +1,71 @@
+// CQuoteService: the quote port of the market. It installs the answers of
+// the quote functions (redirects), the security search (raw command 10003)
+// and the platform calls (TQL) on a TA loopback server; anything else is
+// refused with an error answer ("错误请求!"), never echoed.
+//
+// Pushes: a connection that subscribes securities with "FastHQ.Subscribe"
+// gets, for each of them, the pushed quote record (X7 push type 111 on
+// 0xFE20: a 16-bit length, then the record) whenever the security has
+// traded since its last push, at most once a second, until it
+// unsubscribes or the link ends. Pump sends what is due; the service's own
+// thread pumps five times a second.
+//
+// Thread-safety: handlers run on the server's thread, Pump on the pump
+// thread or the caller's; the subscription table is locked.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "loopback/taloopback.h"
+#include "loopback/tajobpeer.h"
+#include "market/QuoteAnswers.h"
+
+namespace market {
+
+class CQuoteService {
+public:
+    // Push type of the pushed quote records.
+    static constexpr int kPushQuote = 111;
+
+    CQuoteService(CTALoopbackServer& server, CQuoteAnswers& answers, const CMarketClock& clock);
+    ~CQuoteService();
+    CQuoteService(const CQuoteService&) = delete;
+    CQuoteService& operator=(const CQuoteService&) = delete;
+
+    // Starts and stops the pump thread.
+    void StartPushes();
+    void StopPushes();
+    // Sends the pushes that are due now; returns how many went out.
+    int Pump();
+    // Securities a connection has subscribed.
+    int SubscriptionCount() const;
+
+private:
+    CTALoopbackReply OnTql(const CTATqlRequest& request);
+    CTALoopbackReply Subscribe(const std::string& body);
+
+    struct Pushed {
+        int m_nDeals = -1;
+        std::int64_t m_nLastMs = 0;
+    };
+
+    CTALoopbackServer& m_server;
+    CTALoopbackJobs m_jobs;
+    CQuoteAnswers& m_answers;
+    const CMarketClock& m_clock;
+    mutable std::mutex m_lock;  // the table
+    std::map<std::uint64_t, std::map<int, Pushed>> m_subscriptions;  // connection -> security -> last push
+    std::thread m_thread;
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+    bool m_bStop = false;
+};
+
+CTALoopbackReply ToLoopbackReply(const Reply& reply);
+
+}  // namespace market

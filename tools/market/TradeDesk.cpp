@@ -1,0 +1,540 @@
+#include "market/TradeDesk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "security/sha2core.h"
+
+namespace market {
+
+namespace {
+
+constexpr const char* kStateHeader = "kiv-market-state 1";
+
+std::string Money(double d) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f", d);
+    return text;
+}
+
+std::string Price(double d) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", d);
+    return text;
+}
+
+std::string HashPassword(const std::string& strAccount, const std::string& strPassword) {
+    const std::string text = "kiv-market|" + strAccount + "|" + strPassword;
+    security::Sha256State state;
+    security::Sha256Start(&state, false);
+    security::Sha256Feed(&state, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
+    std::uint8_t digest[32];
+    security::Sha256Finish(&state, digest);
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (std::uint8_t b : digest) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out;
+}
+
+void Fail(CTcLoopbackResult* pResult, int nReturn, const char* pszUtf8) {
+    pResult->m_nReturn = nReturn;
+    pResult->m_strMessage = pszUtf8;
+    pResult->m_fields = {146};
+    pResult->m_rows.clear();
+}
+
+std::string SideName(int nSide) { return nSide == 0 ? "买入" : "卖出"; }
+
+}  // namespace
+
+double DealFee(double dValue, bool bSell) {
+    const double dCommission = std::max(5.0, std::round(dValue * 0.00025 * 100) / 100);
+    return dCommission + (bSell ? std::round(dValue * 0.0005 * 100) / 100 : 0);
+}
+
+CTradeDesk::CTradeDesk(CMarketData& data, const CMarketClock& clock, const std::vector<DemoAccount>& accounts,
+                       const std::string& strStatePath)
+    : m_data(data), m_clock(clock), m_strStatePath(strStatePath) {
+    for (const DemoAccount& config : accounts) {
+        State state;
+        state.m_config = config;
+        state.m_dCash = config.m_dCash;
+        for (const DemoHolding& h : config.m_holdings) {
+            Holding& holding = state.m_holdings[{h.m_nSetcode, h.m_strCode}];
+            holding.m_nQuantity = h.m_nQuantity;
+            holding.m_dCost = h.m_dCost;
+        }
+        m_accounts[config.m_strAccount] = std::move(state);
+    }
+    Load();
+}
+
+CTradeDesk::State* CTradeDesk::FindLocked(const std::string& strAccount) {
+    const auto it = m_accounts.find(strAccount);
+    return it == m_accounts.end() ? nullptr : &it->second;
+}
+
+bool CTradeDesk::PasswordMatches(const State& state, const std::string& strPassword) const {
+    if (!state.m_strTradeHash.empty()) return HashPassword(state.m_config.m_strAccount, strPassword) == state.m_strTradeHash;
+    return strPassword == state.m_config.m_strTradePassword;
+}
+
+BOOL CTradeDesk::CheckLogin(const std::string& strAccount, const std::string& strTradePassword,
+                            const std::string& strCommPassword, Account* pAccount) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const State* pState = FindLocked(strAccount);
+    if (!pState || !PasswordMatches(*pState, strTradePassword)) return FALSE;
+    // A function call carries no communication password.
+    if (!strCommPassword.empty() && strCommPassword != pState->m_config.m_strCommPassword) return FALSE;
+    pAccount->m_strAccount = strAccount;
+    pAccount->m_strName = pState->m_config.m_strName;
+    pAccount->m_dwBranch = pState->m_config.m_dwBranch;
+    return TRUE;
+}
+
+const Security* CTradeDesk::SecurityOf(int nSetcode, const std::string& strCode) const {
+    const Security* p = m_data.Universe().Find(nSetcode, strCode);
+    if (!p || !p->IsAShareMarket() || p->IsIndexLike()) return nullptr;
+    return p;
+}
+
+void CTradeDesk::NewDay(State& state, int nDate) {
+    for (auto& entry : state.m_holdings) {
+        if (entry.second.m_nBoughtDate != nDate) {
+            entry.second.m_nBoughtToday = 0;
+            entry.second.m_nBoughtDate = nDate;
+        }
+    }
+    // Orders of earlier days have ended.
+    for (Order& order : state.m_orders) {
+        if (order.m_nDate != nDate && order.Open()) EndOrder(state, order);
+    }
+}
+
+void CTradeDesk::Fill(State& state, Order& order, double dPrice, long long nQuantity, const MarketTime& now) {
+    if (nQuantity <= 0) return;
+    const double dValue = dPrice * static_cast<double>(nQuantity);
+    const double dFee = DealFee(dValue, order.m_nSide == 1);
+    Holding& holding = state.m_holdings[{order.m_nSetcode, order.m_strCode}];
+    if (order.m_nSide == 0) {
+        // The part of the frozen cash this fill uses is released, the real cost paid.
+        const double dShare = order.m_dFrozen * static_cast<double>(nQuantity) /
+                              static_cast<double>(order.m_nQuantity - order.m_nFilled - order.m_nCancelled);
+        order.m_dFrozen -= dShare;
+        state.m_dFrozen -= dShare;
+        state.m_dCash += dShare - dValue - dFee;
+        holding.m_dCost = (holding.m_dCost * static_cast<double>(holding.m_nQuantity) + dValue + dFee) /
+                          static_cast<double>(holding.m_nQuantity + nQuantity);
+        holding.m_nQuantity += nQuantity;
+        holding.m_nBoughtToday += nQuantity;
+        holding.m_nBoughtDate = now.m_nDate;
+    } else {
+        holding.m_nQuantity -= nQuantity;
+        holding.m_nFrozen -= nQuantity;
+        state.m_dCash += dValue - dFee;
+    }
+    order.m_nFilled += nQuantity;
+    Deal deal;
+    deal.m_strNumber = std::to_string(state.m_nNextDeal++);
+    deal.m_strOrder = order.m_strNumber;
+    deal.m_nDate = now.m_nDate;
+    deal.m_nTime = now.Hhmmss();
+    deal.m_nSetcode = order.m_nSetcode;
+    deal.m_strCode = order.m_strCode;
+    deal.m_nSide = order.m_nSide;
+    deal.m_dPrice = dPrice;
+    deal.m_nQuantity = nQuantity;
+    state.m_deals.push_back(deal);
+    if (!order.Open()) EndOrder(state, order);
+}
+
+void CTradeDesk::EndOrder(State& state, Order& order) {
+    const long long nLeft = order.m_nQuantity - order.m_nFilled - order.m_nCancelled;
+    if (nLeft > 0) order.m_nCancelled += nLeft;
+    if (order.m_nSide == 0) {
+        state.m_dCash += order.m_dFrozen;
+        state.m_dFrozen -= order.m_dFrozen;
+        order.m_dFrozen = 0;
+    } else if (nLeft > 0) {
+        state.m_holdings[{order.m_nSetcode, order.m_strCode}].m_nFrozen -= nLeft;
+    }
+}
+
+void CTradeDesk::MatchLocked(State& state, const MarketTime& now) {
+    NewDay(state, now.m_nDate);
+    for (Order& order : state.m_orders) {
+        if (!order.Open() || order.m_nDate != now.m_nDate) continue;
+        const Security* p = SecurityOf(order.m_nSetcode, order.m_strCode);
+        if (!p) continue;
+        const Quote q = m_data.QuoteAt(*p, now, 5);
+        if (!q.m_bTraded || q.m_levels.empty() || q.m_nDeals == order.m_nSeenDeals) continue;
+        order.m_nSeenDeals = q.m_nDeals;
+        const BookLevel& best = q.m_levels.front();
+        const double dBest = order.m_nSide == 0 ? best.m_fSellPrice : best.m_fBuyPrice;
+        const long long nDepth = static_cast<long long>(order.m_nSide == 0 ? best.m_nSellVolume : best.m_nBuyVolume) * p->m_nLot;
+        const long long nLeft = order.m_nQuantity - order.m_nFilled - order.m_nCancelled;
+        const bool bCrosses = dBest > 0 && (order.m_bMarket || (order.m_nSide == 0 ? order.m_dPrice >= dBest - 1e-9
+                                                                                  : order.m_dPrice <= dBest + 1e-9));
+        if (bCrosses) Fill(state, order, dBest, std::min(nLeft, nDepth), now);
+        // A market order takes what the best level holds; the rest is cancelled.
+        if (order.m_bMarket && order.Open()) EndOrder(state, order);
+    }
+}
+
+void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) {
+    const std::string code = field(140);
+    const std::string type = field(125);
+    int nSetcode = type == "1" ? kSH : type == "2" ? kSZ : -1;
+    if (nSetcode < 0) nSetcode = !code.empty() && (code[0] == '6' || code[0] == '5' || code.rfind("11", 0) == 0) ? kSH : kSZ;
+    const Security* p = SecurityOf(nSetcode, code);
+    if (!p) return Fail(pResult, -20, "证券代码错误");
+    const int nSide = field(130) == "1" || field(130) == "S" ? 1 : 0;
+    const bool bMarket = !field(166).empty() && field(166) != "0";
+    const long long nQuantity = std::atoll(field(144).c_str());
+    const double dPrice = std::atof(field(145).c_str());
+    if (nQuantity <= 0) return Fail(pResult, -21, "委托数量错误");
+    if (nSide == 0 && nQuantity % p->m_nLot != 0) return Fail(pResult, -21, "买入数量必须为整手");
+    const MarketTime now = m_clock.Now();
+    MatchLocked(state, now);
+    const Quote q = m_data.QuoteAt(*p, now, 5);
+    if (!bMarket) {
+        if (dPrice <= 0) return Fail(pResult, -22, "委托价格错误");
+        if (q.m_fUpLimit > 0 && (dPrice > q.m_fUpLimit + p->m_dTick / 2 || dPrice < q.m_fDownLimit - p->m_dTick / 2)) {
+            return Fail(pResult, -22, "委托价格超出涨跌停范围");
+        }
+    }
+    const double dReserve = bMarket ? (q.m_fUpLimit > 0 ? q.m_fUpLimit : q.Price() * 1.1) : dPrice;
+    Order order;
+    order.m_strNumber = std::to_string(state.m_nNextOrder);
+    order.m_nDate = now.m_nDate;
+    order.m_nTime = now.Hhmmss();
+    order.m_nSetcode = nSetcode;
+    order.m_strCode = code;
+    order.m_nSide = nSide;
+    order.m_bMarket = bMarket;
+    order.m_dPrice = bMarket ? 0 : dPrice;
+    order.m_nQuantity = nQuantity;
+    if (nSide == 0) {
+        const double dValue = dReserve * static_cast<double>(nQuantity);
+        const double dNeed = dValue + DealFee(dValue, false);
+        if (dNeed > state.m_dCash + 1e-6) return Fail(pResult, -23, "可用资金不足");
+        order.m_dFrozen = dNeed;
+        state.m_dCash -= dNeed;
+        state.m_dFrozen += dNeed;
+    } else {
+        Holding& holding = state.m_holdings[{nSetcode, code}];
+        const long long nSellable = holding.m_nQuantity - holding.m_nBoughtToday - holding.m_nFrozen;
+        if (nQuantity > nSellable) return Fail(pResult, -24, "可卖数量不足");
+        holding.m_nFrozen += nQuantity;
+    }
+    ++state.m_nNextOrder;
+    state.m_orders.push_back(order);
+    Order& placed = state.m_orders.back();
+    // It meets the book at once.
+    const BookLevel best = q.m_levels.empty() ? BookLevel() : q.m_levels.front();
+    const double dBest = nSide == 0 ? best.m_fSellPrice : best.m_fBuyPrice;
+    const long long nDepth = static_cast<long long>(nSide == 0 ? best.m_nSellVolume : best.m_nBuyVolume) * p->m_nLot;
+    placed.m_nSeenDeals = q.m_nDeals;
+    if (q.m_bTraded && dBest > 0 && (bMarket || (nSide == 0 ? dPrice >= dBest - 1e-9 : dPrice <= dBest + 1e-9))) {
+        Fill(state, placed, dBest, std::min(nQuantity, nDepth), now);
+    }
+    if (bMarket && placed.Open()) EndOrder(state, placed);
+    pResult->m_fields = {146};
+    pResult->m_rows = {{placed.m_strNumber}};
+    pResult->m_strMessage = "委托已提交";
+}
+
+void CTradeDesk::CancelOrder(State& state, const std::string& strNumber, CTcLoopbackResult* pResult) {
+    MatchLocked(state, m_clock.Now());
+    for (Order& order : state.m_orders) {
+        if (order.m_strNumber != strNumber) continue;
+        if (!order.Open()) return Fail(pResult, -30, order.m_nFilled == order.m_nQuantity ? "委托已成交,不能撤单" : "委托已撤销");
+        EndOrder(state, order);
+        pResult->m_fields = {146};
+        pResult->m_rows = {{strNumber}};
+        pResult->m_strMessage = "撤单已提交";
+        return;
+    }
+    Fail(pResult, -30, "委托不存在");
+}
+
+BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::function<std::string(WORD)>& field,
+                      CTcLoopbackResult* pResult) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    State* pState = FindLocked(strAccount);
+    if (!pState) return FALSE;
+    State& state = *pState;
+    const MarketTime now = m_clock.Now();
+    const CUniverse& u = m_data.Universe();
+    switch (wFunc) {
+        case kSessionInfo:
+            pResult->m_fields = {1248};
+            pResult->m_rows = {{"SESSION-" + strAccount}};
+            return TRUE;
+        case kHolders:
+            pResult->m_fields = {125, 123, 120};
+            pResult->m_rows = {{"1", state.m_config.m_strShHolder, strAccount}, {"2", state.m_config.m_strSzHolder, strAccount}};
+            return TRUE;
+        case kBanks:
+            pResult->m_fields = {121, 122};
+            pResult->m_rows = {{"1001", "模拟银行"}};
+            return TRUE;
+        case kOrder:
+            PlaceOrder(state, field, pResult);
+            break;
+        case kCancel:
+            CancelOrder(state, field(146), pResult);
+            break;
+        case kFunds: {
+            MatchLocked(state, now);
+            double dValue = 0;
+            for (const auto& [key, h] : state.m_holdings) {
+                if (const Security* p = SecurityOf(key.first, key.second)) {
+                    dValue += m_data.QuoteAt(*p, now, 0).Price() * static_cast<double>(h.m_nQuantity);
+                }
+            }
+            pResult->m_fields = {132, 300, 301, 302, 303, 304};
+            pResult->m_rows = {{"0", Money(state.m_dCash + state.m_dFrozen), Money(state.m_dCash), Money(state.m_dFrozen),
+                                Money(dValue), Money(state.m_dCash + state.m_dFrozen + dValue)}};
+            break;
+        }
+        case kPositions: {
+            MatchLocked(state, now);
+            pResult->m_fields = {123, 140, 141, 200, 201, 202, 203, 204, 205, 125};
+            for (const auto& [key, h] : state.m_holdings) {
+                const Security* p = SecurityOf(key.first, key.second);
+                if (!p || h.m_nQuantity <= 0) continue;
+                const double dPrice = m_data.QuoteAt(*p, now, 0).Price();
+                const double dValue = dPrice * static_cast<double>(h.m_nQuantity);
+                pResult->m_rows.push_back({key.first == kSH ? state.m_config.m_strShHolder : state.m_config.m_strSzHolder,
+                                           key.second, p->m_strName, std::to_string(h.m_nQuantity),
+                                           std::to_string(h.m_nQuantity - h.m_nBoughtToday - h.m_nFrozen), Price(h.m_dCost),
+                                           Price(dPrice), Money(dValue),
+                                           Money(dValue - h.m_dCost * static_cast<double>(h.m_nQuantity)),
+                                           key.first == kSH ? "1" : "2"});
+            }
+            break;
+        }
+        case kCancellable:
+        case kTodayOrders: {
+            MatchLocked(state, now);
+            pResult->m_fields = {146, 142, 143, 140, 141, 130, 131, 145, 144, 147, 148, 123, 125};
+            for (const Order& o : state.m_orders) {
+                if (o.m_nDate != now.m_nDate || (wFunc == kCancellable && !o.Open())) continue;
+                const Security* p = u.Find(o.m_nSetcode, o.m_strCode);
+                pResult->m_rows.push_back({o.m_strNumber, std::to_string(o.m_nDate), std::to_string(o.m_nTime), o.m_strCode,
+                                           p ? p->m_strName : std::string(), std::to_string(o.m_nSide), SideName(o.m_nSide),
+                                           Price(o.m_dPrice), std::to_string(o.m_nQuantity), std::to_string(o.m_nFilled),
+                                           std::to_string(o.m_nCancelled),
+                                           o.m_nSetcode == kSH ? state.m_config.m_strShHolder : state.m_config.m_strSzHolder,
+                                           o.m_nSetcode == kSH ? "1" : "2"});
+            }
+            break;
+        }
+        case kTodayDeals: {
+            MatchLocked(state, now);
+            pResult->m_fields = {150, 146, 154, 140, 141, 130, 131, 151, 152, 153};
+            for (const Deal& d : state.m_deals) {
+                if (d.m_nDate != now.m_nDate) continue;
+                const Security* p = u.Find(d.m_nSetcode, d.m_strCode);
+                pResult->m_rows.push_back({d.m_strNumber, d.m_strOrder, std::to_string(d.m_nTime), d.m_strCode,
+                                           p ? p->m_strName : std::string(), std::to_string(d.m_nSide), SideName(d.m_nSide),
+                                           Price(d.m_dPrice), std::to_string(d.m_nQuantity),
+                                           Money(d.m_dPrice * static_cast<double>(d.m_nQuantity))});
+            }
+            break;
+        }
+        case kTradePassword:
+        case kFundPassword: {
+            const std::string strNew = field(135);
+            if (strNew.size() < 6 || strNew.size() > 16) {
+                Fail(pResult, -40, "新密码长度应为6到16位");
+                return TRUE;
+            }
+            (wFunc == kTradePassword ? state.m_strTradeHash : state.m_strFundHash) = HashPassword(strAccount, strNew);
+            pResult->m_fields = {120};
+            pResult->m_rows = {{strAccount}};
+            pResult->m_strMessage = "密码修改成功";
+            break;
+        }
+        default:
+            return FALSE;
+    }
+    Save();
+    return TRUE;
+}
+
+std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
+    const std::vector<WORD> common = {800, 120, 134, 110, 1206, 1203, 1251};
+    auto with = [&](std::initializer_list<WORD> own) {
+        std::vector<WORD> fields = common;
+        fields.insert(fields.end(), own.begin(), own.end());
+        return fields;
+    };
+    return {
+        {kOrder, with({123, 125, 130, 140, 144, 145, 166})},
+        {kCancel, with({140, 146})},
+        {kFunds, with({132})},
+        {kPositions, with({123, 140})},
+        {kCancellable, with({126, 127})},
+        {kTodayOrders, with({126, 127})},
+        {kTodayDeals, with({126, 127})},
+        {kTradePassword, with({135})},
+        {kFundPassword, with({135})},
+    };
+}
+
+std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
+    return {{126, 16}, {127, 16}, {132, 8}, {135, 32}, {141, 64}, {142, 16}, {143, 16}, {147, 16}, {148, 16},
+            {150, 16}, {151, 16}, {152, 16}, {153, 16}, {154, 16}, {166, 8}, {200, 16}, {201, 16}, {202, 16},
+            {203, 16}, {204, 32}, {205, 32}, {300, 32}, {301, 32}, {302, 32}, {303, 32}, {304, 32}};
+}
+
+double CTradeDesk::Cash(const std::string& strAccount) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    State* p = FindLocked(strAccount);
+    if (!p) return 0;
+    MatchLocked(*p, m_clock.Now());
+    return p->m_dCash;
+}
+
+double CTradeDesk::FrozenCash(const std::string& strAccount) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    State* p = FindLocked(strAccount);
+    return p ? p->m_dFrozen : 0;
+}
+
+long long CTradeDesk::Quantity(const std::string& strAccount, int nSetcode, const std::string& strCode) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    State* p = FindLocked(strAccount);
+    if (!p) return 0;
+    MatchLocked(*p, m_clock.Now());
+    const auto it = p->m_holdings.find({nSetcode, strCode});
+    return it == p->m_holdings.end() ? 0 : it->second.m_nQuantity;
+}
+
+int CTradeDesk::OrderCount(const std::string& strAccount) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    State* p = FindLocked(strAccount);
+    return p ? static_cast<int>(p->m_orders.size()) : 0;
+}
+
+std::string CTradeDesk::StateError() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_strStateError;
+}
+
+// The state file: a header line, then one line per account, holding, order
+// and deal, fields separated by blanks (codes and numbers hold none).
+void CTradeDesk::Save() {
+    if (m_strStatePath.empty()) return;
+    std::ostringstream out;
+    out.precision(17);
+    out << kStateHeader << "\n";
+    for (const auto& [strAccount, s] : m_accounts) {
+        out << "account " << strAccount << " " << s.m_dCash << " " << s.m_dFrozen << " " << s.m_nNextOrder << " "
+            << s.m_nNextDeal << " " << (s.m_strTradeHash.empty() ? "-" : s.m_strTradeHash) << " "
+            << (s.m_strFundHash.empty() ? "-" : s.m_strFundHash) << "\n";
+        for (const auto& [key, h] : s.m_holdings) {
+            out << "holding " << strAccount << " " << key.first << " " << key.second << " " << h.m_nQuantity << " "
+                << h.m_nBoughtToday << " " << h.m_nBoughtDate << " " << h.m_nFrozen << " " << h.m_dCost << "\n";
+        }
+        for (const Order& o : s.m_orders) {
+            out << "order " << strAccount << " " << o.m_strNumber << " " << o.m_nDate << " " << o.m_nTime << " "
+                << o.m_nSetcode << " " << o.m_strCode << " " << o.m_nSide << " " << (o.m_bMarket ? 1 : 0) << " "
+                << o.m_dPrice << " " << o.m_nQuantity << " " << o.m_nFilled << " " << o.m_nCancelled << " "
+                << o.m_dFrozen << "\n";
+        }
+        for (const Deal& d : s.m_deals) {
+            out << "deal " << strAccount << " " << d.m_strNumber << " " << d.m_strOrder << " " << d.m_nDate << " "
+                << d.m_nTime << " " << d.m_nSetcode << " " << d.m_strCode << " " << d.m_nSide << " " << d.m_dPrice
+                << " " << d.m_nQuantity << "\n";
+        }
+    }
+    const std::string text = out.str();
+    const std::string temp = m_strStatePath + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool bOk = fd >= 0;
+    std::size_t nDone = 0;
+    while (bOk && nDone < text.size()) {
+        const ssize_t n = write(fd, text.data() + nDone, text.size() - nDone);
+        bOk = n > 0;
+        if (bOk) nDone += static_cast<std::size_t>(n);
+    }
+    bOk = bOk && fsync(fd) == 0;
+    if (fd >= 0) bOk = close(fd) == 0 && bOk;
+    bOk = bOk && rename(temp.c_str(), m_strStatePath.c_str()) == 0;
+    if (!bOk) {
+        unlink(temp.c_str());
+        m_strStateError = "cannot write " + m_strStatePath;
+    }
+}
+
+void CTradeDesk::Load() {
+    if (m_strStatePath.empty()) return;
+    std::ifstream in(m_strStatePath);
+    if (!in) return;
+    std::string line;
+    if (!std::getline(in, line) || line != kStateHeader) {
+        m_strStateError = m_strStatePath + " is not a state file";
+        return;
+    }
+    // Accounts in the file are replaced whole; the others keep their start.
+    std::map<std::string, State> loaded = m_accounts;
+    std::map<std::string, bool> seen;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string kind, strAccount;
+        fields >> kind >> strAccount;
+        const auto it = loaded.find(strAccount);
+        if (it == loaded.end()) continue;  // an account no longer configured
+        State& s = it->second;
+        if (!seen[strAccount]) {
+            seen[strAccount] = true;
+            s.m_holdings.clear();
+            s.m_orders.clear();
+            s.m_deals.clear();
+        }
+        if (kind == "account") {
+            std::string trade, fund;
+            fields >> s.m_dCash >> s.m_dFrozen >> s.m_nNextOrder >> s.m_nNextDeal >> trade >> fund;
+            s.m_strTradeHash = trade == "-" ? std::string() : trade;
+            s.m_strFundHash = fund == "-" ? std::string() : fund;
+        } else if (kind == "holding") {
+            int nSetcode = 0;
+            std::string code;
+            Holding h;
+            fields >> nSetcode >> code >> h.m_nQuantity >> h.m_nBoughtToday >> h.m_nBoughtDate >> h.m_nFrozen >> h.m_dCost;
+            s.m_holdings[{nSetcode, code}] = h;
+        } else if (kind == "order") {
+            Order o;
+            int nMarket = 0;
+            fields >> o.m_strNumber >> o.m_nDate >> o.m_nTime >> o.m_nSetcode >> o.m_strCode >> o.m_nSide >> nMarket >>
+                o.m_dPrice >> o.m_nQuantity >> o.m_nFilled >> o.m_nCancelled >> o.m_dFrozen;
+            o.m_bMarket = nMarket != 0;
+            s.m_orders.push_back(o);
+        } else if (kind == "deal") {
+            Deal d;
+            fields >> d.m_strNumber >> d.m_strOrder >> d.m_nDate >> d.m_nTime >> d.m_nSetcode >> d.m_strCode >> d.m_nSide >>
+                d.m_dPrice >> d.m_nQuantity;
+            s.m_deals.push_back(d);
+        }
+        if (fields.fail()) {
+            m_strStateError = m_strStatePath + ": a line does not read: " + line;
+            return;
+        }
+    }
+    m_accounts = std::move(loaded);
+}
+
+}  // namespace market

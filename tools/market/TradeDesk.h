@@ -1,0 +1,161 @@
+// CTradeDesk: the demo securities firm behind the market's trading port.
+// Its accounts come from the configuration; each holds cash, holdings and
+// the day's orders and deals, kept in one state file written atomically
+// after every change (a new file renamed over the old), so they survive a
+// restart.
+//
+// Orders are A-share, fund and bond orders of markets 0 and 1. A limit
+// order fills against the simulated market when it crosses: at once, at the
+// best opposite level and as much as that level holds, and later as the
+// market reaches its price; a market order fills at the best level and the
+// rest is cancelled. Buying freezes cash and selling freezes shares until
+// the order ends; shares bought today cannot be sold before the next
+// trading day; cash never goes below zero.
+//
+// The function numbers and field IDs it answers are listed in
+// docs/market.md. Its texts (messages, names) are UTF-8, the TC API's text.
+//
+// Thread-safety: every operation locks the desk.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "loopback/tcloopback.h"
+#include "market/MarketClock.h"
+#include "market/MarketData.h"
+
+namespace market {
+
+struct DemoHolding {
+    int m_nSetcode = 1;
+    std::string m_strCode;
+    long long m_nQuantity = 0;
+    double m_dCost = 0;  // price per share
+};
+
+struct DemoAccount {
+    std::string m_strAccount;
+    std::string m_strTradePassword;
+    std::string m_strCommPassword;
+    std::string m_strName;  // UTF-8
+    DWORD m_dwBranch = 8;
+    double m_dCash = 1000000;
+    std::string m_strShHolder = "A000000001";
+    std::string m_strSzHolder = "0000000001";
+    std::vector<DemoHolding> m_holdings;
+};
+
+class CTradeDesk : public ITcLoopbackDesk {
+public:
+    // Function numbers the desk answers.
+    enum : WORD {
+        kSessionInfo = 112,
+        kHolders = 1122,
+        kBanks = 908,
+        kOrder = 202,
+        kCancel = 200,
+        kFunds = 104,
+        kPositions = 1114,
+        kCancellable = 1100,
+        kTodayOrders = 1102,
+        kTodayDeals = 1110,
+        kTradePassword = 106,
+        kFundPassword = 108,
+    };
+
+    // Loads the state file when there is one (an empty path keeps the state
+    // in memory); accounts of the configuration missing from it start fresh.
+    CTradeDesk(CMarketData& data, const CMarketClock& clock, const std::vector<DemoAccount>& accounts,
+               const std::string& strStatePath);
+
+    BOOL CheckLogin(const std::string& strAccount, const std::string& strTradePassword,
+                    const std::string& strCommPassword, Account* pAccount) override;
+    BOOL Call(WORD wFunc, const std::string& strAccount, const std::function<std::string(WORD)>& field,
+              CTcLoopbackResult* pResult) override;
+    std::vector<CTcLoopbackStruct> Structs() const override;
+    std::vector<std::pair<WORD, WORD>> FieldWidths() const override;
+
+    // Views for tests and the log.
+    double Cash(const std::string& strAccount);
+    double FrozenCash(const std::string& strAccount);
+    long long Quantity(const std::string& strAccount, int nSetcode, const std::string& strCode);
+    int OrderCount(const std::string& strAccount);
+    // The reason the last state file could not be read or written, if any.
+    std::string StateError() const;
+
+private:
+    struct Holding {
+        long long m_nQuantity = 0;
+        long long m_nBoughtToday = 0;
+        int m_nBoughtDate = 0;
+        long long m_nFrozen = 0;  // by open sell orders
+        double m_dCost = 0;
+    };
+    struct Order {
+        std::string m_strNumber;
+        int m_nDate = 0;
+        int m_nTime = 0;
+        int m_nSetcode = 0;
+        std::string m_strCode;
+        int m_nSide = 0;  // 0 buy, 1 sell
+        bool m_bMarket = false;
+        double m_dPrice = 0;
+        long long m_nQuantity = 0;
+        long long m_nFilled = 0;
+        long long m_nCancelled = 0;
+        double m_dFrozen = 0;  // cash still frozen for it
+        int m_nSeenDeals = -1; // the market's deal count when it last matched
+        bool Open() const { return m_nFilled + m_nCancelled < m_nQuantity; }
+    };
+    struct Deal {
+        std::string m_strNumber;
+        std::string m_strOrder;
+        int m_nDate = 0;
+        int m_nTime = 0;
+        int m_nSetcode = 0;
+        std::string m_strCode;
+        int m_nSide = 0;
+        double m_dPrice = 0;
+        long long m_nQuantity = 0;
+    };
+    struct State {
+        DemoAccount m_config;
+        std::string m_strTradeHash;  // salted SHA-256 of a changed password, else empty
+        std::string m_strFundHash;
+        double m_dCash = 0;
+        double m_dFrozen = 0;
+        std::map<std::pair<int, std::string>, Holding> m_holdings;
+        std::vector<Order> m_orders;
+        std::vector<Deal> m_deals;
+        int m_nNextOrder = 1;
+        int m_nNextDeal = 1;
+    };
+
+    State* FindLocked(const std::string& strAccount);
+    bool PasswordMatches(const State& state, const std::string& strPassword) const;
+    void NewDay(State& state, int nDate);
+    void MatchLocked(State& state, const MarketTime& now);
+    void Fill(State& state, Order& order, double dPrice, long long nQuantity, const MarketTime& now);
+    void EndOrder(State& state, Order& order);
+    const Security* SecurityOf(int nSetcode, const std::string& strCode) const;
+    void PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    void CancelOrder(State& state, const std::string& strNumber, CTcLoopbackResult* pResult);
+    void Load();
+    void Save();
+
+    CMarketData& m_data;
+    const CMarketClock& m_clock;
+    const std::string m_strStatePath;
+    mutable std::mutex m_lock;
+    std::map<std::string, State> m_accounts;
+    std::string m_strStateError;
+};
+
+// Fees of a deal: commission 0.025 % (at least 5 yuan) and, on sales,
+// stamp duty 0.05 %.
+double DealFee(double dValue, bool bSell);
+
+}  // namespace market

@@ -1,0 +1,126 @@
+// kiv-market [--config file] [--home folder] [--seed n] [--quote-port n]
+//            [--trade-port n] [--calendar] [--state file]
+// kiv-market --make-firm-key keyfile certificate
+//
+// Serves the local market on 127.0.0.1 until SIGINT or SIGTERM: quotes on
+// the quote port, the demo firm's trading on the trading port. Options on
+// the command line win over the configuration file, whose ports default to
+// those of the home folder's engine configuration (syscfg/taapi.xml).
+// --make-firm-key writes a new key pair for the demo firm and the
+// certificate that lets clients verify it.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "market/Market.h"
+#include "market/MarketConfig.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_bStop = 0;
+
+void OnSignal(int) { g_bStop = 1; }
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: kiv-market [--config file] [--home folder] [--seed n] [--quote-port n]\n"
+                 "                  [--trade-port n] [--calendar] [--state file]\n"
+                 "       kiv-market --make-firm-key keyfile certificate\n");
+    return 2;
+}
+
+int MakeFirmKey(const std::string& strKey, const std::string& strCertificate) {
+    CTcLoopbackServer firm;
+    const std::vector<BYTE> cert = firm.MakeCertificate();
+    std::ofstream out(strCertificate, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(cert.data()), static_cast<std::streamsize>(cert.size()));
+    if (!out || !market::WriteFirmKey(strKey, firm.GetPublicKey(), firm.GetPrivateKey())) {
+        std::fprintf(stderr, "kiv-market: cannot write %s or %s\n", strKey.c_str(), strCertificate.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path source(KIV_SOURCE_DIR);
+    std::string config = (source / "tools" / "market" / "kiv-market.ini").string();
+    market::MarketOptions options;
+    options.m_strHome = (source / "home").string();
+    // The configuration first, so that the command line wins.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--config") == 0) config = argv[i + 1];
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--make-firm-key") == 0) return MakeFirmKey(argv[2], argv[3]);
+    std::string error;
+    if (!market::ReadMarketConfig(config, &options, &error)) {
+        std::fprintf(stderr, "kiv-market: %s\n", error.c_str());
+        return 1;
+    }
+    WORD wQuote = options.m_wQuotePort, wTrade = options.m_wTradePort;
+    bool bQuoteGiven = false, bTradeGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool bHasValue = i + 1 < argc;
+        auto number = [&](long long lo, long long hi, long long* pValue) {
+            char* end = nullptr;
+            *pValue = std::strtoll(argv[++i], &end, 10);
+            return *end == '\0' && *pValue >= lo && *pValue <= hi;
+        };
+        long long n = 0;
+        if (arg == "--config" && bHasValue) {
+            ++i;
+        } else if (arg == "--home" && bHasValue) {
+            options.m_strHome = argv[++i];
+        } else if (arg == "--seed" && bHasValue && number(0, 0x7FFFFFFFFFFFFFFFLL, &n)) {
+            options.m_nSeed = static_cast<std::uint64_t>(n);
+        } else if (arg == "--quote-port" && bHasValue && number(0, 65535, &n)) {
+            wQuote = static_cast<WORD>(n);
+            bQuoteGiven = true;
+        } else if (arg == "--trade-port" && bHasValue && number(0, 65535, &n)) {
+            wTrade = static_cast<WORD>(n);
+            bTradeGiven = true;
+        } else if (arg == "--calendar") {
+            options.m_bLive = false;
+        } else if (arg == "--state" && bHasValue) {
+            options.m_strStatePath = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    WORD wEngineQuote = 0, wEngineTrade = 0;
+    int nCipher = 0;
+    const std::string taapi = (std::filesystem::path(options.m_strHome) / "syscfg" / "taapi.xml").string();
+    if (market::ReadEnginePorts(taapi, &wEngineQuote, &wEngineTrade, &nCipher)) {
+        options.m_nCipherMode = nCipher;
+        if (!bQuoteGiven && wQuote == 0) wQuote = wEngineQuote;
+        if (!bTradeGiven && wTrade == 0) wTrade = wEngineTrade;
+    }
+    options.m_wQuotePort = wQuote;
+    options.m_wTradePort = wTrade;
+    const std::string key = (source / "tools" / "market" / "demo-firm.key").string();
+    market::ReadFirmKey(key, &options.m_firmPublicKey, &options.m_firmPrivateKey);
+
+    market::CMarket market(options);
+    if (!market.Start(&error)) {
+        std::fprintf(stderr, "kiv-market: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("kiv-market: seed %llu, %d securities\n", static_cast<unsigned long long>(options.m_nSeed),
+                market.Universe().Size());
+    std::printf("kiv-market: quotes on 127.0.0.1:%u, trading on 127.0.0.1:%u\n", market.QuotePort(), market.TradePort());
+    std::printf("kiv-market: %s\n", market.Clock().Describe().c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!g_bStop) pause();
+    market.Stop();
+    return 0;
+}

@@ -1,0 +1,101 @@
+// kiv-screenshots [--out FOLDER] [NAME...]: renders the registered screens
+// (all, or those whose names contain one of the NAMEs) offscreen at device
+// pixel ratios 1 and 2 and writes FOLDER/<name>.png and <name>@2x.png.
+// The screens see a freshly unpacked default home folder in a temporary
+// caches folder, never the user's own.
+#include <cstdio>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLayout>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "screenshots/ScreenCatalog.h"
+#include "ui/platform/HomeArchive.h"
+#include "ui/platform/Paths.h"
+#include "ui/platform/widgets/Fonts.h"
+
+namespace kivshots {
+
+std::vector<Screen>& catalog() {
+    static std::vector<Screen> screens;
+    return screens;
+}
+
+}  // namespace kivshots
+
+namespace {
+
+using kivshots::Screen;
+
+bool wanted(const Screen& screen, const QStringList& names) {
+    if (names.isEmpty()) return true;
+    for (const QString& name : names) {
+        if (screen.name.contains(name)) return true;
+    }
+    return false;
+}
+
+bool render(const Screen& screen, qreal dpr, const QString& path) {
+    std::unique_ptr<QWidget> widget = screen.make();
+    widget->resize(screen.size);
+    widget->setAttribute(Qt::WA_DontShowOnScreen);
+    widget->show();
+    QCoreApplication::processEvents();
+    if (widget->layout()) widget->layout()->activate();
+    QCoreApplication::processEvents();
+    QImage image(screen.size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::black);
+    widget->render(&image);
+    return image.save(path, "PNG");
+}
+
+// The default home folder, unpacked into a temporary caches folder.
+bool prepareHome(const QTemporaryDir& sandbox) {
+    using namespace kiv::platform;
+    paths::setFolder(paths::Folder::Caches, sandbox.filePath("cache/kiv"));
+    paths::setFolder(paths::Folder::Data, sandbox.filePath("data/kiv"));
+    paths::setFolder(paths::Folder::Documents, sandbox.filePath("documents"));
+    QDir().mkpath(sandbox.filePath("documents"));
+    HomeUnpackResult home = unpackHomeArchive(homeArchivePath(), paths::cachesFolder(), QStringLiteral("screenshots"));
+    if (home.kind == HomeUnpackResult::Failed) std::fprintf(stderr, "home: %s\n", qPrintable(home.error));
+    return home.kind != HomeUnpackResult::Failed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString out = QStringLiteral("screenshots");
+    if (args.size() >= 2 && args.front() == u"--out") {
+        out = args[1];
+        args = args.mid(2);
+    }
+    if (!kiv::platform::cjkFontInstalled()) {
+        std::fprintf(stderr, "the CJK font \"%s\" is not installed; run scripts/bootstrap\n", kiv::platform::kCjkFontFamily);
+        return 1;
+    }
+    QTemporaryDir sandbox;
+    if (!sandbox.isValid() || !prepareHome(sandbox) || !QDir().mkpath(out)) return 1;
+
+    int written = 0;
+    for (const Screen& screen : kivshots::catalog()) {
+        if (!wanted(screen, args)) continue;
+        for (qreal dpr : {1.0, 2.0}) {
+            const QString path = QDir(out).filePath(screen.name + (dpr == 1.0 ? QString() : QStringLiteral("@2x")) + ".png");
+            if (!render(screen, dpr, path)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+                return 1;
+            }
+            std::printf("%s\n", qPrintable(path));
+            ++written;
+        }
+    }
+    if (written == 0) std::fprintf(stderr, "no screen matches\n");
+    return written > 0 ? 0 : 1;
+}
