@@ -157,6 +157,16 @@ struct CJson::CParser {
         return true;
     }
 
+    // A new object or array under the parent, keyed, read up to its closer.
+    bool ReadChild(JsonVariant* hParent, const char* pszKey, char opener, int nDepth) {
+        JsonVariant* hChild =
+            JsonVariantCreateChild(hParent, pszKey, opener == '{' ? JT_OBJECT : JT_ARRAY);
+        if (!hChild) return false;
+        bool ok = OpenContainer(hChild, opener, nDepth + 1);
+        JsonVariantRelease(hChild);
+        return ok;
+    }
+
     char* m_p;
     TMemBlock m_keyBlock;
     TMemBlock m_valueBlock;
@@ -193,12 +203,7 @@ bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVa
             CLIBVERIFY(hMember != NULL);
             JsonVariantRelease(hMember);
         } else if (c == '[' || c == '{') {
-            JsonVariant* hChild =
-                JsonVariantCreateChild(hParent, pszKey, c == '{' ? JT_OBJECT : JT_ARRAY);
-            if (!hChild) return false;
-            bool ok = parser.OpenContainer(hChild, c, nDepth + 1);
-            JsonVariantRelease(hChild);
-            if (!ok) return false;
+            if (!parser.ReadChild(hParent, pszKey, c, nDepth)) return false;
         } else {
             CJsonToken value;
             if (!JsonScanToken(p, false, parser.m_valueBlock, value)) return false;
@@ -224,11 +229,7 @@ bool CJson::ParseElements(CParser& parser, JsonVariant* hArray, int nDepth) {
             CLIBVERIFY(hNull != NULL);
             JsonVariantRelease(hNull);
         } else if (c == '[' || c == '{') {
-            JsonVariant* hChild = JsonVariantCreateChild(hArray, "", c == '{' ? JT_OBJECT : JT_ARRAY);
-            if (!hChild) return false;
-            bool ok = parser.OpenContainer(hChild, c, nDepth + 1);
-            JsonVariantRelease(hChild);
-            if (!ok) return false;
+            if (!parser.ReadChild(hArray, "", c, nDepth)) return false;
         } else {
             CJsonToken element;
             if (!JsonScanToken(p, true, parser.m_keyBlock, element)) return false;

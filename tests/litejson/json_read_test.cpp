@@ -17,6 +17,17 @@ struct ParseCase {
     const char* compact;
 };
 
+// Loads the text into a document: its compact form, or an empty document.
+void ExpectRead(const ParseCase& c) {
+    CJson document;
+    BOOL ok = document.LoadFromBuffer(c.text, static_cast<int>(std::strlen(c.text)), 936, 936);
+    EXPECT_EQ(ok != FALSE, c.ok) << c.text;
+    if (c.ok)
+        EXPECT_EQ(Compact(document.m_hRoot), c.compact) << c.text;
+    else
+        EXPECT_EQ(document.m_hRoot, nullptr) << c.text;
+}
+
 TEST(JsonRead, AcceptedAndRefusedTexts) {
     const ParseCase cases[] = {
         {"{'a' : 'x' , b: [1, 'y', true, NULL]}", true,
@@ -63,15 +74,7 @@ TEST(JsonRead, AcceptedAndRefusedTexts) {
         {"{a}", true, "{\"a\": null}"},
         {"{\"s\":\"a\\\"b\\u4e2d\\/\"}", true, "{\"s\": \"a\\\"b\xD6\xD0\\/\"}"},
     };
-    for (const auto& c : cases) {
-        CJson document;
-        BOOL ok = document.LoadFromBuffer(c.text, static_cast<int>(std::strlen(c.text)), 936, 936);
-        EXPECT_EQ(ok != FALSE, c.ok) << c.text;
-        if (c.ok)
-            EXPECT_EQ(Compact(document.m_hRoot), c.compact) << c.text;
-        else
-            EXPECT_EQ(document.m_hRoot, nullptr) << c.text;
-    }
+    for (const auto& c : cases) ExpectRead(c);
 }
 
 TEST(JsonRead, TypesOfBareWordsKeepTheirText) {
@@ -111,11 +114,7 @@ TEST(JsonRead, ArrayElementsWithoutCommasAreAllKept) {
         {"[:1]", false, ""},
         {"[[1]:2]", false, ""},
     };
-    for (const auto& c : cases) {
-        Handle root(JsonParseText(c.text, 936, 936));
-        EXPECT_EQ(root.get() != nullptr, c.ok) << c.text;
-        if (root.get()) EXPECT_EQ(Compact(root), c.compact) << c.text;
-    }
+    for (const auto& c : cases) ExpectRead(c);
 }
 
 // A \u escape of a character GBK has not is the default character, and a

@@ -31,6 +31,21 @@ IJob* RunEcho(EngineFixture& f, IClient* client, const std::string& body, int ti
     return f.NextOf("TestEcho");
 }
 
+// A client of the cluster with its link open; null (the failure reported)
+// when the open fails.
+IClient* OpenedClient(EngineFixture& f, int cluster = 100) {
+    IClient* client = f.Client(cluster);
+    IJob* open = f.Open(client);
+    if (!open) {
+        ADD_FAILURE() << "the open did not finish";
+        return nullptr;
+    }
+    const int errType = IntOf(open, "ErrType");
+    EXPECT_EQ(errType, 0) << TextOf(open, "ErrInfo");
+    open->Release();
+    return errType == 0 ? client : nullptr;
+}
+
 std::string BodyOf(IJob* job) {
     const char* data = nullptr;
     int length = 0;
@@ -458,11 +473,8 @@ TEST_F(TAEngineLink, ADroppedLinkReportsClosedAndReopens) {
         return reply;
     });
     EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, server.GetPort())})));
-    IClient* client = f.Client(100);
-    IJob* open = f.Open(client);
-    ASSERT_NE(open, nullptr);
-    ASSERT_EQ(IntOf(open, "ErrType"), 0);
-    open->Release();
+    IClient* client = OpenedClient(f);
+    ASSERT_NE(client, nullptr);
     for (int i = 0; i < 3; ++i) {
         IJob* job = f.Job(client, "TestEcho");
         job->Set("Body", "x", 1);
@@ -498,7 +510,7 @@ TEST_F(TAEngineLink, ADroppedLinkReportsClosedAndReopens) {
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(IntOf(refused, "ErrCode"), TAERR_NOT_CONNECTED);
     refused->Release();
-    open = f.Open(client);
+    IJob* open = f.Open(client);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(IntOf(open, "ErrType"), 0) << TextOf(open, "ErrInfo");
     open->Release();
@@ -518,11 +530,8 @@ TEST_F(TAEngineLink, AnAnswerAfterTheTimeOutIsDropped) {
         return reply;
     });
     EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, server.GetPort())})));
-    IClient* client = f.Client(100);
-    IJob* open = f.Open(client);
-    ASSERT_NE(open, nullptr);
-    ASSERT_EQ(IntOf(open, "ErrType"), 0);
-    open->Release();
+    IClient* client = OpenedClient(f);
+    ASSERT_NE(client, nullptr);
     IJob* late = RunEcho(f, client, "late", 100);
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(IntOf(late, "ErrCode"), TAERR_TIMEOUT);
