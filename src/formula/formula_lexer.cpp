@@ -151,7 +151,7 @@ int SuperAnaly::SubstituteStringLiterals(std::string& text) {
         std::string quoted = text.substr(open, close - open + 1);
         std::string number = std::to_string(handle);
         std::string replaced;
-        std::vector<int> from(0), to(0);
+        std::vector<int> from, to;
         replaced.reserve(text.size());
         auto keep = [&](size_t first, size_t count) {
             replaced.append(text, first, count);
