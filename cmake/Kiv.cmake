@@ -140,11 +140,14 @@ function(kiv_pack_home)
 endfunction()
 
 # kiv_home_archive_beside(<target>)
-# Puts the home archive beside the program <target>, where the program
-# looks for its resources.
+# Puts the program's resources beside the program <target>, where it looks
+# for them: the home archive and the character table FT2JT.dat, read from
+# there when the home folder lacks its own copy.
 function(kiv_home_archive_beside target)
   add_dependencies(${target} home_archive)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KIV_HOME_ARCHIVE} $<TARGET_FILE_DIR:${target}>/home
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/home/misc/FT2JT.dat
+            $<TARGET_FILE_DIR:${target}>/FT2JT.dat
     VERBATIM)
 endfunction()

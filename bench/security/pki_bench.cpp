@@ -1,6 +1,8 @@
 // The public-key operations a login waits for, beside OpenSSL in the same
 // run: SM2 and ECDSA P-256 signing and verification, and the RSA-2048
-// private operation. The ratio of the two times is what to watch.
+// private (signing) and public (verifying) operations. The ratio of the two
+// times is what to watch; run pinned to one processor with repetitions
+// (--benchmark_repetitions) and compare medians.
 #include "security/ec_group.h"
 #include "security/pkiecc.h"
 #include "security/rsa.h"
@@ -213,5 +215,36 @@ void BM_Rsa2048Private_OpenSSL(benchmark::State& state) {
     EVP_PKEY_CTX_free(ctx);
 }
 BENCHMARK(BM_Rsa2048Private_OpenSSL)->Unit(benchmark::kMillisecond);
+
+void BM_Rsa2048Public_Ours(benchmark::State& state) {
+    RsaKeys& k = Rsa2048();
+    std::vector<unsigned char> in(256, 0x42), signature(256), out(256);
+    RsaPrivateEncrypt(256, in.data(), signature.data(), &k.key, RSA_NO_PADDING);
+    for (auto _ : state) {
+        if (RsaPublicDecrypt(256, signature.data(), out.data(), &k.key, RSA_NO_PADDING) != 256) {
+            state.SkipWithError("public");
+        }
+        benchmark::DoNotOptimize(out[0]);
+    }
+}
+BENCHMARK(BM_Rsa2048Public_Ours)->Unit(benchmark::kMicrosecond);
+
+void BM_Rsa2048Public_OpenSSL(benchmark::State& state) {
+    RsaKeys& k = Rsa2048();
+    std::vector<unsigned char> in(256, 0x42), signature(256), out(256);
+    RsaPrivateEncrypt(256, in.data(), signature.data(), &k.key, RSA_NO_PADDING);
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, k.pkey, nullptr);
+    EVP_PKEY_verify_recover_init(ctx);
+    EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_NO_PADDING);
+    for (auto _ : state) {
+        size_t n = out.size();
+        if (EVP_PKEY_verify_recover(ctx, out.data(), &n, signature.data(), signature.size()) != 1) {
+            state.SkipWithError("public");
+        }
+        benchmark::DoNotOptimize(out[0]);
+    }
+    EVP_PKEY_CTX_free(ctx);
+}
+BENCHMARK(BM_Rsa2048Public_OpenSSL)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

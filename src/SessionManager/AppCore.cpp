@@ -140,22 +140,27 @@ int CAppCore::Exit() {
         m_threadTimer.Stop(m_pRSManager, 5);
         m_bRunThreadTime = false;
     }
-    CAutoLock lock(&m_lockClient);
     std::vector<IMBClient*> clients;
-    clients.swap(m_arClient);
+    {
+        CAutoLock lock(&m_lockClient);
+        clients.swap(m_arClient);
+    }
     for (IMBClient* pClient : clients) {
         static_cast<CMBClient*>(pClient)->CloseSession();
         pClient->Release();
     }
+    // The engine stops before the services go, so that no engine thread is
+    // inside a service's hook when the service is deleted. The client lock
+    // is not held meanwhile: the engine's threads still finishing their jobs
+    // may ask the core for its options.
+    if (m_pISessionMag) m_pISessionMag->Exit();
+    CAutoLock lock(&m_lockClient);
     delete m_pIDataModel;
     m_pIDataModel = nullptr;
     m_pSystemCfg = nullptr;
     m_pTAAPICfg = nullptr;
-    if (m_pISessionMag) {
-        m_pISessionMag->Exit();
-        delete m_pISessionMag;
-        m_pISessionMag = nullptr;
-    }
+    delete m_pISessionMag;
+    m_pISessionMag = nullptr;
     m_bInitialized = false;
     return 0;
 }

@@ -5,8 +5,9 @@
 //
 // Thread-safety: the field cipher is keyed while the program loads and the
 // escape tables are constant, so every function here may run on any thread
-// at once; only IXSetFieldCipherKey must run before other threads use the
-// cipher.
+// at once. IXSetFieldCipherKey takes the cipher's lock alone while
+// IXFieldEncrypt and IXFieldDecrypt share it; a caller that works on the
+// context from IXGetFieldCipher directly must not race a re-keying.
 #pragma once
 
 #include <ctime>
@@ -20,7 +21,7 @@
 // (IX_FIELD_CIPHER_DEFAULT_KEY unless set otherwise) before main runs.
 const BlowfishContext* IXGetFieldCipher();
 // Re-keys the field cipher with the text and its terminating zero byte.
-// FALSE for a null or empty key (the cipher keeps its key). Start-up only.
+// FALSE for a null or empty key (the cipher keeps its key).
 BOOL IXSetFieldCipherKey(const char* lpszKey);
 // Blowfish in ECB mode over the buffer in place with the field cipher; FALSE
 // (data untouched) when the length is not a multiple of 8.

@@ -1,8 +1,11 @@
 // The field cipher and the line ends, set up while the program loads.
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 
 #include "feature/ixfunc.h"
 #include "feature/ixsettings.h"
+#include "security/wipe.h"
 
 namespace {
 
@@ -13,6 +16,13 @@ BlowfishContext& FieldCipher() {
         return keyed;
     }();
     return context;
+}
+
+// Enciphering shares the cipher; re-keying takes it alone, so that no
+// value is ever enciphered under a half-written key schedule.
+std::shared_mutex& CipherLock() {
+    static std::shared_mutex lock;
+    return lock;
 }
 
 // Keys the cipher before main, so that no data set ever meets it unkeyed.
@@ -27,15 +37,23 @@ const BlowfishContext* IXGetFieldCipher() { return &FieldCipher(); }
 
 BOOL IXSetFieldCipherKey(const char* lpszKey) {
     if (!lpszKey || !*lpszKey) return FALSE;
-    BlowfishInit(&FieldCipher(), lpszKey, static_cast<int>(std::strlen(lpszKey) + 1));
+    BlowfishContext keyed;
+    BlowfishInit(&keyed, lpszKey, static_cast<int>(std::strlen(lpszKey) + 1));
+    {
+        std::unique_lock<std::shared_mutex> guard(CipherLock());
+        FieldCipher() = keyed;
+    }
+    security::Wipe(&keyed, sizeof(keyed));
     return TRUE;
 }
 
 BOOL IXFieldEncrypt(void* pBuffer, DWORD dwLength) {
+    std::shared_lock<std::shared_mutex> guard(CipherLock());
     return BlowfishEncryptBuffer(&FieldCipher(), pBuffer, dwLength);
 }
 
 BOOL IXFieldDecrypt(void* pBuffer, DWORD dwLength) {
+    std::shared_lock<std::shared_mutex> guard(CipherLock());
     return BlowfishDecryptBuffer(&FieldCipher(), pBuffer, dwLength);
 }
 

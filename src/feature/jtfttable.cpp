@@ -6,7 +6,7 @@
 namespace {
 
 constexpr int kLineRead = 8;  // at most seven characters and the terminator
-constexpr std::size_t kUsefulLine = 5;
+constexpr std::size_t kUsefulLine = 5;  // bytes before the line feed
 // "有冲突:" in GBK.
 constexpr char kConflictText[] = "\xD3\xD0\xB3\xE5\xCD\xBB:";
 
@@ -26,7 +26,17 @@ BOOL CJTFTTable::Load(const char* lpszPath, FILE* pConflicts) {
     if (!file) return FALSE;
     char line[kLineRead];
     while (std::fgets(line, sizeof(line), file)) {
-        if (std::strlen(line) < kUsefulLine) continue;
+        std::size_t length = std::strlen(line);
+        if (length > 0 && line[length - 1] == '\n') {
+            --length;
+        } else if (length == sizeof(line) - 1) {
+            // An overlong line: its first bytes count, the rest is dropped
+            // rather than read as a line of its own.
+            int c;
+            while ((c = std::fgetc(file)) != EOF && c != '\n') {
+            }
+        }
+        if (length < kUsefulLine) continue;
         const auto* bytes = reinterpret_cast<const unsigned char*>(line);
         WORD& entry = m_awEntries[static_cast<std::size_t>(PairIndex(bytes[2], bytes[3]))];
         if (entry != 0) {

@@ -2,12 +2,14 @@
 // character (first byte x 256 + second byte) the traditional character that
 // replaces it, or none.
 //
-// Data file: text lines separated by LF, read at most seven characters at a
-// time; a useful line has at least five characters: bytes 1-2 the
+// Data file: text lines separated by LF, of at most seven bytes before the
+// LF; a useful line has at least five bytes before its LF: bytes 1-2 the
 // traditional character, bytes 3-4 the simplified one, anything after them
-// (a CR) ignored. A simplified character listed twice keeps its first
-// mapping; the later line is reported as "有冲突:" (GBK) followed by its
-// first four bytes and a line end.
+// (a CR) ignored. A shorter line is skipped (so lines must end in CR LF);
+// of a longer line only the first seven bytes are read. A simplified
+// character listed twice keeps its first mapping; the later line is
+// reported as "有冲突:" (GBK) followed by its first four bytes and a line
+// end.
 //
 // CJTFTTable is one table; the plain functions below work on the process's
 // table, which is loaded at most once.

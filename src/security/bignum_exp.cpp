@@ -5,6 +5,7 @@
 
 #include "security/bignum_arith.h"
 #include "security/bignum_internal.h"
+#include "security/bignum_limbs.h"
 
 #include <cstring>
 
@@ -24,6 +25,20 @@ int SlidingWindowBits(int bits) {
     return 1;
 }
 
+
+// The odd value of the window that starts at the set bit i of p: it ends at
+// the lowest set bit among the next window - 1 bits, *end bits below i.
+int WindowAt(const TBigNum* p, int i, int window, int* end) {
+    int value = 1;
+    *end = 0;
+    for (int j = 1; j < window && i - j >= 0; ++j) {
+        if (BigNumIsBitSet(p, i - j)) {
+            value = (value << (j - *end)) | 1;
+            *end = j;
+        }
+    }
+    return value;
+}
 
 // Reduces the base into [0, m) when it is negative or not below m.
 int ReduceBase(TBigNum* out, const TBigNum* a, const TBigNum* m) {
@@ -59,14 +74,8 @@ int SlidingWindow(TBigNum* result, const TBigNum* base, const TBigNum* p, const 
             --i;
             continue;
         }
-        int value = 1;
         int end = 0;
-        for (int j = 1; j < window && i - j >= 0; ++j) {
-            if (BigNumIsBitSet(p, i - j)) {
-                value = (value << (j - end)) | 1;
-                end = j;
-            }
-        }
+        const int value = WindowAt(p, i, window, &end);
         if (!stillOne) {
             for (int j = 0; j <= end; ++j) {
                 if (!multiply(result, result, result)) return 0;
@@ -139,25 +148,56 @@ int BigNumModExp(TBigNum* r, const TBigNum* a, const TBigNum* p, const TBigNum* 
 
 int BigNumModExpMont(TBigNum* r, const TBigNum* a, const TBigNum* p, const TBigNum* m,
                      const TBigMontCtx* ctx) {
+    using namespace limbs;
     if (IsConstTime(p)) return BigNumModExpMontCT(r, a, p, m, ctx);
     if (!IsOdd(m)) return 0;
-    if (BigNumNumBits(p) == 0) return BigNumSetWord(r, 1);
-    TBigMontCtx local;
-    const TBigMontCtx* mont = UseContext(ctx, &local, m);
-    if (!mont) return 0;
-    LocalNum base, one, result;
-    if (!ReduceBase(&base, a, &mont->modulus)) return 0;
+    const int bits = BigNumNumBits(p);
+    if (bits == 0) return BigNumSetWord(r, 1);
+    LocalNum modulus, base;
+    if (!BigNumCopy(&modulus, ctx ? &ctx->modulus : m)) return 0;
+    modulus.negative = 0;
+    Mont mont;
+    if (!MontSet(&mont, &modulus)) return 0;
+    if (!ReduceBase(&base, a, &modulus)) return 0;
     if (base.used == 0) {
         SetZero(r);
         return 1;
     }
-    if (!BigNumModMulMont(&base, &base, &mont->r_squared, mont)) return 0;
-    if (!BigNumModMulMont(&one, BigNumValueOne(), &mont->r_squared, mont)) return 0;
-    auto multiply = [mont](TBigNum* out, const TBigNum* x, const TBigNum* y) {
-        return BigNumModMulMont(out, x, y, mont);
-    };
-    if (!SlidingWindow(&result, &base, p, &one, multiply)) return 0;
-    return BigNumFromMont(r, &result, mont);
+    const int k = mont.k;
+    const int window = SlidingWindowBits(bits);
+    const int entries = 1 << (window - 1);
+    // The odd powers base^1, base^3, ... in Montgomery form.
+    Limb table[kTableSize * kMaxLimbs], rr[kMaxLimbs], square[kMaxLimbs], acc[kMaxLimbs];
+    if (!MontRSquared(rr, mont, &modulus, ctx) || !FromNum(table, k, &base)) return 0;
+    MontMul(table, table, rr, mont);
+    if (window > 1) {
+        MontSqr(square, table, mont);
+        for (int i = 1; i < entries; ++i) MontMul(table + i * k, table + (i - 1) * k, square, mont);
+    }
+    bool stillOne = true;
+    int i = bits - 1;
+    while (i >= 0) {
+        if (!BigNumIsBitSet(p, i)) {
+            if (!stillOne) MontSqr(acc, acc, mont);
+            --i;
+            continue;
+        }
+        int end = 0;
+        const int value = WindowAt(p, i, window, &end);
+        const Limb* entry = table + (value >> 1) * k;
+        if (stillOne) {
+            for (int j = 0; j < k; ++j) acc[j] = entry[j];
+        } else {
+            for (int j = 0; j <= end; ++j) MontSqr(acc, acc, mont);
+            MontMul(acc, acc, entry, mont);
+        }
+        stillOne = false;
+        i -= end + 1;
+    }
+    const Limb one[kMaxLimbs] = {1};
+    MontMul(acc, acc, one, mont);
+    ToNum(r, acc, k);
+    return 1;
 }
 
 int BigNumModExpRecp(TBigNum* r, const TBigNum* a, const TBigNum* p, const TBigNum* m) {

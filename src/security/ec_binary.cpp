@@ -4,6 +4,7 @@
 // x-only Montgomery ladder of Lopez and Dahab, which recovers y at the end.
 #include "security/ec_internal.h"
 
+#include "security/bignum_arith.h"
 #include "security/bignum_internal.h"
 #include "security/gf2m.h"
 
@@ -224,10 +225,27 @@ int LadderMul(const EcGroup* group, EcPoint* r, const TBigNum* scalar, const EcP
     if (!Gf2mModArr(&x1, x, group->poly) || !BigNumSetWord(&z1, 1)) return 0;
     if (!Sqr(group, &z2, &x1) || !Sqr(group, &x2, &z2) || !Gf2mAdd(&x2, &x2, &group->b)) return 0;
 
+    // The ladder runs over as many bits as the group has points and one
+    // more, whatever the scalar: k + h n (or k + 2 h n) gives the same
+    // multiple of any point of the curve and has that length, so the
+    // number of steps does not tell the scalar's length.
+    LocalNum cardinality, padded;
+    const TBigNum* k = scalar;
+    if (!IsZero(&group->order) && !IsZero(&group->cofactor) &&
+        BigNumMul(&cardinality, &group->order, &group->cofactor) &&
+        BigNumUCmp(scalar, &cardinality) < 0) {
+        if (!BigNumUAdd(&padded, scalar, &cardinality)) return 0;
+        if (BigNumNumBits(&padded) <= BigNumNumBits(&cardinality) &&
+            !BigNumUAdd(&padded, &padded, &cardinality)) {
+            return 0;
+        }
+        k = &padded;
+    }
+
     // Reduced values never use more words than the polynomial.
     const int width = group->field.used;
-    for (int i = BigNumNumBits(scalar) - 2; i >= 0; --i) {
-        const uint32_t bit = static_cast<uint32_t>(BigNumIsBitSet(scalar, i));
+    for (int i = BigNumNumBits(k) - 2; i >= 0; --i) {
+        const uint32_t bit = static_cast<uint32_t>(BigNumIsBitSet(k, i));
         BigNumSwapIf(bit, &x1, &x2, width);
         BigNumSwapIf(bit, &z1, &z2, width);
         if (!Madd(group, x, &x1, &z1, &x2, &z2) || !Mdouble(group, &x1, &z1)) return 0;

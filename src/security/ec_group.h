@@ -177,11 +177,17 @@ int EcPointsMakeAffine(const EcGroup* group, size_t count, EcPoint* const points
 int EcPointCheckReceived(const EcGroup* group, const EcPoint* p);
 
 // r = gScalar * generator + pScalar * point; a term counts only when its
-// scalar (and point) is given; no term gives infinity.
+// scalar (and point) is given; no term gives infinity. Every scalar is
+// treated as a secret: on prime fields the time and the memory reads do
+// not depend on its bits (only on its length when it passes the order's).
 int EcPointMul(const EcGroup* group, EcPoint* r, const TBigNum* gScalar, const EcPoint* point,
                const TBigNum* pScalar);
 int EcPointsMul(const EcGroup* group, EcPoint* r, const TBigNum* gScalar, size_t count,
                 const EcPoint* const points[], const TBigNum* const scalars[]);
+// As EcPointMul for public scalars only (checking signatures): faster, and
+// its time depends on the scalars' bits.
+int EcPointMulPublic(const EcGroup* group, EcPoint* r, const TBigNum* gScalar, const EcPoint* point,
+                     const TBigNum* pScalar);
 // The windowed non-adjacent-form multiplication behind EcPointsMul. Takes
 // up to 16 terms with scalars of up to 575 bits; windows narrow when the
 // odd multiples of all terms would pass 16 points. 0 beyond those limits.

@@ -27,6 +27,12 @@ size_t PrimePointToOctets(const EcGroup* group, const EcPoint* point, int form,
 int PrimeOctetsToPoint(const EcGroup* group, EcPoint* point, const unsigned char* buffer,
                        size_t length);
 
+// r = gScalar * generator + sum of scalars[i] * points[i] on the limb
+// fields, treating every scalar as secret (see ec_jacobian.h); -1 when the
+// group's field is not one of them.
+int PrimeMulSecret(const EcGroup* group, EcPoint* r, const TBigNum* gScalar, size_t count,
+                   const EcPoint* const points[], const TBigNum* const scalars[]);
+
 // The most points one multiplication or one simultaneous inversion holds.
 constexpr int kMaxPoints = 16;
 

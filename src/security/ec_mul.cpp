@@ -158,6 +158,8 @@ int EcPointsMul(const EcGroup* group, EcPoint* r, const TBigNum* gScalar, size_t
         if (!points[i] || !scalars[i] || points[i]->meth != group->meth) return 0;
     }
     if (group->meth->mul) return group->meth->mul(group, r, gScalar, count, points, scalars);
+    const int done = ec_detail::PrimeMulSecret(group, r, gScalar, count, points, scalars);
+    if (done >= 0) return done;
     return EcWnafMul(group, r, gScalar, count, points, scalars);
 }
 

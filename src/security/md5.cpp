@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "security/byteorder.h"
+#include "security/consttime.h"
 #include "vezeveza/check.h"
 
 namespace {
@@ -157,5 +158,5 @@ void MD5OfString(const char* text, std::uint8_t out[16]) {
 
 bool MD5DigestEqual(const std::uint8_t* a, const std::uint8_t* b) {
     if (!a || !b) return false;
-    return std::memcmp(a, b, 16) == 0;
+    return security::ConstantTimeEqual(a, b, 16);
 }

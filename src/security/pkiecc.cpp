@@ -7,6 +7,7 @@
 #include "security/bignum_mod.h"
 #include "security/bignum_prime.h"
 #include "security/ec_group.h"
+#include "security/ec_order.h"
 #include "security/pkiblob.h"
 #include "security/randpool.h"
 #include "security/wipe.h"
@@ -311,7 +312,7 @@ int PkiEcdsaSignBlock(const unsigned char* block, int length, TBigNum* s, TBigNu
     const TBigNum* n = &group->order;
     RandPool state;
     std::memset(&state, 0, sizeof(state));
-    LocalNum m, k, x, t;
+    LocalNum m, k, x;
     EcPoint point;
     bool ok = BlockNumber(&m, block, length, n) && EcPointInit(group, &point);
     do {
@@ -321,12 +322,22 @@ int PkiEcdsaSignBlock(const unsigned char* block, int length, TBigNum* s, TBigNu
         ok = ok && EcPointMul(group, &point, &k, nullptr, nullptr) &&
              EcPointGetAffine(group, &point, &x, nullptr) && BigNumNNMod(r, &x, n);
     } while (ok && IsZero(r));
-    // s = k^-1 (m + a r) mod n.
-    ok = ok && BigNumModMul(&t, key->priv_key, r, n) && BigNumModAdd(&t, &t, &m, n) &&
-         BigNumModInverse(&k, &k, n) && BigNumModMul(s, &t, &k, n);
+    // s = k^-1 (m + a r) mod n, the inverse by Fermat's little theorem.
+    ec_detail::OrderField order;
+    ec_detail::OrderField::E ek, ea, er, em, et;
+    ok = ok && order.Set(n) && order.Load(ek, &k) && order.Load(ea, key->priv_key) &&
+         order.Load(er, r) && order.Load(em, &m);
+    if (ok) {
+        const ec_field::FieldRun& f = order.Field();
+        f.Invert(ek, ek);
+        f.Mul(et, er, ea);
+        f.Add(et, et, em);
+        f.Mul(et, ek, et);
+        order.Store(s, et);
+    }
     ok = ok && !IsZero(s);
     BigNumClear(&k);
-    BigNumClear(&t);
+    for (ec_detail::OrderField::E* e : {&ek, &ea, &et}) security::Wipe(e, sizeof(*e));
     security::Wipe(&state, sizeof(state));
     return ok ? 1 : 0;
 }
@@ -343,7 +354,7 @@ int PkiEcdsaVerifyBlock(const unsigned char* block, int length, const TBigNum* r
     EcPoint point;
     if (!BlockNumber(&m, block, length, n) || !BigNumModInverse(&w, s, n) ||
         !BigNumModMul(&u1, &m, &w, n) || !BigNumModMul(&u2, r, &w, n) ||
-        !EcPointInit(group, &point) || !EcPointMul(group, &point, &u1, key->pub_key, &u2)) {
+        !EcPointInit(group, &point) || !EcPointMulPublic(group, &point, &u1, key->pub_key, &u2)) {
         return -1;
     }
     if (EcPointIsAtInfinity(group, &point)) return 0;

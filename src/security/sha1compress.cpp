@@ -2,6 +2,10 @@
 
 #include "security/byteorder.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 using security::Rotl32;
@@ -25,7 +29,7 @@ void SHA1InitState(std::uint32_t state[5]) {
     state[4] = 0xC3D2E1F0;
 }
 
-void SHA1CompressBlocks(std::uint32_t state[5], const unsigned char* blocks, std::size_t count) {
+void SHA1CompressBlocksPortable(std::uint32_t state[5], const unsigned char* blocks, std::size_t count) {
     for (; count > 0; --count, blocks += 64) {
         std::uint32_t w[16];
         for (int i = 0; i < 16; ++i) w[i] = security::LoadBE32(blocks + 4 * i);
@@ -55,4 +59,65 @@ void SHA1CompressBlocks(std::uint32_t state[5], const unsigned char* blocks, std
         state[3] += d;
         state[4] += e;
     }
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// Four rounds of the SHA extensions; the round function is an immediate.
+[[gnu::target("sha,sse4.1")]] inline __m128i Rounds(__m128i abcd, __m128i e, int stage) {
+    switch (stage) {
+        case 0: return _mm_sha1rnds4_epu32(abcd, e, 0);
+        case 1: return _mm_sha1rnds4_epu32(abcd, e, 1);
+        case 2: return _mm_sha1rnds4_epu32(abcd, e, 2);
+        default: return _mm_sha1rnds4_epu32(abcd, e, 3);
+    }
+}
+
+// The compression with the processor's SHA extensions: each group g of
+// four rounds takes the next E from the schedule word msg[g % 4] while the
+// schedule words three, two and one groups ahead are prepared.
+[[gnu::target("sha,sse4.1")]] void CompressShaExtensions(std::uint32_t state[5],
+                                                         const unsigned char* blocks,
+                                                         std::size_t count) {
+    const __m128i order = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
+    __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
+    __m128i e0 = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
+    for (; count > 0; --count, blocks += 64) {
+        const __m128i abcdSaved = abcd, eSaved = e0;
+        __m128i msg[4], e[2] = {e0, _mm_setzero_si128()};
+        for (int g = 0; g < 20; ++g) {
+            __m128i& x = e[g & 1];
+            __m128i& y = e[(g + 1) & 1];
+            if (g < 4) {
+                msg[g] = _mm_shuffle_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * g)), order);
+            }
+            x = g == 0 ? _mm_add_epi32(x, msg[0]) : _mm_sha1nexte_epu32(x, msg[g % 4]);
+            y = abcd;
+            if (g >= 3 && g <= 18) msg[(g + 1) % 4] = _mm_sha1msg2_epu32(msg[(g + 1) % 4], msg[g % 4]);
+            abcd = Rounds(abcd, x, g / 5);
+            if (g >= 1 && g <= 16) msg[(g + 3) % 4] = _mm_sha1msg1_epu32(msg[(g + 3) % 4], msg[g % 4]);
+            if (g >= 2 && g <= 17) msg[(g + 2) % 4] = _mm_xor_si128(msg[(g + 2) % 4], msg[g % 4]);
+        }
+        e0 = _mm_sha1nexte_epu32(e[0], eSaved);
+        abcd = _mm_add_epi32(abcd, abcdSaved);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_shuffle_epi32(abcd, 0x1B));
+    state[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e0, 3));
+}
+
+bool HasShaExtensions() {
+    static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    return has;
+}
+
+}  // namespace
+#endif
+
+void SHA1CompressBlocks(std::uint32_t state[5], const unsigned char* blocks, std::size_t count) {
+#if defined(__x86_64__)
+    if (HasShaExtensions()) return CompressShaExtensions(state, blocks, count);
+#endif
+    SHA1CompressBlocksPortable(state, blocks, count);
 }

@@ -8,5 +8,8 @@
 
 // Sets the five chaining words to the standard initial value.
 void SHA1InitState(std::uint32_t state[5]);
-// Compresses count consecutive 64-byte blocks (big-endian words) into state.
+// Compresses count consecutive 64-byte blocks (big-endian words) into state,
+// with the processor's SHA extensions where it has them.
 void SHA1CompressBlocks(std::uint32_t state[5], const unsigned char* blocks, std::size_t count);
+// The same in plain code on every processor.
+void SHA1CompressBlocksPortable(std::uint32_t state[5], const unsigned char* blocks, std::size_t count);

@@ -2,6 +2,7 @@
 // digest signatures over the five key types.
 #include "security/tpki.h"
 
+#include "security/consttime.h"
 #include "security/hashrender.h"
 #include "security/pkiblob.h"
 #include "security/pkiecc.h"
@@ -256,7 +257,7 @@ bool VerifyWith(const unsigned char* data, int len, const unsigned char* signatu
     if (!work.data()) return false;
     std::memcpy(work.data(), signature, static_cast<size_t>(signatureLength));
     const int n = Envelope(type, work.data(), signatureLength, capacity, key, direction);
-    return n == t.length && std::memcmp(work.data(), t.text, static_cast<size_t>(n)) == 0;
+    return n == t.length && security::ConstantTimeEqual(work.data(), t.text, static_cast<size_t>(n));
 }
 
 }  // namespace
@@ -365,7 +366,7 @@ bool TPKI::CheckKeyPair(int type, const unsigned char* publicKey,
         const int n = Envelope(type, work.get(), kCheckLength, kCheckBuffer, writeKey, write);
         if (n <= 0) return false;
         return Envelope(type, work.get(), n, kCheckBuffer, readKey, read) == kCheckLength &&
-               std::memcmp(work.get(), text, kCheckLength) == 0;
+               security::ConstantTimeEqual(work.get(), text, kCheckLength);
     };
     return round(kPublicEncrypt, publicKey, kPrivateDecrypt, privateKey) &&
            round(kPrivateEncrypt, privateKey, kPublicDecrypt, publicKey);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "feature/ixsettings.h"
@@ -62,6 +64,32 @@ TEST(IXFieldCipher, KeyCanBeSetAtStartUp) {
     Bytes again = plain;
     IXFieldEncrypt(again.data(), 8);
     EXPECT_EQ(again, before);
+}
+
+// Re-keying while other threads encipher: every block comes out under one
+// whole key, never under a schedule half of each.
+TEST(IXFieldCipher, ReKeyingWhileEncipheringGivesOneKeyOrTheOther) {
+    const Bytes plain(8, 0x5A);
+    Bytes underPinned = plain, underOther = plain;
+    ASSERT_TRUE(IXFieldEncrypt(underPinned.data(), 8));
+    ASSERT_TRUE(IXSetFieldCipherKey("another.key.xyz"));
+    ASSERT_TRUE(IXFieldEncrypt(underOther.data(), 8));
+    std::atomic<bool> done{false};
+    std::thread rekey([&] {
+        for (int i = 0; i < 2000; ++i) IXSetFieldCipherKey(i % 2 ? kPinnedKey : "another.key.xyz");
+        done = true;
+    });
+    int torn = 0, blocks = 0;
+    while (!done) {
+        Bytes data = plain;
+        IXFieldEncrypt(data.data(), 8);
+        torn += data != underPinned && data != underOther;
+        ++blocks;
+    }
+    rekey.join();
+    ASSERT_TRUE(IXSetFieldCipherKey(kPinnedKey));
+    EXPECT_GT(blocks, 0);
+    EXPECT_EQ(torn, 0);
 }
 
 TEST(IXLineEnds, TextsAndLengths) {

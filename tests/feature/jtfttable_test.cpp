@@ -44,11 +44,24 @@ TEST_F(JTFTTable, BeforeLoadingEveryCharacterPassesUnchanged) {
 }
 
 TEST_F(JTFTTable, LinesMapSimplifiedToTraditional) {
-    // LF lines, one with a CR behind it; a short line and a longer one.
-    const std::string path = Write(kGuoFan + kGuoJian + "\r\n" + "ab\n" + kFaFan + kFaJian + "\n");
+    // CR LF lines, a short line and a longer one.
+    const std::string path = Write(kGuoFan + kGuoJian + "\r\n" + "ab\n" + kFaFan + kFaJian + "\r  \n");
     ASSERT_TRUE(m_table->Load(path.c_str(), nullptr));
     EXPECT_EQ(Convert(*m_table, "x" + kGuoJian + "y" + kFaJian), "x" + kGuoFan + "y" + kFaFan);
     EXPECT_EQ(Convert(*m_table, kGuoFan), kGuoFan) << "a character without an entry stays";
+}
+
+TEST_F(JTFTTable, FourByteLinesWithoutTheirCarriageReturnAreTooShort) {
+    const std::string path = Write(kGuoFan + kGuoJian + "\n" + kFaFan + kFaJian + "\n");
+    ASSERT_TRUE(m_table->Load(path.c_str(), nullptr));
+    EXPECT_EQ(Convert(*m_table, kGuoJian + kFaJian), kGuoJian + kFaJian);
+}
+
+TEST_F(JTFTTable, AnOverlongLineCountsOnceAndItsRestIsNoLine) {
+    // The rest of the first line, read on its own, would map 发 to 國.
+    const std::string path = Write(kGuoFan + kGuoJian + "\r" + "xy" + kGuoFan + kFaJian + "\r\n");
+    ASSERT_TRUE(m_table->Load(path.c_str(), nullptr));
+    EXPECT_EQ(Convert(*m_table, kGuoJian + kFaJian), kGuoFan + kFaJian);
 }
 
 TEST_F(JTFTTable, ALastLineWithoutLineEndIsTooShort) {
@@ -59,7 +72,7 @@ TEST_F(JTFTTable, ALastLineWithoutLineEndIsTooShort) {
 
 TEST_F(JTFTTable, DuplicateKeepsTheFirstMappingAndReportsTheSecond) {
     const std::string other = "\xB0\xA1";
-    const std::string path = Write(kGuoFan + kGuoJian + "\n" + other + kGuoJian + "\n");
+    const std::string path = Write(kGuoFan + kGuoJian + "\r\n" + other + kGuoJian + "\r\n");
     FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
     ASSERT_TRUE(m_table->Load(path.c_str(), out));
@@ -77,7 +90,7 @@ TEST_F(JTFTTable, MissingFileLeavesTheTableEmpty) {
 }
 
 TEST_F(JTFTTable, AsciiPassesAndALoneLeadByteIsDropped) {
-    const std::string path = Write(kGuoFan + kGuoJian + "\n");
+    const std::string path = Write(kGuoFan + kGuoJian + "\r\n");
     ASSERT_TRUE(m_table->Load(path.c_str(), nullptr));
     EXPECT_EQ(Convert(*m_table, "plain ASCII 123"), "plain ASCII 123");
     EXPECT_EQ(Convert(*m_table, "ab" + kGuoJian + "\xB9"), "ab" + kGuoFan + std::string(1, '\0'));
@@ -85,7 +98,7 @@ TEST_F(JTFTTable, AsciiPassesAndALoneLeadByteIsDropped) {
 
 TEST_F(JTFTTable, CharacterConversion) {
     // An FF FF line maps FF FF in the table, but the pair is never replaced.
-    const std::string path = Write(kGuoFan + kGuoJian + "\n" + kFaFan + "\xFF\xFF\n");
+    const std::string path = Write(kGuoFan + kGuoJian + "\r\n" + kFaFan + "\xFF\xFF\r\n");
     ASSERT_TRUE(m_table->Load(path.c_str(), nullptr));
     char out[2];
     EXPECT_EQ(m_table->ConvertChar(kGuoJian.data(), out), 1);
@@ -99,7 +112,7 @@ TEST_F(JTFTTable, CharacterConversion) {
 
 TEST_F(JTFTTable, TheProcessTableLoadsOnce) {
     std::string text = kGuoJian;
-    const std::string first = Write(kGuoFan + kGuoJian + "\n");
+    const std::string first = Write(kGuoFan + kGuoJian + "\r\n");
     LoadJTFTTable(first.c_str());
     char out[3] = {};
     JT2FTText(text.c_str(), out);
@@ -107,7 +120,7 @@ TEST_F(JTFTTable, TheProcessTableLoadsOnce) {
 
     kivtest::TempDir other;
     const std::string second = other.file("FT2JT.dat");
-    kivtest::writeFile(second, kFaFan + kGuoJian + "\n" + kFaFan + kFaJian + "\n");
+    kivtest::writeFile(second, kFaFan + kGuoJian + "\r\n" + kFaFan + kFaJian + "\r\n");
     LoadJTFTTable(second.c_str());
     char pair[2];
     EXPECT_EQ(JT2FTChar(kFaJian.data(), pair), 1);

@@ -23,26 +23,9 @@ using ectest::OurText;
 using ectest::SslPoint;
 using ectest::SslText;
 
-struct Curve {
-    EcGroup group;
-    EcPoint generator;
-    bool built = false;
-};
-
-std::unique_ptr<Curve> Build(int id) {
-    auto c = std::make_unique<Curve>();
-    c->built = EcGroupFromCurveId(&c->group, id, &c->generator) == &c->group;
-    return c;
-}
-
-struct Num : TBigNum {
-    Num() { BigNumInit(this); }
-    explicit Num(const char* hex) { BigNumFromHex(this, hex); }
-};
-
-struct Point : EcPoint {
-    explicit Point(const EcGroup* g) { EcPointInit(g, this); }
-};
+using ectest::Build;
+using ectest::Num;
+using ectest::Point;
 
 // A random scalar below the order, from a fixed seed.
 void RandomScalar(std::mt19937_64& rng, const TBigNum& order, TBigNum* k) {

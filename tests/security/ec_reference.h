@@ -25,6 +25,29 @@ struct PointFree {
 };
 using SslPoint = std::unique_ptr<EC_POINT, PointFree>;
 
+// A group built from a curve id in storage of its own.
+struct Curve {
+    EcGroup group;
+    EcPoint generator;
+    bool built = false;
+};
+
+inline std::unique_ptr<Curve> Build(int id) {
+    auto c = std::make_unique<Curve>();
+    c->built = EcGroupFromCurveId(&c->group, id, &c->generator) == &c->group;
+    return c;
+}
+
+// A number and a point initialised where they are declared.
+struct Num : TBigNum {
+    Num() { BigNumInit(this); }
+    explicit Num(const char* hex) { BigNumFromHex(this, hex); }
+};
+
+struct Point : EcPoint {
+    explicit Point(const EcGroup* g) { EcPointInit(g, this); }
+};
+
 inline bntest::Bn HexBn(const char* hex) {
     BIGNUM* b = nullptr;
     BN_hex2bn(&b, hex);

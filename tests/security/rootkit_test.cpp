@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,17 @@ TEST(CSandBox, StoresMadeAtOnceHaveTheirOwnSlotsAndKey) {
     }
     EXPECT_TRUE(movedOffset);
     EXPECT_TRUE(changedKey);
+}
+
+// A destroyed store leaves its block cleared, keys and texts included.
+TEST(CSandBox, DestructionClearsTheBlock) {
+    alignas(ProbedSandBox) unsigned char storage[sizeof(ProbedSandBox)];
+    auto* box = new (storage) ProbedSandBox;
+    ASSERT_TRUE(box->PutData(0, "secret-password"));
+    const std::ptrdiff_t at = box->Block() - storage;
+    box->~ProbedSandBox();
+    const std::vector<unsigned char> block(storage + at, storage + at + 16384);
+    EXPECT_EQ(block, std::vector<unsigned char>(16384, 0));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "security/bignum_internal.h"
 #include "security/bignum_mod.h"
 #include "security/bignum_prime.h"
+#include "security/consttime.h"
+#include "security/ec_order.h"
 #include "security/randpool.h"
 #include "security/smx/sm3.h"
 #include "security/wipe.h"
@@ -102,12 +104,6 @@ bool AllZero(const unsigned char* p, int n) {
     unsigned char any = 0;
     for (int i = 0; i < n; ++i) any |= p[i];
     return any == 0;
-}
-
-bool SameBytes(const unsigned char* a, const unsigned char* b, int n) {
-    unsigned char diff = 0;
-    for (int i = 0; i < n; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
 }
 
 int KdfBytes(int keyBits) { return (keyBits + 255) / 256 * SM2_HASH_BYTES; }
@@ -271,7 +267,7 @@ int Sm2Decrypt(const EcGroup* group, const TBigNum* privateKey, const unsigned c
         Digest().Add(xy, l).Add(plain.data(), m).Add(xy + l, l).Final(u);
         // The plaintext leaves the work buffer only once its check value
         // matches.
-        if (SameBytes(u, c2 + m, SM2_HASH_BYTES)) {
+        if (security::ConstantTimeEqual(u, c2 + m, SM2_HASH_BYTES)) {
             if (m) std::memcpy(out, plain.data(), static_cast<size_t>(m));
             result = m;
         }
@@ -300,12 +296,21 @@ bool Sm2Sign(const EcGroup* group, const TBigNum* privateKey, const unsigned cha
     const TBigNum* n = &group->order;
     unsigned char digest[SM2_HASH_BYTES];
     Digest().Add(message, length).Final(digest);
-    LocalNum e, k, x1, t, inverse;
+    LocalNum e, k, x1, t;
     EcPoint p;
-    bool ok = BigNumFromBin(digest, SM2_HASH_BYTES, &e) && EcPointInit(group, &p);
-    // (1 + d)^-1 mod n.
-    ok = ok && BigNumCopy(&t, privateKey) && BigNumAddWord(&t, 1) &&
-         BigNumModInverse(&inverse, &t, n);
+    // The private number, the nonce and what is mixed with them stay in
+    // arithmetic modulo n whose time does not depend on their values.
+    ec_detail::OrderField order;
+    ec_detail::OrderField::E ed, ek, er, inverse, es;
+    bool ok = BigNumFromBin(digest, SM2_HASH_BYTES, &e) && EcPointInit(group, &p) && order.Set(n) &&
+              order.Load(ed, privateKey);
+    // (1 + d)^-1 mod n by Fermat's little theorem; d = n - 1 has none.
+    const ec_field::FieldRun& f = order.Field();
+    if (ok) {
+        f.Add(inverse, ed, f.One());
+        ok = f.IsZero(inverse) == 0;
+        f.Invert(inverse, inverse);
+    }
     TBigNum* r = &signature->r;
     TBigNum* s = &signature->s;
     BigNumInit(r);
@@ -323,13 +328,17 @@ bool Sm2Sign(const EcGroup* group, const TBigNum* privateKey, const unsigned cha
         if (!ok) break;
         if (IsZero(r) || BigNumCmp(&t, n) == 0) continue;
         // s = (1 + d)^-1 (k - r d) mod n.
-        ok = BigNumModMul(&t, r, privateKey, n) && BigNumSub(&t, &k, &t) &&
-             BigNumModMul(s, &t, &inverse, n);
-        if (ok && !IsZero(s)) break;
+        ok = order.Load(ek, &k) && order.Load(er, r);
+        if (!ok) break;
+        f.Mul(es, er, ed);
+        f.Sub(es, ek, es);
+        f.Mul(es, inverse, es);
+        order.Store(s, es);
+        if (!IsZero(s)) break;
     }
     BigNumClear(&k);
     BigNumClear(&t);
-    BigNumClear(&inverse);
+    for (ec_detail::OrderField::E* v : {&ed, &ek, &inverse, &es}) security::Wipe(v, sizeof(*v));
     return ok;
 }
 
@@ -347,10 +356,9 @@ int Sm2Verify(const EcGroup* group, const Sm2KeyRecord* key, const unsigned char
         !BigNumModAdd(&t, &signature->r, &signature->s, n) || IsZero(&t)) {
         return 0;
     }
-    EcPoint sg, tp;
-    if (!EcPointInit(group, &sg) || !EcPointInit(group, &tp) ||
-        !EcPointMul(group, &sg, &signature->s, nullptr, nullptr) ||
-        !EcPointMul(group, &tp, nullptr, &key->point, &t) || !EcPointAdd(group, &sg, &sg, &tp)) {
+    EcPoint sg;
+    if (!EcPointInit(group, &sg) ||
+        !EcPointMulPublic(group, &sg, &signature->s, &key->point, &t)) {
         return 0;
     }
     if (EcPointIsAtInfinity(group, &sg) || !EcPointGetAffine(group, &sg, &x1, nullptr) ||

@@ -1,0 +1,83 @@
+#include "ui/common/NumberText.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+
+namespace {
+
+qsizetype SkipBlanks(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace()) ++i;
+    return i;
+}
+
+bool IsDigit(QStringView text, qsizetype i) { return i < text.size() && text[i] >= u'0' && text[i] <= u'9'; }
+
+}  // namespace
+
+std::int64_t TextInt64Value(QStringView text) {
+    qsizetype i = SkipBlanks(text);
+    bool bNegative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) bNegative = text[i++] == u'-';
+    // Accumulated as a negative number, whose range holds the minimum.
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    std::int64_t nValue = 0;
+    for (; IsDigit(text, i); ++i) {
+        const int nDigit = text[i].unicode() - u'0';
+        if (nValue < (kMin + nDigit) / 10) {
+            return bNegative ? kMin : std::numeric_limits<std::int64_t>::max();
+        }
+        nValue = nValue * 10 - nDigit;
+    }
+    if (bNegative) return nValue;
+    return nValue == kMin ? std::numeric_limits<std::int64_t>::max() : -nValue;
+}
+
+std::int32_t TextIntValue(QStringView text) {
+    const std::int64_t nValue = TextInt64Value(text);
+    if (nValue > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (nValue < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(nValue);
+}
+
+double TextDoubleValue(QStringView text) {
+    qsizetype i = SkipBlanks(text);
+    std::string number;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        if (text[i] == u'-') number += '-';
+        ++i;
+    }
+    const auto takeDigits = [&] {
+        bool bAny = false;
+        for (; IsDigit(text, i); ++i, bAny = true) number += static_cast<char>(text[i].unicode());
+        return bAny;
+    };
+    bool bMantissa = takeDigits();
+    if (i < text.size() && text[i] == u'.') {
+        number += '.';
+        ++i;
+        bMantissa = takeDigits() || bMantissa;
+    }
+    if (!bMantissa) return 0;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        const std::size_t nMark = number.size();
+        number += 'e';
+        qsizetype j = i + 1;
+        if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) number += static_cast<char>(text[j++].unicode());
+        i = j;
+        if (!takeDigits()) number.resize(nMark);
+    }
+    double dValue = 0;
+    std::from_chars(number.data(), number.data() + number.size(), dValue);
+    return dValue;
+}
+
+bool TextBoolValue(QStringView text) {
+    qsizetype i = SkipBlanks(text);
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+    while (i < text.size() && text[i] == u'0') ++i;
+    if (i >= text.size()) return false;
+    const QChar c = text[i];
+    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
+}

@@ -1,0 +1,57 @@
+// Skin images and the conversions of the models' colours and fonts.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "support/ui/TempHome.h"
+#include "ui/common/KivUtil.h"
+#include "ui/common/widgets/KivStyleQt.h"
+#include "ui/common/widgets/SkinImage.h"
+
+namespace {
+
+// Runs first in its program: no skin list has been set yet.
+TEST(KivUtilSkinImage, BeforeTheSkinListIsSetThereIsNoImage) {
+    kivtest::TempHome home;
+    ASSERT_FALSE(KivUtil::GetAllSkinCfg().has_value());
+    EXPECT_TRUE(GetKivSkinImg2("KivCore", "vtria").isNull());
+}
+
+TEST(KivUtilSkinImage, TheCurrentSkinsImageIsReadFromItsFile) {
+    kivtest::TempHome home;
+    QImage red(4, 3, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QImage blue(2, 2, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    std::filesystem::create_directories(home.home() + "skin/black/KivCore");
+    std::filesystem::create_directories(home.home() + "skin/white/KivCore");
+    ASSERT_TRUE(red.save(QString::fromStdString(home.home() + "skin/black/KivCore/vtria.png")));
+    ASSERT_TRUE(blue.save(QString::fromStdString(home.home() + "skin/white/KivCore/vtria.png")));
+    KivUtil::SetSkinCfg({KivColorCfg{"black", "dark", {}, 0}, KivColorCfg{"white", "light", {}, 0}});
+
+    KivUtil::SetSkinScheme(0);
+    const QImage image = GetKivSkinImg2("KivCore", "vtria");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(4, 3));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
+    KivUtil::SetSkinScheme(1);
+    EXPECT_EQ(GetKivSkinImg2("KivCore", "vtria").size(), QSize(2, 2));
+    EXPECT_TRUE(GetKivSkinImg2("KivCore", "absent").isNull());
+    EXPECT_TRUE(GetKivSkinImg2("KivCore", "../../black/KivCore/vtria").isNull());
+    KivUtil::SetSkinScheme(5);
+    EXPECT_TRUE(GetKivSkinImg2("KivCore", "vtria").isNull()) << "no skin record at the index";
+    KivUtil::SetSkinScheme(0);
+}
+
+TEST(KivUtilSkinImage, ColoursAndFontsForTheViews) {
+    EXPECT_EQ(toQColor(KivRgba::fromRgb255(255, 128, 0)), QColor::fromRgbF(1.0f, 128 / 255.0f, 0.0f, 1.0f));
+    EXPECT_EQ(toQColor(KivRgba::fromRgb255(255, 128, 0)).red(), 255);
+    EXPECT_EQ(toQColor(KivRgba::fromRgb255(255, 128, 0)).green(), 128);
+    EXPECT_EQ(toQColor(KivRgba{-1 / 255.0, 2.0, 0.5, 0.25}), QColor::fromRgbF(0.0f, 1.0f, 0.5f, 0.25f));
+    const QFont bold = toQFont(KivFontSpec{14, true});
+    EXPECT_EQ(bold.pixelSize(), 14);
+    EXPECT_TRUE(bold.bold());
+    EXPECT_FALSE(toQFont(KivFontSpec{12, false}).bold());
+}
+
+}  // namespace
