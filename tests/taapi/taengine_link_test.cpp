@@ -204,9 +204,9 @@ TEST_F(TAEngineLink, AHostThatDropsOrIgnoresTheOpenFailsItOnce) {
         const char* infoPart;
     };
     const Row rows[] = {
-        // The link may end before or after the open goes out: the text
-        // says which.
-        {"closed at accept", 100, TAERR_CONNECT_FAILED, ""},
+        // The link may end before or after the open goes out: the reason
+        // after the prefix says which.
+        {"closed at accept", 100, TAERR_CONNECT_FAILED, "连接服务器失败: "},
         {"silent before the open", 200, TAERR_CONNECT_FAILED, "连接服务器超时"},
     };
     for (const Row& row : rows) {
