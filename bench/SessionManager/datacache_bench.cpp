@@ -2,10 +2,12 @@
 // intercepted before they are sent, against a cache database of 100,000
 // rows. "Hit" requests find a fresh answer and are answered from the
 // database; "Miss" requests find none, leave a row with their request and go
-// out. Each request is timed alone; the median and the 99th percentile per
-// request are reported in microseconds.
+// out. Each request is timed alone, on the clock and in the thread's processor
+// time (which a busy machine's other processes do not inflate); the median
+// and the 99th percentile per request are reported in microseconds.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -299,11 +301,20 @@ private:
     Session* m_pSession = nullptr;
 };
 
-void Report(benchmark::State& state, std::vector<double>& micros) {
+double ThreadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+void Report(benchmark::State& state, std::vector<double>& micros, std::vector<double>& cpuMicros) {
     std::sort(micros.begin(), micros.end());
+    std::sort(cpuMicros.begin(), cpuMicros.end());
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[static_cast<std::size_t>(micros.size() * 0.99)];
     state.counters["max_us"] = micros.back();
+    state.counters["cpu_median_us"] = cpuMicros[cpuMicros.size() / 2];
+    state.counters["cpu_p99_us"] = cpuMicros[static_cast<std::size_t>(cpuMicros.size() * 0.99)];
 }
 
 void RunRequests(benchmark::State& state, bool bHits) {
@@ -312,17 +323,20 @@ void RunRequests(benchmark::State& state, bool bHits) {
     std::uniform_int_distribution<int> pick(0, kRows - 1);
     int nNext = kRows;
     for (auto _ : state) {
-        std::vector<double> micros;
+        std::vector<double> micros, cpuMicros;
         micros.reserve(kRequests);
+        cpuMicros.reserve(kRequests);
         for (int i = 0; i < kRequests; ++i) {
             auto* pJob = new Job(QuoteRequest(bHits ? pick(random) : nNext++));
+            const double cpuStart = ThreadMicros();
             auto start = std::chrono::steady_clock::now();
             fixture.session()->Execute(pJob);
             auto stop = std::chrono::steady_clock::now();
+            cpuMicros.push_back(ThreadMicros() - cpuStart);
             pJob->Release();
             micros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
         }
-        Report(state, micros);
+        Report(state, micros, cpuMicros);
     }
     state.counters["answered_from_cache"] = fixture.session()->answered;
     state.counters["sent"] = fixture.session()->sent;

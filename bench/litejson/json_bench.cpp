@@ -1,36 +1,44 @@
-// Parsing and writing a 5 MB array of 50,000 objects, and building an
-// object of 10,000 (and 40,000) keys: the JSON library against nlohmann.
+// Parsing and writing arrays of quote-like objects of 1 KB, 100 KB and 5 MB
+// against RapidJSON (Document::Parse, Writer into a StringBuffer), and
+// building an object of 10,000 (and 40,000) keys against nlohmann.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <map>
 #include <string>
 
 #include "litejson/json.h"
 
 namespace {
 
-constexpr int kObjects = 50000;
-
-// About 100 bytes per object, so 5 MB in all.
-const std::string& sampleText() {
-    static const std::string text = [] {
-        std::string s = "[";
-        for (int i = 0; i < kObjects; ++i) {
-            if (i) s += ',';
-            s += "{\"code\":\"" + std::to_string(600000 + i) + "\",\"name\":\"security " +
-                 std::to_string(i) + "\",\"price\":" + std::to_string(10 + i % 90) + "." +
-                 std::to_string(10 + i % 89) + ",\"volume\":" + std::to_string(100000 + i * 7) +
-                 ",\"open\":true,\"tags\":[\"a\",\"b\"]}";
-        }
-        s += "]";
-        return s;
-    }();
-    return text;
+// About 100 bytes per object: 10 objects make 1 KB, 1,000 make 100 KB and
+// 50,000 make 5 MB.
+const std::string& sampleText(int nObjects) {
+    static std::map<int, std::string> texts;
+    std::string& s = texts[nObjects];
+    if (!s.empty()) return s;
+    s = "[";
+    for (int i = 0; i < nObjects; ++i) {
+        if (i) s += ',';
+        s += "{\"code\":\"" + std::to_string(600000 + i) + "\",\"name\":\"security " +
+             std::to_string(i) + "\",\"price\":" + std::to_string(10 + i % 90) + "." +
+             std::to_string(10 + i % 89) + ",\"volume\":" + std::to_string(100000 + i * 7) +
+             ",\"open\":true,\"tags\":[\"a\",\"b\"]}";
+    }
+    s += "]";
+    return s;
 }
 
-void BM_LiteJsonParse5MB(benchmark::State& state) {
-    const std::string& text = sampleText();
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("objects")->Arg(10)->Arg(1000)->Arg(50000);
+}
+
+void BM_LiteJsonParse(benchmark::State& state) {
+    const std::string& text = sampleText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         CJson document;
         bool ok = document.LoadFromBuffer(text.data(), static_cast<int>(text.size()), 936, 936);
@@ -39,20 +47,32 @@ void BM_LiteJsonParse5MB(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_LiteJsonParse5MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiteJsonParse)->Apply(Sizes);
 
-void BM_NlohmannParse5MB(benchmark::State& state) {
-    const std::string& text = sampleText();
+void BM_RapidJsonParse(benchmark::State& state) {
+    const std::string& text = sampleText(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        if (document.HasParseError()) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_RapidJsonParse)->Apply(Sizes);
+
+void BM_NlohmannParse(benchmark::State& state) {
+    const std::string& text = sampleText(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         nlohmann::json document = nlohmann::json::parse(text);
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_NlohmannParse5MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NlohmannParse)->Arg(50000);
 
-void BM_LiteJsonWrite5MB(benchmark::State& state) {
-    const std::string& text = sampleText();
+void BM_LiteJsonWrite(benchmark::State& state) {
+    const std::string& text = sampleText(static_cast<int>(state.range(0)));
     CJson document;
     document.LoadFromBuffer(text.data(), static_cast<int>(text.size()), 936, 936);
     std::string out;
@@ -67,18 +87,21 @@ void BM_LiteJsonWrite5MB(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_LiteJsonWrite5MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiteJsonWrite)->Apply(Sizes);
 
-void BM_NlohmannWrite5MB(benchmark::State& state) {
-    const std::string& text = sampleText();
-    nlohmann::json document = nlohmann::json::parse(text);
+void BM_RapidJsonWrite(benchmark::State& state) {
+    const std::string& text = sampleText(static_cast<int>(state.range(0)));
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
     for (auto _ : state) {
-        std::string out = document.dump();
-        benchmark::DoNotOptimize(out.data());
+        rapidjson::StringBuffer out;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+        if (!document.Accept(writer)) state.SkipWithError("write failed");
+        benchmark::DoNotOptimize(out.GetString());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_NlohmannWrite5MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidJsonWrite)->Apply(Sizes);
 
 void BM_LiteJsonBuildObject(benchmark::State& state) {
     const int keys = static_cast<int>(state.range(0));

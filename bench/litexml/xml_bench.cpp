@@ -1,11 +1,14 @@
-// Loading, releasing and saving a 1 MB document of 50,000 nodes (elements
-// and texts): CXML against libxml2 in the same run. Neither side converts
-// code pages: the text declares no encoding and holds ASCII only.
+// Loading, releasing and saving documents of 1 MB (50,000 nodes: elements
+// and texts) and 10 MB (500,000 nodes): CXML against libxml2 in the same
+// run. Neither side converts code pages: the text declares no encoding and
+// holds ASCII only. The 1 MB load runs a second time after a 10 MB document
+// was loaded and released, so that the heap it starts from differs.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -14,14 +17,18 @@
 namespace {
 
 // Each item is an element with three children holding a text: seven nodes.
+// 7,143 items make 1 MB, 71,430 make 10 MB.
 constexpr int kItems = 7143;
-constexpr int kNodes = 7 * kItems + 1;
 
-const std::string& Document() {
-    static const std::string text = [] {
+int Nodes(int nItems) { return 7 * nItems + 1; }
+
+const std::string& Document(int nItems = kItems) {
+    static std::map<int, std::string> texts;
+    std::string& text = texts[nItems];
+    if (text.empty()) {
         std::string out = "<?xml version=\"1.0\"?>\r\n<Quotes market=\"SH\" date=\"20240131\">\r\n";
         char line[256];
-        for (int i = 0; i < kItems; ++i) {
+        for (int i = 0; i < nItems; ++i) {
             std::snprintf(line, sizeof line,
                           "\t<Item code=\"%06d\" name=\"Stock &amp; Co %d\" lot=\"100\">\r\n"
                           "\t\t<Open>%d.%02d</Open>\r\n\t\t<Close>%d.%02d</Close>\r\n"
@@ -31,31 +38,33 @@ const std::string& Document() {
             out += line;
         }
         out += "</Quotes>\r\n";
-        return out;
-    }();
+        text = std::move(out);
+    }
     return text;
 }
 
-void SetCounters(benchmark::State& state) {
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Document().size()));
-    state.counters["nodes"] = kNodes;
-    state.counters["doc_bytes"] = static_cast<double>(Document().size());
+int ItemsOf(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+void SetCounters(benchmark::State& state, int nItems = kItems) {
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Document(nItems).size()));
+    state.counters["nodes"] = Nodes(nItems);
+    state.counters["doc_bytes"] = static_cast<double>(Document(nItems).size());
 }
 
 void BM_CXML_LoadAndRelease(benchmark::State& state) {
-    const std::string& text = Document();
+    const std::string& text = Document(ItemsOf(state));
     for (auto _ : state) {
         CXMLPro xml(nullptr);
         bool ok = xml.LoadFromBuffer(text.data(), static_cast<int>(text.size()), 936);
         if (!ok) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(xml.GetRootElement());
     }
-    SetCounters(state);
+    SetCounters(state, ItemsOf(state));
 }
-BENCHMARK(BM_CXML_LoadAndRelease)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CXML_LoadAndRelease)->Arg(kItems)->Arg(10 * kItems)->Arg(kItems)->Unit(benchmark::kMillisecond);
 
 void BM_LibXml2_LoadAndRelease(benchmark::State& state) {
-    const std::string& text = Document();
+    const std::string& text = Document(ItemsOf(state));
     for (auto _ : state) {
         xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "bench.xml",
                                       nullptr, XML_PARSE_NOBLANKS);
@@ -63,13 +72,13 @@ void BM_LibXml2_LoadAndRelease(benchmark::State& state) {
         benchmark::DoNotOptimize(xmlDocGetRootElement(doc));
         xmlFreeDoc(doc);
     }
-    SetCounters(state);
+    SetCounters(state, ItemsOf(state));
 }
-BENCHMARK(BM_LibXml2_LoadAndRelease)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibXml2_LoadAndRelease)->Arg(kItems)->Arg(10 * kItems)->Arg(kItems)->Unit(benchmark::kMillisecond);
 
 void BM_CXML_SaveToBuffer(benchmark::State& state) {
     CXMLPro xml(nullptr);
-    const std::string& text = Document();
+    const std::string& text = Document(ItemsOf(state));
     xml.LoadFromBuffer(text.data(), static_cast<int>(text.size()), 936);
     std::string buffer;
     for (auto _ : state) {
@@ -82,12 +91,12 @@ void BM_CXML_SaveToBuffer(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(buffer.data());
     }
-    SetCounters(state);
+    SetCounters(state, ItemsOf(state));
 }
-BENCHMARK(BM_CXML_SaveToBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CXML_SaveToBuffer)->Arg(kItems)->Arg(10 * kItems)->Unit(benchmark::kMillisecond);
 
 void BM_LibXml2_SaveToBuffer(benchmark::State& state) {
-    const std::string& text = Document();
+    const std::string& text = Document(ItemsOf(state));
     xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "bench.xml", nullptr,
                                   XML_PARSE_NOBLANKS);
     for (auto _ : state) {
@@ -98,9 +107,9 @@ void BM_LibXml2_SaveToBuffer(benchmark::State& state) {
         xmlFree(out);
     }
     xmlFreeDoc(doc);
-    SetCounters(state);
+    SetCounters(state, ItemsOf(state));
 }
-BENCHMARK(BM_LibXml2_SaveToBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibXml2_SaveToBuffer)->Arg(kItems)->Arg(10 * kItems)->Unit(benchmark::kMillisecond);
 
 std::string TempPath(const char* name) {
     return std::string("/tmp/kiv-xml-bench-") + std::to_string(::getpid()) + "-" + name;

@@ -1,18 +1,28 @@
 // Jobs per second through the engine on loopback with 1, 8 and 64 touches
 // in flight (each a request frame, the server's answer, the match and the
-// job posted to the completion queue), and the packet codec's throughput
-// with compression off and on, plain and with Blowfish: a 64 KiB body of
-// quote-like records written by the client and read by the server.
+// job posted to the completion queue), beside the same touch frame sent by a
+// plain blocking client to the same server and a plain 14-byte ping-pong
+// between two sockets; and the packet codec's throughput with compression
+// off and on, plain and with Blowfish: a 64 KiB body of quote-like records
+// written by the client and read by the server.
 #include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "loopback/taloopback.h"
 #include "taapi/src/tapacket.h"
+#include "taapi/src/taprotocol.h"
 #include "taapi/taengine.h"
 
 namespace {
@@ -85,6 +95,130 @@ void BM_EngineJobsInFlight(benchmark::State& state) {
     std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_EngineJobsInFlight)->Arg(1)->Arg(8)->Arg(64)->UseRealTime();
+
+// A blocking TCP socket with Nagle's delay off, connected to the port on
+// 127.0.0.1; -1 when that fails.
+int ConnectLoopback(WORD wPort) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(wPort);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int nYes = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &nYes, sizeof(nYes));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendAll(int fd, const BYTE* p, size_t n) {
+    while (n > 0) {
+        const ssize_t k = send(fd, p, n, MSG_NOSIGNAL);
+        if (k <= 0) return false;
+        p += k;
+        n -= static_cast<size_t>(k);
+    }
+    return true;
+}
+
+// The engine's touch frame, one at a time, from a plain blocking client:
+// encode, send, read until the answer is whole.
+void BM_PlainClientTouch(benchmark::State& state) {
+    CTALoopbackServer server;
+    const int fd = server.Start() ? ConnectLoopback(server.GetPort()) : -1;
+    if (fd < 0) {
+        state.SkipWithError("no loopback server");
+        return;
+    }
+    CTAPacketCodec codec(TA_FAMILY_11, TA_ROLE_CLIENT);
+    CTAPacketReader reader(&codec);
+    CTAFrame frame;
+    frame.m_wFuncNo = TA_FUNC_TOUCH;
+    std::vector<BYTE> packet;
+    BYTE buffer[4096];
+    DWORD nTransId = 0;
+    for (auto _ : state) {
+        frame.m_dwTransId = ++nTransId;
+        packet.clear();
+        codec.Encode(frame, packet, nullptr);
+        if (!SendAll(fd, packet.data(), packet.size())) {
+            state.SkipWithError("send failed");
+            break;
+        }
+        CTAFrame answer;
+        int nResult = TAPKT_NEED_MORE;
+        while (nResult == TAPKT_NEED_MORE) {
+            const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0) break;
+            reader.Feed(buffer, static_cast<DWORD>(n));
+            nResult = reader.Next(answer);
+        }
+        if (nResult != TAPKT_FRAME || answer.m_dwTransId != nTransId) {
+            state.SkipWithError("no answer");
+            break;
+        }
+    }
+    close(fd);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainClientTouch)->UseRealTime();
+
+// 14 bytes to a thread that sends them back, one exchange at a time.
+void BM_SocketPingPong14(benchmark::State& state) {
+    // TCP on 127.0.0.1, as the engine's link: a listener and one accept.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t nLength = sizeof(addr);
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &nLength) != 0) {
+        state.SkipWithError("no listener");
+        if (listener >= 0) close(listener);
+        return;
+    }
+    const int client = ConnectLoopback(ntohs(addr.sin_port));
+    const int peer = accept(listener, nullptr, nullptr);
+    close(listener);
+    const int nYes = 1;
+    setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &nYes, sizeof(nYes));
+    std::thread echo([peer] {
+        BYTE buffer[14];
+        for (;;) {
+            size_t got = 0;
+            while (got < sizeof(buffer)) {
+                const ssize_t n = recv(peer, buffer + got, sizeof(buffer) - got, 0);
+                if (n <= 0) return;
+                got += static_cast<size_t>(n);
+            }
+            if (!SendAll(peer, buffer, sizeof(buffer))) return;
+        }
+    });
+    BYTE message[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    for (auto _ : state) {
+        BYTE answer[14];
+        size_t got = 0;
+        if (!SendAll(client, message, sizeof(message))) break;
+        while (got < sizeof(answer)) {
+            const ssize_t n = recv(client, answer + got, sizeof(answer) - got, 0);
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        if (got != sizeof(answer)) {
+            state.SkipWithError("the echo ended");
+            break;
+        }
+    }
+    shutdown(client, SHUT_RDWR);
+    close(client);
+    echo.join();
+    close(peer);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SocketPingPong14)->UseRealTime();
 
 std::vector<BYTE> QuoteLikeBody(size_t size) {
     std::vector<BYTE> body;

@@ -16,7 +16,9 @@
 //
 // The database: tables t_defcacheNewEx (answers), t_key_cache (key values),
 // t_defcacheNew (an older answer table, only ever cleared), eight statements
-// compiled once. Every value reaches SQLite as a bound parameter. A database
+// compiled once. Every value reaches SQLite as a bound parameter. The rows of
+// the requests let go are written in one transaction, committed on the merge
+// timer's next tick. A database
 // that cannot be opened or read, or that turns out corrupt, is moved aside
 // (to "CacheData.db.bad") and created anew; when even that fails the cache
 // runs without a database: lookups find nothing and stores fail, and every
@@ -221,7 +223,10 @@ private:
     class MergeTimer : public kiv::mobile::IMBTimer {
     public:
         explicit MergeTimer(CDataCache* pCache) : m_pCache(pCache) {}
-        void OnTimer(DWORD) override { m_pCache->ExpireMergedRequests(); }
+        void OnTimer(DWORD) override {
+            m_pCache->CommitBatchWrite();
+            m_pCache->ExpireMergedRequests();
+        }
         LONG AddRef() override { return 1; }
         LONG Release() override { return 1; }
 
@@ -237,6 +242,10 @@ private:
     void SetAsideDatabase();
     void RebuildDatabase();
     void CloseDatabase();
+    // The write transaction of the requests let go, begun unless open; and
+    // its commit. Database failures are logged.
+    void BeginBatchWrite();
+    void CommitBatchWrite();
     // Logs a database failure and marks a damaged file for rebuilding.
     void OnDbException(const CppSQLite3Exception& e);
     int GetKeyData(const char* pszKey, const char* pszType, char* pBuffer, int nSize);

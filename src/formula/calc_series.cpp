@@ -69,6 +69,21 @@ CALC_WIDE_LOOP int FirstWithoutValue(const float* x, int from, int n) {
     return i;
 }
 
+CALC_WIDE_LOOP bool SameOnEveryBar(const float* x, int n) {
+    constexpr int kChunk = 64;
+    const uint32_t first = std::bit_cast<uint32_t>(x[0]);
+    int i = 0;
+    for (; i + kChunk <= n; i += kChunk) {
+        uint32_t differ = 0;
+        for (int j = i; j < i + kChunk; ++j) differ |= std::bit_cast<uint32_t>(x[j]) ^ first;
+        if (differ) return false;
+    }
+    for (; i < n; ++i) {
+        if (std::bit_cast<uint32_t>(x[i]) != first) return false;
+    }
+    return true;
+}
+
 int EndValid(const float* x, int n) {
     int e = n;
     while (e > 0 && !IsValidValue(x[e - 1])) --e;

@@ -99,6 +99,9 @@ bool LastCount(const float* x, int n, int32_t* count);
 
 // Index of the first valid element, or n.
 int FirstValid(const float* x, int n);
+// Whether every element of x[0, n) holds the bits of x[0] (n > 0); stops at
+// the first that differs, so a series that changes early costs little.
+bool SameOnEveryBar(const float* x, int n);
 // Index of the first element at or after `from` without value, or n; long
 // runs of values are checked in chunks that vectorise.
 int FirstWithoutValue(const float* x, int from, int n);

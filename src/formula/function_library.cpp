@@ -68,6 +68,11 @@ uint32_t FindCalcFunctionFlags(int32_t id) {
     return TheBindings().flags[id];
 }
 
+bool CalcArgs::IsConstant(int i) const {
+    if (rows_[i] && (rows_[i]->kind == ROW_NUMBER || rows_[i]->kind == ROW_PARAM)) return true;
+    return values_[i] && n_ > 0 && SameOnEveryBar(values_[i], n_);
+}
+
 void CalcArgs::CopyToResult(int from) {
     *resultSeries_ = CopyWholeBuffer(result_, values_[from], *series_[from], n_);
     resultCopied_ = true;

@@ -67,10 +67,9 @@ public:
     float* operator[](int i) const { return values_[i]; }
     // The argument is a literal number.
     bool IsLiteral(int i) const { return rows_[i] && rows_[i]->kind == ROW_NUMBER; }
-    // The argument holds one value on every bar (a literal or a parameter).
-    bool IsConstant(int i) const {
-        return rows_[i] && (rows_[i]->kind == ROW_NUMBER || rows_[i]->kind == ROW_PARAM);
-    }
+    // The argument holds one value on every bar: a literal or a parameter,
+    // or any series (a direct call's too) whose bars all hold the same value.
+    bool IsConstant(int i) const;
     // Value of argument i at the last bar.
     float Last(int i) const { return values_[i][n_ - 1]; }
     // Number of series of argument i that carry data.

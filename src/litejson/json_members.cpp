@@ -62,8 +62,8 @@ POSITION CJsonMembers::Find(const char* pszKey) {
     }
     for (POSITION pos = m_list.GetHeadPosition(); pos;) {
         POSITION at = pos;
-        const JsonVariant* hMember = static_cast<JsonVariant*>(m_list.GetNext(pos));
-        if (std::strcmp(hMember->m_strKey.Str(), pszKey) == 0) return at;
+        const char* pszMember = static_cast<JsonVariant*>(m_list.GetNext(pos))->m_strKey.Str();
+        if (pszMember[0] == pszKey[0] && std::strcmp(pszMember, pszKey) == 0) return at;
     }
     return nullptr;
 }

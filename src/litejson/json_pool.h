@@ -9,9 +9,10 @@
 // objects at exit pass by the pool; their memory stays valid because the
 // pool's chunks are never freed.
 //
-// Thread-safety: every operation may be called from any thread; the pool's
-// lock is held only while a block is taken or given back and a count
-// changed, never while nodes are released.
+// Thread-safety: every operation may be called from any thread. Each thread
+// takes and gives back blocks through its own chain of free blocks
+// (vezeveza/collection/threadblocks.h), so that no lock is taken for a
+// node.
 #pragma once
 
 #include "vezeveza/collection/coll_array.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "litejson/json.h"
+#include "litejson/json_pool.h"
 #include "vezeveza/check.h"
 #include "vezeveza/collection/coll.h"
 #include "vezeveza/encoding.h"
@@ -30,6 +31,7 @@ struct CJsonToken {
     bool bPresent = false;
     bool bQuoted = false;
     const char* pszText = "";
+    int nLength = 0;
 };
 
 bool Reserve(TMemBlock& block, std::size_t nBytes) {
@@ -62,17 +64,23 @@ bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken& token)
             }
             ++p;
         }
+        char* end = p;
         *p++ = '\0';
-        if (bKeyMode) start = clibTrimSpaces(start);
+        if (bKeyMode && (*start == ' ' || (end > start && end[-1] == ' '))) {
+            start = clibTrimSpaces(start);
+            end = start + std::strlen(start);
+        }
         token.bQuoted = true;
         if (!escaped) {
             token.pszText = start;
+            token.nLength = static_cast<int>(end - start);
             return true;
         }
-        const std::size_t length = std::strlen(start);
+        const std::size_t length = static_cast<std::size_t>(end - start);
         if (!Reserve(block, 3 * length + 1)) return false;
         token.pszText = clibJsonUnescape(start, reinterpret_cast<char*>(block.m_pMem),
                                          static_cast<int>(block.m_nMemSize));
+        token.nLength = static_cast<int>(std::strlen(token.pszText));
         return true;
     }
     if (!isBareChar(quote)) return false;
@@ -85,25 +93,54 @@ bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken& token)
     text[length] = '\0';
     token.bQuoted = false;
     token.pszText = text;
+    token.nLength = static_cast<int>(length);
     return true;
 }
 
+// Bare words: null, true and false in any case; any other word is a number
+// (none of the three starts with a digit, a minus or a dot).
 int TypeOf(const CJsonToken& token) {
     if (token.bQuoted) return JT_STRING;
-    if (strcasecmp(token.pszText, "null") == 0) return JT_NULL;
-    if (strcasecmp(token.pszText, "true") == 0 || strcasecmp(token.pszText, "false") == 0)
+    const char c = token.pszText[0];
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') return JT_NUMBER;
+    if (token.nLength == 4 && strcasecmp(token.pszText, "null") == 0) return JT_NULL;
+    if ((token.nLength == 4 && strcasecmp(token.pszText, "true") == 0) ||
+        (token.nLength == 5 && strcasecmp(token.pszText, "false") == 0))
         return JT_BOOLEAN;
     return JT_NUMBER;
 }
 
-// A node typed from the token and keyed, added to the parent (when given)
-// and handed back with a reference; a node the pool cannot give is reported.
-JsonVariant* NewValue(JsonVariant* hParent, const char* pszKey, const CJsonToken& value) {
-    JsonVariant* hJsonVariant = JsonVariantCreateChild(hParent, pszKey, TypeOf(value));
+// A new node of the type with the text as its value, or null (reported)
+// when the pool gives none.
+JsonVariant* NewNode(int nType, const char* pText, int nLength) {
+    JsonVariant* hJsonVariant = JsonPoolNewVariant();
     CLIBVERIFY(hJsonVariant != NULL);
-    if (hJsonVariant) hJsonVariant->m_strValue = value.pszText;
+    if (!hJsonVariant) return nullptr;
+    JsonVariantInit(hJsonVariant, nullptr, nType, 0);
+    if (nLength > 0) hJsonVariant->m_strValue.AssignCopy(nLength, pText);
     return hJsonVariant;
 }
+
+// Keys repeat from object to object: the reader keeps the texts of recent
+// keys and lets every member with one of them share its buffer.
+class CKeyTexts {
+public:
+    const TClibStr& Get(const char* pText, int nLength) {
+        if (nLength <= 0) return m_empty;
+        const unsigned nHash = (static_cast<unsigned>(nLength) * 31u +
+                                static_cast<unsigned char>(pText[0]) * 7u +
+                                static_cast<unsigned char>(pText[nLength - 1])) % kSlots;
+        TClibStr& slot = m_slots[nHash];
+        if (slot.GetLength() != nLength || std::memcmp(slot.Str(), pText, static_cast<std::size_t>(nLength)) != 0)
+            slot = TClibStr(pText, nLength);
+        return slot;
+    }
+
+private:
+    static constexpr unsigned kSlots = 61;
+    TClibStr m_slots[kSlots];
+    TClibStr m_empty;
+};
 
 }  // namespace
 
@@ -157,19 +194,29 @@ struct CJson::CParser {
         return true;
     }
 
-    // A new object or array under the parent, keyed, read up to its closer.
-    bool ReadChild(JsonVariant* hParent, const char* pszKey, char opener, int nDepth) {
-        JsonVariant* hChild =
-            JsonVariantCreateChild(hParent, pszKey, opener == '{' ? JT_OBJECT : JT_ARRAY);
-        if (!hChild) return false;
-        bool ok = OpenContainer(hChild, opener, nDepth + 1);
-        JsonVariantRelease(hChild);
-        return ok;
+    // A new node added to the container under the key (null: none); the
+    // container holds its only reference. Null when the pool gives none or
+    // adding fails (reported).
+    JsonVariant* Add(JsonVariant* hParent, const TClibStr* pKey, int nType, const char* pText, int nLength) {
+        JsonVariant* hNode = NewNode(nType, pText, nLength);
+        if (!hNode) return nullptr;
+        if (pKey) hNode->m_strKey = *pKey;
+        if (JsonVariantAdoptChild(hParent, hNode)) return hNode;
+        CLIBVERIFY(!"the node could not be added");
+        return nullptr;
+    }
+
+    // A new object or array added under the key (null: none), read up to
+    // its closer.
+    bool ReadChild(JsonVariant* hParent, const TClibStr* pKey, char opener, int nDepth) {
+        JsonVariant* hChild = Add(hParent, pKey, opener == '{' ? JT_OBJECT : JT_ARRAY, nullptr, 0);
+        return hChild && OpenContainer(hChild, opener, nDepth + 1);
     }
 
     char* m_p;
     TMemBlock m_keyBlock;
     TMemBlock m_valueBlock;
+    CKeyTexts m_keys;
 };
 
 bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVariant** phValue) {
@@ -177,7 +224,7 @@ bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVa
     if (!hParent) {
         CJsonToken value;
         if (!JsonScanToken(p, false, parser.m_valueBlock, value)) return false;
-        *phValue = NewValue(nullptr, nullptr, value);
+        *phValue = NewNode(TypeOf(value), value.pszText, value.nLength);
         if (!*phValue) return false;
         if (parser.SkipComma()) return true;
         JsonVariantReleaseAndClear(phValue);
@@ -196,18 +243,16 @@ bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVa
             ++p;
             parser.SkipBlanks();
         }
-        const char* pszKey = key.bPresent ? key.pszText : "";
+        const TClibStr* pKey = key.bPresent ? &parser.m_keys.Get(key.pszText, key.nLength) : nullptr;
         const char c = *p;
         if (!c || c == ',' || c == ']' || c == '}') {
-            JsonVariant* hMember = JsonVariantCreateChild(hParent, pszKey, JT_NULL);
-            CLIBVERIFY(hMember != NULL);
-            JsonVariantRelease(hMember);
+            parser.Add(hParent, pKey, JT_NULL, nullptr, 0);
         } else if (c == '[' || c == '{') {
-            if (!parser.ReadChild(hParent, pszKey, c, nDepth)) return false;
+            if (!parser.ReadChild(hParent, pKey, c, nDepth)) return false;
         } else {
             CJsonToken value;
             if (!JsonScanToken(p, false, parser.m_valueBlock, value)) return false;
-            JsonVariantRelease(NewValue(hParent, pszKey, value));
+            parser.Add(hParent, pKey, TypeOf(value), value.pszText, value.nLength);
         }
         if (!parser.SkipComma()) return false;
     }
@@ -225,17 +270,15 @@ bool CJson::ParseElements(CParser& parser, JsonVariant* hArray, int nDepth) {
         if (!c || c == ']' || c == '}') return true;
         if (c == ':') return false;
         if (c == ',') {
-            JsonVariant* hNull = JsonVariantCreateChild(hArray, "", JT_NULL);
-            CLIBVERIFY(hNull != NULL);
-            JsonVariantRelease(hNull);
+            parser.Add(hArray, nullptr, JT_NULL, nullptr, 0);
         } else if (c == '[' || c == '{') {
-            if (!parser.ReadChild(hArray, "", c, nDepth)) return false;
+            if (!parser.ReadChild(hArray, nullptr, c, nDepth)) return false;
         } else {
             CJsonToken element;
             if (!JsonScanToken(p, true, parser.m_keyBlock, element)) return false;
             parser.SkipBlanks();
             if (*p == ':') return false;
-            JsonVariantRelease(NewValue(hArray, "", element));
+            parser.Add(hArray, nullptr, TypeOf(element), element.pszText, element.nLength);
         }
         if (!parser.SkipComma()) return false;
     }

@@ -177,8 +177,12 @@ void JsonVariantAddRef(JsonVariant* hJsonVariant) {
 
 LONG JsonVariantRelease(JsonVariant* hJsonVariant) {
     if (!hJsonVariant) return 0;
-    LONG left = InterlockedDecrement(&hJsonVariant->m_nRefs);
-    if (left != 0) return left;
+    // The sole owner frees at once: nobody else holds a handle to add a
+    // reference through.
+    if (__atomic_load_n(&hJsonVariant->m_nRefs, __ATOMIC_ACQUIRE) != 1) {
+        LONG left = InterlockedDecrement(&hJsonVariant->m_nRefs);
+        if (left != 0) return left;
+    }
     JsonVariant* hParent = hJsonVariant->m_pParent;
     hJsonVariant->m_pParent = nullptr;
     hJsonVariant->m_nSlot = -1;
@@ -312,16 +316,23 @@ void JsonVariantSetType(JsonVariant* hJsonVariant, int nType) {
 }
 
 BOOL JsonVariantAddChild(JsonVariant* hParent, JsonVariant* hChild) {
-    if (!hParent || !hChild) return FALSE;
+    if (!hParent || !hChild || !isContainerType(typeOf(hParent))) return FALSE;
+    JsonVariantAddRef(hChild);
+    return JsonVariantAdoptChild(hParent, hChild);
+}
+
+BOOL JsonVariantAdoptChild(JsonVariant* hParent, JsonVariant* hChild) {
+    if (!hChild) return FALSE;
     if (TArray<void*>* elements = elementsOf(hParent)) {
-        JsonVariantAddRef(hChild);
         if (appendElement(elements, hChild)) return TRUE;
         JsonVariantRelease(hChild);
         return FALSE;
     }
     CJsonMembers* members = membersOf(hParent);
-    if (!members) return FALSE;
-    JsonVariantAddRef(hChild);
+    if (!members) {
+        JsonVariantRelease(hChild);
+        return FALSE;
+    }
     if (POSITION position = members->Find(hChild->m_strKey.Str())) {
         JsonVariant* old = memberAt(members, position);
         if (members->Replace(position, hChild)) {

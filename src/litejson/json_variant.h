@@ -174,6 +174,9 @@ void JsonVariantSetType(JsonVariant* hJsonVariant, int nType);
 // key in its place (releasing it) or appends. False for null arguments or a
 // parent without a container.
 BOOL JsonVariantAddChild(JsonVariant* hParent, JsonVariant* hChild);
+// As JsonVariantAddChild, taking over the caller's reference of the child
+// instead of adding one: on failure the child is released.
+BOOL JsonVariantAdoptChild(JsonVariant* hParent, JsonVariant* hChild);
 // Empties the value text, releases every child and gives the container back.
 void JsonVariantClearChildren(JsonVariant* hJsonVariant);
 // Copies value and children when both types are equal (nothing when either

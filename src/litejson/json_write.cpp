@@ -22,6 +22,21 @@ constexpr const char kNullText[] = "<null>";
 
 int typeOf(const JsonVariant* h) { return h ? (h->m_byType & JSON_TYPE_MASK) : JT_NULL; }
 
+// A large tree does not fit the caches, and each node leads to its texts
+// and children through pointers: the writer asks for the memory of the
+// elements a few places ahead while it writes the current one.
+constexpr int kAhead = 4;
+
+void PrefetchNode(const void* h) { __builtin_prefetch(h); }
+
+// The parts of a node that were asked for earlier: its container and its
+// value text's record.
+void PrefetchParts(const JsonVariant* h) {
+    if (!h) return;
+    __builtin_prefetch(h->m_pContainer);
+    __builtin_prefetch(h->m_strValue.Str() - sizeof(TClibStrData));
+}
+
 class CWriter {
 public:
     CWriter(char* pBuffer, int nLength, int* pnPosition)
@@ -90,7 +105,10 @@ private:
                 }
             }
         } else if (const auto* elements = static_cast<const TArray<void*>*>(h->m_pContainer)) {
-            for (int i = 0; i < elements->m_nSize; ++i) {
+            const int n = elements->m_nSize;
+            for (int i = 0; i < n; ++i) {
+                if (i + 2 * kAhead < n) PrefetchNode(elements->m_pData[i + 2 * kAhead]);
+                if (i + kAhead < n) PrefetchParts(static_cast<const JsonVariant*>(elements->m_pData[i + kAhead]));
                 auto* hChild = static_cast<JsonVariant*>(elements->m_pData[i]);
                 if (!Child(hChild, false, i + 1 < elements->m_nSize, nDepth, bCompact))
                     return false;

@@ -65,28 +65,6 @@ void DeleteCriticalSection(CRITICAL_SECTION* lpCriticalSection) {
     pthread_mutex_destroy(lpCriticalSection);
 }
 
-LONG InterlockedIncrement(volatile LONG* lpAddend) {
-    return __atomic_add_fetch(lpAddend, 1, __ATOMIC_SEQ_CST);
-}
-
-LONG InterlockedDecrement(volatile LONG* lpAddend) {
-    return __atomic_sub_fetch(lpAddend, 1, __ATOMIC_SEQ_CST);
-}
-
-LONG InterlockedExchange(volatile LONG* lpTarget, LONG lValue) {
-    return __atomic_exchange_n(lpTarget, lValue, __ATOMIC_SEQ_CST);
-}
-
-LONG InterlockedExchangeAdd(volatile LONG* lpAddend, LONG lValue) {
-    return __atomic_fetch_add(lpAddend, lValue, __ATOMIC_SEQ_CST);
-}
-
-LONG InterlockedCompareExchange(volatile LONG* lpDestination, LONG lExchange, LONG lComparand) {
-    __atomic_compare_exchange_n(lpDestination, &lComparand, lExchange, false, __ATOMIC_SEQ_CST,
-                                __ATOMIC_SEQ_CST);
-    return lComparand;
-}
-
 HMODULE LoadLibrary(LPCSTR lpszPath) {
     HMODULE module = dlopen(lpszPath, RTLD_NOW);
     if (!module) {

@@ -83,17 +83,30 @@ void EnterCriticalSection(CRITICAL_SECTION* lpCriticalSection);
 void LeaveCriticalSection(CRITICAL_SECTION* lpCriticalSection);
 void DeleteCriticalSection(CRITICAL_SECTION* lpCriticalSection);
 
-// Sequentially consistent atomic operations on 32-bit values.
+// Sequentially consistent atomic operations on 32-bit values, inline: the
+// reference counts of strings and trees change through them at every copy.
 // Add or subtract 1 and return the new value.
-LONG InterlockedIncrement(volatile LONG* lpAddend);
-LONG InterlockedDecrement(volatile LONG* lpAddend);
+inline LONG InterlockedIncrement(volatile LONG* lpAddend) {
+    return __atomic_add_fetch(lpAddend, 1, __ATOMIC_SEQ_CST);
+}
+inline LONG InterlockedDecrement(volatile LONG* lpAddend) {
+    return __atomic_sub_fetch(lpAddend, 1, __ATOMIC_SEQ_CST);
+}
 // Store the value; return the previous one.
-LONG InterlockedExchange(volatile LONG* lpTarget, LONG lValue);
+inline LONG InterlockedExchange(volatile LONG* lpTarget, LONG lValue) {
+    return __atomic_exchange_n(lpTarget, lValue, __ATOMIC_SEQ_CST);
+}
 // Add; return the previous value.
-LONG InterlockedExchangeAdd(volatile LONG* lpAddend, LONG lValue);
+inline LONG InterlockedExchangeAdd(volatile LONG* lpAddend, LONG lValue) {
+    return __atomic_fetch_add(lpAddend, lValue, __ATOMIC_SEQ_CST);
+}
 // Store lExchange only when the current value equals lComparand; return the
 // previous value either way.
-LONG InterlockedCompareExchange(volatile LONG* lpDestination, LONG lExchange, LONG lComparand);
+inline LONG InterlockedCompareExchange(volatile LONG* lpDestination, LONG lExchange, LONG lComparand) {
+    __atomic_compare_exchange_n(lpDestination, &lComparand, lExchange, false, __ATOMIC_SEQ_CST,
+                                __ATOMIC_SEQ_CST);
+    return lComparand;
+}
 
 // ---------------------------------------------------------------------------
 // Modules and processes

@@ -323,6 +323,19 @@ TEST_F(CacheServiceTest, ANewRequestLeavesARowWithItsRequest) {
     EXPECT_EQ(nLength, 0u) << "found by its code key, no answer yet";
 }
 
+TEST_F(CacheServiceTest, RequestRowsReachTheFileOnTheTimersTick) {
+    StartNormal();
+    host.Send(NewRedirect(4650, QuoteRequest("000001", 0), 2));
+    host.Send(NewRedirect(4650, QuoteRequest("000002", 0), 2));
+    CppSQLite3DB peek;
+    peek.open((host.host.tmp + "CacheData.db").c_str(), SQLITE_OPEN_READWRITE);
+    const char* pszCount = "select count(*) from t_defcacheNewEx";
+    EXPECT_EQ(peek.execScalar(pszCount, -1), 0) << "still in the cache's transaction";
+    host.clock.set(kNow + 2000);
+    host.core->OnTimer();
+    EXPECT_EQ(peek.execScalar(pszCount, -1), 2);
+}
+
 // ---- Batches ----------------------------------------------------------------------------
 
 TEST_F(CacheServiceTest, ABatchNumberIsHandedOutElevenTimesAtMost) {

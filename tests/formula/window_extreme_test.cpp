@@ -250,6 +250,32 @@ TEST(WindowExtreme, OneLengthOverSeriesWithoutGapsGivesTheScanOfEveryWindow) {
     }
 }
 
+// A window series that an earlier call rewrote means the same length again,
+// and a series that holds the bar count on a bar where the length does not
+// reach past the bars so far keeps that bar's own window.
+TEST(WindowExtreme, RewrittenWindowsMeanTheirLengthAgain) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 12; ++round) {
+        const int n = 20 + round * 7;
+        const Series x = GaplessSeries(random, n, round % 2, round % 4);
+        for (float c : {0.0f, 3.0f, 8.0f, static_cast<float>(n) + 2}) {
+            const std::string what = "round " + std::to_string(round) + " N " + std::to_string(c);
+            const Series rewritten = PlainWindows(Series(n, c));
+            LibraryCall call(n);
+            Series xs = x;
+            Series ns(n, c);
+            call.InPlace(kHhv, {&xs, &ns});
+            ExpectExactly(call.InPlace(kLlvBars, {&xs, &ns}), ScanEveryWindow(x, rewritten, Pick::LowBars),
+                          what + ", second call");
+            ExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()), what + ", N after");
+            Series stray = rewritten;
+            stray[static_cast<size_t>(n) - 5] = static_cast<float>(n - 4);
+            ExpectExactly(call(kHhv, {x, stray}), ScanEveryWindow(x, PlainWindows(stray), Pick::High),
+                          what + ", stray bar count");
+        }
+    }
+}
+
 // Every length from 1 to beyond the series, so that blocks come in every
 // count: several run side by side, some alone, the last one cut short.
 TEST(WindowExtreme, EveryLengthOverSeriesWithoutGapsGivesTheScanOfEveryWindow) {

@@ -130,6 +130,22 @@ TEST(JsonRead, UnitEscapesWithoutAGbkCodeKeepTheirPlace) {
     EXPECT_EQ(Compact(document.m_hRoot), "{\"n\": \"Barth\xA8\xA6lemy\",\"s\": \"\xA1\xA4\"}");
 }
 
+TEST(JsonRead, MembersOfOneKeyShareItsTextUntilOneIsRenamed) {
+    Handle root(JsonParseText("[{'code': 1, 'name': 'a'}, {'code': 2, 'name': 'b'}]", 936, 936));
+    ASSERT_NE(root.get(), nullptr);
+    Handle first(JsonVariantGetAt(root, 0, FALSE));
+    Handle second(JsonVariantGetAt(root, 1, FALSE));
+    Handle firstCode(JsonVariantGetByName(first, "code", FALSE));
+    Handle secondCode(JsonVariantGetByName(second, "code", FALSE));
+    ASSERT_NE(firstCode.get(), nullptr);
+    ASSERT_NE(secondCode.get(), nullptr);
+    EXPECT_EQ(firstCode->m_strKey.Str(), secondCode->m_strKey.Str());
+    JsonVariantSetName(firstCode, "id");
+    EXPECT_STREQ(JsonVariantGetName(firstCode), "id");
+    EXPECT_STREQ(JsonVariantGetName(secondCode), "code");
+    EXPECT_EQ(Compact(root), "[{\"id\": 1,\"name\": \"a\"},{\"code\": 2,\"name\": \"b\"}]");
+}
+
 std::string Nested(int depth) {
     return std::string(static_cast<std::size_t>(depth), '[') +
            std::string(static_cast<std::size_t>(depth), ']');

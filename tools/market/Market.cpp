@@ -120,6 +120,14 @@ void CMarket::SetSilentBeforeOpen(bool bSilent) {
 
 int CMarket::PumpPushes() { return m_pQuoteService ? m_pQuoteService->Pump() : 0; }
 
+void CMarket::SetSilentFunction(int nReqNo, bool bSilent) {
+    if (m_pQuoteService) m_pQuoteService->SetSilentFunction(nReqNo, bSilent);
+}
+
+void CMarket::PushKickout(const std::string& strUtf8) {
+    if (m_pQuoteService) m_pQuoteService->PushKickout(Gbk(strUtf8));
+}
+
 CTALoopbackReply CMarket::BridgeToFirm(const CTAFrame& request) {
     CTALoopbackReply reply;
     if (!m_pFirm->AnswerFrame(request.m_wFuncNo, request.m_dwTransId, request.m_option, request.m_body,

@@ -84,6 +84,10 @@ public:
 
     // Sends the pushes that are due now.
     int PumpPushes();
+    // Redirect requests of one quote function go unanswered while set.
+    void SetSilentFunction(int nReqNo, bool bSilent);
+    // Kicks every opened quote link out (push type 102, the text in UTF-8).
+    void PushKickout(const std::string& strUtf8);
 
     const MarketOptions& Options() const { return m_options; }
     const CUniverse& Universe() const { return m_universe; }

@@ -23,6 +23,14 @@ CTALoopbackReply ToLoopbackReply(const Reply& reply) {
 CQuoteService::CQuoteService(CTALoopbackServer& server, CQuoteAnswers& answers, const CMarketClock& clock)
     : m_server(server), m_jobs(server), m_answers(answers), m_clock(clock) {
     m_jobs.OnOtherRedirect([this](const CTARedirectRequest& request) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_silentFunctions.count(request.m_nReqNo)) {
+                CTALoopbackReply silence;
+                silence.m_kind = CTALoopbackReply::kNone;
+                return silence;
+            }
+        }
         return ToLoopbackReply(m_answers.Redirect(request.m_nReqNo, request.m_strBody));
     });
     m_jobs.OnOtherRaw([this](const CTARawRequest& request) {
@@ -130,6 +138,16 @@ int CQuoteService::Pump() {
         ++nSent;
     }
     return nSent;
+}
+
+void CQuoteService::SetSilentFunction(int nReqNo, bool bSilent) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (bSilent) m_silentFunctions.insert(nReqNo);
+    else m_silentFunctions.erase(nReqNo);
+}
+
+void CQuoteService::PushKickout(const std::string& strTextGbk) {
+    m_server.Push(TA_FUNC_PUSH_ROUTE, TABuildPush(CTAPushMessage{kPushKickout, strTextGbk}));
 }
 
 void CQuoteService::StartPushes() {

@@ -18,6 +18,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <set>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -31,6 +33,8 @@ class CQuoteService {
 public:
     // Push type of the pushed quote records.
     static constexpr int kPushQuote = 111;
+    // Push type of a kick-out.
+    static constexpr int kPushKickout = 102;
 
     CQuoteService(CTALoopbackServer& server, CQuoteAnswers& answers, const CMarketClock& clock);
     ~CQuoteService();
@@ -42,6 +46,12 @@ public:
     void StopPushes();
     // Sends the pushes that are due now; returns how many went out.
     int Pump();
+    // Redirect requests of that function get no answer at all while set
+    // (a server that never answers one function).
+    void SetSilentFunction(int nReqNo, bool bSilent);
+    // Tells every opened link that it is kicked out (X7 push type 102 with
+    // the GBK text).
+    void PushKickout(const std::string& strTextGbk);
     // Securities a connection has subscribed.
     int SubscriptionCount() const;
 
@@ -60,6 +70,7 @@ private:
     const CMarketClock& m_clock;
     mutable std::mutex m_lock;  // the table
     std::map<std::uint64_t, std::map<int, Pushed>> m_subscriptions;  // connection -> security -> last push
+    std::set<int> m_silentFunctions;
     std::thread m_thread;
     std::mutex m_wakeLock;
     std::condition_variable m_wake;

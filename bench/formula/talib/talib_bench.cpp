@@ -1,11 +1,15 @@
 // The formula engine beside TA-Lib on the same series: MA, EMA, MACD, BOLL
-// and HHV over 1,000, 10,000 and 100,000 bars. The engine side compiles the
-// formula once and then runs the whole calculation a chart runs (the
-// interpreter, the library functions and the copy into the output buffers);
-// the TA-Lib side calls its native C function (SMA, EMA, MACD, BBANDS, MAX)
-// on double series. Each reports time per bar as "per_bar".
+// and HHV over 1,000, 10,000, 100,000 and 1,000,000 bars. The engine side
+// compiles the formula once and then runs the whole calculation a chart runs
+// (the interpreter, the library functions and the copy into the output
+// buffers); the TA-Lib side calls its native C function (SMA, EMA, MACD,
+// BBANDS, MAX) on double series. "Direct" calls the library function itself
+// on plain series, as the hard-coded indicators do, with the window passed as
+// a series holding 20 on every bar. Each reports time per bar as "per_bar".
 #include "../../../tests/support/temp_dir.h"
 #include "formula/calc_bars.h"
+#include "formula/calc_context.h"
+#include "formula/calc_series.h"
 #include "formula/function_library.h"
 #include "formula/index_calc.h"
 #include "formula/main_calc_interface.h"
@@ -128,6 +132,30 @@ void BM_EngineMACD(benchmark::State& state) { RunEngine(state, "MACD", nullptr);
 void BM_EngineBOLL(benchmark::State& state) { RunEngine(state, "BOLL", nullptr); }
 void BM_EngineHHV(benchmark::State& state) { RunEngine(state, "BENCHHHV", "H1:HHV(HIGH,20);"); }
 
+// The library function on the close (or high) and a window series of 20.
+void RunDirect(benchmark::State& state, int32_t id, bool high) {
+    const int n = static_cast<int>(state.range(0));
+    const Series& series = SeriesOf(n);
+    std::vector<float> x(CalcBufferFloats(n)), window(CalcBufferFloats(n), 20.0f), out(CalcBufferFloats(n));
+    for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] = static_cast<float>(high ? series.high[i] : series.close[i]);
+    CCalcContext ctx;
+    ctx.SetData("600000", 1, kPeriodDay, nullptr, n, 0);
+    for (auto _ : state) {
+        // HHV rewrites its window series in place; 20 stays 20 after the 20th bar.
+        if (CallCalcFunction(id, ctx, out.data(), {x.data(), window.data()}) < 0) {
+            state.SkipWithError("the call failed");
+            break;
+        }
+        benchmark::DoNotOptimize(out[static_cast<size_t>(n) - 1]);
+    }
+    PerBar(state, n);
+}
+
+constexpr int32_t kMa = 1132, kEma = 1134, kHhv = 1068;
+void BM_DirectMA(benchmark::State& state) { RunDirect(state, kMa, false); }
+void BM_DirectEMA(benchmark::State& state) { RunDirect(state, kEma, false); }
+void BM_DirectHHV(benchmark::State& state) { RunDirect(state, kHhv, true); }
+
 template <typename Call>
 void RunTaLib(benchmark::State& state, Call call) {
     const int n = static_cast<int>(state.range(0));
@@ -168,16 +196,19 @@ void BM_TaLibMAX(benchmark::State& state) {
     });
 }
 
-#define BARS ->Arg(1000)->Arg(10000)->Arg(100000)
+#define BARS ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
 BENCHMARK(BM_EngineMA) BARS;
+BENCHMARK(BM_DirectMA) BARS;
 BENCHMARK(BM_TaLibSMA) BARS;
 BENCHMARK(BM_EngineEMA) BARS;
+BENCHMARK(BM_DirectEMA) BARS;
 BENCHMARK(BM_TaLibEMA) BARS;
 BENCHMARK(BM_EngineMACD) BARS;
 BENCHMARK(BM_TaLibMACD) BARS;
 BENCHMARK(BM_EngineBOLL) BARS;
 BENCHMARK(BM_TaLibBBANDS) BARS;
 BENCHMARK(BM_EngineHHV) BARS;
+BENCHMARK(BM_DirectHHV) BARS;
 BENCHMARK(BM_TaLibMAX) BARS;
 #undef BARS
 

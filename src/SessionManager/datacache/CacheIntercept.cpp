@@ -166,6 +166,7 @@ CDataCache::~CDataCache() {
         }
     }
     std::lock_guard<std::recursive_mutex> lock(m_lockDB);
+    CommitBatchWrite();
     CloseDatabase();
 }
 
@@ -434,6 +435,7 @@ int CDataCache::SendJob(ISession* pSession, int nEvent, kiv::taapi::IJob* pJob,
         return 1;
     }
     if (!record.Found) {
+        BeginBatchWrite();
         CCacheRecord inserted(this);
         inserted.InsertRequest(info, info.szFuncKey, pBody, nLength);
     }

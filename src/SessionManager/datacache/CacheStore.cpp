@@ -116,6 +116,34 @@ void CDataCache::CompileAnswerStatements() {
     m_aStatements[kUpdateAnswer] = m_db.compileStatement(cachesql::kUpdateAnswer);
 }
 
+// The requests the cache lets go are written in one transaction until the
+// merge timer's next tick: a write transaction of their own would cost each
+// of them the locking of the file and the journal's creation and removal,
+// and each page they change would go to the journal again and again. The
+// cache holds nothing that cannot be fetched again, so a crash may lose the
+// rows written since the last tick (the file stays whole, as with every
+// transaction). The transaction also ends before the split of a
+// multi-security answer and when the cache is destroyed.
+void CDataCache::BeginBatchWrite() {
+    DbScope scope(this);
+    if (!m_db.isOpen() || m_db.inTransaction()) return;
+    try {
+        m_db.execDML("BEGIN;");
+    } catch (const CppSQLite3Exception& e) {
+        OnDbException(e);
+    }
+}
+
+void CDataCache::CommitBatchWrite() {
+    DbScope scope(this);
+    if (!m_db.isOpen() || !m_db.inTransaction()) return;
+    try {
+        m_db.execDML("COMMIT;");
+    } catch (const CppSQLite3Exception& e) {
+        OnDbException(e);
+    }
+}
+
 void CDataCache::CloseDatabase() {
     for (CppSQLite3Statement& statement : m_aStatements) statement.finalize();
     m_db.close();
@@ -284,6 +312,7 @@ void CDataCache::SplitMultiQuote(CCacheRecord& record, const char* pAnswer, int 
     const int nEntry = 68 + static_cast<int>(CountMaskBytes(dwMask1, dwMask2));
 
     DbScope scope(this);
+    CommitBatchWrite();
     std::vector<char> single(static_cast<std::size_t>(26 + nEntry), '\0');
     PutDWord(single, 0, dwMask1);
     PutDWord(single, 4, dwMask2);

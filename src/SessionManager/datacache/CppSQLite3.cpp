@@ -199,6 +199,8 @@ void CppSQLite3DB::setBusyTimeout(int nMillisecs) {
     sqlite3_busy_timeout(m_pDB, nMillisecs);
 }
 
+bool CppSQLite3DB::inTransaction() const { return m_pDB && sqlite3_get_autocommit(m_pDB) == 0; }
+
 int CppSQLite3DB::execDML(const char* szSQL) {
     checkDB();
     char* pszError = nullptr;

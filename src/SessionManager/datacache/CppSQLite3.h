@@ -145,6 +145,8 @@ public:
     // before. Harmless when none is open.
     void close();
     bool isOpen() const { return m_pDB != nullptr; }
+    // True while a transaction begun with BEGIN is open.
+    bool inTransaction() const;
     void setBusyTimeout(int nMillisecs);
 
     // Runs a text of one or more statements without values -> the rows the

@@ -80,20 +80,28 @@ inline int Choose(bool first, int a, int b) {
     return (a & mask) | (b & ~mask);
 }
 
-// Whether every element of x[0, n) holds the same bits as x[0].
-CALC_WIDE_LOOP bool AllSame(const float* x, int n) {
-    const uint32_t first = std::bit_cast<uint32_t>(x[0]);
+// Whether the window series means one length c = N[n - 1] on every bar:
+// each bar holds c, or the bar count i + 1 where the rewrite gives that
+// anyway (c below 1, or beyond the bars so far). A series holding one value
+// is such a series, and so is one this rewrite has already been through.
+CALC_WIDE_LOOP bool OneWindowLength(const float* N, int n) {
+    const float c = N[n - 1];
+    const uint32_t bits = std::bit_cast<uint32_t>(c);
+    const bool whole = TruncToInt(c) < 1;
     uint32_t differ = 0;
-    for (int i = 0; i < n; ++i) differ |= std::bit_cast<uint32_t>(x[i]) ^ first;
+    for (int i = 0; i < n; ++i) {
+        const float bar = static_cast<float>(i + 1);
+        const bool rewritten = (N[i] == bar) & (whole | (c > bar + kCalcEpsilon));
+        differ |= static_cast<uint32_t>(std::bit_cast<uint32_t>(N[i]) != bits) & static_cast<uint32_t>(!rewritten);
+    }
     return differ == 0;
 }
 
-// The rewrite of a window series holding c on every bar. Only the leading
+// The rewrite of a window series meaning the one length c. Only the leading
 // bars where c exceeds the bars so far change (the bound grows with the
 // bar), unless c is below 1, which rewrites them all. Returns the window
 // length that results, 0 for the whole history.
-int RewriteConstantWindows(float* N, int n) {
-    const float c = N[0];
+int RewriteConstantWindows(float* N, int n, float c) {
     if (TruncToInt(c) < 1) {
         for (int i = 0; i < n; ++i) N[i] = static_cast<float>(i + 1);
         return 0;
@@ -275,8 +283,8 @@ int WindowExtreme(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int a = FirstValid(x, n);
     // Beyond 2^24 bars the bar numbers stop being exact floats, and with
     // them the rewritten lengths; the stack takes those series.
-    if (n <= (1 << 24) && AllSame(N, n) && FirstWithoutValue(x, a, n) == n) {
-        const int w = RewriteConstantWindows(N, n);
+    if (n <= (1 << 24) && OneWindowLength(N, n) && FirstWithoutValue(x, a, n) == n) {
+        const int w = RewriteConstantWindows(N, n, N[n - 1]);
         FillNoValue(out, static_cast<size_t>(a));
         if (a < n) BlockedWindows<kPick>(x, a, n, w, out);
         return 0;

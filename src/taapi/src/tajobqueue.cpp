@@ -54,10 +54,19 @@ IJob* CTAJobQueue::GetQueuedCompletionJob(DWORD dwWaitMs, DWORD* pdwLastError) {
 
 BOOL CTAJobQueue::Post(CTAJob* pJob) {
     pJob->AddRef();
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_jobs.push_back(pJob);
+    // The waiter is woken after the lock is given up, so that it does not
+    // block on it at once; the queue's own reference keeps it alive until
+    // then, whatever the waiter does with the job.
+    AddRef();
+    BOOL bNotify = FALSE;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_jobs.push_back(pJob);
+        bNotify = m_lpNotify != nullptr;
+    }
     m_cvPosted.notify_one();
-    return m_lpNotify != nullptr;
+    Release();
+    return bNotify;
 }
 
 void CTAJobQueue::GetNotify(kiv::taapi::TAJOBNOTIFYPROC* plpNotify, void** ppUserData) const {

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "clibmiscadv/sockerr.h"
@@ -407,25 +408,54 @@ BOOL CTAPeer::Queue(CTAFrame& frame, CPending pending, BOOL bTouch, std::string*
     return TRUE;
 }
 
+// Frames leave in order, one at a time. Each is written on the calling
+// thread first; only what the socket does not take at once waits for the
+// completion port, whose completion (OnSent) goes on with the queue. The
+// link and its socket handle are held while a frame is written here: the
+// answer may come, and an I/O thread close the link, before the write returns.
 void CTAPeer::PumpSend() {
-    CIocpInst* pIocp = nullptr;
-    HIOCPSOCK hSock = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_bSending || m_sendQueue.empty() || m_state == kClosed) return;
-        m_bSending = TRUE;
-        pIocp = m_pIocp;
-        hSock = m_hSock;
-        std::vector<BYTE>& bytes = m_sendQueue.front();
-        m_ovSend.m_pBuf = reinterpret_cast<char*>(bytes.data());
-        m_ovSend.m_dwLength = static_cast<DWORD>(bytes.size());
-        m_ovSend.m_dwDone = 0;
-    }
-    AddRef();
-    int nError = 0;
-    if (!pIocp->Send(hSock, &m_ovSend, &nError)) {
-        Release();
+    TTARef<CTAPeer> self(this);
+    for (;;) {
+        CIocpInst* pIocp = nullptr;
+        HIOCPSOCK hSock = nullptr;
+        const BYTE* pData = nullptr;
+        DWORD dwLength = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_bSending || m_sendQueue.empty() || m_state == kClosed) return;
+            m_bSending = TRUE;
+            pIocp = m_pIocp;
+            hSock = pIocp->AddRef(m_hSock);
+            // The front stays in place until it is sent: only this path pops
+            // it, and appending to the queue moves no element.
+            const std::vector<BYTE>& bytes = m_sendQueue.front();
+            pData = bytes.data();
+            dwLength = static_cast<DWORD>(bytes.size());
+        }
+        int nError = 0;
+        const int nSent = pIocp->SendNow(hSock, pData, dwLength, &nError);
+        BOOL bQueued = FALSE;
+        if (static_cast<DWORD>(nSent) != dwLength && (nSent > 0 || nError == EAGAIN)) {
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_ovSend.m_pBuf = reinterpret_cast<char*>(const_cast<BYTE*>(pData)) + nSent;
+                m_ovSend.m_dwLength = dwLength - static_cast<DWORD>(nSent);
+                m_ovSend.m_dwDone = 0;
+            }
+            AddRef();
+            bQueued = pIocp->Send(hSock, &m_ovSend, &nError);
+            if (!bQueued) Release();
+        }
+        pIocp->Release(hSock);
+        if (static_cast<DWORD>(nSent) == dwLength) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_sendQueue.pop_front();
+            m_bSending = FALSE;
+            continue;
+        }
+        if (bQueued) return;
         Close(FALSE, TAERR_NOT_CONNECTED, TAText("发送失败"), TRUE);
+        return;
     }
 }
 

@@ -59,10 +59,9 @@ std::uint64_t CTATimerChain::Add(int nDelayMs, TimerProc proc) {
     }
     const std::int64_t nDue = NowMs() + (nDelayMs > 0 ? nDelayMs : 0);
     const std::uint64_t nID = m_nNextID++;
-    const bool bFirst = m_timers.empty() || nDue < m_timers.begin()->first.first;
     m_timers.emplace(std::make_pair(nDue, nID), std::move(proc));
     m_dueByID.emplace(nID, nDue);
-    if (bFirst) m_cvChanged.notify_all();
+    if (nDue < m_nWakeAt) m_cvChanged.notify_all();
     return nID;
 }
 
@@ -93,14 +92,18 @@ void CTATimerChain::Run() {
     while (!m_bStop) {
         if (m_timers.empty()) {
             m_pManager->OnThreadIdle(pRecord);
+            m_nWakeAt = INT64_MAX;
             m_cvChanged.wait(lock);
+            m_nWakeAt = INT64_MIN;
             continue;
         }
         const auto first = m_timers.begin();
         const std::int64_t nDue = first->first.first;
         const std::int64_t nNow = NowMs();
         if (nDue > nNow) {
+            m_nWakeAt = nDue;
             m_cvChanged.wait_for(lock, std::chrono::milliseconds(nDue - nNow));
+            m_nWakeAt = INT64_MIN;
             continue;
         }
         TimerProc proc = std::move(first->second);

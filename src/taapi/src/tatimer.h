@@ -63,6 +63,11 @@ private:
     BOOL m_bRunning = FALSE;
     BOOL m_bStop = FALSE;
     std::uint64_t m_nNextID = 1;
+    // When the thread wakes by itself: the due time it sleeps until, the
+    // largest value while it sleeps without a timer, the smallest while it
+    // runs (it looks at the chain again before it sleeps). A timer due
+    // before that wakes it; any other waits its turn without a wake-up.
+    std::int64_t m_nWakeAt = INT64_MIN;
     std::map<std::pair<std::int64_t, std::uint64_t>, TimerProc> m_timers;
     std::unordered_map<std::uint64_t, std::int64_t> m_dueByID;
 };

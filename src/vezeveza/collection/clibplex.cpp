@@ -51,28 +51,54 @@ TClibFixedAlloc::~TClibFixedAlloc() {
     DeleteCriticalSection(&m_protect);
 }
 
+bool TClibFixedAlloc::GrowLocked() {
+    TClibPlex* pPlex = clibPlexCreate(m_pBlocks, m_nBlockSize, m_nAllocSize);
+    CLIBVERIFY(pPlex!=NULL);
+    if (!pPlex) return false;
+    // Link back to front so that the chunk's first block comes out first
+    // and its last block leads to what the free list held before.
+    auto* base = static_cast<char*>(pPlex->data());
+    for (int i = m_nBlockSize - 1; i >= 0; --i) {
+        auto* node = reinterpret_cast<CNode*>(base + static_cast<std::size_t>(i) * m_nAllocSize);
+        node->pNext = m_pNodeFree;
+        m_pNodeFree = node;
+    }
+    return true;
+}
+
 void* TClibFixedAlloc::Alloc() {
     EnterCriticalSection(&m_protect);
-    if (!m_pNodeFree) {
-        TClibPlex* pPlex = clibPlexCreate(m_pBlocks, m_nBlockSize, m_nAllocSize);
-        CLIBVERIFY(pPlex!=NULL);
-        if (!pPlex) {
-            LeaveCriticalSection(&m_protect);
-            return nullptr;
-        }
-        // Link back to front so that the chunk's first block comes out first
-        // and its last block leads to what the free list held before.
-        auto* base = static_cast<char*>(pPlex->data());
-        for (int i = m_nBlockSize - 1; i >= 0; --i) {
-            auto* node = reinterpret_cast<CNode*>(base + static_cast<std::size_t>(i) * m_nAllocSize);
-            node->pNext = m_pNodeFree;
-            m_pNodeFree = node;
-        }
+    if (!m_pNodeFree && !GrowLocked()) {
+        LeaveCriticalSection(&m_protect);
+        return nullptr;
     }
     CNode* node = m_pNodeFree;
     m_pNodeFree = node->pNext;
     LeaveCriticalSection(&m_protect);
     return node;
+}
+
+void* TClibFixedAlloc::AllocChain(int nMax, int* pnTaken, void** ppTail) {
+    *pnTaken = 0;
+    *ppTail = nullptr;
+    EnterCriticalSection(&m_protect);
+    if (!m_pNodeFree && !GrowLocked()) {
+        LeaveCriticalSection(&m_protect);
+        return nullptr;
+    }
+    CNode* head = m_pNodeFree;
+    CNode* tail = head;
+    int n = 1;
+    while (n < nMax && tail->pNext) {
+        tail = tail->pNext;
+        ++n;
+    }
+    m_pNodeFree = tail->pNext;
+    tail->pNext = nullptr;
+    LeaveCriticalSection(&m_protect);
+    *pnTaken = n;
+    *ppTail = tail;
+    return head;
 }
 
 void TClibFixedAlloc::Free(void* p) {

@@ -45,6 +45,11 @@ public:
     // Puts a block from this allocator back on the free list; it is the next
     // one Alloc returns. Null is ignored.
     void Free(void* p);
+    // Up to nMax blocks (nMax >= 1) under one lock, as a chain linked through
+    // each block's first word and ended by null; *pnTaken gets their number
+    // and *ppTail the chain's last block. A new chunk is taken when the free
+    // list is empty; null (0 blocks, no tail) when the heap refuses it.
+    void* AllocChain(int nMax, int* pnTaken, void** ppTail);
     // Frees every chunk: all blocks handed out become invalid.
     void FreeAll();
 
@@ -61,6 +66,10 @@ private:
     TClibPlex* m_pBlocks = nullptr;
     CNode* m_pNodeFree = nullptr;
     CRITICAL_SECTION m_protect;
+
+    // Under the lock: a new chunk's blocks in front of the free list; false
+    // when the heap refuses it.
+    bool GrowLocked();
 };
 
 // Functions of the string module kept with its allocators.

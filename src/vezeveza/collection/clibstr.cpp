@@ -21,6 +21,7 @@
 
 #include "vezeveza/check.h"
 #include "vezeveza/collection/clibplex.h"
+#include "vezeveza/collection/threadblocks.h"
 #include "vezeveza/memory.h"
 
 namespace {
@@ -49,13 +50,15 @@ static_assert(sizeof(TClibStrData) + 512 + 1 <= 528);
 // The pools are made on first use and never destroyed: strings held by
 // static objects of any unit may be released after this unit's statics are
 // gone, and their blocks must still have a pool to go back to. The chunks
-// stay reachable through the pools until the process ends.
-TClibFixedAlloc& pool(int nClass) {
-    static TClibFixedAlloc* const pools[kClassCount] = {
-        new TClibFixedAlloc(kClassBlock[0], kBlocksPerChunk),
-        new TClibFixedAlloc(kClassBlock[1], kBlocksPerChunk),
-        new TClibFixedAlloc(kClassBlock[2], kBlocksPerChunk),
-        new TClibFixedAlloc(kClassBlock[3], kBlocksPerChunk),
+// stay reachable through the pools until the process ends. Each pool is
+// reached through its per-thread front, so that texts are made and dropped
+// without a lock.
+TClibThreadBlocks& pool(int nClass) {
+    static TClibThreadBlocks* const pools[kClassCount] = {
+        new TClibThreadBlocks(new TClibFixedAlloc(kClassBlock[0], kBlocksPerChunk)),
+        new TClibThreadBlocks(new TClibFixedAlloc(kClassBlock[1], kBlocksPerChunk)),
+        new TClibThreadBlocks(new TClibFixedAlloc(kClassBlock[2], kBlocksPerChunk)),
+        new TClibThreadBlocks(new TClibFixedAlloc(kClassBlock[3], kBlocksPerChunk)),
     };
     return *pools[nClass];
 }
@@ -122,7 +125,9 @@ void freeData(TClibStrData* pData) {
 // Drops one reference; null and the empty record are ignored.
 void releaseData(TClibStrData* pData) {
     if (!pData || pData == emptyData()) return;
-    if (InterlockedDecrement(&pData->nRefs) <= 0) freeData(pData);
+    // A sole holder frees at once: no other string can take a reference to
+    // a buffer it does not hold.
+    if (refs(pData) == 1 || InterlockedDecrement(&pData->nRefs) <= 0) freeData(pData);
 }
 
 // Room for the text actually behind a record.
@@ -533,7 +538,10 @@ UINT clibHashKey(const TClibStr& key, UINT nShift) { return clibHashKey(key.Str(
 // --- Functions kept with the allocators -------------------------------------
 
 void clibStrFreeAllocators() {
-    for (int i = 0; i < kClassCount; ++i) pool(i).FreeAll();
+    for (int i = 0; i < kClassCount; ++i) {
+        pool(i).Pool()->FreeAll();
+        pool(i).Forget();
+    }
 }
 
 const char* const* clibStrEmptyRef() { return &g_pchEmpty; }

@@ -80,7 +80,6 @@ THeapList::THeapList(const char* pszName, int nType, int nInitBlocks, int nEleme
       m_blocks(std::max(nElementsPerBlock, 1)),
       m_free(std::max(nElementsPerBlock, 1)),
       m_inUse(kInUseBlockSize, 0) {
-    InitializeCriticalSection(&m_cs);
     std::size_t length = pszName ? std::strlen(pszName) : 0;
     length = std::min(length, sizeof m_szName - 1);
     if (length > 0) std::memcpy(m_szName, pszName, length);
@@ -117,7 +116,6 @@ THeapList::~THeapList() {
             ReturnMemory(pElement, blockBytes);
         }
     }
-    DeleteCriticalSection(&m_cs);
 }
 
 std::size_t THeapList::UnitBytes() const {
@@ -157,7 +155,7 @@ void* THeapList::AddBlock() {
 }
 
 void* THeapList::Alloc() {
-    CAutoLock lock(&m_cs);
+    std::lock_guard<std::mutex> lock(m_lock);
     void* pElement;
     if (m_bPrealloc) {
         if (m_free.m_nCount == 0) {
@@ -180,7 +178,7 @@ void* THeapList::Alloc() {
 
 void THeapList::Free(void* pElement) {
     if (!pElement) return;
-    CAutoLock lock(&m_cs);
+    std::lock_guard<std::mutex> lock(m_lock);
     // An element given back twice would otherwise be handed out twice.
     bool bInUse = m_inUse.RemoveKey(pElement);
     CLIBVERIFY(bInUse);
@@ -198,7 +196,7 @@ BOOL THeapList::DumpToFile(const char* pszPath) {
     if (!file) return FALSE;
     bool written = true;
     {
-        CAutoLock lock(&m_cs);
+        std::lock_guard<std::mutex> lock(m_lock);
         std::size_t blockBytes = UnitBytes();
         for (POSITION pos = m_blocks.GetHeadPosition(); pos;) {
             void* pBlock = m_blocks.GetNext(pos);
@@ -210,17 +208,17 @@ BOOL THeapList::DumpToFile(const char* pszPath) {
 }
 
 int THeapList::GetBlockCount() const {
-    CAutoLock lock(&m_cs);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_blocks.m_nCount;
 }
 
 int THeapList::GetCapacity() const {
-    CAutoLock lock(&m_cs);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_nElementsPerBlock * m_blocks.m_nCount;
 }
 
 int THeapList::GetFreeCount() const {
-    CAutoLock lock(&m_cs);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_free.m_nCount;
 }
 

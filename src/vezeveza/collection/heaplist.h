@@ -6,15 +6,18 @@
 // and can charge its memory to a shared budget (THeapManager). The XML node
 // store and the resource manager's pools are built on it.
 //
-// Thread-safety: every heap list has its own recursive lock, taken by Alloc,
-// Free and DumpToFile; a heap manager locks itself and is always locked
-// inside a heap list's lock, never the other way round. Iteration takes no
-// lock: the caller keeps the heap unchanged while it walks.
+// Thread-safety: every heap list has its own lock, taken by Alloc, Free,
+// DumpToFile and the counts (a plain mutex: nothing under it takes it
+// again, and it costs a fraction of a recursive one on every element); a
+// heap manager locks itself and is always locked inside a heap list's lock,
+// never the other way round. Iteration takes no lock: the caller keeps the
+// heap unchanged while it walks.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "vezeveza/collection/coll.h"
 #include "vezeveza/collection/coll_hashlist.h"
@@ -125,7 +128,7 @@ private:
     // the free list; null when the block cannot be had.
     void* AddBlock();
 
-    mutable CRITICAL_SECTION m_cs;
+    mutable std::mutex m_lock;
     char m_szName[64];
     int m_nType;
     int m_nElementsPerBlock;

@@ -1,0 +1,142 @@
+// The drain loop every notify handler runs, and the quote session's row.
+#include <algorithm>
+#include <cstring>
+
+#include "SessionManager/XLog.h"
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "SessionManager/bridge/text/GbkText.h"
+#include "taapi/taapi.h"
+#include "ui/platform/Timer.h"
+
+using namespace kiv::mobile;
+
+namespace {
+
+constexpr char kKickoutText[] = "E_PKickout";
+
+// Gives the event's job reference back when the event is done with.
+class JobRelease {
+public:
+    explicit JobRelease(kiv::taapi::IJob* pJob) : m_pJob(pJob) {}
+    ~JobRelease() { m_pJob->Release(); }
+    JobRelease(const JobRelease&) = delete;
+    JobRelease& operator=(const JobRelease&) = delete;
+
+private:
+    kiv::taapi::IJob* m_pJob;
+};
+
+const AnswerFormRow* FindForm(std::span<const AnswerFormRow> forms, const QByteArray& className) {
+    auto it = std::find_if(forms.begin(), forms.end(),
+                           [&](const AnswerFormRow& row) { return className == row.pszClass; });
+    return it == forms.end() ? nullptr : &*it;
+}
+
+bool IsLocalName(std::span<const char* const> names, const QByteArray& name) {
+    return std::any_of(names.begin(), names.end(), [&](const char* pszName) { return name == pszName; });
+}
+
+}  // namespace
+
+void SessionMgrBridge::OnHQNotify(int nSessionType) { Drain(kHQNotifyPolicy, nSessionType); }
+
+void SessionMgrBridge::OnUnhandledNotify(int nSessionType) {
+    Q_ASSERT(kiv::platform::isMainThread());
+    SessionEvent event{};
+    while (SessionMgr::Instance().PopEvent(nSessionType, &event)) {
+        if (event.pJob) event.pJob->Release();
+    }
+}
+
+void SessionMgrBridge::Drain(const DispatchPolicy& policy, int nSessionType) {
+    Q_ASSERT(kiv::platform::isMainThread());
+    const int nType = policy.nFixedType >= 0 ? policy.nFixedType : nSessionType;
+    SessionEvent event{};
+    // One event at a time: a callback may quit this session or send new
+    // requests, and the next pop sees the table as it then is.
+    while (SessionMgr::Instance().PopEvent(nType, &event)) {
+        if (!event.pJob) continue;
+        const JobRelease release(event.pJob);
+        const JobView view = JobView::Read(event.pJob);
+        switch (event.nEvent) {
+            case E_DisCon:
+            case E_PKickout:
+            case E_Connected:
+            case E_ReConnected:
+                OnConnectionEvent(policy, nType, event, view);
+                break;
+            default:
+                if (policy.nJobTypeFilter != 0 && view.nJobType != policy.nJobTypeFilter) break;
+                if (event.nEvent == E_Push) OnPush(policy, nType, event.pJob);
+                else if (event.nEvent == E_JobComplete && policy.bFinishedJobs)
+                    OnFinishedJob(policy, nType, event.pJob, view);
+                break;
+        }
+    }
+}
+
+void SessionMgrBridge::OnConnectionEvent(const DispatchPolicy& policy, int nType, const SessionEvent& event,
+                                         const JobView& view) {
+    SessionMgr& manager = SessionMgr::Instance();
+    // Engine threads read the quote session's address from CAppInfo's copy,
+    // never from the session table.
+    if (nType == 0) manager.AppInfo().SetQuoteInternetIp(manager.GetInternetIP(0));
+
+    QVariant connectText;
+    switch (event.nEvent) {
+        case E_DisCon:
+            connectText = DecodeGB18030Text(view.errInfo).value_or(QString());
+            break;
+        case E_PKickout:
+            if (!policy.bKickout) return;
+            connectText = QString::fromLatin1(kKickoutText);
+            break;
+        default:
+            FWLOG(XLOG_INFO, "%s Event=%d", policy.pszHandler, event.nEvent);
+            if (policy.bGuestLogin) {
+                manager.CommitLoginOfSession(event.pSession, "guest", "guest", "Branch", 0);
+                if (m_szcloudesdkNotify) manager.GetProtocolSZSDK2KIVSrc();
+            }
+            break;
+    }
+    auto it = m_dictConnectCB.find(nType);
+    if (it == m_dictConnectCB.end()) return;
+    const SessionCallParam record = it->second;
+    if (record.Answers()) record.Sel(connectText, QVariant());
+}
+
+void SessionMgrBridge::OnFinishedJob(const DispatchPolicy& policy, int nType, kiv::taapi::IJob* pJob,
+                                     const JobView& view) {
+    const AnswerFormRow* pForm = FindForm(policy.forms, view.className);
+    if (!pForm) return;
+    QVariantMap answer = AnswerDictionary(view);
+    AddKeyData(answer, pForm->form, view, pJob);
+    if (pForm->form == AnswerForm::TqlText) {
+        const QByteArray name = JobName(pJob);
+        if (IsLocalName(policy.localNames, name)) {
+            OnLocalNotification(name, answer, nType);
+            return;
+        }
+    }
+    auto it = m_dictJobCB.find(view.RecordKey());
+    if (it == m_dictJobCB.end()) return;
+    const SessionCallParam record = it->second.callBack;
+    m_dictJobCB.erase(it);
+    if (record.Answers()) {
+        record.Sel(answer, record.Param);
+    } else if (pForm->bMustAnswer && !record.CallBackObj.isNull()) {
+        FWLOG(XLOG_WARN, "%s: the target of request %d does not answer its callback", policy.pszHandler,
+              view.RecordKey());
+    }
+}
+
+void SessionMgrBridge::OnLocalNotification(const QByteArray&, const QVariantMap&, int) {
+    // The notification records these go to are registered through the
+    // notification calls; none can be registered yet, so none is called.
+}
+
+void SessionMgrBridge::OnPush(const DispatchPolicy&, int, kiv::taapi::IJob*) {
+    // Pushes go to the push registrations, which come with the registration
+    // calls; until one exists a push reaches nobody.
+}

@@ -1,0 +1,76 @@
+// The policy of a notify handler. Every handler of the bridge runs the same
+// drain loop (SessionMgrBridge::Drain): it pops the events of one session
+// and turns each into a call of a user-interface object; the handlers
+// differ only in the policy below, one row per handler.
+//
+//   field            what it decides
+//   nFixedType       the session drained: a fixed type, or (-1) the type
+//                    the wake-up carries
+//   connect          where the connection events 17 to 20 go
+//   bKickout         17 calls the connect record with "E_PKickout"
+//   bGuestLogin      18 and 19 commit a guest login before the connect
+//                    record is called (the quote-type sessions)
+//   nJobTypeFilter   finished jobs and pushes of this job type only (0: any)
+//   bFinishedJobs    16 reaches the request records
+//   localNames       TQL answers of these names are local notifications,
+//                    never matched to request records
+//   forms            "KEY_DATA" by job class, and whether the record's
+//                    target must answer its selector (a target that must
+//                    and does not is logged)
+//   push             where pushes (23) go
+#pragma once
+
+#include <span>
+
+#include "SessionManager/bridge/AnswerDictionary.h"
+
+struct AnswerFormRow {
+    const char* pszClass;
+    AnswerForm form;
+    bool bMustAnswer;
+};
+
+enum class ConnectRoute {
+    ConnectRecord,  // the connect record of the session type
+};
+
+enum class PushRoute {
+    None,
+    QuotePushes,  // the quote session's pushes and their registrations
+};
+
+struct DispatchPolicy {
+    const char* pszHandler;
+    int nFixedType;
+    ConnectRoute connect;
+    bool bKickout;
+    bool bGuestLogin;
+    int nJobTypeFilter;
+    bool bFinishedJobs;
+    std::span<const char* const> localNames;
+    std::span<const AnswerFormRow> forms;
+    PushRoute push;
+};
+
+// The local notifications the application core's services post as
+// finished TQL jobs named "Local:" and the service.
+inline constexpr const char* kQuoteLocalNames[] = {
+    "Local:UPDS_Start",   "Local:UPDS_progress", "Local:UPDS_Done",
+    "Local:UpgradeService", "Local:SelfStockDS", "Local:CacheNotify",
+    "Local:HQDataNotify", "Local:ConnectOk",     "Local:ProtocolSZSDK2KIVSrc",
+};
+
+// The answer forms of the request calls.
+inline constexpr AnswerFormRow kRequestForms[] = {
+    {"CTAJob_Redirect", AnswerForm::Bytes, false},
+    {"CTAJob_RAW", AnswerForm::Bytes, false},
+    {"CTAJob_InetTQL", AnswerForm::TqlText, true},
+    {"CTAJob_TFSDownLoadEx", AnswerForm::ServerPath, true},
+    {"CTAJob_TFSUpLoadEx", AnswerForm::ServerPath, true},
+};
+
+// OnHQNotify: the quote session (type 0).
+inline constexpr DispatchPolicy kHQNotifyPolicy{
+    "OnHQNotify", 0, ConnectRoute::ConnectRecord, true, true, 5, true,
+    kQuoteLocalNames, kRequestForms, PushRoute::QuotePushes,
+};

@@ -1,0 +1,156 @@
+// SessionMgr: the process-wide session manager behind the bridge. It owns
+// the application core (CAppCore) with the host's CAppInfo, the table of
+// open sessions (session type -> notifier, client, session), the
+// cached-field stores of the trading sessions, and the one-second tick of
+// the core. The bridge object (SessionMgrBridge) reaches the session layer
+// only through it.
+//
+// Made on first use (Instance). Shutdown quits the sessions in ascending
+// type order, deletes the stores, stops the tick and destroys the core;
+// the program calls it before its QCoreApplication goes, and so does every
+// test, so the static destructor finds nothing left. A later Init makes a
+// new core.
+//
+// Every operation taking a session type answers its failure value (false,
+// -1, an empty text, null) at once for a type without an entry.
+//
+// Thread-safety: main thread only; the sessions' event lists are locked by
+// the session layer, and CAppInfo serves engine threads on its own.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QByteArray>
+
+#include "SessionManager/AppCore.h"
+#include "SessionManager/bridge/AppInfo.h"
+#include "SessionManager/bridge/MsgNotify.h"
+#include "ui/platform/Timer.h"
+
+class CWtCache;
+class SessionMgrBridge;
+
+namespace kiv::mobile {
+class IDataService;
+}
+
+// One open session.
+struct SessionEntry {
+    std::unique_ptr<CMsgNotify> pNotify;
+    kiv::mobile::IMBClient* pClient;   // the core's
+    kiv::mobile::ISession* pSession;   // the client's
+};
+
+// What the next core is made with.
+struct CoreFactory {
+    // The session layer's manager; null leaves the core without one, so its
+    // Init fails (10).
+    PFN_CREATESESSIONMANAGER pfnCreateSessionManager;
+    // The utility services, registered by the core's Init.
+    PFN_REGISTERSERVICES pfnRegisterUtilServices;
+    // Services registered after the bridge's own (the quote services),
+    // before the core's Init.
+    PFN_REGISTERSERVICES pfnRegisterMoreServices;
+};
+
+class SessionMgr {
+public:
+    static SessionMgr& Instance();
+
+    // The session layer's manager and utility services.
+    static CoreFactory DefaultCoreFactory();
+    // Used for every core made after this call.
+    void SetCoreFactory(const CoreFactory& factory) { m_factory = factory; }
+
+    // Registers the watch-list and cloud services, the quote services and
+    // the factory's further services, then initialises the core with
+    // CAppInfo (whose Init registers the utility services first) -> true
+    // (also when already initialised). On failure logs "AppCore 初始化失败"
+    // at WARN and stays uninitialised.
+    bool Init(const QByteArray& version);
+    bool IsInitialized() const { return m_pSessionManager != nullptr; }
+    // Starts the one-second tick of the core unless it runs.
+    void StartTick();
+    bool IsTicking() const { return m_tick.isActive(); }
+
+    // Opens the session of a type on a cluster (at most 15 characters),
+    // sets its options, registers a notifier posting pfnSelector to the
+    // bridge and asks it to connect -> true; true without any change when
+    // the type is open already. False when uninitialised, for a number
+    // that is not a type, or when the core makes no client or session.
+    bool OpenSession(SessionMgrBridge* pBridge, NotifySelector pfnSelector, int nType,
+                     const char* pszClusterID);
+    // Asks a session that is not connected to connect, then executes the
+    // job -> whether Execute answered 0. The caller keeps its reference.
+    bool SubmitJob(kiv::mobile::ISession* pSession, kiv::taapi::IJob* pJob);
+    // Exits the session (detached), waits 10 ms, destroys its client,
+    // deletes its notifier, entry and store, and drops the bridge's request
+    // records of the type -> false when the type has no entry.
+    bool QuitSession(int nType);
+    // The oldest waiting event of the type's session (the job's reference
+    // passes to the caller) -> false, with the record cleared, when none.
+    bool PopEvent(int nType, kiv::mobile::SessionEvent* pEvent);
+    // Stores the login values in the session's client and commits the login
+    // (which sends the requests held until it) -> false for a null session.
+    bool CommitLoginOfSession(kiv::mobile::ISession* pSession, const char* pszKivID,
+                              const char* pszUserID, const char* pszBranchID, quint32 nQSID);
+    // The Internet address (GBK) the session of the type holds; empty when
+    // none.
+    QByteArray GetInternetIP(int nType) const;
+    // The level-2 converter service of the quote session's client; null
+    // without a quote session.
+    kiv::mobile::IDataService* GetProtocolSZSDK2KIVSrc();
+
+    kiv::mobile::ISession* FindSession(int nType) const;
+    // The open session types in ascending order.
+    std::vector<int> OpenTypes() const;
+    CWtCache* GetWtCache(int nType) const;
+    CAppCore* AppCore() { return m_pAppCore.get(); }
+    CAppInfo& AppInfo() { return m_appInfo; }
+
+    void Shutdown();
+
+    // The session halves of the bridge's request calls (SessionJobs.cpp):
+    // each creates the job with the job index as its job data, sets its
+    // options and submits it -> whether it was submitted.
+    bool CallTQL(const QByteArray& name, const QByteArray& body, quint32 nIndex, int nType,
+                 int nJobType);
+    bool CallTQLData(const QByteArray& name, const QByteArray& body, quint32 nIndex, int nType);
+    bool CallTQLCache(const QByteArray& name, const QByteArray& body, const QByteArray& cache,
+                      quint32 nIndex, int nType);
+    bool CallRaw(quint32 nCmdNo, const QByteArray& entry, const QByteArray& body, quint32 nIndex,
+                 int nType);
+    bool CallRedirect(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& body,
+                      quint32 nIndex, int nType);
+    bool CallRedirectCache(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
+                           const QByteArray& body, const QByteArray& cache, quint32 nIndex,
+                           int nType);
+    bool DownLoadFile(const QByteArray& local, const QByteArray& remote, quint32 nIndex, int nType);
+    bool UpLoadFile(const QByteArray& local, const QByteArray& remote, bool bCover, quint32 nIndex,
+                    int nType);
+
+    SessionMgr(const SessionMgr&) = delete;
+    SessionMgr& operator=(const SessionMgr&) = delete;
+
+private:
+    SessionMgr();
+    ~SessionMgr();
+
+    void EnsureCore();
+    void ApplySessionOptions(kiv::mobile::ISession* pSession, int nType, const QByteArray& clusterID,
+                             int nClientKind);
+    // Creates a job of the class on the type's session with the index as
+    // job data, lets fill set its options, submits it and releases it.
+    template <class Fill>
+    bool RunJob(int nType, const char* pszClass, quint32 nIndex, int nJobType, Fill fill);
+
+    CoreFactory m_factory;
+    CAppInfo m_appInfo;
+    std::unique_ptr<CAppCore> m_pAppCore;
+    kiv::mobile::ISessionManager* m_pSessionManager = nullptr;
+    QByteArray m_version;
+    std::map<int, SessionEntry> m_sessions;
+    std::map<int, std::unique_ptr<CWtCache>> m_caches;
+    kiv::platform::Timer m_tick;
+};

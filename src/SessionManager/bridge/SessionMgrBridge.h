@@ -1,0 +1,189 @@
+// SessionMgrBridge: the one door between the user interface and the
+// session layer. A screen connects a session type (ConnectSession), sends
+// requests on it (the Call... methods), and receives each answer on the
+// main thread as an answer dictionary (AnswerDictionary.h) through the
+// callback record it gave.
+//
+// Requests. Each call that gets past its argument checks takes the next job
+// index (an unsigned 32-bit counter, first 1; its record key is "%d" of it,
+// so index 2^31 is keyed "-2147483648"), has the session layer create and
+// submit the job with the index as job data, and stores the callback
+// record under the index only when the submission succeeded. A call
+// answers 1 then, 0 otherwise; after 0 no callback comes for it. Records
+// live until their answer arrives or their session is quit.
+//
+// Answers. A session's notifier posts the type's handler (OnHQNotify for
+// type 0) to the main thread; the handler drains every waiting event and
+// calls the records in event order (Drain, policy in Dispatch.h). A
+// callback may send new requests (they get higher indexes) and quit
+// sessions.
+//
+// The object lives on the main thread; every method asserts it in debug
+// builds. Destroying it closes nothing: the sessions live in SessionMgr.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "SessionManager/bridge/BridgeRecords.h"
+#include "SessionManager/bridge/Dispatch.h"
+#include "SessionManager/bridge/MsgNotify.h"
+
+namespace kiv::taapi {
+class IJob;
+}
+namespace kiv::mobile {
+struct SessionEvent;
+}
+
+class SessionMgrBridge : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SessionMgrBridge(QObject* pParent = nullptr);
+    ~SessionMgrBridge() override;
+
+    // ---- Core -------------------------------------------------------------
+    // Initialises the session manager with the version text; the first
+    // success starts the core's one-second tick (never a second one). The
+    // breed-type table is rebuilt whatever the result.
+    bool Init(const QString& version);
+    // The core takes its root folder from the caches home while set.
+    void SetVolqFxcpflag(bool bFlag);
+    // Clears the application core's answer cache.
+    static void ClearCache();
+
+    // ---- Sessions ---------------------------------------------------------
+    // Connects a type (0, 2, 3, 4, 5, 8, 9) on its default cluster, or on
+    // clusterID; its connection events call the callback. A type asked
+    // before answers true and keeps its first callback. A type that cannot
+    // be opened answers false and keeps no callback, so a later call tries
+    // again. A record with neither target nor selector is nil: the session
+    // opens, and the next call asks again.
+    bool ConnectSession(int nType, const SessionCallParam& callBack);
+    bool ConnectSession(int nType, const SessionCallParam& callBack, const QString& clusterID);
+    // Closes the type's connection (a close job); the session stays and
+    // connects again for the next request.
+    void DisConnectSession(int nType);
+    void ActivationSession(int nType);
+    // The host id of the type's current connection; -1 when none.
+    qint64 GetCurentConnectID(int nType);
+
+    // ---- Requests (1: submitted, 0: not) -------------------------------------
+    qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack);
+    // The body in GBK; a body with a character GBK lacks is refused.
+    qint64 CallTQLGBK(const QString& name, const QString& option, int nType,
+                      const SessionCallParam& callBack);
+    // Login jobs (job type 2), sent before a login is committed.
+    qint64 LoginTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack);
+    qint64 LoginTQLGBK(const QString& name, const QString& option, int nType,
+                       const SessionCallParam& callBack);
+    // A TQL call whose body and answer are bytes.
+    qint64 CallTQLData(const QString& name, const QByteArray& data, int nType,
+                       const SessionCallParam& callBack);
+    qint64 CallTQL(const QString& name, const QString& option, const HQCacheReqParam& reqParam,
+                   bool bIsGetCache, int nType, const SessionCallParam& callBack);
+    qint64 CallRaw(quint32 nCmdNo, const QString& entry, const QByteArray& data, int nType,
+                   const SessionCallParam& callBack);
+    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                           int nType, const SessionCallParam& callBack);
+    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                           const HQCacheReqParam& reqParam, bool bIsGetCache, int nType,
+                           const SessionCallParam& callBack);
+    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                           const HQCacheReqParam& reqParam, bool bIsGetCache, const QString& operType,
+                           int nType, const SessionCallParam& callBack);
+    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                           int nType, const SessionCallParam& callBack, bool bIsUpdateHQDataMaintain);
+    // File transfers, on types 0, 2, 6, 7, 9 and 3000 upward only.
+    qint64 DownLoadFile(const QString& localFile, const QString& remoteFile, int nType,
+                        const SessionCallParam& callBack);
+    qint64 UpLoadFile(const QString& localFile, const QString& remoteFile, bool bCover, int nType,
+                      const SessionCallParam& callBack);
+    // Through the cloud SDK's delegate when it answers, else CallTQLData.
+    qint64 CallHQStream(const QString& name, const QByteArray& data, int nType,
+                        const SessionCallParam& callBack);
+    // A tick-2 request (a name ending in "PBZBCJ", Tick2.h) whose answer
+    // reaches the callback as a JSON text under "KEY_DATA".
+    qint64 CallPBJson(const QString& name, const QString& jsonStr, int nType,
+                      const SessionCallParam& callBack);
+    // Answers nil: nothing asks it for data.
+    std::optional<QString> GetTQLGBKData(const QString& name, const QString& option);
+
+    // The quote target and body a redirect goes out with: while level-1
+    // quotes are forced, target 4 becomes 0, and an order-book request
+    // (4650) to target 4 for markets 0 and 1 asking 10 levels asks 5.
+    quint32 ChangeTarget(quint32 nTarget) const;
+    QByteArray ChangeHQInfoBspNum(quint32 nTarget, quint32 nFuncID, const QByteArray& data) const;
+    void SetForceTargetL1(bool bForce) { m_bForceTargetL1 = bForce; }
+
+    // ---- Handlers -----------------------------------------------------------
+    // The quote session's handler (drains type 0).
+    void OnHQNotify(int nSessionType);
+    // The tick-2 answer: KEY_DATA becomes the JSON text, then the caller's
+    // record (option: a SessionCallParam) is called.
+    void OnGetTick2Recive(QVariantMap answer, const QVariant& option);
+
+    // The drain loop of every handler.
+    void Drain(const DispatchPolicy& policy, int nSessionType);
+    // Drops the request records of a session type without a call (its
+    // session was quit).
+    void DropJobRecords(int nSessionType);
+
+    // ---- Inspection (tests, diagnostics) -------------------------------------
+    // The keys ("%d") of the waiting request records, in numeric order.
+    QStringList JobRecordKeys() const;
+    bool HasConnectRecord(int nType) const { return m_dictConnectCB.count(nType) != 0; }
+    quint32 JobCurIndex() const { return m_nJobCurIndex; }
+    // Sets the counter (the next index is one above it).
+    void SetJobCurIndex(quint32 nIndex) { m_nJobCurIndex = nIndex; }
+
+    // The level-2 cloud SDK's delegate (null: none).
+    void SetSZCloudeSDKNotify(std::shared_ptr<const KivSZCloudeSDKProtocol> pDelegate) {
+        m_szcloudesdkNotify = std::move(pDelegate);
+    }
+
+private:
+    struct JobRecord {
+        SessionCallParam callBack;
+        int nSessionType;
+    };
+
+    // The notify handler of a session type.
+    static NotifySelector HandlerOf(int nType);
+    // The handler of the types whose handler comes with their family: it
+    // drains their events and drops them.
+    void OnUnhandledNotify(int nSessionType);
+
+    bool Connect(int nType, const SessionCallParam& callBack, const QByteArray& clusterID);
+    quint32 TakeJobIndex() { return ++m_nJobCurIndex; }
+    // Stores the record of a submitted request -> 1; 0 when not submitted.
+    qint64 Remember(bool bSubmitted, quint32 nIndex, int nType, const SessionCallParam& callBack);
+    qint64 CallTQLAs(const QString& name, const QString& option, int nType,
+                     const SessionCallParam& callBack, int nJobType, bool bGbk);
+    qint64 Redirect(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                    const std::optional<QByteArray>& cache, int nType, const SessionCallParam& callBack);
+
+    void OnConnectionEvent(const DispatchPolicy& policy, int nType,
+                           const kiv::mobile::SessionEvent& event, const JobView& view);
+    void OnFinishedJob(const DispatchPolicy& policy, int nType, kiv::taapi::IJob* pJob,
+                       const JobView& view);
+    // A local notification of the application core's services; their
+    // registrations come with the notification calls.
+    void OnLocalNotification(const QByteArray& name, const QVariantMap& answer, int nType);
+    void OnPush(const DispatchPolicy& policy, int nType, kiv::taapi::IJob* pJob);
+
+    quint32 m_nJobCurIndex = 0;
+    std::map<qint32, JobRecord> m_dictJobCB;
+    std::map<int, SessionCallParam> m_dictConnectCB;
+    std::shared_ptr<const KivSZCloudeSDKProtocol> m_szcloudesdkNotify;
+    bool m_bForceTargetL1 = false;
+};

@@ -1,0 +1,52 @@
+// The local market in this process, on a fixed trading morning, serving
+// its quote port on a free port, for the bridge's tests.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "market/Calendar.h"
+#include "market/Market.h"
+
+namespace bridgetest {
+
+class MarketRig {
+public:
+    // A Friday morning, an hour into trading.
+    static constexpr int kDay = 20240517;
+    static constexpr int kMorning = 10 * 3600 + 30 * 60;
+
+    MarketRig() {
+        market::MarketOptions options;
+        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
+        options.m_bLive = false;
+        options.m_bTrading = false;
+        options.m_bPushThread = false;
+        options.m_clock = [now = m_now] { return now->load(); };
+        m_market = std::make_unique<market::CMarket>(options);
+        std::string error;
+        EXPECT_TRUE(m_market->Start(&error)) << error;
+    }
+    ~MarketRig() { m_market->Stop(); }
+
+    market::CMarket& operator*() { return *m_market; }
+    market::CMarket* operator->() { return m_market.get(); }
+
+    // The first Shanghai stock of the universe.
+    const market::Security& ShanghaiStock() const {
+        for (const market::Security& s : m_market->Universe().All()) {
+            if (s.m_kind == market::Kind::kStock && s.m_nSetcode == 1) return s;
+        }
+        return m_market->Universe().All().front();
+    }
+
+private:
+    std::shared_ptr<std::atomic<std::int64_t>> m_now = std::make_shared<std::atomic<std::int64_t>>(
+        market::EpochMsOf(market::MarketTime{kDay, kMorning}));
+    std::unique_ptr<market::CMarket> m_market;
+};
+
+}  // namespace bridgetest

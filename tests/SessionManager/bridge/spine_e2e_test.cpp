@@ -1,0 +1,193 @@
+// End to end: the bridge with the real session layer and TA engine, over
+// real sockets, against the local market in this process. Waits run the
+// event loop; nothing sleeps.
+#include <QtTest/QTest>
+
+#include <QThread>
+
+#include "SessionManager/DataService_Util/RegisterUtilServices.h"
+#include "SessionManager/DataServiceBase.h"
+#include "SessionManager/SessionManager/KIVSSManager.h"
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "bridge_fixture.h"
+#include "market/Bytes.h"
+#include "market_rig.h"
+
+using namespace kiv::mobile;
+
+namespace bridgetest {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// The start services that the session layer's later parts bring, as bare
+// services under their names.
+class StartStandIn : public CDataServiceBase {
+public:
+    StartStandIn(IMBClient* pClient, IAppCore* pCore, const ServiceClassInfo* pInfo)
+        : CDataServiceBase(pClient, pCore, pInfo->pszServiceName), m_pInfo(pInfo) {}
+    const ServiceClassInfo* GetClassInfo() override { return m_pInfo; }
+
+private:
+    const ServiceClassInfo* m_pInfo;
+};
+
+template <int N>
+const ServiceClassInfo* StandInInfo();
+
+template <int N>
+IDataService* CreateStandIn(IMBClient* pClient, IAppCore* pCore) {
+    return new StartStandIn(pClient, pCore, StandInInfo<N>());
+}
+
+// The push acknowledgement (0), quote rights (1) and short-link (2)
+// services.
+template <int N>
+const ServiceClassInfo* StandInInfo() {
+    static const char* const kNames[][2] = {
+        {"CPushMsgBackSvc", "PushMsgBackSvc"}, {"CHQRightCtrl", "HQRightCtrl"}, {"CMoreLinkSvc", "MoreLinkSvc"}};
+    static const ServiceClassInfo s_info{kNames[N][0], kNames[N][1], sizeof(StartStandIn), 0, &CreateStandIn<N>};
+    return &s_info;
+}
+
+void RegisterStartServices(IAppCore* pCore) {
+    for (const ServiceClassInfo* pInfo : {StandInInfo<0>(), StandInInfo<1>(), StandInInfo<2>()})
+        pCore->GetDataModel()->RegisterService(pInfo);
+}
+
+class BridgeSpineE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home.write("syscfg.json", "{\"Public\":{\"LogLevel\":3,\"HQJobTimeOut\":1500}}");
+        home.write("syscfg/taapi.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
+                   "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
+                   "Port=\"" + std::to_string(rig->QuotePort()) +
+                   "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>");
+        SessionMgr::Instance().SetCoreFactory(
+            CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, &RegisterStartServices});
+        ASSERT_TRUE(bridge.Init("1.02"));
+    }
+    void TearDown() override {
+        SessionMgr::Instance().Shutdown();
+        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
+    }
+
+    // Connects the quote session and waits for its first connection.
+    void Connect() {
+        SessionCallParam record = connects.Record();
+        record.Sel = [this](const QVariant& text, const QVariant& id) {
+            connects.calls.push_back({text, id});
+            connectThreads.push_back(QThread::currentThread());
+        };
+        ASSERT_TRUE(bridge.ConnectSession(0, record));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !connects.calls.empty(); }, kWaitMs));
+    }
+    // Waits for the n-th answer.
+    void WaitForAnswers(std::size_t n) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.calls.size() >= n; }, kWaitMs)) << "no answer";
+    }
+    // A K-line request of the first Shanghai stock: daily bars, adjusted.
+    QByteArray KLineRequest() const {
+        const market::Security& stock = rig.ShanghaiStock();
+        market::RecordWriter w(48);
+        w.I16(0, 4654);
+        w.I16(2, stock.m_nSetcode);
+        w.Text(4, stock.m_strCode, 22);
+        std::string r = w.Take();
+        r[34] = 100;
+        r[38] = 1;
+        return QByteArray::fromStdString(r);
+    }
+
+    kivtest::TempHome home;
+    MarketRig rig;
+    SessionMgrBridge bridge;
+    Recorder connects;
+    Recorder answers;
+    std::vector<QThread*> connectThreads;
+};
+
+TEST_F(BridgeSpineE2E, ConnectingTheQuoteSessionCallsBackWithNilOnTheMainThread) {
+    Connect();
+    EXPECT_FALSE(connects.calls[0].first.isValid());
+    EXPECT_EQ(connectThreads[0], QCoreApplication::instance()->thread());
+}
+
+TEST_F(BridgeSpineE2E, ARedirectBringsBackTheMarketsAnswer) {
+    Connect();
+    const QByteArray request = KLineRequest();
+    ASSERT_EQ(bridge.CallRedirectJob(4654, 0, 0, request, 0, answers.Record(QStringLiteral("kline"))), 1);
+    WaitForAnswers(1);
+    const QVariantMap answer = answers.calls[0].first.toMap();
+    EXPECT_EQ(answer.value("ERR_TYPE").toInt(), 0);
+    ASSERT_EQ(answer.value("KEY_DATA").typeId(), QMetaType::QByteArray);
+    const QByteArray bars = answer.value("KEY_DATA").toByteArray();
+    EXPECT_NE(bars, request) << "an answer, not the request's bytes";
+    const market::Reply expected = rig->Answers().KLines4654(request.toStdString());
+    EXPECT_EQ(bars.left(2), QByteArray::fromStdString(expected.m_body).left(2)) << "the same bar count";
+    EXPECT_EQ(answers.calls[0].second, QVariant(QStringLiteral("kline")));
+}
+
+TEST_F(BridgeSpineE2E, ATqlCallAnswersText) {
+    Connect();
+    ASSERT_EQ(bridge.CallTQL("ACL.checkuser", "{}", 0, answers.Record()), 1);
+    WaitForAnswers(1);
+    const QVariantMap answer = answers.calls[0].first.toMap();
+    EXPECT_EQ(answer.value("ERR_TYPE").toInt(), 0);
+    EXPECT_EQ(answer.value("KEY_DATA").typeId(), QMetaType::QString);
+    EXPECT_TRUE(answer.value("KEY_DATA").toString().contains("ACL.checkuser"));
+}
+
+TEST_F(BridgeSpineE2E, ASilentFunctionTimesOutWithoutKeyData) {
+    Connect();
+    rig->SetSilentFunction(4654, true);
+    ASSERT_EQ(bridge.CallRedirectJob(4654, 0, 0, KLineRequest(), 0, answers.Record()), 1);
+    WaitForAnswers(1);
+    const QVariantMap answer = answers.calls[0].first.toMap();
+    EXPECT_EQ(answer.value("ERR_TYPE").toInt(), 7);
+    EXPECT_EQ(answer.value("ERR_CODE").toInt(), 10001);
+    EXPECT_FALSE(answer.contains("KEY_DATA")) << "the request's bytes never pose as an answer";
+}
+
+TEST_F(BridgeSpineE2E, ADroppedLinkReportsAndReconnectsAndAnswersWhatWasAskedMeanwhile) {
+    Connect();
+    // The link drops and the reconnections fail until the market takes
+    // links again.
+    rig->SetCloseAtAccept(true);
+    rig->DropAllLinks();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 2; }, kWaitMs));
+    EXPECT_EQ(connects.calls[1].first.typeId(), QMetaType::QString) << "the failure text";
+    EXPECT_FALSE(connects.calls[1].first.toString().isEmpty());
+
+    // A request meanwhile reconnects the session. The quote session keeps
+    // no jobs until its login, so the session layer answers it at once as
+    // reconnecting; the caller hears of it, nothing waits for ever.
+    rig->SetCloseAtAccept(false);
+    ASSERT_EQ(bridge.CallRedirectJob(4654, 0, 0, KLineRequest(), 0, answers.Record()), 1);
+    WaitForAnswers(1);
+    EXPECT_EQ(answers.calls[0].first.toMap().value("ERR_TYPE").toInt(), 100);
+    EXPECT_EQ(answers.calls[0].first.toMap().value("ERR_CODE").toInt(), 20000);
+    EXPECT_EQ(answers.calls[0].first.toMap().value("ERR_INFO"), QVariant(QStringLiteral("系统重连中,请稍后!")))
+        << "the session layer's GBK text, decoded";
+    EXPECT_FALSE(answers.calls[0].first.toMap().contains("KEY_DATA"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 3; }, kWaitMs));
+    EXPECT_FALSE(connects.calls.back().first.isValid()) << "nil once connected again";
+    ASSERT_EQ(bridge.CallRedirectJob(4654, 0, 0, KLineRequest(), 0, answers.Record()), 1);
+    WaitForAnswers(2);
+    const QVariantMap answer = answers.calls[1].first.toMap();
+    EXPECT_EQ(answer.value("ERR_TYPE").toInt(), 0);
+    EXPECT_EQ(answer.value("KEY_DATA").typeId(), QMetaType::QByteArray);
+}
+
+TEST_F(BridgeSpineE2E, AKickoutPushReachesTheConnectCallback) {
+    Connect();
+    rig->PushKickout("您的账号已在别处登录");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 2; }, kWaitMs));
+    EXPECT_EQ(connects.calls[1].first, QVariant(QStringLiteral("E_PKickout")));
+}
+
+}  // namespace
+}  // namespace bridgetest
