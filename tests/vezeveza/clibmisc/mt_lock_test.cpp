@@ -22,6 +22,18 @@ long long msSince(Clock::time_point start) {
 
 constexpr long long kPromptMs = 500;
 
+// Polls the condition until it holds or a deadline far beyond any load
+// passes; whether it held.
+template <typename Condition>
+bool eventually(Condition condition) {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // Whether another thread could enter the section right now.
 bool freeForOthers(CRITICAL_SECTION* cs) {
     return std::async(std::launch::async, [cs] {
@@ -238,7 +250,7 @@ TEST(CRWLock, ReadersShareAndAWriterWaitsForThem) {
         written = true;
         lock.Unlock(TRUE);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(eventually([&] { return lock.GetWaitingWriters() == 1; }));
     EXPECT_FALSE(written);
     auto start = Clock::now();
     lock.Unlock(FALSE);
@@ -259,13 +271,14 @@ TEST(CRWLock, AWaitingWriterGoesBeforeNewReaders) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         lock.Unlock(TRUE);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the writer waits
+    EXPECT_TRUE(eventually([&] { return lock.GetWaitingWriters() == 1; }));
     std::thread reader([&] {
         lock.Lock(FALSE);
         readerAt = ++order;
         lock.Unlock(FALSE);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the reader backs off
+    // The reader either backs off or, were writers not preferred, reads.
+    EXPECT_TRUE(eventually([&] { return lock.GetWaitingReaders() == 1 || readerAt != 0; }));
     EXPECT_EQ(readerAt, 0);
     auto start = Clock::now();
     lock.Unlock(FALSE);
@@ -285,7 +298,7 @@ TEST(CRWLock, AReaderMayReadAgainWhileAWriterWaits) {
         written = true;
         lock.Unlock(TRUE);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the writer waits
+    EXPECT_TRUE(eventually([&] { return lock.GetWaitingWriters() == 1; }));
     auto start = Clock::now();
     lock.Lock(FALSE);
     EXPECT_LT(msSince(start), kPromptMs);
@@ -331,7 +344,7 @@ TEST(CRWLock, ReleasingAnUnheldReadLockChangesNothing) {
         written = true;
         lock.Unlock(TRUE);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(eventually([&] { return lock.GetWaitingWriters() == 1; }));
     EXPECT_FALSE(written);
     release.Set();
     reader.join();
