@@ -124,6 +124,9 @@ private:
     int TakeInitialAnswer(int nFuncID, const char* pBody, int nLength, int nRequired);
     void RecordInitialRequest(kiv::taapi::IJob* pJob, int nFuncID, const char* pBody,
                               int nLength);
+    // Enters the job in the table with one reference of its own.
+    template <class V>
+    void TrackJob(std::unordered_map<kiv::taapi::IJob*, V>& map, kiv::taapi::IJob* pJob, V value);
     // Without a session yet, takes this one and the client that owns it.
     void AdoptSession(kiv::mobile::ISession* pSession);
 
@@ -135,6 +138,9 @@ private:
     std::int64_t m_tLocalSync;
     std::int64_t m_tServerSync;
     std::recursive_mutex m_lockSvr;  // the service lock
+    // Jobs out whose answers the service reads, each held by one reference
+    // until it comes back: a job the network never finishes must not leave
+    // its address to a later one.
     std::unordered_map<kiv::taapi::IJob*, std::string> m_mapSubJobs;
     std::unordered_map<kiv::taapi::IJob*, int> m_mapInitReq;
     bool m_bEnabled = false;

@@ -68,6 +68,9 @@ struct CUnzipBase::CReadState {
     std::uint64_t nUncompressedSize = 0;
     std::uint64_t nMethod = 0;
     std::uint64_t nBytesBefore = 0;
+    // The entry's data ended before its size, or did not inflate: every
+    // later read and the close fail.
+    bool bDamaged = false;
 };
 
 CUnzipBase::CUnzipBase(CUnzipStream& stream) : m_stream(stream) {}
@@ -327,6 +330,10 @@ int CUnzipBase::ReadCurrentFile(void* lpBuffer, unsigned int nLength) {
         m_nLastError = UNZIP_ERR_PARAM;
         return -1;
     }
+    if (s->bDamaged) {
+        m_nLastError = UNZIP_ERR_BADZIP;
+        return UNZIP_ERR_BADZIP;
+    }
     if (!lpBuffer || nLength == 0) return 0;
     unsigned int wanted = static_cast<unsigned int>(std::min<std::uint64_t>(nLength, s->nUncompressedLeft));
     if (wanted == 0) return 0;
@@ -339,8 +346,7 @@ int CUnzipBase::ReadCurrentFile(void* lpBuffer, unsigned int nLength) {
             unsigned int n = static_cast<unsigned int>(std::min<std::uint64_t>(kInputBufferSize, s->nCompressedLeft));
             if (!ReadAt(m_stream, s->nBytesBefore + s->nPos, s->input, n)) {
                 // The archive ends inside the entry's data.
-                m_nLastError = UNZIP_ERR_BADZIP;
-                return UNZIP_ERR_BADZIP;
+                return Damaged();
             }
             s->nPos += n;
             s->nCompressedLeft -= n;
@@ -357,10 +363,16 @@ int CUnzipBase::ReadCurrentFile(void* lpBuffer, unsigned int nLength) {
             s->nCrc = static_cast<std::uint32_t>(crc32(s->nCrc, out + delivered, produced));
             s->nUncompressedLeft -= produced;
             delivered += produced;
-            if (err == Z_STREAM_END) return static_cast<int>(delivered);
-            if (err < 0) return err;
+            // A stream that ends before the entry's size is short.
+            if (err == Z_STREAM_END) return delivered < wanted ? Damaged() : static_cast<int>(delivered);
+            if (err < 0) {
+                s->bDamaged = true;
+                m_nLastError = UNZIP_ERR_BADZIP;
+                return err;
+            }
         } else {
-            if (s->stream.avail_in == 0) return static_cast<int>(delivered);
+            // Stored data that ends before the entry's size is short.
+            if (s->stream.avail_in == 0) return Damaged();
             produced = std::min(wanted - delivered, s->stream.avail_in);
             std::memcpy(out + delivered, s->stream.next_in, produced);
             s->nCrc = static_cast<std::uint32_t>(crc32(s->nCrc, out + delivered, produced));
@@ -373,10 +385,19 @@ int CUnzipBase::ReadCurrentFile(void* lpBuffer, unsigned int nLength) {
     return static_cast<int>(delivered);
 }
 
+int CUnzipBase::Damaged() {
+    m_pReadState->bDamaged = true;
+    m_nLastError = UNZIP_ERR_BADZIP;
+    return UNZIP_ERR_BADZIP;
+}
+
 bool CUnzipBase::CloseCurrentFile() {
     if (!m_pReadState) return false;
     bool ok = true;
-    if (m_pReadState->nUncompressedLeft == 0 && m_pReadState->nCrc != m_pReadState->nExpectedCrc) {
+    if (m_pReadState->bDamaged) {
+        m_nLastError = UNZIP_ERR_BADZIP;
+        ok = false;
+    } else if (m_pReadState->nUncompressedLeft == 0 && m_pReadState->nCrc != m_pReadState->nExpectedCrc) {
         m_nLastError = UNZIP_ERR_CRC;
         ok = false;
     }

@@ -117,10 +117,13 @@ public:
     // Delivers up to nLength bytes of the open entry. Returns the count (0
     // at the end); -1 with UNZIP_ERR_PARAM when no entry is open; zlib's
     // negative result for damaged deflated data; UNZIP_ERR_BADZIP when the
-    // archive ends before the entry's data.
+    // entry's data ends before the size its header gives (the archive ends
+    // inside it, or its stored or deflated data is short). After a damaged
+    // read every later read gives UNZIP_ERR_BADZIP.
     int ReadCurrentFile(void* lpBuffer, unsigned int nLength);
-    // Ends reading. False when no entry was open, and with UNZIP_ERR_CRC
-    // when every byte was delivered but the CRC-32 differs.
+    // Ends reading. False when no entry was open; with UNZIP_ERR_BADZIP when
+    // a read found the entry damaged or short; with UNZIP_ERR_CRC when every
+    // byte was delivered but the CRC-32 differs.
     bool CloseCurrentFile();
     // Bytes delivered so far; -1 with UNZIP_ERR_PARAM when no entry is open.
     std::int64_t Tell();
@@ -189,6 +192,8 @@ private:
     // of the local extra field and its size.
     bool CheckLocalHeader(std::uint64_t& rExtraOffset, std::uint32_t& rExtraSize);
     int Inflate(void* lpBuffer, unsigned int nWanted);
+    // Marks the open entry damaged and records UNZIP_ERR_BADZIP; returns it.
+    int Damaged();
 
     static void* ZAlloc(void* opaque, unsigned int nItems, unsigned int nSize);
     static void ZFree(void* opaque, void* block);

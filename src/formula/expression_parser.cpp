@@ -12,11 +12,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr int kClassCount = 8;
-constexpr int kClassCapacity = 30;
 constexpr int kMaxGroups = 99;
 
 // Precedence class of an operator id, lowest first; -1 for no operator.
@@ -69,6 +69,9 @@ struct SuperAnaly::Child {
     int value = -1;  // node index, group value row or word index
 };
 
+// The operators of one bracket level, arranged into a tree. The lists keep
+// their room from one parse to the next at the same level, so a statement
+// may hold as many operators as it has words.
 struct SuperAnaly::Tree {
     struct Node {
         int word;
@@ -79,11 +82,12 @@ struct SuperAnaly::Tree {
     struct Group {
         int start, end, value;
     };
-    Node nodes[kClassCount * kClassCapacity];
+    std::vector<Node> nodes;
     int nodeCount = 0;
     Group groups[kMaxGroups];
     int groupCount = 0;
     int root = -1;
+    std::vector<int> classWords[kClassCount];
 };
 
 SuperAnaly::SuperAnaly()
@@ -153,38 +157,43 @@ void SuperAnaly::RewriteUnary() {
 
 int SuperAnaly::ParseStatement() {
     groupParses = 0;
-    int open = 0;
-    int close = 0;
+    if (errorFlag) return 0;
+    // Every bracket must have its partner: a ')' with no '(' before it, or
+    // the first '(' left open at the end, is shown.
+    std::vector<int> open;
     for (int w = 0; w < wordCount; ++w) {
-        if (IsOperator(words[w], 40)) ++open;
-        if (IsOperator(words[w], 41)) ++close;
+        if (IsOperator(words[w], 40)) open.push_back(w);
+        if (!IsOperator(words[w], 41)) continue;
+        if (open.empty()) return FailAtWord(w, "%s", GbkText("左右括号不配对!"));
+        open.pop_back();
     }
-    if (errorFlag || open != close || !ParseGroup(0, wordCount)) {
-        errorFlag = 1;
-        return 0;
-    }
-    return 1;
+    if (!open.empty()) return FailAtWord(open.front(), "%s", GbkText("左右括号不配对!"));
+    return ParseGroup(0, wordCount);
 }
 
 int SuperAnaly::ParseGroup(int first, int n) {
-    if (n <= 0) {
-        errorFlag = 1;
-        return 0;
-    }
+    if (n <= 0) return Fail("%s", GbkText("某个操作数没有相应的操作符匹配!"));
     // One tree per nesting level, kept for the next parse at that level.
-    if (treeDepth_ >= kMaxGroupParses + 1) return Fail("%s", GbkText("函数嵌套层次太多!"));
+    if (treeDepth_ >= kMaxGroupParses + 1) return FailAtSpan(first, n, "%s", GbkText("函数嵌套层次太多!"));
     std::unique_ptr<Tree>& slot = trees_[treeDepth_];
     if (!slot) slot = std::make_unique<Tree>();
     Tree& tree = *slot;
     tree.nodeCount = 0;
     tree.groupCount = 0;
     tree.root = -1;
+    for (std::vector<int>& list : tree.classWords) list.clear();
     ++treeDepth_;
     int ok = BuildTree(first, n, tree);
     --treeDepth_;
     if (!ok) return 0;
     if (tree.nodeCount == 0) return n == 1 ? EmitWord(first) : 1;
     return EmitTree(tree, tree.root);
+}
+
+int SuperAnaly::FailAtSpan(int first, int n, const char* format, const char* text) {
+    int start = words[first].start;
+    int end = words[first + n - 1].start + words[first + n - 1].length;
+    return FailAt(start, end - start, format, text);
 }
 
 int SuperAnaly::NewRow(CompiledRow** row) {
@@ -196,15 +205,26 @@ int SuperAnaly::NewRow(CompiledRow** row) {
 }
 
 int SuperAnaly::BuildTree(int first, int n, Tree& tree) {
-    if (++groupParses > kMaxGroupParses) return Fail("%s", GbkText("函数嵌套层次太多!"));
-    int classWords[kClassCount][kClassCapacity];
-    int classCount[kClassCount] = {};
+    if (++groupParses > kMaxGroupParses) return FailAtSpan(first, n, "%s", GbkText("函数嵌套层次太多!"));
+    std::vector<int>* classWords = tree.classWords;
     int operands = 0;
     int depth = 0;
     int open = -1;       // the '(' of the group being collected
     int callWord = -1;   // its function or formula word, -1 for a plain group
     int marker = -1;     // IFC marker row waiting for the call row
     bool numberBefore = false;
+    // Operands and operators must take turns at this level: an operand
+    // after an operand has no operator, an operator after an operator (or
+    // first, or last) has no operand.
+    bool operandDue = true;
+    int lastOperator = -1;
+    auto takeOperand = [&](int word) {
+        if (operandDue) {
+            operandDue = false;
+            return 1;
+        }
+        return FailAtWord(word, "%s", GbkText("某个操作数没有相应的操作符匹配!"));
+    };
     const int end = first + n;
     for (int w = first; w < end; ++w) {
         const FormulaWord& word = words[w];
@@ -234,6 +254,7 @@ int SuperAnaly::BuildTree(int first, int n, Tree& tree) {
                 callWord = before;
             } else if (before < 0 || HasOperatorText(words[before])) {
                 ++operands;
+                if (!takeOperand(w)) return 0;
                 numberBefore = w - 2 >= first && words[w - 2].kind == 3;
             } else {
                 return FailAtWord(before, "%s", GbkText("您在括号前写的不是函数、公式等，\r\n且缺少必要的运算符!"));
@@ -253,9 +274,10 @@ int SuperAnaly::BuildTree(int first, int n, Tree& tree) {
             }
             int value = rowCount - 1;
             if (callWord < 0) {
-                if (inner == 0) return Fail("%s", GbkText("某个操作数没有相应的操作符匹配!"));
+                if (inner == 0) return FailAtSpan(open, 2, "%s", GbkText("某个操作数没有相应的操作符匹配!"));
                 if (numberBefore && argCount > 0) {
-                    return Fail("%s", GbkText("您在括号前写的不是函数、公式等，\r\n则不应传入参数!"));
+                    return FailAtSpan(open, inner + 2, "%s",
+                                      GbkText("您在括号前写的不是函数、公式等，\r\n则不应传入参数!"));
                 }
             } else {
                 const FormulaWord& call = words[callWord];
@@ -286,25 +308,34 @@ int SuperAnaly::BuildTree(int first, int n, Tree& tree) {
                 if (marker >= 0) rows[marker].callRow = row->index;
                 value = row->index;
             }
-            if (tree.groupCount >= kMaxGroups) return Fail("%s", GbkText("函数嵌套层次太多!"));
+            if (tree.groupCount >= kMaxGroups) return FailAtSpan(open, w - open + 1, "%s", GbkText("函数嵌套层次太多!"));
             tree.groups[tree.groupCount++] = {callWord >= 0 ? callWord : open, w, value};
             argCount = 0;
             continue;
         }
         int cls = word.kind == 1 ? PrecedenceClass(word.id) : -1;
         if (cls >= 0) {
-            if (classCount[cls] >= kClassCapacity) return Fail("%s", GbkText("某个操作数没有相应的操作符匹配!"));
-            classWords[cls][classCount[cls]++] = w;
+            if (operandDue) return FailAtWord(w, GbkText("操作符 %s 没有相应的操作数匹配!"), word.text);
+            operandDue = true;
+            lastOperator = w;
+            classWords[cls].push_back(w);
         } else {
             ++operands;
+            if (!takeOperand(w)) return 0;
         }
     }
-    if (depth != 0) return Fail("%s", GbkText("某个操作数没有相应的操作符匹配!"));
+    if (depth != 0) return FailAtWord(open, "%s", GbkText("左右括号不配对!"));
+    if (operandDue && lastOperator >= 0) {
+        return FailAtWord(lastOperator, GbkText("操作符 %s 没有相应的操作数匹配!"), words[lastOperator].text);
+    }
 
     // Insert the operators class by class, each class from right to left,
     // into a search tree ordered by position.
+    size_t operators = 0;
+    for (const std::vector<int>& list : tree.classWords) operators += list.size();
+    if (tree.nodes.size() < operators) tree.nodes.resize(operators);
     for (int cls = 0; cls < kClassCount; ++cls) {
-        for (int k = classCount[cls] - 1; k >= 0; --k) {
+        for (int k = static_cast<int>(classWords[cls].size()) - 1; k >= 0; --k) {
             int index = tree.nodeCount++;
             Tree::Node& node = tree.nodes[index];
             node.word = classWords[cls][k];
@@ -348,12 +379,12 @@ int SuperAnaly::BuildTree(int first, int n, Tree& tree) {
         }
     }
     if (tree.nodeCount > 0 && used != operands) {
-        return Fail("%s", GbkText("某个操作数没有相应的操作符匹配!"));
+        return FailAtSpan(first, n, "%s", GbkText("某个操作数没有相应的操作符匹配!"));
     }
     return 1;
 }
 
-int SuperAnaly::EmitChild(Tree& tree, const Child& child, int* value) {
+int SuperAnaly::EmitChild(Tree& tree, int opWord, const Child& child, int* value) {
     switch (child.type) {
         case Child::kNode:
             if (!EmitTree(tree, child.value)) return 0;
@@ -367,7 +398,7 @@ int SuperAnaly::EmitChild(Tree& tree, const Child& child, int* value) {
             *value = rowCount - 1;
             return 1;
         default:
-            return Fail(GbkText("未知字符串 %s"), "");
+            return FailAtWord(opWord, GbkText("操作符 %s 没有相应的操作数匹配!"), words[opWord].text);
     }
 }
 
@@ -375,7 +406,9 @@ int SuperAnaly::EmitTree(Tree& tree, int index) {
     const Tree::Node node = tree.nodes[index];
     int left = -1;
     int right = -1;
-    if (!EmitChild(tree, node.left, &left) || !EmitChild(tree, node.right, &right)) return 0;
+    if (!EmitChild(tree, node.word, node.left, &left) || !EmitChild(tree, node.word, node.right, &right)) {
+        return 0;
+    }
     uint8_t leftClass = left >= 0 ? rows[left].valueClass : 0;
     uint8_t rightClass = right >= 0 ? rows[right].valueClass : 0;
     uint8_t valueClass = leftClass > rightClass ? leftClass : rightClass;
@@ -473,29 +506,26 @@ int SuperAnaly::EmitWord(int index) {
 
 int SuperAnaly::CheckArgCount(int word, const FunctionEntry* entry, int n) {
     errorFlag = 0;
-    errorStart = words[word].start;
-    errorLength = words[word].length;
     int required = entry->argCount();
     if (n == required) return 1;
     std::string name = WordText(word);
     if (n < required) {
-        return Fail(GbkText("函数 %s 带的参数太少!\r\n至少要有 %d 个参数!\r\n提示 : %s"), name.c_str(), required,
-                    entry->help);
+        return FailAtWord(word, GbkText("函数 %s 带的参数太少!\r\n至少要有 %d 个参数!\r\n提示 : %s"), name.c_str(),
+                          required, entry->help);
     }
-    return Fail(GbkText("函数 %s 的参数个数不应多于 %d 个!\r\n提示 : %s"), name.c_str(), required, entry->help);
+    return FailAtWord(word, GbkText("函数 %s 的参数个数不应多于 %d 个!\r\n提示 : %s"), name.c_str(), required,
+                      entry->help);
 }
 
 int SuperAnaly::CheckFormulaArgs(int word, int list, int index, int n) {
-    errorStart = words[word].start;
-    errorLength = words[word].length;
     tag_INDEXINFO* target = CFormulaLists::Instance().At(list, index);
     std::string name = WordText(word);
-    if (!target || n > target->nParaNum) return Fail(GbkText("引用的公式 %s 带的参数太多!"), name.c_str());
+    if (!target || n > target->nParaNum) return FailAtWord(word, GbkText("引用的公式 %s 带的参数太多!"), name.c_str());
     int lastArg = rowCount - 1;
     for (int a = 0; a < n; ++a) {
         int arg = n == 1 ? lastArg : args[a];
         if (arg >= 0 && rows[arg].valueClass > '5') {
-            return Fail(GbkText("引用的公式 %s 的第 %d 个参数应为数值，而不是数组!"), name.c_str(), a + 1);
+            return FailAtWord(word, GbkText("引用的公式 %s 的第 %d 个参数应为数值，而不是数组!"), name.c_str(), a + 1);
         }
     }
     return 1;

@@ -19,6 +19,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +132,14 @@ void CopyWordText(FormulaWord& w, const std::string& text) {
 
 int SuperAnaly::SubstituteStringLiterals(std::string& text) {
     FormulaStringPool& pool = FormulaStringPool::Instance();
+    // Where each byte of the working copy came from in the text: a number
+    // that replaced a literal stands for the whole literal.
+    originFrom_.resize(text.size());
+    originTo_.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        originFrom_[i] = static_cast<int>(i);
+        originTo_[i] = static_cast<int>(i + 1);
+    }
     for (;;) {
         size_t open = text.find('\'');
         if (open == std::string::npos) return 1;
@@ -142,15 +151,25 @@ int SuperAnaly::SubstituteStringLiterals(std::string& text) {
         std::string quoted = text.substr(open, close - open + 1);
         std::string number = std::to_string(handle);
         std::string replaced;
+        std::vector<int> from, to;
         replaced.reserve(text.size());
-        size_t from = 0;
-        for (size_t hit = text.find(quoted); hit != std::string::npos; hit = text.find(quoted, from)) {
-            replaced.append(text, from, hit - from);
+        auto keep = [&](size_t first, size_t count) {
+            replaced.append(text, first, count);
+            from.insert(from.end(), originFrom_.begin() + first, originFrom_.begin() + first + count);
+            to.insert(to.end(), originTo_.begin() + first, originTo_.begin() + first + count);
+        };
+        size_t done = 0;
+        for (size_t hit = text.find(quoted); hit != std::string::npos; hit = text.find(quoted, done)) {
+            keep(done, hit - done);
             replaced.append(number);
-            from = hit + quoted.size();
+            from.insert(from.end(), number.size(), originFrom_[hit]);
+            to.insert(to.end(), number.size(), originTo_[hit + quoted.size() - 1]);
+            done = hit + quoted.size();
         }
-        replaced.append(text, from, std::string::npos);
+        keep(done, text.size() - done);
         text.swap(replaced);
+        originFrom_.swap(from);
+        originTo_.swap(to);
     }
 }
 
@@ -166,7 +185,7 @@ bool SuperAnaly::AddWord(const FormulaWord& word) {
 bool SuperAnaly::CommitName() {
     if (pending_.empty() && pendingKind_ == 0) return true;
     FormulaWord w = BlankWord();
-    w.statementStart = static_cast<int16_t>(statementStart_);
+    w.statementStart = statementStart_;
     bool ok = true;
     if (pendingKind_ == 6) {
         w.kind = 6;
@@ -178,13 +197,20 @@ bool SuperAnaly::CommitName() {
         // A list-prefixed name: lists 1 and 2 hold no formulas, so it stays
         // an unknown word and is reported as such.
         CopyWordText(w, pendingPrefix_ + pending_);
-        w.start = static_cast<int16_t>(pendingRefStart_);
-        w.length = static_cast<int16_t>(pendingPrefix_.size() + pending_.size());
+        w.start = pendingRefStart_;
+        w.length = static_cast<int>(pendingPrefix_.size() + pending_.size());
     } else {
         CopyWordText(w, pending_);
-        w.start = static_cast<int16_t>(pendingStart_);
-        w.length = static_cast<int16_t>(pending_.size());
+        w.start = pendingStart_;
+        w.length = static_cast<int>(pending_.size());
         if (pendingKind_ == 3) {
+            // Digits, one decimal point, digits: "1.5.5" or "1.5A" would read
+            // as 1.5 and mean something else than was written.
+            size_t point = pending_.find('.');
+            bool digits = pending_.find_first_not_of("0123456789.") == std::string::npos;
+            if (!digits || pending_.find('.', point + 1) != std::string::npos) {
+                ok = FailAt(w.start, w.length, GbkText("未知字符串 %s"), pending_.c_str()) != 0;
+            }
             w.kind = 3;
             w.id = kNumberId;
             w.valueClass = kValueScalar;
@@ -203,9 +229,9 @@ bool SuperAnaly::CommitOperator(int op, int start, int length) {
     w.kind = 1;
     w.id = OperatorId(op);
     CopyWordText(w, NormalisedOperator(op));
-    w.statementStart = static_cast<int16_t>(statementStart_);
-    w.start = static_cast<int16_t>(start);
-    w.length = static_cast<int16_t>(length);
+    w.statementStart = statementStart_;
+    w.start = start;
+    w.length = length;
     return AddWord(w);
 }
 
@@ -214,7 +240,8 @@ bool SuperAnaly::ReferenceFormula(FormulaWord& word, int formulaIndex) {
     tag_INDEXINFO* target = CFormulaLists::Instance().At(0, formulaIndex);
     std::string name = target ? target->acCode : "";
     if (!CheckReference(identity)) {
-        Fail(GbkText("引用指标%s时出现自我调用的情况或者%s未通过编译!"), name.c_str(), name.c_str());
+        FailAt(word.start, word.length, GbkText("引用指标%s时出现自我调用的情况或者%s未通过编译!"), name.c_str(),
+               name.c_str());
         return false;
     }
     if (SharedCompileState::Slot* slot = SharedCompileState::Instance().SlotOf(identity_)) {
@@ -227,6 +254,7 @@ bool SuperAnaly::ReferenceFormula(FormulaWord& word, int formulaIndex) {
 }
 
 int SuperAnaly::FinishStatement(int end) {
+    statementEnd_ = end;
     std::string statement = text_.substr(statementStart_, end - statementStart_);
     if (static_cast<int>(statement.size()) > kMaxStatementLength) {
         return Fail(GbkText("每行最多不能超过 %d 个字母!"), kMaxStatementLength);
@@ -235,11 +263,16 @@ int SuperAnaly::FinishStatement(int end) {
     bool lineBreakBefore = end > 0 && (text_[end - 1] == '\r' || text_[end - 1] == '\n');
     if ((wordCount < 3 && lineBreakBefore) || statement.empty()) {
         if (rowCount == 0) {
+            int start, length;
+            StatementSpan(&start, &length);
             if (statement.empty()) {
                 clibSnprintf(sentence, sizeof sentence, "%s",
                              GbkText("什么也没有留下,至少在您前面的公式中有空句!"));
+                // The ';' that ends nothing.
+                start = end;
+                length = 1;
             }
-            return Fail("%s%s", GbkText("公式表达式没有内容;或者是前面有不完整表达式,通常是第一条语句不完整!"),
+            return FailAt(start, length, "%s%s", GbkText("公式表达式没有内容;或者是前面有不完整表达式,通常是第一条语句不完整!"),
                         GbkText("您可以试着删除前面没用(或是不对)的语句看看!如果没有内容,或是删完了也解决不了问题,那通常是第一条语句不对(或不完整)!"));
         }
     } else if (wordCount > 0) {
@@ -258,6 +291,7 @@ int SuperAnaly::Scan() {
     statementStart_ = 0;
     for (int i = 0; i < length; ++i) {
         auto c = static_cast<unsigned char>(t[i]);
+        statementEnd_ = i + 1;
         if (inComment) {
             if (IsLeadByte(t, i)) ++i;
             else if (c == '}') inComment = false;
@@ -275,12 +309,20 @@ int SuperAnaly::Scan() {
             pending_.push_back(t[i]);
             if (IsLeadByte(t, i)) pending_.push_back(t[++i]);
             if (static_cast<int>(pending_.size()) >= kMaxWordLength) {
-                return Fail(GbkText("单词最大字符数不得超过 %d 个"), kMaxWordLength);
+                return FailAt(pendingStart_, static_cast<int>(pending_.size()), GbkText("单词最大字符数不得超过 %d 个"),
+                              kMaxWordLength);
             }
             continue;
         }
         // An operator character that ends the text ends the statement and
-        // is not made a word.
+        // is not made a word. Other than ';' it would be lost from a
+        // statement that was meant to go on: that statement lacks its end.
+        if (op != kOpSemicolon && i + opLength >= length &&
+            (wordCount > 0 || !pending_.empty() || pendingKind_ != 0)) {
+            int start, span;
+            StatementSpan(&start, &span);
+            return FailAt(start, length - start, GbkText("以未知串结束%s"), t.c_str() + start);
+        }
         if (op == kOpSemicolon || i + opLength >= length) {
             if (!CommitName()) return 0;
             if (!FinishStatement(i)) return 0;
@@ -307,6 +349,8 @@ int SuperAnaly::Scan() {
             int formula = pendingKind_ == 0 ? lists.FindNoCase(0, pending_.c_str()) : -1;
             if (formula >= 0) {
                 FormulaWord probe = BlankWord();
+                probe.start = pendingStart_;
+                probe.length = static_cast<int>(pending_.size());
                 if (!ReferenceFormula(probe, formula)) return 0;
                 pendingKind_ = 6;
                 pendingRef_ = formula;
@@ -347,9 +391,9 @@ int SuperAnaly::Scan() {
             int formula = lists.FindNoCase(0, joined.c_str());
             if (formula >= 0) {
                 FormulaWord& ref = words[openQuote_];
+                ref.length = i + 1 - ref.start;
                 if (!ReferenceFormula(ref, formula)) return 0;
                 std::memset(ref.text, 0, sizeof ref.text);
-                ref.length = static_cast<int16_t>(i + 1 - ref.start);
                 wordCount = static_cast<int16_t>(openQuote_ + 1);
                 openQuote_ = -1;
                 if (i + 1 < length && t[i + 1] == '.') {
@@ -370,7 +414,10 @@ int SuperAnaly::Scan() {
             }
             bool pairKept = joined.find('$') != std::string::npos ||
                             (openQuote_ + 1 < wordCount && words[openQuote_ + 1].kind == 6);
-            if (!pairKept) return Fail("%s", GbkText("输入字符串请用单引号'!"));
+            if (!pairKept) {
+                const int open = words[openQuote_].start;
+                return FailAt(open, i + 1 - open, "%s", GbkText("输入字符串请用单引号'!"));
+            }
             if (!CommitOperator(op, i, 1)) return 0;
             openQuote_ = -1;
             continue;
@@ -382,7 +429,7 @@ int SuperAnaly::Scan() {
     // not even inside a comment: every statement ends with ';'.
     for (int i = statementStart_; i < length; ++i) {
         if (IsAlnum(static_cast<unsigned char>(t[i]))) {
-            return Fail(GbkText("以未知串结束%s"), t.c_str() + i);
+            return FailAt(i, length - i, GbkText("以未知串结束%s"), t.c_str() + i);
         }
     }
     return 1;

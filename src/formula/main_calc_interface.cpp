@@ -187,7 +187,7 @@ int CMainCalcInterface::CheckFormulaName(const char* name, char* message, int si
     return 0;
 }
 
-int CMainCalcInterface::GetCompileError(int16_t* start, int16_t* length, char* text, int size) const {
+int CMainCalcInterface::GetCompileError(int32_t* start, int32_t* length, char* text, int size) const {
     const SuperAnaly& compiler = TheCompiler();
     if (!compiler.errorFlag) return 0;
     if (start) *start = compiler.errorStart;

@@ -78,7 +78,7 @@ public:
     int CheckFormulaName(const char* name, char* message, int size) const;
     // The compiler's error flag (0: nothing written); else the error's start
     // offset and length and the four-line report (GBK) in the buffer.
-    int GetCompileError(int16_t* start, int16_t* length, char* text, int size) const;
+    int GetCompileError(int32_t* start, int32_t* length, char* text, int size) const;
     // 1 and the 250-byte text of a 1-based string pool index plus a NUL
     // (buffer of at least 251 bytes); 0 for an index below 1 or beyond the
     // pool.

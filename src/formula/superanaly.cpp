@@ -9,6 +9,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -71,25 +72,62 @@ SuperAnaly& TheCompiler() {
     return *compiler;
 }
 
+int SuperAnaly::FailV(int start, int length, const char* format, va_list ap) {
+    vsnprintf(detail, sizeof detail, format, ap);
+    errorFlag = 1;
+    // Offsets in the working copy back to the record's text.
+    const int size = static_cast<int>(originFrom_.size());
+    if (size > 0 && start >= 0) {
+        int end = start + std::max(length, 0);
+        int from = start < size ? originFrom_[start] : originTo_[size - 1] + (start - size);
+        int to = end == start ? from : end <= size ? originTo_[end - 1] : originTo_[size - 1] + (end - size);
+        start = from;
+        length = to - from;
+    }
+    errorStart = start;
+    errorLength = length;
+    return 0;
+}
+
+void SuperAnaly::StatementSpan(int* start, int* length) const {
+    // The statement as far as it has been read, without the blanks and line
+    // breaks in front of it.
+    int from = statementStart_;
+    int end = std::min<int>(statementEnd_, static_cast<int>(text_.size()));
+    while (from < end && std::strchr(" \t\r\n", text_[from])) ++from;
+    *start = from;
+    *length = std::max(end - from, 0);
+}
+
 int SuperAnaly::Fail(const char* format, ...) {
+    int start, length;
+    StatementSpan(&start, &length);
     va_list ap;
     va_start(ap, format);
-    vsnprintf(detail, sizeof detail, format, ap);
+    FailV(start, length, format, ap);
     va_end(ap);
-    errorFlag = 1;
+    return 0;
+}
+
+int SuperAnaly::FailAt(int start, int length, const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    FailV(start, length, format, ap);
+    va_end(ap);
     return 0;
 }
 
 int SuperAnaly::FailAtWord(int word, const char* format, ...) {
+    int start = statementStart_;
+    int length = 0;
     if (word >= 0 && word < wordCount) {
-        errorStart = words[word].start;
-        errorLength = words[word].length;
+        start = words[word].start;
+        length = words[word].length;
     }
     va_list ap;
     va_start(ap, format);
-    vsnprintf(detail, sizeof detail, format, ap);
+    FailV(start, length, format, ap);
     va_end(ap);
-    errorFlag = 1;
     return 0;
 }
 
@@ -117,6 +155,8 @@ void SuperAnaly::ClearStatement() {
 
 void SuperAnaly::Reset() {
     errorFlag = 0;
+    errorStart = 0;
+    errorLength = 0;
     rowCount = 0;
     variableCount = 0;
     ClearStatement();
@@ -124,12 +164,15 @@ void SuperAnaly::Reset() {
     title[0] = 0;
     record = nullptr;
     text_.clear();
+    originFrom_.clear();
+    originTo_.clear();
     pending_.clear();
     pendingStart_ = -1;
     pendingKind_ = 0;
     pendingRef_ = -1;
     pendingPrefix_.clear();
     statementStart_ = 0;
+    statementEnd_ = 0;
     pushed_ = false;
 }
 
@@ -178,7 +221,18 @@ int SuperAnaly::Compile(tag_INDEXINFO* r) {
             const char* message = GbkText("编译失败,字符串参数有误!");
             clibSnprintf(title, sizeof title, "%s", message);
             clibSnprintf(sentence, sizeof sentence, "%s", message);
-            Fail("%s", message);
+            // A quote without its partner is the last one; a text the pool
+            // refused is somewhere in the whole. Both are offsets in the
+            // record's text already.
+            originFrom_.clear();
+            originTo_.clear();
+            const std::string original = r->lpszDefTxt;
+            const size_t quotes = std::count(original.begin(), original.end(), '\'');
+            if (quotes % 2) {
+                FailAt(static_cast<int>(original.rfind('\'')), 1, "%s", message);
+            } else {
+                FailAt(0, static_cast<int>(original.size()), "%s", message);
+            }
             break;
         }
         const char* empty = GbkText("空");
@@ -248,18 +302,21 @@ int SuperAnaly::CheckOutputLines() {
         if (v.kind != 12) continue;
         ++outputs;
         if (outputs > kMaxFormulaLines) {
-            return Fail(GbkText("对不起，公式%s输出不能超过%d个!"), record->acCode, kMaxFormulaLines);
+            return FailAt(v.start, v.length, GbkText("对不起，公式%s输出不能超过%d个!"), record->acCode,
+                          kMaxFormulaLines);
         }
         if (outputs == 2 && record->nSet == kFormulaTypeCondition) {
-            return Fail(GbkText("对不起，条件选股公式%s输出不能超过1个!"), record->acCode);
+            return FailAt(v.start, v.length, GbkText("对不起，条件选股公式%s输出不能超过1个!"), record->acCode);
         }
         for (int p = 0; p < record->nParaNum && p < kMaxFormulaParams; ++p) {
             if (strcasecmp(v.name, record->aPara[p].acParaName) == 0) {
-                return Fail(GbkText("输出线名称%s与参数名称重名"), v.name);
+                return FailAt(v.start, v.length, GbkText("输出线名称%s与参数名称重名"), v.name);
             }
         }
     }
-    if (outputs == 0) return Fail(GbkText("对不起，公式%s最少有1个输出!"), record->acCode);
+    if (outputs == 0) {
+        return FailAt(0, static_cast<int>(text_.size()), GbkText("对不起，公式%s最少有1个输出!"), record->acCode);
+    }
     return 1;
 }
 
@@ -297,7 +354,7 @@ int SuperAnaly::RemoveAttributeWord(bool* removed) {
     for (const ColorWord& c : kColorWords) {
         if (strcasecmp(text, c.name) != 0) continue;
         if (wordCount < 2) {
-            return Fail("%s", GbkText("您把颜色指定符号放错位置了!\r\n如\"; COLORRED\" , 就错放在\";\"之外了. "
+            return FailAtWord(wordCount - 1, "%s", GbkText("您把颜色指定符号放错位置了!\r\n如\"; COLORRED\" , 就错放在\";\"之外了. "
                                       "那样意味着新的一句开始了!"));
         }
         if (record->nSet == kFormulaTypeColorKLine) {
@@ -311,10 +368,10 @@ int SuperAnaly::RemoveAttributeWord(bool* removed) {
     for (const NamedValue& s : kLineStyleWords) {
         if (strcasecmp(text, s.name) != 0) continue;
         if (record->nSet != kFormulaTypeIndicator) {
-            return Fail("%s", GbkText("不是指标画线公式，不能指定画线类型!"));
+            return FailAtWord(wordCount - 1, "%s", GbkText("不是指标画线公式，不能指定画线类型!"));
         }
         if (wordCount < 2) {
-            return Fail("%s", GbkText("您把画线类型指定符号放错位置了!\r\n如\"; VOLSTICK\" , 就错放在\";\"之外了. "
+            return FailAtWord(wordCount - 1, "%s", GbkText("您把画线类型指定符号放错位置了!\r\n如\"; VOLSTICK\" , 就错放在\";\"之外了. "
                                       "那样意味着新的一句开始了!"));
         }
         if (line.nLineType == 0) line.nLineType = s.value;
@@ -328,7 +385,9 @@ int SuperAnaly::RemoveAttributeWord(bool* removed) {
         hex.replace(hex.find("COLOR"), 5, "0X00");
         char* end = nullptr;
         unsigned long value = std::strtoul(hex.c_str(), &end, 16);
-        if (!end || *end) return Fail("%s", GbkText("自定义颜色错误!COLOR后应为十六进制数或已定义色彩!"));
+        if (!end || *end) {
+            return FailAtWord(wordCount - 1, "%s", GbkText("自定义颜色错误!COLOR后应为十六进制数或已定义色彩!"));
+        }
         if (line.nColor == 0xFFFFFFFFu) line.nColor = static_cast<uint32_t>(value);
         *removed = true;
         return 1;
@@ -339,7 +398,7 @@ int SuperAnaly::RemoveAttributeWord(bool* removed) {
         std::string rest = upper;
         rest.erase(rest.find("LINETHICK"), 9);
         int width = std::atoi(rest.c_str());
-        if (width < 0 || width > 9) return Fail("%s", GbkText("线形宽度定义错误!"));
+        if (width < 0 || width > 9) return FailAtWord(wordCount - 1, "%s", GbkText("线形宽度定义错误!"));
         if (line.nLineWidth == 1) line.nLineWidth = width;
     }
     if (above && line.nLineWidth == 1) line.nLineWidth = 9;
@@ -373,13 +432,10 @@ int SuperAnaly::ParseAttributes() {
 }
 
 int SuperAnaly::DefineName(int e, bool output) {
-    if (e == 0) {
-        errorFlag = 1;
-        return 0;
-    }
+    if (e == 0) return FailAtWord(0, "%s", GbkText(output ? "输出变量名不能为空!" : "变量名不能为空!"));
     FormulaWord& name = words[e - 1];
     if (FindVariable(name.text, 0) >= 0) {
-        return Fail(GbkText(output ? "输出变量 %s 定义重复!" : "变量 %s 定义重复!"), name.text);
+        return FailAtWord(e - 1, GbkText(output ? "输出变量 %s 定义重复!" : "变量 %s 定义重复!"), name.text);
     }
     if (e >= 2) return FailAtWord(e - 1, GbkText("在变量 %s 前又错误的定义一次变量!"), name.text);
     if (IsFunctionName(name.text)) {
@@ -392,7 +448,8 @@ int SuperAnaly::DefineName(int e, bool output) {
             if (strcasecmp(name.text, s.name) == 0) signal = s.value;
         }
         if (signal < 0) {
-            return Fail("%s", GbkText("专家系统输出变量必须以下之一是:\r\n ENTERLONG(多头买入)、EXITLONG(多头卖出)；"
+            return FailAtWord(e - 1, "%s",
+                              GbkText("专家系统输出变量必须以下之一是:\r\n ENTERLONG(多头买入)、EXITLONG(多头卖出)；"
                                       "\r\n ENTERSHORT(空头卖出)、EXITSHORT(空头买入)!"));
         }
         name.signal = static_cast<uint8_t>(signal);
@@ -401,7 +458,7 @@ int SuperAnaly::DefineName(int e, bool output) {
         return FailAtWord(e - 1, GbkText("变量 %s 不能以数字开头!"), name.text);
     }
     if (output && record->nLineNum >= kMaxFormulaLines) {
-        return Fail(GbkText("对不起，公式%s输出不能超过%d个!"), record->acCode, kMaxFormulaLines);
+        return FailAtWord(e - 1, GbkText("对不起，公式%s输出不能超过%d个!"), record->acCode, kMaxFormulaLines);
     }
     if (variableCount >= kMaxCompiledRows) {
         return Fail(GbkText("最多不能超过 %d 行语句!"), kMaxCompiledRows);
@@ -411,6 +468,8 @@ int SuperAnaly::DefineName(int e, bool output) {
     std::memcpy(v.name, name.text, sizeof v.name);
     v.kind = output ? 12 : 2;
     v.valueClass = 0;
+    v.start = name.start;
+    v.length = name.length;
     name.kind = v.kind;
     name.id = slot;
     if (output) {
@@ -445,8 +504,8 @@ int SuperAnaly::CompileStatement() {
             }
             if (period < 0) {
                 words[e - 1].period = kNoPeriod;
-                errorFlag = 1;
-                return 0;
+                return FailAtWord(e + 1 < wordCount ? e + 1 : e, "%s",
+                                  GbkText("#后应为周期MIN1、MIN5、MIN15、MIN30、MIN60、DAY、WEEK、MONTH、SEASON或YEAR!"));
             }
             words[e - 1].period = static_cast<uint8_t>(period);
             RemoveWord(e + 1);
@@ -525,6 +584,7 @@ int SuperAnaly::CompileStatement() {
         std::strncpy(v.name, name, sizeof v.name - 1);
         v.kind = 12;
         v.valueClass = 0;
+        StatementSpan(&v.start, &v.length);
         FormulaWord nameWord = words[0];
         std::memset(nameWord.text, 0, sizeof nameWord.text);
         std::strncpy(nameWord.text, name, sizeof nameWord.text - 1);
@@ -594,18 +654,18 @@ int SuperAnaly::ResolveOutputName(FormulaWord* word, const char* name, int posit
     if (!word || word->kind < 6 || word->kind > 8) return 0;
     tag_INDEXINFO* target = CFormulaLists::Instance().At(word->kind - 6, word->id - kFormulaRefBase);
     if (!target) return 0;
-    if (target->nLineNum == 0) return Fail(GbkText("引用的公式 %s 无此输出线!"), target->acCode);
-    word->outputNo = 0;
-    for (int k = 0; k < target->nLineNum && k < kMaxFormulaLines; ++k) {
-        if (strcasecmp(target->aLine[k].acLineName, name) == 0) {
-            word->outputNo = static_cast<uint8_t>(k);
-            break;
-        }
-    }
     int length = static_cast<int>(std::strlen(target->acCode) + 1 + std::strlen(name));
     if (word->kind == 7) length += 9;
     if (word->kind == 8) length += 7;
-    word->length = static_cast<int16_t>(length);
-    word->start = static_cast<int16_t>(position - length);
-    return 1;
+    word->length = length;
+    word->start = position - length;
+    // An output name the formula does not have is an error, not its first
+    // line.
+    for (int k = 0; k < target->nLineNum && k < kMaxFormulaLines; ++k) {
+        if (strcasecmp(target->aLine[k].acLineName, name) == 0) {
+            word->outputNo = static_cast<uint8_t>(k);
+            return 1;
+        }
+    }
+    return FailAt(word->start, word->length, GbkText("引用的公式 %s 无此输出线!"), target->acCode);
 }

@@ -14,9 +14,11 @@
 #include "formula/compiled_formula.h"
 #include "formula/indexinfo.h"
 
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct FunctionEntry;
 
@@ -31,17 +33,20 @@ struct FormulaWord {
     uint8_t period;  // 255 = none
     uint8_t outputNo;
     uint8_t signal;
-    int16_t statementStart;
-    int16_t start;   // offset in the formula text
-    int16_t length;  // characters in the formula text
+    int32_t statementStart;
+    int32_t start;   // offset in the formula text
+    int32_t length;  // characters in the formula text
     char text[16];   // at most 15 bytes; operators normalised
 };
 
-// A name the formula defines with `:` (kind 12, output line) or `:=` (kind 2).
+// A name the formula defines with `:` (kind 12, output line) or `:=` (kind 2),
+// with where the definition stands in the text (for error positions).
 struct FormulaVariable {
     char name[16];
     int16_t kind;
     uint8_t valueClass;
+    int32_t start;
+    int32_t length;
 };
 
 class SuperAnaly {
@@ -96,10 +101,13 @@ public:
     int CheckArgCount(int word, const FunctionEntry* entry, int n);
     int CheckFormulaArgs(int word, int list, int index, int n);
 
-    // Error state of the last compile.
+    // Error state of the last compile. Every failure has a detail text and
+    // the offset and length of the text it is about in the formula: a word,
+    // a bracket, a statement, or (for the name and whole-formula checks) the
+    // start of the text with length 0 or the whole text.
     int32_t errorFlag = 0;
-    int16_t errorStart = 0;
-    int16_t errorLength = 0;
+    int32_t errorStart = 0;
+    int32_t errorLength = 0;
     char title[256] = {};
     char sentence[kMaxStatementLength] = {};
     char detail[1024] = {};
@@ -136,13 +144,19 @@ private:
 
     int BuildTree(int first, int n, Tree& tree);
     int EmitTree(Tree& tree, int node);
-    int EmitChild(Tree& tree, const Child& child, int* value);
+    int EmitChild(Tree& tree, int opWord, const Child& child, int* value);
+    // FailAt over the text of words first to first + n - 1.
+    int FailAtSpan(int first, int n, const char* format, const char* text);
     int NewRow(CompiledRow** row);
 
-    // Error helpers: formats `detail` and sets the flag; the word variants
-    // also point the error position at the word.
+    // Error helpers: format `detail`, set the flag and the error position:
+    // the statement being compiled (Fail), the text given (FailAt) or a word
+    // (FailAtWord). They return 0.
     int Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    int FailAt(int start, int length, const char* format, ...) __attribute__((format(printf, 4, 5)));
     int FailAtWord(int word, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    int FailV(int start, int length, const char* format, va_list ap);
+    void StatementSpan(int* start, int* length) const;
     // The word as written in the formula text (empty when its position lies
     // outside the text).
     std::string WordText(int word) const;
@@ -156,6 +170,10 @@ private:
 
     // Scanner state.
     std::string text_;          // the working copy
+    // Offsets in the record's text of each byte of the working copy, from
+    // and to (empty: the same offsets); the literal pass changes them.
+    std::vector<int> originFrom_;
+    std::vector<int> originTo_;
     std::string pending_;       // name characters collected for a word
     int pendingStart_ = -1;
     int pendingKind_ = 0;       // 3 number, 6 reference, 7/8 list prefix
@@ -164,6 +182,7 @@ private:
     int pendingNameLength_ = 0; // characters of that name
     std::string pendingPrefix_; // EXPLORER. / SYSTEM. text
     int statementStart_ = 0;
+    int statementEnd_ = 0;      // the scan position, or the statement's end
     int openQuote_ = -1;        // word index of an unmatched double quote
     bool definedInStatement_ = false;
     int32_t identity_ = 0;

@@ -4,14 +4,16 @@
 // The reader accepts a lenient dialect, because configuration files and
 // server answers are written by hand and by other programs:
 // - strings in double quotes or apostrophes; a backslash escapes the next
-//   character that is not a blank; \uXXXX becomes GBK;
+//   character that is not a blank; \uXXXX becomes GBK ('?' for a character
+//   GBK has not, a surrogate pair being one character);
 // - bare words of ASCII letters, digits, '-' and '.' as keys and values;
 //   null, true and false in any case, any other bare word is a number ('+'
 //   ends a word, so 1e+5 is refused);
 // - commas between members and elements may be left out, but a comma before
 //   a closing bracket is refused; a member without a value (or an element
 //   without one, such as the first of [,1]) is null; a repeated key replaces
-//   the earlier member in its place;
+//   the earlier member in its place; every element of an array is kept, in
+//   order, and a colon inside an array is refused;
 // - keys and array elements read as keys lose leading and trailing spaces
 //   inside their quotes, member values keep them;
 // - any value may be the root; nothing but blanks (tab, LF, CR, space) may
@@ -85,6 +87,8 @@ private:
     // caller. False when the text is no JSON.
     static bool ParseValue(CParser& parser, JsonVariant* hParent, int nDepth,
                            JsonVariant** phValue);
+    // The elements of an array up to its closer or the end of the text.
+    static bool ParseElements(CParser& parser, JsonVariant* hArray, int nDepth);
 };
 
 // The root of the text parsed as by CJson::LoadFromBuffer, with one

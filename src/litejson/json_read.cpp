@@ -206,6 +206,13 @@ struct CJson::CParser {
         return nullptr;
     }
 
+    // A new object or array added under the key (null: none), read up to
+    // its closer.
+    bool ReadChild(JsonVariant* hParent, const TClibStr* pKey, char opener, int nDepth) {
+        JsonVariant* hChild = Add(hParent, pKey, opener == '{' ? JT_OBJECT : JT_ARRAY, nullptr, 0);
+        return hChild && OpenContainer(hChild, opener, nDepth + 1);
+    }
+
     char* m_p;
     TMemBlock m_keyBlock;
     TMemBlock m_valueBlock;
@@ -223,7 +230,7 @@ bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVa
         JsonVariantReleaseAndClear(phValue);
         return false;
     }
-    const bool bArray = JsonVariantGetType(hParent) == JT_ARRAY;
+    if (JsonVariantGetType(hParent) == JT_ARRAY) return ParseElements(parser, hParent, nDepth);
     for (;;) {
         parser.SkipBlanks();
         if (!*p || *p == ']' || *p == '}') return true;
@@ -239,18 +246,39 @@ bool CJson::ParseValue(CParser& parser, JsonVariant* hParent, int nDepth, JsonVa
         const TClibStr* pKey = key.bPresent ? &parser.m_keys.Get(key.pszText, key.nLength) : nullptr;
         const char c = *p;
         if (!c || c == ',' || c == ']' || c == '}') {
-            if (bArray && key.bPresent) {
-                parser.Add(hParent, nullptr, TypeOf(key), key.pszText, key.nLength);
-            } else {
-                parser.Add(hParent, bArray ? nullptr : pKey, JT_NULL, nullptr, 0);
-            }
+            parser.Add(hParent, pKey, JT_NULL, nullptr, 0);
         } else if (c == '[' || c == '{') {
-            JsonVariant* hChild = parser.Add(hParent, pKey, c == '{' ? JT_OBJECT : JT_ARRAY, nullptr, 0);
-            if (!hChild || !parser.OpenContainer(hChild, c, nDepth + 1)) return false;
+            if (!parser.ReadChild(hParent, pKey, c, nDepth)) return false;
         } else {
             CJsonToken value;
             if (!JsonScanToken(p, false, parser.m_valueBlock, value)) return false;
             parser.Add(hParent, pKey, TypeOf(value), value.pszText, value.nLength);
+        }
+        if (!parser.SkipComma()) return false;
+    }
+}
+
+// The elements of an array, each kept in order whether or not commas
+// separate them. A string element is read as a key is (its end spaces go);
+// a comma with no element before it gives a null element, and a colon has
+// no place in an array.
+bool CJson::ParseElements(CParser& parser, JsonVariant* hArray, int nDepth) {
+    char*& p = parser.m_p;
+    for (;;) {
+        parser.SkipBlanks();
+        const char c = *p;
+        if (!c || c == ']' || c == '}') return true;
+        if (c == ':') return false;
+        if (c == ',') {
+            parser.Add(hArray, nullptr, JT_NULL, nullptr, 0);
+        } else if (c == '[' || c == '{') {
+            if (!parser.ReadChild(hArray, nullptr, c, nDepth)) return false;
+        } else {
+            CJsonToken element;
+            if (!JsonScanToken(p, true, parser.m_keyBlock, element)) return false;
+            parser.SkipBlanks();
+            if (*p == ':') return false;
+            parser.Add(hArray, nullptr, TypeOf(element), element.pszText, element.nLength);
         }
         if (!parser.SkipComma()) return false;
     }

@@ -71,7 +71,13 @@ public:
     // nCodePage; any other text is taken as it is. FALSE (the document left
     // with a fresh root element) for null or empty text, a failed conversion,
     // a mark whose declaration disagrees, or a text that does not parse.
+    // A text holds one top-level element (with declarations, processing
+    // instructions and comments around it); a second one fails the load.
     BOOL LoadFromBuffer(const char* pText, int nLength, UINT nCodePage);
+    // Where the last load's text stopped parsing: the byte offset in the
+    // text as parsed (after any conversion into the working code page), or
+    // -1 when the last load parsed or failed before its text was parsed.
+    int GetErrorOffset() const { return m_nErrorOffset; }
     // Every top-level node goes; a fresh root element is added.
     void Clear();
 
@@ -209,12 +215,15 @@ public:
     // pszHomeDir. An include whose path leads outside the home folder (the
     // one set with SetHomeFolder, else pszHomeDir) fails. A missing file
     // fails when MustExist is present and not "YES"; otherwise the Include
-    // element stays.
+    // element stays. All or nothing: on failure hNode's attributes and
+    // subtree are as they were before the call (made anew from a copy).
     BOOL ProcessIncludes(HXMLNODE hNode, const char* pszHomeDir, char* pszError, int nErrorSize,
                          const char* pszKey, UINT nCodePage);
     BOOL ProcessIncludes(HXMLNODE hNode, const char* pszHomeDir, const char* pszKey,
                          UINT nCodePage);
-    // LoadFromFile, then ProcessIncludes from the file's own folder.
+    // LoadFromFile, then ProcessIncludes from the file's own folder. A failed
+    // include fails the load as a failed LoadFromFile does: the document is
+    // left with a fresh root element.
     BOOL LoadWithIncludes(const char* pszPath, char* pszError, int nErrorSize, const char* pszKey,
                           UINT nCodePage);
     BOOL LoadWithIncludes(const char* pszPath, const char* pszKey, UINT nCodePage);
@@ -237,6 +246,9 @@ protected:
 
 private:
     void UpdateDeclaration(UINT nFileCodePage);
+    // ProcessIncludes without putting things back on failure.
+    bool ResolveIncludes(HXMLNODE hNode, const char* pszHomeDir, char* pszError, int nErrorSize,
+                         const char* pszKey, UINT nCodePage);
     bool ImportIncludeElement(HXMLNODE hNode, const char* pszHomeDir, char* pszError,
                               int nErrorSize, const char* pszKey, UINT nCodePage, bool* pbLoaded);
 
@@ -244,6 +256,7 @@ private:
     UINT m_nTextCodePage = XML_CP_GBK;
     UINT m_nFileCodePage = XML_CP_UTF8;
     float m_fVersion = 1.0f;
+    int m_nErrorOffset = -1;
 };
 
 // A CXML working in GBK.

@@ -236,6 +236,20 @@ BOOL CXML::ProcessIncludes(HXMLNODE hNode, const char* pszHomeDir, char* pszErro
                            const char* pszKey, UINT nCodePage) {
     CLIBVERIFY(pszHomeDir != NULL);
     if (!pszHomeDir || !hNode) return FALSE;
+    // All or nothing: a failure puts the node back as it was.
+    CXML backup(hNode->pszName, m_nWorkCodePage);
+    const int nType = hNode->nType;
+    backup.CopyNodeContent(backup.GetRootElement(), this, hNode, TRUE);
+    if (ResolveIncludes(hNode, pszHomeDir, pszError, nErrorSize, pszKey, nCodePage)) return TRUE;
+    DeleteChildren(hNode, nullptr);
+    RemoveAllAttributes(hNode);
+    CopyNodeContent(hNode, &backup, backup.GetRootElement(), TRUE);
+    SetNodeType(hNode, nType);
+    return FALSE;
+}
+
+bool CXML::ResolveIncludes(HXMLNODE hNode, const char* pszHomeDir, char* pszError, int nErrorSize,
+                           const char* pszKey, UINT nCodePage) {
     struct Pending {
         HXMLNODE hNode;
         int nIncludeDepth;
@@ -272,11 +286,12 @@ BOOL CXML::ProcessIncludes(HXMLNODE hNode, const char* pszHomeDir, char* pszErro
         for (HXMLNODE p = hCur->pFirstChild; p; p = p->pNext) stack.push_back({p, nChildDepth});
         std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(nFirst), stack.end());
     }
+    if (!bOk) return false;
     // Innermost first, as each Include's children reach its parent.
     for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
         if (!RemoveNodeKeepChildren(*it)) bOk = false;
     }
-    return bOk ? TRUE : FALSE;
+    return bOk;
 }
 
 BOOL CXML::ProcessIncludes(HXMLNODE hNode, const char* pszHomeDir, const char* pszKey,
@@ -294,7 +309,10 @@ BOOL CXML::LoadWithIncludes(const char* pszPath, char* pszError, int nErrorSize,
     if (!hRoot) return TRUE;
     char szHomeDir[kMaxPath];
     clibGetFileDir(pszPath, szHomeDir, sizeof szHomeDir);
-    return ProcessIncludes(hRoot, szHomeDir, pszError, nErrorSize, pszKey, nCodePage);
+    if (ResolveIncludes(hRoot, szHomeDir, pszError, nErrorSize, pszKey, nCodePage)) return TRUE;
+    // As a failed load: nothing of the file stays.
+    DeleteChildren(nullptr, nullptr);
+    return FALSE;
 }
 
 BOOL CXML::LoadWithIncludes(const char* pszPath, const char* pszKey, UINT nCodePage) {

@@ -134,6 +134,7 @@ CXML::~CXML() = default;
 void CXML::Clear() { DeleteChildren(nullptr, nullptr); }
 
 BOOL CXML::LoadFromFile(const char* pszPath, const char* pszKey, UINT nCodePage) {
+    m_nErrorOffset = -1;
     CXmlTempBuffer content;
     long nRead = 0;
     if (!clibXmlReadFile(pszPath, content, &nRead)) return FALSE;
@@ -154,6 +155,7 @@ BOOL CXML::LoadFromFile(const char* pszPath, const char* pszKey, UINT nCodePage)
 
 BOOL CXML::LoadFromBuffer(const char* pText, int nLength, UINT nCodePage) {
     DeleteChildren(nullptr, nullptr);
+    m_nErrorOffset = -1;
     if (!pText || nLength <= 0) return FALSE;
     auto* pBytes = reinterpret_cast<const unsigned char*>(pText);
     UINT nWork = nCodePage;
@@ -340,33 +342,39 @@ BOOL CXML::ParseText(const char* pszText, UINT nTextCodePage, UINT nFileCodePage
     HXMLNODE hLast = nullptr;
     const char* p = pszText;
     const char* pEnd = pszText + std::strlen(pszText);
+    // Where the text stopped reading, for the caller.
+    auto Fail = [this, pszText](const char* pAt) {
+        m_nErrorOffset = static_cast<int>(pAt - pszText);
+        return FALSE;
+    };
+    bool bRootRead = false;
     auto skipBlanks = [&] {
         while (p < pEnd && clibXmlIsBlank(*p)) ++p;
     };
     for (;;) {
         skipBlanks();
-        if (p >= pEnd) return hOpen == nullptr;
+        if (p >= pEnd) return hOpen ? Fail(p) : TRUE;
         if (*p != '<') {
             const char* pLt = static_cast<const char*>(std::memchr(p, '<', pEnd - p));
-            if (!pLt || !hOpen) return FALSE;
+            if (!pLt || !hOpen) return Fail(p);
             const char* pStop = pLt;
             while (pStop > p && clibXmlIsBlank(pStop[-1])) --pStop;
-            if (!value.Decode(p, static_cast<int>(pStop - p))) return FALSE;
+            if (!value.Decode(p, static_cast<int>(pStop - p))) return Fail(p);
             hLast = AddNodeEx(hOpen, hLast, value.Text(), value.Length(), XML_NODE_TEXT);
-            if (!hLast) return FALSE;
+            if (!hLast) return Fail(p);
             p = pLt;
             continue;
         }
         if (p + 1 < pEnd && p[1] == '/') {
             p += 2;
             skipBlanks();
-            if (p >= pEnd || *p == '>') return FALSE;
+            if (p >= pEnd || *p == '>') return Fail(p);
             const char* pGt = static_cast<const char*>(std::memchr(p, '>', pEnd - p));
-            if (!pGt || !hOpen) return FALSE;
+            if (!pGt || !hOpen) return Fail(p);
             const char* pStop = pGt;
             while (pStop > p && clibXmlIsBlank(pStop[-1])) --pStop;
-            if (!name.Decode(p, static_cast<int>(pStop - p))) return FALSE;
-            if (!clibXmlNameEqual(hOpen->pszName, name.Text())) return FALSE;
+            if (!name.Decode(p, static_cast<int>(pStop - p))) return Fail(p);
+            if (!clibXmlNameEqual(hOpen->pszName, name.Text())) return Fail(p);
             hOpen = hOpen->pParent;
             hLast = LastChildOf(hOpen);
             p = pGt + 1;
@@ -375,86 +383,86 @@ BOOL CXML::ParseText(const char* pszText, UINT nTextCodePage, UINT nFileCodePage
         if (StartsNoCase(p, pEnd, "<!--")) {
             const char* pBody = p + 4;
             const char* pClose = static_cast<const char*>(memmem(pBody, pEnd - pBody, "-->", 3));
-            if (!pClose) return FALSE;
+            if (!pClose) return Fail(p);
             hLast = AddNodeEx(hOpen, hLast, pBody, static_cast<int>(pClose - pBody), XML_NODE_COMMENT);
-            if (!hLast) return FALSE;
+            if (!hLast) return Fail(p);
             p = pClose + 3;
             continue;
         }
         if (StartsNoCase(p, pEnd, "<![cdata[")) {
             const char* pBody = p + 9;
             const char* pClose = static_cast<const char*>(memmem(pBody, pEnd - pBody, "]]>", 3));
-            if (!pClose) return FALSE;
+            if (!pClose) return Fail(p);
             hLast = AddNodeEx(hOpen, hLast, pBody, static_cast<int>(pClose - pBody), XML_NODE_CDATA);
-            if (!hLast) return FALSE;
+            if (!hLast) return Fail(p);
             p = pClose + 3;
             continue;
         }
 
         // A start tag or a processing instruction.
+        const char* pTag = p;
         bool bPI = p + 1 < pEnd && p[1] == '?';
         p += bPI ? 2 : 1;
         skipBlanks();
         const char* pName = p;
         while (p < pEnd && !IsNameDelimiter(*p)) ++p;
-        if (p >= pEnd || p == pName) return FALSE;
+        if (p >= pEnd || p == pName) return Fail(p);
         // A name of references that decode to nothing could not be written
         // back in a form that reads again.
-        if (!name.Decode(pName, static_cast<int>(p - pName)) || name.Length() == 0) return FALSE;
+        if (!name.Decode(pName, static_cast<int>(p - pName)) || name.Length() == 0) return Fail(p);
+        if (!bPI && !hOpen) {
+            // A document has one top-level element; the store would hand a
+            // second one the first one's node back.
+            if (bRootRead) return Fail(pTag);
+            bRootRead = true;
+        }
         HXMLNODE hNode = AddNodeEx(hOpen, hLast, name.Text(), name.Length(),
                                    bPI ? XML_NODE_PI : XML_NODE_READING);
-        if (!hNode) return FALSE;
-        if (!bPI && !hOpen) {
-            // A second top-level element is given the root element's node
-            // back: it starts afresh, so the last top-level element wins.
-            DeleteChildren(hNode, nullptr);
-            RemoveAllAttributes(hNode);
-            hNode->nType = XML_NODE_READING;
-        }
+        if (!hNode) return Fail(p);
         HXMLATTRIB hPrevAttr = nullptr;
         for (;;) {
             skipBlanks();
             if (p >= pEnd || IsNameDelimiter(*p)) break;
             const char* pAttrName = p;
             while (p < pEnd && !IsNameDelimiter(*p)) ++p;
-            if (p >= pEnd) return FALSE;
+            if (p >= pEnd) return Fail(p);
             const char* pAttrNameEnd = p;
             skipBlanks();
-            if (p >= pEnd || *p != '=') return FALSE;
+            if (p >= pEnd || *p != '=') return Fail(p);
             ++p;
             skipBlanks();
-            if (p >= pEnd || (*p != '"' && *p != '\'')) return FALSE;
+            if (p >= pEnd || (*p != '"' && *p != '\'')) return Fail(p);
             char chQuote = *p++;
             const char* pClose = static_cast<const char*>(std::memchr(p, chQuote, pEnd - p));
-            if (!pClose) return FALSE;
+            if (!pClose) return Fail(p);
             if (!name.Decode(pAttrName, static_cast<int>(pAttrNameEnd - pAttrName)) ||
                 name.Length() == 0 || !value.Decode(p, static_cast<int>(pClose - p))) {
-                return FALSE;
+                return Fail(p);
             }
             HXMLATTRIB hAttr = NewAttr(hNode, hPrevAttr);
-            if (!hAttr || !SetAttrNameValue(hAttr, name.Text(), value.Text())) return FALSE;
+            if (!hAttr || !SetAttrNameValue(hAttr, name.Text(), value.Text())) return Fail(p);
             hPrevAttr = hAttr;
             p = pClose + 1;
         }
         skipBlanks();
         if (p + 1 < pEnd && p[0] == '?' && p[1] == '>') {
-            if (!bPI) return FALSE;
+            if (!bPI) return Fail(p);
             hNode->nType = XML_NODE_PI;
             hLast = hNode;
             p += 2;
         } else if (p + 1 < pEnd && p[0] == '/' && p[1] == '>') {
-            if (bPI) return FALSE;
+            if (bPI) return Fail(p);
             hNode->nType = XML_NODE_EMPTY;
             hLast = hNode;
             p += 2;
         } else if (p < pEnd && *p == '>') {
-            if (bPI) return FALSE;
+            if (bPI) return Fail(p);
             hNode->nType = XML_NODE_ELEMENT;
             hOpen = hNode;
             hLast = nullptr;
             ++p;
         } else {
-            return FALSE;
+            return Fail(p);
         }
     }
 }

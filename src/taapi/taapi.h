@@ -30,7 +30,8 @@
 //   "AddRef"        (no value) one more ref      -
 //   "Name"          const char* function name    const char**
 //   "Body"          const void*, int length;     const char**, int*: the
-//                   copied ("", 0 clears it)     answer after completion
+//                   copied ("", 0 clears it)     answer after completion;
+//                                                empty after a failure
 //   "Option"        const void*, int length      const char**, int*
 //   "ReqNo"         int                          int*
 //   "Target"        int                          int*

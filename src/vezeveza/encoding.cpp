@@ -87,9 +87,31 @@ private:
     int m_nUsed = 0;
 };
 
-// The GBK bytes of one UTF-16 unit: 0, 1 or 2 of them.
-int unitToGbk(WCHAR unit, char (&bytes)[2]) {
-    return WideCharToMultiByte(936, 0, &unit, 1, bytes, sizeof bytes);
+bool isHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(WCHAR unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The unit of the "\uXXXX" escape at p (p at the backslash), when p holds one.
+bool unitEscapeAt(const char* p, WCHAR* unit) {
+    if (p[0] != '\\' || p[1] != 'u' || !p[2] || !p[3] || !p[4] || !p[5]) return false;
+    *unit = static_cast<WCHAR>((hexByte(p + 2) << 8) | hexByte(p + 4));
+    return true;
+}
+
+// The GBK bytes of the character of a \u escape whose unit is at p, p moved
+// past what it took: a surrogate pair is one character (and has no GBK
+// code), and a character without a code is the code page's default
+// character, so that nothing vanishes.
+int escapedCharToGbk(WCHAR unit, const char*& p, char (&bytes)[2]) {
+    WCHAR low;
+    if (isHighSurrogate(unit) && unitEscapeAt(p, &low) && isLowSurrogate(low)) {
+        p += 6;
+        bytes[0] = '?';
+        return 1;
+    }
+    int n = WideCharToMultiByte(936, 0, &unit, 1, bytes, sizeof bytes);
+    if (n > 0) return n;
+    bytes[0] = '?';
+    return 1;
 }
 
 }  // namespace
@@ -303,16 +325,17 @@ char* clibJsonUnescape(const char* text, char* buffer, int size) {
             if (!sink.put(*p)) break;
             continue;
         }
-        char c = *++p;
-        if (c == 'u') {
-            if (!p[1] || !p[2] || !p[3] || !p[4]) break;
-            WCHAR unit = static_cast<WCHAR>((hexByte(p + 1) << 8) | hexByte(p + 3));
-            p += 4;
+        WCHAR unit;
+        if (unitEscapeAt(p, &unit)) {
+            const char* next = p + 6;
             char bytes[2];
-            int n = unitToGbk(unit, bytes);
+            int n = escapedCharToGbk(unit, next, bytes);
             if (!sink.put(bytes, n)) break;
+            p = next - 1;
             continue;
         }
+        char c = *++p;
+        if (c == 'u') break;
         switch (c) {
             case '"':
             case '/':
@@ -348,13 +371,13 @@ void clibJsonUnescapeInPlace(char* text) {
     if (!text) return;
     char* out = text;
     for (const char* p = text; *p;) {
-        if (p[0] == '\\' && p[1] == 'u' && p[2] && p[3] && p[4] && p[5]) {
-            WCHAR unit = static_cast<WCHAR>((hexByte(p + 2) << 8) | hexByte(p + 4));
+        WCHAR unit;
+        if (unitEscapeAt(p, &unit)) {
+            p += 6;
             char bytes[2];
-            int n = unitToGbk(unit, bytes);
+            int n = escapedCharToGbk(unit, p, bytes);
             std::memcpy(out, bytes, n);
             out += n;
-            p += 6;
         } else {
             *out++ = *p++;
         }

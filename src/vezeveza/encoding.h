@@ -77,14 +77,15 @@ int clibUrlDecode(const char* text, char* buffer, int size);
 // bytes are copied. Writes NO terminator: returns the length (which may be
 // all of size), or -1 when out of room. A null text gives 0.
 int clibJsonEscape(const char* text, char* buffer, int size);
-// The reverse. \uXXXX becomes the unit's GBK bytes (nothing when it has
-// none); \" \/ \\ \b \f \n \r \t their characters; a backslash before
+// The reverse. \uXXXX becomes the unit's GBK bytes, or '?' when it has none
+// (a surrogate pair written as two escapes is one character, and one '?');
+// \" \/ \\ \b \f \n \r \t their characters; a backslash before
 // anything else '?'. Stops when the next piece and a terminator do not fit
 // or fewer than four characters follow "\u". The result is always
 // terminated (size > 0). Returns the buffer.
 char* clibJsonUnescape(const char* text, char* buffer, int size);
-// Replaces each \uXXXX in the text by the unit's GBK bytes (nothing when it
-// has none), in place; every other byte stays as it is.
+// Replaces each \uXXXX in the text by the unit's GBK bytes ('?' when it has
+// none, as clibJsonUnescape), in place; every other byte stays as it is.
 void clibJsonUnescapeInPlace(char* text);
 
 // ---- Character sets -----------------------------------------------------
@@ -97,8 +98,9 @@ void clibJsonUnescapeInPlace(char* text);
 // one below 0x40 or 0xFF, it gives U+20AC and both are consumed. Stops when
 // the capacity is reached. Returns the unit count.
 int clibGbkToUtf16(const char* text, int length, WCHAR* units, int capacity);
-// UTF-16 to GBK: a unit below 0x100 is one byte, others their two-byte code
-// or nothing when they have none. When a code does not fit the rest of the
+// UTF-16 to GBK: a unit below 0x80 is one byte, others their two-byte code;
+// a unit from 0x80 to 0xFF without a code is the default character '?', any
+// other without one is dropped. When a code does not fit the rest of the
 // buffer is filled with blanks and the conversion ends. Returns the byte
 // count; count <= 0 or null units give 0.
 int clibUtf16ToGbk(const WCHAR* units, int count, char* buffer, int size);

@@ -49,7 +49,7 @@ WCHAR gbkPairUnit(unsigned lead, unsigned trail) {
     return g_awGbkDecode[lead - kGbkLeadFirst][trail - kGbkTrailFirst];
 }
 
-// The GBK code of a unit from 0x100 up; 0 when it has none.
+// The GBK code of a unit from 0x80 up; 0 when it has none.
 unsigned gbkCodeOf(unsigned unit) {
     const CGbkEncodePage& page = g_aGbkEncodePages[unit >> 8];
     unsigned low = unit & 0xFF;
@@ -167,17 +167,30 @@ BYTE* fillBlanks(BYTE* out, BYTE* outEnd) {
     return outEnd;
 }
 
-// Writes the unit as GBK at out and moves out on: one byte below 0x100, else
-// its two-byte code; a unit without a code is dropped. False when it does not
-// fit, and a two-byte code that does not fit leaves the rest blank.
+// The bytes a unit takes in GBK (gbkBytesOf) and its single byte when it
+// takes one. ASCII is itself; a Latin-1 unit (0x80 to 0xFF) the table has no
+// code for becomes the code page's default character, since a lone byte
+// from 0x81 up would be read back as the lead of a pair; other units without
+// a code are dropped.
+constexpr BYTE kGbkDefaultChar = '?';
+
+int gbkBytesOf(unsigned unit) {
+    if (unit < 0x80) return 1;
+    if (gbkCodeOf(unit)) return 2;
+    return unit < 0x100 ? 1 : 0;
+}
+
+// Writes the unit as GBK at out and moves out on (see gbkBytesOf). False
+// when it does not fit, and a two-byte code that does not fit leaves the
+// rest blank.
 bool putGbkUnit(unsigned unit, BYTE*& out, BYTE* outEnd) {
-    if (unit < 0x100) {
+    unsigned code = unit < 0x80 ? 0 : gbkCodeOf(unit);
+    if (!code) {
+        if (unit >= 0x100) return true;
         if (out == outEnd) return false;
-        *out++ = static_cast<BYTE>(unit);
+        *out++ = unit < 0x80 ? static_cast<BYTE>(unit) : kGbkDefaultChar;
         return true;
     }
-    unsigned code = gbkCodeOf(unit);
-    if (!code) return true;
     if (outEnd - out < 2) {
         out = fillBlanks(out, outEnd);
         return false;
@@ -223,10 +236,7 @@ int utf8ToGbkCount(const BYTE* p, const BYTE* end) {
     int n = 0;
     unsigned unit;
     for (int used; p < end && (used = decodeUtf8(p, end, &unit)) != 0; p += used) {
-        if (unit < 0x100)
-            n += 1;
-        else if (gbkCodeOf(unit))
-            n += 2;
+        n += gbkBytesOf(unit);
     }
     return n;
 }
@@ -301,7 +311,7 @@ int clibUtf16ToGbk(const WCHAR* units, int count, char* buffer, int size) {
     if (!units || count <= 0) return 0;
     if (!buffer) {
         int n = 0;
-        for (int i = 0; i < count; ++i) n += units[i] < 0x100 ? 1 : gbkCodeOf(units[i]) ? 2 : 0;
+        for (int i = 0; i < count; ++i) n += gbkBytesOf(units[i]);
         return n;
     }
     BYTE* out = reinterpret_cast<BYTE*>(buffer);

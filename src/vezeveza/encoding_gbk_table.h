@@ -16,7 +16,8 @@ extern const WCHAR g_awGbkDecode[126][192];
 // Encoding: the page of a unit's high byte covers the low bytes byFirst to
 // byLast, whose GBK codes (high byte first when written) lie at
 // g_awGbkEncodeCodes[wOffset + low - byFirst]; 0 means no GBK code. A page
-// without codes has byFirst > byLast. Only units from 0x100 up have codes.
+// without codes has byFirst > byLast. Only units from 0x80 up have codes (ASCII
+// is written as itself).
 struct CGbkEncodePage {
     BYTE byFirst;
     BYTE byLast;

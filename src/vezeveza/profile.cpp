@@ -51,10 +51,14 @@ bool equalNoCase(std::string_view a, std::string_view b) {
 
 bool hasLineBreak(const char* text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
 
+// A line of a section: a key, a line without '=' (name only), or a comment
+// (a line beginning with ';'), which is kept as it was read and is never
+// taken for a key.
 struct ProfileKey {
     std::string name;
     bool hasValue = false;
     std::string value;
+    bool comment = false;
 };
 
 struct ProfileSection {
@@ -103,7 +107,12 @@ void parse(const std::string& text, ProfileRecord& record) {
         }
         ProfileKey key;
         std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) {
+        if (line.front() == ';') {
+            std::string_view raw = std::string_view(text).substr(lineStart, end - lineStart);
+            if (!crOnly && !raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+            key.name = raw;
+            key.comment = true;
+        } else if (eq == std::string_view::npos) {
             key.name = line;
         } else {
             key.name = trimRight(line.substr(0, eq));
@@ -292,12 +301,14 @@ public:
     bool usable() const { return m_size >= 3; }
     void add(std::string_view entry) {
         if (m_full) return;
-        if (std::size_t{m_pos} + entry.size() + 2 > m_size) {
-            std::size_t room = m_size - 2 - m_pos;
-            std::memcpy(m_buffer + m_pos, entry.data(), room);
-            m_buffer[m_size - 2] = '\0';
-            m_buffer[m_size - 1] = '\0';
-            m_pos = m_size - 2;
+        const std::size_t end = std::size_t{m_size} - 2;
+        if (std::size_t{m_pos} + entry.size() > end) {
+            // An entry may end one byte before the buffer does, leaving no
+            // room at all for the next: nothing of that one is copied.
+            if (m_pos < end) std::memcpy(m_buffer + m_pos, entry.data(), end - m_pos);
+            m_buffer[end] = '\0';
+            m_buffer[end + 1] = '\0';
+            m_pos = static_cast<DWORD>(end);
             m_full = true;
             return;
         }
@@ -366,7 +377,7 @@ ProfileKey* keyFor(ProfileRecord& record, const char* sectionName, const char* k
     ProfileSection* section = findSection(record, sectionView);
     if (section && !alwaysAppend) {
         for (ProfileKey& key : section->keys) {
-            if (equalNoCase(key.name, keyView)) return &key;
+            if (!key.comment && equalNoCase(key.name, keyView)) return &key;
         }
     }
     if (!create) return nullptr;
@@ -390,7 +401,9 @@ void deleteKey(ProfileRecord& record, const char* sectionName, const char* keyNa
     for (ProfileSection& section : record.sections) {
         if (!namedLike(section, sectionName)) continue;
         auto it = std::find_if(section.keys.begin(), section.keys.end(),
-                               [&](const ProfileKey& k) { return equalNoCase(k.name, keyName); });
+                               [&](const ProfileKey& k) {
+                                   return !k.comment && equalNoCase(k.name, keyName);
+                               });
         if (it == section.keys.end()) continue;
         section.keys.erase(it);
         record.changed = true;
@@ -453,7 +466,9 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
         for (ProfileSection& s : record->sections) {
             if (!namedLike(s, section)) continue;
             for (const ProfileKey& k : s.keys) {
-                if (!k.name.empty() && k.name.front() != ';' && k.hasValue) list.add(k.name);
+                if (!k.comment && !k.name.empty() && k.name.front() != ';' && k.hasValue) {
+                    list.add(k.name);
+                }
             }
             break;
         }
@@ -484,7 +499,7 @@ DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size, co
     ListWriter list(buffer, size);
     if (ProfileSection* s = findSection(*record, section)) {
         for (const ProfileKey& k : s->keys) {
-            if (k.name.empty() || k.name.front() == ';') continue;
+            if (k.comment || k.name.empty() || k.name.front() == ';') continue;
             if (k.hasValue) {
                 list.addPair(k.name, k.value);
             } else {

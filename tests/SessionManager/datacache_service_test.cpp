@@ -244,6 +244,30 @@ TEST_F(CacheServiceTest, ARefreshThatCannotBeCreatedLeavesTheCachedAnswer) {
     EXPECT_EQ(liveJobs(), 0);
 }
 
+// A failed job carries no answer: whatever its body holds (an engine once
+// left the request there) is never stored, over a cached answer or none.
+TEST_F(CacheServiceTest, AFailedAnswerIsNeverStored) {
+    Start();
+    const std::string cachedBody = QuoteRequest("600004", 1);
+    host.StoreAnswer(cachedBody, 0, "4650", "old", 60000, kNow);
+    host.Send(NewRedirect(4650, cachedBody));
+    ASSERT_EQ(session->sent.size(), 1u);
+    QJob* pRefresh = session->TakeSent();
+    session->Answer(pRefresh, cachedBody, 7, 10001, "timed out");
+    pRefresh->Release();
+    EXPECT_EQ(Stored(host, cachedBody, 0, "4650"), "old");
+
+    host.SetWeak("0");
+    const std::string newBody = QuoteRequest("600005", 1);
+    host.Send(NewRedirect(4650, newBody));
+    ASSERT_EQ(session->sent.size(), 1u);
+    QJob* pJob = session->TakeSent();
+    session->Answer(pJob, newBody, 4, -1, "server error");
+    pJob->Release();
+    EXPECT_EQ(Stored(host, newBody, 0, "4650"), "");
+    EXPECT_EQ(liveJobs(), 0);
+}
+
 TEST_F(CacheServiceTest, BackgroundRefreshIsStoredAndDoesNotReachTheHost) {
     Start();
     std::string body = QuoteRequest("600003", 1);

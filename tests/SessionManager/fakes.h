@@ -180,16 +180,15 @@ public:
             }
         }
         executed.push_back(pJob);
-        if (holdExecuted) {
-            pJob->Set("AddRef");
-            held.push_back(pJob);
-        }
+        if (holdExecuted) Hold(pJob);
         return executeResult;
     }
     kiv::taapi::IJob* CreateJob(const char* cls, std::int64_t data, int type) override {
         if (std::strcmp(cls, "CTAJob_InetTQL") != 0 && std::strcmp(cls, "CTAJob_Redirect") != 0)
             return nullptr;
-        return new FakeJob(cls, data, type);
+        auto* job = new FakeJob(cls, data, type);
+        Hold(job);
+        return job;
     }
     int AddEventHook(kiv::mobile::IEventHook* h) override {
         for (auto* x : hooks) if (x == h) return 0;
@@ -207,9 +206,19 @@ public:
             if ((*it)->OnRecvAfter(this, e) == 1) return 0;
         }
         auto* job = static_cast<FakeJob*>(e->pJob);
+        Hold(job);
         delivered.push_back({e->nEvent, job->name, job->errInfo, job->body, job->jobData,
                              job->jobType, job->errType, job->errCode, job});
         return 0;
+    }
+    // Keeps the job alive as long as the session: its address then names
+    // it alone, and no job made later can take it over.
+    void Hold(kiv::taapi::IJob* pJob) {
+        for (kiv::taapi::IJob* p : held) {
+            if (p == pJob) return;
+        }
+        pJob->Set("AddRef");
+        held.push_back(pJob);
     }
     const char* GetSessionName() override { return sessionName.c_str(); }
     BOOL IsLogin() override { return login; }
@@ -223,13 +232,14 @@ public:
         std::string name, errInfo, body;
         std::int64_t jobData;
         int jobType, errType, errCode;
-        kiv::taapi::IJob* job;  // identity only: the job may be gone
+        kiv::taapi::IJob* job;  // held by the session: its address is its own
     };
     std::string sessionName, clusterID;
     std::vector<kiv::mobile::IEventHook*> hooks;
     std::vector<kiv::taapi::IJob*> executed;
     // With holdExecuted the session keeps a reference of every job it sends,
-    // so that tests can read the jobs after their senders released them.
+    // so that tests can read the jobs after their senders released them; it
+    // always keeps those it made and those it delivered.
     bool holdExecuted = false;
     std::vector<kiv::taapi::IJob*> held;
     std::vector<Delivered> delivered;

@@ -388,6 +388,8 @@ TEST_F(HQMaintainTest, APushReachesEveryViewOfItsSecurity) {
     EXPECT_EQ(liveJobs(), static_cast<int>(session->sent.size())) << "no copy is kept";
 }
 
+// A failed subscription job is never read as an answer, whatever its body
+// holds (an engine once left the request there).
 TEST_F(HQMaintainTest, AFailedSubscriptionSwitchesTheStateToRefresh) {
     Start();
     host.Prime("600000", 1, Quote{}, 10, -1);
@@ -398,11 +400,38 @@ TEST_F(HQMaintainTest, AFailedSubscriptionSwitchesTheStateToRefresh) {
     EXPECT_EQ(pState->GetMode(), 2);
     QJob* pJob = session->TakeSent(session->sent.size() - 1);
     std::size_t nHost = session->host.size();
-    session->Answer(pJob, "", 7, 10001, "timeout");
+    session->Answer(pJob, pJob->body, 7, 10001, "timeout");
     pJob->Release();
     EXPECT_EQ(session->host.size(), nHost) << "the subscription answer stops at the service";
     EXPECT_EQ(pState->GetMode(), 0);
     pState->Release();
+}
+
+// The service holds each job whose answer it waits for: one the network
+// never finishes stays alive, so its address cannot pass to a later job
+// whose answer would then be read as its own; the service lets go of it
+// when it ends.
+TEST_F(HQMaintainTest, JobsAwaitingAnAnswerAreHeldUntilTheyComeBack) {
+    Start();
+    host.Prime("600000", 1, Quote{}, 10, 3);
+    session->DropSent();
+    const int nHeld = liveJobs();
+    EXPECT_GT(nHeld, 0) << "the subscription never answered";
+    svc->SetOpt("SubscribeStock", "600001", 1, 0);
+    QJob* pJob = NewRedirect(4650, QuoteRequest42("600001", 1));
+    session->Execute(pJob);
+    pJob->Release();
+    ASSERT_FALSE(session->sent.empty());
+    QJob* pQuote = session->TakeSent(session->sent.size() - 1);
+    EXPECT_EQ(pQuote->refs, 2) << "the session's, now the test's, and the service's";
+    std::size_t nOut = session->sent.size();
+    session->DropSent();
+    EXPECT_EQ(liveJobs(), nHeld + static_cast<int>(nOut) + 1) << "the jobs dropped unanswered are still held";
+    session->Answer(pQuote, QuoteAnswer("600001", 1, Quote{}));
+    EXPECT_EQ(pQuote->refs, 1) << "an answered job is let go";
+    pQuote->Release();
+    host.Stop();
+    EXPECT_EQ(liveJobs(), 0) << "the service lets go of the rest when it ends";
 }
 
 TEST_F(HQMaintainTest, ALoginMakesTheStatesTakeTheirAnswersAgain) {

@@ -243,6 +243,14 @@ TEST(UnzipFile, DataCutShortIsAnError) {
     EXPECT_FALSE(deflated.Eof());
 }
 
+TEST(UnzipFile, EntriesShorterThanTheirHeadersFail) {
+    kivtest::TempDir dir;
+    const std::string path = dir.file("short.zip");
+    kivtest::writeFile(path, ziptest::ShortArchive());
+    CUnzipFile zip(path.c_str());
+    ziptest::ExpectShortEntriesFail(zip);
+}
+
 TEST(UnzipFile, MismatchedLocalHeaderIsRefused) {
     ziptest::StoredZip writer;
     std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("abc"), 3));

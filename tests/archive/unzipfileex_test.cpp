@@ -222,6 +222,18 @@ TEST(UnzipFileEx, MemoryStreamBounds) {
     EXPECT_EQ(stream.Read(buffer, 2), 0u);
 }
 
+TEST(UnzipFileEx, EntriesShorterThanTheirHeadersFailInBothModes) {
+    kivtest::TempDir dir;
+    const std::string path = dir.file("short.zip");
+    kivtest::writeFile(path, ziptest::ShortArchive());
+    for (bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "memory" : "file");
+        CUnzipFileEx zip;
+        ASSERT_TRUE(zip.Open(path.c_str(), inMemory));
+        ziptest::ExpectShortEntriesFail(zip);
+    }
+}
+
 TEST(UnzipFileEx, OpenedOnce) {
     CUnzipFileEx zip;
     ASSERT_TRUE(zip.Open(Fixture("dup.zip").c_str(), true));

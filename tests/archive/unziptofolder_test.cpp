@@ -9,6 +9,7 @@
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "support/zip_maker.h"
+#include "zip_checks.h"
 #include "zip_fixtures.h"
 
 namespace {
@@ -158,6 +159,15 @@ TEST(UnzipToFolder, DamagedEntriesFailAndLeaveNoOutput) {
         EXPECT_EQ(Tree(dir.path()), c.kept);
         EXPECT_FALSE(fs::exists(dir.file(c.failing)));
     }
+}
+
+TEST(UnzipToFolder, AnEntryShorterThanItsHeaderFails) {
+    kivtest::TempDir source;
+    const std::string archive = source.file("short.zip");
+    kivtest::writeFile(archive, ziptest::ShortArchive());
+    kivtest::TempDir dir;
+    EXPECT_FALSE(UnzipToFolder(archive.c_str(), (dir.path() + "/").c_str()));
+    EXPECT_FALSE(fs::exists(dir.file("stored.txt")));
 }
 
 TEST(UnzipToFolder, OutputThatCannotBeWritten) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 
@@ -77,6 +78,75 @@ inline void ExpectMatchesListing(CUnzipBase& zip, const std::string& fixture, co
         ++i;
     } while (zip.GoToNextFile());
     EXPECT_EQ(i, listed.entries.size()) << fixture;
+}
+
+// Raw deflate (no zlib header), as zip entries hold it.
+inline std::string RawDeflate(const std::string& data) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+inline std::uint32_t Crc(const std::string& data) {
+    return static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()),
+                                            static_cast<uInt>(data.size())));
+}
+
+// Entries whose headers state more bytes than their data holds, and one
+// that is whole.
+struct ShortEntry {
+    const char* name;
+    const char* note;
+};
+inline const ShortEntry kShortEntries[] = {
+    {"stored.txt", "stored data shorter than its size"},
+    {"deflated.txt", "a deflate stream that ends before its size"},
+    {"empty.txt", "no data at all for a size of 5"},
+};
+inline std::string ShortArchive() {
+    StoredZip writer;
+    writer.Add("stored.txt", "abc", Crc("abc"), 0, 10);
+    writer.Add("deflated.txt", RawDeflate("hello hello hello"), Crc("hello hello hello"), 8, 40);
+    writer.Add("empty.txt", "", Crc(""), 0, 5);
+    writer.Add("whole.txt", "whole", Crc("whole"));
+    return writer.Finish();
+}
+
+// A short entry fails every read once its data has run out, and its close,
+// whatever the piece size; the whole entry beside it reads and closes.
+inline void ExpectShortEntriesFail(CUnzipBase& zip) {
+    for (const ShortEntry& entry : kShortEntries) {
+        for (unsigned piece : {4096u, 2u}) {
+            SCOPED_TRACE(std::string(entry.note) + ", pieces of " + std::to_string(piece));
+            ASSERT_TRUE(zip.LocateFile(entry.name));
+            ASSERT_TRUE(zip.OpenCurrentFile());
+            zip.SetLastError(0);
+            int result = 0;
+            ReadAll(zip, piece, result);
+            EXPECT_EQ(result, UNZIP_ERR_BADZIP);
+            EXPECT_FALSE(zip.Eof());
+            char more[4];
+            EXPECT_EQ(zip.ReadCurrentFile(more, sizeof more), UNZIP_ERR_BADZIP) << "and every read after";
+            zip.SetLastError(0);
+            EXPECT_FALSE(zip.CloseCurrentFile());
+            EXPECT_EQ(zip.GetLastError(), UNZIP_ERR_BADZIP);
+        }
+    }
+    ASSERT_TRUE(zip.LocateFile("whole.txt"));
+    ASSERT_TRUE(zip.OpenCurrentFile());
+    zip.SetLastError(0);
+    int result = 0;
+    EXPECT_EQ(ReadAll(zip, 4096, result), "whole");
+    EXPECT_TRUE(zip.CloseCurrentFile());
+    EXPECT_EQ(zip.GetLastError(), 0);
 }
 
 }  // namespace ziptest

@@ -86,20 +86,26 @@ inline std::string Deep() {
 inline const std::string kChineseName = "\xe4\xb8\xad\xe6\x96\x87/\xe5\x90\x8d\xe5\xad\x97.txt";
 inline const std::string kChineseText = "\xd6\xd0\xce\xc4";
 
-// A stored-only archive writer: local headers, central directory, end
-// record, in the layout of the ZIP application note.
+// A small archive writer: local headers, central directory, end record, in
+// the layout of the ZIP application note. Entries are stored unless a
+// method and the bytes it made are given, and their headers may state a
+// size other than the data's.
 class StoredZip {
 public:
     void Add(const std::string& name, const std::string& data, std::uint32_t crc) {
-        Entry e{name, data, crc, static_cast<std::uint32_t>(m_bytes.size())};
+        Add(name, data, crc, 0, static_cast<std::uint32_t>(data.size()));
+    }
+    void Add(const std::string& name, const std::string& data, std::uint32_t crc, std::uint16_t method,
+             std::uint32_t size) {
+        Entry e{name, data, crc, static_cast<std::uint32_t>(m_bytes.size()), method, size};
         Put32(m_bytes, 0x04034B50);
         Put16(m_bytes, 10);
         Put16(m_bytes, 0);
-        Put16(m_bytes, 0);
+        Put16(m_bytes, method);
         Put32(m_bytes, 0);
         Put32(m_bytes, crc);
         Put32(m_bytes, static_cast<std::uint32_t>(data.size()));
-        Put32(m_bytes, static_cast<std::uint32_t>(data.size()));
+        Put32(m_bytes, size);
         Put16(m_bytes, static_cast<std::uint16_t>(name.size()));
         Put16(m_bytes, 0);
         m_bytes += name + data;
@@ -113,11 +119,11 @@ public:
             Put16(central, 20);
             Put16(central, 10);
             Put16(central, 0);
-            Put16(central, 0);
+            Put16(central, e.method);
             Put32(central, 0);
             Put32(central, e.crc);
             Put32(central, static_cast<std::uint32_t>(e.data.size()));
-            Put32(central, static_cast<std::uint32_t>(e.data.size()));
+            Put32(central, e.size);
             Put16(central, static_cast<std::uint16_t>(e.name.size()));
             Put16(central, 0);
             Put16(central, 0);
@@ -146,6 +152,8 @@ private:
         std::string data;
         std::uint32_t crc;
         std::uint32_t offset;
+        std::uint16_t method;
+        std::uint32_t size;
     };
     static void Put16(std::string& s, std::uint16_t v) {
         s += static_cast<char>(v & 0xFF);

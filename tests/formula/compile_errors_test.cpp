@@ -1,6 +1,7 @@
 // Formula texts the compiler refuses, with the message, error start and
 // length it reports. Messages are the engine's own GBK texts; the table
-// writes them in UTF-8. A start of -1 means the error names no word.
+// writes them in UTF-8. Every failure names the text it is about: a word, a
+// bracket, a statement, or the whole formula.
 #include "formula/function_dictionary.h"
 #include "formula/superanaly.h"
 #include "formula_test_support.h"
@@ -28,64 +29,81 @@ struct BadCase {
 const char* const kEmptyStatement =
     "公式表达式没有内容;或者是前面有不完整表达式,通常是第一条语句不完整!"
     "您可以试着删除前面没用(或是不对)的语句看看!如果没有内容,或是删完了也解决不了问题,那通常是第一条语句不对(或不完整)!";
+const char* const kNoOperator = "某个操作数没有相应的操作符匹配!";
+const char* const kBrackets = "左右括号不配对!";
 
 const BadCase kBadCases[] = {
-    {"X:C", 0, "", "以未知串结束X:C", -1, 0, "no final semicolon"},
-    {"X:C;{end}", 0, "", "以未知串结束end}", -1, 0, "letters in a comment after the end"},
-    {";X:C;", 0, "", kEmptyStatement, -1, 0, "empty first statement"},
-    {"X:MA(C,5)", 0, "", "", -1, 0, "last ) ends the statement: brackets unbalanced, no detail"},
-    {"X:ABCDEFGHIJKLMNOP;", 0, "", "单词最大字符数不得超过 16 个", -1, 0, "16-character name"},
-    {"X:STRCAT('abc','d);", 0, "", "编译失败,字符串参数有误!", -1, 0, "odd number of quotes"},
+    {"X:C", 0, "", "以未知串结束X:C", 0, 3, "no final semicolon"},
+    {"X:C;{end}", 0, "", "以未知串结束end}", 5, 4, "letters in a comment after the end"},
+    {";X:C;", 0, "", kEmptyStatement, 0, 1, "empty first statement"},
+    {"X:MA(C,5)", 0, "", "以未知串结束X:MA(C,5)", 0, 9, "the last ) would end the statement"},
+    {"X:C;Y:O+", 0, "", "以未知串结束Y:O+", 4, 4, "an operator last would be lost"},
+    {"X:ABCDEFGHIJKLMNOP;", 0, "", "单词最大字符数不得超过 16 个", 2, 16, "16-character name"},
+    {"X:STRCAT('abc','d);", 0, "", "编译失败,字符串参数有误!", 15, 1, "odd number of quotes"},
     {"X:FOO(1);", 0, "", "您在括号前写的不是函数、公式等，\r\n且缺少必要的运算符!", 2, 3, "unknown call"},
     {"X:FOO;", 0, "", "未知字符串 FOO", 2, 3, "unknown word"},
+    {"X:STRCAT('ab',C)+FOO;", 0, "", "未知字符串 FOO", 17, 3, "after a literal: the offset in the text"},
     {"X:MA(C);", 0, "", "函数 MA 带的参数太少!\r\n至少要有 2 个参数!\r\n提示 : %HELP(MA)", 2, 2, "too few"},
     {"X:CLOSE(1);", 0, "", "函数 CLOSE 的参数个数不应多于 0 个!\r\n提示 : %HELP(CLOSE)", 2, 5, "too many"},
     {"X:ma(c,1,2);", 0, "", "函数 ma 的参数个数不应多于 2 个!\r\n提示 : %HELP(MA)", 2, 2, "as written"},
     {"X:MA;", 0, "", "函数 MA 带的参数太少!\r\n至少要有 2 个参数!\r\n提示 : %HELP(MA)", 2, 2, "bare call"},
-    {"X:A B;", 0, "", "某个操作数没有相应的操作符匹配!", -1, 0, "two operands, no operator"},
-    {"X:C O;", 0, "", "某个操作数没有相应的操作符匹配!", -1, 0, "two known operands"},
+    {"X:A B;", 0, "", kNoOperator, 4, 1, "two operands, no operator"},
+    {"X:C O;", 0, "", kNoOperator, 4, 1, "two known operands"},
     {"X:CLOSE$000001;", 0, "",
      "操作符\" $ \"的左边应当是字符串,\r\n如: \"000001$CLOSE\",加双引号! \r\nCLOSE 不满足条件!", 2, 5,
      "left side of $"},
     {"X:\"000001$5\";", 0, "",
      "操作符\" $ \"的右边应当是数组,\r\n如: \"000001$CLOSE\",加双引号! \r\n5 不满足条件!", 10, 1,
      "right side of $"},
-    {"A:=CLOSE; A:=OPEN;", 0, "", "变量 A 定义重复!", -1, 0, "variable twice"},
-    {"X:C;X:O;", 0, "", "输出变量 X 定义重复!", -1, 0, "output twice"},
+    {"A:=CLOSE; A:=OPEN;", 0, "", "变量 A 定义重复!", 10, 1, "variable twice"},
+    {"X:C;X:O;", 0, "", "输出变量 X 定义重复!", 4, 1, "output twice"},
     {"A:B:C;", 0, "", "在变量 B 前又错误的定义一次变量!", 2, 1, "two definitions"},
     {"AND:1;", 0, "", "输出变量 AND 与函数名重复!", 0, 3, "AND at the start is a name"},
     {"MA:=C;X:C;", 0, "", "变量 MA 与函数名重复!", 0, 2, "variable named like a function"},
     {"5:C;", 0, "", "变量 5 不能以数字开头!", 0, 1, "output starting with a digit"},
-    {"X:C,COLORXYZ123;", 0, "", "自定义颜色错误!COLOR后应为十六进制数或已定义色彩!", -1, 0, "bad colour"},
-    {"X:C,LINETHICK12;", 0, "", "线形宽度定义错误!", -1, 0, "bad width"},
+    {":;", 0, "", "输出变量名不能为空!", 0, 1, "an output without a name"},
+    {":=C;", 0, "", "变量名不能为空!", 0, 2, "a variable without a name"},
+    {"X:C,COLORXYZ123;", 0, "", "自定义颜色错误!COLOR后应为十六进制数或已定义色彩!", 4, 11, "bad colour"},
+    {"X:C,LINETHICK12;", 0, "", "线形宽度定义错误!", 4, 11, "bad width"},
     {"COLORRED;", 0, "",
-     "您把颜色指定符号放错位置了!\r\n如\"; COLORRED\" , 就错放在\";\"之外了. 那样意味着新的一句开始了!", -1, 0,
+     "您把颜色指定符号放错位置了!\r\n如\"; COLORRED\" , 就错放在\";\"之外了. 那样意味着新的一句开始了!", 0, 8,
      "colour alone"},
     {"VOLSTICK;", 0, "",
-     "您把画线类型指定符号放错位置了!\r\n如\"; VOLSTICK\" , 就错放在\";\"之外了. 那样意味着新的一句开始了!", -1, 0,
+     "您把画线类型指定符号放错位置了!\r\n如\"; VOLSTICK\" , 就错放在\";\"之外了. 那样意味着新的一句开始了!", 0, 8,
      "line style alone"},
-    {"X:C,VOLSTICK;", 1, "", "不是指标画线公式，不能指定画线类型!", -1, 0, "style outside indicators"},
-    {",LINETHICK2;", 0, "", "至少要有一个公式表达式!", -1, 0, "nothing left after the attributes"},
+    {"X:C,VOLSTICK;", 1, "", "不是指标画线公式，不能指定画线类型!", 4, 8, "style outside indicators"},
+    {",LINETHICK2;", 0, "", "至少要有一个公式表达式!", 0, 11, "nothing left after the attributes"},
     {"X:C,;", 0, "", nullptr, 0, 0, "a trailing comma is dropped"},
-    {"X:C#WEEKLY;", 0, "", "", -1, 0, "unknown period: no detail"},
-    {"X:#WEEK;", 0, "", "未知字符串 ", -1, 0, "period on the colon"},
+    {"X:C#WEEKLY;", 0, "", "#后应为周期MIN1、MIN5、MIN15、MIN30、MIN60、DAY、WEEK、MONTH、SEASON或YEAR!", 4, 6,
+     "unknown period"},
+    {"X:#WEEK;", 0, "", "操作符 : 没有相应的操作数匹配!", 1, 1, "period on the colon"},
     {"#WEEK;", 0, "", "必须在OPEN HIGH LOW CLOSE VOL AMOUNT VOLINSTK等后指定周期!", 0, 1, "# first"},
     {"BUYIT:C>O;", 2, "",
      "专家系统输出变量必须以下之一是:\r\n ENTERLONG(多头买入)、EXITLONG(多头卖出)；\r\n ENTERSHORT(空头卖出)、EXITSHORT(空头买入)!",
-     -1, 0, "expert output name"},
+     0, 5, "expert output name"},
     {"CLOSE;", 2, "",
      "顺便提醒您 : 专家系统公式不能忽略变量名. \r\n因为 \"CLOSE\" 等价于 \"KIVSTEPXX:CLOSE\" , 而KIVSTEPXX不是指定的输出名!",
-     -1, 0, "expert bare expression"},
-    {"X:C;Y:O;", 1, "", "对不起，条件选股公式T1输出不能超过1个!", -1, 0, "two condition outputs"},
-    {"N:C;", 0, "N 5", "输出线名称N与参数名称重名", -1, 0, "output named like a parameter"},
-    {"A:=C;", 0, "", "对不起，公式T1最少有1个输出!", -1, 0, "no output"},
-    {"X:\"ABC\";", 0, "", "输入字符串请用单引号'!", -1, 0, "double-quoted text"},
-    {"X:5*(1,2);", 0, "", "您在括号前写的不是函数、公式等，\r\n则不应传入参数!", -1, 0, "comma in a plain group"},
-    {"X:();", 0, "", "某个操作数没有相应的操作符匹配!", -1, 0, "empty plain group"},
+     0, 5, "expert bare expression"},
+    {"X:C;Y:O;", 1, "", "对不起，条件选股公式T1输出不能超过1个!", 4, 1, "two condition outputs"},
+    {"N:C;", 0, "N 5", "输出线名称N与参数名称重名", 0, 1, "output named like a parameter"},
+    {"A:=C;", 0, "", "对不起，公式T1最少有1个输出!", 0, 5, "no output: the whole text"},
+    {"X:\"ABC\";", 0, "", "输入字符串请用单引号'!", 2, 5, "double-quoted text"},
+    {"X:5*(1,2);", 0, "", "您在括号前写的不是函数、公式等，\r\n则不应传入参数!", 4, 5, "comma in a plain group"},
+    {"X:();", 0, "", kNoOperator, 2, 2, "empty plain group"},
     {"X:EXPLORER.ABC;", 0, "", "未知字符串 EXPLORER.ABC", 2, 12, "list prefix never resolves"},
-    {"X:C+*O;", 0, "", "某个操作数没有相应的操作符匹配!", -1, 0, "two operators"},
-    {"X:\"MACD\"+1;", 0, "", "某个操作数没有相应的操作符匹配!", -1, 0, "quoted name needs . or ;"},
-    {"X:)C(;", 0, "", "", -2, 0, "reversed brackets fail"},
+    {"X:C+*O;", 0, "", "操作符 * 没有相应的操作数匹配!", 4, 1, "two operators"},
+    {"X:\"MACD\"+1;", 0, "", kNoOperator, 8, 1, "quoted name needs . or ;"},
+    {"X:)C(;", 0, "", kBrackets, 2, 1, "reversed brackets"},
+    {"X:MA(C,5;", 0, "", kBrackets, 4, 1, "an open bracket"},
+    {"X:((((C;", 0, "", kBrackets, 2, 1, "the first bracket left open"},
+    {"X:C+(O;", 0, "", kBrackets, 4, 1, "inside a sum"},
+    {"X:C+;", 0, "", "操作符 + 没有相应的操作数匹配!", 3, 1, "no right operand"},
+    {"X:(C+);", 0, "", "操作符 + 没有相应的操作数匹配!", 4, 1, "no right operand in a group"},
+    {"X:=;", 0, "", "操作符 := 没有相应的操作数匹配!", 1, 2, "a definition without a value"},
+    {"X:1/;", 0, "", "操作符 / 没有相应的操作数匹配!", 3, 1, "no divisor"},
+    {"X:MACD.NOSUCH;", 0, "", "引用的公式 MACD 无此输出线!", 2, 11, "an output name the formula lacks"},
+    {"X:C*1.5.5;", 0, "", "未知字符串 1.5.5", 4, 5, "two decimal points"},
+    {"X:C*1.5A;", 0, "", "未知字符串 1.5A", 4, 4, "a number with a letter"},
 };
 
 std::string Expected(const char* message) {
@@ -107,19 +125,31 @@ TEST_F(CompileErrors, BadTexts) {
             EXPECT_EQ(calc_.CompileFormula(r.get()), 1) << c.note << ": " << c.text;
             continue;
         }
-        compiler.errorStart = -7;
+        // The error of a formula before stays nowhere in the next one's.
+        auto before = MakeRecord("T0", "X:FOO;");
+        ASSERT_EQ(calc_.CompileFormula(before.get()), 0);
         EXPECT_EQ(calc_.CompileFormula(r.get()), 0) << c.note << ": " << c.text;
         EXPECT_NE(r->nDelStatus & kFormulaCompileFailed, 0u) << c.text;
         EXPECT_TRUE(r->pCompiled == nullptr) << c.text;
         EXPECT_EQ(compiler.errorFlag, 1) << c.text;
-        if (c.start != -2) {
-            EXPECT_EQ(GbkToUtf8(compiler.detail), GbkToUtf8(Expected(c.message))) << c.note << ": " << c.text;
-        }
-        if (c.start >= 0) {
-            EXPECT_EQ(compiler.errorStart, c.start) << c.text;
-            EXPECT_EQ(compiler.errorLength, c.length) << c.text;
-        }
+        EXPECT_EQ(GbkToUtf8(compiler.detail), GbkToUtf8(Expected(c.message))) << c.note << ": " << c.text;
+        EXPECT_EQ(compiler.errorStart, c.start) << c.note << ": " << c.text;
+        EXPECT_EQ(compiler.errorLength, c.length) << c.note << ": " << c.text;
     }
+}
+
+// Offsets are 32-bit: an error far into a long text is placed exactly.
+TEST_F(CompileErrors, PositionsPastSixteenBits) {
+    // Empty statements after the first are dropped.
+    std::string text = "Y:C;" + std::string(70000, ';') + "X:C+FOO;";
+    auto r = MakeRecord("T1", text);
+    ASSERT_EQ(calc_.CompileFormula(r.get()), 0);
+    EXPECT_EQ(GbkToUtf8(TheCompiler().detail), "未知字符串 FOO");
+    EXPECT_EQ(TheCompiler().errorStart, static_cast<int32_t>(text.size() - 4));
+    EXPECT_EQ(TheCompiler().errorLength, 3);
+    int32_t start = 0, length = 0;
+    ASSERT_EQ(calc_.GetCompileError(&start, &length, nullptr, 0), 1);
+    EXPECT_EQ(start, static_cast<int32_t>(text.size() - 4));
 }
 
 TEST_F(CompileErrors, EmptyStatementSentence) {
@@ -190,7 +220,7 @@ TEST_F(CompileErrors, TitlesByFormulaType) {
 TEST_F(CompileErrors, CompileErrorReport) {
     auto r = MakeRecord("T1", "X:FOO;");
     ASSERT_EQ(calc_.CompileFormula(r.get()), 0);
-    int16_t start = 0, length = 0;
+    int32_t start = 0, length = 0;
     char report[1024];
     ASSERT_EQ(calc_.GetCompileError(&start, &length, report, sizeof report), 1);
     EXPECT_EQ(start, 2);
@@ -219,15 +249,20 @@ TEST_F(CompileErrors, Limits) {
     EXPECT_EQ(calc_.CompileFormula(hundred.get()), 1);
     EXPECT_EQ(hundred->nLineNum, 100);
 
-    // More than 30 operators of one class at one level are refused.
-    std::string sum = "X:C";
-    for (int i = 0; i < 31; ++i) sum += "+C";
-    auto sum31 = MakeRecord("T1", sum + ";");
-    ASSERT_EQ(calc_.CompileFormula(sum31.get()), 0);
-    EXPECT_EQ(GbkToUtf8(TheCompiler().detail), "某个操作数没有相应的操作符匹配!");
-    sum.erase(sum.size() - 2);
-    auto sum30 = MakeRecord("T1", sum + ";");
-    EXPECT_EQ(calc_.CompileFormula(sum30.get()), 1);
+    // Sums of any length compile, up to the words a statement holds: k
+    // terms are X, k rows of C, k - 1 additions and the ':'.
+    for (int terms : {30, 31, 100, 399}) {
+        std::string sum = "X:C";
+        for (int i = 1; i < terms; ++i) sum += i % 2 ? "+C" : "-C";
+        auto r = MakeRecord("T1", sum + ";");
+        ASSERT_EQ(calc_.CompileFormula(r.get()), 1) << terms << ": " << GbkToUtf8(TheCompiler().detail);
+        EXPECT_EQ(r->pCompiled->rowCount, 2 * terms + 1) << terms;
+    }
+    std::string tooLongSum = "X:C";
+    for (int i = 1; i < 400; ++i) tooLongSum += "+C";
+    auto sum400 = MakeRecord("T1", tooLongSum + ";");
+    ASSERT_EQ(calc_.CompileFormula(sum400.get()), 0);
+    EXPECT_EQ(GbkToUtf8(TheCompiler().detail), "每句最大单词数不得超过 800 个");
     // A statement holds at most 799 words.
     std::string many = "X:C";
     for (int i = 0; i < 800; ++i) many += " C";

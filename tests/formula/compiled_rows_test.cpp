@@ -144,7 +144,7 @@ TEST_F(CompiledRows, FormulaReferenceWithOutputLine) {
     int macd = IndexOf("MACD");
     // Groups 1 (23 formulas) and 2 up to MACD (ASI ... JS, 10 formulas).
     ASSERT_EQ(macd, 33);
-    auto r = MakeRecord("T1", "X:MACD.DEA;Y:macd.nosuch;Z:MACD;");
+    auto r = MakeRecord("T1", "X:MACD.DEA;Y:macd.dif;Z:MACD;");
     ASSERT_EQ(calc_.CompileFormula(r.get()), 1) << GbkToUtf8(TheCompiler().detail);
     EXPECT_EQ(Dump(r->pCompiled),
               "OUT#0; REF 30033.1; OP 58(0,1); OUT#1; REF 30033.0; OP 58(3,4); OUT#2; REF 30033.0; OP 58(6,7)");

@@ -101,15 +101,26 @@ TEST_F(FinanceTest, FinanceReadsTheSecurityRecord) {
     ExpectSeries(h(kCapital, {}), {5000}, 0, "CAPITAL in market 31");
 }
 
-TEST_F(FinanceTest, UnknownItemsStopTheFormula) {
+// Numbers the engine has no data for, those the dictionary lists among
+// them, give an empty line and never stop the formula: the compiler
+// accepted the call.
+TEST_F(FinanceTest, ItemsWithoutDataGiveAnEmptyLine) {
     Record(kCalcDataSecurityInfo, RecordBytes(kSecurityInfoRecordSize));
-    bool stopped = false;
-    ExpectSeries(Item(kFinance, 42, "600000", 1, &stopped), {N, N, N}, 0, "FINANCE(42)");
-    EXPECT_FALSE(stopped);
-    Item(kFinance, 14, "600000", 1, &stopped);
-    EXPECT_TRUE(stopped) << "FINANCE(14)";
-    Item(kDynaInfo, 60, "600000", 1, &stopped);
-    EXPECT_TRUE(stopped) << "DYNAINFO(60)";
+    struct Row {
+        int function;
+        int item;
+        const char* name;
+    } rows[] = {
+        {kFinance, 42, "FINANCE(42)"},   {kFinance, 14, "FINANCE(14)"},   {kDynaInfo, 38, "DYNAINFO(38)"},
+        {kDynaInfo, 41, "DYNAINFO(41)"}, {kDynaInfo, 60, "DYNAINFO(60)"}, {kDynaInfo, 61, "DYNAINFO(61)"},
+        {kDynaInfo, 62, "DYNAINFO(62)"}, {kDynaInfo, 99, "DYNAINFO(99)"},
+    };
+    for (const Row& row : rows) {
+        bool stopped = true;
+        ExpectSeries(Item(row.function, row.item, "600000", 1, &stopped), {N, N, N}, 0, row.name);
+        EXPECT_FALSE(stopped) << row.name;
+    }
+    bool stopped = true;
     Item(kDynaInfo, 7, "600000", 1, &stopped);
     EXPECT_FALSE(stopped) << "DYNAINFO(7)";
 }
@@ -251,11 +262,18 @@ TEST_F(FinanceFormulaTest, FormulasReachTheItemsThroughTheDictionary) {
     };
     ExpectSeries(Line("X:FINANCE(7);", BarsWithCloses({1, 1, 1})), {10, 11, 12}, 0, "FINANCE(7)");
     ExpectSeries(Line("X:FINANCE(1)*2;", BarsWithCloses({1, 1})), {200, 202}, 0, "FINANCE(1)*2");
-    // A number the dictionary accepts but the engine does not know fails
-    // the whole formula.
-    const int index = AddText("X:DYNAINFO(60);");
-    ASSERT_GE(index, 0);
-    EXPECT_EQ(Compute(index, BarsWithCloses({1, 1})).status, -1);
+    // Every number the dictionary accepts runs: one the engine has no data
+    // for draws nothing, and the lines beside it are drawn.
+    for (int item : {38, 41, 60, 61, 62}) {
+        const std::string text = "X:DYNAINFO(" + std::to_string(item) + ");Y:C;";
+        const int index = AddText(text);
+        ASSERT_GE(index, 0) << text;
+        const CalcResult result = Compute(index, BarsWithCloses({1, 2}));
+        ASSERT_EQ(result.status, 0) << text;
+        EXPECT_TRUE(result.Empty(0, 0) && result.Empty(0, 1)) << text;
+        EXPECT_EQ(result.At(1, 0), 1) << text;
+        EXPECT_EQ(result.At(1, 1), 2) << text;
+    }
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ TEST_F(FormulaStore, AddFormulaRefusals) {
     EXPECT_EQ(calc_.AddFormula(refused.get()), 0);
     auto bad = MakeRecord("R2", "X:FOO;");
     EXPECT_EQ(calc_.AddFormula(bad.get()), 0);
-    int16_t start = 0, length = 0;
+    int32_t start = 0, length = 0;
     char report[1024];
     EXPECT_EQ(calc_.GetCompileError(&start, &length, report, sizeof report), 1) << "the error stays available";
     EXPECT_EQ(GbkToUtf8(TheCompiler().detail), "未知字符串 FOO");

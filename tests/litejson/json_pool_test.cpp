@@ -12,9 +12,10 @@
 
 namespace {
 
-// A static object of this unit: constructed before the pool (objects of the
-// test program are initialised ahead of the library's) and so destroyed
-// after it, as objects of the layers above are at exit.
+// A static object constructed before the pool and so destroyed after it, as
+// objects of the layers above may be at exit: its priority puts it ahead of
+// every static object of default priority, the pool among them, whatever
+// the order of the units.
 struct LateHolder {
     LateHolder() {
         JsonVariant* probe = JsonPoolNewVariant();
@@ -25,22 +26,20 @@ struct LateHolder {
     // new can be had any more.
     ~LateHolder() {
         if (!hTree) return;
+        const JsonPoolCounts before = JsonPoolGetCounts();
         JsonVariantReleaseAndClear(&hTree);
+        if (!jsontest::SameCounts(JsonPoolGetCounts(), before)) _exit(5);
         if (JsonVariantCreateInt(1)) _exit(3);
     }
     bool bBeforePool = false;
     JsonVariant* hTree = nullptr;
 };
 
-LateHolder g_late;
+__attribute__((init_priority(101))) LateHolder g_late;
 
-TEST(JsonPool, NothingIsHandedOutBeforeThePoolExists) {
-    if (!g_late.bBeforePool) GTEST_SKIP() << "static objects were initialised in another order";
-    SUCCEED();
-}
+TEST(JsonPool, NothingIsHandedOutBeforeThePoolExists) { EXPECT_TRUE(g_late.bBeforePool); }
 
 TEST(JsonPool, ReleasesAfterThePoolIsGonePassByIt) {
-    if (!g_late.bBeforePool) GTEST_SKIP() << "static objects were initialised in another order";
     EXPECT_EXIT(
         {
             g_late.hTree = JsonParseText("{'a': [1, 2, {'b': 'c'}], 'd': null}", 936, 936);

@@ -17,6 +17,17 @@ struct ParseCase {
     const char* compact;
 };
 
+// Loads the text into a document: its compact form, or an empty document.
+void ExpectRead(const ParseCase& c) {
+    CJson document;
+    BOOL ok = document.LoadFromBuffer(c.text, static_cast<int>(std::strlen(c.text)), 936, 936);
+    EXPECT_EQ(ok != FALSE, c.ok) << c.text;
+    if (c.ok)
+        EXPECT_EQ(Compact(document.m_hRoot), c.compact) << c.text;
+    else
+        EXPECT_EQ(document.m_hRoot, nullptr) << c.text;
+}
+
 TEST(JsonRead, AcceptedAndRefusedTexts) {
     const ParseCase cases[] = {
         {"{'a' : 'x' , b: [1, 'y', true, NULL]}", true,
@@ -63,15 +74,7 @@ TEST(JsonRead, AcceptedAndRefusedTexts) {
         {"{a}", true, "{\"a\": null}"},
         {"{\"s\":\"a\\\"b\\u4e2d\\/\"}", true, "{\"s\": \"a\\\"b\xD6\xD0\\/\"}"},
     };
-    for (const auto& c : cases) {
-        CJson document;
-        BOOL ok = document.LoadFromBuffer(c.text, static_cast<int>(std::strlen(c.text)), 936, 936);
-        EXPECT_EQ(ok != FALSE, c.ok) << c.text;
-        if (c.ok)
-            EXPECT_EQ(Compact(document.m_hRoot), c.compact) << c.text;
-        else
-            EXPECT_EQ(document.m_hRoot, nullptr) << c.text;
-    }
+    for (const auto& c : cases) ExpectRead(c);
 }
 
 TEST(JsonRead, TypesOfBareWordsKeepTheirText) {
@@ -94,12 +97,37 @@ TEST(JsonRead, EscapedQuotesDoNotEndAString) {
     EXPECT_STREQ(JsonVariantGetText(second, FALSE), "c\" d");
 }
 
-TEST(JsonRead, ArrayElementsMayCarryKeys) {
-    Handle root(JsonParseText("['k': 1, 2]", 936, 936));
+// Every element of an array is kept, in order, with or without commas
+// between; the first of two elements without a comma was once taken for a
+// key and dropped, with success reported. A colon has no place in an array.
+TEST(JsonRead, ArrayElementsWithoutCommasAreAllKept) {
+    const ParseCase cases[] = {
+        {"[1 2 3]", true, "[1,2,3]"},
+        {"[1 true]", true, "[1,true]"},
+        {"[3[4]]", true, "[3,[4]]"},
+        {"['a' 'b'{c:1}]", true, "[\"a\",\"b\",{\"c\": 1}]"},
+        {"[x {} [] null]", true, "[x,{},[],null]"},
+        {"{'k': [1 2], 'm': 3}", true, "{\"k\": [1,2],\"m\": 3}"},
+        {"[1,2 3 ,4]", true, "[1,2,3,4]"},
+        {"['k': 1, 2]", false, ""},
+        {"[1 :2]", false, ""},
+        {"[:1]", false, ""},
+        {"[[1]:2]", false, ""},
+    };
+    for (const auto& c : cases) ExpectRead(c);
+}
+
+// A \u escape of a character GBK has not is the default character, and a
+// surrogate pair is one character.
+TEST(JsonRead, UnitEscapesWithoutAGbkCodeKeepTheirPlace) {
+    Handle root(JsonParseText("['\\u00E9\\u00E5x', 'a\\uD83D\\uDE00b', '\\u0E01']", 936, 936));
     ASSERT_NE(root.get(), nullptr);
-    EXPECT_EQ(Compact(root), "[1,2]");
-    Handle keyed(JsonVariantGetByName(root, "k", FALSE));
-    EXPECT_EQ(JsonVariantGetInt(keyed), 1);
+    EXPECT_EQ(Compact(root), "[\"\xA8\xA6?x\",\"a?b\",\"?\"]");
+    // The same characters written straight in UTF-8 behind a mark.
+    const std::string utf8 = "\xEF\xBB\xBF{\"n\":\"Barth\xC3\xA9lemy\",\"s\":\"\xC2\xB7\"}";
+    CJson document;
+    ASSERT_TRUE(document.LoadFromBuffer(utf8.data(), static_cast<int>(utf8.size()), 936, 936));
+    EXPECT_EQ(Compact(document.m_hRoot), "{\"n\": \"Barth\xA8\xA6lemy\",\"s\": \"\xA1\xA4\"}");
 }
 
 TEST(JsonRead, MembersOfOneKeyShareItsTextUntilOneIsRenamed) {

@@ -183,7 +183,7 @@ TEST_F(XmlIncludes, IncludesStayInsideTheHomeFolder) {
     EXPECT_FALSE(xml.LoadWithIncludes(Home("cfg/main.xml").c_str(), szError, sizeof szError,
                                       nullptr, 936));
     EXPECT_NE(std::string(szError).find("outside/x.xml load failed"), std::string::npos) << szError;
-    EXPECT_EQ(Doc(xml), "Main:2[Include:1{File=../../outside/x.xml}]");
+    EXPECT_EQ(Doc(xml), "Main:2") << "nothing of the file stays";
 
     // Within the home folder the application set, a sibling folder is fine
     // and anything above it is not.
@@ -201,6 +201,38 @@ TEST_F(XmlIncludes, IncludesStayInsideTheHomeFolder) {
     EXPECT_FALSE(xml.LoadWithIncludes(Home("cfg/main3.xml").c_str(), nullptr, 936))
         << "a folder whose name starts like the home folder's is outside it";
     EXPECT_FALSE(CXML::SetHomeFolder(std::string(300, 'h').c_str()));
+}
+
+// All or nothing: an include that fails leaves the node as it was, the
+// includes before it undone; a load with a failing include keeps nothing.
+TEST_F(XmlIncludes, AFailedIncludeChangesNothing) {
+    Write("home/cfg/parts/p.xml", "<P x='1'><P1/></P>");
+    Write("home/cfg/parts/bad.xml", "<Bad><unclosed></Bad>");
+    const std::string text =
+        "<Main a='1'><A/><Include File='parts/p.xml'/><B t='2'>text</B><Include File='parts/bad.xml'/>"
+        "<!--c--></Main>";
+    CXMLPro xml(nullptr);
+    ASSERT_TRUE(Load(xml, text));
+    const std::string saved = xmltest::Save(xml, 936, 936);  // adds the declaration
+    const std::string before = Doc(xml);
+    char szError[300] = "";
+    EXPECT_FALSE(xml.ProcessIncludes(xml.GetRootElement(), Home("cfg/").c_str(), szError, sizeof szError,
+                                     nullptr, 936));
+    EXPECT_EQ(std::string(szError), Home("cfg/parts/bad.xml") + " load failed");
+    EXPECT_EQ(Doc(xml), before);
+    EXPECT_EQ(xmltest::Save(xml, 936, 936), saved);
+    // A node below the root, itself an Include whose file fails inside.
+    Write("home/cfg/parts/outer.xml", "<O><Include File='parts/bad.xml'/><O1/></O>");
+    ASSERT_TRUE(Load(xml, "<Main><Include File='parts/outer.xml'/><Y/></Main>"));
+    const std::string before2 = Doc(xml);
+    HXMLNODE hInclude = xml.GetFirstChild(xml.GetRootElement());
+    EXPECT_FALSE(xml.ProcessIncludes(hInclude, Home("cfg/").c_str(), nullptr, 936));
+    EXPECT_EQ(Doc(xml), before2);
+    EXPECT_EQ(xml.GetFirstChild(xml.GetRootElement()), hInclude) << "the node itself stays";
+
+    Write("home/cfg/load.xml", text);
+    EXPECT_FALSE(xml.LoadWithIncludes(Home("cfg/load.xml").c_str(), nullptr, 936));
+    EXPECT_EQ(Doc(xml), "Main:2");
 }
 
 TEST_F(XmlIncludes, MissingFiles) {

@@ -203,18 +203,30 @@ TEST(XmlRead, LongTextsNamesAndValuesAreReadWhole) {
     EXPECT_EQ(std::string(xml.GetAttribute(hRoot, name.c_str())), value + "&");
 }
 
-TEST(XmlRead, SeveralTopLevelElementsLeaveTheLastOneWithSoundAttributeLinks) {
-    CXML xml(nullptr, 936);
-    ASSERT_TRUE(Load(xml,
-                     "<?xml version=\"1.0\"?><first a='1' b='2'><c k='v'/><d/></first>"
-                     "<!--between--><second z='3' y='4'><e/></second>"));
-    EXPECT_EQ(Doc(xml), "xml:0{version=1.0} second:2{z=3,y=4}[e:1] between:5");
-    HXMLNODE hRoot = xml.GetRootElement();
-    int nCount = 0;
-    for (HXMLATTRIB a = xml.GetFirstAttr(hRoot); a; a = xml.GetNextAttr(a)) ++nCount;
-    EXPECT_EQ(nCount, 2);
-    EXPECT_EQ(xml.GetAttribute(hRoot, "a"), nullptr);
-    EXPECT_STREQ(xml.GetRootName(), "second");
+// A text has one top-level element: a second one fails the load at its
+// start tag, and nothing of the text stays.
+TEST(XmlRead, ASecondTopLevelElementFailsAtItsStart) {
+    struct Row {
+        std::string text;
+        int offset;  // of the second start tag; -1: the text loads
+    } rows[] = {
+        {"<a/><b x='1'/>", 4},
+        {"<?xml version=\"1.0\"?><first a='1'><c/></first><!--between--><second z='3'/>", 60},
+        {"<a></a>\r\n  <a></a>", 11},
+        {"<a/><?pi x='1'?><!--c--><![CDATA[d]]>", -1},
+        {"<?xml version=\"1.0\"?><!--c--><a/><!--e-->", -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        CXML xml("Fresh", 936);
+        ASSERT_TRUE(Load(xml, "<old k='v'><kept/></old>"));
+        ASSERT_EQ(Load(xml, row.text), row.offset < 0);
+        EXPECT_EQ(xml.GetErrorOffset(), row.offset);
+        if (row.offset < 0) continue;
+        EXPECT_EQ(xml.GetFirstChild(xml.GetRootElement()), nullptr);
+        EXPECT_EQ(xml.GetFirstAttr(xml.GetRootElement()), nullptr);
+        EXPECT_EQ(xml.GetNextSibling(xml.GetRootElement()), nullptr) << "nothing else at the top";
+    }
 }
 
 TEST(XmlRead, ParsingMakesTheRootElementAndItsNameTheDocuments) {

@@ -336,4 +336,29 @@ TEST(XmlWrite, SaveReplacesThroughALinkAndKeepsPermissions) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// Latin-1 letters and signs in names, attributes and text: a UTF-8 text
+// read into GBK and saved in UTF-8 and in GBK reads back to the same tree.
+// Each of those letters was once one byte that swallowed the quote or "<"
+// after it.
+TEST(XmlWrite, LatinOneNamesSurviveUtf8AndGbk) {
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                             "<Places><Place name=\"Saint Barth\xC3\xA9lemy\" sign=\"\xC2\xB7\"/>"
+                             "<Z\xC3\xBCrich>2\xC3\x97" "3\xC3\xB7" "4</Z\xC3\xBCrich></Places>";
+    CXMLPro xml(nullptr);
+    ASSERT_TRUE(Load(xml, utf8));
+    const std::string tree = Doc(xml);
+    EXPECT_EQ(tree,
+              "xml:0{version=1.0,encoding=UTF-8} Places:2[Place:1{name=Saint Barth\xA8\xA6lemy,sign=\xA1\xA4} "
+              "Z\xA8\xB9rich:2[2\xA1\xC1" "3\xA1\xC2" "4:3]]");
+    for (UINT nFile : {65001u, 936u}) {
+        SCOPED_TRACE(nFile);
+        const std::string saved = Save(xml, 936, nFile);
+        CXMLPro again(nullptr);
+        ASSERT_TRUE(Load(again, saved));
+        EXPECT_EQ(Doc(again), Doc(xml));
+        EXPECT_EQ(Save(again, 936, nFile), saved);
+    }
+    EXPECT_NE(Save(xml, 936, 65001).find("Barth\xC3\xA9lemy"), std::string::npos);
+}
+
 }  // namespace

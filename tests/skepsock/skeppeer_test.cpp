@@ -252,6 +252,35 @@ TEST_F(SkepPeerTest, SilentServerTimesTheTransactionOut) {
     EXPECT_EQ(seen.errCode, SOCKERR_WAIT_TIMEOUT);
     EXPECT_EQ(peer->GetPendingCount(), 0);
     EXPECT_EQ(peer->GetState(), SKEP_PEER_CONNECTED) << "a time-out does not close";
+    EXPECT_FALSE(job->WaitFor(3, 300)) << "the transaction completed a second time";
+    Close(peer);
+    job->DelRef();
+}
+
+TEST_F(SkepPeerTest, AnAnswerAfterTheTimeOutIsDroppedAndCompletesNothing) {
+    LoopbackServer server([](int fd) {
+        Frame frame;
+        if (!ReadFrame(fd, frame)) return;
+        // Time-outs are checked once a second: well after the first check.
+        kivtest::SleepMs(1500);
+        if (!WriteAll(fd, MakeFrame(frame.id, static_cast<std::uint16_t>(frame.func + 1), "late"))) return;
+        ReverseServer(fd);
+    });
+    auto* job = new RecordingJob(&model_);
+    RecordingPeer* peer = Connected(job, server.Port());
+    CSkepTransaction* trans = Talk(peer, 1, "slow");
+    trans->m_dwTimeoutMs = 100;
+    ASSERT_TRUE(peer->SendTransaction(trans, job));
+    ASSERT_TRUE(job->WaitFor(2, 3000));
+    EXPECT_EQ(job->Snapshot()[1].errCode, SOCKERR_WAIT_TIMEOUT);
+    // The answer comes after the time-out.
+    EXPECT_FALSE(job->WaitFor(3, 2000)) << "the late answer completed the transaction again";
+    ASSERT_TRUE(peer->SendTransaction(Talk(peer, 3000, "abc"), job));
+    ASSERT_TRUE(job->WaitFor(3));
+    auto answer = job->Snapshot()[2];
+    EXPECT_FALSE(answer.failed);
+    EXPECT_EQ(answer.body, "cba") << "not the late answer";
+    EXPECT_EQ(peer->GetState(), SKEP_PEER_CONNECTED);
     Close(peer);
     job->DelRef();
 }

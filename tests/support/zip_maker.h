@@ -57,4 +57,19 @@ inline bool MakeZipWithModes(const std::string& path, const std::vector<ZipModeE
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
+// Writes an archive of one stored entry whose headers state `size` bytes
+// (and the CRC-32 of `bytes`) whatever `bytes` holds: a damaged package.
+inline bool MakeZipStatingSize(const std::string& path, const std::string& name, const std::string& bytes,
+                               unsigned long size) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) return false;
+    zip_fileinfo info{};
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    bool ok = zipOpenNewFileInZip2(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1) == ZIP_OK;
+    ok = ok && zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
+    ok = ok && zipCloseFileInZipRaw(zip, size, crc) == ZIP_OK;
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
 }  // namespace kivtest

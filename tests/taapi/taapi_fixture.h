@@ -90,6 +90,12 @@ public:
         if (engine_) queue_ = engine_->QueryJobQueue(nullptr);
     }
     ~EngineFixture() {
+        // A job NextOf passed over and nobody took afterwards finished
+        // unexpected: a test must take every job it lets come first.
+        for (IJob* job : held_) {
+            ADD_FAILURE() << "a finished " << ClassOf(job) << " job was never taken";
+            job->Release();
+        }
         for (IClient* client : clients_) client->Release();
         if (engine_) {
             engine_->ShutdownEx(5);
@@ -115,20 +121,32 @@ public:
               IJobQueue* queue = nullptr) {
         return engine_->CreateJob(client, cls, type, 0, data, queue);
     }
-    // The next finished job of the default queue, or null after waitMs.
+    // The next finished job of the default queue (one NextOf passed over
+    // first), or null after waitMs.
     IJob* Next(int waitMs = 5000) {
+        if (!held_.empty()) {
+            IJob* job = held_.front();
+            held_.erase(held_.begin());
+            return job;
+        }
         return queue_->GetQueuedCompletionJob(static_cast<DWORD>(waitMs), nullptr);
     }
-    // Waits for the next finished job of the class; jobs of other classes
-    // that come first are released and counted in *skipped.
-    IJob* NextOf(const std::string& cls, int waitMs = 5000, int* skipped = nullptr) {
+    // Waits for the next finished job of the class. Jobs of other classes
+    // that come first are kept, in order, for later calls: none is lost
+    // unseen.
+    IJob* NextOf(const std::string& cls, int waitMs = 5000) {
+        for (auto it = held_.begin(); it != held_.end(); ++it) {
+            if (ClassOf(*it) != cls) continue;
+            IJob* job = *it;
+            held_.erase(it);
+            return job;
+        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         while (std::chrono::steady_clock::now() < deadline) {
-            IJob* job = Next(20);
+            IJob* job = queue_->GetQueuedCompletionJob(20, nullptr);
             if (!job) continue;
             if (ClassOf(job) == cls) return job;
-            if (skipped) ++*skipped;
-            job->Release();
+            held_.push_back(job);
         }
         return nullptr;
     }
@@ -149,6 +167,7 @@ private:
     IJobQueue* queue_ = nullptr;
     bool started_ = false;
     std::vector<IClient*> clients_;
+    std::vector<IJob*> held_;  // finished jobs NextOf passed over, in order
 };
 
 }  // namespace tatest

@@ -31,6 +31,21 @@ IJob* RunEcho(EngineFixture& f, IClient* client, const std::string& body, int ti
     return f.NextOf("TestEcho");
 }
 
+// A client of the cluster with its link open; null (the failure reported)
+// when the open fails.
+IClient* OpenedClient(EngineFixture& f, int cluster = 100) {
+    IClient* client = f.Client(cluster);
+    IJob* open = f.Open(client);
+    if (!open) {
+        ADD_FAILURE() << "the open did not finish";
+        return nullptr;
+    }
+    const int errType = IntOf(open, "ErrType");
+    EXPECT_EQ(errType, 0) << TextOf(open, "ErrInfo");
+    open->Release();
+    return errType == 0 ? client : nullptr;
+}
+
 std::string BodyOf(IJob* job) {
     const char* data = nullptr;
     int length = 0;
@@ -168,6 +183,50 @@ TEST_F(TAEngineLink, OpenFailures) {
         client->Get("HostID", &host);
         EXPECT_EQ(host, 0);
     }
+}
+
+// A host that accepts the link and closes it before answering the open,
+// and one that accepts and never answers it: each open fails once, with its
+// code, and nothing finishes for it a second time.
+TEST_F(TAEngineLink, AHostThatDropsOrIgnoresTheOpenFailsItOnce) {
+    CTALoopbackServer dropping;
+    CTALoopbackServer silent;
+    ASSERT_TRUE(dropping.Start());
+    ASSERT_TRUE(silent.Start());
+    dropping.SetCloseAtAccept(TRUE);
+    silent.SetSilentBeforeOpen(TRUE);
+    EngineFixture f(EngineXml("ConnectTimeOut=\"500\"", ClusterXml(100, {Host(1, dropping.GetPort())}) +
+                                                         ClusterXml(200, {Host(1, silent.GetPort())})));
+    struct Row {
+        const char* note;
+        int cluster;
+        int errCode;
+        const char* infoPart;
+    };
+    const Row rows[] = {
+        // The link may end before or after the open goes out: the reason
+        // after the prefix says which.
+        {"closed at accept", 100, TAERR_CONNECT_FAILED, "连接服务器失败: "},
+        {"silent before the open", 200, TAERR_CONNECT_FAILED, "连接服务器超时"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.note);
+        IClient* client = f.Client(row.cluster);
+        IJob* open = f.Open(client);
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(IntOf(open, "ErrType"), TAERR_TYPE_LOCAL);
+        EXPECT_EQ(IntOf(open, "ErrCode"), row.errCode);
+        EXPECT_NE(TextOf(open, "ErrInfo").find(Gbk(row.infoPart)), std::string::npos) << TextOf(open, "ErrInfo");
+        open->Release();
+        IJob* again = f.Next(500);
+        EXPECT_EQ(again, nullptr) << "something finished twice: " << (again ? ClassOf(again) : "");
+        if (again) again->Release();
+        int host = -1;
+        client->Get("HostID", &host);
+        EXPECT_EQ(host, 0);
+    }
+    EXPECT_GE(silent.GetRequestCount(TA_FUNC_OPEN), 1) << "the open was sent and read";
+    EXPECT_EQ(silent.GetOpenCount(), 0);
 }
 
 TEST_F(TAEngineLink, OpenExTellsTheServerTimeAndPresentsTheIdentity) {
@@ -330,20 +389,29 @@ TEST_F(TAEngineLink, HeartbeatsKeepAnIdleLink) {
     done->Release();
 }
 
+// Requests keep heartbeats off unless they are marked NoTouch. A loaded
+// machine may stall the test between two requests: a heartbeat is then
+// right, so each gap between requests as long as the interval allows one.
 TEST_F(TAEngineLink, RequestsMarkedNoTouchDoNotPutHeartbeatsOff) {
+    constexpr int kIntervalMs = 300;
     for (int noTouch : {0, 1}) {
         SCOPED_TRACE(noTouch);
         CTALoopbackServer server;
         ASSERT_TRUE(server.Start());
-        EngineFixture f(EngineXml("HeartbeatInterval=\"60\" DeadTime=\"2000\"",
+        EngineFixture f(EngineXml("HeartbeatInterval=\"" + std::to_string(kIntervalMs) + "\" DeadTime=\"5000\"",
                                   ClusterXml(100, {Host(1, server.GetPort())})));
         IClient* client = f.Client(100);
         IJob* open = f.Open(client);
         ASSERT_NE(open, nullptr);
         ASSERT_EQ(IntOf(open, "ErrType"), 0);
         open->Release();
+        const int before = server.GetHeartbeatCount();
         const auto start = Clock::now();
-        while (MsSince(start) < 400) {
+        auto last = start;
+        int longGaps = 0;
+        while (MsSince(start) < 5 * kIntervalMs) {
+            if (MsSince(last) >= kIntervalMs / 2) ++longGaps;
+            last = Clock::now();
             IJob* job = f.Job(client, "TestEcho");
             job->Set("Body", "q", 1);
             job->Set("NoTouch", noTouch);
@@ -352,12 +420,13 @@ TEST_F(TAEngineLink, RequestsMarkedNoTouchDoNotPutHeartbeatsOff) {
             IJob* done = f.NextOf("TestEcho");
             ASSERT_NE(done, nullptr);
             done->Release();
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        const int heartbeats = server.GetHeartbeatCount() - before;
         if (noTouch) {
-            EXPECT_GE(server.GetHeartbeatCount(), 3);
+            EXPECT_GE(heartbeats, 2);
         } else {
-            EXPECT_EQ(server.GetHeartbeatCount(), 0);
+            EXPECT_LE(heartbeats, longGaps) << "heartbeats while requests went out";
         }
     }
 }
@@ -404,11 +473,8 @@ TEST_F(TAEngineLink, ADroppedLinkReportsClosedAndReopens) {
         return reply;
     });
     EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, server.GetPort())})));
-    IClient* client = f.Client(100);
-    IJob* open = f.Open(client);
-    ASSERT_NE(open, nullptr);
-    ASSERT_EQ(IntOf(open, "ErrType"), 0);
-    open->Release();
+    IClient* client = OpenedClient(f);
+    ASSERT_NE(client, nullptr);
     for (int i = 0; i < 3; ++i) {
         IJob* job = f.Job(client, "TestEcho");
         job->Set("Body", "x", 1);
@@ -434,6 +500,9 @@ TEST_F(TAEngineLink, ADroppedLinkReportsClosedAndReopens) {
     }
     EXPECT_EQ(failed, 3);
     EXPECT_EQ(closedCount, 1);
+    IJob* twice = f.Next(300);
+    EXPECT_EQ(twice, nullptr) << "a second completion: " << (twice ? ClassOf(twice) : "");
+    if (twice) twice->Release();
     IJob* touch = f.Job(client, "CTAJob_InetTouch");
     ASSERT_TRUE(touch->Execute());
     touch->Release();
@@ -441,11 +510,43 @@ TEST_F(TAEngineLink, ADroppedLinkReportsClosedAndReopens) {
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(IntOf(refused, "ErrCode"), TAERR_NOT_CONNECTED);
     refused->Release();
-    open = f.Open(client);
+    IJob* open = f.Open(client);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(IntOf(open, "ErrType"), 0) << TextOf(open, "ErrInfo");
     open->Release();
     EXPECT_EQ(server.GetOpenCount(), 2);
+}
+
+// An answer that comes after its job timed out finds no job: it completes
+// nothing a second time, and the link goes on serving.
+TEST_F(TAEngineLink, AnAnswerAfterTheTimeOutIsDropped) {
+    CTALoopbackServer server;
+    ASSERT_TRUE(server.Start());
+    server.SetHandler(kEchoFunc, [](const CTAFrame& request) {
+        CTALoopbackReply reply;
+        reply.m_body = request.m_body;
+        const std::string body(request.m_body.begin(), request.m_body.end());
+        if (body == "late") reply.m_nDelayMs = 400;
+        return reply;
+    });
+    EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, server.GetPort())})));
+    IClient* client = OpenedClient(f);
+    ASSERT_NE(client, nullptr);
+    IJob* late = RunEcho(f, client, "late", 100);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(IntOf(late, "ErrCode"), TAERR_TIMEOUT);
+    EXPECT_EQ(BodyOf(late), "") << "a failed job holds no answer and no request";
+    late->Release();
+    // The answer arrives now.
+    IJob* twice = f.Next(700);
+    EXPECT_EQ(twice, nullptr) << "a second completion: " << (twice ? ClassOf(twice) : "");
+    if (twice) twice->Release();
+    IJob* next = RunEcho(f, client, "next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(IntOf(next, "ErrType"), 0) << TextOf(next, "ErrInfo");
+    EXPECT_EQ(BodyOf(next), "next") << "not the late answer";
+    next->Release();
+    EXPECT_EQ(server.GetRequestCount(kEchoFunc), 2);
 }
 
 TEST_F(TAEngineLink, ServerErrorsAndBrokenAnswers) {
@@ -481,6 +582,7 @@ TEST_F(TAEngineLink, ServerErrorsAndBrokenAnswers) {
     EXPECT_EQ(IntOf(error, "ErrType"), TAERR_TYPE_SERVER);
     EXPECT_EQ(IntOf(error, "ErrCode"), -123);
     EXPECT_EQ(TextOf(error, "ErrInfo"), "无此功能");
+    EXPECT_EQ(BodyOf(error), "") << "a failed job holds no answer and no request";
     error->Release();
 
     IJob* job = f.Job(client, "TestEcho");

@@ -87,6 +87,7 @@ struct Outcome {
     Reply reply;
     int timeoutMs;
     std::function<void(IJob* done, const std::string& cls)> check;
+    bool dropsTheLink = false;
 };
 
 std::vector<Outcome> Outcomes() {
@@ -119,12 +120,14 @@ std::vector<Outcome> Outcomes() {
              EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_SERVER);
              EXPECT_EQ(IntOf(done, "ErrCode"), 3021);
              EXPECT_EQ(TextOf(done, "ErrInfo"), Gbk("权限不足"));
+             EXPECT_EQ(BytesOf(done, "Body"), "") << "a failed job holds no answer";
          }},
         {"silence", [](const std::string&) { return Of(CTALoopbackReply::kNone); }, 300,
          [](IJob* done, const std::string&) {
              EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_LOCAL);
              EXPECT_EQ(IntOf(done, "ErrCode"), TAERR_TIMEOUT);
              EXPECT_EQ(IntOf(done, "JobEvent"), TAJOB_EVENT_TIMEDOUT);
+             EXPECT_EQ(BytesOf(done, "Body"), "") << "nor its request";
          }},
         {"a link dropped after 100 bytes of a 5,000-byte answer",
          [](const std::string&) {
@@ -136,8 +139,9 @@ std::vector<Outcome> Outcomes() {
          [](IJob* done, const std::string&) {
              EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_LOCAL);
              EXPECT_EQ(IntOf(done, "ErrCode"), TAERR_NOT_CONNECTED);
-             EXPECT_TRUE(BytesOf(done, "Body") == kRequest) << "a cut answer reached the caller";
-         }},
+             EXPECT_EQ(BytesOf(done, "Body"), "") << "neither its request nor the cut answer";
+         },
+         true},
     };
 }
 
@@ -159,6 +163,11 @@ TEST(TAJobCall, EachKindFinishesOnceForEachWayTheServerAnswers) {
             IJob* again = s.f().NextOf(kind.cls, 200);
             EXPECT_EQ(again, nullptr);
             if (again) again->Release();
+            if (outcome.dropsTheLink) {
+                IJob* closed = s.f().NextOf("CTAJob_Closed");
+                ASSERT_NE(closed, nullptr) << "the dropped link is reported";
+                closed->Release();
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -133,7 +134,11 @@ TEST(ClibUtf16ToGbk, Rules) {
         const char* note;
     } cases[] = {
         {{0xFF0C}, "\xA3\xAC", "full-width comma"},
-        {{0x00E9}, "\xE9", "below 0x100: the low byte"},
+        {{0x00E9}, "\xA8\xA6", "Latin-1 letter: its GBK code"},
+        {{0x00B7, 0x00D7}, "\xA1\xA4\xA1\xC1", "middle dot and times sign"},
+        {{0x00E5, 'a'}, "?a", "Latin-1 letter GBK has not: the default character"},
+        {{0x0080, 0x00FF}, "??", "ends of the Latin-1 range"},
+        {{0x007F}, "\x7F", "ASCII: itself"},
         {{0x554A, 'x'}, "\xB0\xA1x", "pair and ASCII"},
         {{0xE000}, "\xAA\xA1", "private use back to the user-defined area"},
         {{0x0E01, 'a'}, "a", "no GBK code: dropped"},
@@ -276,7 +281,8 @@ TEST(ClibUtf8ToGbk, Rules) {
         const char* note;
     } cases[] = {
         {"\xE4\xB8\xAD\xE6\x96\x87", "\xD6\xD0\xCE\xC4", "two characters"},
-        {"\xC3\xA9", "\xE9", "below 0x100: one byte"},
+        {"\xC3\xA9", "\xA8\xA6", "Latin-1 letter: its GBK code"},
+        {"\xC3\xA5", "?", "Latin-1 letter GBK has not: the default character"},
         {"a\xE0\xB8\x81"
          "b",
          "ab", "no GBK code: dropped"},
@@ -302,7 +308,7 @@ TEST(ClibUtf8ToGbk, InPlace) {
     std::string text = "URL \xE4\xB8\xAD\xE6\x96\x87 and more ASCII text after it, \xC3\xA9";
     int n = clibUtf8ToGbk(text.data(), static_cast<int>(text.size()), text.data(),
                           static_cast<int>(text.size()));
-    EXPECT_EQ(text.substr(0, n), "URL \xD6\xD0\xCE\xC4 and more ASCII text after it, \xE9");
+    EXPECT_EQ(text.substr(0, n), "URL \xD6\xD0\xCE\xC4 and more ASCII text after it, \xA8\xA6");
 }
 
 // ---- Windows-style dispatch ---------------------------------------------
@@ -446,6 +452,82 @@ TEST(ClibConvertCodePage, BetweenAnyTwoKnownCodePages) {
     char text[16] = "\xD6\xD0\xCE\xC4";
     EXPECT_EQ(clibConvertCodePageStr(text, 936, text, sizeof text, 65001), 6);
     EXPECT_STREQ(text, "\xE4\xB8\xAD\xE6\x96\x87");
+}
+
+// ---- Latin-1 letters and signs in GBK -------------------------------------
+
+// A text with the Latin-1 letters and signs GBK holds, and one it has not,
+// through every routine that writes code page 936. Each of those letters
+// was once written as its low byte, which swallowed the byte after it when
+// read back.
+TEST(LatinOneToGbk, EveryEntryPointWritesTheGbkCodes) {
+    const std::string utf8 = "Barth\xC3\xA9lemy \xC2\xB7 2\xC3\x97" "3\xC3\xB7" "4 \xC3\xBC\xC2\xA4 \xC3\xA5\"";
+    const std::string gbk = "Barth\xA8\xA6lemy \xA1\xA4 2\xA1\xC1" "3\xA1\xC2" "4 \xA8\xB9\xA1\xE8 ?\"";
+    const Units utf16 = {'B', 'a', 'r', 't', 'h', 0xE9, 'l', 'e', 'm', 'y', ' ', 0xB7, ' ', '2', 0xD7,
+                         '3', 0xF7, '4', ' ', 0xFC, 0xA4, ' ', 0xE5, '"'};
+    // JSON escapes of the same characters.
+    std::string escaped;
+    for (WCHAR unit : utf16) {
+        char piece[8];
+        std::snprintf(piece, sizeof piece, unit < 0x80 ? "%c" : "\\u%04X", unit);
+        escaped += piece;
+    }
+    struct Route {
+        const char* name;
+        std::string (*convert)(const std::string& utf8, const Units& utf16, const std::string& escaped);
+    };
+    const Route routes[] = {
+        {"clibUtf16ToGbk", [](const std::string&, const Units& u, const std::string&) {
+             return utf16ToGbk(u);
+         }},
+        {"clibUtf8ToGbk", [](const std::string& t, const Units&, const std::string&) { return utf8ToGbk(t); }},
+        {"WideCharToMultiByte", [](const std::string&, const Units& u, const std::string&) {
+             char out[64];
+             int k = WideCharToMultiByte(936, 0, u.data(), static_cast<int>(u.size()), out, sizeof out);
+             return std::string(out, k);
+         }},
+        {"clibUtf8ToCodePage", [](const std::string& t, const Units&, const std::string&) {
+             char out[64];
+             int k = clibUtf8ToCodePage(t.data(), static_cast<int>(t.size()), 936, out, sizeof out);
+             return std::string(out, k);
+         }},
+        {"clibUtf8ToCodePageStr", [](const std::string& t, const Units&, const std::string&) {
+             char out[64];
+             int k = clibUtf8ToCodePageStr(t.c_str(), 936, out, sizeof out);
+             return std::string(out, k);
+         }},
+        {"clibConvertCodePage", [](const std::string& t, const Units&, const std::string&) {
+             char out[64];
+             int k = clibConvertCodePage(t.data(), static_cast<int>(t.size()), 65001, out, sizeof out, 936);
+             return std::string(out, k);
+         }},
+        {"clibConvertCodePageStr", [](const std::string& t, const Units&, const std::string&) {
+             char out[64];
+             int k = clibConvertCodePageStr(t.c_str(), 65001, out, sizeof out, 936);
+             return std::string(out, k);
+         }},
+        {"clibJsonUnescape", [](const std::string&, const Units&, const std::string& e) {
+             char out[64];
+             return std::string(clibJsonUnescape(e.c_str(), out, sizeof out));
+         }},
+        {"clibJsonUnescapeInPlace", [](const std::string&, const Units&, const std::string& e) {
+             std::string text = e;
+             clibJsonUnescapeInPlace(text.data());
+             return std::string(text.c_str());
+         }},
+    };
+    for (const Route& route : routes) {
+        EXPECT_EQ(route.convert(utf8, utf16, escaped), gbk) << route.name;
+    }
+    // Back to UTF-8 and UTF-16: equal but for the letter GBK has not.
+    std::string back = utf8;
+    back.replace(back.find("\xC3\xA5"), 2, "?");
+    char out[64];
+    EXPECT_EQ(std::string(out, clibCodePageToUtf8(gbk.data(), static_cast<int>(gbk.size()), 936, out,
+                                                   sizeof out)),
+              back);
+    Units units = gbkToUtf16(gbk);
+    EXPECT_EQ(units.size(), utf16.size()) << "each code read back as one character";
 }
 
 // ---- Simplified and traditional Chinese ---------------------------------

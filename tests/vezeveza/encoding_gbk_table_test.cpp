@@ -20,6 +20,7 @@ namespace {
 
 using Units = std::vector<WCHAR>;
 
+constexpr unsigned kFirstEncodedUnit = 0x80;  // ASCII is written as itself
 constexpr unsigned kFirstUserDefinedUnit = 0xE000;
 constexpr unsigned kLastUserDefinedUnit = 0xE864;
 
@@ -220,7 +221,7 @@ TEST(GbkTable, EncodesEveryUnitAsIconvDoes) {
     Iconv decode("UTF-16LE", "GBK");
     ASSERT_TRUE(fromUtf16.ok() && fromUtf8.ok() && toUtf8.ok() && decode.ok());
     int compared = 0;
-    for (unsigned unit = 0x100; unit <= 0xFFFF; ++unit) {
+    for (unsigned unit = kFirstEncodedUnit; unit <= 0xFFFF; ++unit) {
         if (isSurrogate(unit)) continue;
         const Units units = {static_cast<WCHAR>(unit)};
         std::string ours = ourUtf16ToGbk(units);
@@ -230,6 +231,9 @@ TEST(GbkTable, EncodesEveryUnitAsIconvDoes) {
             EXPECT_EQ(hex(ours), hex(*expected)) << std::hex << unit;
             std::string utf8 = toUtf8.convert(utf16le(units)).value();
             EXPECT_EQ(hex(ourUtf8ToGbk(utf8)), hex(*expected)) << std::hex << unit;
+        } else if (unit < 0x100) {
+            // A lone byte from 0x81 up would lead a pair when read back.
+            EXPECT_EQ(ours, "?") << std::hex << unit;
         } else if (!ours.empty()) {
             // Only the private-use units have codes iconv does not know:
             // those of the user-defined areas.
@@ -247,22 +251,34 @@ TEST(GbkTable, MatchesWindows936OfIcuBothWays) {
     for (const std::string& gbk : allPairs())
         ASSERT_EQ(ourGbkToUtf16(gbk), icu.decode(gbk)) << hex(gbk);
     int withCode = 0;
-    for (unsigned unit = 0x100; unit <= 0xFFFF; ++unit) {
+    for (unsigned unit = kFirstEncodedUnit; unit <= 0xFFFF; ++unit) {
         if (isSurrogate(unit)) continue;
         std::string expected = icu.encode(static_cast<WCHAR>(unit));
         // ICU writes single bytes for a few units (the euro sign as 0x80) and
-        // a substitute for the rest; the table holds two-byte codes only.
-        if (expected.size() != 2) expected.clear();
-        withCode += !expected.empty();
+        // a substitute for the rest; the table holds two-byte codes only,
+        // and a Latin-1 unit without one is the default character.
+        if (expected.size() != 2) expected = unit < 0x100 ? "?" : "";
+        withCode += expected.size() == 2;
         ASSERT_EQ(hex(ourUtf16ToGbk({static_cast<WCHAR>(unit)})), hex(expected))
             << std::hex << unit;
     }
-    // Every pair but the 20 that decode below 0x100 has its unit encoded back.
-    EXPECT_EQ(withCode, 126 * 190 - 20);
+    // Every pair has its unit encoded back, the 20 Latin-1 signs and
+    // letters (é, ·, × ...) among them.
+    EXPECT_EQ(withCode, 126 * 190);
 }
 
-// All pairs iconv maps to units from 0x100 up (the others come back as
-// single bytes) in one text, with ASCII runs of every length up to 17
+// Each pair decoded and encoded again gives the same two bytes, through
+// UTF-16 and through UTF-8 alike.
+TEST(GbkTable, EveryPairComesBackThroughBothWays) {
+    for (const std::string& gbk : allPairs()) {
+        Units units = ourGbkToUtf16(gbk);
+        ASSERT_EQ(units.size(), 1u) << hex(gbk);
+        ASSERT_EQ(hex(ourUtf16ToGbk(units)), hex(gbk)) << std::hex << unsigned{units[0]};
+        ASSERT_EQ(hex(ourUtf8ToGbk(ourGbkToUtf8(gbk))), hex(gbk)) << std::hex << unsigned{units[0]};
+    }
+}
+
+// All pairs iconv maps in one text, with ASCII runs of every length up to 17
 // between them, converted in one call each way: the runs exercise the
 // eight-byte copy of ASCII and its edges.
 TEST(GbkTable, WholeTextConvertsAsIconvDoes) {
@@ -272,7 +288,7 @@ TEST(GbkTable, WholeTextConvertsAsIconvDoes) {
     int run = 0;
     for (const std::string& p : allPairs()) {
         std::optional<std::string> unit = gbkToUtf16.convert(p);
-        if (!unit || fromUtf16le(*unit)[0] < 0x100) continue;
+        if (!unit || fromUtf16le(*unit)[0] < kFirstEncodedUnit) continue;
         gbk += p;
         gbk.append(run, static_cast<char>('a' + run));
         run = (run + 1) % 18;

@@ -381,9 +381,13 @@ TEST(ClibJsonUnescape, Escapes) {
         {"\\u4E2D", "\xD6\xD0"},
         {"\\u4e2d\\u6587", "\xD6\xD0\xCE\xC4"},
         {"\\x", "?"},
-        {"\\u00E9", "\xE9"},
+        {"\\u00E9", "\xA8\xA6"},
+        {"\\u00e5", "?"},  // a character GBK has not: the default character
         {"\\u0041b", "Ab"},
-        {"a\\uD800b", "ab"},  // a unit without a GBK code gives nothing
+        {"a\\uD800b", "a?b"},          // a lone surrogate
+        {"a\\uD83D\\uDE00b", "a?b"},  // a pair is one character
+        {"a\\uD83D\\u0041", "a?A"},   // a high surrogate before no low one
+        {"\\u0E01", "?"},
         {"\\\"\\/\\\\\\b\\f\\n\\r\\t", "\"/\\\b\f\n\r\t"},
         {"a\\u12", "a"},
         {"a\\u123", "a"},
@@ -426,7 +430,8 @@ TEST(ClibJsonUnescapeInPlace, ReplacesUnitEscapesAndKeepsEverythingElse) {
          "\xD6\xD0"
          "A"},
         {"a\\n\\u12", "a\\n\\u12"},
-        {"\\uD800", ""},
+        {"\\uD800", "?"},
+        {"\\uD83D\\uDE00!", "?!"},
         {"", ""},
     };
     for (const Case& c : cases) {

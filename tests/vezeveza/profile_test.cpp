@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,6 +146,77 @@ TEST_F(Profile, ListsThatDoNotFitAreCut) {
     EXPECT_EQ(buffer[1], '#');
     EXPECT_EQ(GetPrivateProfileString("Main", "Name", "", nullptr, 10, file.c_str()), 0u);
     EXPECT_EQ(GetPrivateProfileString("Main", "Name", "", buffer, 0, file.c_str()), 0u);
+}
+
+// Each list reader with every buffer size around its entries' ends, into
+// a buffer exactly that long: a list that does not fit is cut with its two
+// NULs inside the buffer. At size 10 the first entry's NUL is the byte
+// before the last one, which once left the next entry 4 GB of room.
+TEST_F(Profile, ListsAreCutInsideTheBufferAtEveryBoundary) {
+    const std::string lists = dir.file("lists.ini");
+    writeFile(lists, "[abcdefgh]\r\nabcdefgh=1\r\nxyz=2\r\n[xyz]\r\nabcdefgh\r\nxyz\r\n");
+    struct Reader {
+        const char* name;
+        DWORD (*read)(char* buffer, DWORD size, const char* file);
+    };
+    const Reader readers[] = {
+        {"GetPrivateProfileSection",
+         [](char* b, DWORD n, const char* f) { return GetPrivateProfileSection("xyz", b, n, f); }},
+        {"GetPrivateProfileSectionNames",
+         [](char* b, DWORD n, const char* f) { return GetPrivateProfileSectionNames(b, n, f); }},
+        {"GetPrivateProfileString key list",
+         [](char* b, DWORD n, const char* f) { return GetPrivateProfileString("abcdefgh", nullptr, "", b, n, f); }},
+    };
+    struct Row {
+        DWORD size;
+        std::string list;  // the buffer's bytes
+        DWORD result;
+    };
+    const Row rows[] = {
+        {3, bytes("a\0\0"), 1},
+        {9, bytes("abcdefg\0\0"), 7},
+        {10, bytes("abcdefgh\0\0"), 8},
+        {11, bytes("abcdefgh\0\0\0"), 9},
+        {12, bytes("abcdefgh\0x\0\0"), 10},
+        {13, bytes("abcdefgh\0xy\0\0"), 11},
+        {14, bytes("abcdefgh\0xyz\0\0"), 13},
+        {15, bytes("abcdefgh\0xyz\0\0#"), 13},
+    };
+    for (const Reader& reader : readers) {
+        for (const Row& row : rows) {
+            std::unique_ptr<char[]> buffer(new char[row.size]);
+            std::memset(buffer.get(), '#', row.size);
+            EXPECT_EQ(reader.read(buffer.get(), row.size, lists.c_str()), row.result)
+                << reader.name << " size " << row.size;
+            EXPECT_EQ(std::string(buffer.get(), row.size), row.list) << reader.name << " size " << row.size;
+        }
+    }
+    // The connection file of the report: a long line, then one more key.
+    const std::string cfg = dir.file("connect.cfg");
+    writeFile(cfg, "[s]\r\nk=123456\r\nx=1\r\n");
+    std::unique_ptr<char[]> buffer(new char[10]);
+    EXPECT_EQ(GetPrivateProfileSection("s", buffer.get(), 10, cfg.c_str()), 8u);
+    EXPECT_EQ(std::string(buffer.get(), 10), bytes("k=123456\0\0"));
+}
+
+// A comment is never a key, even with '=' inside, and is written back as it
+// was read.
+TEST_F(Profile, CommentLinesAreNoKeysAndStayAsWritten) {
+    const std::string commented = dir.file("commented.ini");
+    const std::string text = "[s]\r\n; host = a.b, port = 80\r\n  ;indented=1  \r\nkey=1\r\n;k=2\r\n";
+    writeFile(commented, text);
+    EXPECT_EQ(getString("s", "; host", "none", commented), "none");
+    EXPECT_EQ(getString("s", ";k", "none", commented), "none");
+    char buffer[64];
+    GetPrivateProfileSection("s", buffer, sizeof buffer, commented.c_str());
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), bytes("key=1\0\0"));
+    GetPrivateProfileString("s", nullptr, "", buffer, sizeof buffer, commented.c_str());
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), bytes("key\0\0"));
+    EXPECT_TRUE(WritePrivateProfileString("s", ";k", "3", commented.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("s", "key", "2", commented.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("s", "; host", nullptr, commented.c_str()));
+    EXPECT_EQ(readFile(commented),
+              "[s]\r\n; host = a.b, port = 80\r\n  ;indented=1  \r\nkey=2\r\n;k=2\r\n;k=3\r\n");
 }
 
 TEST_F(Profile, FixtureReadChangedAndRewrittenByteForByte) {

@@ -31,6 +31,7 @@ constexpr int kLeadFirst = 0x81;
 constexpr int kLeadLast = 0xFE;
 constexpr int kTrailFirst = 0x40;
 constexpr int kRowUnits = 192;  // trail bytes 0x40..0xFF
+constexpr int kFirstEncodedUnit = 0x80;
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "gbk_tablegen: %s\n", why.c_str());
@@ -124,14 +125,16 @@ int main(int argc, char** argv) {
                 ++checkedWithIconv;
             }
             slot = static_cast<unsigned>(unit);
-            if (unit < 256) continue;
+            // ASCII is written as single bytes; the Latin-1 letters and signs
+            // GBK holds (é, ·, × ...) are encoded through the table.
+            if (unit < kFirstEncodedUnit) continue;
             if (!codeOfUnit.emplace(unit, lead << 8 | trail).second)
                 fail("two codes decode to " + hex4(unit));
         }
         rows.push_back(row);
     }
 
-    for (int unit = 256; unit <= 0xFFFF; ++unit) {
+    for (int unit = kFirstEncodedUnit; unit <= 0xFFFF; ++unit) {
         if (unit >= 0xD800 && unit <= 0xDFFF) continue;
         auto it = codeOfUnit.find(unit);
         int expected = it == codeOfUnit.end() ? -1 : it->second;

@@ -306,8 +306,7 @@ void CHQDataMaintainSvr::RecordInitialRequest(kiv::taapi::IJob* pJob, int nFuncI
     }
     pState->Release();
     if (!bRecord) return;
-    std::lock_guard<std::recursive_mutex> lock(m_lockSvr);
-    m_mapInitReq[pJob] = nFuncID;
+    TrackJob(m_mapInitReq, pJob, nFuncID);
 }
 
 // ---- After receiving -------------------------------------------------------------------
@@ -333,21 +332,26 @@ int CHQDataMaintainSvr::OnRecvAfter(ISession* pSession, SessionEvent* pEvent) {
     std::string strSubscription;
     bool bSubscription = false;
     int nFuncID = 0;
+    bool bTracked = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lockSvr);
         auto found = m_mapSubJobs.find(pJob);
         if (found != m_mapSubJobs.end()) {
             strSubscription = found->second;
             bSubscription = true;
+            bTracked = true;
             m_mapSubJobs.erase(found);
         } else {
             auto initial = m_mapInitReq.find(pJob);
             if (initial != m_mapInitReq.end()) {
                 nFuncID = initial->second;
+                bTracked = true;
                 m_mapInitReq.erase(initial);
             }
         }
     }
+    // The reference the table held; the session holds its own meanwhile.
+    if (bTracked) pJob->Release();
     if (bSubscription) {
         if (CMaintainData* pState = FindMaintainData(strSubscription)) {
             pState->OnSubscribeAnswer(nErrType, pBody, nLength);

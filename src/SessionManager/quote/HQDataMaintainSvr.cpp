@@ -137,8 +137,13 @@ CHQDataMaintainSvr::~CHQDataMaintainSvr() {
     if (m_dwTimerID && m_pIAppCore) m_pIAppCore->KillTimer(m_dwTimerID);
     m_dwTimerID = 0;
     std::unordered_map<std::string, CMaintainData*> states;
+    std::vector<kiv::taapi::IJob*> jobs;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lockSvr);
+        for (auto& [pJob, strKey] : m_mapSubJobs) jobs.push_back(pJob);
+        for (auto& [pJob, nFuncID] : m_mapInitReq) jobs.push_back(pJob);
+        m_mapSubJobs.clear();
+        m_mapInitReq.clear();
         m_mapSecurityViews.clear();
         for (auto* pMap : {&m_mapWanted, &m_mapSent}) {
             for (auto& [strKey, hItem] : *pMap) JsonVariantRelease(hItem);
@@ -148,6 +153,7 @@ CHQDataMaintainSvr::~CHQDataMaintainSvr() {
         states.swap(m_mapMaintain);
     }
     for (auto& [strKey, pState] : states) pState->Release();
+    for (kiv::taapi::IJob* pJob : jobs) pJob->Release();
 }
 
 int CHQDataMaintainSvr::LoadTradingTimes() {
@@ -168,9 +174,19 @@ CMaintainData* CHQDataMaintainSvr::FindMaintainData(const std::string& strKey) {
 }
 
 void CHQDataMaintainSvr::RecordJobCode(kiv::taapi::IJob* pJob, const char* pszKey) {
-    std::lock_guard<std::recursive_mutex> lock(m_lockSvr);
-    m_mapSubJobs[pJob] = Safe(pszKey);
+    TrackJob(m_mapSubJobs, pJob, std::string(Safe(pszKey)));
 }
+
+template <class V>
+void CHQDataMaintainSvr::TrackJob(std::unordered_map<kiv::taapi::IJob*, V>& map, kiv::taapi::IJob* pJob,
+                                  V value) {
+    std::lock_guard<std::recursive_mutex> lock(m_lockSvr);
+    auto [it, bNew] = map.insert_or_assign(pJob, std::move(value));
+    if (bNew) pJob->Set("AddRef");
+}
+template void CHQDataMaintainSvr::TrackJob(std::unordered_map<kiv::taapi::IJob*, int>&, kiv::taapi::IJob*, int);
+template void CHQDataMaintainSvr::TrackJob(std::unordered_map<kiv::taapi::IJob*, std::string>&, kiv::taapi::IJob*,
+                                           std::string);
 
 int CHQDataMaintainSvr::GetLX() {
     std::lock_guard<std::recursive_mutex> lock(m_lockSvr);

@@ -231,15 +231,18 @@ void CMaintainData::Subscribe(int nLX, const char* pszCode, int nSetCode, bool b
 
 void CMaintainData::OnSubscribeAnswer(int nErrType, const char* pAnswer, int nLength) {
     FWLOG(XLOG_INFO, "推送行情订阅应答");
-    std::vector<char> text(pAnswer && nLength > 0 ? pAnswer : "",
-                           pAnswer && nLength > 0 ? pAnswer + nLength : "");
-    text.push_back('\0');
-    CIXCommon IXAns(nullptr, nullptr);
-    int nReturnNo = IXAns.CreateStructToNodeRead("FastHQ.Subscribe", text.data(),
-                                                 static_cast<DWORD>(text.size() - 1))
-                        ? IXAns.GetReturnNo()
-                        : -1;
-    if (nErrType == 0 && nReturnNo == 0) return;
+    // A failed job carries no answer to read.
+    if (nErrType == 0) {
+        std::vector<char> text(pAnswer && nLength > 0 ? pAnswer : "",
+                               pAnswer && nLength > 0 ? pAnswer + nLength : "");
+        text.push_back('\0');
+        CIXCommon IXAns(nullptr, nullptr);
+        if (IXAns.CreateStructToNodeRead("FastHQ.Subscribe", text.data(),
+                                         static_cast<DWORD>(text.size() - 1)) &&
+            IXAns.GetReturnNo() == 0) {
+            return;
+        }
+    }
     std::lock_guard<std::recursive_mutex> lock(m_lockData);
     m_nMode = 0;
     if (!m_dwTimerB && m_pCore) m_dwTimerB = m_pCore->AddTimer(2, this, true);

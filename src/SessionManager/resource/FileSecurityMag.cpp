@@ -59,14 +59,22 @@ bool StaysInside(const std::string& name) {
     return true;
 }
 
-// Reads the whole open entry into the buffer; returns the bytes read.
+// Reads the open entry into the buffer, at most nSize bytes, and closes it;
+// returns the bytes read, or -1 when the entry is damaged or shorter than
+// its header says.
 int ReadEntry(CUnzipFileEx& package, char* pBuffer, int nSize) {
     int nRead = 0;
+    bool bDamaged = false;
     while (nRead < nSize) {
         int n = package.ReadCurrentFile(pBuffer + nRead, static_cast<unsigned>(nSize - nRead));
+        if (n < 0) bDamaged = true;
         if (n <= 0) break;
         nRead += n;
     }
+    const bool bWhole = static_cast<std::uint64_t>(nRead) >= package.GetCurrentFileSize();
+    if (!package.CloseCurrentFile() || bDamaged) return -1;
+    // Every read gave bytes until the buffer was full, or the entry ended.
+    if (nRead < nSize && !bWhole) return -1;
     return nRead;
 }
 
@@ -217,9 +225,9 @@ int CFileSecurityMag::LoadFromPackage(const std::string& strPath, const std::str
     CUnzipFileEx& reader = *found->second;
     std::string entry = strPath.substr(strFolder.size());
     if (!reader.LocateFile(entry.c_str()) || !reader.OpenCurrentFile()) return -1;
-    int nRead = ReadEntry(reader, pBuffer, nSize);
     std::uint64_t nEntrySize = reader.GetCurrentFileSize();
-    reader.CloseCurrentFile();
+    int nRead = ReadEntry(reader, pBuffer, nSize);
+    if (nRead < 0) return -1;
     if (nEntrySize > static_cast<std::uint64_t>(nSize)) return static_cast<int>(std::min<std::uint64_t>(nEntrySize, 0x7FFFFFFF));
     if (!pRules || !MatchDecryptRule(*pRules, entry.c_str())) return nRead;
     FWLOG(XLOG_INFO, "解密文件(%s)", entry.c_str());
@@ -263,8 +271,7 @@ std::unique_ptr<CFileSecurityMag::CRuleList> CFileSecurityMag::LoadPackageRule(C
         return nullptr;
     }
     std::vector<char> text(static_cast<std::size_t>(nSize) + 1, '\0');
-    ReadEntry(package, text.data(), static_cast<int>(nSize));
-    package.CloseCurrentFile();
+    if (ReadEntry(package, text.data(), static_cast<int>(nSize)) < 0) return nullptr;
     return LoadDecryptRule(text.data());
 }
 

@@ -101,8 +101,8 @@ void CapitalPerBar(CCalcContext& ctx, float* out, bool circulating) {
     for (int i = 0; i < ctx.barCount; ++i) out[i] = circulating ? pairs[i].circulating : pairs[i].total;
 }
 
-// FINANCE(n). False for a number the engine does not know.
-bool FinanceItem(CCalcContext& ctx, int item, float* out) {
+// FINANCE(n); nothing for a number the engine does not know.
+void FinanceItem(CCalcContext& ctx, int item, float* out) {
     const HostRecord s = SecurityRecord(ctx);
     const int market = ctx.setcode;
     const char* code = ctx.code;
@@ -110,7 +110,7 @@ bool FinanceItem(CCalcContext& ctx, int item, float* out) {
     const bool warrant = IsWarrantCode(code, market);
     float value;
     switch (item) {
-        case 1: CapitalPerBar(ctx, out, false); return true;
+        case 1: CapitalPerBar(ctx, out, false); return;
         case 2: value = market; break;
         case 3: value = static_cast<float>(SecurityKind(code, market)); break;
         case 4: {
@@ -122,7 +122,7 @@ bool FinanceItem(CCalcContext& ctx, int item, float* out) {
         }
         case 5: value = s.F32(77); break;
         case 6: value = s.F32(81); break;
-        case 7: CapitalPerBar(ctx, out, true); return true;
+        case 7: CapitalPerBar(ctx, out, true); return;
         case 8: value = s.F32(105); break;
         case 9: {
             const float assets = s.F32(89);
@@ -164,7 +164,7 @@ bool FinanceItem(CCalcContext& ctx, int item, float* out) {
             value = none ? 0.0f : (s.F32(61) - s.F32(81)) * price;
             break;
         }
-        case 42: return true;
+        case 42: return;
         case 43: value = s.F32(69); break;
         case 44: value = s.F32(73); break;
         case 49: value = s.Get<int8_t>(65); break;
@@ -183,21 +183,20 @@ bool FinanceItem(CCalcContext& ctx, int item, float* out) {
             break;
         }
         case 69: value = (market == 8 || market == 9) && s.Bytes()[6] == 'P' ? 1.0f : 0.0f; break;
-        default: return false;
+        default: return;
     }
     Fill(ctx, out, value);
-    return true;
 }
 
-// DYNAINFO(n). False for a number the engine does not know.
-bool DynaItem(CCalcContext& ctx, int item, float* out) {
+// DYNAINFO(n); nothing for a number the engine does not know.
+void DynaItem(CCalcContext& ctx, int item, float* out) {
     const int market = ctx.setcode;
     const char* code = ctx.code;
     const bool index = IsIndexCode(code, market);
     if (item == 11 || item == 24 || item == 25) {
         const HostRecord q5(ctx, kCalcDataQuote5, kQuote5RecordSize);
         Fill(ctx, out, q5.F32(item == 11 ? 149 : item == 24 ? 141 : 145));
-        return true;
+        return;
     }
     const HostRecord q = QuoteRecord(ctx);
     const float previous = q.F32(2);
@@ -210,14 +209,14 @@ bool DynaItem(CCalcContext& ctx, int item, float* out) {
         case 10: value = q.F32(30); break;
         case 12: value = last > kEps ? last - previous : 0.0f; break;
         case 13: {
-            if (!(previous > kEps)) return true;
+            if (!(previous > kEps)) return;
             const float high = q.F32(10);
             const float low = q.F32(14);
             value = (high > kEps && low > kEps ? high - low : 0.0f) / previous;
             break;
         }
         case 14:
-            if (!(previous > kEps)) return true;
+            if (!(previous > kEps)) return;
             value = last > kEps ? (last - previous) / previous : 0.0f;
             break;
         case 16: value = static_cast<float>(SecurityRecord(ctx).Get<int32_t>(11)); break;
@@ -225,12 +224,12 @@ bool DynaItem(CCalcContext& ctx, int item, float* out) {
             const HostRecord minutes(ctx, kCalcDataMinutesTraded, kSmallRecordRoom);
             const uint16_t traded = minutes.Get<uint16_t>(0);
             const int32_t average = SecurityRecord(ctx).Get<int32_t>(11);
-            if (traded == 0 || average == 0) return true;
+            if (traded == 0 || average == 0) return;
             value = static_cast<float>(q.Get<uint32_t>(22)) / traded / average;
             break;
         }
         case 18: case 19:
-            if (!index) return true;
+            if (!index) return;
             value = static_cast<float>(q.Get<int32_t>(item == 18 ? 55 : 59));
             break;
         case 20: value = q.F32(55); break;
@@ -239,14 +238,14 @@ bool DynaItem(CCalcContext& ctx, int item, float* out) {
         case 23: value = static_cast<float>(q.Get<uint32_t>(38)); break;
         case 37: {
             const float shares = CirculatingShares(SecurityRecord(ctx), market);
-            if (!(shares > 1) || index || !ctx.bars) return true;
+            if (!(shares > 1) || index || !ctx.bars) return;
             for (int i = 0; i < ctx.barCount; ++i) out[i] = ctx.bars[i].volume / shares;
-            return true;
+            return;
         }
         case 39: {
             const float earnings = SecurityRecord(ctx).F32(185);
             const float price = QuotePrice(q);
-            if (index || !(earnings >= kEps) || !(price > 0)) return true;
+            if (index || !(earnings >= kEps) || !(price > 0)) return;
             value = price / earnings;
             break;
         }
@@ -254,12 +253,12 @@ bool DynaItem(CCalcContext& ctx, int item, float* out) {
         case 50: value = q.Get<uint16_t>(0); break;
         case 51: {
             const uint32_t outer = q.Get<uint32_t>(38);
-            if (index || outer == 0) return true;
+            if (index || outer == 0) return;
             value = static_cast<float>(q.Get<uint32_t>(34)) / static_cast<float>(outer);
             break;
         }
         case 52: {
-            if (SecurityRecord(ctx).Bytes()[41] == 0) return true;
+            if (SecurityRecord(ctx).Bytes()[41] == 0) return;
             const double price = QuotePrice(q, true);
             const double flow = (static_cast<double>(q.Get<uint32_t>(38)) - q.Get<uint32_t>(34)) * price / 10000;
             value = static_cast<float>(flow);
@@ -268,21 +267,23 @@ bool DynaItem(CCalcContext& ctx, int item, float* out) {
         case 57: value = q.F32(42); break;
         case 58: value = static_cast<float>(q.Get<uint32_t>(67)); break;
         case 59: value = static_cast<float>(q.Get<uint32_t>(91)); break;
-        default: return false;
+        default: return;
     }
     Fill(ctx, out, value);
-    return true;
 }
 
+// A number the engine has no data for (some that the dictionary lists,
+// 38, 41 and 60 to 62 of DYNAINFO among them) gives an empty line: the
+// compiler accepted the call, so it must not stop the whole formula.
 int Finance(CCalcContext& ctx, float* out, CalcArgs& args) {
     int32_t item;
-    if (!LastCount(args[0], ctx.barCount, &item) || !FinanceItem(ctx, item, out)) ctx.stopFlag = 1;
+    if (LastCount(args[0], ctx.barCount, &item)) FinanceItem(ctx, item, out);
     return 0;
 }
 
 int DynaInfo(CCalcContext& ctx, float* out, CalcArgs& args) {
     int32_t item;
-    if (!LastCount(args[0], ctx.barCount, &item) || !DynaItem(ctx, item, out)) ctx.stopFlag = 1;
+    if (LastCount(args[0], ctx.barCount, &item)) DynaItem(ctx, item, out);
     return 0;
 }
 

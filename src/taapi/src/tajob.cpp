@@ -242,7 +242,13 @@ BOOL CTAJob::Finish(int nErrType, int nErrCode, const char* pszErrInfo, const st
         m_nErrType = nErrType;
         m_nErrCode = nErrCode;
         m_strErrInfo = std::string(pszErrInfo ? pszErrInfo : "").substr(0, kMaxErrInfo);
-        if (pBody) m_strBody = *pBody;
+        // "Body" is the answer once the run ended: a failed run has none,
+        // and must not hand back its request as one.
+        if (nErrType != TAERR_TYPE_NONE) {
+            m_strBody.clear();
+        } else if (pBody) {
+            m_strBody = *pBody;
+        }
         nTimer = m_nTimerID;
         m_nTimerID = 0;
     }

@@ -56,8 +56,9 @@ public:
     CTAJobQueue* GetQueue() const { return m_pQueue; }
 
     // Ends the current run with this result (ErrInfo cut to 1,023
-    // characters); a body, when given, replaces "Body". False, changing
-    // nothing, when no run is going on (it ended already).
+    // characters); a body, when given, replaces "Body", and a failure
+    // (nErrType not 0) empties it. False, changing nothing, when no run is
+    // going on (it ended already).
     BOOL Finish(int nErrType, int nErrCode, const char* pszErrInfo,
                 const std::string* pBody = nullptr);
     // Finish with error type 7.

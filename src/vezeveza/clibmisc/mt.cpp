@@ -435,3 +435,17 @@ void CRWLock::Unlock(BOOL bExclusive) {
     if (m_nWaitingWriters > 0) m_eventReadersGone.Set(TRUE, m_nWaitingWriters);
     LeaveCriticalSection(&m_lock);
 }
+
+int CRWLock::GetWaitingWriters() const {
+    EnterCriticalSection(&m_lock);
+    int n = m_nWaitingWriters;
+    LeaveCriticalSection(&m_lock);
+    return n;
+}
+
+int CRWLock::GetWaitingReaders() const {
+    EnterCriticalSection(&m_lock);
+    int n = m_nWaitingReaders;
+    LeaveCriticalSection(&m_lock);
+    return n;
+}

@@ -179,6 +179,11 @@ public:
     // changes nothing.
     void Unlock(BOOL bExclusive);
 
+    // Threads waiting in Lock for the exclusive or a shared lock; the count
+    // is taken under the inner section, so it waits while a writer holds it.
+    int GetWaitingWriters() const;
+    int GetWaitingReaders() const;
+
 private:
     DWORD readCountOfThisThread() const;
 
@@ -187,7 +192,7 @@ private:
     int m_nReadLockCount = 0;
     int m_nWaitingWriters = 0;
     int m_nWaitingReaders = 0;
-    CRITICAL_SECTION m_lock;
+    mutable CRITICAL_SECTION m_lock;
     CSingleEvent m_eventReadersGone;
     CSingleEvent m_eventWriterDone;
 };

@@ -5,8 +5,11 @@
 // these are instantiated by each unit for its own element types: records with
 // constructors and destructors (virtual ones too), TClibStr, integers and
 // pointers. An element lives inside its list node, map entry or array block
-// and is built there in place: its bytes are zeroed, then the type's default
-// constructor runs; it is destroyed by its destructor. Elements are copied
+// and is built there in place by value-initialisation: zeroed, then the type's
+// default constructor runs, unless that constructor is the type's own
+// (user-provided): then the constructor alone decides, since the language
+// gives storage no value when an object's lifetime begins (an optimising
+// compiler drops a zero fill made before). It is destroyed by its destructor. Elements are copied
 // with their assignment operator. The containers own their nodes, entries,
 // blocks and elements; what a pointer element points to is not owned.
 //
@@ -50,13 +53,15 @@ inline void* Allocate(std::size_t nBytes, int nLine) {
 
 inline void Release(void* pBlock, int nLine) { clibFreeDbg(pBlock, kSourceName, nLine); }
 
-// Zero fill, then the default constructor in place.
+// Value-initialisation in place (see the top of this file); plain types are
+// zero-filled at once.
 template <class T>
 void ConstructElements(T* pElements, int nCount) {
     if (nCount <= 0) return;
-    std::memset(static_cast<void*>(pElements), 0, static_cast<std::size_t>(nCount) * sizeof(T));
-    if constexpr (!std::is_trivially_default_constructible_v<T>) {
-        for (int i = 0; i < nCount; ++i) ::new (static_cast<void*>(pElements + i)) T;
+    if constexpr (std::is_trivially_default_constructible_v<T>) {
+        std::memset(static_cast<void*>(pElements), 0, static_cast<std::size_t>(nCount) * sizeof(T));
+    } else {
+        for (int i = 0; i < nCount; ++i) ::new (static_cast<void*>(pElements + i)) T();
     }
 }
 

@@ -227,6 +227,23 @@ TEST_F(FileSecurityMagTest, PackageThatCannotBeOpenedIsTriedAgain) {
     EXPECT_EQ(Load(H("app/a.txt"), &out), 2);
 }
 
+// An entry shorter than its header says is a failure, not a file of the
+// header's size with whatever the buffer held behind its bytes.
+TEST_F(FileSecurityMagTest, AnEntryShorterThanItsHeaderIsNotServed) {
+    ASSERT_TRUE(kivtest::MakeZipStatingSize(H("app/app.zip"), "short.html", "abc", 40));
+    Init("", "app");
+    std::string out;
+    struct Row {
+        int size;
+        int result;
+    } rows[] = {{4096, -1}, {40, -1}, {10, -1}, {2, 40}};
+    for (const Row& row : rows) {
+        // A buffer smaller than the bytes there are is told the header's
+        // size; one that reaches the end of the bytes finds them short.
+        EXPECT_EQ(Load(H("app/short.html"), &out, row.size), row.result) << row.size;
+    }
+}
+
 TEST_F(FileSecurityMagTest, SixteenRulesDecipherNothing) {
     const std::string stored = Encipher("0123456789abcdef");
     ASSERT_TRUE(kivtest::MakeZip(H("app/app.zip"),

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/check_reports.h"
 #include "vezeveza/clibmisc/mt.h"
 
 namespace {
@@ -20,6 +21,18 @@ long long msSince(Clock::time_point start) {
 }
 
 constexpr long long kPromptMs = 500;
+
+// Polls the condition until it holds or a deadline far beyond any load
+// passes; whether it held.
+template <typename Condition>
+bool eventually(Condition condition) {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // Whether another thread could enter the section right now.
 bool freeForOthers(CRITICAL_SECTION* cs) {
@@ -49,10 +62,21 @@ TEST(CAutoLock, HoldsTheSectionForItsScope) {
     EXPECT_TRUE(freeForOthers(cs.get()));
 }
 
+// Null is no mistake: it is not reported, holds nothing, and taking it
+// leaves the section held before.
 TEST(CAutoLock, NullHoldsNothing) {
-    CAutoLock lock(nullptr);
-    lock.Unlock();
-    lock.Lock(nullptr);
+    kivtest::CheckReports reports;
+    CriticalSection cs;
+    {
+        CAutoLock lock(nullptr);
+        lock.Unlock();
+        lock.Lock(cs.get());
+        EXPECT_FALSE(freeForOthers(cs.get()));
+        lock.Lock(nullptr);
+        EXPECT_TRUE(freeForOthers(cs.get())) << "the section held before is left";
+    }
+    EXPECT_TRUE(freeForOthers(cs.get()));
+    EXPECT_TRUE(reports.empty()) << reports.text();
 }
 
 TEST(CAutoLock, UnlockLeavesEarlyAndOnlyOnce) {
@@ -94,9 +118,21 @@ TEST(CAutoLock, LockingAnotherSectionLeavesTheFirst) {
 }
 
 TEST(CAutoLock, AnImpossibleSectionIsReportedAndNotEntered) {
+    kivtest::CheckReports reports;
     auto* bogus = reinterpret_cast<CRITICAL_SECTION*>(static_cast<std::uintptr_t>(0x40));
-    CAutoLock lock(bogus);  // entering it would fault
-    lock.Unlock();
+    CriticalSection cs;
+    {
+        CAutoLock lock(cs.get());
+        lock.Lock(bogus);  // entering it would fault
+        EXPECT_TRUE(freeForOthers(cs.get())) << "the section held before is left";
+        lock.Unlock();
+    }
+    const char* cond = "(HIDWORD((DWORD_PTR)m_pLock)|HIWORD((DWORD_PTR)m_pLock))!=0";
+    EXPECT_EQ(reports.count(cond), 1) << reports.text();
+    ASSERT_EQ(reports.all().size(), 1u) << reports.text();
+    EXPECT_EQ(reports.all()[0].file, "vezeveza/clibmisc/mt.cpp");
+    CAutoLock constructed(bogus);
+    EXPECT_EQ(reports.count(cond), 2) << "the constructor reports it too";
 }
 
 TEST(CParallelLock, SecondEnterWaitsAndFourthIsTurnedAway) {
@@ -214,7 +250,7 @@ TEST(CRWLock, ReadersShareAndAWriterWaitsForThem) {
         written = true;
         lock.Unlock(TRUE);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(eventually([&] { return lock.GetWaitingWriters() == 1; }));
     EXPECT_FALSE(written);
     auto start = Clock::now();
     lock.Unlock(FALSE);
@@ -235,13 +271,14 @@ TEST(CRWLock, AWaitingWriterGoesBeforeNewReaders) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         lock.Unlock(TRUE);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the writer waits
+    EXPECT_TRUE(eventually([&] { return lock.GetWaitingWriters() == 1; }));
     std::thread reader([&] {
         lock.Lock(FALSE);
         readerAt = ++order;
         lock.Unlock(FALSE);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the reader backs off
+    // The reader either backs off or, were writers not preferred, reads.
+    EXPECT_TRUE(eventually([&] { return lock.GetWaitingReaders() == 1 || readerAt != 0; }));
     EXPECT_EQ(readerAt, 0);
     auto start = Clock::now();
     lock.Unlock(FALSE);
@@ -261,7 +298,7 @@ TEST(CRWLock, AReaderMayReadAgainWhileAWriterWaits) {
         written = true;
         lock.Unlock(TRUE);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the writer waits
+    EXPECT_TRUE(eventually([&] { return lock.GetWaitingWriters() == 1; }));
     auto start = Clock::now();
     lock.Lock(FALSE);
     EXPECT_LT(msSince(start), kPromptMs);
@@ -307,7 +344,7 @@ TEST(CRWLock, ReleasingAnUnheldReadLockChangesNothing) {
         written = true;
         lock.Unlock(TRUE);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(eventually([&] { return lock.GetWaitingWriters() == 1; }));
     EXPECT_FALSE(written);
     release.Set();
     reader.join();

@@ -180,7 +180,7 @@ TEST(ClibWideToGbk, KeepsRoomForTheTerminator) {
     char buf[4];
     std::memset(buf, '#', sizeof buf);
     EXPECT_EQ(clibWideToGbk(buf, text, 4), 3);
-    EXPECT_STREQ(buf, "\xB0\xA1\xE9");
+    EXPECT_STREQ(buf, "\xB0\xA1 ") << "a code that does not fit leaves a blank";
     char one[1] = {'#'};
     EXPECT_EQ(clibWideToGbk(one, text, 1), 0);
     EXPECT_EQ(one[0], '\0');

@@ -8,23 +8,31 @@
 
 namespace clibtempl_test {
 
-// A record with a virtual destructor that counts its live instances. The
-// default constructor leaves m_nUntouched alone, so it shows the zero fill
-// that precedes construction in place; copies carry only the value.
+// A record with a virtual destructor that counts its live instances. Its
+// default constructor is the compiler's and leaves m_nUntouched alone, so
+// it shows the zero fill of construction in place; copies carry only the
+// value.
 struct Tracked {
     static inline int s_nLive = 0;
+    struct Counter {
+        Counter() { ++s_nLive; }
+        Counter(const Counter&) { ++s_nLive; }
+        Counter& operator=(const Counter&) = default;
+        ~Counter() { --s_nLive; }
+    };
 
+    Counter m_counter;
     int m_nUntouched;
     int m_nValue = 7;
 
-    Tracked() { ++s_nLive; }
-    explicit Tracked(int nValue) : m_nUntouched(0), m_nValue(nValue) { ++s_nLive; }
-    Tracked(const Tracked& other) : m_nUntouched(0), m_nValue(other.m_nValue) { ++s_nLive; }
+    Tracked() = default;
+    explicit Tracked(int nValue) : m_nUntouched(0), m_nValue(nValue) {}
+    Tracked(const Tracked& other) : m_nUntouched(0), m_nValue(other.m_nValue) {}
     Tracked& operator=(const Tracked& other) {
         m_nValue = other.m_nValue;
         return *this;
     }
-    virtual ~Tracked() { --s_nLive; }
+    virtual ~Tracked() = default;
 };
 
 // Elements from head to tail, checking the backward links on the way.

@@ -274,6 +274,40 @@ TEST(Sm2Encryption, EmptyAndLongTextsOnEveryCurve) {
     EXPECT_EQ(Sm2Encrypt(&other->group, &key->record, text.data(), 10, cipher.data(), 97), -1);
 }
 
+// A ciphertext whose C1 lies off the curve, made whole around it: C2 and
+// C3 are computed from d C1 as the arithmetic gives it for that point, so
+// only the check of C1 itself can refuse it.
+Bytes OffCurveCipher(const EcGroup* g, const Key& key, const Bytes& cipher, const Bytes& text) {
+    const int l = (static_cast<int>(cipher.size()) - static_cast<int>(text.size()) - 33) / 2;
+    Bytes bad = cipher;
+    bad[3] ^= 0x01;
+    EcPoint c1, s;
+    EcPointInit(g, &c1);
+    EcPointInit(g, &s);
+    Num x1, y1, x2, y2;
+    BigNumFromBin(bad.data() + 1, static_cast<unsigned>(l), &x1);
+    BigNumFromBin(bad.data() + 1 + l, static_cast<unsigned>(l), &y1);
+    EXPECT_TRUE(EcPointSetAffine(g, &c1, &x1, &y1));
+    EXPECT_EQ(EcPointIsOnCurve(g, &c1), 0) << "the point must lie off the curve";
+    EXPECT_TRUE(EcPointMul(g, &s, nullptr, &c1, &key.priv));
+    EXPECT_TRUE(EcPointGetAffine(g, &s, &x2, &y2));
+    Bytes xy(static_cast<size_t>(2 * l));
+    Sm2FixedBytes(&x2, l, xy.data());
+    Sm2FixedBytes(&y2, l, xy.data() + l);
+    const int m = static_cast<int>(text.size());
+    Bytes mask(static_cast<size_t>((m + 31) / 32 * 32));
+    Sm2Kdf(xy.data(), 2 * l, 8 * m, mask.data(), static_cast<int>(mask.size()));
+    Bytes hashed(xy.begin(), xy.begin() + l);
+    for (size_t i = 0; i < text.size(); ++i) {
+        bad[static_cast<size_t>(2 * l + 1) + i] = static_cast<unsigned char>(text[i] ^ mask[i]);
+        hashed.push_back(text[i]);
+    }
+    hashed.insert(hashed.end(), xy.begin() + l, xy.end());
+    const Bytes c3 = Sm3(hashed);
+    std::copy(c3.begin(), c3.end(), bad.begin() + 2 * l + 1 + m);
+    return bad;
+}
+
 TEST(Sm2Encryption, DamagedCiphertextsLeaveNoPlaintext) {
     std::mt19937 rng(7);
     for (int id : {958, 10002}) {
@@ -296,7 +330,7 @@ TEST(Sm2Encryption, DamagedCiphertextsLeaveNoPlaintext) {
             damaged(cipher.size() - 1, 1),     // C3
             damaged(2 * l + 5, 0x20),          // C2
             damaged(0, 0x06),                  // first byte 0x02
-            damaged(3, 0x01),                  // C1 off the curve
+            OffCurveCipher(g, *key, cipher, text),
         };
         for (const Bytes& bad : cases) {
             Bytes out(40, 0xEE);

@@ -115,6 +115,12 @@ TEST(TA5XHJobFailures, ErrorsTimeOutsDropsAndWrongNonces) {
             EXPECT_EQ(TextOf(job, "ErrInfo"), "shake refused");
         }
         job->Release();
+        if (step.mode == kDropMidAnswer) {
+            IJob* closed = rig.fixture->NextOf("CTAJob_Closed");
+            ASSERT_NE(closed, nullptr) << "the dropped link is reported";
+            EXPECT_EQ(IntOf(closed, "ErrCode"), TAERR_NOT_CONNECTED);
+            closed->Release();
+        }
     }
 
     // Without a link both end at once.
