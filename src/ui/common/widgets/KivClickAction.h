@@ -1,0 +1,48 @@
+// The click model of the program's own views (labels, base views, image
+// buttons): an interaction switch and a target/action pair. A mouse-up on
+// an enabled view starts a one-shot timer of 21 ms; when it fires, the
+// switch is tested again and the action is queued to the next turn of the
+// event loop, where it runs on the target with the view as sender when the
+// switch is still on and both target and action are set. A view disabled
+// in the meantime therefore does not fire.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include <QPointer>
+
+class QObject;
+
+// A click action: receives the view clicked.
+using KivAction = std::function<void(QObject* sender)>;
+
+class KivClickAction {
+public:
+    static constexpr std::chrono::milliseconds kDelay{21};
+
+    explicit KivClickAction(QObject* view) : m_view(view) {}
+
+    bool userInteractionEnabled() const { return m_enabled; }
+    void setUserInteractionEnabled(bool enabled) { m_enabled = enabled; }
+    // The target is not owned; the action never runs after it is gone.
+    QObject* target() const { return m_target; }
+    void setTarget(QObject* target) { m_target = target; }
+    const KivAction& action() const { return m_action; }
+    void setAction(KivAction action) { m_action = std::move(action); }
+
+    // Handles a mouse-up: true when the view takes it (interaction
+    // enabled; the action is then scheduled), false when the event goes on
+    // to the base class.
+    bool mouseUp();
+    // The timer's end: queues the action when enabled and both are set.
+    void OnAction();
+
+private:
+    QObject* m_view;
+    bool m_enabled = false;
+    QPointer<QObject> m_target;
+    KivAction m_action;
+};

@@ -1,0 +1,86 @@
+// NSLabel: the program's own one-line text label. It draws its text itself,
+// so every label has the same metrics and placement: a background fill,
+// then the text measured with sizeWithMyFont2 (or within the label's width
+// with bbiglabel) and placed 1 point from the left edge (alignment 0), 1
+// point from the right edge (1) or centred (any other value), vertically
+// centred or, with btopflag, 5 points below the top. An absent text colour
+// draws red. Clicks follow the click model of KivClickAction.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <optional>
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QRectF>
+#include <QWidget>
+
+#include "ui/common/widgets/KivClickAction.h"
+
+class NSLabel : public QWidget {
+    Q_OBJECT
+public:
+    // The version the label hands the text helpers.
+    static constexpr float kVersion = 11.0f;
+
+    explicit NSLabel(QWidget* parent = nullptr);
+    explicit NSLabel(const QRect& frame, QWidget* parent = nullptr);
+
+    void initWithTarget(QObject* target, KivAction action);
+
+    const QString& text() const { return m_text; }
+    void setText(const QString& text);
+    // The font must be set before the label has text to draw; a label
+    // without one draws no text.
+    const std::optional<QFont>& font() const { return m_font; }
+    void setFont(const QFont& font);
+    // Absent (std::nullopt) draws the text red.
+    const std::optional<QColor>& textColor1() const { return m_textColor; }
+    void setTextColor(const std::optional<QColor>& color);
+    const QColor& backgroundColor1() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor& color);
+    // Both setters set both values; neither redraws.
+    qint64 alignment() const { return m_alignment; }
+    qint64 textAlignment() const { return m_alignment; }
+    void setAlignment(qint64 alignment) { m_alignment = alignment; }
+    void setTextAlignment(qint64 alignment) { m_alignment = alignment; }
+    quint64 lineBreakMode() const { return m_lineBreakMode; }
+    void setLineBreakMode(quint64 mode) { m_lineBreakMode = mode; }
+    bool bbiglabel() const { return m_bbiglabel; }
+    void setBbiglabel(bool big) { m_bbiglabel = big; }
+    bool btopflag() const { return m_btopflag; }
+    void setBtopflag(bool top) { m_btopflag = top; }
+    float alpha() const { return m_alpha; }
+    void setAlpha(float alpha);
+    bool userInteractionEnabled() const { return m_click.userInteractionEnabled(); }
+    void setUserInteractionEnabled(bool enabled) { m_click.setUserInteractionEnabled(enabled); }
+    QObject* m_target() const { return m_click.target(); }
+    void setM_target(QObject* target) { m_click.setTarget(target); }
+    const KivAction& m_action() const { return m_click.action(); }
+    void setM_action(KivAction action) { m_click.setAction(std::move(action)); }
+
+    void setFrame(const QRect& frame);
+    void OnAction() { m_click.OnAction(); }
+
+    // The rectangle the text is drawn into at the label's current size
+    // (null when there is no text or no font).
+    QRectF textRect() const;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    KivClickAction m_click{this};
+    bool m_bbiglabel = false;
+    bool m_btopflag = false;
+    float m_alpha = 0;
+    QString m_text;
+    qint64 m_alignment = 0;
+    std::optional<QColor> m_textColor = QColor(Qt::black);
+    QColor m_backgroundColor = Qt::transparent;
+    std::optional<QFont> m_font;
+    quint64 m_lineBreakMode = 4;
+};

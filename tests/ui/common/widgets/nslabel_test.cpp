@@ -1,0 +1,131 @@
+// The label's placement (margins, alignments, the top flag, wrapping with
+// bbiglabel), checked on offscreen renders with the pinned font.
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+
+#include "support/ui/RenderProbe.h"
+#include "ui/common/widgets/KivTextDraw.h"
+#include "ui/common/widgets/NSLabel.h"
+
+namespace {
+
+const QColor kBack(10, 20, 40);
+const QColor kInk(255, 255, 255);
+
+bool isInk(const QColor& c) { return c.lightness() > 120; }
+
+struct Rendered {
+    QRectF place;
+    QRectF ink;
+    QImage image;
+};
+
+Rendered render(NSLabel& label, QSize size) {
+    label.resize(size);
+    Rendered r;
+    r.place = label.textRect();
+    r.image = kivtest::renderWidget(label, size);
+    r.ink = kivtest::boundsWhere(r.image, isInk);
+    return r;
+}
+
+std::unique_ptr<NSLabel> codeLabel(qint64 alignment) {
+    auto label = std::make_unique<NSLabel>(QRect(0, 0, 100, 20));
+    label->setText(QStringLiteral("600519"));
+    label->setFont(kivFontOfSize(12, false));
+    label->setTextColor(kInk);
+    label->setBackgroundColor(kBack);
+    label->setAlignment(alignment);
+    return label;
+}
+
+TEST(NSLabel, ASixDigitCodeIsPlacedByItsAlignment) {
+    const double tw = QFontMetricsF(kivFontOfSize(12, false)).horizontalAdvance(QStringLiteral("600519"));
+    const double th = QFontMetricsF(kivFontOfSize(12, false)).height();
+    struct Case {
+        qint64 alignment;
+        double x;
+        const char* note;
+    } cases[] = {
+        {0, 1, "1 point from the left"},
+        {1, 100 - tw - 1, "ending 1 point from the right"},
+        {2, (100 - tw) / 2, "centred"},
+        {7, (100 - tw) / 2, "any other value centres"},
+    };
+    for (const Case& c : cases) {
+        auto label = codeLabel(c.alignment);
+        const Rendered r = render(*label, QSize(100, 20));
+        EXPECT_NEAR(r.place.x(), c.x, 0.01) << c.note;
+        EXPECT_NEAR(r.place.y(), (20 - th) / 2, 0.01) << c.note << ": vertically centred";
+        ASSERT_FALSE(r.ink.isEmpty()) << c.note;
+        // The glyphs' ink lies within the text's advance, a pixel of
+        // bearing aside.
+        EXPECT_GE(r.ink.left(), c.x - 0.5) << c.note;
+        EXPECT_LE(r.ink.right(), c.x + tw + 0.5) << c.note;
+        EXPECT_GT(r.ink.width(), tw - 3) << c.note;
+        EXPECT_NEAR((r.ink.top() + r.ink.bottom()) / 2, 10, 3) << c.note;
+        EXPECT_EQ(kivtest::pixelAt(r.image, QPointF(0.5, 0.5)), kBack) << c.note;
+    }
+}
+
+TEST(NSLabel, TheTopFlagPutsTheTextFivePointsBelowTheTopAtAnyHeight) {
+    for (const int height : {20, 40, 90}) {
+        auto label = codeLabel(0);
+        label->setBtopflag(true);
+        const Rendered r = render(*label, QSize(100, height));
+        EXPECT_EQ(r.place.y(), 5) << height;
+        EXPECT_GE(r.ink.top(), 5) << height;
+        EXPECT_LT(r.ink.bottom(), 5 + QFontMetricsF(kivFontOfSize(12, false)).height() + 0.5) << height;
+    }
+}
+
+TEST(NSLabel, BothAlignmentSettersSetBothValues) {
+    NSLabel label;
+    label.setTextAlignment(1);
+    EXPECT_EQ(label.alignment(), 1);
+    EXPECT_EQ(label.textAlignment(), 1);
+    label.setAlignment(2);
+    EXPECT_EQ(label.textAlignment(), 2);
+}
+
+TEST(NSLabel, AnEmptyTextDrawsOnlyTheBackground) {
+    auto label = codeLabel(2);
+    label->setText(QString());
+    const Rendered r = render(*label, QSize(100, 20));
+    EXPECT_TRUE(r.ink.isEmpty());
+    EXPECT_EQ(kivtest::countWhere(r.image, [](const QColor& c) { return c == kBack; }), 100 * 20);
+}
+
+TEST(NSLabel, AnAbsentTextColourDrawsRed) {
+    auto label = codeLabel(0);
+    label->setTextColor(std::nullopt);
+    const Rendered r = render(*label, QSize(100, 20));
+    const QRectF red = kivtest::boundsWhere(r.image, [](const QColor& c) {
+        return c.red() > 150 && c.green() < 80 && c.blue() < 80;
+    });
+    EXPECT_FALSE(red.isEmpty());
+}
+
+TEST(NSLabel, ABigLabelWrapsAtItsOwnWidth) {
+    const QString text = QString::fromUtf8("上证指数 深证成指 创业板指 科创50");
+    const QFont font = kivFontOfSize(12, false);
+    ASSERT_GT(QFontMetricsF(font).horizontalAdvance(text), 100);
+    ASSERT_LT(QFontMetricsF(font).horizontalAdvance(text), kKivMeasureWidth);
+    auto label = codeLabel(0);
+    label->setText(text);
+    label->setBtopflag(true);
+    label->setLineBreakMode(KivLineBreak::WordWrapping);
+    const double line = QFontMetricsF(font).height();
+
+    const Rendered oneLine = render(*label, QSize(100, 60));
+    EXPECT_NEAR(oneLine.place.height(), line, 0.5) << "measured in the 310-point box";
+
+    label->setBbiglabel(true);
+    const Rendered wrapped = render(*label, QSize(100, 60));
+    EXPECT_GE(wrapped.place.height(), 2 * line - 0.5);
+    EXPECT_LE(wrapped.ink.right(), 100);
+    EXPECT_GT(wrapped.ink.bottom(), 5 + line) << "the second line is drawn";
+}
+
+}  // namespace
