@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QStringList>
+#include <QTextLayout>
 
 #include "ui/common/widgets/KivTextDraw.h"
 
@@ -42,22 +43,30 @@ void BM_SizeWithMyFont(benchmark::State& state) {
 }
 BENCHMARK(BM_SizeWithMyFont)->Unit(benchmark::kMillisecond);
 
-// What the helper does for a text it has not measured yet: the wrapped
+// What the helper does for a text it has not measured yet: a wrapping
 // layout in the 310-point box.
-void BM_BoundingRectUncached(benchmark::State& state) {
+void BM_UncachedLayout(benchmark::State& state) {
     const QStringList texts = quoteTexts();
     const QFont font = kivFontOfSize(14, false);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     for (auto _ : state) {
-        const QFontMetricsF metrics(font);
         double sum = 0;
         for (const QString& text : texts) {
-            sum += metrics.boundingRect(QRectF(0, 0, kKivMeasureWidth, 1.0e7), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text).width();
+            QTextLayout layout(text, font);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(kKivMeasureWidth);
+                sum += line.naturalTextWidth() + line.height();
+            }
+            layout.endLayout();
         }
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * texts.size());
 }
-BENCHMARK(BM_BoundingRectUncached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UncachedLayout)->Unit(benchmark::kMillisecond);
 
 void BM_HorizontalAdvanceFloor(benchmark::State& state) {
     const QStringList texts = quoteTexts();

@@ -202,6 +202,12 @@ void IndicatorTabStrip::notifySelection() {
     if (indexChangeBlock) indexChangeBlock(m_selectedIndex);
 }
 
+void IndicatorTabStrip::setFrame(const QRect& frame) {
+    setGeometry(frame);
+    if (!m_titles.isEmpty()) updateSegmentsRects();
+    update();
+}
+
 void IndicatorTabStrip::resizeEvent(QResizeEvent* event) {
     if (!m_titles.isEmpty()) updateSegmentsRects();
     QWidget::resizeEvent(event);

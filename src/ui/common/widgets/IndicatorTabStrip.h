@@ -61,8 +61,9 @@ public:
     void setSelectedIndex(qint64 index) { setSelectedIndex(index, false); }
     void setSelectedIndex(qint64 index, bool animated);
 
-    // Applies the frame, then lays the segments out again.
-    void setFrame(const QRect& frame) { setGeometry(frame); }
+    // Applies the frame, then lays the segments out again (also before the
+    // strip is first shown).
+    void setFrame(const QRect& frame);
     // The size the strip takes when its frame is empty: every segment as
     // wide as the widest title with its insets.
     QSize sizeHint() const override;

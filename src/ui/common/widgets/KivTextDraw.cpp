@@ -3,13 +3,47 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 
 #include "ui/platform/widgets/Fonts.h"
 
 namespace {
 
-// The box's height: far taller than any text a screen draws.
-constexpr double kUnboundedHeight = 1.0e7;
+// Lays text out in lines width wide (one unbounded line when width is
+// below 0), breaking at word boundaries, or inside a word that does not fit
+// on a line of its own. Lines follow each other by the font's line spacing
+// (ascent, descent and leading); with a width, each is placed left, right
+// or centred in it. Answers the widest line's natural width and the lines'
+// total height.
+QSizeF layOut(QTextLayout& layout, const QFont& font, double width, qint64 alignment) {
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(width < 0 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const double spacing = QFontMetricsF(font).lineSpacing();
+    double height = 0;
+    double widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        double x = 0;
+        if (width >= 0) {
+            line.setLineWidth(width);
+            const double free = width - line.naturalTextWidth();
+            if (alignment == KivTextAlign::Right) x = free;
+            if (alignment == KivTextAlign::Center) x = free / 2;
+        }
+        line.setPosition(QPointF(x, height));
+        height += spacing;
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSizeF(widest, height);
+}
+
+// The text with its line feeds as line separators, which a layout breaks at.
+QString withLineSeparators(QString text) {
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
 
 // Screens measure the same short texts (codes, prices, captions) at every
 // paint, and a wrapped layout costs far more than a lookup: sizes are kept
@@ -18,7 +52,7 @@ constexpr double kUnboundedHeight = 1.0e7;
 constexpr qsizetype kCacheLimit = 50000;
 
 QSizeF measure(const QString& text, const QFont& font, double width) {
-    if (text.isEmpty()) return {};
+    if (text.isEmpty()) return QSizeF(0, 0);
     thread_local QHash<QString, QSizeF> cache;
     QString key = font.key();
     key += QChar(0x1f);
@@ -26,34 +60,22 @@ QSizeF measure(const QString& text, const QFont& font, double width) {
     key += QChar(0x1f);
     key += text;
     if (const auto hit = cache.constFind(key); hit != cache.cend()) return *hit;
-    const QRectF box(0, 0, width, kUnboundedHeight);
-    const QSizeF size =
-        QFontMetricsF(font).boundingRect(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text).size();
+    QTextLayout layout(withLineSeparators(text), font);
+    const QSizeF size = layOut(layout, font, width, KivTextAlign::Left);
     if (cache.size() >= kCacheLimit) cache.clear();
     cache.insert(key, size);
     return size;
 }
 
-Qt::Alignment horizontalAlignment(qint64 alignment) {
-    switch (alignment) {
-        case KivTextAlign::Right: return Qt::AlignRight;
-        case KivTextAlign::Center: return Qt::AlignHCenter;
-        default: return Qt::AlignLeft;
-    }
-}
-
-// Lays text out in rect as the line-break mode asks and draws it there.
+// Lays text out in rect as the line-break mode asks and draws it there,
+// clipped to rect.
 void drawLaidOut(QPainter& painter, const QString& text, const QRectF& rect, const QFont& font, quint64 mode,
                  qint64 alignment, const QColor& color) {
     if (text.isEmpty()) return;
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(color);
-    int flags = int(horizontalAlignment(alignment) | Qt::AlignTop);
-    QString shown = text;
+    QString shown = withLineSeparators(text);
+    double width = rect.width();
     switch (mode) {
-        case KivLineBreak::CharWrapping: flags |= Qt::TextWrapAnywhere; break;
-        case KivLineBreak::Clipping: flags |= Qt::TextSingleLine; break;
+        case KivLineBreak::Clipping: width = -1; break;
         case KivLineBreak::TruncatingHead:
         case KivLineBreak::TruncatingMiddle:
         case KivLineBreak::TruncatingTail: {
@@ -61,12 +83,21 @@ void drawLaidOut(QPainter& painter, const QString& text, const QRectF& rect, con
                                             : mode == KivLineBreak::TruncatingTail ? Qt::ElideRight
                                                                                    : Qt::ElideMiddle;
             shown = QFontMetricsF(font).elidedText(text, elide, rect.width());
-            flags |= Qt::TextSingleLine;
+            width = -1;
             break;
         }
-        default: flags |= Qt::TextWordWrap; break;
+        default: break;
     }
-    painter.drawText(rect, flags, shown);
+    QTextLayout layout(shown, font);
+    const QSizeF size = layOut(layout, font, width, alignment);
+    // An unwrapped line is aligned by hand: it has no line width to align in.
+    double x = rect.x();
+    if (width < 0 && alignment == KivTextAlign::Right) x = rect.right() - size.width();
+    if (width < 0 && alignment == KivTextAlign::Center) x = rect.x() + (rect.width() - size.width()) / 2;
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setPen(color);
+    layout.draw(&painter, QPointF(x, rect.y()));
     painter.restore();
 }
 

@@ -42,7 +42,7 @@ std::unique_ptr<NSLabel> codeLabel(qint64 alignment) {
 
 TEST(NSLabel, ASixDigitCodeIsPlacedByItsAlignment) {
     const double tw = QFontMetricsF(kivFontOfSize(12, false)).horizontalAdvance(QStringLiteral("600519"));
-    const double th = QFontMetricsF(kivFontOfSize(12, false)).height();
+    const double th = QFontMetricsF(kivFontOfSize(12, false)).lineSpacing();
     struct Case {
         qint64 alignment;
         double x;
@@ -76,7 +76,7 @@ TEST(NSLabel, TheTopFlagPutsTheTextFivePointsBelowTheTopAtAnyHeight) {
         const Rendered r = render(*label, QSize(100, height));
         EXPECT_EQ(r.place.y(), 5) << height;
         EXPECT_GE(r.ink.top(), 5) << height;
-        EXPECT_LT(r.ink.bottom(), 5 + QFontMetricsF(kivFontOfSize(12, false)).height() + 0.5) << height;
+        EXPECT_LT(r.ink.bottom(), 5 + QFontMetricsF(kivFontOfSize(12, false)).lineSpacing() + 0.5) << height;
     }
 }
 
@@ -116,7 +116,7 @@ TEST(NSLabel, ABigLabelWrapsAtItsOwnWidth) {
     label->setText(text);
     label->setBtopflag(true);
     label->setLineBreakMode(KivLineBreak::WordWrapping);
-    const double line = QFontMetricsF(font).height();
+    const double line = QFontMetricsF(font).lineSpacing();
 
     const Rendered oneLine = render(*label, QSize(100, 60));
     EXPECT_NEAR(oneLine.place.height(), line, 0.5) << "measured in the 310-point box";

@@ -38,7 +38,7 @@ TEST(TextMeasure, AShortTextMeasuresOneLineOfItsAdvanceWhateverTheVersion) {
         for (const float version : {10.10f, 10.11f, 10.15f}) {
             const QSizeF size = sizeWithMyFont(text, font, version);
             EXPECT_NEAR(size.width(), metrics.horizontalAdvance(text), 0.5) << text.toStdString() << " " << version;
-            EXPECT_NEAR(size.height(), metrics.height(), 0.5) << text.toStdString();
+            EXPECT_NEAR(size.height(), metrics.lineSpacing(), 1e-9) << text.toStdString();
             EXPECT_EQ(size, sizeWithMyFont2(text, font, version));
         }
     }
@@ -46,7 +46,7 @@ TEST(TextMeasure, AShortTextMeasuresOneLineOfItsAdvanceWhateverTheVersion) {
 
 TEST(TextMeasure, ALineWiderThanTheBoxWrapsAtTheBoxWidth) {
     const QFont font = kivFontOfSize(16, false);
-    const double lineHeight = QFontMetricsF(font).height();
+    const double lineHeight = QFontMetricsF(font).lineSpacing();
     ASSERT_GT(QFontMetricsF(font).horizontalAdvance(kLongLine), kKivMeasureWidth);
 
     const QSizeF wrapped = sizeWithMyFont(kLongLine, font, 10.15f);

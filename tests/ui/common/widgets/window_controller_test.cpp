@@ -172,6 +172,8 @@ TEST_P(WindowController, ClosingAWindowThatIsNotOpenDoesNothing) {
     controller()->CloseWindow();
     EXPECT_EQ(delegate.told, 0);
     EXPECT_EQ(controller()->m_delegate(), &delegate);
+    controller()->setM_delegate(nullptr);
+    EXPECT_EQ(delegate.told, 1) << "replaced by none";
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, WindowController, ::testing::ValuesIn(kControllers),
