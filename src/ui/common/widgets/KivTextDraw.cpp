@@ -9,6 +9,9 @@
 
 namespace {
 
+// The width of an unwrapped line: wider than any text a screen draws.
+constexpr double kUnwrappedWidth = 1.0e6;
+
 // Lays text out in lines width wide (one unbounded line when width is
 // below 0), breaking at word boundaries, or inside a word that does not fit
 // on a line of its own. Lines follow each other by the font's line spacing
@@ -25,8 +28,9 @@ QSizeF layOut(QTextLayout& layout, const QFont& font, double width, qint64 align
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         double x = 0;
+        // A line is laid out (and has a natural width) once it has a width.
+        line.setLineWidth(width >= 0 ? width : kUnwrappedWidth);
         if (width >= 0) {
-            line.setLineWidth(width);
             const double free = width - line.naturalTextWidth();
             if (alignment == KivTextAlign::Right) x = free;
             if (alignment == KivTextAlign::Center) x = free / 2;
