@@ -1,13 +1,14 @@
 // 10,000 short quote texts (codes, prices, Chinese names) measured with
-// sizeWithMyFont, the measuring path of every screen (which keeps the sizes
-// it has measured), beside the uncached wrapped layout it does on a miss
-// and the floor, QFontMetricsF::horizontalAdvance, on the same strings.
+// sizeWithMyFont, the measuring path of every screen (a wrapping layout in
+// the 310-point box), beside the floor, QFontMetricsF::horizontalAdvance,
+// on the same strings. A cache of measured sizes by font, width and text
+// was tried and bought nothing over Qt's own shaping caches, so there is
+// none.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QStringList>
-#include <QTextLayout>
 
 #include "ui/common/widgets/KivTextDraw.h"
 
@@ -42,31 +43,6 @@ void BM_SizeWithMyFont(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * texts.size());
 }
 BENCHMARK(BM_SizeWithMyFont)->Unit(benchmark::kMillisecond);
-
-// What the helper does for a text it has not measured yet: a wrapping
-// layout in the 310-point box.
-void BM_UncachedLayout(benchmark::State& state) {
-    const QStringList texts = quoteTexts();
-    const QFont font = kivFontOfSize(14, false);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (auto _ : state) {
-        double sum = 0;
-        for (const QString& text : texts) {
-            QTextLayout layout(text, font);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(kKivMeasureWidth);
-                sum += line.naturalTextWidth() + line.height();
-            }
-            layout.endLayout();
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * texts.size());
-}
-BENCHMARK(BM_UncachedLayout)->Unit(benchmark::kMillisecond);
 
 void BM_HorizontalAdvanceFloor(benchmark::State& state) {
     const QStringList texts = quoteTexts();

@@ -131,7 +131,7 @@ NSRightClickSelTableView* table(QWidget* parent, const QRect& frame) {
 
 }  // namespace
 
-KIV_SCREENSHOT(common_widgets, "common-widgets", QSize(640, 460)) {
+KIV_SCREENSHOT(common_widgets, "common-widgets", QSize(640, 400)) {
     auto page = std::make_unique<Page>();
     label(page.get(), QRect(16, 16, 180, 26), QStringLiteral("600519"), 0, kText);
     label(page.get(), QRect(16, 48, 180, 26), QStringLiteral("1688.00"), 1, kUp);

@@ -4,7 +4,8 @@
 // switch is tested again and the action is queued to the next turn of the
 // event loop, where it runs on the target with the view as sender when the
 // switch is still on and both target and action are set. A view disabled
-// in the meantime therefore does not fire.
+// in the meantime therefore does not fire. KivClickableView puts the model,
+// with the views' stored alpha, on a widget class.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -12,7 +13,10 @@
 #include <chrono>
 #include <functional>
 
+#include <QMouseEvent>
 #include <QPointer>
+
+#include "ui/platform/widgets/ViewAlpha.h"
 
 class QObject;
 
@@ -45,4 +49,42 @@ private:
     bool m_enabled = false;
     QPointer<QObject> m_target;
     KivAction m_action;
+};
+
+// A view with the click model and a stored alpha: the base of the labels,
+// base views and image views. Base is QWidget or one of its subclasses.
+template <typename Base>
+class KivClickableView : public Base {
+public:
+    using Base::Base;
+
+    // Stores the click target (not owned) and action on this view.
+    void initWithTarget(QObject* target, KivAction action) {
+        m_click.setTarget(target);
+        m_click.setAction(std::move(action));
+    }
+    bool userInteractionEnabled() const { return m_click.userInteractionEnabled(); }
+    void setUserInteractionEnabled(bool enabled) { m_click.setUserInteractionEnabled(enabled); }
+    QObject* m_target() const { return m_click.target(); }
+    void setM_target(QObject* target) { m_click.setTarget(target); }
+    const KivAction& m_action() const { return m_click.action(); }
+    void setM_action(KivAction action) { m_click.setAction(std::move(action)); }
+    // The last alpha given (0 until one is); the view draws at that opacity.
+    float alpha() const { return m_alpha; }
+    void setAlpha(float alpha) {
+        m_alpha = alpha;
+        kiv::platform::setAlphaValue(this, alpha);
+    }
+    // The timer's end of the click model, callable directly.
+    void OnAction() { m_click.OnAction(); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && m_click.mouseUp()) return event->accept();
+        Base::mouseReleaseEvent(event);
+    }
+
+private:
+    KivClickAction m_click{this};
+    float m_alpha = 0;
 };

@@ -1,56 +1,23 @@
 #include "ui/common/widgets/KivNSView.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/platform/widgets/ViewAlpha.h"
+KivNSView::KivNSView(QWidget* parent) : KivClickableView(parent) {}
 
-KivNSView::KivNSView(QWidget* parent) : QWidget(parent) {}
-
-KivNSView::KivNSView(const QRect& frame, QWidget* parent) : QWidget(parent) { QWidget::setGeometry(frame); }
-
-void KivNSView::initWithTarget(QObject* target, KivAction action) {
-    m_click.setTarget(target);
-    m_click.setAction(std::move(action));
-}
-
-void KivNSView::setAlpha(float alpha) {
-    m_alpha = alpha;
-    kiv::platform::setAlphaValue(this, alpha);
-}
+KivNSView::KivNSView(const QRect& frame, QWidget* parent) : KivClickableView(parent) { setGeometry(frame); }
 
 void KivNSView::setFrame(const QRect& frame) {
     setGeometry(frame);
     if (m_frameDelegate != nullptr) m_frameDelegate->ResetFrame(frame);
 }
 
-void KivNSView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && m_click.mouseUp()) return event->accept();
-    QWidget::mouseReleaseEvent(event);
-}
+KivNSImageView::KivNSImageView(QWidget* parent) : KivClickableView(parent) {}
 
-KivNSImageView::KivNSImageView(QWidget* parent) : QWidget(parent) {}
-
-KivNSImageView::KivNSImageView(const QRect& frame, QWidget* parent) : QWidget(parent) { setGeometry(frame); }
-
-void KivNSImageView::initWithTarget(QObject* target, KivAction action) {
-    m_click.setTarget(target);
-    m_click.setAction(std::move(action));
-}
-
-void KivNSImageView::setAlpha(float alpha) {
-    m_alpha = alpha;
-    kiv::platform::setAlphaValue(this, alpha);
-}
+KivNSImageView::KivNSImageView(const QRect& frame, QWidget* parent) : KivClickableView(parent) { setGeometry(frame); }
 
 void KivNSImageView::setImage(const QImage& image) {
     m_image = image;
     update();
-}
-
-void KivNSImageView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && m_click.mouseUp()) return event->accept();
-    QWidget::mouseReleaseEvent(event);
 }
 
 void KivNSImageView::paintEvent(QPaintEvent*) {

@@ -1,7 +1,8 @@
 #include "ui/common/widgets/KivTextDraw.h"
 
+#include <algorithm>
+
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -49,26 +50,10 @@ QString withLineSeparators(QString text) {
     return text;
 }
 
-// Screens measure the same short texts (codes, prices, captions) at every
-// paint, and a wrapped layout costs far more than a lookup: sizes are kept
-// per thread by font, box width and text. The cache is dropped whole when
-// it grows past kCacheLimit, which a screen's texts never reach.
-constexpr qsizetype kCacheLimit = 50000;
-
 QSizeF measure(const QString& text, const QFont& font, double width) {
     if (text.isEmpty()) return QSizeF(0, 0);
-    thread_local QHash<QString, QSizeF> cache;
-    QString key = font.key();
-    key += QChar(0x1f);
-    key += QString::number(width, 'g', 17);
-    key += QChar(0x1f);
-    key += text;
-    if (const auto hit = cache.constFind(key); hit != cache.cend()) return *hit;
     QTextLayout layout(withLineSeparators(text), font);
-    const QSizeF size = layOut(layout, font, width, KivTextAlign::Left);
-    if (cache.size() >= kCacheLimit) cache.clear();
-    cache.insert(key, size);
-    return size;
+    return layOut(layout, font, width, KivTextAlign::Left);
 }
 
 // Lays text out in rect as the line-break mode asks and draws it there,

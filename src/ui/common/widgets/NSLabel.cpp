@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "ui/common/widgets/KivTextDraw.h"
-#include "ui/platform/widgets/ViewAlpha.h"
 
-NSLabel::NSLabel(QWidget* parent) : QWidget(parent) {}
+NSLabel::NSLabel(QWidget* parent) : KivClickableView(parent) {}
 
-NSLabel::NSLabel(const QRect& frame, QWidget* parent) : QWidget(parent) { setGeometry(frame); }
-
-void NSLabel::initWithTarget(QObject* target, KivAction action) {
-    m_click.setTarget(target);
-    m_click.setAction(std::move(action));
-}
+NSLabel::NSLabel(const QRect& frame, QWidget* parent) : KivClickableView(parent) { setGeometry(frame); }
 
 void NSLabel::setText(const QString& text) {
     m_text = text;
@@ -35,11 +28,6 @@ void NSLabel::setTextColor(const std::optional<QColor>& color) {
 void NSLabel::setBackgroundColor(const QColor& color) {
     m_backgroundColor = color;
     update();
-}
-
-void NSLabel::setAlpha(float alpha) {
-    m_alpha = alpha;
-    kiv::platform::setAlphaValue(this, alpha);
 }
 
 void NSLabel::setFrame(const QRect& frame) {
@@ -75,9 +63,4 @@ void NSLabel::paintEvent(QPaintEvent*) {
     if (place.isNull()) return;
     const QColor color = m_textColor.value_or(QColor(Qt::red));
     drawInMyRect2(painter, m_text, place, *m_font, m_lineBreakMode, m_alignment, kVersion, color);
-}
-
-void NSLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && m_click.mouseUp()) return event->accept();
-    QWidget::mouseReleaseEvent(event);
 }

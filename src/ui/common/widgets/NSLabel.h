@@ -19,7 +19,7 @@
 
 #include "ui/common/widgets/KivClickAction.h"
 
-class NSLabel : public QWidget {
+class NSLabel : public KivClickableView<QWidget> {
     Q_OBJECT
 public:
     // The version the label hands the text helpers.
@@ -27,8 +27,6 @@ public:
 
     explicit NSLabel(QWidget* parent = nullptr);
     explicit NSLabel(const QRect& frame, QWidget* parent = nullptr);
-
-    void initWithTarget(QObject* target, KivAction action);
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);
@@ -52,31 +50,19 @@ public:
     void setBbiglabel(bool big) { m_bbiglabel = big; }
     bool btopflag() const { return m_btopflag; }
     void setBtopflag(bool top) { m_btopflag = top; }
-    float alpha() const { return m_alpha; }
-    void setAlpha(float alpha);
-    bool userInteractionEnabled() const { return m_click.userInteractionEnabled(); }
-    void setUserInteractionEnabled(bool enabled) { m_click.setUserInteractionEnabled(enabled); }
-    QObject* m_target() const { return m_click.target(); }
-    void setM_target(QObject* target) { m_click.setTarget(target); }
-    const KivAction& m_action() const { return m_click.action(); }
-    void setM_action(KivAction action) { m_click.setAction(std::move(action)); }
 
     void setFrame(const QRect& frame);
-    void OnAction() { m_click.OnAction(); }
 
     // The rectangle the text is drawn into at the label's current size
     // (null when there is no text or no font).
     QRectF textRect() const;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    KivClickAction m_click{this};
     bool m_bbiglabel = false;
     bool m_btopflag = false;
-    float m_alpha = 0;
     QString m_text;
     qint64 m_alignment = 0;
     std::optional<QColor> m_textColor = QColor(Qt::black);
