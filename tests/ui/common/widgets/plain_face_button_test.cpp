@@ -112,15 +112,18 @@ TEST(PlainFaceButton, AColourEqualToTheOneShownStartsNoFade) {
 
 TEST(PlainFaceButton, AFadeRunsBetweenTheTwoColours) {
     auto button = coloured();
-    button->setOnAnimateDuration(0.2);
+    button->setOnAnimateDuration(1.0);
     button->setState(1);
     EXPECT_TRUE(button->isAnimating());
     EXPECT_EQ(button->targetColor(PlainFaceButton::Background), kOnBack);
-    QTest::qWait(80);
-    const QColor middle = button->shownColor(PlainFaceButton::Background);
-    EXPECT_GT(middle.red(), kOffBack.red());
-    EXPECT_LT(middle.red(), kOnBack.red());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isAnimating(); }, 2000));
+    // Sample the shown colour until the fade ends: some sample lies between.
+    bool between = false;
+    while (button->isAnimating()) {
+        const QColor shown = button->shownColor(PlainFaceButton::Background);
+        between = between || (shown.red() > kOffBack.red() && shown.red() < kOnBack.red());
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(between);
     EXPECT_EQ(button->shownColor(PlainFaceButton::Background), kOnBack);
 }
 

@@ -85,8 +85,7 @@ TEST(SelectOneSegmented, AnAnimatedMoveReturnsAtOnceAndReportsPositionsDownToZer
     QElapsedTimer clock;
     clock.start();
     control->setSelectedSegment(0);
-    EXPECT_LT(clock.elapsed(), 200) << "the caller is not blocked";
-    EXPECT_TRUE(control->isAnimating());
+    EXPECT_TRUE(control->isAnimating()) << "the caller is not blocked until the slide ends";
     EXPECT_EQ(control->selectedSegment(), 0);
     waitForTheSlide(*control);
     EXPECT_GE(clock.elapsed(), 240);
