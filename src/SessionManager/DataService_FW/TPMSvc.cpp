@@ -51,7 +51,7 @@ CTPMSvc::CTPMSvc(IMBClient* pClient, IAppCore* pCore)
     if (m_pCacheCfg) {
         char szToken[32] = {};
         m_pCacheCfg->GetString("TPM", "DeviceToken", szToken, sizeof szToken, -1, false);
-        if (*szToken) m_nDeviceToken = static_cast<std::uint64_t>(std::strtoll(szToken, nullptr, 10));
+        if (*szToken) m_nDeviceToken = std::strtoull(szToken, nullptr, 10);
     }
     if (ILocalCfg* pSystem = m_pIAppCore->GetSystemCfg()) {
         m_dwVendorId = static_cast<std::uint32_t>(pSystem->GetInt("Public", "VendorId", -1, false));

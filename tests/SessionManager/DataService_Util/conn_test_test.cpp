@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "SessionManager/AppCore.h"
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
-#include "SessionManager/hook_fakes.h"
+#include "SessionManager/scripted_session.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -22,75 +20,6 @@ namespace {
 using kivtest::QJob;
 using kivtest::QSession;
 using namespace kiv::mobile;
-
-class TestLinkSession : public QSession {
-public:
-    using QSession::QSession;
-    int SetOpt(const char* k, ...) override {
-        va_list a;
-        va_start(a, k);
-        std::string key = k;
-        if (key == "OpenJobName") key += "=" + std::string(va_arg(a, const char*));
-        else if (key == "LazyTimeOut" || key == "PushQueueTag") key += "=" + std::to_string(va_arg(a, int));
-        else if (key == "ClientInfo") {
-            key += "=";
-            for (int i = 0; i < 9; ++i) {
-                if (i) key += "|";
-                key += (i == 2 || i == 4 || i == 8) ? std::to_string(va_arg(a, int)) : va_arg(a, const char*);
-            }
-        }
-        va_end(a);
-        options.push_back(key);
-        return 0;
-    }
-    BOOL Init(IMsgNotify* pNotify, DWORD dwOptions, const char* pszCluster) override {
-        ++inits;
-        notify = pNotify;
-        connOptions = dwOptions;
-        cluster = pszCluster;
-        return TRUE;
-    }
-    int Connect() override { return ++connects, 0; }
-    int CommitLoginSuccess() override { return ++commits, 0; }
-    int Exit(BOOL) override { return exited = true, 0; }
-    BOOL PopEvent(SessionEvent* pEvent) override {
-        if (events.empty()) return FALSE;
-        *pEvent = events.front();
-        events.pop_front();
-        return TRUE;
-    }
-    // Queues an event of a new job of that type and wakes the notifier.
-    void Fire(int nEvent, int nJobType) {
-        events.push_back({nEvent, this, new QJob("CTAJob_OpenEx", 0, nJobType)});
-        if (notify) notify->OnMsgNotify();
-    }
-
-    std::vector<std::string> options;
-    std::deque<SessionEvent> events;
-    IMsgNotify* notify = nullptr;
-    DWORD connOptions = 0;
-    std::string cluster;
-    int inits = 0, connects = 0, commits = 0;
-    bool exited = false;
-};
-
-class TestLinkManager : public kivtest::QSessionManager {
-public:
-    ISession* CreateSession(const char* name) override {
-        if (std::string(name) != "TPConTestSvc") return QSessionManager::CreateSession(name);
-        QSession*& s = sessions[name];
-        if (!s) {
-            s = new TestLinkSession(name);
-            s->AddRef();
-        }
-        return s;
-    }
-};
-
-ISessionManager* CreateTestLinkManager(IAppCore*) {
-    kivtest::currentManager() = new TestLinkManager();
-    return kivtest::currentManager();
-}
 
 class MachineAppInfo : public kivtest::FakeAppInfo {
 public:
@@ -101,7 +30,7 @@ public:
 struct ConnHost {
     ConnHost() : info(dir.path()) {
         kivtest::writeFile(info.home + "syscfg.json", R"({"Public":{"LogLevel":4}})");
-        core = std::make_unique<CAppCore>(&CreateTestLinkManager, &RegisterUtilServices);
+        core = std::make_unique<CAppCore>(&kivtest::CreateScriptedManager, &RegisterUtilServices);
         EXPECT_EQ(core->Init(&info), 0);
         owner = core->CreateClient(0, "HQSession");
         service = dynamic_cast<CTPConTestSvc*>(core->GetDataService(owner, "TPConTestSvc"));
@@ -110,9 +39,7 @@ struct ConnHost {
         core->Exit();
         core.reset();
     }
-    TestLinkSession* Link() {
-        return static_cast<TestLinkSession*>(kivtest::currentManager()->sessions["TPConTestSvc"]);
-    }
+    kivtest::ScriptedSession* Link() { return kivtest::Scripted("TPConTestSvc"); }
     QSession* Owner() { return kivtest::currentManager()->sessions["HQSession"]; }
     int Run() { return service->Request(0, "", 0); }
     std::string Log() const { return kivtest::readFile(info.log + "DataModule.log"); }
@@ -128,7 +55,7 @@ TEST(ConnTest, RunSetsUpTheTestSessionOnceAndConnects) {
     ConnHost h;
     ASSERT_NE(h.service, nullptr);
     EXPECT_EQ(h.Run(), 0);
-    TestLinkSession* pLink = h.Link();
+    kivtest::ScriptedSession* pLink = h.Link();
     ASSERT_NE(pLink, nullptr);
     EXPECT_EQ(pLink->options,
               std::vector<std::string>({"OpenJobName=CTAJob_OpenEx", "LazyTimeOut=3", "PushQueueTag=1",
@@ -162,7 +89,7 @@ TEST(ConnTest, ClusterIDCountsOnlyBeforeTheFirstRun) {
 TEST(ConnTest, ConnectedLinkIsAnsweredOnceAndStopsTheRetries) {
     ConnHost h;
     h.Run();
-    TestLinkSession* pLink = h.Link();
+    kivtest::ScriptedSession* pLink = h.Link();
     pLink->Fire(E_Connected, 5);      // another job type
     pLink->Fire(E_JobComplete, 2);    // another event
     EXPECT_TRUE(h.Owner()->host.empty());
@@ -194,7 +121,7 @@ TEST(ConnTest, DestructionKillsTheTimerAndExitsTheTestSession) {
     ConnHost h;
     auto* pService = new CTPConTestSvc(h.owner, h.core.get());
     pService->Request(0, "", 0);
-    TestLinkSession* pLink = h.Link();
+    kivtest::ScriptedSession* pLink = h.Link();
     ASSERT_NE(pLink, nullptr);
     EXPECT_EQ(h.core->CountTimers(pService), 1);
     delete pService;
