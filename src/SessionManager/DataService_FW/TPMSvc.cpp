@@ -177,7 +177,7 @@ void CTPMSvc::OnLinkJobEvent(SessionEvent* pEvent) {
     }
     ISession* pSession = pEvent->pSession;
     if (pEvent->nEvent == E_Connected || pEvent->nEvent == E_ReConnected) {
-        SendTPMJob(pSession, "CTAJob_InetTouch", nullptr, nullptr, 0);
+        SendTPMJob(pSession, "CTAJob_InetTouch", nullptr, nullptr, 2);
         return;
     }
     if (pEvent->nEvent != E_JobComplete) return;

@@ -89,11 +89,19 @@ public:
         core->SetNetStatus(1);
         return pService;
     }
-    QSession* Session() { return currentManager()->sessions["TPSerSession"]; }
+    // The session of the service's client; null before one is made.
+    QSession* Session() {
+        auto it = currentManager()->sessions.find("TPSerSession");
+        return it == currentManager()->sessions.end() ? nullptr : it->second;
+    }
     std::string DbPath() const { return info.tmp + "CacheData2.db"; }
     std::string Log() const { return readFile(info.log + "DataModule.log"); }
     bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
     std::string CacheText() const { return readFile(info.tmp + "datacache.json"); }
+    // "datacache.json" of the temporary folder, as the services share it.
+    kiv::mobile::ILocalCfg* Cache() {
+        return core->OpenCfg("datacache.json", kiv::mobile::CfgType_Json, info.tmp.c_str(), false);
+    }
 
     // Every row of the table, lowest number first, with every column as
     // text (NULL as "<null>").

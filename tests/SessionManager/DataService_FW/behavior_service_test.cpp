@@ -151,8 +151,9 @@ TEST(BehaviorService, MissingCountGapGivesOneSecondWindows) {
 TEST(BehaviorService, UploadTimerWaitsForTheGapSinceTheLastDrain) {
     CBehaviorAnalysisSvc::SetRandomSource(&RandomOf0);
     BehaviorHost host(R"("BehaviorAnalysisSync":1,"UpGapTime":600)");
-    CBehaviorAnalysisSvc::SetRandomSource(nullptr);
     CBehaviorAnalysisSvc* pService = host.Start();
+    CBehaviorAnalysisSvc::SetRandomSource(nullptr);
+    ASSERT_EQ(pService->GetUpGapTime(), 600u);
     pService->SetOpt("ClientOperInfo", "A", "n", "F", "f", "Cmd", "", 0, 0, "", 1);
     pService->SyncNextBatch();  // sends the record
     host.Session()->DropSent();

@@ -94,7 +94,7 @@ TEST(BehaviorStore, OpeningDropsEnteredRowsAndNumbersAboveTheHighest) {
 
 TEST(BehaviorStore, EmptyTableNumbersFromTheStoredLastMaximum) {
     BehaviorHost host;
-    writeFile(host.info.tmp + "datacache.json", R"({"Public":{"BehaviorAnalysisLastMaxID":41}})");
+    host.Cache()->SetInt("Public", "BehaviorAnalysisLastMaxID", 41, -1, true);
     EXPECT_EQ(host.Start()->GetCurMaxIndex(), 42);
 }
 

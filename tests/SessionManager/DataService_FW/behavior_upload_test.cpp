@@ -100,7 +100,7 @@ TEST(BehaviorUpload, PreconditionsStopTheUpload) {
         host.core->SetNetStatus(c.nNetType);
         AddClosed(pService, 3);
         EXPECT_EQ(pService->SyncNextBatch(), -1);
-        if (QSession* pSession = currentManager()->sessions["TPSerSession"]) {
+        if (QSession* pSession = host.Session()) {
             EXPECT_TRUE(pSession->sent.empty());
         }
         EXPECT_EQ(StoredIndexes(host), Range(1, 3));

@@ -132,9 +132,12 @@ struct LinkHost {
         TPM()->Fire(E_Connected, 2);
         EXPECT_EQ(TPM()->Sent("CTAJob_InetTouch").size(), 1u);
         QJob* pTouch = TPM()->TakeSent();
+        EXPECT_EQ(pTouch->jobType, 2);
         TPM()->Complete(pTouch, "");
         EXPECT_EQ(Back()->Sent("SSO:applysso").size(), 1u);
-        return Back()->TakeSent();
+        QJob* pSSO = Back()->TakeSent();
+        EXPECT_NE(pSSO, nullptr);
+        return pSSO;
     }
     // The 10200 answer with the token and byte 73.
     static std::string LoginAnswer(std::uint64_t nToken, unsigned char cUpdate, std::size_t nSize = 80) {

@@ -101,9 +101,8 @@ TEST(RecentBrowsing, RestartContinuesFromTheBaselineOnlyOnTheSameDay) {
         SCOPED_TRACE(c.pszName);
         BehaviorHost host;
         writeFile(host.info.tmp + "RecentBrowsingLast.dat", "[" + Item(1, "600000", "09:00", 300) + "]");
-        writeFile(host.info.tmp + "datacache.json",
-                  R"({"Public":{"RecentBrowsingLastSyncTime":)" + std::to_string(behaviorClock() - c.nBaselineAge) +
-                      "}}");
+        host.Cache()->SetInt("Public", "RecentBrowsingLastSyncTime", static_cast<int>(behaviorClock() - c.nBaselineAge),
+                             -1, true);
         CBehaviorAnalysisSvc* pService = host.Start();
         Report(pService, "[" + Item(1, "600000", "09:30", 420) + "]");
         EXPECT_EQ(SentBatches(host), Batches({{c.pszSent}}));

@@ -40,7 +40,7 @@ struct ConnHost {
         core.reset();
     }
     kivtest::ScriptedSession* Link() { return kivtest::Scripted("TPConTestSvc"); }
-    QSession* Owner() { return kivtest::currentManager()->sessions["HQSession"]; }
+    QSession* Owner() { return kivtest::Scripted("HQSession"); }
     int Run() { return service->Request(0, "", 0); }
     std::string Log() const { return kivtest::readFile(info.log + "DataModule.log"); }
 
