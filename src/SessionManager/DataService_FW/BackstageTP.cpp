@@ -68,15 +68,9 @@ int CBackstageTP::Open(const std::string& clientVersion) {
 }
 
 void CBackstageTP::OnMsgNotify() {
-    ISession* pSession = GetSession();
-    if (!pSession) return;
-    SessionEvent event{};
-    if (!pSession->PopEvent(&event) || !event.pJob) return;
-    int nJobType = 0;
-    event.pJob->Get("JobType", &nJobType);
-    if (nJobType == 2) OnLinkJobEvent(&event);
-    else if (nJobType == 5 || nJobType == 6) OnRequestEvent(&event);
-    event.pJob->Release();
+    RouteNextEvent(
+        GetSession(), [this](kiv::mobile::SessionEvent* pEvent) { OnLinkJobEvent(pEvent); },
+        [this](kiv::mobile::SessionEvent* pEvent) { OnRequestEvent(pEvent); });
 }
 
 void CBackstageTP::SendCheckUser(ISession* pSession) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SessionManager/appcore/ISession.h"
+#include "taapi/taapi.h"
 
 // One request row of the structure (fields in order) in a 512-byte record,
 // package option 0x200; the used bytes.
@@ -22,6 +23,20 @@ struct IXAnswerFields {
 // Reads the answer as the structure; each field at most its width.
 IXAnswerFields ReadIXAnswer(const char* pszStruct, const char* pBody, int nLength,
                             const std::vector<std::pair<const char*, int>>& fields);
+
+// Pops one event of the session and routes it by its job's type: 2 (the
+// link's own jobs) to onLink, 5 or 6 (requests and pushes) to onRequest;
+// the event's job is released afterwards. Nothing without an event or job.
+template <class Link, class Request>
+void RouteNextEvent(kiv::mobile::ISession* pSession, Link onLink, Request onRequest) {
+    kiv::mobile::SessionEvent event{};
+    if (!pSession || !pSession->PopEvent(&event) || !event.pJob) return;
+    int nJobType = 0;
+    event.pJob->Get("JobType", &nJobType);
+    if (nJobType == 2) onLink(&event);
+    else if (nJobType == 5 || nJobType == 6) onRequest(&event);
+    event.pJob->Release();
+}
 
 // Creates a job of the class on the session (job data 0), names it (null:
 // no name), sets the body (null: none), executes and releases it.

@@ -152,15 +152,9 @@ int CTPMSvc::Run(IMsgNotify* pNotify) {
 }
 
 void CTPMSvc::OnMsgNotify() {
-    ISession* pSession = TPMSession();
-    if (!pSession) return;
-    SessionEvent event{};
-    if (!pSession->PopEvent(&event) || !event.pJob) return;
-    int nJobType = 0;
-    event.pJob->Get("JobType", &nJobType);
-    if (nJobType == 2) OnLinkJobEvent(&event);
-    else if (nJobType == 5 || nJobType == 6) OnRequestEvent(&event);
-    event.pJob->Release();
+    RouteNextEvent(
+        TPMSession(), [this](kiv::mobile::SessionEvent* pEvent) { OnLinkJobEvent(pEvent); },
+        [this](kiv::mobile::SessionEvent* pEvent) { OnRequestEvent(pEvent); });
 }
 
 void CTPMSvc::OnLinkJobEvent(SessionEvent* pEvent) {

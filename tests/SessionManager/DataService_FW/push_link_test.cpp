@@ -336,6 +336,7 @@ TEST(PushLink, DeviceTokenIsReadAtTheNextConstruction) {
     QJob* pLogin = h.TPM()->TakeSent();
     ASSERT_NE(pLogin, nullptr);
     EXPECT_EQ(pLogin->body.substr(41, 8), std::string(8, '\xff'));
+    pLogin->Release();
 }
 
 TEST(PushLink, PushesOfTheTPMLinkReachTheCallersNotifier) {

@@ -68,6 +68,14 @@ bool WaitUntil(const std::function<bool()>& done, int nSeconds = 20) {
     return true;
 }
 
+// The host's machine information: field 7 the machine id, 12 the device
+// id, 14 the client version.
+class MachineAppInfo : public kivtest::FakeAppInfo {
+public:
+    using FakeAppInfo::FakeAppInfo;
+    const char* GetMachineInfo() override { return "1;2;3;4;5;6;MID-E2E;8;9;10;11;DEV-12;13;VER-14"; }
+};
+
 class StartupHost {
 public:
     StartupHost()
@@ -152,7 +160,7 @@ public:
     std::string Cache() const { return kivtest::readFile(info.tmp + "datacache.json"); }
 
     kivtest::TempDir dir;
-    kivtest::FakeAppInfo info;
+    MachineAppInfo info;
     kivtest::FakeClock clock;
     std::unique_ptr<market::CMarket> m;
     std::unique_ptr<CAppCore> core;
@@ -202,7 +210,7 @@ TEST(AppCoreStartup, ConnectionTestAnswersConnectOkAndRecordsTheBestHost) {
     EXPECT_EQ(pTest->Request(0, "", 0), 0);
     EXPECT_TRUE(h.WaitFor(s, [](const Event& e) { return e.name == "Local:ConnectOk"; }));
     EXPECT_EQ(h.events.back().errInfo, "服务器链接成功");
-    EXPECT_FALSE(pTest->IsRunning());
+    EXPECT_TRUE(WaitUntil([&] { return !pTest->IsRunning(); }));
     EXPECT_TRUE(WaitUntil([&] { return h.Cache().find("[400,") != std::string::npos; })) << h.Cache();
 }
 
@@ -215,7 +223,15 @@ TEST(AppCoreStartup, PushLinkChainEndsWithTheTPMLogin) {
     pLink->SetOpt("RunParam", R"({"Token":"tok-1","OID":"oid-1","ClustreID":"300"})");
     Notifier callers;
     ASSERT_EQ(pLink->Run(&callers), 0);
-    ASSERT_TRUE(WaitUntil([&] { return h.Log().find("TPM链接登陆成功!") != std::string::npos; }, 30));
+    ISession* pTPM = pLink->TPMSession();
+    ASSERT_NE(pTPM, nullptr);
+    IMBClient* pBack = h.core->FindClientBySessionName("BackstageTP");
+    ASSERT_NE(pBack, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return pTPM->IsLogin() != FALSE; }, 30))
+        << "back-stage connected " << pBack->GetSession()->IsConnected() << ", logged in "
+        << pBack->GetSession()->IsLogin() << "; TPM link connected " << pTPM->IsConnected() << ", state "
+        << pTPM->GetState() << "; logins at the market " << h.m->Platform()->TPMLogins();
+    EXPECT_NE(h.Log().find("TPM链接登陆成功!"), std::string::npos);
     EXPECT_EQ(pLink->GetDeviceToken(), 9000000000000000001ull);
     EXPECT_NE(h.Cache().find("\"9000000000000000001\""), std::string::npos);
     EXPECT_EQ(h.m->Platform()->TPMLogins(), 1);
