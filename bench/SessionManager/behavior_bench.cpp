@@ -55,7 +55,15 @@ void BM_BehaviorPageChange(benchmark::State& state) {
             pService->AddClientOperInfo("Phone", pszEnter, pszEnter, "F", "PageChange", "p", 0, "", 1);
             bOnA = !bOnA;
         }
-        state.SetLabel(std::to_string(kRows) + " rows, " + (bIndex ? "with index" : "without index"));
+        // The two pages' records were found and updated, not inserted anew.
+        CppSQLite3DB db;
+        db.open((info.tmp + "CacheData2.db").c_str(), 0x10006);
+        const int nPages = db.execScalar("SELECT count(*) FROM t_behavior_analysis WHERE op_index < 1000000;");
+        const int nEntries = db.execScalar("SELECT sum(op_num) FROM t_behavior_analysis WHERE op_index < 1000000;");
+        if (nPages != 2 || nEntries < static_cast<int>(state.iterations()))
+            state.SkipWithError("page records were not kept");
+        state.SetLabel(std::to_string(kRows) + " rows, " + (bIndex ? "with index" : "without index") + ", " +
+                       std::to_string(nEntries) + " entries");
         core->Exit();
     }
     std::error_code ec;
