@@ -8,6 +8,7 @@
 #include "SessionManager/RegisterHQServices.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/XLog.h"
+#include "SessionManager/bridge/MachineInfo.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "SessionManager/bridge/SessionTypes.h"
 #include "SessionManager/bridge/text/ClearCache.h"
@@ -47,7 +48,9 @@ CoreFactory SessionMgr::DefaultCoreFactory() {
     return CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr};
 }
 
-SessionMgr::SessionMgr() : m_factory(DefaultCoreFactory()) {}
+SessionMgr::SessionMgr() : m_factory(DefaultCoreFactory()) {
+    m_appInfo.SetMachineInfoLayout(&kiv::machinfo::EngineMachineInfo);
+}
 
 SessionMgr::~SessionMgr() { Shutdown(); }
 

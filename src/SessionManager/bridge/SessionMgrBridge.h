@@ -138,6 +138,43 @@ public:
     // session was quit).
     void DropJobRecords(int nSessionType);
 
+    // ---- Machine information (MachineInfo.h) --------------------------------
+    // The text sent with logins, in the layout of flag (0, 1, 2; "" for any
+    // other); udid and token are placed nowhere.
+    static QString GetMachineInfo(const QString& phone, const QString& udid, const QString& token,
+                                  const QString& qsbs, const QString& ver, const QString& bulidver,
+                                  int nFlag);
+    // The same in the layout of the core's "MachInfo".
+    QString GetMachineInfo(const QString& phone, const QString& udid, const QString& token,
+                           const QString& qsbs, const QString& ver, const QString& bulidver);
+    int GetMachFlag2();
+    // The local and the Internet address held by the type's session; "" when
+    // none.
+    QString GetEthernetIp(int nType);
+    QString GetInternetIP(int nType);
+    static QString GetInterNetIp();
+    static QString getip();
+    // uname: 10 the host name, 1 the system type; other numbers "".
+    static QString getSysInfo2(int n);
+    // uname: 1 the machine; other numbers "".
+    static QString getSysInfo3(int n);
+    // 3: the configured processors; other numbers 0.
+    static int getSysInfo(int n);
+    // "machdep.cpu.brand_string": the processor brand; other names "".
+    static QString getSysInfoByName(const char* pszName);
+    static QString GetUserName();
+    static int GetMemSize();
+    static QString GetHardUUid();
+    static QString GetHardSerial();
+    static QString GetMacIMEI2();
+    static QString GetHardDiskSerial();
+    static qint64 GetHDDSize();
+    static QString macaddress();
+    static QString macaddress1();
+    static QString GetFileSystem();
+    static QString GetCompileDate2();
+    static QString GetCompileTime();
+
     // ---- Inspection (tests, diagnostics) -------------------------------------
     // The keys ("%d") of the waiting request records, in numeric order.
     QStringList JobRecordKeys() const;
