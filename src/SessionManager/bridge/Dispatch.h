@@ -74,3 +74,21 @@ inline constexpr DispatchPolicy kHQNotifyPolicy{
     "OnHQNotify", 0, ConnectRoute::ConnectRecord, true, true, 5, true,
     kQuoteLocalNames, kRequestForms, PushRoute::QuotePushes,
 };
+
+// The trading sessions' local notifications: the upgrade and watch-list
+// services only.
+inline constexpr const char* kTradingLocalNames[] = {
+    "Local:UPDS_Start", "Local:UPDS_progress", "Local:UPDS_Done", "Local:UpgradeService", "Local:SelfStockDS",
+};
+
+// Their answers: TQL jobs only, as text.
+inline constexpr AnswerFormRow kTradingForms[] = {
+    {"CTAJob_InetTQL", AnswerForm::TqlText, true},
+};
+
+// OnTPJYNotify: the trade-platform trading session (type 5). Kick-outs and
+// pushes reach nobody; a failed login job does not abort the login.
+inline constexpr DispatchPolicy kTPJYNotifyPolicy{
+    "OnTPJYNotify", 5, ConnectRoute::ConnectRecord, false, false, 0, true,
+    kTradingLocalNames, kTradingForms, PushRoute::None,
+};

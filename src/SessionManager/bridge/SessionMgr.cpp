@@ -214,6 +214,11 @@ CWtCache* SessionMgr::GetWtCache(int nType) const {
     return it == m_caches.end() ? nullptr : it->second.get();
 }
 
+void SessionMgr::ResetWtCache(int nType) {
+    auto it = m_caches.find(nType);
+    if (it != m_caches.end()) it->second = std::make_unique<CWtCache>();
+}
+
 void SessionMgr::Shutdown() {
     while (!m_sessions.empty()) QuitSession(m_sessions.begin()->first);
     m_caches.clear();

@@ -43,7 +43,11 @@ void SessionMgrBridge::SetVolqFxcpflag(bool bFlag) {
 void SessionMgrBridge::ClearCache() { ::ClearCache(); }
 
 NotifySelector SessionMgrBridge::HandlerOf(int nType) {
-    return nType == 0 ? &SessionMgrBridge::OnHQNotify : &SessionMgrBridge::OnUnhandledNotify;
+    switch (nType) {
+        case 0: return &SessionMgrBridge::OnHQNotify;
+        case 5: return &SessionMgrBridge::OnTPJYNotify;
+        default: return &SessionMgrBridge::OnUnhandledNotify;
+    }
 }
 
 bool SessionMgrBridge::ConnectSession(int nType, const SessionCallParam& callBack) {

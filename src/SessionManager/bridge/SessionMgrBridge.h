@@ -36,6 +36,9 @@
 #include "SessionManager/bridge/BridgeRecords.h"
 #include "SessionManager/bridge/Dispatch.h"
 #include "SessionManager/bridge/MsgNotify.h"
+#include "feature/ixbridge.h"
+
+class TaapiHostDoc;
 
 namespace kiv::taapi {
 class IJob;
@@ -44,7 +47,7 @@ namespace kiv::mobile {
 struct SessionEvent;
 }
 
-class SessionMgrBridge : public QObject {
+class SessionMgrBridge : public QObject, public IIXFieldCacheSource {
     Q_OBJECT
 
 public:
@@ -175,6 +178,70 @@ public:
     static QString GetCompileDate2();
     static QString GetCompileTime();
 
+    // ---- Engine configuration and hosts (BridgeTaapiCfg.cpp) -----------------
+    // A value of the core's system configuration; nil for an empty section,
+    // key or value.
+    std::optional<QString> GetSystemCfg(const QString& section, const QString& key);
+    // The engine configuration as UTF-8 XML; "" without one.
+    QString GetTaapiXML();
+    // Replaces the engine configuration and saves it; the host lists are
+    // read again from the new text. SetTaapiXML2 then has the engine reload
+    // it.
+    void SetTaapiXML(const QString& xml);
+    void SetTaapiXML2(const QString& xml);
+    // "TaapiSet" of the core's datacache.json; invalid for nil.
+    QVariant GetTaapiSetJson();
+    // Stores and applies the host choice of a cluster (nothing for an empty
+    // cluster id).
+    void SetSessionPolicy(const QString& clusterID, bool bBalance, const QString& defHost);
+    // The configured host ({"ip", "port", "name", "id"}) the type's session
+    // is connected to; nil when none matches.
+    std::optional<QVariantMap> GetCurentConnectAddr(int nType);
+    // Every cluster's ID, duplicates kept; nil without a configuration.
+    std::optional<QVariantList> GetAllClusterID();
+    // The host records of a cluster, without the incomplete ones; nil for
+    // an unknown cluster.
+    std::optional<QVariantList> GetCfgAddr(const QString& clusterID);
+    // 2: mobile data (type 6); 1: Wi-Fi (type 1, its name); other: that type.
+    void KIVSetNetworkStatus(int nStatus);
+    int getTelecomOperators() const { return 6; }
+    // The file's MD5 as 32 lower-case hex digits; "" when it cannot be read.
+    QString GetMd5Str(const QString& path) const;
+    // Keeps the OEM data; "OEM_KEY_USE_OLD_UPDATE_FLAG" above 0 sets the
+    // use-old-update flag for good.
+    void SetOEMData(const QVariantMap& data);
+    const QVariantMap& OEMData() const { return m_OEMDataDict; }
+    void SetZXGUseDocumentDir(bool bUseDocuments);
+    // Called before each TQL request; keeps nothing.
+    void LogSessionInfo(int nType, const QString& funcName) const;
+
+    // ---- Trade-platform trading session and field caches (BridgeTPJY.cpp) ----
+    // The guest check ("ACL.checkuser" as guest) sent as a login job on the
+    // quote session -> what the submission answered. Its answer reaches no
+    // callback (the quote handler passes only ordinary jobs), so no record
+    // is kept for it.
+    qint64 TPHqLogin(const SessionCallParam& callBack);
+    // The trading login: LoginTQLGBK on type 5.
+    qint64 TPJYLogin(const QString& name, const QString& option, const SessionCallParam& callBack);
+    // Commits the login of "TPJYSession" (nothing when it has no client).
+    void TPJYSerLoginSuccess(const QString& kivID, const QString& userID, const QString& branchID, quint64 nQSID);
+    // Forgets the connect record of type 5 and quits the session (its cache
+    // goes with it).
+    void TPJYQuit();
+    // The field cache of a trading session type; null (0) when none. The
+    // data type takes no part. The number form is the cache's address.
+    CWtCache* GetTPJYCData(int nSessionType, int nDataType) override;
+    qint64 GetTPJYCData(int nSessionType, qint64 nDataType);
+    // The cache of a multi trading session by its session name: none until
+    // multi trading sessions keep their login records.
+    CWtCache* GetTPJYCData2(const std::string& strSessionName, int nDataType) override;
+    qint64 GetTPJYCData2(const QString& sessionName, qint64 nDataType);
+    // Replaces the cache of a type that has one by an empty one; creates
+    // none.
+    void ResetTPJYCData(int nSessionType);
+    // The trading session's handler (drains type 5).
+    void OnTPJYNotify(int nSessionType);
+
     // ---- Inspection (tests, diagnostics) -------------------------------------
     // The keys ("%d") of the waiting request records, in numeric order.
     QStringList JobRecordKeys() const;
@@ -223,4 +290,8 @@ private:
     std::map<int, SessionCallParam> m_dictConnectCB;
     std::shared_ptr<const KivSZCloudeSDKProtocol> m_szcloudesdkNotify;
     bool m_bForceTargetL1 = false;
+    // The host lists' document, parsed on first use, dropped when the
+    // configuration is replaced.
+    std::shared_ptr<const TaapiHostDoc> m_taapidoc;
+    QVariantMap m_OEMDataDict;
 };

@@ -335,7 +335,9 @@ TEST(BridgeMachInfo, RealProbeStartsNoProcessAndAnswersWellFormedFields) {
     std::ifstream idFile("/etc/machine-id");
     std::string machineId;
     std::getline(idFile, machineId);
-    if (!machineId.empty()) EXPECT_FALSE(text.contains(QString::fromStdString(machineId), Qt::CaseInsensitive));
+    if (!machineId.empty()) {
+        EXPECT_FALSE(text.contains(QString::fromStdString(machineId), Qt::CaseInsensitive));
+    }
 }
 
 // The interposed functions do catch a start, so the test above can fail.
