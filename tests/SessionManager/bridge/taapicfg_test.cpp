@@ -1,7 +1,9 @@
 // The engine configuration through the bridge: the host lists of a
 // GB2312-declared taapi.xml, the connected host, the configuration text
 // replaced, the core's settings, and the file digest.
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <QCryptographicHash>
@@ -187,6 +189,32 @@ TEST_F(BridgeTaapiCfg, Md5OfFiles) {
     }
     EXPECT_EQ(bridge.GetMd5Str(QString::fromStdString(home.home() + "missing.bin")), "");
     EXPECT_EQ(bridge.GetMd5Str(QString::fromStdString(home.home())), "") << "a folder is no file";
+}
+
+}  // namespace
+}  // namespace bridgetest
+
+// The host-list fuzz target's seeds, replayed through its entry point
+// (renamed here: the tick-2 target's entry point lives in this program too).
+#define LLVMFuzzerTestOneInput BridgeHostListFuzzInput
+#include "fuzz/SessionManager/bridge/bridge_hostlist_fuzz.cpp"
+#undef LLVMFuzzerTestOneInput
+
+namespace bridgetest {
+namespace {
+
+TEST(BridgeTaapiCfgSeeds, EverySeedPassesTheFuzzChecks) {
+    const std::filesystem::path corpus =
+        std::filesystem::path(KIV_SOURCE_DIR) / "tests/fuzz/SessionManager/bridge/hostlist_corpus";
+    int nSeeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(BridgeHostListFuzzInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+        ++nSeeds;
+    }
+    EXPECT_GT(nSeeds, 0);
 }
 
 }  // namespace
