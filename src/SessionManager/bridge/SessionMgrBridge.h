@@ -242,6 +242,17 @@ public:
     // The trading session's handler (drains type 5).
     void OnTPJYNotify(int nSessionType);
 
+    // ---- Options by "MSGTYPE" (BridgeOptions.cpp) ------------------------------
+    // "SETFORCETARGETL1", "UNSETFORCETARGETL1", "CLEARCACHE"; anything else
+    // does nothing.
+    void SetOption(const QVariantMap& option);
+    // "GETSCJC", "GETBIGSCTYPE", "GETBREEDTYPESTR", "GETTOKENBYPHONE",
+    // "ISSUPPORTTCAPI", "GETLASTSUBSCRIBESTOCK", "GETALLCLUSTERID" with
+    // "PARAM0" and "PARAM1"; nil for anything else.
+    std::optional<QVariantMap> GetOption(const QVariantMap& option);
+    // The security of the last push subscription.
+    void SetLastSubscribeStock(const QString& code, int nSetcode);
+
     // ---- Inspection (tests, diagnostics) -------------------------------------
     // The keys ("%d") of the waiting request records, in numeric order.
     QStringList JobRecordKeys() const;
@@ -294,4 +305,6 @@ private:
     // configuration is replaced.
     std::shared_ptr<const TaapiHostDoc> m_taapidoc;
     QVariantMap m_OEMDataDict;
+    std::optional<QString> m_lastSubscribeStockCode;
+    int m_lastSubscribeStockSetcode = 0;
 };
