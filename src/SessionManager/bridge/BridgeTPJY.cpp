@@ -2,6 +2,7 @@
 // session, and the trading sessions' field caches.
 #include "SessionManager/XLog.h"
 #include "SessionManager/bridge/AppInfo.h"
+#include "SessionManager/bridge/ServiceClients.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "feature/ixwrapper.h"
@@ -38,12 +39,8 @@ qint64 SessionMgrBridge::TPJYLogin(const QString& name, const QString& option, c
 
 void SessionMgrBridge::TPJYSerLoginSuccess(const QString& kivID, const QString& userID, const QString& branchID,
                                            quint64 nQSID) {
-    CAppCore* pCore = SessionMgr::Instance().AppCore();
-    kiv::mobile::IMBClient* pClient = pCore ? pCore->FindClientBySessionName("TPJYSession") : nullptr;
-    if (!pClient) return;
-    SessionMgr::Instance().CommitLoginOfSession(pClient->GetSession(), kivID.toUtf8().constData(),
-                                                userID.toUtf8().constData(), branchID.toUtf8().constData(),
-                                                static_cast<quint32>(nQSID));
+    serviceclients::CommitLogin("TPJYSession", kivID.toUtf8(), userID.toUtf8(), branchID.toUtf8(),
+                                static_cast<quint32>(nQSID));
 }
 
 void SessionMgrBridge::TPJYQuit() {

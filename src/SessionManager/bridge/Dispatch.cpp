@@ -68,6 +68,9 @@ void SessionMgrBridge::Drain(const DispatchPolicy& policy, int nSessionType) {
                 break;
             default:
                 if (policy.nJobTypeFilter != 0 && view.nJobType != policy.nJobTypeFilter) break;
+                if (event.nEvent == E_JobComplete && policy.bAbortFailedLogin && view.nJobType == 2 &&
+                    view.nErrType != 0 && event.pSession)
+                    event.pSession->AbortLoginOperator();
                 if (event.nEvent == E_Push) OnPush(policy, nType, event.pJob);
                 else if (event.nEvent == E_JobComplete && policy.bFinishedJobs)
                     OnFinishedJob(policy, nType, event.pJob, view);
@@ -99,6 +102,10 @@ void SessionMgrBridge::OnConnectionEvent(const DispatchPolicy& policy, int nType
                 if (m_szcloudesdkNotify) manager.GetProtocolSZSDK2KIVSrc();
             }
             break;
+    }
+    if (policy.connect == ConnectRoute::ServiceLogin) {
+        if (nType == 6) OnTPSerConnected(connectText);
+        return;
     }
     auto it = m_dictConnectCB.find(nType);
     if (it == m_dictConnectCB.end()) return;

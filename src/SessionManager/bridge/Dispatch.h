@@ -18,6 +18,7 @@
 //                    target must answer its selector (a target that must
 //                    and does not is logged)
 //   push             where pushes (23) go
+//   bAbortFailedLogin  a failed login job aborts the session's login
 #pragma once
 
 #include <span>
@@ -32,6 +33,7 @@ struct AnswerFormRow {
 
 enum class ConnectRoute {
     ConnectRecord,  // the connect record of the session type
+    ServiceLogin,   // the login handshake of the platform service
 };
 
 enum class PushRoute {
@@ -50,6 +52,9 @@ struct DispatchPolicy {
     std::span<const char* const> localNames;
     std::span<const AnswerFormRow> forms;
     PushRoute push;
+    // A login job (type 2) that ends with an error type aborts the
+    // session's login before its answer is handed on.
+    bool bAbortFailedLogin = false;
 };
 
 // The local notifications the application core's services post as
@@ -91,4 +96,18 @@ inline constexpr AnswerFormRow kTradingForms[] = {
 inline constexpr DispatchPolicy kTPJYNotifyPolicy{
     "OnTPJYNotify", 5, ConnectRoute::ConnectRecord, false, false, 0, true,
     kTradingLocalNames, kTradingForms, PushRoute::None,
+};
+
+// The platform services' answers: TQL calls and file transfers.
+inline constexpr AnswerFormRow kServiceForms[] = {
+    {"CTAJob_InetTQL", AnswerForm::TqlText, false},
+    {"CTAJob_TFSDownLoadEx", AnswerForm::ServerPath, false},
+    {"CTAJob_TFSUpLoadEx", AnswerForm::ServerPath, false},
+};
+
+// OnTPSerNotify: the trade-platform service (type 6). Connection events go
+// to its login handshake; kick-outs reach nobody.
+inline constexpr DispatchPolicy kTPSerNotifyPolicy{
+    "OnTPSerNotify", 6, ConnectRoute::ServiceLogin, false, false, 0, true,
+    kTradingLocalNames, kServiceForms, PushRoute::None, true,
 };

@@ -46,6 +46,7 @@ NotifySelector SessionMgrBridge::HandlerOf(int nType) {
     switch (nType) {
         case 0: return &SessionMgrBridge::OnHQNotify;
         case 5: return &SessionMgrBridge::OnTPJYNotify;
+        case 6: return &SessionMgrBridge::OnTPSerNotify;
         default: return &SessionMgrBridge::OnUnhandledNotify;
     }
 }

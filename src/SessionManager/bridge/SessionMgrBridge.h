@@ -253,6 +253,51 @@ public:
     // The security of the last push subscription.
     void SetLastSubscribeStock(const QString& code, int nSetcode);
 
+    // ---- Trade-platform service login (BridgeTPSerLogin.cpp) -----------------
+    // Keeps the login (function, body, callback) and opens type 6 on the
+    // cluster -> 6; 0 when a login is held already (nothing changes) or the
+    // session cannot be opened (the login stays until TPSerQuit). The login
+    // job goes out when the session reports itself connected.
+    qint64 TPSerLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
+                      const QString& clusterID);
+    // A token login from {"TOKEN", "OID", "DEVICETOKEN", "MMINFO"}.
+    qint64 TPSerLoginWithDict(const QVariantMap& dict, const SessionCallParam& callBack, const QString& clusterID);
+    // "ACL.logout" with [{"Token", "OID"}] written as JSON.
+    void TPSerLogoutWithDict(const QVariantMap& dict, const SessionCallParam& callBack);
+    // InputZH, InputZHLB, MachineInfo, SSOMode, MobileMachineInfo and PTOKEN
+    // of the kept body; six "" without a login.
+    QStringList GetTPLoginInfo();
+    // The kept token and answer text of type 6; nil for other types and
+    // before a successful answer.
+    std::optional<QString> GetToken(int nType) const;
+    std::optional<QString> GetLoginRetData(int nType) const;
+    // Commits the login of "TPSerSession" and points the cloud at it.
+    void TPSerLoginSuccess(const QString& kivID, const QString& userID, const QString& branchID, quint64 nQSID);
+    // Drops the login, detaches the services, quits type 6, cloud mode 0.
+    void TPSerQuit();
+    // The handshake: a connect result (error text, or invalid when
+    // connected) and the login job's answer.
+    void OnTPSerConnected(const QVariant& errorText);
+    void OnTPSerLogin(const QVariantMap& answer, const QVariant& option);
+    void OnTPSerNotify(int nSessionType);
+    bool HasTPSerLogin() const { return m_dictTPSerLoginCB.has_value(); }
+
+    // ---- Behaviour records (BridgeBehavior.cpp) ---------------------------------
+    // Each posts its notification and hands the record to the behaviour
+    // service for the client of "TPSerSession" while its login is held,
+    // else of "TPSer2Session"; a nil argument does nothing at all.
+    void SetBehaviorAnalysisData(const std::optional<QString>& pageID, const std::optional<QString>& pageName,
+                                 const std::optional<QString>& funcID, const std::optional<QString>& funcName,
+                                 const std::optional<QString>& oper, const std::optional<QString>& param,
+                                 const std::optional<QString>& otherParam);
+    void SetBehaviorLogininfo(const std::optional<QString>& funcID, const std::optional<QString>& funcName,
+                              const std::optional<QString>& param);
+
+    // ---- Cloud client mode -------------------------------------------------------
+    // Stores the type and sets the cloud service's client mode by it.
+    void SetCloudSyncType(int nType);
+    int CloudSyncType() const { return m_cloudSyncType; }
+
     // ---- Inspection (tests, diagnostics) -------------------------------------
     // The keys ("%d") of the waiting request records, in numeric order.
     QStringList JobRecordKeys() const;
@@ -305,6 +350,9 @@ private:
     // configuration is replaced.
     std::shared_ptr<const TaapiHostDoc> m_taapidoc;
     QVariantMap m_OEMDataDict;
+    // The service login of type 6; none while no login is held.
+    std::optional<QVariantMap> m_dictTPSerLoginCB;
+    int m_cloudSyncType = 0;
     std::optional<QString> m_lastSubscribeStockCode;
     int m_lastSubscribeStockSetcode = 0;
 };
