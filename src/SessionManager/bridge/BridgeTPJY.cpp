@@ -24,7 +24,9 @@ qint64 SessionMgrBridge::TPHqLogin(const SessionCallParam& callBack) {
     request.SetItemValue("CHANNEL", "2", false);
     request.AddEOL();
     request.SetEOR();
-    QString text = QString::fromStdString(request.GetIXStr(kIXEncodingUTF8).value_or(std::string()));
+    std::string ix = request.GetIXStr(kIXEncodingUTF8).value_or(std::string());
+    while (!ix.empty() && ix.back() == '\0') ix.pop_back();  // the writer's terminating zero
+    QString text = QString::fromStdString(ix);
     text.replace(QLatin1String(kInternetIpPlaceholder), GetInternetIP(0));
     const qint64 nResult = LoginTQLGBK(QStringLiteral("ACL.checkuser"), text, 0, callBack);
     // The quote handler never answers a login job: a record kept for it

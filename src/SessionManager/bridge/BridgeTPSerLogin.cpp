@@ -49,10 +49,13 @@ void SetPushToken(IXCommon& request, const QString& token) {
     SetField(request, "PTOKEN", token);
 }
 
+// The record's IX text, without the terminating zero the writer keeps.
 QString Finish(IXCommon& request) {
     request.AddEOL();
     request.SetEOR();
-    return QString::fromStdString(request.GetIXStr(kIXEncodingUTF8).value_or(std::string()));
+    std::string text = request.GetIXStr(kIXEncodingUTF8).value_or(std::string());
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    return QString::fromStdString(text);
 }
 
 }  // namespace
