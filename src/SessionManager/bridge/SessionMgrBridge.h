@@ -297,6 +297,22 @@ public:
     // Stores the type and sets the cloud service's client mode by it.
     void SetCloudSyncType(int nType);
     int CloudSyncType() const { return m_cloudSyncType; }
+    // The calls below need the cloud service and the "TPSerSession" client;
+    // without either they do nothing.
+    void SetCloudSyncUserID(const QString& userID);
+    // The service's time of the last sync; "" without the service.
+    QString GetCloudLastSyncTime();
+    // Uploads one user formula record (JSON text).
+    void AddCloudUserGS(const QString& json);
+    // Queues the deletion of one user formula (nothing for an empty title).
+    void DelCloudUserGS(const QString& title);
+    // Up: everything (1, 1). Down: sync type 0 (0, 1, "0,"), 1 (1, flag,
+    // "2,3,"), other (1, flag, "").
+    void UpDownAllCloud(bool bUp, int nSyncType, int nFlag = 1);
+    void DownCloudZXG(bool bForce) { UpDownAllCloud(false, 1, bForce ? 1 : 0); }
+    // The plain text of a protected resource file; nil when the service
+    // has none.
+    std::optional<QString> GetFileFromDataService(const QString& fileName);
 
     // ---- Inspection (tests, diagnostics) -------------------------------------
     // The keys ("%d") of the waiting request records, in numeric order.
