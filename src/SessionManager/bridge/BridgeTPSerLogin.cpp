@@ -8,55 +8,17 @@
 #include "SessionManager/XLog.h"
 #include "SessionManager/bridge/AppInfo.h"
 #include "SessionManager/bridge/ServiceClients.h"
+#include "SessionManager/bridge/ServiceLoginText.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "SessionManager/appcore/ISession.h"
-#include "feature/ixwrapper.h"
 #include "ui/platform/NotificationCenter.h"
+
+using namespace servicelogin;
 
 namespace {
 
 constexpr int kServiceType = 6;
-constexpr char kLoginFunction[] = "ACL.checkuser";
-constexpr DWORD kLoginBufferSize = 2048;
-constexpr int kAnswerFieldRoom = 1024;
-
-const QString kLoginInfo = QStringLiteral("LOGININFO");
-const QString kLoginOption = QStringLiteral("LOGINOPTION");
-const QString kLoginCallback = QStringLiteral("LOGINCALLBACK");
-const QString kLoginToken = QStringLiteral("LOGINTOKEN");
-const QString kLoginOid = QStringLiteral("LOGINOID");
-const QString kLoginRetData = QStringLiteral("LOGINRETDATA");
-
-void Call(const SessionCallParam& record, const QVariantMap& answer) {
-    if (record.Answers()) record.Sel(answer, record.Param);
-}
-
-// A field of a login answer: UTF-8, at most 1,024 bytes; none when empty.
-std::optional<QString> AnswerField(const IXCommon& answer, const char* pszField) {
-    const std::optional<std::string> value = answer.GetItemValue(pszField, false, kIXEncodingUTF8, kAnswerFieldRoom);
-    if (!value || value->empty()) return std::nullopt;
-    return QString::fromStdString(*value);
-}
-
-void SetField(IXCommon& request, const char* pszField, const QString& value) {
-    request.SetItemValue(pszField, value.toStdString(), false);
-}
-
-// PTYPE "2" with the push token, else "-1" and an empty PTOKEN.
-void SetPushToken(IXCommon& request, const QString& token) {
-    SetField(request, "PTYPE", token.isEmpty() ? QStringLiteral("-1") : QStringLiteral("2"));
-    SetField(request, "PTOKEN", token);
-}
-
-// The record's IX text, without the terminating zero the writer keeps.
-QString Finish(IXCommon& request) {
-    request.AddEOL();
-    request.SetEOR();
-    std::string text = request.GetIXStr(kIXEncodingUTF8).value_or(std::string());
-    while (!text.empty() && text.back() == '\0') text.pop_back();
-    return QString::fromStdString(text);
-}
 
 }  // namespace
 
@@ -74,14 +36,14 @@ qint64 SessionMgrBridge::TPSerLogin(const QString& name, const QString& option, 
 qint64 SessionMgrBridge::TPSerLoginWithDict(const QVariantMap& dict, const SessionCallParam& callBack,
                                             const QString& clusterID) {
     IXCommon request(this, kServiceType);
-    request.WriteInit(kLoginFunction, kLoginBufferSize);
+    request.WriteInit(kFunction, kBufferSize);
     SetField(request, "LoginType", QStringLiteral("2"));
     SetField(request, "Token", dict.value(QStringLiteral("TOKEN")).toString());
     SetField(request, "MobileMachineInfo", dict.value(QStringLiteral("MMINFO")).toString());
     SetField(request, "OID", dict.value(QStringLiteral("OID")).toString());
     SetPushToken(request, dict.value(QStringLiteral("DEVICETOKEN")).toString());
     SetField(request, "CHANNEL", QStringLiteral("2"));
-    return TPSerLogin(QString::fromLatin1(kLoginFunction), Finish(request), callBack, clusterID);
+    return TPSerLogin(QString::fromLatin1(kFunction), Finish(request), callBack, clusterID);
 }
 
 void SessionMgrBridge::TPSerLogoutWithDict(const QVariantMap& dict, const SessionCallParam& callBack) {
@@ -95,32 +57,28 @@ void SessionMgrBridge::TPSerLogoutWithDict(const QVariantMap& dict, const Sessio
 
 QStringList SessionMgrBridge::GetTPLoginInfo() {
     QStringList info(6);
-    if (!m_dictTPSerLoginCB) return info;
     IXCommon body(this, kServiceType);
-    if (!body.ReadInitIXStr(kLoginFunction, m_dictTPSerLoginCB->value(kLoginOption).toString().toStdString()) ||
-        !body.MoveToFirst())
-        return info;
+    if (!m_dictTPSerLoginCB || !ReadBody(body, m_dictTPSerLoginCB->value(kLoginOption).toString())) return info;
     const struct {
         const char* pszField;
         int nRoom;
     } fields[] = {{"InputZH", 256},  {"InputZHLB", 256},         {"MachineInfo", 1024},
                   {"SSOMode", 256}, {"MobileMachineInfo", 1024}, {"PTOKEN", 256}};
-    for (int i = 0; i < 6; ++i) {
-        info[i] = QString::fromStdString(
-            body.GetItemValue(fields[i].pszField, false, kIXEncodingUTF8, fields[i].nRoom).value_or(std::string()));
-    }
+    for (int i = 0; i < 6; ++i) info[i] = BodyField(body, fields[i].pszField, fields[i].nRoom);
     return info;
 }
 
 std::optional<QString> SessionMgrBridge::GetToken(int nType) const {
-    if (nType != kServiceType || !m_dictTPSerLoginCB) return std::nullopt;
-    const QString token = m_dictTPSerLoginCB->value(kLoginToken).toString();
+    const std::optional<QVariantMap>& login = nType == 7 ? m_dictTPSer2LoginCB : m_dictTPSerLoginCB;
+    if ((nType != kServiceType && nType != 7) || !login) return std::nullopt;
+    const QString token = login->value(kLoginToken).toString();
     return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
 }
 
 std::optional<QString> SessionMgrBridge::GetLoginRetData(int nType) const {
-    if (nType != kServiceType || !m_dictTPSerLoginCB) return std::nullopt;
-    const QString text = m_dictTPSerLoginCB->value(kLoginRetData).toString();
+    const std::optional<QVariantMap>& login = nType == 7 ? m_dictTPSer2LoginCB : m_dictTPSerLoginCB;
+    if ((nType != kServiceType && nType != 7) || !login) return std::nullopt;
+    const QString text = login->value(kLoginRetData).toString();
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
@@ -140,13 +98,13 @@ void SessionMgrBridge::TPSerQuit() {
 
 void SessionMgrBridge::OnTPSerConnected(const QVariant& errorText) {
     if (!m_dictTPSerLoginCB) return;
-    const SessionCallParam caller = m_dictTPSerLoginCB->value(kLoginCallback).value<SessionCallParam>();
+    const SessionCallParam caller = CallerOf(*m_dictTPSerLoginCB);
     kiv::mobile::ISession* pSession = SessionMgr::Instance().FindSession(kServiceType);
     const bool bCommitted = pSession && pSession->HasLogined();
     if (errorText.isValid()) {
         // Once logged in, connection failures leave the login alone.
         if (bCommitted) return;
-        Call(caller, {{QStringLiteral("ERR_INFO"), errorText.toString()}, {QStringLiteral("CON_ERR"), kServiceType}});
+        Call(caller, ConnectError(errorText.toString(), kServiceType));
         TPSerQuit();
         return;
     }
@@ -158,7 +116,7 @@ void SessionMgrBridge::OnTPSerConnected(const QVariant& errorText) {
     if (m_dictTPSerLoginCB->contains(kLoginToken)) {
         const QStringList info = GetTPLoginInfo();
         IXCommon request(this, kServiceType);
-        request.WriteInit(kLoginFunction, kLoginBufferSize);
+        request.WriteInit(kFunction, kBufferSize);
         SetField(request, "InputZH", info[0]);
         SetField(request, "Token", m_dictTPSerLoginCB->value(kLoginToken).toString());
         if (!info[1].isEmpty()) SetField(request, "InputZHLB", info[1]);
@@ -182,33 +140,27 @@ void SessionMgrBridge::OnTPSerConnected(const QVariant& errorText) {
         FWLOG(XLOG_WARN, "TPSerSession: the token login could not be sent");
         return;
     }
-    Call(caller, {{QStringLiteral("ERR_INFO"), QStringLiteral("登录请求发送失败")}, {QStringLiteral("CON_ERR"), kServiceType}});
+    Call(caller, ConnectError(UnsentText(), kServiceType));
     TPSerQuit();
 }
 
 void SessionMgrBridge::OnTPSerLogin(const QVariantMap& answer, const QVariant&) {
     if (!m_dictTPSerLoginCB) return;
-    const SessionCallParam caller = m_dictTPSerLoginCB->value(kLoginCallback).value<SessionCallParam>();
-    bool bSuccess = false;
-    if (answer.value(QStringLiteral("ERR_CODE")).toInt() == 0) {
-        const QString text = answer.value(QStringLiteral("KEY_DATA")).toString();
-        IXCommon reply;
-        if (reply.ReadInitIXStr(kLoginFunction, text.toStdString()) && reply.GetReturnNo() == 0) {
-            reply.MoveToFirst();
-            const QStringList info = GetTPLoginInfo();
-            const std::optional<QString> kivID = AnswerField(reply, "KIVID");
-            TPSerLoginSuccess(kivID.value_or(QString()), info[0], AnswerField(reply, "YYB").value_or(QString()),
-                              AnswerField(reply, "QSID").value_or(QString()).toULongLong());
-            if (const std::optional<QString> token = AnswerField(reply, "Token"))
-                m_dictTPSerLoginCB->insert(kLoginToken, *token);
-            if (const std::optional<QString> oid = AnswerField(reply, "OID")) {
-                m_dictTPSerLoginCB->insert(kLoginOid, *oid);
-                serviceclients::SetCloudOID(oid->toUtf8());
-            }
-            m_dictTPSerLoginCB->insert(kLoginRetData, text);
-            SetBehaviorLogininfo(QStringLiteral("1"), QString(""), QString(""));
-            bSuccess = true;
+    const SessionCallParam caller = CallerOf(*m_dictTPSerLoginCB);
+    IXCommon reply;
+    const bool bSuccess = ReadSuccess(reply, answer);
+    if (bSuccess) {
+        const QStringList info = GetTPLoginInfo();
+        TPSerLoginSuccess(AnswerField(reply, "KIVID").value_or(QString()), info[0],
+                          AnswerField(reply, "YYB").value_or(QString()),
+                          AnswerField(reply, "QSID").value_or(QString()).toULongLong());
+        if (const std::optional<QString> token = AnswerField(reply, "Token")) m_dictTPSerLoginCB->insert(kLoginToken, *token);
+        if (const std::optional<QString> oid = AnswerField(reply, "OID")) {
+            m_dictTPSerLoginCB->insert(kLoginOid, *oid);
+            serviceclients::SetCloudOID(oid->toUtf8());
         }
+        m_dictTPSerLoginCB->insert(kLoginRetData, answer.value(QStringLiteral("KEY_DATA")).toString());
+        SetBehaviorLogininfo(QStringLiteral("1"), QString(""), QString(""));
     }
     Call(caller, answer);
     if (bSuccess) {

@@ -105,6 +105,7 @@ void SessionMgrBridge::OnConnectionEvent(const DispatchPolicy& policy, int nType
     }
     if (policy.connect == ConnectRoute::ServiceLogin) {
         if (nType == 6) OnTPSerConnected(connectText);
+        else if (nType == 7) OnTPSer2Connected(connectText);
         return;
     }
     auto it = m_dictConnectCB.find(nType);

@@ -111,3 +111,9 @@ inline constexpr DispatchPolicy kTPSerNotifyPolicy{
     "OnTPSerNotify", 6, ConnectRoute::ServiceLogin, false, false, 0, true,
     kTradingLocalNames, kServiceForms, PushRoute::None, true,
 };
+
+// OnTPSer2Notify: the second trade-platform service (type 7).
+inline constexpr DispatchPolicy kTPSer2NotifyPolicy{
+    "OnTPSer2Notify", 7, ConnectRoute::ServiceLogin, false, false, 0, true,
+    kTradingLocalNames, kServiceForms, PushRoute::None, true,
+};

@@ -47,6 +47,7 @@ NotifySelector SessionMgrBridge::HandlerOf(int nType) {
         case 0: return &SessionMgrBridge::OnHQNotify;
         case 5: return &SessionMgrBridge::OnTPJYNotify;
         case 6: return &SessionMgrBridge::OnTPSerNotify;
+        case 7: return &SessionMgrBridge::OnTPSer2Notify;
         default: return &SessionMgrBridge::OnUnhandledNotify;
     }
 }

@@ -267,8 +267,8 @@ public:
     // InputZH, InputZHLB, MachineInfo, SSOMode, MobileMachineInfo and PTOKEN
     // of the kept body; six "" without a login.
     QStringList GetTPLoginInfo();
-    // The kept token and answer text of type 6; nil for other types and
-    // before a successful answer.
+    // The kept token and answer text of type 6 or 7; nil for other types
+    // and before a successful answer.
     std::optional<QString> GetToken(int nType) const;
     std::optional<QString> GetLoginRetData(int nType) const;
     // Commits the login of "TPSerSession" and points the cloud at it.
@@ -281,6 +281,21 @@ public:
     void OnTPSerLogin(const QVariantMap& answer, const QVariant& option);
     void OnTPSerNotify(int nSessionType);
     bool HasTPSerLogin() const { return m_dictTPSerLoginCB.has_value(); }
+
+    // ---- Second trade-platform service login (BridgeTPSer2Login.cpp) -----------
+    // As TPSerLogin on type 7, logging in with the device id as account:
+    // every body is built here from the device id, the kept token and five
+    // fields of the caller's body -> 7, or 0.
+    qint64 TPSer2Login(const QString& option, const SessionCallParam& callBack, const QString& clusterID);
+    // MobileMachineInfo, PTOKEN, CHANNEL ("0" when missing), OID and
+    // SSOMode of the caller's body.
+    QStringList GetTPLogin2Info();
+    // Drops the login and quits type 7; the services are left alone.
+    void TPSer2Quit();
+    void OnTPSer2Connected(const QVariant& errorText);
+    void OnTPSer2Login(const QVariantMap& answer, const QVariant& option);
+    void OnTPSer2Notify(int nSessionType);
+    bool HasTPSer2Login() const { return m_dictTPSer2LoginCB.has_value(); }
 
     // ---- Behaviour records (BridgeBehavior.cpp) ---------------------------------
     // Each posts its notification and hands the record to the behaviour
@@ -368,6 +383,7 @@ private:
     QVariantMap m_OEMDataDict;
     // The service login of type 6; none while no login is held.
     std::optional<QVariantMap> m_dictTPSerLoginCB;
+    std::optional<QVariantMap> m_dictTPSer2LoginCB;
     int m_cloudSyncType = 0;
     std::optional<QString> m_lastSubscribeStockCode;
     int m_lastSubscribeStockSetcode = 0;

@@ -1,0 +1,120 @@
+// The second trade-platform service login (type 7): the handshake of the
+// first, with the device id as account and every body built here.
+#include "SessionManager/XLog.h"
+#include "SessionManager/appcore/ISession.h"
+#include "SessionManager/bridge/AppInfo.h"
+#include "SessionManager/bridge/ServiceClients.h"
+#include "SessionManager/bridge/ServiceLoginText.h"
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "ui/common/KivKeychain.h"
+#include "ui/platform/NotificationCenter.h"
+
+using namespace servicelogin;
+
+namespace {
+
+constexpr int kService2Type = 7;
+
+}  // namespace
+
+qint64 SessionMgrBridge::TPSer2Login(const QString& option, const SessionCallParam& callBack,
+                                     const QString& clusterID) {
+    Q_ASSERT(kiv::platform::isMainThread());
+    if (m_dictTPSer2LoginCB) return 0;
+    m_dictTPSer2LoginCB = QVariantMap{{kLoginOption, option}, {kLoginCallback, QVariant::fromValue(callBack)}};
+    const bool bOpened = SessionMgr::Instance().OpenSession(this, &SessionMgrBridge::OnTPSer2Notify, kService2Type,
+                                                            clusterID.toUtf8().constData());
+    return bOpened ? kService2Type : 0;
+}
+
+QStringList SessionMgrBridge::GetTPLogin2Info() {
+    QStringList info{QString(), QString(), QStringLiteral("0"), QString(), QString()};
+    IXCommon body(this, kService2Type);
+    if (!m_dictTPSer2LoginCB || !ReadBody(body, m_dictTPSer2LoginCB->value(kLoginOption).toString())) return info;
+    info[0] = BodyField(body, "MobileMachineInfo", 1024);
+    info[1] = BodyField(body, "PTOKEN", 256);
+    const QString channel = BodyField(body, "CHANNEL", 256);
+    if (!channel.isEmpty()) info[2] = channel;
+    info[3] = BodyField(body, "OID", 256);
+    info[4] = BodyField(body, "SSOMode", 256);
+    return info;
+}
+
+void SessionMgrBridge::TPSer2Quit() {
+    m_dictTPSer2LoginCB.reset();
+    SessionMgr::Instance().QuitSession(kService2Type);
+}
+
+void SessionMgrBridge::OnTPSer2Connected(const QVariant& errorText) {
+    if (!m_dictTPSer2LoginCB) return;
+    const SessionCallParam caller = CallerOf(*m_dictTPSer2LoginCB);
+    kiv::mobile::ISession* pSession = SessionMgr::Instance().FindSession(kService2Type);
+    const bool bCommitted = pSession && pSession->HasLogined();
+    if (errorText.isValid()) {
+        if (bCommitted) return;
+        Call(caller, ConnectError(errorText.toString(), kService2Type));
+        TPSer2Quit();
+        return;
+    }
+
+    SessionCallParam job;
+    job.CallBackObj = this;
+    job.Sel = [this](const QVariant& answer, const QVariant& option) { OnTPSer2Login(answer.toMap(), option); };
+    const QStringList info = GetTPLogin2Info();
+    IXCommon request;
+    request.WriteInit(kFunction, kBufferSize);
+    SetField(request, "InputZH", KivKeychain::getKivIDFV());
+    SetField(request, "InputZHLB", QStringLiteral("0"));
+    SetField(request, "MachineInfo", info[0]);
+    const QString token = m_dictTPSer2LoginCB->value(kLoginToken).toString();
+    if (!token.isEmpty()) {
+        SetField(request, "Token", token);
+        SetField(request, "LoginType", QStringLiteral("2"));
+    } else {
+        SetField(request, "LoginType", QStringLiteral("99"));
+    }
+    SetField(request, "MobileMachineInfo", info[0]);
+    SetPushToken(request, info[1]);
+    SetField(request, "CHANNEL", info[2]);
+    const QString keptOid = m_dictTPSer2LoginCB->value(kLoginOid).toString();
+    const QString oid = keptOid.isEmpty() ? info[3] : keptOid;
+    if (!oid.isEmpty()) SetField(request, "OID", oid);
+    if (!info[4].isEmpty()) SetField(request, "SSOMode", info[4]);
+    QString body = Finish(request);
+    body.replace(QLatin1String(kInternetIpPlaceholder), GetInternetIP(kService2Type));
+    if (LoginTQLGBK(QString::fromLatin1(kFunction), body, kService2Type, job)) return;
+
+    if (bCommitted) {
+        FWLOG(XLOG_WARN, "TPSer2Session: the token login could not be sent");
+        return;
+    }
+    Call(caller, ConnectError(UnsentText(), kService2Type));
+    TPSer2Quit();
+}
+
+void SessionMgrBridge::OnTPSer2Login(const QVariantMap& answer, const QVariant&) {
+    if (!m_dictTPSer2LoginCB) return;
+    const SessionCallParam caller = CallerOf(*m_dictTPSer2LoginCB);
+    IXCommon reply;
+    const bool bSuccess = ReadSuccess(reply, answer);
+    if (bSuccess) {
+        const QString kivID = AnswerField(reply, "KIVID").value_or(KivKeychain::getKivIDFV());
+        serviceclients::CommitLogin("TPSer2Session", kivID.toUtf8(), QByteArray(""),
+                                    AnswerField(reply, "YYB").value_or(QString()).toUtf8(),
+                                    AnswerField(reply, "QSID").value_or(QString()).toUInt());
+        serviceclients::SetCloudClientMode(0);
+        if (const std::optional<QString> token = AnswerField(reply, "Token")) m_dictTPSer2LoginCB->insert(kLoginToken, *token);
+        if (const std::optional<QString> oid = AnswerField(reply, "OID")) m_dictTPSer2LoginCB->insert(kLoginOid, *oid);
+        m_dictTPSer2LoginCB->insert(kLoginRetData, answer.value(QStringLiteral("KEY_DATA")).toString());
+        SetBehaviorLogininfo(QStringLiteral("1"), QString(""), QString(""));
+    }
+    Call(caller, answer);
+    if (bSuccess) {
+        kiv::platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("MSG_TPSER2_LOGIN_OK"));
+    } else {
+        TPSer2Quit();
+    }
+}
+
+void SessionMgrBridge::OnTPSer2Notify(int nSessionType) { Drain(kTPSer2NotifyPolicy, nSessionType); }
