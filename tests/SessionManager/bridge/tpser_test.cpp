@@ -10,6 +10,7 @@
 #include "bridge_fixture.h"
 #include "feature/ixwrapper.h"
 #include "market/Tql.h"
+#include "ui/common/KivKeychain.h"
 #include "ui/platform/NotificationCenter.h"
 
 using namespace kiv::mobile;
@@ -285,6 +286,104 @@ TEST_F(BridgeTPSerLogin, QuitDropsTheLoginAndTheSession) {
     EXPECT_EQ(bridge.GetToken(6), std::nullopt);
     EXPECT_EQ(Session("TPSerSession"), nullptr);
     EXPECT_EQ(bridge.TPSerLogin("ACL.checkuser", FirstBody(), caller, "200"), 6) << "a new login may start";
+}
+
+// The second service: the device id as account, every body built by the
+// bridge from five fields of the caller's body.
+class BridgeTPSer2Login : public BridgeTPSerLogin {
+protected:
+    void SetUp() override {
+        BridgeTPSerLogin::SetUp();
+        kiv::platform::NotificationCenter::defaultCenter().addObserver(
+            &observer, QStringLiteral("MSG_TPSER2_LOGIN_OK"),
+            [this](const kiv::platform::Notification&) { steps.push_back("notification2"); });
+    }
+    // A caller body of the given fields.
+    static QString Body(const std::vector<std::pair<std::string, std::string>>& fields) {
+        IXCommon request;
+        request.WriteInit("ACL.checkuser", 2048);
+        for (const auto& field : fields) request.SetItemValue(field.first, field.second, false);
+        request.AddEOL();
+        request.SetEOR();
+        std::string text = request.GetIXStr(kIXEncodingUTF8).value();
+        while (!text.empty() && text.back() == '\0') text.pop_back();
+        return QString::fromStdString(text);
+    }
+    RecordingSession* Start2(const QString& body) {
+        EXPECT_EQ(bridge.TPSer2Login(body, caller, "200"), 7);
+        RecordingSession* pSession = Session("TPSer2Session");
+        EXPECT_NE(pSession, nullptr);
+        return pSession;
+    }
+    // The fields of the login body the session executed last.
+    static std::unique_ptr<IXCommon> SentBody(RecordingSession* pSession) {
+        auto body = std::make_unique<IXCommon>();
+        EXPECT_FALSE(pSession->executed.empty());
+        if (pSession->executed.empty()) return body;
+        EXPECT_TRUE(body->ReadInitIXStr("ACL.checkuser",
+                                        DecodeGB18030(pSession->executed.back()->body).value().toStdString()));
+        EXPECT_TRUE(body->MoveToFirst());
+        return body;
+    }
+    static std::optional<std::string> Field(const IXCommon& body, const char* pszField) {
+        return body.GetItemValue(pszField, false, kIXEncodingUTF8, 1024);
+    }
+};
+
+TEST_F(BridgeTPSer2Login, FirstBodyFromTheDeviceIdAndTheCallersFields) {
+    RecordingSession* pSession = Start2(Body({{"MobileMachineInfo", "mm"}, {"OID", "O-caller"}, {"InputZH", "ignored"}}));
+    EXPECT_EQ(bridge.TPSer2Login("x", caller, "200"), 0) << "one login at a time";
+    Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
+    const auto body = SentBody(pSession);
+    EXPECT_EQ(Field(*body, "InputZH"), KivKeychain::getKivIDFV().toStdString());
+    EXPECT_EQ(Field(*body, "InputZHLB"), "0");
+    EXPECT_EQ(Field(*body, "MachineInfo"), "mm");
+    EXPECT_EQ(Field(*body, "LoginType"), "99");
+    EXPECT_EQ(Field(*body, "Token"), std::nullopt) << "no token yet";
+    EXPECT_EQ(Field(*body, "PTYPE"), "-1");
+    EXPECT_EQ(Field(*body, "CHANNEL"), "0") << "the caller's body has none";
+    EXPECT_EQ(Field(*body, "OID"), "O-caller");
+    EXPECT_EQ(Field(*body, "SSOMode"), std::nullopt);
+}
+
+TEST_F(BridgeTPSer2Login, SuccessWithoutKivIdCommitsTheDeviceIdAndReloginsWithTheKeptValues) {
+    RecordingSession* pSession = Start2(Body({{"OID", "O-caller"}, {"CHANNEL", "5"}, {"SSOMode", "1"}}));
+    Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
+    Answer(pSession, LoginAnswer(0, {"", "Y2", "44", "TK7", "O-kept"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"callback", "notification2"}));
+    EXPECT_EQ(pSession->logins, 1);
+    IMBClient* pClient = SessionMgr::Instance().AppCore()->FindClientBySessionName("TPSer2Session");
+    ASSERT_NE(pClient, nullptr);
+    EXPECT_EQ(QString::fromUtf8(pClient->GetUserID()), KivKeychain::getKivIDFV());
+    EXPECT_EQ(bridge.GetToken(7), QStringLiteral("TK7"));
+    EXPECT_EQ(bridge.GetToken(6), std::nullopt);
+
+    Deliver(pSession, E_ReConnected, new RecordingJob("CTAJob_Open", 0, 2));
+    const auto body = SentBody(pSession);
+    EXPECT_EQ(Field(*body, "Token"), "TK7");
+    EXPECT_EQ(Field(*body, "LoginType"), "2");
+    EXPECT_EQ(Field(*body, "OID"), "O-kept") << "the kept OID wins over the caller's";
+    EXPECT_EQ(Field(*body, "CHANNEL"), "5");
+    EXPECT_EQ(Field(*body, "SSOMode"), "1");
+}
+
+TEST_F(BridgeTPSer2Login, ConnectFailureAndRefusedAnswerQuit) {
+    RecordingSession* pSession = Start2(Body({{"CHANNEL", "2"}}));
+    auto* pFailed = new RecordingJob("CTAJob_Open", 0, 2);
+    pFailed->errInfo = "down";
+    Deliver(pSession, E_DisCon, pFailed);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].answer, (QVariantMap{{"ERR_INFO", "down"}, {"CON_ERR", 7}}));
+    EXPECT_FALSE(bridge.HasTPSer2Login());
+
+    calls.clear();
+    steps.clear();
+    pSession = Start2(Body({{"CHANNEL", "2"}}));
+    Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
+    Answer(pSession, LoginAnswer(-2));
+    EXPECT_EQ(steps, std::vector<std::string>{"callback"});
+    EXPECT_FALSE(bridge.HasTPSer2Login());
+    EXPECT_EQ(Session("TPSer2Session"), nullptr);
 }
 
 }  // namespace
