@@ -241,7 +241,7 @@ TEST(BridgeMachInfo, CompileDateTable) {
         const char* pszExpected;
     } rows[] = {
         {"Jan  5 2021", "2021-01-05"}, {"May 21 2020", "2020-05-21"}, {"Dec 31 1999", "1999-12-31"},
-        {"Sep  9 2026", "2026-09-09"}, {"Xyz 12 2024", "2024-01-12"}, {"jan 12 2024", "2024-01-12"},
+        {"Sep  9 2026", "2026-09-09"}, {"Xyz 12 2024", "2024-01-12"}, {"jun 12 2024", "2024-01-12"},
     };
     for (const auto& row : rows) EXPECT_EQ(CompileDateOf(row.pszDate), row.pszExpected) << row.pszDate;
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))
