@@ -29,16 +29,8 @@ qint64 SessionMgrBridge::TPSer2Login(const QString& option, const SessionCallPar
 }
 
 QStringList SessionMgrBridge::GetTPLogin2Info() {
-    QStringList info{QString(), QString(), QStringLiteral("0"), QString(), QString()};
     IXCommon body(this, kService2Type);
-    if (!m_dictTPSer2LoginCB || !ReadBody(body, m_dictTPSer2LoginCB->value(kLoginOption).toString())) return info;
-    info[0] = BodyField(body, "MobileMachineInfo", 1024);
-    info[1] = BodyField(body, "PTOKEN", 256);
-    const QString channel = BodyField(body, "CHANNEL", 256);
-    if (!channel.isEmpty()) info[2] = channel;
-    info[3] = BodyField(body, "OID", 256);
-    info[4] = BodyField(body, "SSOMode", 256);
-    return info;
+    return LoginInfo2Of(body, m_dictTPSer2LoginCB ? m_dictTPSer2LoginCB->value(kLoginOption).toString() : QString());
 }
 
 void SessionMgrBridge::TPSer2Quit() {
@@ -61,27 +53,9 @@ void SessionMgrBridge::OnTPSer2Connected(const QVariant& errorText) {
     SessionCallParam job;
     job.CallBackObj = this;
     job.Sel = [this](const QVariant& answer, const QVariant& option) { OnTPSer2Login(answer.toMap(), option); };
-    const QStringList info = GetTPLogin2Info();
     IXCommon request;
-    request.WriteInit(kFunction, kBufferSize);
-    SetField(request, "InputZH", KivKeychain::getKivIDFV());
-    SetField(request, "InputZHLB", QStringLiteral("0"));
-    SetField(request, "MachineInfo", info[0]);
-    const QString token = m_dictTPSer2LoginCB->value(kLoginToken).toString();
-    if (!token.isEmpty()) {
-        SetField(request, "Token", token);
-        SetField(request, "LoginType", QStringLiteral("2"));
-    } else {
-        SetField(request, "LoginType", QStringLiteral("99"));
-    }
-    SetField(request, "MobileMachineInfo", info[0]);
-    SetPushToken(request, info[1]);
-    SetField(request, "CHANNEL", info[2]);
-    const QString keptOid = m_dictTPSer2LoginCB->value(kLoginOid).toString();
-    const QString oid = keptOid.isEmpty() ? info[3] : keptOid;
-    if (!oid.isEmpty()) SetField(request, "OID", oid);
-    if (!info[4].isEmpty()) SetField(request, "SSOMode", info[4]);
-    QString body = Finish(request);
+    QString body = DeviceLoginBody(request, GetTPLogin2Info(), m_dictTPSer2LoginCB->value(kLoginToken).toString(),
+                                   m_dictTPSer2LoginCB->value(kLoginOid).toString());
     body.replace(QLatin1String(kInternetIpPlaceholder), GetInternetIP(kService2Type));
     if (LoginTQLGBK(QString::fromLatin1(kFunction), body, kService2Type, job)) return;
 

@@ -56,16 +56,8 @@ void SessionMgrBridge::TPSerLogoutWithDict(const QVariantMap& dict, const Sessio
 }
 
 QStringList SessionMgrBridge::GetTPLoginInfo() {
-    QStringList info(6);
     IXCommon body(this, kServiceType);
-    if (!m_dictTPSerLoginCB || !ReadBody(body, m_dictTPSerLoginCB->value(kLoginOption).toString())) return info;
-    const struct {
-        const char* pszField;
-        int nRoom;
-    } fields[] = {{"InputZH", 256},  {"InputZHLB", 256},         {"MachineInfo", 1024},
-                  {"SSOMode", 256}, {"MobileMachineInfo", 1024}, {"PTOKEN", 256}};
-    for (int i = 0; i < 6; ++i) info[i] = BodyField(body, fields[i].pszField, fields[i].nRoom);
-    return info;
+    return LoginInfoOf(body, m_dictTPSerLoginCB ? m_dictTPSerLoginCB->value(kLoginOption).toString() : QString());
 }
 
 std::optional<QString> SessionMgrBridge::GetToken(int nType) const {
@@ -114,21 +106,9 @@ void SessionMgrBridge::OnTPSerConnected(const QVariant& errorText) {
     job.Sel = [this](const QVariant& answer, const QVariant& option) { OnTPSerLogin(answer.toMap(), option); };
     QString body;
     if (m_dictTPSerLoginCB->contains(kLoginToken)) {
-        const QStringList info = GetTPLoginInfo();
         IXCommon request(this, kServiceType);
-        request.WriteInit(kFunction, kBufferSize);
-        SetField(request, "InputZH", info[0]);
-        SetField(request, "Token", m_dictTPSerLoginCB->value(kLoginToken).toString());
-        if (!info[1].isEmpty()) SetField(request, "InputZHLB", info[1]);
-        SetField(request, "MachineInfo", info[2]);
-        SetField(request, "SSOMode", QStringLiteral("2"));
-        SetField(request, "LoginType", QStringLiteral("2"));
-        const QString oid = m_dictTPSerLoginCB->value(kLoginOid).toString();
-        if (!oid.isEmpty()) SetField(request, "OID", oid);
-        SetField(request, "MobileMachineInfo", info[4]);
-        SetPushToken(request, info[5]);
-        SetField(request, "CHANNEL", QStringLiteral("2"));
-        body = Finish(request);
+        body = TokenLoginBody(request, GetTPLoginInfo(), m_dictTPSerLoginCB->value(kLoginToken).toString(),
+                              m_dictTPSerLoginCB->value(kLoginOid).toString());
     } else {
         body = m_dictTPSerLoginCB->value(kLoginOption).toString();
     }

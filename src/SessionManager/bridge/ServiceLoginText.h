@@ -51,4 +51,17 @@ QString BodyField(const IXCommon& body, const char* pszField, int nRoom);
 // Reads an answer text; true when it reads with return number 0.
 bool ReadSuccess(IXCommon& answer, const QVariantMap& dictionary);
 
+// The first service's fields of a kept body: InputZH, InputZHLB,
+// MachineInfo, SSOMode, MobileMachineInfo, PTOKEN ("" when missing).
+QStringList LoginInfoOf(IXCommon& body, const QString& text);
+// The second service's: MobileMachineInfo, PTOKEN, CHANNEL ("0" when
+// missing), OID, SSOMode.
+QStringList LoginInfo2Of(IXCommon& body, const QString& text);
+// The first service's token login from the kept body's fields, token and
+// OID (left out when empty).
+QString TokenLoginBody(IXCommon& request, const QStringList& info, const QString& token, const QString& oid);
+// The second service's login on the device id: a token login when a token
+// is kept; the kept OID, else the caller's.
+QString DeviceLoginBody(IXCommon& request, const QStringList& info2, const QString& token, const QString& keptOid);
+
 }  // namespace servicelogin
