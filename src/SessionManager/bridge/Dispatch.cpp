@@ -106,6 +106,8 @@ void SessionMgrBridge::OnConnectionEvent(const DispatchPolicy& policy, int nType
     if (policy.connect == ConnectRoute::ServiceLogin) {
         if (nType == 6) OnTPSerConnected(connectText);
         else if (nType == 7) OnTPSer2Connected(connectText);
+        else if (nType >= 4000 && nType < 5000) OnTPSerMultiConnected(connectText, nType);
+        else if (nType >= 3000 && nType < 4000) OnTPSer2MultiConnected(connectText, nType);
         return;
     }
     auto it = m_dictConnectCB.find(nType);

@@ -117,3 +117,14 @@ inline constexpr DispatchPolicy kTPSer2NotifyPolicy{
     "OnTPSer2Notify", 7, ConnectRoute::ServiceLogin, false, false, 0, true,
     kTradingLocalNames, kServiceForms, PushRoute::None, true,
 };
+
+// OnTPSerMultiNotify and OnTPSer2MultiNotify: the multi sessions of the two
+// services (types from 4000 and 3000), the type the wake-up carries.
+inline constexpr DispatchPolicy kTPSerMultiNotifyPolicy{
+    "OnTPSerMultiNotify", -1, ConnectRoute::ServiceLogin, false, false, 0, true,
+    kTradingLocalNames, kServiceForms, PushRoute::None, true,
+};
+inline constexpr DispatchPolicy kTPSer2MultiNotifyPolicy{
+    "OnTPSer2MultiNotify", -1, ConnectRoute::ServiceLogin, false, false, 0, true,
+    kTradingLocalNames, kServiceForms, PushRoute::None, true,
+};

@@ -48,8 +48,11 @@ NotifySelector SessionMgrBridge::HandlerOf(int nType) {
         case 5: return &SessionMgrBridge::OnTPJYNotify;
         case 6: return &SessionMgrBridge::OnTPSerNotify;
         case 7: return &SessionMgrBridge::OnTPSer2Notify;
-        default: return &SessionMgrBridge::OnUnhandledNotify;
+        default: break;
     }
+    if (nType >= 4000 && nType < 5000) return &SessionMgrBridge::OnTPSerMultiNotify;
+    if (nType >= 3000 && nType < 4000) return &SessionMgrBridge::OnTPSer2MultiNotify;
+    return &SessionMgrBridge::OnUnhandledNotify;
 }
 
 bool SessionMgrBridge::ConnectSession(int nType, const SessionCallParam& callBack) {

@@ -297,6 +297,31 @@ public:
     void OnTPSer2Notify(int nSessionType);
     bool HasTPSer2Login() const { return m_dictTPSer2LoginCB.has_value(); }
 
+    // ---- Multi-session service logins (BridgeTPSerMulti.cpp) --------------------
+    // The lowest free type from 4000 (first service) or 3000 (second
+    // service); 0 when the family's thousand types are all taken.
+    qint64 GetTPSerMultiSessionTyppe() const;
+    qint64 GetTPSer2MultiSessionTyppe() const;
+    // A login on a session of its own -> its type (the session id), or 0.
+    // The entry stays, its type taken, until the family's quit.
+    qint64 TPSerMultiLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
+                           const QString& clusterID);
+    qint64 TPSer2MultiLogin(const QString& option, const SessionCallParam& callBack, const QString& clusterID);
+    QStringList GetTPSerMultiLoginInfo(qint64 nType);
+    QStringList GetTPSer2MutilLoginInfo(qint64 nType);
+    void OnTPSerMultiConnected(const QVariant& errorText, const QVariant& sessionID);
+    void OnTPSer2MultiConnected(const QVariant& errorText, const QVariant& sessionID);
+    void OnTPSerMultiLogin(const QVariantMap& answer, const QVariant& sessionID);
+    void OnTPSer2MultiLogin(const QVariantMap& answer, const QVariant& sessionID);
+    void TPSerMultiLoginSuccess(qint64 nSessionID, const QString& kivID, const QString& userID,
+                                const QString& branchID, quint64 nQSID);
+    void TPSerMultiQuit(qint64 nType);
+    void TPSer2MultiQuit(qint64 nType);
+    void OnTPSerMultiNotify(int nSessionType);
+    void OnTPSer2MultiNotify(int nSessionType);
+    bool HasTPSerMultiLogin(qint64 nType) const { return m_dictTPSerMultiConnectCB.count(static_cast<int>(nType)) != 0; }
+    bool HasTPSer2MultiLogin(qint64 nType) const { return m_dictTPSer2MultiConnectCB.count(static_cast<int>(nType)) != 0; }
+
     // ---- Behaviour records (BridgeBehavior.cpp) ---------------------------------
     // Each posts its notification and hands the record to the behaviour
     // service for the client of "TPSerSession" while its login is held,
@@ -384,6 +409,9 @@ private:
     // The service login of type 6; none while no login is held.
     std::optional<QVariantMap> m_dictTPSerLoginCB;
     std::optional<QVariantMap> m_dictTPSer2LoginCB;
+    // The multi-session logins by session type ("%d" keys of the records).
+    std::map<int, QVariantMap> m_dictTPSerMultiConnectCB;
+    std::map<int, QVariantMap> m_dictTPSer2MultiConnectCB;
     int m_cloudSyncType = 0;
     std::optional<QString> m_lastSubscribeStockCode;
     int m_lastSubscribeStockSetcode = 0;
