@@ -386,5 +386,83 @@ TEST_F(BridgeTPSer2Login, ConnectFailureAndRefusedAnswerQuit) {
     EXPECT_EQ(Session("TPSer2Session"), nullptr);
 }
 
+// The multi-session logins: their types, their own records and sessions.
+class BridgeTPSerMulti : public BridgeTPSer2Login {};
+
+TEST_F(BridgeTPSerMulti, TypesRunFromTheirBaseLowestFreeFirst) {
+    EXPECT_EQ(bridge.TPSerMultiLogin("ACL.checkuser", FirstBody(), caller, "200"), 4000);
+    EXPECT_EQ(bridge.TPSerMultiLogin("ACL.checkuser", FirstBody(), caller, "200"), 4001);
+    EXPECT_NE(Session("TPSerMultiSession0"), nullptr);
+    EXPECT_NE(Session("TPSerMultiSession1"), nullptr);
+    bridge.TPSerMultiQuit(4000);
+    EXPECT_EQ(Session("TPSerMultiSession0"), nullptr);
+    EXPECT_EQ(bridge.GetTPSerMultiSessionTyppe(), 4000);
+    EXPECT_EQ(bridge.TPSerMultiLogin("ACL.checkuser", FirstBody(), caller, "200"), 4000) << "reused";
+    EXPECT_EQ(bridge.TPSer2MultiLogin(FirstBody(), caller, "200"), 3000);
+    EXPECT_EQ(bridge.GetTPSer2MultiSessionTyppe(), 3001);
+    bridge.TPSer2MultiQuit(3999);
+    EXPECT_TRUE(bridge.HasTPSer2MultiLogin(3000)) << "a quit of another type does nothing";
+}
+
+TEST_F(BridgeTPSerMulti, AFamilyStopsAtItsThousandthType) {
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(bridge.TPSer2MultiLogin("x", caller, "200"), 3000 + i);
+    EXPECT_EQ(bridge.GetTPSer2MultiSessionTyppe(), 0);
+    EXPECT_EQ(bridge.TPSer2MultiLogin("x", caller, "200"), 0);
+    EXPECT_EQ(Session("TPSer2MultiSession1000"), nullptr) << "nothing spills into the next family";
+    EXPECT_FALSE(bridge.HasTPSer2MultiLogin(4000));
+    EXPECT_EQ(bridge.TPSerMultiLogin("ACL.checkuser", FirstBody(), caller, "200"), 4000);
+}
+
+TEST_F(BridgeTPSerMulti, FirstServiceLoginAnswersWithTheSessionIdAndNoNotification) {
+    const qint64 nType = bridge.TPSerMultiLogin("ACL.checkuser", FirstBody(), caller, "200");
+    ASSERT_EQ(nType, 4000);
+    RecordingSession* pSession = Session("TPSerMultiSession0");
+    ASSERT_NE(pSession, nullptr);
+    Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
+    ASSERT_EQ(pSession->executed.size(), 1u);
+    EXPECT_EQ(pSession->executed.back()->body, UTF8ToGBK(FirstBody()));
+    Answer(pSession, LoginAnswer(0));
+    EXPECT_EQ(steps, std::vector<std::string>{"callback"}) << "no notification";
+    EXPECT_EQ(calls[0].param, QStringLiteral("P")) << "the caller's Param";
+    EXPECT_EQ(pSession->logins, 1);
+
+    Deliver(pSession, E_ReConnected, new RecordingJob("CTAJob_Open", 0, 2));
+    const auto body = SentBody(pSession);
+    EXPECT_EQ(Field(*body, "Token"), "TK1");
+    EXPECT_EQ(Field(*body, "OID"), "OID1");
+    EXPECT_EQ(Field(*body, "InputZH"), "13800138000");
+}
+
+TEST_F(BridgeTPSerMulti, SecondServiceCallbackGetsTheSessionIdAndParam) {
+    SessionCallParam nilParam = caller;
+    nilParam.Param = QVariant();
+    ASSERT_EQ(bridge.TPSer2MultiLogin(Body({{"CHANNEL", "2"}}), nilParam, "200"), 3000);
+    RecordingSession* pSession = Session("TPSer2MultiSession0");
+    ASSERT_NE(pSession, nullptr);
+    Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
+    EXPECT_EQ(Field(*SentBody(pSession), "InputZH"), KivKeychain::getKivIDFV().toStdString());
+    Answer(pSession, LoginAnswer(0));
+    ASSERT_EQ(calls.size(), 1u);
+    const QVariantList second = calls[0].param.toList();
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(second[0], QVariant(3000));
+    EXPECT_FALSE(second[1].isValid()) << "nil Param";
+    EXPECT_EQ(pSession->logins, 1);
+    EXPECT_EQ(steps, std::vector<std::string>{"callback"});
+}
+
+TEST_F(BridgeTPSerMulti, ConnectFailureCarriesTheSessionIdAndFreesTheType) {
+    ASSERT_EQ(bridge.TPSer2MultiLogin("x", caller, "200"), 3000);
+    auto* pFailed = new RecordingJob("CTAJob_Open", 0, 2);
+    pFailed->errInfo = "down";
+    Deliver(Session("TPSer2MultiSession0"), E_DisCon, pFailed);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].answer, (QVariantMap{{"ERR_INFO", "down"}, {"CON_ERR", 3000}}));
+    EXPECT_EQ(calls[0].param, QStringLiteral("P"));
+    EXPECT_FALSE(bridge.HasTPSer2MultiLogin(3000));
+    EXPECT_EQ(bridge.GetTPSer2MutilLoginInfo(3000), (QStringList{"", "", "0", "", ""}));
+    EXPECT_EQ(bridge.GetTPSerMultiLoginInfo(4000), QStringList(6));
+}
+
 }  // namespace
 }  // namespace bridgetest
