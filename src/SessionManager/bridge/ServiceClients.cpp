@@ -1,5 +1,7 @@
 #include "SessionManager/bridge/ServiceClients.h"
 
+#include "SessionManager/XLog.h"
+#include "SessionManager/appcore/FolderName.h"
 #include "SessionManager/bridge/SessionMgr.h"
 
 using kiv::mobile::IDataService;
@@ -49,7 +51,12 @@ bool CommitLogin(const char* pszSessionName, const QByteArray& kivID, const QByt
                  const QByteArray& branchID, quint32 nQSID) {
     IMBClient* pClient = ClientOf(pszSessionName);
     if (!pClient) return false;
-    return SessionMgr::Instance().CommitLoginOfSession(pClient->GetSession(), kivID.isNull() ? nullptr : kivID.constData(),
+    // An id that makes no user folder commits the login without user
+    // values, as a missing one does.
+    const bool bUsable = !kivID.isNull() && !kiv::mobile::SafeFolderName(kivID.constData()).empty();
+    if (!kivID.isNull() && !bUsable)
+        FWLOG(XLOG_WARN, "%s: the platform id makes no user folder; committed without user values", pszSessionName);
+    return SessionMgr::Instance().CommitLoginOfSession(pClient->GetSession(), bUsable ? kivID.constData() : nullptr,
                                                        userID.constData(), branchID.constData(), nQSID);
 }
 

@@ -136,6 +136,24 @@ TEST_F(BridgeTPSerLogin, SuccessCommitsThenCallsBackThenNotifies) {
     EXPECT_TRUE(bridge.HasTPSerLogin());
 }
 
+TEST_F(BridgeTPSerLogin, APlatformIdThatMakesNoFolderCommitsWithoutUserValues) {
+    const struct {
+        const char* pszKivID;
+        const char* pszStored;
+    } rows[] = {{"..", ""}, {"KIV/../x", "KIV/../x"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pszKivID);
+        RecordingSession* pSession = Start();
+        Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
+        Answer(pSession, LoginAnswer(0, {row.pszKivID, "Y1", "33", "TK1", "OID1"}));
+        EXPECT_EQ(pSession->logins, 1) << "committed either way";
+        IMBClient* pClient = SessionMgr::Instance().AppCore()->FindClientBySessionName("TPSerSession");
+        ASSERT_NE(pClient, nullptr);
+        EXPECT_STREQ(pClient->GetUserID(), row.pszStored) << "the id is kept as the server gave it, or not at all";
+        bridge.TPSerQuit();
+    }
+}
+
 TEST_F(BridgeTPSerLogin, RefusedAnswersCallBackThenQuit) {
     struct Row {
         const char* note;
