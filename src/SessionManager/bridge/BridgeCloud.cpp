@@ -71,6 +71,10 @@ void SessionMgrBridge::UpDownAllCloud(bool bUp, int nSyncType, int nFlag) {
     }
 }
 
+void SessionMgrBridge::MarkWatchListChanged() {
+    if (IDataService* pCloud = CloudFor(false)) pCloud->SetOpt("SetPriInfo", "zxg", 1, 0, "zxb.blk");
+}
+
 std::optional<QString> SessionMgrBridge::GetFileFromDataService(const QString& fileName) {
     IDataService* pFiles = serviceclients::Service("FileSecurityMagSvc");
     if (!pFiles) return std::nullopt;

@@ -31,6 +31,7 @@ void SessionMgrBridge::SetOption(const QVariantMap& option) {
     if (type == QLatin1String("SETFORCETARGETL1")) SetForceTargetL1(true);
     else if (type == QLatin1String("UNSETFORCETARGETL1")) SetForceTargetL1(false);
     else if (type == QLatin1String("CLEARCACHE")) ClearCache();
+    else if (type == QLatin1String("ZXGAUTOSYNC_CHANGE")) MarkWatchListChanged();
 }
 
 std::optional<QVariantMap> SessionMgrBridge::GetOption(const QVariantMap& option) {

@@ -243,8 +243,8 @@ public:
     void OnTPJYNotify(int nSessionType);
 
     // ---- Options by "MSGTYPE" (BridgeOptions.cpp) ------------------------------
-    // "SETFORCETARGETL1", "UNSETFORCETARGETL1", "CLEARCACHE"; anything else
-    // does nothing.
+    // "SETFORCETARGETL1", "UNSETFORCETARGETL1", "CLEARCACHE",
+    // "ZXGAUTOSYNC_CHANGE"; anything else does nothing.
     void SetOption(const QVariantMap& option);
     // "GETSCJC", "GETBIGSCTYPE", "GETBREEDTYPESTR", "GETTOKENBYPHONE",
     // "ISSUPPORTTCAPI", "GETLASTSUBSCRIBESTOCK", "GETALLCLUSTERID" with
@@ -350,6 +350,8 @@ public:
     // "2,3,"), other (1, flag, "").
     void UpDownAllCloud(bool bUp, int nSyncType, int nFlag = 1);
     void DownCloudZXG(bool bForce) { UpDownAllCloud(false, 1, bForce ? 1 : 0); }
+    // Marks the watch-lists as changed for the next sync ("SetPriInfo").
+    void MarkWatchListChanged();
     // The plain text of a protected resource file; nil when the service
     // has none.
     std::optional<QString> GetFileFromDataService(const QString& fileName);

@@ -50,6 +50,11 @@ public:
         } else if (key == "AddSyncTask") {
             line += std::string(" ") + va_arg(args, const char*);
             line += " " + std::to_string(va_arg(args, int));
+        } else if (key == "SetPriInfo") {
+            line += std::string(" ") + va_arg(args, const char*);
+            line += " " + std::to_string(va_arg(args, int));
+            line += " " + std::to_string(va_arg(args, int));
+            line += std::string(" ") + va_arg(args, const char*);
         } else if (key == "UpAllData") {
             line += " " + std::to_string(va_arg(args, int));
             line += " " + std::to_string(va_arg(args, int));
@@ -177,6 +182,14 @@ TEST_F(BridgeCloud, FormulaDeletionIsOneLineOfJsonInGbk) {
     EXPECT_EQ(record.value("Title").toString(), QStringLiteral("我的\"公式"));
     EXPECT_EQ(record.value("DataType").toString(), "0");
     EXPECT_EQ(record.size(), 2);
+}
+
+TEST_F(BridgeCloud, WatchListChangeOption) {
+    bridge.SetOption({{"MSGTYPE", "ZXGAUTOSYNC_CHANGE"}});
+    EXPECT_TRUE(CloudLog().empty());
+    OpenServiceClient();
+    bridge.SetOption({{"MSGTYPE", "ZXGAUTOSYNC_CHANGE"}});
+    EXPECT_EQ(CloudLog(), std::vector<std::string>{"SetPriInfo zxg 1 0 zxb.blk"}) << "no SetCurClient";
 }
 
 TEST_F(BridgeCloud, UserAndLastSyncTime) {
