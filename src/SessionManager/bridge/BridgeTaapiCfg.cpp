@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "SessionManager/XLog.h"
 #include "SessionManager/appcore/ISession.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
@@ -55,7 +56,15 @@ void SessionMgrBridge::SetTaapiXML(const QString& xml) {
     m_taapidoc.reset();
     ILocalCfg* pCfg = TaapiCfg();
     if (!pCfg) return;
-    pCfg->SetCfgText(xml.toUtf8().constData());
+    // The configuration object reads its text in its file's code page (GBK)
+    // and hands it out as UTF-8: UTF-8 bytes handed in would turn every
+    // Chinese host name into other characters.
+    const GbkConversion gbk = UTF8ToGBKStrict(xml.toUtf8());
+    if (!gbk.ok()) {
+        FWLOG(XLOG_WARN, "SetTaapiXML: a character of the configuration has no GBK form; not replaced");
+        return;
+    }
+    pCfg->SetCfgText(gbk.gbk.constData());
     pCfg->FlushCfg(true);
 }
 

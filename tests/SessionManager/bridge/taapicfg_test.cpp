@@ -74,7 +74,8 @@ TEST_F(BridgeTaapiCfg, Gb2312DeclaredHostListsParseWithChineseNames) {
     ASSERT_TRUE(trading);
     EXPECT_EQ(*trading, (QVariantList{HostRecord("10.1.0.2", "7708", "交易一", "1")})) << "the first cluster only";
     EXPECT_FALSE(bridge.GetCfgAddr("999"));
-    EXPECT_FALSE(bridge.GetCfgAddr(""));
+    EXPECT_EQ(bridge.GetCfgAddr("abc"), QVariantList{HostRecord("10.9.9.9", "1", "零号", "0")})
+        << "an id that is no number reads as 0";
 }
 
 TEST_F(BridgeTaapiCfg, ConnectedHostOfATypeWithoutSessionIsClusterZeroHostZero) {

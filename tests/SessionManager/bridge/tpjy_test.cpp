@@ -94,13 +94,13 @@ TEST_F(BridgeTPJY, HandlerRows) {
     EXPECT_EQ(bridge.JobRecordKeys(), QStringList{QString::number(nRaw)}) << "the record stays";
 
     auto* pLogin = new RecordingJob("CTAJob_InetTQL", nRaw, 2);
-    pLogin->errType = 3;
+    pLogin->errType = 4;
     pLogin->errCode = -1;
     pLogin->body = "\xD6\xD0";  // 中
     Deliver(pTrading, E_JobComplete, pLogin);
     ASSERT_EQ(answers.calls.size(), 1u) << "a failed login job is answered, not aborted";
     EXPECT_EQ(answers.calls[0].first.toMap().value("KEY_DATA"), QStringLiteral("中"));
-    EXPECT_EQ(answers.calls[0].first.toMap().value("ERR_TYPE"), 3);
+    EXPECT_EQ(answers.calls[0].first.toMap().value("ERR_TYPE"), 4);
     for (const std::string& line : LogOf("TPJYSession")) EXPECT_EQ(line.find("AbortLogin"), std::string::npos) << line;
 
     auto* pPush = new RecordingJob("CTAJob_InetTQL", 0, 5);

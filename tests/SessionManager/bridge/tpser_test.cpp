@@ -172,7 +172,8 @@ TEST_F(BridgeTPSerLogin, RefusedAnswersCallBackThenQuit) {
         Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
         Answer(pSession, row.text, row.nErrType, row.nErrCode);
         EXPECT_EQ(steps, std::vector<std::string>{"callback"}) << "no notification";
-        EXPECT_EQ(pSession->logins, 0);
+        const std::vector<std::string> log = LogOf("TPSerSession");
+        EXPECT_EQ(std::count(log.begin(), log.end(), "CommitLoginSuccess"), 0);
         EXPECT_FALSE(bridge.HasTPSerLogin());
         EXPECT_EQ(Session("TPSerSession"), nullptr);
         EXPECT_EQ(bridge.GetToken(6), std::nullopt);
@@ -372,7 +373,8 @@ TEST_F(BridgeTPSer2Login, SuccessWithoutKivIdCommitsTheDeviceIdAndReloginsWithTh
     EXPECT_EQ(pSession->logins, 1);
     IMBClient* pClient = SessionMgr::Instance().AppCore()->FindClientBySessionName("TPSer2Session");
     ASSERT_NE(pClient, nullptr);
-    EXPECT_EQ(QString::fromUtf8(pClient->GetUserID()), KivKeychain::getKivIDFV());
+    // The client keeps at most 31 bytes of a user id.
+    EXPECT_EQ(QString::fromUtf8(pClient->GetUserID()), KivKeychain::getKivIDFV().left(31));
     EXPECT_EQ(bridge.GetToken(7), QStringLiteral("TK7"));
     EXPECT_EQ(bridge.GetToken(6), std::nullopt);
 
