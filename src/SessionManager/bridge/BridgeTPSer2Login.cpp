@@ -1,8 +1,5 @@
 // The second trade-platform service login (type 7): the handshake of the
 // first, with the device id as account and every body built here.
-#include "SessionManager/XLog.h"
-#include "SessionManager/appcore/ISession.h"
-#include "SessionManager/bridge/AppInfo.h"
 #include "SessionManager/bridge/ServiceClients.h"
 #include "SessionManager/bridge/ServiceLoginText.h"
 #include "SessionManager/bridge/SessionMgr.h"
@@ -40,31 +37,16 @@ void SessionMgrBridge::TPSer2Quit() {
 
 void SessionMgrBridge::OnTPSer2Connected(const QVariant& errorText) {
     if (!m_dictTPSer2LoginCB) return;
-    const SessionCallParam caller = CallerOf(*m_dictTPSer2LoginCB);
-    kiv::mobile::ISession* pSession = SessionMgr::Instance().FindSession(kService2Type);
-    const bool bCommitted = pSession && pSession->HasLogined();
-    if (errorText.isValid()) {
-        if (bCommitted) return;
-        Call(caller, ConnectError(errorText.toString(), kService2Type));
-        TPSer2Quit();
-        return;
-    }
-
-    SessionCallParam job;
-    job.CallBackObj = this;
-    job.Sel = [this](const QVariant& answer, const QVariant& option) { OnTPSer2Login(answer.toMap(), option); };
-    IXCommon request;
-    QString body = DeviceLoginBody(request, GetTPLogin2Info(), m_dictTPSer2LoginCB->value(kLoginToken).toString(),
+    RunServiceConnect(
+        kService2Type, errorText, CallerOf(*m_dictTPSer2LoginCB),
+        [this] {
+            IXCommon request;
+            return DeviceLoginBody(request, GetTPLogin2Info(), m_dictTPSer2LoginCB->value(kLoginToken).toString(),
                                    m_dictTPSer2LoginCB->value(kLoginOid).toString());
-    body.replace(QLatin1String(kInternetIpPlaceholder), GetInternetIP(kService2Type));
-    if (LoginTQLGBK(QString::fromLatin1(kFunction), body, kService2Type, job)) return;
-
-    if (bCommitted) {
-        FWLOG(XLOG_WARN, "TPSer2Session: the token login could not be sent");
-        return;
-    }
-    Call(caller, ConnectError(UnsentText(), kService2Type));
-    TPSer2Quit();
+        },
+        QString::fromLatin1(kFunction), QVariant(),
+        [this](const QVariantMap& answer, const QVariant& option) { OnTPSer2Login(answer, option); },
+        [this] { TPSer2Quit(); });
 }
 
 void SessionMgrBridge::OnTPSer2Login(const QVariantMap& answer, const QVariant&) {

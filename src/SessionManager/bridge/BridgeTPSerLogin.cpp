@@ -88,40 +88,50 @@ void SessionMgrBridge::TPSerQuit() {
     serviceclients::SetCloudClientMode(0);
 }
 
-void SessionMgrBridge::OnTPSerConnected(const QVariant& errorText) {
-    if (!m_dictTPSerLoginCB) return;
-    const SessionCallParam caller = CallerOf(*m_dictTPSerLoginCB);
-    kiv::mobile::ISession* pSession = SessionMgr::Instance().FindSession(kServiceType);
+void SessionMgrBridge::RunServiceConnect(int nType, const QVariant& errorText, const SessionCallParam& caller,
+                                         const std::function<QString()>& makeBody, const QString& function,
+                                         const QVariant& param,
+                                         std::function<void(const QVariantMap&, const QVariant&)> onAnswer,
+                                         const std::function<void()>& quit) {
+    kiv::mobile::ISession* pSession = SessionMgr::Instance().FindSession(nType);
     const bool bCommitted = pSession && pSession->HasLogined();
     if (errorText.isValid()) {
         // Once logged in, connection failures leave the login alone.
         if (bCommitted) return;
-        Call(caller, ConnectError(errorText.toString(), kServiceType));
-        TPSerQuit();
+        Call(caller, ConnectError(errorText.toString(), nType));
+        quit();
         return;
     }
-
     SessionCallParam job;
     job.CallBackObj = this;
-    job.Sel = [this](const QVariant& answer, const QVariant& option) { OnTPSerLogin(answer.toMap(), option); };
-    QString body;
-    if (m_dictTPSerLoginCB->contains(kLoginToken)) {
-        IXCommon request(this, kServiceType);
-        body = TokenLoginBody(request, GetTPLoginInfo(), m_dictTPSerLoginCB->value(kLoginToken).toString(),
-                              m_dictTPSerLoginCB->value(kLoginOid).toString());
-    } else {
-        body = m_dictTPSerLoginCB->value(kLoginOption).toString();
-    }
-    body.replace(QLatin1String(kInternetIpPlaceholder), GetInternetIP(kServiceType));
-    if (LoginTQLGBK(m_dictTPSerLoginCB->value(kLoginInfo).toString(), body, kServiceType, job)) return;
-
-    // A login that cannot be sent is reported as a failed connect would be.
+    job.Param = param;
+    job.Sel = [onAnswer = std::move(onAnswer)](const QVariant& answer, const QVariant& option) {
+        onAnswer(answer.toMap(), option);
+    };
+    QString body = makeBody();
+    body.replace(QLatin1String(kInternetIpPlaceholder), GetInternetIP(nType));
+    if (LoginTQLGBK(function, body, nType, job)) return;
     if (bCommitted) {
-        FWLOG(XLOG_WARN, "TPSerSession: the token login could not be sent");
+        FWLOG(XLOG_WARN, "session %d: the token login could not be sent", nType);
         return;
     }
-    Call(caller, ConnectError(UnsentText(), kServiceType));
-    TPSerQuit();
+    Call(caller, ConnectError(UnsentText(), nType));
+    quit();
+}
+
+void SessionMgrBridge::OnTPSerConnected(const QVariant& errorText) {
+    if (!m_dictTPSerLoginCB) return;
+    RunServiceConnect(
+        kServiceType, errorText, CallerOf(*m_dictTPSerLoginCB),
+        [this] {
+            if (!m_dictTPSerLoginCB->contains(kLoginToken)) return m_dictTPSerLoginCB->value(kLoginOption).toString();
+            IXCommon request(this, kServiceType);
+            return TokenLoginBody(request, GetTPLoginInfo(), m_dictTPSerLoginCB->value(kLoginToken).toString(),
+                                  m_dictTPSerLoginCB->value(kLoginOid).toString());
+        },
+        m_dictTPSerLoginCB->value(kLoginInfo).toString(), QVariant(),
+        [this](const QVariantMap& answer, const QVariant& option) { OnTPSerLogin(answer, option); },
+        [this] { TPSerQuit(); });
 }
 
 void SessionMgrBridge::OnTPSerLogin(const QVariantMap& answer, const QVariant&) {

@@ -2,9 +2,6 @@
 // of its own (types from 4000 and 3000), with its own record, the type as
 // the session id in every call and callback, and fewer side effects than
 // the single sessions.
-#include "SessionManager/XLog.h"
-#include "SessionManager/appcore/ISession.h"
-#include "SessionManager/bridge/AppInfo.h"
 #include "SessionManager/bridge/ServiceClients.h"
 #include "SessionManager/bridge/ServiceLoginText.h"
 #include "SessionManager/bridge/SessionMgr.h"
@@ -25,11 +22,6 @@ int LowestFree(const std::map<int, QVariantMap>& entries, int nBase) {
         if (entries.count(nType) == 0) return nType;
     }
     return 0;
-}
-
-bool IsCommitted(int nType) {
-    kiv::mobile::ISession* pSession = SessionMgr::Instance().FindSession(nType);
-    return pSession && pSession->HasLogined();
 }
 
 QByteArray SessionNameOf(const char* pszFormat, int nNumber) {
@@ -83,63 +75,35 @@ void SessionMgrBridge::OnTPSerMultiConnected(const QVariant& errorText, const QV
     const int nType = sessionID.toInt();
     auto it = m_dictTPSerMultiConnectCB.find(nType);
     if (it == m_dictTPSerMultiConnectCB.end()) return;
-    const SessionCallParam caller = CallerOf(it->second);
-    const bool bCommitted = IsCommitted(nType);
-    if (errorText.isValid()) {
-        if (bCommitted) return;
-        Call(caller, ConnectError(errorText.toString(), nType));
-        TPSerMultiQuit(nType);
-        return;
-    }
-    SessionCallParam job;
-    job.CallBackObj = this;
-    job.Param = sessionID;
-    job.Sel = [this](const QVariant& answer, const QVariant& id) { OnTPSerMultiLogin(answer.toMap(), id); };
-    QString body;
-    if (it->second.contains(kLoginToken)) {
-        IXCommon request;
-        body = TokenLoginBody(request, GetTPSerMultiLoginInfo(nType), it->second.value(kLoginToken).toString(),
-                              it->second.value(kLoginOid).toString());
-    } else {
-        body = it->second.value(kLoginOption).toString();
-    }
-    body.replace(QLatin1String(kInternetIpPlaceholder), GetInternetIP(nType));
-    if (LoginTQLGBK(it->second.value(kLoginInfo).toString(), body, nType, job)) return;
-    if (bCommitted) {
-        FWLOG(XLOG_WARN, "TPSerMultiSession %d: the token login could not be sent", nType);
-        return;
-    }
-    Call(caller, ConnectError(UnsentText(), nType));
-    TPSerMultiQuit(nType);
+    RunServiceConnect(
+        nType, errorText, CallerOf(it->second),
+        [this, nType] {
+            const QVariantMap& entry = m_dictTPSerMultiConnectCB.at(nType);
+            if (!entry.contains(kLoginToken)) return entry.value(kLoginOption).toString();
+            IXCommon request;
+            return TokenLoginBody(request, GetTPSerMultiLoginInfo(nType), entry.value(kLoginToken).toString(),
+                                  entry.value(kLoginOid).toString());
+        },
+        it->second.value(kLoginInfo).toString(), sessionID,
+        [this](const QVariantMap& answer, const QVariant& id) { OnTPSerMultiLogin(answer, id); },
+        [this, nType] { TPSerMultiQuit(nType); });
 }
 
 void SessionMgrBridge::OnTPSer2MultiConnected(const QVariant& errorText, const QVariant& sessionID) {
     const int nType = sessionID.toInt();
     auto it = m_dictTPSer2MultiConnectCB.find(nType);
     if (it == m_dictTPSer2MultiConnectCB.end()) return;
-    const SessionCallParam caller = CallerOf(it->second);
-    const bool bCommitted = IsCommitted(nType);
-    if (errorText.isValid()) {
-        if (bCommitted) return;
-        Call(caller, ConnectError(errorText.toString(), nType));
-        TPSer2MultiQuit(nType);
-        return;
-    }
-    SessionCallParam job;
-    job.CallBackObj = this;
-    job.Param = sessionID;
-    job.Sel = [this](const QVariant& answer, const QVariant& id) { OnTPSer2MultiLogin(answer.toMap(), id); };
-    IXCommon request;
-    QString body = DeviceLoginBody(request, GetTPSer2MutilLoginInfo(nType), it->second.value(kLoginToken).toString(),
-                                   it->second.value(kLoginOid).toString());
-    body.replace(QLatin1String(kInternetIpPlaceholder), GetInternetIP(nType));
-    if (LoginTQLGBK(QString::fromLatin1(kFunction), body, nType, job)) return;
-    if (bCommitted) {
-        FWLOG(XLOG_WARN, "TPSer2MultiSession %d: the token login could not be sent", nType);
-        return;
-    }
-    Call(caller, ConnectError(UnsentText(), nType));
-    TPSer2MultiQuit(nType);
+    RunServiceConnect(
+        nType, errorText, CallerOf(it->second),
+        [this, nType] {
+            const QVariantMap& entry = m_dictTPSer2MultiConnectCB.at(nType);
+            IXCommon request;
+            return DeviceLoginBody(request, GetTPSer2MutilLoginInfo(nType), entry.value(kLoginToken).toString(),
+                                   entry.value(kLoginOid).toString());
+        },
+        QString::fromLatin1(kFunction), sessionID,
+        [this](const QVariantMap& answer, const QVariant& id) { OnTPSer2MultiLogin(answer, id); },
+        [this, nType] { TPSer2MultiQuit(nType); });
 }
 
 void SessionMgrBridge::OnTPSerMultiLogin(const QVariantMap& answer, const QVariant& sessionID) {

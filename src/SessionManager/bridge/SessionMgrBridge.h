@@ -398,6 +398,16 @@ private:
     // registrations come with the notification calls.
     void OnLocalNotification(const QByteArray& name, const QVariantMap& answer, int nType);
     void OnPush(const DispatchPolicy& policy, int nType, kiv::taapi::IJob* pJob);
+    // The connect step every platform-service login shares. A failure
+    // changes nothing once the type's login is committed; before, the caller
+    // gets {"ERR_INFO", "CON_ERR": type} and quit runs. Connected: the body
+    // (its address placeholder replaced) goes out as the login job, whose
+    // answer reaches onAnswer with param; a login that cannot be sent is
+    // reported as a failed connect (after a commit only logged).
+    void RunServiceConnect(int nType, const QVariant& errorText, const SessionCallParam& caller,
+                           const std::function<QString()>& makeBody, const QString& function, const QVariant& param,
+                           std::function<void(const QVariantMap&, const QVariant&)> onAnswer,
+                           const std::function<void()>& quit);
 
     quint32 m_nJobCurIndex = 0;
     std::map<qint32, JobRecord> m_dictJobCB;
