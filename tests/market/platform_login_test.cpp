@@ -24,7 +24,7 @@ std::string Request(const std::vector<std::pair<std::string, std::string>>& fiel
 
 struct Answer {
     int nReturn = 0;
-    std::vector<std::string> values;  // KIVID, YYB, QSID, Token, OID
+    std::vector<std::string> values;  // KIVID, YYB, QSID, Token, OID, ZH
 };
 
 Answer Read(const std::string& text) {
@@ -35,7 +35,7 @@ Answer Read(const std::string& text) {
     EXPECT_TRUE(ds.CreateStructToNodeRead("ACL.checkuser", bytes.data(), static_cast<DWORD>(text.size())));
     answer.nReturn = ds.GetReturnNo();
     if (ds.GetLineCount() == 0 || !ds.MoveToLine(1)) return answer;
-    for (const char* pszKey : {"KIVID", "YYB", "QSID", "Token", "OID"}) {
+    for (const char* pszKey : {"KIVID", "YYB", "QSID", "Token", "OID", "ZH"}) {
         char value[512] = {};
         ds.GetItemValueFromKey(pszKey, value, sizeof value);
         answer.values.emplace_back(value);
@@ -46,9 +46,10 @@ Answer Read(const std::string& text) {
 TEST(MarketPlatformLogin, AccountAndTokenLogins) {
     const Answer account = Read(market::CheckUserAnswer(Request({{"InputZH", "13800138000"}, {"LoginType", "99"}})));
     EXPECT_EQ(account.nReturn, 0);
-    ASSERT_EQ(account.values.size(), 5u);
+    ASSERT_EQ(account.values.size(), 6u);
     EXPECT_EQ(account.values[0], "KIV13800138000");
     EXPECT_EQ(account.values[3], market::TokenOf("13800138000"));
+    EXPECT_EQ(account.values[5], "13800138000");
 
     const Answer byToken =
         Read(market::CheckUserAnswer(Request({{"InputZH", ""}, {"LoginType", "2"}, {"Token", account.values[3]}})));
@@ -56,7 +57,7 @@ TEST(MarketPlatformLogin, AccountAndTokenLogins) {
     EXPECT_EQ(byToken.values, account.values) << "the token names its account";
 
     const Answer guest = Read(market::CheckUserAnswer(Request({{"InputZH", "guest"}, {"LoginType", "99"}})));
-    ASSERT_EQ(guest.values.size(), 5u);
+    ASSERT_EQ(guest.values.size(), 6u);
     EXPECT_EQ(guest.values[0], "guest");
 }
 

@@ -46,7 +46,6 @@ CPlatformDesk::CPlatformDesk(CTALoopbackJobs& jobs) : m_jobs(jobs) {
     jobs.OnTql("PUL:update_device_info",
                [this](const CTATqlRequest& r) { return Plain(r.m_strBody, &m_deviceInfos); });
     jobs.OnTql("CMS.1040", [this](const CTATqlRequest& r) { return Receipt(r); });
-    jobs.OnTql("ACL.checkuser", [this](const CTATqlRequest& r) { return CheckUser(r); });
     jobs.OnTql("SSO:applysso", [this](const CTATqlRequest& r) { return ApplySSO(r); });
     jobs.OnRaw(kTPMLoginCmd, [this](const CTARawRequest& r) { return TPMLogin(r); });
 }
@@ -166,13 +165,6 @@ CTALoopbackReply CPlatformDesk::Receipt(const CTATqlRequest& request) {
         for (std::string& id : ids) m_receipts.push_back(std::move(id));
     }
     return BodyReply(TqlAnswer("CMS.1040", {"RESULT"}, {}, ids.empty() ? -1 : 0, ids.empty() ? "请求格式错误" : "成功"));
-}
-
-CTALoopbackReply CPlatformDesk::CheckUser(const CTATqlRequest& request) {
-    const std::string token = RequestField("ACL.checkuser", request.m_strBody, "Token");
-    // Every token names the demo user; the user name is the token's.
-    return BodyReply(TqlAnswer("ACL:checkuser", {"KIVID", "ZH"}, {{"10001", token.empty() ? "guest" : token}}, 0,
-                               "成功"));
 }
 
 CTALoopbackReply CPlatformDesk::ApplySSO(const CTATqlRequest& request) {

@@ -5,7 +5,6 @@
 // - "UBA:client_login_info": the plain JSON records kept, answered [[0]];
 // - "CMS.1040": each msg_id of [{"msg_id": id}] kept, answered as every
 //   platform call (return 0);
-// - "ACL.checkuser": the user of the token, IX fields KIVID and ZH;
 // - "SSO:applysso": IX field Token, a single-sign-on token of the machine;
 // - "PUL:update_device_info": the JSON records kept, answered [[0]];
 // - raw command 10200: the device token at bytes 0 to 7 (little-endian) and
@@ -62,7 +61,6 @@ private:
     CTALoopbackReply Behavior(const CTATqlRequest& request);
     CTALoopbackReply Plain(const std::string& strBody, std::vector<std::string>* pKept);
     CTALoopbackReply Receipt(const CTATqlRequest& request);
-    CTALoopbackReply CheckUser(const CTATqlRequest& request);
     CTALoopbackReply ApplySSO(const CTATqlRequest& request);
     CTALoopbackReply TPMLogin(const CTARawRequest& request);
     CTALoopbackReply JsonReply(const std::string& strText);

@@ -34,7 +34,7 @@ bool AccountOfToken(const std::string& token, std::string* pAccount) {
     return !pAccount->empty();
 }
 
-const std::vector<std::string> kKeys = {"KIVID", "YYB", "QSID", "Token", "OID"};
+const std::vector<std::string> kKeys = {"KIVID", "YYB", "QSID", "Token", "OID", "ZH"};
 
 }  // namespace
 
@@ -55,7 +55,7 @@ std::string CheckUserAnswer(const std::string& body) {
     if (std::string(loginType) == "2" && !AccountOfToken(token, &user)) return TqlAnswer(kName, kKeys, {}, -1, "令牌无效");
     if (user.empty()) return TqlAnswer(kName, kKeys, {}, -1, "账号为空");
     const std::string kivID = user == "guest" ? user : "KIV" + user;
-    return TqlAnswer(kName, kKeys, {{kivID, "1", "101", TokenOf(user), "OID-" + Hex(user)}}, 0, "成功");
+    return TqlAnswer(kName, kKeys, {{kivID, "1", "101", TokenOf(user), "OID-" + Hex(user), user}}, 0, "成功");
 }
 
 }  // namespace market

@@ -1,7 +1,5 @@
 #include "market/QuoteService.h"
 
-#include "market/PlatformLogin.h"
-
 #include <chrono>
 
 #include "market/PlatformLogin.h"

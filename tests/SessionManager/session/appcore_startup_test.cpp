@@ -26,6 +26,7 @@
 #include "SessionManager/datacache/CppSQLite3.h"
 #include "SessionManager/fakes.h"
 #include "market/Market.h"
+#include "market/PlatformLogin.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 #include "taapi/taapi.h"
@@ -220,7 +221,8 @@ TEST(AppCoreStartup, PushLinkChainEndsWithTheTPMLogin) {
     h.m->Platform()->SetDeviceToken(9000000000000000001ull, true);
     auto* pLink = dynamic_cast<CTPMSvc*>(h.core->GetDataService(nullptr, "TPMSvc"));
     ASSERT_NE(pLink, nullptr);
-    pLink->SetOpt("RunParam", R"({"Token":"tok-1","OID":"oid-1","ClustreID":"300"})");
+    // The back-stage check takes the token of the platform-service login.
+    pLink->SetOpt("RunParam", R"({"Token":")" + market::TokenOf("13800138000") + R"(","OID":"oid-1","ClustreID":"300"})");
     Notifier callers;
     ASSERT_EQ(pLink->Run(&callers), 0);
     ISession* pTPM = pLink->TPMSession();
