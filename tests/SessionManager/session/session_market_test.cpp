@@ -15,6 +15,7 @@
 #include "../test_util.h"
 #include "SessionManager/AppCore.h"
 #include "SessionManager/DataCache.h"
+#include "SessionManager/DataService_Util/PushMsgBackSvc.h"
 #include "SessionManager/HQDataMaintain.h"
 #include "SessionManager/RegisterHQServices.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
@@ -44,13 +45,6 @@ IDataService* CreateStandIn(IMBClient* pClient, IAppCore* pCore) {
     return new StandInService(pClient, pCore, Info());
 }
 
-// Replaced by the push acknowledgement service of sessions-6.
-const ServiceClassInfo* PushMsgBackInfo() {
-    static const ServiceClassInfo s_info{"CPushMsgBackSvc", "PushMsgBackSvc",
-                                         sizeof(StandInService), 0,
-                                         &CreateStandIn<PushMsgBackInfo>};
-    return &s_info;
-}
 // Replaced by the quote rights service of sessions-5.
 const ServiceClassInfo* HQRightCtrlInfo() {
     static const ServiceClassInfo s_info{"CHQRightCtrl", "HQRightCtrl", sizeof(StandInService), 0,
@@ -67,7 +61,7 @@ const ServiceClassInfo* MoreLinkInfo() {
 void RegisterServices(IAppCore* pCore) {
     RegisterHQServices(pCore);
     for (const ServiceClassInfo* pInfo :
-         {CDataCache::ClassInfo(), PushMsgBackInfo(), HQRightCtrlInfo(), MoreLinkInfo()})
+         {CDataCache::ClassInfo(), CPushMsgBackSvc::ClassInfo(), HQRightCtrlInfo(), MoreLinkInfo()})
         pCore->GetDataModel()->RegisterService(pInfo);
 }
 
