@@ -16,32 +16,6 @@ namespace {
 
 KIVCoreSDKDelegate* g_applicationDelegate = nullptr;
 
-// The controller's window: hands its keys and its closing to the
-// controller.
-class ControllerWindow : public QWidget {
-public:
-    explicit ControllerWindow(KivSharedWindowController* controller)
-        : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-          m_controller(controller) {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        resize(KivSharedWindowController::kContentSize);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        m_controller->keyDown(*event);
-        event->accept();
-    }
-    void closeEvent(QCloseEvent* event) override {
-        m_controller->windowWillClose();
-        event->accept();
-    }
-
-private:
-    KivSharedWindowController* m_controller;
-};
-
 }  // namespace
 
 void KivSharedWindowController::SetApplicationDelegate(KIVCoreSDKDelegate* delegate) {
@@ -57,8 +31,44 @@ KivSharedWindowController::KivSharedWindowController(KIVCoreSDKDelegate* delegat
 KivSharedWindowController::~KivSharedWindowController() { delete m_window; }
 
 QWidget* KivSharedWindowController::myWindow() {
-    if (m_window == nullptr) m_window = new ControllerWindow(this);
+    if (m_window == nullptr) {
+        auto* window =
+            new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+        window->resize(kContentSize);
+        adopt(window);
+    }
     return m_window;
+}
+
+void KivSharedWindowController::setMyWindow(QWidget* window) {
+    if (window == m_window) return;
+    CloseWindow();
+    // A hidden window may still hold a view: the caller owns it.
+    if (m_content != nullptr) windowWillClose();
+    delete m_window;
+    m_window = nullptr;
+    if (window != nullptr) adopt(window);
+}
+
+void KivSharedWindowController::adopt(QWidget* window) {
+    m_window = window;
+    if (window->layout() == nullptr) {
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    window->installEventFilter(this);
+}
+
+// The window hands its keys and its closing to the controller.
+bool KivSharedWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window) {
+        if (event->type() == QEvent::KeyPress) {
+            keyDown(*static_cast<QKeyEvent*>(event));
+            return true;
+        }
+        if (event->type() == QEvent::Close) windowWillClose();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void KivSharedWindowController::SetWindowTitle(const QString& title) { myWindow()->setWindowTitle(title); }

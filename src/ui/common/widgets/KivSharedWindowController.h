@@ -51,6 +51,11 @@ public:
 
     // The window, made on first use.
     QWidget* myWindow();
+    // Puts window in place of the current one, which is closed (its content
+    // given back to no parent) and deleted; the controller owns window from
+    // now on and watches its keys and its closing. Null: the next myWindow
+    // makes a fresh one.
+    void setMyWindow(QWidget* window);
     // The view shown in the window now (null when none).
     QWidget* contentView() const { return m_content; }
 
@@ -82,8 +87,10 @@ public:
 protected:
     explicit KivSharedWindowController(KIVCoreSDKDelegate* delegate);
     ~KivSharedWindowController() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void adopt(QWidget* window);
     void show(QWidget* view, bool centre);
     void centre();
 

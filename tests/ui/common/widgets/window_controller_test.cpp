@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -174,6 +175,33 @@ TEST_P(WindowController, ClosingAWindowThatIsNotOpenDoesNothing) {
     EXPECT_EQ(controller()->m_delegate(), &delegate);
     controller()->setM_delegate(nullptr);
     EXPECT_EQ(delegate.told, 1) << "replaced by none";
+}
+
+TEST_P(WindowController, AReplacedWindowGivesItsViewBackAndTheNewOneClosesOnEscape) {
+    Closes delegate;
+    QWidget view;
+    controller()->setM_delegate(&delegate);
+    controller()->RunFeModal(&view);
+    QPointer<QWidget> old = controller()->myWindow();
+
+    auto* replacement = new QWidget(nullptr, Qt::Window);
+    controller()->setMyWindow(replacement);
+    EXPECT_TRUE(old.isNull()) << "the old window is deleted";
+    EXPECT_EQ(view.parentWidget(), nullptr) << "the view outlives the window it was in";
+    EXPECT_EQ(controller()->contentView(), nullptr);
+    EXPECT_EQ(delegate.told, 1);
+    EXPECT_EQ(controller()->myWindow(), replacement);
+
+    controller()->RunFeModal(&view);
+    EXPECT_EQ(view.parentWidget(), replacement);
+    ASSERT_TRUE(replacement->isVisible());
+    press(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_FALSE(replacement->isVisible());
+    EXPECT_EQ(view.parentWidget(), nullptr);
+
+    controller()->setMyWindow(nullptr);
+    EXPECT_NE(controller()->myWindow(), nullptr) << "a fresh window is made on use";
+    EXPECT_EQ(controller()->myWindow()->size(), KivSharedWindowController::kContentSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, WindowController, ::testing::ValuesIn(kControllers),
