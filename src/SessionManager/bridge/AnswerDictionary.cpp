@@ -87,6 +87,12 @@ void AddKeyData(QVariantMap& answer, AnswerForm form, const JobView& view, kiv::
             }
             return;
         }
+        case AnswerForm::TextOnly: {
+            const QByteArray body = JobBody(pJob);
+            if (body.isEmpty()) return;
+            if (std::optional<QString> text = DecodeGB18030(body)) answer[kKeyData] = *text;
+            return;
+        }
         case AnswerForm::ServerPath: {
             const std::optional<QString> path = DecodeGB18030Text(JobServerPath(pJob));
             if (path && !path->isEmpty()) answer[kKeyData] = *path;

@@ -64,6 +64,7 @@ QByteArray JobServerPath(kiv::taapi::IJob* pJob);
 enum class AnswerForm {
     Bytes,       // the body as bytes, when not empty
     TqlText,     // the body as GB 18030 text; bytes for a "CallINetDataJob"
+    TextOnly,    // the body as GB 18030 text, whatever the job data says
     ServerPath,  // the file transfer's server path as text, when not empty
 };
 

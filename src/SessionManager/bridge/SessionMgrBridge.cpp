@@ -43,7 +43,17 @@ void SessionMgrBridge::SetVolqFxcpflag(bool bFlag) {
 void SessionMgrBridge::ClearCache() { ::ClearCache(); }
 
 NotifySelector SessionMgrBridge::HandlerOf(int nType) {
-    return nType == 0 ? &SessionMgrBridge::OnHQNotify : &SessionMgrBridge::OnUnhandledNotify;
+    switch (nType) {
+        case 0: return &SessionMgrBridge::OnHQNotify;
+        case 2: return &SessionMgrBridge::OnTQNotify;
+        case 3: return &SessionMgrBridge::OnJY5xHNotify;
+        case 4: return &SessionMgrBridge::OnXY5xHNotify;
+        case 8: return &SessionMgrBridge::OnCTPNotify;
+        case 9: return &SessionMgrBridge::OnZXNotify;
+        default:
+            if (nType >= 2000 && nType < 3000) return &SessionMgrBridge::OnTCMultiJYNotify;
+            return &SessionMgrBridge::OnUnhandledNotify;
+    }
 }
 
 bool SessionMgrBridge::ConnectSession(int nType, const SessionCallParam& callBack) {
