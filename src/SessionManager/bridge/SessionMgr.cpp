@@ -243,6 +243,7 @@ void SessionMgr::Shutdown() {
     while (!m_sessions.empty()) QuitSession(m_sessions.begin()->first);
     m_caches.clear();
     m_tick.stop();
+    m_appInfo.ResetUserPath();
     if (!m_pAppCore) return;
     SetClearCacheHandler(nullptr);
     m_pSessionManager = nullptr;

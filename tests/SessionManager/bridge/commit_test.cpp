@@ -64,13 +64,14 @@ TEST_F(BridgeCommit, QuittingTwiceDoesNothingTheSecondTime) {
 
 TEST_F(BridgeCommit, TheQuoteLoginValuesKeepTheFolderWithoutAKivID) {
     RecordingSession* quotes = ConnectQuotes();
+    SessionMgr::Instance().AppInfo().SetUserPath("alice");
     const std::string before = SessionMgr::Instance().AppInfo().GetUserPath();
-    ASSERT_EQ(before.find("guest"), std::string::npos);
+    ASSERT_NE(before.find("user_alice"), std::string::npos);
     bridge.HQSetNeedInfo(QString(), "user", "branch", 5);
-    EXPECT_EQ(SessionMgr::Instance().AppInfo().GetUserPath(), before);
+    EXPECT_EQ(std::string(SessionMgr::Instance().AppInfo().GetUserPath()), before);
     EXPECT_EQ(quotes->logins, 1);
     bridge.HQSetNeedInfo(QString("kiv"), "user", "branch", 5);
-    EXPECT_NE(std::string(SessionMgr::Instance().AppInfo().GetUserPath()).find("guest"), std::string::npos);
+    EXPECT_NE(std::string(SessionMgr::Instance().AppInfo().GetUserPath()).find("user_guest"), std::string::npos);
     EXPECT_EQ(std::string(Client("HQSession")->GetUserID()), "kiv");
 }
 

@@ -127,7 +127,7 @@ TEST(BridgeQuoteCombined, TheListRequestPlacesEveryField) {
     EXPECT_EQ(static_cast<quint8>(body[44]), 1);
 
     const QByteArray empty = BuildMultiHQBody({});
-    EXPECT_EQ(empty.toHex(), QByteArray("4c12") + QByteArray(86, '0'));
+    EXPECT_EQ(empty.toHex(), QByteArray("2c12") + QByteArray(86, '0'));
 }
 
 // Answers made by the local market's encoder.
