@@ -9,6 +9,8 @@ namespace {
 constexpr int kServerPathSize = 512;
 }  // namespace
 
+JobRelease::~JobRelease() { m_pJob->Release(); }
+
 JobView JobView::Read(kiv::taapi::IJob* pJob) {
     JobView view;
     const char* pszClass = nullptr;

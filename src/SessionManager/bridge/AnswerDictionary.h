@@ -53,6 +53,18 @@ struct JobView {
     qint32 RecordKey() const { return static_cast<qint32>(nJobData); }
 };
 
+// Gives an event's job reference back when the event is done with.
+class JobRelease {
+public:
+    explicit JobRelease(kiv::taapi::IJob* pJob) : m_pJob(pJob) {}
+    ~JobRelease();
+    JobRelease(const JobRelease&) = delete;
+    JobRelease& operator=(const JobRelease&) = delete;
+
+private:
+    kiv::taapi::IJob* m_pJob;
+};
+
 // The job's "Name", "Body" and "JobDataString" (none when it has none),
 // and the server path of a finished file transfer (read into 512 bytes).
 QByteArray JobName(kiv::taapi::IJob* pJob);

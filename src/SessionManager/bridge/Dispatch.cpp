@@ -15,18 +15,6 @@ namespace {
 
 constexpr char kKickoutText[] = "E_PKickout";
 
-// Gives the event's job reference back when the event is done with.
-class JobRelease {
-public:
-    explicit JobRelease(kiv::taapi::IJob* pJob) : m_pJob(pJob) {}
-    ~JobRelease() { m_pJob->Release(); }
-    JobRelease(const JobRelease&) = delete;
-    JobRelease& operator=(const JobRelease&) = delete;
-
-private:
-    kiv::taapi::IJob* m_pJob;
-};
-
 const AnswerFormRow* FindForm(std::span<const AnswerFormRow> forms, const QByteArray& className) {
     auto it = std::find_if(forms.begin(), forms.end(),
                            [&](const AnswerFormRow& row) { return className == row.pszClass; });

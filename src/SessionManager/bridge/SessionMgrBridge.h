@@ -320,6 +320,8 @@ private:
                    int nStage);
     bool CallHandshake(const char* pszClass, int nType, const SessionCallParam& callBack);
     void QuitWithRecord(int nType);
+    // "NsSvc:ChangeUserState" on the platform service: "0" background.
+    void SendUserState(bool bBackground);
 
     bool m_bEnterBackground = false;
     bool m_bCheckAnsIXErrorType = false;

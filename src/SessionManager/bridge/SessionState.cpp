@@ -26,27 +26,22 @@ QString UserStateText(const char* pszState) {
 
 }  // namespace
 
-void SessionMgrBridge::EnterBackground() {
+void SessionMgrBridge::SendUserState(bool bBackground) {
     Q_ASSERT(kiv::platform::isMainThread());
-    m_bEnterBackground = true;
+    m_bEnterBackground = bBackground;
     SessionCallParam record;
     record.CallBackObj = this;
-    record.Sel = [this](const QVariant& answer, const QVariant& param) {
-        OnEnterBackgroundRecieve(answer.toMap(), param);
+    record.Sel = [this, bBackground](const QVariant& answer, const QVariant& param) {
+        if (bBackground) OnEnterBackgroundRecieve(answer.toMap(), param);
+        else OnEnterForegroundRecieve(answer.toMap(), param);
     };
-    CallTQL(QString::fromLatin1(kUserStateFunc), UserStateText("0"), kPlatformServiceType, record);
+    CallTQL(QString::fromLatin1(kUserStateFunc), UserStateText(bBackground ? "0" : "1"), kPlatformServiceType,
+            record);
 }
 
-void SessionMgrBridge::EnterForeground() {
-    Q_ASSERT(kiv::platform::isMainThread());
-    m_bEnterBackground = false;
-    SessionCallParam record;
-    record.CallBackObj = this;
-    record.Sel = [this](const QVariant& answer, const QVariant& param) {
-        OnEnterForegroundRecieve(answer.toMap(), param);
-    };
-    CallTQL(QString::fromLatin1(kUserStateFunc), UserStateText("1"), kPlatformServiceType, record);
-}
+void SessionMgrBridge::EnterBackground() { SendUserState(true); }
+
+void SessionMgrBridge::EnterForeground() { SendUserState(false); }
 
 qint64 SessionMgrBridge::GetGroupID(int nType) const { return SessionMgr::Instance().GetClusterID(nType); }
 

@@ -48,17 +48,6 @@ QString DecodedError(const QByteArray& errInfo, bool bRetry) {
     return text;
 }
 
-class JobRelease {
-public:
-    explicit JobRelease(kiv::taapi::IJob* pJob) : m_pJob(pJob) {}
-    ~JobRelease() { m_pJob->Release(); }
-    JobRelease(const JobRelease&) = delete;
-    JobRelease& operator=(const JobRelease&) = delete;
-
-private:
-    kiv::taapi::IJob* m_pJob;
-};
-
 }  // namespace
 
 void SessionMgrBridge::OnTQNotify(int nSessionType) { Drain5X(kTQNotifyPolicy, nSessionType); }
