@@ -29,9 +29,8 @@ Value First(const Quote& q, int nBit, const IssueCounts* pCounts) {
         case 5: return I(q.m_dVolume);
         case 6: return F(q.m_fVolumeRatio);
         case 7: return F(q.m_dAmount);
-        // The quote record's volumes, as the maintenance and page-all copies carry them.
-        case 8: return I(q.m_dInside);
-        case 9: return I(q.m_dOutside);
+        case 8: return F(q.m_dInside);
+        case 9: return F(q.m_dOutside);
         case 10: return F(s.TotalSharesOn(q.m_nDate));
         case 11: return F(s.FloatSharesOn(q.m_nDate));
         case 12: return F(s.m_dEps / (s.m_dTotalShares > 0 ? s.TotalSharesOn(q.m_nDate) / s.m_dTotalShares : 1));

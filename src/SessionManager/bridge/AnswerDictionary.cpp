@@ -9,6 +9,8 @@ namespace {
 constexpr int kServerPathSize = 512;
 }  // namespace
 
+JobRelease::~JobRelease() { m_pJob->Release(); }
+
 JobView JobView::Read(kiv::taapi::IJob* pJob) {
     JobView view;
     const char* pszClass = nullptr;
@@ -85,6 +87,12 @@ void AddKeyData(QVariantMap& answer, AnswerForm form, const JobView& view, kiv::
             } else if (std::optional<QString> text = DecodeGB18030(body)) {
                 answer[kKeyData] = *text;
             }
+            return;
+        }
+        case AnswerForm::TextOnly: {
+            const QByteArray body = JobBody(pJob);
+            if (body.isEmpty()) return;
+            if (std::optional<QString> text = DecodeGB18030(body)) answer[kKeyData] = *text;
             return;
         }
         case AnswerForm::ServerPath: {

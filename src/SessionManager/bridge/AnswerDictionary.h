@@ -53,6 +53,18 @@ struct JobView {
     qint32 RecordKey() const { return static_cast<qint32>(nJobData); }
 };
 
+// Gives an event's job reference back when the event is done with.
+class JobRelease {
+public:
+    explicit JobRelease(kiv::taapi::IJob* pJob) : m_pJob(pJob) {}
+    ~JobRelease();
+    JobRelease(const JobRelease&) = delete;
+    JobRelease& operator=(const JobRelease&) = delete;
+
+private:
+    kiv::taapi::IJob* m_pJob;
+};
+
 // The job's "Name", "Body" and "JobDataString" (none when it has none),
 // and the server path of a finished file transfer (read into 512 bytes).
 QByteArray JobName(kiv::taapi::IJob* pJob);
@@ -64,6 +76,7 @@ QByteArray JobServerPath(kiv::taapi::IJob* pJob);
 enum class AnswerForm {
     Bytes,       // the body as bytes, when not empty
     TqlText,     // the body as GB 18030 text; bytes for a "CallINetDataJob"
+    TextOnly,    // the body as GB 18030 text, whatever the job data says
     ServerPath,  // the file transfer's server path as text, when not empty
 };
 

@@ -123,6 +123,11 @@ void CAppInfo::SetUserPath(const QString& name) {
                      : KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("user/") + folder);
 }
 
+void CAppInfo::ResetUserPath() {
+    std::lock_guard lock(m_mutex);
+    m_userPath.clear();
+}
+
 void CAppInfo::SetZXGUseDocumentDir(bool bUseDocuments) {
     std::lock_guard lock(m_mutex);
     m_bDocuments = bUseDocuments;

@@ -82,6 +82,8 @@ public:
     // flag) or under root + "user/"; a name of more than 512 bytes leaves it
     // as it was.
     void SetUserPath(const QString& name);
+    // Back to the guest's folder (a core made after Shutdown starts there).
+    void ResetUserPath();
     void SetZXGUseDocumentDir(bool bUseDocuments);
     void SetVolqFxcpflag(bool bFlag);
     void SetVersion(const QByteArray& version);

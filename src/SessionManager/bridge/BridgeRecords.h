@@ -96,10 +96,28 @@ struct SessionMsgNotifyParam {
 // KivSZCloudeSDKProtocol: the level-2 cloud SDK's delegate, which takes
 // over streamed and tick-2 quote calls when it answers them. Each answers
 // 1 when it took the request, 0 otherwise, as the bridge's calls do.
+// DelegateCall receives the JSON object of the level-2 converter's
+// notifications (an invalid QVariant when it was no JSON); the stream
+// (un)subscriptions get code, market, target, session type and a record.
 struct KivSZCloudeSDKProtocol {
+    using StreamSelector =
+        std::function<bool(const QString&, qint64, quint64, int, const SessionCallParam&)>;
+
     QPointer<QObject> target;
     std::function<qint64(const QString&, const QString&, int, const SessionCallParam&)>
         DelegateHQPBJson;
     std::function<qint64(const QString&, const QByteArray&, int, const SessionCallParam&)>
         DelegateHQStream;
+    std::function<void(const QVariant&)> DelegateCall;
+    StreamSelector DelegateHQStreamSubscribeStock;
+    StreamSelector DelegateHQStreamUnSubscribeStock;
+    std::function<void(const PushNotifyParam&)> DelegateHQStreamSetNotify;
+};
+
+// IOCtrlNotifyProtocol: the application core's messages 100 (code, text,
+// nil) and 101 (a toast: text, nil).
+struct IOCtrlNotifyProtocol {
+    QPointer<QObject> target;
+    std::function<void(int, const QString&, const QVariant&)> OnIOCtrlNotify;
+    std::function<void(const QString&, const QVariant&)> OnShowToast;
 };

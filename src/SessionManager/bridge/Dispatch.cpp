@@ -15,18 +15,6 @@ namespace {
 
 constexpr char kKickoutText[] = "E_PKickout";
 
-// Gives the event's job reference back when the event is done with.
-class JobRelease {
-public:
-    explicit JobRelease(kiv::taapi::IJob* pJob) : m_pJob(pJob) {}
-    ~JobRelease() { m_pJob->Release(); }
-    JobRelease(const JobRelease&) = delete;
-    JobRelease& operator=(const JobRelease&) = delete;
-
-private:
-    kiv::taapi::IJob* m_pJob;
-};
-
 const AnswerFormRow* FindForm(std::span<const AnswerFormRow> forms, const QByteArray& className) {
     auto it = std::find_if(forms.begin(), forms.end(),
                            [&](const AnswerFormRow& row) { return className == row.pszClass; });
@@ -40,6 +28,9 @@ bool IsLocalName(std::span<const char* const> names, const QByteArray& name) {
 }  // namespace
 
 void SessionMgrBridge::OnHQNotify(int nSessionType) { Drain(kHQNotifyPolicy, nSessionType); }
+void SessionMgrBridge::OnZXNotify(int nSessionType) { Drain(kZXNotifyPolicy, nSessionType); }
+void SessionMgrBridge::OnCTPNotify(int nSessionType) { Drain(kCTPNotifyPolicy, nSessionType); }
+void SessionMgrBridge::OnHQ2Notify(int nSessionType) { Drain(kHQ2NotifyPolicy, nSessionType); }
 
 void SessionMgrBridge::OnUnhandledNotify(int nSessionType) {
     Q_ASSERT(kiv::platform::isMainThread());
@@ -52,6 +43,7 @@ void SessionMgrBridge::OnUnhandledNotify(int nSessionType) {
 void SessionMgrBridge::Drain(const DispatchPolicy& policy, int nSessionType) {
     Q_ASSERT(kiv::platform::isMainThread());
     const int nType = policy.nFixedType >= 0 ? policy.nFixedType : nSessionType;
+    const DrainScope drain(SessionMgr::Instance());
     SessionEvent event{};
     // One event at a time: a callback may quit this session or send new
     // requests, and the next pop sees the table as it then is.
@@ -96,10 +88,10 @@ void SessionMgrBridge::OnConnectionEvent(const DispatchPolicy& policy, int nType
             connectText = QString::fromLatin1(kKickoutText);
             break;
         default:
-            FWLOG(XLOG_INFO, "%s Event=%d", policy.pszHandler, event.nEvent);
+            if (policy.bLogConnect) FWLOG(XLOG_INFO, "%s Event=%d", policy.pszHandler, event.nEvent);
             if (policy.bGuestLogin) {
                 manager.CommitLoginOfSession(event.pSession, "guest", "guest", "Branch", 0);
-                if (m_szcloudesdkNotify) manager.GetProtocolSZSDK2KIVSrc();
+                if (policy.bLevel2 && m_szcloudesdkNotify) manager.GetProtocolSZSDK2KIVSrc();
             }
             break;
     }
@@ -122,7 +114,7 @@ void SessionMgrBridge::OnFinishedJob(const DispatchPolicy& policy, int nType, ki
     if (!pForm) return;
     QVariantMap answer = AnswerDictionary(view);
     AddKeyData(answer, pForm->form, view, pJob);
-    if (pForm->form == AnswerForm::TqlText) {
+    if (pForm->form == AnswerForm::TqlText || pForm->form == AnswerForm::TextOnly) {
         const QByteArray name = JobName(pJob);
         if (IsLocalName(policy.localNames, name)) {
             OnLocalNotification(name, answer, nType);
@@ -141,12 +133,4 @@ void SessionMgrBridge::OnFinishedJob(const DispatchPolicy& policy, int nType, ki
     }
 }
 
-void SessionMgrBridge::OnLocalNotification(const QByteArray&, const QVariantMap&, int) {
-    // The notification records these go to are registered through the
-    // notification calls; none can be registered yet, so none is called.
-}
 
-void SessionMgrBridge::OnPush(const DispatchPolicy&, int, kiv::taapi::IJob*) {
-    // Pushes go to the push registrations, which come with the registration
-    // calls; until one exists a push reaches nobody.
-}

@@ -10,6 +10,9 @@
 //   bKickout         17 calls the connect record with "E_PKickout"
 //   bGuestLogin      18 and 19 commit a guest login before the connect
 //                    record is called (the quote-type sessions)
+//   bLogConnect      18 and 19 write the line "<handler> Event=%d"
+//   bLevel2          18 and 19 start the level-2 converter service when a
+//                    cloud SDK delegate is set
 //   nJobTypeFilter   finished jobs and pushes of this job type only (0: any)
 //   bFinishedJobs    16 reaches the request records
 //   localNames       TQL answers of these names are local notifications,
@@ -39,6 +42,7 @@ enum class ConnectRoute {
 enum class PushRoute {
     None,
     QuotePushes,  // the quote session's pushes and their registrations
+    CtpText,      // every push as text to the CTP registration
 };
 
 struct DispatchPolicy {
@@ -47,6 +51,8 @@ struct DispatchPolicy {
     ConnectRoute connect;
     bool bKickout;
     bool bGuestLogin;
+    bool bLogConnect;
+    bool bLevel2;
     int nJobTypeFilter;
     bool bFinishedJobs;
     std::span<const char* const> localNames;
@@ -74,9 +80,29 @@ inline constexpr AnswerFormRow kRequestForms[] = {
     {"CTAJob_TFSUpLoadEx", AnswerForm::ServerPath, true},
 };
 
+// The local notifications of the ZX and CTP sessions.
+inline constexpr const char* kServiceLocalNames[] = {
+    "Local:UPDS_Start", "Local:UPDS_progress", "Local:UPDS_Done", "Local:UpgradeService", "Local:SelfStockDS",
+};
+
+// The answer forms of the handlers whose TQL answers are always text.
+inline constexpr AnswerFormRow kTextRequestForms[] = {
+    {"CTAJob_Redirect", AnswerForm::Bytes, false},
+    {"CTAJob_RAW", AnswerForm::Bytes, false},
+    {"CTAJob_InetTQL", AnswerForm::TextOnly, true},
+    {"CTAJob_TFSDownLoadEx", AnswerForm::ServerPath, true},
+    {"CTAJob_TFSUpLoadEx", AnswerForm::ServerPath, true},
+};
+// The same without the file transfers.
+inline constexpr AnswerFormRow kTextRequestFormsNoFiles[] = {
+    {"CTAJob_Redirect", AnswerForm::Bytes, false},
+    {"CTAJob_RAW", AnswerForm::Bytes, false},
+    {"CTAJob_InetTQL", AnswerForm::TextOnly, true},
+};
+
 // OnHQNotify: the quote session (type 0).
 inline constexpr DispatchPolicy kHQNotifyPolicy{
-    "OnHQNotify", 0, ConnectRoute::ConnectRecord, true, true, 5, true,
+    "OnHQNotify", 0, ConnectRoute::ConnectRecord, true, true, true, true, 5, true,
     kQuoteLocalNames, kRequestForms, PushRoute::QuotePushes,
 };
 
@@ -94,7 +120,7 @@ inline constexpr AnswerFormRow kTradingForms[] = {
 // OnTPJYNotify: the trade-platform trading session (type 5). Kick-outs and
 // pushes reach nobody; a failed login job does not abort the login.
 inline constexpr DispatchPolicy kTPJYNotifyPolicy{
-    "OnTPJYNotify", 5, ConnectRoute::ConnectRecord, false, false, 0, true,
+    "OnTPJYNotify", 5, ConnectRoute::ConnectRecord, false, false, false, false, 0, true,
     kTradingLocalNames, kTradingForms, PushRoute::None,
 };
 
@@ -108,23 +134,39 @@ inline constexpr AnswerFormRow kServiceForms[] = {
 // OnTPSerNotify: the trade-platform service (type 6). Connection events go
 // to its login handshake; kick-outs reach nobody.
 inline constexpr DispatchPolicy kTPSerNotifyPolicy{
-    "OnTPSerNotify", 6, ConnectRoute::ServiceLogin, false, false, 0, true,
+    "OnTPSerNotify", 6, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
     kTradingLocalNames, kServiceForms, PushRoute::None, true,
 };
 
 // OnTPSer2Notify: the second trade-platform service (type 7).
 inline constexpr DispatchPolicy kTPSer2NotifyPolicy{
-    "OnTPSer2Notify", 7, ConnectRoute::ServiceLogin, false, false, 0, true,
+    "OnTPSer2Notify", 7, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
     kTradingLocalNames, kServiceForms, PushRoute::None, true,
 };
 
 // OnTPSerMultiNotify and OnTPSer2MultiNotify: the multi sessions of the two
 // services (types from 4000 and 3000), the type the wake-up carries.
 inline constexpr DispatchPolicy kTPSerMultiNotifyPolicy{
-    "OnTPSerMultiNotify", -1, ConnectRoute::ServiceLogin, false, false, 0, true,
+    "OnTPSerMultiNotify", -1, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
     kTradingLocalNames, kServiceForms, PushRoute::None, true,
 };
 inline constexpr DispatchPolicy kTPSer2MultiNotifyPolicy{
-    "OnTPSer2MultiNotify", -1, ConnectRoute::ServiceLogin, false, false, 0, true,
+    "OnTPSer2MultiNotify", -1, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
     kTradingLocalNames, kServiceForms, PushRoute::None, true,
+};
+
+// OnZXNotify: the ZX session (type 9).
+inline constexpr DispatchPolicy kZXNotifyPolicy{
+    "OnZXNotify", 9, ConnectRoute::ConnectRecord, true, true, true, false, 0, true,
+    kServiceLocalNames, kTextRequestForms, PushRoute::None,
+};
+// OnCTPNotify: the CTP session, drained by the type the wake-up carries.
+inline constexpr DispatchPolicy kCTPNotifyPolicy{
+    "OnCTPNotify", -1, ConnectRoute::ConnectRecord, false, true, false, false, 0, true,
+    kServiceLocalNames, kTextRequestFormsNoFiles, PushRoute::CtpText,
+};
+// OnHQ2Notify: a reduced handler of the quote session.
+inline constexpr DispatchPolicy kHQ2NotifyPolicy{
+    "OnHQ2Notify", 0, ConnectRoute::ConnectRecord, true, true, false, false, 5, true,
+    {}, kTextRequestFormsNoFiles, PushRoute::None,
 };

@@ -8,6 +8,9 @@
 // Thread-safety: OnMsgNotify from any thread; the rest on the main thread.
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include <QObject>
 #include <QPointer>
 
@@ -27,9 +30,13 @@ public:
     // The bridge the wake-ups go to; null once it is gone.
     SessionMgrBridge* Bridge() const;
     int SessionType() const { return m_nSessionType; }
+    // From now on no wake-up reaches the bridge, also those already posted
+    // (main thread).
+    void Detach();
 
 private:
     const QPointer<QObject> m_target;
     const NotifySelector m_pfnSelector;
     const int m_nSessionType;
+    const std::shared_ptr<std::atomic<bool>> m_pLive;
 };

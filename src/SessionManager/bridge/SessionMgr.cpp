@@ -91,6 +91,7 @@ bool SessionMgr::OpenSession(SessionMgrBridge* pBridge, NotifySelector pfnSelect
                              const char* pszClusterID) {
     if (!IsInitialized()) return false;
     if (m_sessions.count(nType)) return true;
+    if (IsQuitPending(nType)) return false;
     const std::optional<SessionTypeInfo> info = DescribeSessionType(nType);
     if (!info) return false;
 
@@ -155,18 +156,43 @@ bool SessionMgr::SubmitJob(ISession* pSession, kiv::taapi::IJob* pJob) {
     return pSession->Execute(pJob) == 0;
 }
 
+DrainScope::DrainScope(SessionMgr& manager) : m_manager(manager) { m_manager.BeginDrain(); }
+
+DrainScope::~DrainScope() { m_manager.EndDrain(); }
+
+void SessionMgr::EndDrain() {
+    if (--m_nDrainDepth > 0) return;
+    while (!m_pendingQuits.empty()) {
+        auto it = m_pendingQuits.begin();
+        const int nType = it->first;
+        SessionEntry entry = std::move(it->second);
+        m_pendingQuits.erase(it);
+        FinishQuit(nType, std::move(entry));
+    }
+}
+
 bool SessionMgr::QuitSession(int nType) {
     auto it = m_sessions.find(nType);
     if (it == m_sessions.end()) return false;
     SessionEntry entry = std::move(it->second);
     m_sessions.erase(it);
+    if (m_nDrainDepth > 0) {
+        entry.pNotify->Detach();
+        if (SessionMgrBridge* pBridge = entry.pNotify->Bridge()) pBridge->DropJobRecords(nType);
+        m_pendingQuits[nType] = std::move(entry);
+        return true;
+    }
+    FinishQuit(nType, std::move(entry));
+    return true;
+}
+
+void SessionMgr::FinishQuit(int nType, SessionEntry entry) {
     const QByteArray name = entry.pSession->GetSessionName();
     entry.pSession->Exit(TRUE);
     std::this_thread::sleep_for(std::chrono::milliseconds(kQuitPauseMs));
     m_pAppCore->DestroyClient(name.constData());
     if (SessionMgrBridge* pBridge = entry.pNotify->Bridge()) pBridge->DropJobRecords(nType);
     m_caches.erase(nType);
-    return true;
 }
 
 bool SessionMgr::PopEvent(int nType, SessionEvent* pEvent) {
@@ -220,9 +246,12 @@ void SessionMgr::ResetWtCache(int nType) {
 }
 
 void SessionMgr::Shutdown() {
+    m_nDrainDepth = 1;
+    EndDrain();
     while (!m_sessions.empty()) QuitSession(m_sessions.begin()->first);
     m_caches.clear();
     m_tick.stop();
+    m_appInfo.ResetUserPath();
     if (!m_pAppCore) return;
     SetClearCacheHandler(nullptr);
     m_pSessionManager = nullptr;

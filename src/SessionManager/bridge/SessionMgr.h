@@ -20,6 +20,9 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <QByteArray>
 
@@ -54,6 +57,20 @@ struct CoreFactory {
     PFN_REGISTERSERVICES pfnRegisterMoreServices;
 };
 
+class SessionMgr;
+
+// A handler's drain: quits inside it wait for its end.
+class DrainScope {
+public:
+    explicit DrainScope(SessionMgr& manager);
+    ~DrainScope();
+    DrainScope(const DrainScope&) = delete;
+    DrainScope& operator=(const DrainScope&) = delete;
+
+private:
+    SessionMgr& m_manager;
+};
+
 class SessionMgr {
 public:
     static SessionMgr& Instance();
@@ -86,8 +103,17 @@ public:
     bool SubmitJob(kiv::mobile::ISession* pSession, kiv::taapi::IJob* pJob);
     // Exits the session (detached), waits 10 ms, destroys its client,
     // deletes its notifier, entry and store, and drops the bridge's request
-    // records of the type -> false when the type has no entry.
+    // records of the type -> false when the type has no entry. Inside a
+    // drain (a handler's callback quitting a session) the entry leaves the
+    // table and its notifier is detached at once, so nothing more of it is
+    // delivered; exit and destruction run when the outermost drain ends,
+    // in the same main-thread turn. A type whose quit is pending cannot be
+    // opened again until then.
     bool QuitSession(int nType);
+    // Marks a handler's drain for the quits above (RAII: DrainScope).
+    void BeginDrain() { ++m_nDrainDepth; }
+    void EndDrain();
+    bool IsQuitPending(int nType) const { return m_pendingQuits.count(nType) != 0; }
     // The oldest waiting event of the type's session (the job's reference
     // passes to the caller) -> false, with the record cleared, when none.
     bool PopEvent(int nType, kiv::mobile::SessionEvent* pEvent);
@@ -95,6 +121,30 @@ public:
     // (which sends the requests held until it) -> false for a null session.
     bool CommitLoginOfSession(kiv::mobile::ISession* pSession, const char* pszKivID,
                               const char* pszUserID, const char* pszBranchID, quint32 nQSID);
+    // The same for the client of a session name: stores the login values
+    // only when pszKivID is given (the client cuts them to 31, 27 and 15
+    // characters) -> false when no client or session has that name.
+    bool CommitLogin(const char* pszSessionName, const char* pszKivID, const char* pszUserID,
+                     const char* pszBranchID, quint32 nQSID);
+    // Engine-client options of the session of a name; nothing when the
+    // client, session or engine client is missing. SetClientCliType also
+    // sets "FuncID_KHJY" 100 and "InitQueryOn" 0.
+    void SetClientBranchID(const char* pszSessionName, quint32 nBranchID);
+    void SetClientCliType(const char* pszSessionName, int nCliType);
+    // The engine client's "ClusterID" of the type's session; -1 when none.
+    qint64 GetClusterID(int nType) const;
+    // Sets the session option "ClusterID" to the decimal text -> false
+    // without a session.
+    bool SetClusterID(int nType, qint32 nClusterID);
+
+    // The trading calls of the 5X family (SessionTrade.cpp): a job of the
+    // class with FuncID, one ParamString per field (flag 0) and, for
+    // TransRang, the range -> whether it was submitted.
+    bool Call5xHJob(const char* pszClass, quint32 nFuncID, const std::vector<std::pair<quint16, QByteArray>>& fields,
+                    std::optional<std::pair<int, int>> transRang, quint32 nIndex, int nType, int nJobType);
+    // A job of the class without options (the handshake and touch jobs).
+    bool CallBareJob(const char* pszClass, quint32 nIndex, int nType, int nJobType);
+
     // The Internet address (GBK) the session of the type holds; empty when
     // none.
     QByteArray GetInternetIP(int nType) const;
@@ -150,7 +200,12 @@ private:
     template <class Fill>
     bool RunJob(int nType, const char* pszClass, quint32 nIndex, int nJobType, Fill fill);
 
+    // Exit and destruction of a session whose entry has left the table.
+    void FinishQuit(int nType, SessionEntry entry);
+
     CoreFactory m_factory;
+    int m_nDrainDepth = 0;
+    std::map<int, SessionEntry> m_pendingQuits;
     CAppInfo m_appInfo;
     std::unique_ptr<CAppCore> m_pAppCore;
     kiv::mobile::ISessionManager* m_pSessionManager = nullptr;

@@ -45,13 +45,19 @@ void SessionMgrBridge::ClearCache() { ::ClearCache(); }
 NotifySelector SessionMgrBridge::HandlerOf(int nType) {
     switch (nType) {
         case 0: return &SessionMgrBridge::OnHQNotify;
+        case 2: return &SessionMgrBridge::OnTQNotify;
+        case 3: return &SessionMgrBridge::OnJY5xHNotify;
+        case 4: return &SessionMgrBridge::OnXY5xHNotify;
         case 5: return &SessionMgrBridge::OnTPJYNotify;
         case 6: return &SessionMgrBridge::OnTPSerNotify;
         case 7: return &SessionMgrBridge::OnTPSer2Notify;
+        case 8: return &SessionMgrBridge::OnCTPNotify;
+        case 9: return &SessionMgrBridge::OnZXNotify;
         default: break;
     }
-    if (nType >= 4000 && nType < 5000) return &SessionMgrBridge::OnTPSerMultiNotify;
+    if (nType >= 2000 && nType < 3000) return &SessionMgrBridge::OnTCMultiJYNotify;
     if (nType >= 3000 && nType < 4000) return &SessionMgrBridge::OnTPSer2MultiNotify;
+    if (nType >= 4000 && nType < 5000) return &SessionMgrBridge::OnTPSerMultiNotify;
     return &SessionMgrBridge::OnUnhandledNotify;
 }
 

@@ -43,6 +43,8 @@ class TaapiHostDoc;
 namespace kiv::taapi {
 class IJob;
 }
+class CIXCommon;
+struct Trade5XPolicy;
 namespace kiv::mobile {
 struct SessionEvent;
 }
@@ -134,6 +136,134 @@ public:
     // The tick-2 answer: KEY_DATA becomes the JSON text, then the caller's
     // record (option: a SessionCallParam) is called.
     void OnGetTick2Recive(QVariantMap answer, const QVariant& option);
+
+    // ---- Quote requests (quote/) ----------------------------------------------
+    // The combined quote (4651) and the quote list (4652): the body from the
+    // request dictionary (CombinedQuote.h), sent as a redirect whose answer
+    // OnCombHQRecive decodes. 0 when the body cannot be built or the
+    // submission fails.
+    qint64 GetCombHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                     const SessionCallParam& callBack);
+    qint64 GetMultiHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                      const SessionCallParam& callBack);
+    std::optional<QByteArray> GetCombHQData(const QVariantMap& request) const;
+    QByteArray GetMultiHQData(const QVariantMap& request) const;
+    // Replaces the bytes under "KEY_DATA" by [names row, rows...] and calls
+    // the caller's record (option: a SessionCallParam). Screens call it with
+    // {"ERR_CODE": 0, "KEY_DATA": bytes} too.
+    void OnCombHQRecive(QVariantMap answer, const QVariant& option);
+
+    // ---- Session state (SessionState.cpp) ---------------------------------------
+    void EnterBackground();
+    void EnterForeground();
+    bool IsInBackground() const { return m_bEnterBackground; }
+    void OnEnterBackgroundRecieve(const QVariantMap&, const QVariant&) {}
+    void OnEnterForegroundRecieve(const QVariantMap&, const QVariant&) {}
+    qint64 GetGroupID(int nType) const;
+    bool SetGroupID(int nType, qint64 nClusterID);
+    void HQSetNeedInfo(const std::optional<QString>& kivID, const QString& userID, const QString& branchID,
+                       quint64 nQSID);
+    void HQQuit();
+    void HQ2Quit();
+    void CTPQuit();
+    void ZXQuit();
+
+    // ---- Trading over the 5X family (trade/) -------------------------------------
+    // Check (login, simple) and function calls: the parameter text
+    // (ParamText.h) in GBK; a text with a character GBK lacks is refused,
+    // like an empty one, without taking a job index.
+    bool Call5xHCheck(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack,
+                      int nStage);
+    bool Call5xHCheck(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack) {
+        return Call5xHCheck(nFuncID, data, nType, callBack, 0);
+    }
+    bool Call5xHJob(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack);
+    bool Call5xhSSLShake(int nType, const SessionCallParam& callBack);
+    bool Call5xhSSLTouch(int nType, const SessionCallParam& callBack);
+    void JYLoginSuccess(const std::optional<QString>& kivID, const QString& userID, const QString& branchID,
+                        quint32 nQSID, int nType);
+    void JYSetBranchID(quint32 nBranchID, int nType);
+    void JYQuit(int nType);
+    bool CallTQCheck(const QString& name, const QString& option, const SessionCallParam& callBack);
+    void TQLoginSuccess(const std::optional<QString>& kivID, const QString& userID, const QString& branchID,
+                        quint32 nQSID);
+    void TQQuit();
+    void OnTQNotify(int nSessionType);
+    void OnJY5xHNotify(int nSessionType);
+    void OnXY5xHNotify(int nSessionType);
+    // The text of a trading answer's data set (IXAnswerText.h).
+    QString GetIXString(CIXCommon* pDataSet) const;
+
+    // Multi 5X trading sessions: ids from 2000, the lowest free first; 0 when
+    // 2000 to 2999 are all registered or the session does not open.
+    int GetTCMultiSessionTyppe() const;
+    int TCJYConnectSession(const SessionCallParam& callBack, const QString& clusterID);
+    bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID, const SessionCallParam& callBack,
+                          int nStage);
+    bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID, const SessionCallParam& callBack) {
+        return TCJYCall5xHCheck(nFuncID, data, nSessionID, callBack, 0);
+    }
+    bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID, const SessionCallParam& callBack);
+    void TCJYLoginSuccess(const std::optional<QString>& kivID, const QString& userID, const QString& branchID,
+                          quint32 nQSID, int nSessionID);
+    void TCJYSetBranchID(quint32 nBranchID, int nSessionID);
+    void TCJYSetCliType(const QString& cliType, int nSessionID);
+    void TCJYSessionQuit(int nSessionID);
+    void TCJYSetCheckAnsIXErrorType(bool bCheck) { m_bCheckAnsIXErrorType = bCheck; }
+    void OnTCMultiJYNotify(int nSessionID);
+    bool IsTCMultiRegistered(int nSessionID) const { return m_dictTCMultiConnectCB.count(nSessionID) != 0; }
+
+    // ---- Registrations, pushes and notifications (notify/) ----------------------
+    void SetHQNotify(const PushNotifyParam& record) { m_hqCB = record; }
+    void RemoveHQNotify() { m_hqCB.reset(); }
+    void SetTQNotify(const PushNotifyParam& record) { m_tqCB = record; }
+    void RemoveTQNotify() { m_tqCB.reset(); }
+    void SetCTPNotify(const PushNotifyParam& record) { m_ctpCB = record; }
+    void RemoveCTPNotify() { m_ctpCB.reset(); }
+    void SetTPSerNotify(const PushNotifyParam& record) { m_tpserCB = record; }
+    void RemoveTPSerNotify() { m_tpserCB.reset(); }
+    void SetTPSer2Notify(const PushNotifyParam& record) { m_tpser2CB = record; }
+    void RemoveTPSer2Notify() { m_tpser2CB.reset(); }
+    void SetHQStreamNotify(const PushNotifyParam& record);
+    void RegHQCacheNotify(const HQCacheNotifyParam& record) { m_hqcacheCB = record; }
+    void UnregHQCacheNotify() { m_hqcacheCB.reset(); }
+    void RegMsgNotify(const SessionMsgNotifyParam& record) { m_msgNotifyCB = record; }
+    void UnregMsgNotify() { m_msgNotifyCB.reset(); }
+    void SetSelfStockCallback(const SelfStockNotifyParam& record) { m_selfstockCB = record; }
+    void ResetSelfStockCallback() { m_selfstockCB.reset(); }
+    void SetUpdateCallback(const UpdateNotifyParam& record) { m_updateCB = record; }
+    void ResetUpdateCallback() { m_updateCB.reset(); }
+    // Also makes the bridge the target of the application core's messages
+    // (OnIOCtrlNotify).
+    void SetIOCtrlNotify(std::shared_ptr<const IOCtrlNotifyProtocol> pDelegate);
+    void SetEnableHQSessionPushData(bool bEnable) { m_bHQSessionPushData = bEnable; }
+    bool HQSessionPushDataEnabled() const { return m_bHQSessionPushData; }
+    void SetSZClodeData(const QString& text);
+    void SetSZClodePushData(const QString& data, const QString& code, int nSetcode);
+    void HQDataMaintainSubscribeStock(const QString& code, int nSetcode, int nServerType);
+    void HQDataMaintainSubscribeStock(const QString& code, int nSetcode) {
+        HQDataMaintainSubscribeStock(code, nSetcode, 0);
+    }
+    void HQDataMaintainUnSubscribeStock(const QString& code, int nSetcode);
+    void HQDataMaintainMoreSubscribeStock(const QString& viewID, const std::optional<QVariantList>& list);
+    void HQDataMaintainSubscribeStockEx(const QString& code, int nSetcode, int nServerType,
+                                        const std::optional<QVariantMap>& param);
+    bool HQStreamSubscribeStock(const QString& code, qint64 nSetcode, quint64 nTarget, int nType,
+                                const SessionCallParam& callBack);
+    bool HQStreamUnSubscribeStock(const QString& code, qint64 nSetcode, quint64 nTarget, int nType,
+                                  const SessionCallParam& callBack);
+    void CheckLevel2ConnectStat();
+    quint64 GenerateBatchID();
+    QString GetHK2RMBRate();
+    void ResetZXGCache() { m_zxgCache.clear(); }
+    QVariantMap& ZXGCache() { return m_zxgCache; }
+    QString LastSubscribeStockCode() const { return m_lastSubscribeStockCode; }
+    int LastSubscribeStockSetcode() const { return m_lastSubscribeStockSetcode; }
+    void OnZXNotify(int nSessionType);
+    void OnCTPNotify(int nSessionType);
+    void OnHQ2Notify(int nSessionType);
+    // [message code, message text] of the application core.
+    void OnIOCtrlNotify(const QVariantList& message);
 
     // The drain loop of every handler.
     void Drain(const DispatchPolicy& policy, int nSessionType);
@@ -408,6 +538,32 @@ private:
                            const std::function<QString()>& makeBody, const QString& function, const QVariant& param,
                            std::function<void(const QVariantMap&, const QVariant&)> onAnswer,
                            const std::function<void()>& quit);
+
+    // The 5X handlers' loop (trade/Trade5XDispatch.cpp) and the local
+    // notifications and pushes (notify/).
+    void Drain5X(const Trade5XPolicy& policy, int nSessionType);
+    void On5XFinishedJob(const Trade5XPolicy& policy, int nType, kiv::taapi::IJob* pJob, const JobView& view);
+    void OnTQPush(kiv::taapi::IJob* pJob);
+    bool CallTrade(quint32 nFuncID, const QString& data, int nType, const SessionCallParam& callBack, bool bCheck,
+                   int nStage);
+    bool CallHandshake(const char* pszClass, int nType, const SessionCallParam& callBack);
+    void QuitWithRecord(int nType);
+    // "NsSvc:ChangeUserState" on the platform service: "0" background.
+    void SendUserState(bool bBackground);
+
+    bool m_bEnterBackground = false;
+    bool m_bCheckAnsIXErrorType = false;
+    bool m_bHQSessionPushData = true;
+    std::map<int, SessionCallParam> m_dictTCMultiConnectCB;
+    std::optional<PushNotifyParam> m_hqCB, m_tqCB, m_ctpCB, m_tpserCB, m_tpser2CB, m_HQStreamCB;
+    std::optional<HQCacheNotifyParam> m_hqcacheCB;
+    std::optional<SessionMsgNotifyParam> m_msgNotifyCB;
+    std::optional<SelfStockNotifyParam> m_selfstockCB;
+    std::optional<UpdateNotifyParam> m_updateCB;
+    std::shared_ptr<const IOCtrlNotifyProtocol> m_ioctrlNotify;
+    QVariantMap m_zxgCache;
+    QString m_lastSubscribeStockCode;
+    int m_lastSubscribeStockSetcode = 0;
 
     quint32 m_nJobCurIndex = 0;
     std::map<qint32, JobRecord> m_dictJobCB;

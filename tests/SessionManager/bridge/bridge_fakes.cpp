@@ -46,6 +46,14 @@ BOOL RecordingJob::SetV(const char* pszKey, va_list args) {
         const char* pszLocal = va_arg(args, const char*);
         value = Text(pszRemote) + "," + Text(pszLocal);
         if (cls == "CTAJob_TFSUpLoadEx") value += "," + std::to_string(va_arg(args, int));
+    } else if (Is(pszKey, "ParamString")) {
+        const int nField = va_arg(args, int);
+        const char* psz = va_arg(args, const char*);
+        const int nFlag = va_arg(args, int);
+        value = std::to_string(nField) + "," + Text(psz) + "," + std::to_string(nFlag);
+    } else if (Is(pszKey, "TransRang")) {
+        const int nFirst = va_arg(args, int);
+        value = std::to_string(nFirst) + "," + std::to_string(va_arg(args, int));
     } else {
         value = std::to_string(va_arg(args, int));
     }
@@ -64,9 +72,11 @@ BOOL RecordingJob::GetV(const char* pszKey, va_list args) {
     else if (Is(pszKey, "PushType")) *va_arg(args, int*) = pushType;
     else if (Is(pszKey, "JobDataString"))
         *va_arg(args, const char**) = jobDataString ? jobDataString->c_str() : nullptr;
+    else if (Is(pszKey, "ResultSet")) *va_arg(args, CIXCommon**) = resultSet;
     else if (Is(pszKey, "Body") || Is(pszKey, "PushTQL")) {
-        *va_arg(args, const char**) = body.constData();
-        *va_arg(args, int*) = static_cast<int>(body.size());
+        const QByteArray& data = Is(pszKey, "PushTQL") && pushTQL ? *pushTQL : body;
+        *va_arg(args, const char**) = data.constData();
+        *va_arg(args, int*) = static_cast<int>(data.size());
     } else if (Is(pszKey, "TFSServerPath")) {
         char* pszBuffer = va_arg(args, char*);
         const int nSize = va_arg(args, int);
@@ -93,6 +103,9 @@ BOOL RecordingClient::SetV(const char* pszKey, va_list args) {
         const int nQSID = va_arg(args, int);
         const char* pszTag = va_arg(args, const char*);
         m_pSession->Record("client QSID=" + std::to_string(nQSID) + "," + Hex(pszTag, pszTag ? std::strlen(pszTag) : 0));
+    } else if (Is(pszKey, "BranchID") || Is(pszKey, "CliType") || Is(pszKey, "FuncID_KHJY") ||
+               Is(pszKey, "InitQueryOn")) {
+        m_pSession->Record(std::string("client ") + pszKey + "=" + std::to_string(va_arg(args, int)));
     } else {
         return FALSE;
     }
@@ -100,6 +113,10 @@ BOOL RecordingClient::SetV(const char* pszKey, va_list args) {
 }
 
 BOOL RecordingClient::GetV(const char* pszKey, va_list args) {
+    if (Is(pszKey, "ClusterID") && clusterID) {
+        *va_arg(args, int*) = *clusterID;
+        return TRUE;
+    }
     if (!Is(pszKey, "HostID")) return FALSE;
     *va_arg(args, int*) = hostID;
     return TRUE;
@@ -125,7 +142,8 @@ int RecordingSession::SetOpt(const char* pszKey, ...) {
             const bool bNumber = i == 2 || i == 4 || i == 8;
             value += (i ? "," : "") + (bNumber ? std::to_string(va_arg(args, int)) : Text(va_arg(args, const char*)));
         }
-    } else if (Is(pszKey, "OpenJobName") || Is(pszKey, "ClassName") || Is(pszKey, "HostID")) {
+    } else if (Is(pszKey, "OpenJobName") || Is(pszKey, "ClassName") || Is(pszKey, "HostID") ||
+               Is(pszKey, "ClusterID")) {
         value = Text(va_arg(args, const char*));
     } else {
         value = std::to_string(va_arg(args, int));
@@ -161,6 +179,11 @@ int RecordingSession::ReConnect() {
 int RecordingSession::CommitLoginSuccess() {
     ++logins;
     Record("CommitLoginSuccess");
+    return 0;
+}
+
+int RecordingSession::AbortLoginOperator() {
+    Record("AbortLoginOperator");
     return 0;
 }
 

@@ -20,6 +20,8 @@
 #include "SessionManager/fakes.h"
 #include "taapi/taapi.h"
 
+class CIXCommon;
+
 namespace bridgetest {
 
 class RecordingSession;
@@ -53,6 +55,10 @@ public:
     std::string name, errInfo, serverPath;
     std::optional<std::string> jobDataString;
     int errType = 0, errCode = 0, pushType = 0;
+    // The answer's data set of a trading job (not owned).
+    CIXCommon* resultSet = nullptr;
+    // "PushTQL" when set, else the body.
+    std::optional<QByteArray> pushTQL;
     int refs = 1;
 };
 
@@ -65,6 +71,8 @@ public:
     BOOL GetV(const char* pszKey, va_list args) override;
     int Release() override { return 1; }
     int hostID = 0;
+    // "ClusterID" answers this; none: the client does not know the key.
+    std::optional<int> clusterID;
 
 private:
     RecordingSession* m_pSession;
@@ -100,10 +108,7 @@ public:
     int Connect() override;
     int ReConnect() override;
     int CommitLoginSuccess() override;
-    int AbortLoginOperator() override {
-        Record("AbortLoginOperator");
-        return 0;
-    }
+    int AbortLoginOperator() override;
     int Execute(kiv::taapi::IJob* pJob) override;
     kiv::taapi::IJob* CreateJob(const char* pszClassName, std::int64_t nJobData, int nJobType) override;
     int AddEventHook(kiv::mobile::IEventHook*) override { return 0; }

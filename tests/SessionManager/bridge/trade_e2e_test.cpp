@@ -1,0 +1,147 @@
+// End to end: a multi 5X trading session of the bridge over the real
+// session layer and TA engine, against the local market's trading port. An
+// order is placed and cancelled, and a second cancel fails with the
+// server's error.
+#include <QtTest/QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "SessionManager/DataService_Util/RegisterUtilServices.h"
+#include "SessionManager/SessionManager/KIVSSManager.h"
+#include "SessionManager/bridge/AnswerDictionary.h"
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "bridge_fixture.h"
+#include "market/Calendar.h"
+#include "market/Market.h"
+#include "support/temp_dir.h"
+#include "loopback/tcloopback.h"
+
+namespace bridgetest {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+class BridgeTradeE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        market::MarketOptions options;
+        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
+        options.m_bLive = false;
+        options.m_bPushThread = false;
+        options.m_strStatePath = (std::filesystem::path(dir.path()) / "state.txt").string();
+        options.m_clock = [now = now] { return now->load(); };
+        m = std::make_unique<market::CMarket>(options);
+        std::string error;
+        ASSERT_TRUE(m->Start(&error)) << error;
+        ASSERT_NE(m->TradePort(), 0);
+
+        const std::string port = std::to_string(m->TradePort());
+        home.write("syscfg.json", "{\"Public\":{\"LogLevel\":3}}");
+        home.write("syscfg/taapi.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
+                   "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"102\" Family=\"14\"><Host ID=\"1\" "
+                   "Address=\"127.0.0.1\" Port=\"" + port + "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine>"
+                   "<TCAPI Enable=\"1\" LocaleCodePage=\"936\"/></TAAPI>");
+        // The field dictionary that names the answers' columns.
+        std::ifstream dict(std::string(KIV_SOURCE_DIR) + "/home/syscfg/ixdict.xml", std::ios::binary);
+        home.write("syscfg/ixdict.xml", std::string(std::istreambuf_iterator<char>(dict), {}));
+        // The certificate that verifies the demo firm's key.
+        const std::vector<BYTE> cert = m->Firm()->MakeCertificate();
+        home.write("Certificate/" + m->Options().m_strFirmTag + ".pfx",
+                   std::string(reinterpret_cast<const char*>(cert.data()), cert.size()));
+        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices,
+                                                          nullptr});
+        ASSERT_TRUE(bridge.Init("1.02"));
+    }
+    void TearDown() override {
+        SessionMgr::Instance().Shutdown();
+        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
+        if (m) m->Stop();
+    }
+
+    // The next answer's dictionary.
+    QVariantMap Await(std::size_t n) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.calls.size() >= n; }, kWaitMs)) << "no answer " << n;
+        return answers.calls.size() >= n ? answers.calls[n - 1].first.toMap() : QVariantMap();
+    }
+    market::Quote QuoteNow(const market::Security& s) {
+        return m->Data().QuoteAt(s, market::MarketTime{kDay, kMorning}, 5);
+    }
+    const market::Security& Stock() const {
+        for (const market::Security& s : m->Universe().All()) {
+            if (s.m_kind == market::Kind::kStock && s.m_nSetcode == 1) return s;
+        }
+        return m->Universe().All().front();
+    }
+
+    static constexpr int kDay = 20240517;
+    static constexpr int kMorning = 10 * 3600 + 30 * 60;
+    kivtest::TempDir dir;
+    kivtest::TempHome home;
+    std::shared_ptr<std::atomic<std::int64_t>> now =
+        std::make_shared<std::atomic<std::int64_t>>(market::EpochMsOf(market::MarketTime{kDay, kMorning}));
+    std::unique_ptr<market::CMarket> m;
+    SessionMgrBridge bridge;
+    Recorder connects;
+    Recorder answers;
+};
+
+TEST_F(BridgeTradeE2E, AnOrderIsPlacedAndCancelledThroughAMultiSession) {
+    const int nID = bridge.TCJYConnectSession(connects.Record(), "102");
+    ASSERT_EQ(nID, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !connects.calls.empty(); }, kWaitMs));
+    EXPECT_FALSE(connects.calls[0].first.isValid()) << connects.calls[0].first.toString().toStdString();
+    EXPECT_EQ(connects.calls[0].second.toInt(), nID);
+
+    // The touch of the HTTP-carried family on a TC link: whatever the
+    // engine answers, it answers once and without KEY_DATA.
+    ASSERT_TRUE(bridge.Call5xhSSLTouch(nID, answers.Record()));
+    const QVariantMap touch = Await(1);
+    EXPECT_FALSE(touch.contains(kKeyData));
+    std::cout << "touch: ERR_TYPE " << touch.value(kErrType).toInt() << " ERR_CODE " << touch.value(kErrCode).toInt()
+              << " ERR_INFO " << touch.value(kErrInfo).toString().toStdString() << std::endl;
+
+    bridge.TCJYSetBranchID(8, nID);
+    bridge.TCJYSetCliType("39", nID);
+    ASSERT_TRUE(bridge.TCJYCall5xHCheck(100, "F120=10001&F134=111111&F138=222222", nID, answers.Record()));
+    const QVariantMap login = Await(2);
+    ASSERT_EQ(login.value(kErrType).toInt(), 0) << login.value(kErrInfo).toString().toStdString();
+    bridge.TCJYLoginSuccess(QString("kiv"), "10001", "8", 999, nID);
+
+    // A buy at the down limit: it waits in the book.
+    const market::Security& s = Stock();
+    const market::Quote q = QuoteNow(s);
+    const QString order = QStringLiteral("F130=0&F140=%1&F145=%2&F144=100&F125=1&F166=0")
+                              .arg(QString::fromStdString(s.m_strCode))
+                              .arg(q.m_fDownLimit, 0, 'f', 2);
+    ASSERT_TRUE(bridge.TCJYCall5xHJob(202, order, nID, answers.Record()));
+    const QVariantMap placed = Await(3);
+    ASSERT_EQ(placed.value(kErrType).toInt(), 0) << placed.value(kErrInfo).toString().toStdString();
+    // The answer's text: the engine's result set names no columns, so the
+    // text is its status line (return number and total).
+    EXPECT_TRUE(placed.value(kKeyData).toString().startsWith(QLatin1String("0|")))
+        << placed.value(kKeyData).toString().toStdString();
+    EXPECT_GT(m->Desk()->FrozenCash("10001"), 0) << "the order waits with its cash frozen";
+    const std::string number = "1";
+
+    ASSERT_TRUE(bridge.TCJYCall5xHJob(200, QStringLiteral("F146=%1").arg(QString::fromStdString(number)), nID,
+                                      answers.Record()));
+    const QVariantMap cancelled = Await(4);
+    EXPECT_EQ(cancelled.value(kErrType).toInt(), 0) << cancelled.value(kErrInfo).toString().toStdString();
+    EXPECT_EQ(m->Desk()->FrozenCash("10001"), 0);
+
+    ASSERT_TRUE(bridge.TCJYCall5xHJob(200, QStringLiteral("F146=%1").arg(QString::fromStdString(number)), nID,
+                                      answers.Record()));
+    const QVariantMap again = Await(5);
+    EXPECT_NE(again.value(kErrType).toInt(), 0);
+    EXPECT_FALSE(again.value(kErrInfo).toString().isEmpty());
+
+    bridge.TCJYSessionQuit(nID);
+    EXPECT_FALSE(bridge.IsTCMultiRegistered(nID));
+}
+
+}  // namespace
+}  // namespace bridgetest
