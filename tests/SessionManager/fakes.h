@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SessionManager/appcore/IAppCore.h"
@@ -355,8 +357,13 @@ public:
     const char* GetExeName() override { return "kiv"; }
     const char* GetMachineInfo() override { return ""; }
     const char* GetAppInfo() override { return ""; }
-    void PostAppMessage(int, const char*) override {}
+    void PostAppMessage(int nCode, const char* pszText) override {
+        std::lock_guard<std::mutex> guard(messageLock);
+        messages.emplace_back(nCode, pszText ? pszText : "");
+    }
     std::string home, log, tmp, taapiXml;
+    std::mutex messageLock;
+    std::vector<std::pair<int, std::string>> messages;  // what reached the user interface
 };
 
 }  // namespace kivtest

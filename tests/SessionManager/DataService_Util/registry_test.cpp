@@ -26,7 +26,7 @@ TEST(UtilRegistry, RecordsThatExistKeepTheirOrderAndFlag) {
         EXPECT_NE(pInfo->pfnCreate, nullptr);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"CfgService", "UpgradeService", "FileSecurityMagSvc", "DataCache",
-                                               "CacheUserInfo"}));
+                                               "CacheUserInfo", "HQRightCtrl", "MoreLinkSvc"}));
     std::vector<std::size_t> positions;
     for (const std::string& name : names)
         positions.push_back(static_cast<std::size_t>(std::find(kUtilOrder.begin(), kUtilOrder.end(), name) - kUtilOrder.begin()));
@@ -35,7 +35,7 @@ TEST(UtilRegistry, RecordsThatExistKeepTheirOrderAndFlag) {
     std::vector<std::string> classes;
     for (const auto* pInfo : UtilServiceRecords()) classes.push_back(pInfo->pszClassName);
     EXPECT_EQ(classes, (std::vector<std::string>{"CCfgService", "CUpgradeService", "CFileSecurityMagSvc", "CDataCache",
-                                                 "CCacheUserInfo"}));
+                                                 "CCacheUserInfo", "CHQRightCtrl", "CMoreLinkSvc"}));
 }
 
 TEST(UtilRegistry, WatchListAndCloudRecordsHaveFlagOne) {
