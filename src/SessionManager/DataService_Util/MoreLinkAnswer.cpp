@@ -239,8 +239,13 @@ void CMoreLinkSvc::CopyAnswer(kiv::taapi::IJob* pLinkJob, kiv::taapi::IJob* pMai
 void CMoreLinkSvc::Deliver(kiv::taapi::IJob* pJob) {
     ISession* pMain = MainSession();
     if (!pMain) return;
-    SessionEvent event{E_JobComplete, pMain, pJob};
-    pMain->OnRecvAfter(&event, FALSE);
+    // A main session the manager no longer holds (the core is exiting) has
+    // nobody left to answer.
+    ISessionManager* pManager = m_pIAppCore ? m_pIAppCore->GetSessionManager() : nullptr;
+    if (pManager && pManager->FindSession(pMain->GetSessionName()) == pMain) {
+        SessionEvent event{E_JobComplete, pMain, pJob};
+        pMain->OnRecvAfter(&event, FALSE);
+    }
     pMain->Release();
 }
 
@@ -248,7 +253,7 @@ void CMoreLinkSvc::CancelJob(kiv::taapi::IJob* pJob) {
     pJob->Set("ErrType", kErrTypeLocal);
     pJob->Set("ErrCode", kErrCodeCancelled);
     pJob->Set("ErrInfo", "请求撤销!");
-    if (m_pIAppCore && m_pIAppCore->GetSessionManager()) Deliver(pJob);
+    Deliver(pJob);
 }
 
 // ---- Clean-up -----------------------------------------------------------------------

@@ -82,6 +82,7 @@ public:
     struct Snapshot {
         unsigned nSendPending, nSendPendingMax, nAverageUseTime, nOneReqMaxUseTime, nMaxConnect, nFreeDisCon,
             nDelayJobTime, nErrorCount;
+        int nAllReqNum;  // requests the pool has sent
         bool bWeakNetwork, bUseHQShortLink, bUseReqLimit;
         std::size_t nPriority, nNormal, nLinks, nForward, nWindow;
         std::int64_t useTimes[kUseTimeSlots];

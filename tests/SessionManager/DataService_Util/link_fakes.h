@@ -327,7 +327,8 @@ public:
         main = currentManager()->session("HQSession");
         main->connected = TRUE;
         main->state = kiv::mobile::SS_LoginOK;
-        pool = static_cast<CMoreLinkSvc*>(core->GetDataService(nullptr, "MoreLinkSvc"));
+        if (!records().empty() && records().back() == CMoreLinkSvc::ClassInfo())
+            pool = static_cast<CMoreLinkSvc*>(core->GetDataService(nullptr, "MoreLinkSvc"));
         return pool;
     }
     void Stop() {
@@ -337,6 +338,10 @@ public:
         wire().clear();
     }
     LinkSession* Session(const std::string& name) { return currentManager()->session(name); }
+    void Advance(std::int64_t nMs) {
+        nowMs += nMs;
+        clock.set(nowMs);
+    }
     // Sends a job through the main session -> the caller's reference.
     LinkJob* Send(LinkJob* pJob) {
         EXPECT_EQ(main->Execute(pJob), 0);
@@ -363,6 +368,7 @@ public:
     kiv::mobile::IMBClient* client = nullptr;
     LinkSession* main = nullptr;
     CMoreLinkSvc* pool = nullptr;
+    std::int64_t nowMs = kStartMs;
 };
 
 }  // namespace linktest
