@@ -421,8 +421,9 @@ CMoreLinkSvc::Snapshot CMoreLinkSvc::GetSnapshot() {
     std::lock_guard<std::recursive_mutex> pool(m_poolLock);
     Snapshot s{m_dwSendPendingNum, m_dwSendPendingNumMax, m_dwAverageUseTime, m_dwOneReqMaxUseTime,
                m_dwShortLinkMaxConnect, m_dwShortLinkFreeDisCon, m_dwDelayJobTime, m_dwShortLinkErrorCount,
-               m_nAllReqNum, m_bWeakNetwork, m_bUseHQShortLink, m_bUseReqLimit, m_priority.size(), m_normal.size(),
+               m_nAllReqNum, 0, m_bWeakNetwork, m_bUseHQShortLink, m_bUseReqLimit, m_priority.size(), m_normal.size(),
                m_links.size(), m_mapForward.size(), m_mapWindow.size(), {}, m_strClusterID, m_strHostID};
     for (int i = 0; i < kUseTimeSlots; ++i) s.useTimes[i] = m_useTimes[i];
+    for (CShortLink* pLink : m_links) s.nLinkJobs += pLink->m_nJobsMade;
     return s;
 }

@@ -83,6 +83,7 @@ public:
         unsigned nSendPending, nSendPendingMax, nAverageUseTime, nOneReqMaxUseTime, nMaxConnect, nFreeDisCon,
             nDelayJobTime, nErrorCount;
         int nAllReqNum;  // requests the pool has sent
+        int nLinkJobs;   // jobs made on the listed links
         bool bWeakNetwork, bUseHQShortLink, bUseReqLimit;
         std::size_t nPriority, nNormal, nLinks, nForward, nWindow;
         std::int64_t useTimes[kUseTimeSlots];
