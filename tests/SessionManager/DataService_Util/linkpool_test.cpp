@@ -51,7 +51,8 @@ std::vector<LinkJob*> MainJobs() {
 // Sends a target-2 redirect on the main connection and answers it after
 // nMs milliseconds.
 void AnswerAfter(LinkHost& host, int nMs) {
-    LinkJob* pJob = host.Send(Redirect(4654, OneStock(1, "000001"), 2));
+    static int s_nCode = 100000;  // a security of its own: never answered from a cache
+    LinkJob* pJob = host.Send(Redirect(4654, OneStock(1, std::to_string(++s_nCode)), 2));
     host.Advance(nMs);
     host.main->Finish(pJob, "answer");
     pJob->Release();
