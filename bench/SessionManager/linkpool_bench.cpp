@@ -24,6 +24,7 @@
 #include "SessionManager/DataService_Util/MoreLinkSvc.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/fakes.h"
+#include "kline_request.h"
 #include "market/Market.h"
 #include "market/MarketData.h"
 #include "support/files.h"
@@ -61,14 +62,10 @@ public:
 
 void RegisterPool(IAppCore* pCore) { pCore->GetDataModel()->RegisterService(CMoreLinkSvc::ClassInfo()); }
 
-std::string TempHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kiv-bench-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
 
 class Rig {
 public:
-    explicit Rig(bool bPool) : m_root(TempHome()), m_info(m_root) {
+    explicit Rig(bool bPool) : m_root(kivbench::TempHome()), m_info(m_root) {
         market::MarketOptions options;
         options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
         options.m_bTrading = false;
@@ -95,7 +92,7 @@ public:
             if (e.pJob) e.pJob->Release();
         session->CommitLoginSuccess();
         ready = session->GetState() == SS_LoginOK;
-        request = KLineRequest();
+        request = kivbench::KLineRequest(*m_market, 10);
     }
     ~Rig() {
         if (m_core) m_core->Exit();
@@ -141,24 +138,6 @@ public:
     std::string request;
 
 private:
-    std::string KLineRequest() {
-        const market::Security* pStock = nullptr;
-        for (const market::Security& s : m_market->Universe().All()) {
-            if (s.m_kind == market::Kind::kStock && s.m_nSetcode == 1) {
-                pStock = &s;
-                break;
-            }
-        }
-        std::string r(48, '\0');
-        r[0] = static_cast<char>(4654 & 0xFF);
-        r[1] = static_cast<char>(4654 >> 8);
-        r[2] = static_cast<char>(pStock->m_nSetcode);
-        std::copy(pStock->m_strCode.begin(), pStock->m_strCode.end(), r.begin() + 4);
-        r[26] = market::kDay;
-        r[34] = 10;
-        r[38] = 1;
-        return r;
-    }
 
     std::string m_root;
     kivtest::FakeAppInfo m_info;
@@ -263,7 +242,7 @@ public:
 ISessionManager* CreateBenchManager(IAppCore*) { return new BenchManager(); }
 
 void BM_LinkPoolBookkeeping(benchmark::State& state) {
-    const std::string root = TempHome();
+    const std::string root = kivbench::TempHome();
     kivtest::FakeAppInfo info(root);
     kivtest::writeFile(info.home + "syscfg.json", "{\"Public\":{\"LogLevel\":0},\"HQ\":{\"UseReqLimit\":1}}");
     CAppCore core(&CreateBenchManager, &RegisterPool);
