@@ -30,6 +30,17 @@ bool IsRedirect(kiv::taapi::IJob* pJob) {
 
 void SetEmptyBody(kiv::taapi::IJob* pJob) { pJob->Set("Body", static_cast<const void*>(""), 0); }
 
+// Closes each link (its session exits, its parked job goes) and gives back
+// the caller's reference of it.
+void CloseLinks(const std::vector<CShortLink*>& links) {
+    for (CShortLink* pLink : links) {
+        FWLOG(XLOG_INFO, "CMoreLinkSvc 断开当前界面未完成的连接 StortLinkName=%s, ShortLinkPoint=%p,SissionPoint=%p",
+              pLink->GetName().c_str(), pLink, pLink->GetSession());
+        pLink->Close();
+        pLink->Release();
+    }
+}
+
 }  // namespace
 
 CMoreLinkSvc::~CMoreLinkSvc() {
@@ -318,12 +329,7 @@ void CMoreLinkSvc::EndOneStock() {
         m_dwSendPendingNum = 0;
     }
     for (kiv::taapi::IJob* pJob : released) pJob->Release();
-    for (CShortLink* pLink : disconnect) {
-        FWLOG(XLOG_INFO, "CMoreLinkSvc 断开当前界面未完成的连接 StortLinkName=%s, ShortLinkPoint=%p,SissionPoint=%p",
-              pLink->GetName().c_str(), pLink, pLink->GetSession());
-        pLink->Close();
-        pLink->Release();
-    }
+    CloseLinks(disconnect);
     for (CShortLink* pLink : dropped) pLink->Release();
     CAutoLock lock(&m_lock);
     std::lock_guard<std::recursive_mutex> pool(m_poolLock);
@@ -370,12 +376,7 @@ void CMoreLinkSvc::HouseKeep() {
     }
     // A dropped link's last reference destroys its session by name.
     for (CShortLink* pLink : dropped) pLink->Release();
-    for (CShortLink* pLink : disconnect) {
-        FWLOG(XLOG_INFO, "CMoreLinkSvc 断开当前界面未完成的连接 StortLinkName=%s, ShortLinkPoint=%p,SissionPoint=%p",
-              pLink->GetName().c_str(), pLink, pLink->GetSession());
-        pLink->Close();
-        pLink->Release();
-    }
+    CloseLinks(disconnect);
 }
 
 void CMoreLinkSvc::Watch() {
