@@ -237,10 +237,8 @@ TEST(LinkPool, TheOpenSecurityGoesFirstNewestFirstUntilTheDelayEnds) {
     EXPECT_EQ(MainJobs().size(), base + 7) << "a 4680 is never a priority request";
     host.Advance(3001);
     host.main->Finish(first[3], "d");
-    ASSERT_EQ(MainJobs().size(), base + 8);
+    ASSERT_EQ(MainJobs().size(), base + 9) << "two slots free: the normal queue, oldest first";
     EXPECT_EQ(sent(7), pOlder);
-    host.main->Finish(first[4], "e");
-    ASSERT_EQ(MainJobs().size(), base + 9);
     EXPECT_EQ(sent(8), p4680);
     for (LinkJob* pJob : first) pJob->Release();
     for (LinkJob* pJob : {pOlder, p4680, p6, p7}) pJob->Release();
@@ -375,10 +373,14 @@ TEST(LinkPoolNetwork, AnswerTimesMoveTheRingAndTheMode) {
 }
 
 TEST(LinkPoolNetwork, TheAnswerCacheSeesTheModeThroughTheMemoryCache) {
-    LinkHost host(PoolCfg(kLimit), {CDataCache::ClassInfo(), CMoreLinkSvc::ClassInfo()});
+    LinkHost host("{\"Public\":{\"LogLevel\":4,\"UserNewCache\":1},\"HQ\":{\"UseReqLimit\":1}}",
+                  {CDataCache::ClassInfo(), CMoreLinkSvc::ClassInfo()});
     host.Start();
     auto* pCache = static_cast<CDataCache*>(host.core->GetDataService(nullptr, "DataCache"));
     ASSERT_NE(pCache, nullptr);
+    ASSERT_TRUE(pCache->IsCacheEnabled());
+    pCache->OnSessionLoginSuccess(host.main);
+    ASSERT_EQ(pCache->GetWeakNetwork(), 0);
     AnswerAfter(host, 400);
     EXPECT_EQ(pCache->GetWeakNetwork(), 1);
     AnswerAfter(host, 100);

@@ -144,7 +144,9 @@ TEST(QuoteRights, RequestsAreJudgedByTargetMarketDomainRightRegionAndExemption) 
         ASSERT_NE(rh.rights, nullptr);
         EXPECT_TRUE(rh.rights->IsHooked());
         if (*row.country) rh.SetCountry(row.country);
-        if (row.setHQRight >= 0) EXPECT_EQ(rh.rights->SetOpt("SetHQRight", row.setHQRight), 0);
+        if (row.setHQRight >= 0) {
+            EXPECT_EQ(rh.rights->SetOpt("SetHQRight", row.setHQRight), 0);
+        }
         QJob* pJob = rh.Send(row.reqNo, row.target, row.body, row.cls);
         kivtest::QSession* s = rh.host.Session();
         if (row.stopped) {
