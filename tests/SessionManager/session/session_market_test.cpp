@@ -246,11 +246,12 @@ TEST(KivSessionLoopback, AStoppedRequestNeverReachesTheCacheOrThePool) {
     auto* pPool = static_cast<CMoreLinkSvc*>(host.core->GetDataService(nullptr, "MoreLinkSvc"));
     auto* pCache = static_cast<CDataCache*>(host.core->GetDataService(nullptr, "DataCache"));
     const int nSent = pPool->GetSnapshot().nAllReqNum;
+    const int nPending = pCache->GetPendingJobCount();
 
     // Market 1 is stopped by the rights before the cache and the pool.
     kiv::taapi::IJob* pJob = host.Redirect(s, host.KLineRequest(100));
     ASSERT_EQ(s->Execute(pJob), 0);
-    EXPECT_EQ(pCache->GetPendingJobCount(), 0);
+    EXPECT_EQ(pCache->GetPendingJobCount(), nPending);
     EXPECT_EQ(pPool->GetSnapshot().nAllReqNum, nSent);
     pJob->Release();
     std::vector<Record> records = host.WaitFor(s, E_JobComplete);
