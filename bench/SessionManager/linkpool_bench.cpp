@@ -1,5 +1,5 @@
 // BM_LinkPoolDispatch: 10,000 K-line redirects (4654) through "HQSession"
-// against the local market in this process, in bursts of 20 requests, with
+// against the local market in this process, one at a time and in bursts, with
 // the short-link pool's window on ("UseReqLimit" 1, SendPendingNumMax 5)
 // and off, in the same run. Counters: requests per second and the median
 // latency of a request (from Execute to its answer taken from the session).
@@ -37,7 +37,6 @@ using kiv::taapi::IJob;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kJobs = 10000;
-constexpr int kBurst = 20;
 
 class Notifier : public IMsgNotify {
 public:
@@ -102,9 +101,9 @@ public:
         std::filesystem::remove_all(m_root, ec);
     }
     // Sends a burst and takes its answers -> false when one did not come.
-    bool Burst(int nFirst, std::vector<double>* pLatencies) {
+    bool Burst(int nFirst, int nBurst, std::vector<double>* pLatencies) {
         std::map<std::int64_t, Clock::time_point> sent;
-        for (int i = 0; i < kBurst; ++i) {
+        for (int i = 0; i < nBurst; ++i) {
             IJob* pJob = session->CreateJob("CTAJob_Redirect", nFirst + i, 5);
             pJob->Set("ReqNo", 4654);
             pJob->Set("Body", request.data(), static_cast<int>(request.size()));
@@ -145,9 +144,10 @@ private:
     std::unique_ptr<CAppCore> m_core;
 };
 
-// Argument: the pool's window on (1) or off (0).
+// Arguments: the pool's window on (1) or off (0), requests sent at once.
 void BM_LinkPoolDispatch(benchmark::State& state) {
     Rig rig(state.range(0) == 1);
+    const int nBurst = static_cast<int>(state.range(1));
     if (!rig.ready) {
         state.SkipWithError("the market or the session did not start");
         return;
@@ -157,8 +157,8 @@ void BM_LinkPoolDispatch(benchmark::State& state) {
     for (auto _ : state) {
         latencies.clear();
         const Clock::time_point start = Clock::now();
-        for (int i = 0; i < kJobs; i += kBurst) {
-            if (!rig.Burst(i, &latencies)) {
+        for (int i = 0; i < kJobs; i += nBurst) {
+            if (!rig.Burst(i, nBurst, &latencies)) {
                 state.SkipWithError("an answer did not come");
                 return;
             }
@@ -171,7 +171,16 @@ void BM_LinkPoolDispatch(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_LinkPoolDispatch)->ArgName("pool")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinkPoolDispatch)
+    ->ArgNames({"pool", "burst"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 5})
+    ->Args({1, 5})
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- The pool's bookkeeping against a fake engine ---------------------------------
 
