@@ -80,7 +80,7 @@ public:
                                ",\"ShortLink\":{\"SendPendingNumMax\":5}}}");
         m_core = std::make_unique<CAppCore>(&CreateKIVSessionManager, &RegisterPool);
         if (m_core->Init(&m_info) != 0) return;
-        session = m_core->CreateClient(0, "HQSession")->GetSession();
+        session = m_core->GetSessionManager()->CreateSession("HQSession");
         session->SetOpt("PushQueueTag", 1);
         if (!session->Init(&notifier, 0, "100")) return;
         session->Connect();
