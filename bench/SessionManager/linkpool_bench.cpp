@@ -6,7 +6,8 @@
 //
 // BM_LinkPoolBookkeeping: the pool's own work per request (taken by the
 // send-before hook, queued, sent, its answer passing the after-receive
-// hook), against a fake engine that answers at once.
+// hook), against a fake engine that answers at once, beside the same road
+// with the pool off.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -250,10 +251,13 @@ public:
 
 ISessionManager* CreateBenchManager(IAppCore*) { return new BenchManager(); }
 
+// Argument: the pool's window on (1) or off (0, the same road without the
+// pool: the difference is the pool's own work).
 void BM_LinkPoolBookkeeping(benchmark::State& state) {
     const std::string root = kivbench::TempHome();
     kivtest::FakeAppInfo info(root);
-    kivtest::writeFile(info.home + "syscfg.json", "{\"Public\":{\"LogLevel\":0},\"HQ\":{\"UseReqLimit\":1}}");
+    kivtest::writeFile(info.home + "syscfg.json", std::string("{\"Public\":{\"LogLevel\":0},\"HQ\":{\"UseReqLimit\":") +
+                                                      (state.range(0) == 1 ? "1" : "0") + "}}");
     CAppCore core(&CreateBenchManager, &RegisterPool);
     if (core.Init(&info) != 0) {
         state.SkipWithError("the core did not start");
@@ -279,6 +283,6 @@ void BM_LinkPoolBookkeeping(benchmark::State& state) {
     std::filesystem::remove_all(root, ec);
 }
 
-BENCHMARK(BM_LinkPoolBookkeeping)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinkPoolBookkeeping)->ArgName("pool")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
