@@ -49,6 +49,7 @@ public:
         else if (key == "ReqNo") reqNo = va_arg(a, int);
         else if (key == "Target") target = va_arg(a, int);
         else if (key == "JobTimeOut") timeOut = va_arg(a, int);
+        else if (key == "CmdNo") cmdNo = va_arg(a, int);
         else if (key == "AddRef") ++refs;
         else if (key == "JobDataString") {
             const char* p = va_arg(a, const char*);
@@ -83,6 +84,7 @@ public:
         else if (key == "ReqNo") *va_arg(a, int*) = reqNo;
         else if (key == "Target") *va_arg(a, int*) = target;
         else if (key == "JobTimeOut") *va_arg(a, int*) = timeOut;
+        else if (key == "CmdNo") *va_arg(a, int*) = cmdNo;
         else if (key == "JobData") *va_arg(a, std::int64_t*) = jobData;
         else if (key == "JobType") *va_arg(a, int*) = jobType;
         else if (key == "PushType") *va_arg(a, int*) = pushType;
@@ -108,7 +110,7 @@ public:
     bool hasDataString = false;
     std::int64_t jobData;
     int jobType;
-    int errType = 0, errCode = 0, reqNo = 0, target = 0, timeOut = 0, pushType = 0, refs = 1;
+    int errType = 0, errCode = 0, reqNo = 0, target = 0, timeOut = 0, pushType = 0, cmdNo = 0, refs = 1;
 };
 
 inline QJob* NewRedirect(int nReqNo, const std::string& body, int nTarget = 0) {

@@ -63,6 +63,7 @@ bool CMarket::Start(std::string* pError) {
     m_pQuoteServer->SetAnswerDelay(m_options.m_nQuoteAnswerDelayMs);
     m_pQuoteService = std::make_unique<CQuoteService>(*m_pQuoteServer, *m_pAnswers, m_clock);
     m_pCloudService = std::make_unique<CCloudService>(m_pQuoteService->Jobs(), m_cloudStore, m_clock, m_dict);
+    m_pPlatform = std::make_unique<CPlatformDesk>(m_pQuoteService->Jobs());
     if (!StartUpgrades(pError)) {
         Stop();
         return false;
@@ -135,6 +136,7 @@ void CMarket::Stop() {
     m_pFirm.reset();
     m_pDesk.reset();
     m_pCloudService.reset();
+    m_pPlatform.reset();
     m_pQuoteService.reset();
     m_pQuoteServer.reset();
     m_pHttp.reset();

@@ -36,6 +36,7 @@
 #include "market/CloudStore.h"
 #include "market/MarketClock.h"
 #include "market/MarketData.h"
+#include "market/PlatformDesk.h"
 #include "market/QuoteAnswers.h"
 #include "market/QuoteService.h"
 #include "market/TradeDesk.h"
@@ -133,6 +134,8 @@ public:
     // The users' cloud data and the cloud calls' controls.
     CCloudStore& CloudData() { return m_cloudStore; }
     CCloudService* Cloud() { return m_pCloudService.get(); }
+    // The behaviour, push-receipt and push-link calls and their controls.
+    CPlatformDesk* Platform() { return m_pPlatform.get(); }
     CTradeDesk* Desk() { return m_pDesk.get(); }
     CTcLoopbackServer* Firm() { return m_pFirm.get(); }
     CTALoopbackServer* QuoteServer() { return m_pQuoteServer.get(); }
@@ -163,6 +166,7 @@ private:
     std::unique_ptr<CQuoteAnswers> m_pAnswers;
     std::unique_ptr<CTALoopbackServer> m_pQuoteServer;
     std::unique_ptr<CQuoteService> m_pQuoteService;
+    std::unique_ptr<CPlatformDesk> m_pPlatform;
     CIXStructDict m_dict;
     CCloudStore m_cloudStore;
     std::unique_ptr<CCloudService> m_pCloudService;

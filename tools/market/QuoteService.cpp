@@ -1,7 +1,10 @@
 #include "market/QuoteService.h"
 
+#include "market/PlatformLogin.h"
+
 #include <chrono>
 
+#include "market/PlatformLogin.h"
 #include "market/Records.h"
 #include "market/Tql.h"
 #include "taapi/src/applayer/tajobframes.h"
@@ -59,6 +62,12 @@ CQuoteService::~CQuoteService() {
 
 CTALoopbackReply CQuoteService::OnTql(const CTATqlRequest& request) {
     if (request.m_strName == "FastHQ.Subscribe") return Subscribe(request.m_strBody);
+    if (request.m_strName == "ACL.checkuser") {
+        const std::string answer = CheckUserAnswer(request.m_strBody);
+        CTALoopbackReply reply;
+        reply.m_body.assign(answer.begin(), answer.end());
+        return reply;
+    }
     if (!IsTqlName(request.m_strName)) return ToLoopbackReply(Reply::Error(kErrUnknownFunction, "错误请求!"));
     const std::string answer = TqlAnswer(request.m_strName, {"RESULT"}, {}, 0, "成功");
     CTALoopbackReply reply;

@@ -1,12 +1,16 @@
 #include "SessionManager/DataService_FW/RegisterFWServices.h"
 
+#include "SessionManager/DataService_FW/BehaviorAnalysisSvc.h"
 #include "SessionManager/DataService_FW/CloudSvc.h"
 #include "SessionManager/DataService_FW/SelfStockDS.h"
+#include "SessionManager/DataService_FW/TPMSvc.h"
 
 const std::vector<const kiv::mobile::ServiceClassInfo*>& FWServiceRecords() {
     static const std::vector<const kiv::mobile::ServiceClassInfo*> s_records = {
         CSelfStockDS::ClassInfo(),
         CCloudSvc::ClassInfo(),
+        CBehaviorAnalysisSvc::ClassInfo(),
+        CTPMSvc::ClassInfo(),
     };
     return s_records;
 }

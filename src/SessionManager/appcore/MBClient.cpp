@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "SessionManager/XLog.h"
+#include "SessionManager/appcore/FolderName.h"
 #include "SessionManager/appcore/ISession.h"
 #include "vezeveza/sysutil.h"
 
@@ -10,14 +11,9 @@ using namespace kiv::mobile;
 
 namespace {
 
-// A user id as one folder name: separators and control characters, which
-// could lead out of the user folder or break the path, become '_'.
+// A user id as one folder name (FolderName.h), cut to the buffer.
 void MakeFolderName(const char* pszUserID, char* pszOut, int nSize) {
-    clibSnprintf(pszOut, nSize, "%s", pszUserID ? pszUserID : "");
-    for (char* p = pszOut; *p; ++p) {
-        auto ch = static_cast<unsigned char>(*p);
-        if (ch == '/' || ch == '\\' || ch < 0x20 || ch == 0x7F) *p = '_';
-    }
+    clibSnprintf(pszOut, nSize, "%s", SafeFolderName(pszUserID).c_str());
 }
 
 }  // namespace

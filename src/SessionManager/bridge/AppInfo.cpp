@@ -5,6 +5,8 @@
 
 #include <QVariantMap>
 
+#include "SessionManager/XLog.h"
+#include "SessionManager/appcore/FolderName.h"
 #include "SessionManager/bridge/text/GbkText.h"
 #include "ui/common/KivUtil.h"
 #include "ui/platform/Paths.h"
@@ -109,8 +111,13 @@ void CAppInfo::PostAppMessage(int nCode, const char* pszText) {
 void CAppInfo::SetUserPath(const QString& name) {
     const QByteArray bytes = name.toUtf8();
     if (bytes.size() > kMaxUserName) return;
+    const std::string safe = kiv::mobile::SafeFolderName(bytes.constData());
+    if (safe.empty()) {
+        FWLOG(XLOG_WARN, "SetUserPath: the user name makes no folder; the user folder stays");
+        return;
+    }
     std::lock_guard lock(m_mutex);
-    const QString folder = QStringLiteral("user_") + name + u'/';
+    const QString folder = QStringLiteral("user_") + QString::fromStdString(safe) + u'/';
     m_userPath = m_bDocuments
                      ? KivUtil::JoinPath(kiv::platform::paths::documentsFolder(), folder)
                      : KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("user/") + folder);

@@ -68,6 +68,9 @@ void SessionMgrBridge::Drain(const DispatchPolicy& policy, int nSessionType) {
                 break;
             default:
                 if (policy.nJobTypeFilter != 0 && view.nJobType != policy.nJobTypeFilter) break;
+                if (event.nEvent == E_JobComplete && policy.bAbortFailedLogin && view.nJobType == 2 &&
+                    view.nErrType != 0 && event.pSession)
+                    event.pSession->AbortLoginOperator();
                 if (event.nEvent == E_Push) OnPush(policy, nType, event.pJob);
                 else if (event.nEvent == E_JobComplete && policy.bFinishedJobs)
                     OnFinishedJob(policy, nType, event.pJob, view);
@@ -99,6 +102,13 @@ void SessionMgrBridge::OnConnectionEvent(const DispatchPolicy& policy, int nType
                 if (m_szcloudesdkNotify) manager.GetProtocolSZSDK2KIVSrc();
             }
             break;
+    }
+    if (policy.connect == ConnectRoute::ServiceLogin) {
+        if (nType == 6) OnTPSerConnected(connectText);
+        else if (nType == 7) OnTPSer2Connected(connectText);
+        else if (nType >= 4000 && nType < 5000) OnTPSerMultiConnected(connectText, nType);
+        else if (nType >= 3000 && nType < 4000) OnTPSer2MultiConnected(connectText, nType);
+        return;
     }
     auto it = m_dictConnectCB.find(nType);
     if (it == m_dictConnectCB.end()) return;

@@ -18,6 +18,7 @@
 //                    target must answer its selector (a target that must
 //                    and does not is logged)
 //   push             where pushes (23) go
+//   bAbortFailedLogin  a failed login job aborts the session's login
 #pragma once
 
 #include <span>
@@ -32,6 +33,7 @@ struct AnswerFormRow {
 
 enum class ConnectRoute {
     ConnectRecord,  // the connect record of the session type
+    ServiceLogin,   // the login handshake of the platform service
 };
 
 enum class PushRoute {
@@ -50,6 +52,9 @@ struct DispatchPolicy {
     std::span<const char* const> localNames;
     std::span<const AnswerFormRow> forms;
     PushRoute push;
+    // A login job (type 2) that ends with an error type aborts the
+    // session's login before its answer is handed on.
+    bool bAbortFailedLogin = false;
 };
 
 // The local notifications the application core's services post as
@@ -73,4 +78,53 @@ inline constexpr AnswerFormRow kRequestForms[] = {
 inline constexpr DispatchPolicy kHQNotifyPolicy{
     "OnHQNotify", 0, ConnectRoute::ConnectRecord, true, true, 5, true,
     kQuoteLocalNames, kRequestForms, PushRoute::QuotePushes,
+};
+
+// The trading sessions' local notifications: the upgrade and watch-list
+// services only.
+inline constexpr const char* kTradingLocalNames[] = {
+    "Local:UPDS_Start", "Local:UPDS_progress", "Local:UPDS_Done", "Local:UpgradeService", "Local:SelfStockDS",
+};
+
+// Their answers: TQL jobs only, as text.
+inline constexpr AnswerFormRow kTradingForms[] = {
+    {"CTAJob_InetTQL", AnswerForm::TqlText, true},
+};
+
+// OnTPJYNotify: the trade-platform trading session (type 5). Kick-outs and
+// pushes reach nobody; a failed login job does not abort the login.
+inline constexpr DispatchPolicy kTPJYNotifyPolicy{
+    "OnTPJYNotify", 5, ConnectRoute::ConnectRecord, false, false, 0, true,
+    kTradingLocalNames, kTradingForms, PushRoute::None,
+};
+
+// The platform services' answers: TQL calls and file transfers.
+inline constexpr AnswerFormRow kServiceForms[] = {
+    {"CTAJob_InetTQL", AnswerForm::TqlText, false},
+    {"CTAJob_TFSDownLoadEx", AnswerForm::ServerPath, false},
+    {"CTAJob_TFSUpLoadEx", AnswerForm::ServerPath, false},
+};
+
+// OnTPSerNotify: the trade-platform service (type 6). Connection events go
+// to its login handshake; kick-outs reach nobody.
+inline constexpr DispatchPolicy kTPSerNotifyPolicy{
+    "OnTPSerNotify", 6, ConnectRoute::ServiceLogin, false, false, 0, true,
+    kTradingLocalNames, kServiceForms, PushRoute::None, true,
+};
+
+// OnTPSer2Notify: the second trade-platform service (type 7).
+inline constexpr DispatchPolicy kTPSer2NotifyPolicy{
+    "OnTPSer2Notify", 7, ConnectRoute::ServiceLogin, false, false, 0, true,
+    kTradingLocalNames, kServiceForms, PushRoute::None, true,
+};
+
+// OnTPSerMultiNotify and OnTPSer2MultiNotify: the multi sessions of the two
+// services (types from 4000 and 3000), the type the wake-up carries.
+inline constexpr DispatchPolicy kTPSerMultiNotifyPolicy{
+    "OnTPSerMultiNotify", -1, ConnectRoute::ServiceLogin, false, false, 0, true,
+    kTradingLocalNames, kServiceForms, PushRoute::None, true,
+};
+inline constexpr DispatchPolicy kTPSer2MultiNotifyPolicy{
+    "OnTPSer2MultiNotify", -1, ConnectRoute::ServiceLogin, false, false, 0, true,
+    kTradingLocalNames, kServiceForms, PushRoute::None, true,
 };

@@ -8,6 +8,7 @@
 #include "SessionManager/RegisterHQServices.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/XLog.h"
+#include "SessionManager/bridge/MachineInfo.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "SessionManager/bridge/SessionTypes.h"
 #include "SessionManager/bridge/text/ClearCache.h"
@@ -47,7 +48,9 @@ CoreFactory SessionMgr::DefaultCoreFactory() {
     return CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr};
 }
 
-SessionMgr::SessionMgr() : m_factory(DefaultCoreFactory()) {}
+SessionMgr::SessionMgr() : m_factory(DefaultCoreFactory()) {
+    m_appInfo.SetMachineInfoLayout(&kiv::machinfo::EngineMachineInfo);
+}
 
 SessionMgr::~SessionMgr() { Shutdown(); }
 
@@ -209,6 +212,11 @@ std::vector<int> SessionMgr::OpenTypes() const {
 CWtCache* SessionMgr::GetWtCache(int nType) const {
     auto it = m_caches.find(nType);
     return it == m_caches.end() ? nullptr : it->second.get();
+}
+
+void SessionMgr::ResetWtCache(int nType) {
+    auto it = m_caches.find(nType);
+    if (it != m_caches.end()) it->second = std::make_unique<CWtCache>();
 }
 
 void SessionMgr::Shutdown() {

@@ -106,8 +106,13 @@ public:
     // The open session types in ascending order.
     std::vector<int> OpenTypes() const;
     CWtCache* GetWtCache(int nType) const;
+    // Replaces the cache of a type that has one by an empty one.
+    void ResetWtCache(int nType);
     CAppCore* AppCore() { return m_pAppCore.get(); }
     CAppInfo& AppInfo() { return m_appInfo; }
+    // Set by the OEM data, read by the module upgrade; never cleared.
+    int UseOldUpdateFlag() const { return m_nUseOldUpdate; }
+    void SetUseOldUpdateFlag() { m_nUseOldUpdate = 1; }
 
     void Shutdown();
 
@@ -153,4 +158,5 @@ private:
     std::map<int, SessionEntry> m_sessions;
     std::map<int, std::unique_ptr<CWtCache>> m_caches;
     kiv::platform::Timer m_tick;
+    int m_nUseOldUpdate = 0;
 };

@@ -43,7 +43,16 @@ void SessionMgrBridge::SetVolqFxcpflag(bool bFlag) {
 void SessionMgrBridge::ClearCache() { ::ClearCache(); }
 
 NotifySelector SessionMgrBridge::HandlerOf(int nType) {
-    return nType == 0 ? &SessionMgrBridge::OnHQNotify : &SessionMgrBridge::OnUnhandledNotify;
+    switch (nType) {
+        case 0: return &SessionMgrBridge::OnHQNotify;
+        case 5: return &SessionMgrBridge::OnTPJYNotify;
+        case 6: return &SessionMgrBridge::OnTPSerNotify;
+        case 7: return &SessionMgrBridge::OnTPSer2Notify;
+        default: break;
+    }
+    if (nType >= 4000 && nType < 5000) return &SessionMgrBridge::OnTPSerMultiNotify;
+    if (nType >= 3000 && nType < 4000) return &SessionMgrBridge::OnTPSer2MultiNotify;
+    return &SessionMgrBridge::OnUnhandledNotify;
 }
 
 bool SessionMgrBridge::ConnectSession(int nType, const SessionCallParam& callBack) {

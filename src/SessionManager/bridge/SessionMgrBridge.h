@@ -36,6 +36,9 @@
 #include "SessionManager/bridge/BridgeRecords.h"
 #include "SessionManager/bridge/Dispatch.h"
 #include "SessionManager/bridge/MsgNotify.h"
+#include "feature/ixbridge.h"
+
+class TaapiHostDoc;
 
 namespace kiv::taapi {
 class IJob;
@@ -44,7 +47,7 @@ namespace kiv::mobile {
 struct SessionEvent;
 }
 
-class SessionMgrBridge : public QObject {
+class SessionMgrBridge : public QObject, public IIXFieldCacheSource {
     Q_OBJECT
 
 public:
@@ -138,6 +141,221 @@ public:
     // session was quit).
     void DropJobRecords(int nSessionType);
 
+    // ---- Machine information (MachineInfo.h) --------------------------------
+    // The text sent with logins, in the layout of flag (0, 1, 2; "" for any
+    // other); udid and token are placed nowhere.
+    static QString GetMachineInfo(const QString& phone, const QString& udid, const QString& token,
+                                  const QString& qsbs, const QString& ver, const QString& bulidver,
+                                  int nFlag);
+    // The same in the layout of the core's "MachInfo".
+    QString GetMachineInfo(const QString& phone, const QString& udid, const QString& token,
+                           const QString& qsbs, const QString& ver, const QString& bulidver);
+    int GetMachFlag2();
+    // The local and the Internet address held by the type's session; "" when
+    // none.
+    QString GetEthernetIp(int nType);
+    QString GetInternetIP(int nType);
+    static QString GetInterNetIp();
+    static QString getip();
+    // uname: 10 the host name, 1 the system type; other numbers "".
+    static QString getSysInfo2(int n);
+    // uname: 1 the machine; other numbers "".
+    static QString getSysInfo3(int n);
+    // 3: the configured processors; other numbers 0.
+    static int getSysInfo(int n);
+    // "machdep.cpu.brand_string": the processor brand; other names "".
+    static QString getSysInfoByName(const char* pszName);
+    static QString GetUserName();
+    static int GetMemSize();
+    static QString GetHardUUid();
+    static QString GetHardSerial();
+    static QString GetMacIMEI2();
+    static QString GetHardDiskSerial();
+    static qint64 GetHDDSize();
+    static QString macaddress();
+    static QString macaddress1();
+    static QString GetFileSystem();
+    static QString GetCompileDate2();
+    static QString GetCompileTime();
+
+    // ---- Engine configuration and hosts (BridgeTaapiCfg.cpp) -----------------
+    // A value of the core's system configuration; nil for an empty section,
+    // key or value.
+    std::optional<QString> GetSystemCfg(const QString& section, const QString& key);
+    // The engine configuration as UTF-8 XML; "" without one.
+    QString GetTaapiXML();
+    // Replaces the engine configuration and saves it; the host lists are
+    // read again from the new text. SetTaapiXML2 then has the engine reload
+    // it.
+    void SetTaapiXML(const QString& xml);
+    void SetTaapiXML2(const QString& xml);
+    // "TaapiSet" of the core's datacache.json; invalid for nil.
+    QVariant GetTaapiSetJson();
+    // Stores and applies the host choice of a cluster (nothing for an empty
+    // cluster id).
+    void SetSessionPolicy(const QString& clusterID, bool bBalance, const QString& defHost);
+    // The configured host ({"ip", "port", "name", "id"}) the type's session
+    // is connected to; nil when none matches.
+    std::optional<QVariantMap> GetCurentConnectAddr(int nType);
+    // Every cluster's ID, duplicates kept; nil without a configuration.
+    std::optional<QVariantList> GetAllClusterID();
+    // The host records of a cluster, without the incomplete ones; nil for
+    // an unknown cluster.
+    std::optional<QVariantList> GetCfgAddr(const QString& clusterID);
+    // 2: mobile data (type 6); 1: Wi-Fi (type 1, its name); other: that type.
+    void KIVSetNetworkStatus(int nStatus);
+    int getTelecomOperators() const { return 6; }
+    // The file's MD5 as 32 lower-case hex digits; "" when it cannot be read.
+    QString GetMd5Str(const QString& path) const;
+    // Keeps the OEM data; "OEM_KEY_USE_OLD_UPDATE_FLAG" above 0 sets the
+    // use-old-update flag for good.
+    void SetOEMData(const QVariantMap& data);
+    const QVariantMap& OEMData() const { return m_OEMDataDict; }
+    void SetZXGUseDocumentDir(bool bUseDocuments);
+    // Called before each TQL request; keeps nothing.
+    void LogSessionInfo(int nType, const QString& funcName) const;
+
+    // ---- Trade-platform trading session and field caches (BridgeTPJY.cpp) ----
+    // The guest check ("ACL.checkuser" as guest) sent as a login job on the
+    // quote session -> what the submission answered. Its answer reaches no
+    // callback (the quote handler passes only ordinary jobs), so no record
+    // is kept for it.
+    qint64 TPHqLogin(const SessionCallParam& callBack);
+    // The trading login: LoginTQLGBK on type 5.
+    qint64 TPJYLogin(const QString& name, const QString& option, const SessionCallParam& callBack);
+    // Commits the login of "TPJYSession" (nothing when it has no client).
+    void TPJYSerLoginSuccess(const QString& kivID, const QString& userID, const QString& branchID, quint64 nQSID);
+    // Forgets the connect record of type 5 and quits the session (its cache
+    // goes with it).
+    void TPJYQuit();
+    // The field cache of a trading session type; null (0) when none. The
+    // data type takes no part. The number form is the cache's address.
+    CWtCache* GetTPJYCData(int nSessionType, int nDataType) override;
+    qint64 GetTPJYCData(int nSessionType, qint64 nDataType);
+    // The cache of a multi trading session by its session name: none until
+    // multi trading sessions keep their login records.
+    CWtCache* GetTPJYCData2(const std::string& strSessionName, int nDataType) override;
+    qint64 GetTPJYCData2(const QString& sessionName, qint64 nDataType);
+    // Replaces the cache of a type that has one by an empty one; creates
+    // none.
+    void ResetTPJYCData(int nSessionType);
+    // The trading session's handler (drains type 5).
+    void OnTPJYNotify(int nSessionType);
+
+    // ---- Options by "MSGTYPE" (BridgeOptions.cpp) ------------------------------
+    // "SETFORCETARGETL1", "UNSETFORCETARGETL1", "CLEARCACHE",
+    // "ZXGAUTOSYNC_CHANGE"; anything else does nothing.
+    void SetOption(const QVariantMap& option);
+    // "GETSCJC", "GETBIGSCTYPE", "GETBREEDTYPESTR", "GETTOKENBYPHONE",
+    // "ISSUPPORTTCAPI", "GETLASTSUBSCRIBESTOCK", "GETALLCLUSTERID" with
+    // "PARAM0" and "PARAM1"; nil for anything else.
+    std::optional<QVariantMap> GetOption(const QVariantMap& option);
+    // The security of the last push subscription.
+    void SetLastSubscribeStock(const QString& code, int nSetcode);
+
+    // ---- Trade-platform service login (BridgeTPSerLogin.cpp) -----------------
+    // Keeps the login (function, body, callback) and opens type 6 on the
+    // cluster -> 6; 0 when a login is held already (nothing changes) or the
+    // session cannot be opened (the login stays until TPSerQuit). The login
+    // job goes out when the session reports itself connected.
+    qint64 TPSerLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
+                      const QString& clusterID);
+    // A token login from {"TOKEN", "OID", "DEVICETOKEN", "MMINFO"}.
+    qint64 TPSerLoginWithDict(const QVariantMap& dict, const SessionCallParam& callBack, const QString& clusterID);
+    // "ACL.logout" with [{"Token", "OID"}] written as JSON.
+    void TPSerLogoutWithDict(const QVariantMap& dict, const SessionCallParam& callBack);
+    // InputZH, InputZHLB, MachineInfo, SSOMode, MobileMachineInfo and PTOKEN
+    // of the kept body; six "" without a login.
+    QStringList GetTPLoginInfo();
+    // The kept token and answer text of type 6 or 7; nil for other types
+    // and before a successful answer.
+    std::optional<QString> GetToken(int nType) const;
+    std::optional<QString> GetLoginRetData(int nType) const;
+    // Commits the login of "TPSerSession" and points the cloud at it.
+    void TPSerLoginSuccess(const QString& kivID, const QString& userID, const QString& branchID, quint64 nQSID);
+    // Drops the login, detaches the services, quits type 6, cloud mode 0.
+    void TPSerQuit();
+    // The handshake: a connect result (error text, or invalid when
+    // connected) and the login job's answer.
+    void OnTPSerConnected(const QVariant& errorText);
+    void OnTPSerLogin(const QVariantMap& answer, const QVariant& option);
+    void OnTPSerNotify(int nSessionType);
+    bool HasTPSerLogin() const { return m_dictTPSerLoginCB.has_value(); }
+
+    // ---- Second trade-platform service login (BridgeTPSer2Login.cpp) -----------
+    // As TPSerLogin on type 7, logging in with the device id as account:
+    // every body is built here from the device id, the kept token and five
+    // fields of the caller's body -> 7, or 0.
+    qint64 TPSer2Login(const QString& option, const SessionCallParam& callBack, const QString& clusterID);
+    // MobileMachineInfo, PTOKEN, CHANNEL ("0" when missing), OID and
+    // SSOMode of the caller's body.
+    QStringList GetTPLogin2Info();
+    // Drops the login and quits type 7; the services are left alone.
+    void TPSer2Quit();
+    void OnTPSer2Connected(const QVariant& errorText);
+    void OnTPSer2Login(const QVariantMap& answer, const QVariant& option);
+    void OnTPSer2Notify(int nSessionType);
+    bool HasTPSer2Login() const { return m_dictTPSer2LoginCB.has_value(); }
+
+    // ---- Multi-session service logins (BridgeTPSerMulti.cpp) --------------------
+    // The lowest free type from 4000 (first service) or 3000 (second
+    // service); 0 when the family's thousand types are all taken.
+    qint64 GetTPSerMultiSessionTyppe() const;
+    qint64 GetTPSer2MultiSessionTyppe() const;
+    // A login on a session of its own -> its type (the session id), or 0.
+    // The entry stays, its type taken, until the family's quit.
+    qint64 TPSerMultiLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
+                           const QString& clusterID);
+    qint64 TPSer2MultiLogin(const QString& option, const SessionCallParam& callBack, const QString& clusterID);
+    QStringList GetTPSerMultiLoginInfo(qint64 nType);
+    QStringList GetTPSer2MutilLoginInfo(qint64 nType);
+    void OnTPSerMultiConnected(const QVariant& errorText, const QVariant& sessionID);
+    void OnTPSer2MultiConnected(const QVariant& errorText, const QVariant& sessionID);
+    void OnTPSerMultiLogin(const QVariantMap& answer, const QVariant& sessionID);
+    void OnTPSer2MultiLogin(const QVariantMap& answer, const QVariant& sessionID);
+    void TPSerMultiLoginSuccess(qint64 nSessionID, const QString& kivID, const QString& userID,
+                                const QString& branchID, quint64 nQSID);
+    void TPSerMultiQuit(qint64 nType);
+    void TPSer2MultiQuit(qint64 nType);
+    void OnTPSerMultiNotify(int nSessionType);
+    void OnTPSer2MultiNotify(int nSessionType);
+    bool HasTPSerMultiLogin(qint64 nType) const { return m_dictTPSerMultiConnectCB.count(static_cast<int>(nType)) != 0; }
+    bool HasTPSer2MultiLogin(qint64 nType) const { return m_dictTPSer2MultiConnectCB.count(static_cast<int>(nType)) != 0; }
+
+    // ---- Behaviour records (BridgeBehavior.cpp) ---------------------------------
+    // Each posts its notification and hands the record to the behaviour
+    // service for the client of "TPSerSession" while its login is held,
+    // else of "TPSer2Session"; a nil argument does nothing at all.
+    void SetBehaviorAnalysisData(const std::optional<QString>& pageID, const std::optional<QString>& pageName,
+                                 const std::optional<QString>& funcID, const std::optional<QString>& funcName,
+                                 const std::optional<QString>& oper, const std::optional<QString>& param,
+                                 const std::optional<QString>& otherParam);
+    void SetBehaviorLogininfo(const std::optional<QString>& funcID, const std::optional<QString>& funcName,
+                              const std::optional<QString>& param);
+
+    // ---- Cloud client mode -------------------------------------------------------
+    // Stores the type and sets the cloud service's client mode by it.
+    void SetCloudSyncType(int nType);
+    int CloudSyncType() const { return m_cloudSyncType; }
+    // The calls below need the cloud service and the "TPSerSession" client;
+    // without either they do nothing.
+    void SetCloudSyncUserID(const QString& userID);
+    // The service's time of the last sync; "" without the service.
+    QString GetCloudLastSyncTime();
+    // Uploads one user formula record (JSON text).
+    void AddCloudUserGS(const QString& json);
+    // Queues the deletion of one user formula (nothing for an empty title).
+    void DelCloudUserGS(const QString& title);
+    // Up: everything (1, 1). Down: sync type 0 (0, 1, "0,"), 1 (1, flag,
+    // "2,3,"), other (1, flag, "").
+    void UpDownAllCloud(bool bUp, int nSyncType, int nFlag = 1);
+    void DownCloudZXG(bool bForce) { UpDownAllCloud(false, 1, bForce ? 1 : 0); }
+    // Marks the watch-lists as changed for the next sync ("SetPriInfo").
+    void MarkWatchListChanged();
+    // The plain text of a protected resource file; nil when the service
+    // has none.
+    std::optional<QString> GetFileFromDataService(const QString& fileName);
+
     // ---- Inspection (tests, diagnostics) -------------------------------------
     // The keys ("%d") of the waiting request records, in numeric order.
     QStringList JobRecordKeys() const;
@@ -180,10 +398,33 @@ private:
     // registrations come with the notification calls.
     void OnLocalNotification(const QByteArray& name, const QVariantMap& answer, int nType);
     void OnPush(const DispatchPolicy& policy, int nType, kiv::taapi::IJob* pJob);
+    // The connect step every platform-service login shares. A failure
+    // changes nothing once the type's login is committed; before, the caller
+    // gets {"ERR_INFO", "CON_ERR": type} and quit runs. Connected: the body
+    // (its address placeholder replaced) goes out as the login job, whose
+    // answer reaches onAnswer with param; a login that cannot be sent is
+    // reported as a failed connect (after a commit only logged).
+    void RunServiceConnect(int nType, const QVariant& errorText, const SessionCallParam& caller,
+                           const std::function<QString()>& makeBody, const QString& function, const QVariant& param,
+                           std::function<void(const QVariantMap&, const QVariant&)> onAnswer,
+                           const std::function<void()>& quit);
 
     quint32 m_nJobCurIndex = 0;
     std::map<qint32, JobRecord> m_dictJobCB;
     std::map<int, SessionCallParam> m_dictConnectCB;
     std::shared_ptr<const KivSZCloudeSDKProtocol> m_szcloudesdkNotify;
     bool m_bForceTargetL1 = false;
+    // The host lists' document, parsed on first use, dropped when the
+    // configuration is replaced.
+    std::shared_ptr<const TaapiHostDoc> m_taapidoc;
+    QVariantMap m_OEMDataDict;
+    // The service login of type 6; none while no login is held.
+    std::optional<QVariantMap> m_dictTPSerLoginCB;
+    std::optional<QVariantMap> m_dictTPSer2LoginCB;
+    // The multi-session logins by session type ("%d" keys of the records).
+    std::map<int, QVariantMap> m_dictTPSerMultiConnectCB;
+    std::map<int, QVariantMap> m_dictTPSer2MultiConnectCB;
+    int m_cloudSyncType = 0;
+    std::optional<QString> m_lastSubscribeStockCode;
+    int m_lastSubscribeStockSetcode = 0;
 };

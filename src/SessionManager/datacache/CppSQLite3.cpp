@@ -68,6 +68,13 @@ std::int64_t CppSQLite3Query::getInt64Field(const char* szField, std::int64_t nN
     return sqlite3_column_int64(m_pVM, nField);
 }
 
+const char* CppSQLite3Query::getStringField(const char* szField, const char* szNullValue) const {
+    int nField = fieldIndex(szField);
+    if (m_bEof) ThrowWrapper("Invalid field name requested");
+    if (sqlite3_column_type(m_pVM, nField) == SQLITE_NULL) return szNullValue;
+    return reinterpret_cast<const char*>(sqlite3_column_text(m_pVM, nField));
+}
+
 // ---- CppSQLite3Statement ------------------------------------------------------
 
 CppSQLite3Statement::~CppSQLite3Statement() { finalize(); }

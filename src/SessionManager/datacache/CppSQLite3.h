@@ -57,6 +57,9 @@ public:
     const unsigned char* getBlobField(const char* szField, int& nLen) const;
     // The column as a 64-bit integer; nNullValue for NULL.
     std::int64_t getInt64Field(const char* szField, std::int64_t nNullValue = 0) const;
+    // The column as text; szNullValue for NULL. Valid until the next step or
+    // reset.
+    const char* getStringField(const char* szField, const char* szNullValue = "") const;
 
 private:
     friend class CppSQLite3Statement;

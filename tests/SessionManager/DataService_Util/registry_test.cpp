@@ -25,7 +25,8 @@ TEST(UtilRegistry, RecordsThatExistKeepTheirOrderAndFlag) {
         EXPECT_EQ(pInfo->dwFlag, 1u) << pInfo->pszServiceName;
         EXPECT_NE(pInfo->pfnCreate, nullptr);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"CfgService", "UpgradeService", "FileSecurityMagSvc", "DataCache",
+    EXPECT_EQ(names, (std::vector<std::string>{"CfgService", "UpgradeService", "CryptoSvr", "ErrorSvc",
+                                               "TPConTestSvc", "FileSecurityMagSvc", "DataCache", "PushMsgBackSvc",
                                                "CacheUserInfo", "HQRightCtrl", "MoreLinkSvc"}));
     std::vector<std::size_t> positions;
     for (const std::string& name : names)
@@ -34,7 +35,8 @@ TEST(UtilRegistry, RecordsThatExistKeepTheirOrderAndFlag) {
     EXPECT_LT(positions.back(), kUtilOrder.size());
     std::vector<std::string> classes;
     for (const auto* pInfo : UtilServiceRecords()) classes.push_back(pInfo->pszClassName);
-    EXPECT_EQ(classes, (std::vector<std::string>{"CCfgService", "CUpgradeService", "CFileSecurityMagSvc", "CDataCache",
+    EXPECT_EQ(classes, (std::vector<std::string>{"CCfgService", "CUpgradeService", "CCryptoService", "CErrorService",
+                                                 "CTPConTestSvc", "CFileSecurityMagSvc", "CDataCache", "CPushMsgBackSvc",
                                                  "CCacheUserInfo", "CHQRightCtrl", "CMoreLinkSvc"}));
 }
 
@@ -44,7 +46,8 @@ TEST(UtilRegistry, WatchListAndCloudRecordsHaveFlagOne) {
         classes.push_back(std::string(pInfo->pszClassName) + "/" + pInfo->pszServiceName);
         EXPECT_EQ(pInfo->dwFlag, 1u);
     }
-    EXPECT_EQ(classes, (std::vector<std::string>{"CSelfStockDS/SelfStockDS", "CCloudSvc/CloudSvc"}));
+    EXPECT_EQ(classes, (std::vector<std::string>{"CSelfStockDS/SelfStockDS", "CCloudSvc/CloudSvc",
+                                                 "CBehaviorAnalysisSvc/BehaviorAnalysisSvc", "CTPMSvc/TPMSvc"}));
 }
 
 TEST(UtilRegistry, TheCoreCreatesEachServiceByServiceOrClassName) {

@@ -100,6 +100,10 @@ public:
     int Connect() override;
     int ReConnect() override;
     int CommitLoginSuccess() override;
+    int AbortLoginOperator() override {
+        Record("AbortLoginOperator");
+        return 0;
+    }
     int Execute(kiv::taapi::IJob* pJob) override;
     kiv::taapi::IJob* CreateJob(const char* pszClassName, std::int64_t nJobData, int nJobType) override;
     int AddEventHook(kiv::mobile::IEventHook*) override { return 0; }

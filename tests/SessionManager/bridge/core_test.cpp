@@ -127,7 +127,9 @@ TEST_F(BridgeCore, AUserNameOfMoreThan512BytesLeavesTheUserFolder) {
 TEST_F(BridgeCore, TheMachineInfoTakesTheQuoteSessionsAddressFromItsCopy) {
     ASSERT_TRUE(bridge.Init("1.02"));
     CAppInfo& info = SessionMgr::Instance().AppInfo();
-    EXPECT_STREQ(info.GetMachineInfo(), "") << "no layout yet";
+    const QStringList fields = QString::fromUtf8(info.GetMachineInfo()).split(u';');
+    EXPECT_EQ(fields.value(0), "5") << "the bridge's machine information in the layout of MachInfo 0";
+    EXPECT_EQ(fields.value(8), "") << "no quote session: the address is empty";
     home.write("user/customsetting.plist",
                "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>QSJC</key><string>KIVQS</string>"
                "</dict></plist>");

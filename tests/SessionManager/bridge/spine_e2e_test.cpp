@@ -11,7 +11,10 @@
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "bridge_fixture.h"
+#include "feature/ixwrapper.h"
 #include "market/Bytes.h"
+#include "market/PlatformLogin.h"
+#include "ui/platform/NotificationCenter.h"
 #include "market_rig.h"
 
 using namespace kiv::mobile;
@@ -187,6 +190,53 @@ TEST_F(BridgeSpineE2E, AKickoutPushReachesTheConnectCallback) {
     rig->PushKickout("您的账号已在别处登录");
     ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 2; }, kWaitMs));
     EXPECT_EQ(connects.calls[1].first, QVariant(QStringLiteral("E_PKickout")));
+}
+
+// The platform-service login against the market: the account login, then,
+// after the link dropped, the token login the bridge sends by itself.
+TEST_F(BridgeSpineE2E, ThePlatformServiceLoginRunsWithATokenReLogin) {
+    QObject observer;
+    int nNotes = 0;
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        &observer, QStringLiteral("MSG_TPSER_LOGIN_OK"), [&](const kiv::platform::Notification&) { ++nNotes; });
+    std::vector<QVariantMap> calls;
+    SessionCallParam caller;
+    caller.CallBackObj = &observer;
+    caller.Sel = [&](const QVariant& answer, const QVariant&) { calls.push_back(answer.toMap()); };
+
+    IXCommon request;
+    request.WriteInit("ACL.checkuser", 2048);
+    request.SetItemValue("InputZH", "13800138000", false);
+    request.SetItemValue("MachineInfo", "5;10.0.0.2;host;", false);
+    request.SetItemValue("LoginType", "99", false);
+    request.SetItemValue("CHANNEL", "2", false);
+    request.AddEOL();
+    request.SetEOR();
+    std::string body = request.GetIXStr(kIXEncodingUTF8).value();
+    while (!body.empty() && body.back() == '\0') body.pop_back();
+
+    ASSERT_EQ(bridge.TPSerLogin("ACL.checkuser", QString::fromStdString(body), caller, "100"), 6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nNotes >= 1; }, kWaitMs));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].value("ERR_CODE").toInt(), 0);
+    EXPECT_EQ(bridge.GetToken(6), QString::fromStdString(market::TokenOf("13800138000")));
+    ISession* pSession = SessionMgr::Instance().FindSession(6);
+    ASSERT_NE(pSession, nullptr);
+    EXPECT_TRUE(pSession->HasLogined());
+
+    rig->DropAllLinks();
+    // A request wakes the link; its reconnection sends the token login.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (nNotes < 2) bridge.CallTQL("NsSvc:ChangeUserState", "x", 6, answers.Record());
+            return nNotes >= 2;
+        },
+        kWaitMs));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].value("ERR_CODE").toInt(), 0);
+    EXPECT_TRUE(calls[1].value("KEY_DATA").toString().contains(QStringLiteral("KIV13800138000")));
+    bridge.TPSerQuit();
+    EXPECT_EQ(SessionMgr::Instance().FindSession(6), nullptr);
 }
 
 }  // namespace

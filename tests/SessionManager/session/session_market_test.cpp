@@ -18,6 +18,7 @@
 #include "SessionManager/DataService_Util/CacheUserInfo.h"
 #include "SessionManager/DataService_Util/HQRightCtrl.h"
 #include "SessionManager/DataService_Util/MoreLinkSvc.h"
+#include "SessionManager/DataService_Util/PushMsgBackSvc.h"
 #include "SessionManager/HQDataMaintain.h"
 #include "SessionManager/RegisterHQServices.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
@@ -30,35 +31,13 @@ using namespace kiv::mobile;
 
 namespace {
 
-// ---- Stand-ins of the start services that later issues bring -----------------------
+// ---- The start services -----------------------------------------------------------
 
-class StandInService : public CDataServiceBase {
-public:
-    StandInService(IMBClient* pClient, IAppCore* pCore, const ServiceClassInfo* pInfo)
-        : CDataServiceBase(pClient, pCore, pInfo->pszServiceName), m_pInfo(pInfo) {}
-    const ServiceClassInfo* GetClassInfo() override { return m_pInfo; }
-
-private:
-    const ServiceClassInfo* m_pInfo;
-};
-
-template <const ServiceClassInfo* (*Info)()>
-IDataService* CreateStandIn(IMBClient* pClient, IAppCore* pCore) {
-    return new StandInService(pClient, pCore, Info());
-}
-
-// Replaced by the push acknowledgement service of sessions-6.
-const ServiceClassInfo* PushMsgBackInfo() {
-    static const ServiceClassInfo s_info{"CPushMsgBackSvc", "PushMsgBackSvc",
-                                         sizeof(StandInService), 0,
-                                         &CreateStandIn<PushMsgBackInfo>};
-    return &s_info;
-}
 void RegisterServices(IAppCore* pCore) {
     RegisterHQServices(pCore);
-    for (const ServiceClassInfo* pInfo :
-         {CDataCache::ClassInfo(), PushMsgBackInfo(), CCacheUserInfo::ClassInfo(), CHQRightCtrl::ClassInfo(),
-          CMoreLinkSvc::ClassInfo()})
+    for (const ServiceClassInfo* pInfo : {CDataCache::ClassInfo(), CPushMsgBackSvc::ClassInfo(),
+                                          CCacheUserInfo::ClassInfo(), CHQRightCtrl::ClassInfo(),
+                                          CMoreLinkSvc::ClassInfo()})
         pCore->GetDataModel()->RegisterService(pInfo);
 }
 

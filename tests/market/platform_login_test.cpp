@@ -1,0 +1,82 @@
+// The market's answer to the platform-service login "ACL.checkuser":
+// account logins, the tokens it issues and token logins with them.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "feature/ixcommon.h"
+#include "market/PlatformLogin.h"
+#include "market/Tql.h"
+
+namespace {
+
+// A request of named fields, as the client writes it.
+std::string Request(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::vector<char> buffer(4096);
+    CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
+    EXPECT_TRUE(ds.CreateStructAs("ACL.checkuser", buffer.data(), 0, 4096, IXMODE_WRITE, 0xB12));
+    for (const auto& field : fields) EXPECT_TRUE(ds.SetItemValue(field.first.c_str(), field.second.c_str()));
+    EXPECT_TRUE(ds.AddEOL());
+    EXPECT_TRUE(ds.SetEOR());
+    return std::string(ds.GetBuffer(), ds.GetBufferUsedSize() - 1);
+}
+
+struct Answer {
+    int nReturn = 0;
+    std::vector<std::string> values;  // KIVID, YYB, QSID, Token, OID
+};
+
+Answer Read(const std::string& text) {
+    std::vector<char> bytes(text.begin(), text.end());
+    bytes.push_back('\0');
+    CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
+    Answer answer;
+    EXPECT_TRUE(ds.CreateStructToNodeRead("ACL.checkuser", bytes.data(), static_cast<DWORD>(text.size())));
+    answer.nReturn = ds.GetReturnNo();
+    if (ds.GetLineCount() == 0 || !ds.MoveToLine(1)) return answer;
+    for (const char* pszKey : {"KIVID", "YYB", "QSID", "Token", "OID"}) {
+        char value[512] = {};
+        ds.GetItemValueFromKey(pszKey, value, sizeof value);
+        answer.values.emplace_back(value);
+    }
+    return answer;
+}
+
+TEST(MarketPlatformLogin, AccountAndTokenLogins) {
+    const Answer account = Read(market::CheckUserAnswer(Request({{"InputZH", "13800138000"}, {"LoginType", "99"}})));
+    EXPECT_EQ(account.nReturn, 0);
+    ASSERT_EQ(account.values.size(), 5u);
+    EXPECT_EQ(account.values[0], "KIV13800138000");
+    EXPECT_EQ(account.values[3], market::TokenOf("13800138000"));
+
+    const Answer byToken =
+        Read(market::CheckUserAnswer(Request({{"InputZH", ""}, {"LoginType", "2"}, {"Token", account.values[3]}})));
+    EXPECT_EQ(byToken.nReturn, 0);
+    EXPECT_EQ(byToken.values, account.values) << "the token names its account";
+
+    const Answer guest = Read(market::CheckUserAnswer(Request({{"InputZH", "guest"}, {"LoginType", "99"}})));
+    ASSERT_EQ(guest.values.size(), 5u);
+    EXPECT_EQ(guest.values[0], "guest");
+}
+
+TEST(MarketPlatformLogin, RefusedRequests) {
+    const struct {
+        const char* note;
+        std::string body;
+    } rows[] = {
+        {"forged token", Request({{"LoginType", "2"}, {"Token", "TK-zz"}})},
+        {"token of no account", Request({{"LoginType", "2"}, {"Token", "TK-"}})},
+        {"odd token", Request({{"LoginType", "2"}, {"Token", "TK-313"}})},
+        {"no account", Request({{"LoginType", "99"}})},
+        {"not a request", "garbage"},
+        {"empty", ""},
+    };
+    for (const auto& row : rows) {
+        const Answer answer = Read(market::CheckUserAnswer(row.body));
+        EXPECT_EQ(answer.nReturn, -1) << row.note;
+        EXPECT_TRUE(answer.values.empty()) << row.note;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// The platform-service login "ACL.checkuser" as the market answers it. An
+// account login (any LoginType but "2") answers the platform's values for
+// the account InputZH: KIVID ("KIV" and the account; "guest" for the guest),
+// YYB "1", QSID "101", a Token and an OID derived from the account. A token
+// login (LoginType "2") answers the same for the account its Token was
+// issued to, and return number -1 "令牌无效" for a token the market did not
+// issue. A request that does not read answers -1 "请求格式错误".
+//
+// Plain functions; safe from any thread.
+#pragma once
+
+#include <string>
+
+namespace market {
+
+std::string CheckUserAnswer(const std::string& body);
+// The token the market issues for an account.
+std::string TokenOf(const std::string& account);
+
+}  // namespace market
