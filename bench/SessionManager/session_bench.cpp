@@ -26,6 +26,7 @@
 #include "SessionManager/AppCore.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/fakes.h"
+#include "kline_request.h"
 #include "market/Market.h"
 #include "market/MarketData.h"
 #include "support/files.h"
@@ -102,7 +103,7 @@ public:
         if (!notifier.Wait() || !Drain()) return;
         session->CommitLoginSuccess();
         ready = session->GetState() == SS_LoginOK;
-        request = KLineRequest();
+        request = kivbench::KLineRequest(*m_market, 10);
     }
     ~Rig() {
         if (m_core) m_core->Exit();
@@ -136,27 +137,8 @@ public:
 
 private:
     std::string MakeHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kiv-bench-XXXXXX").string();
-        m_root = mkdtemp(pattern.data()) ? pattern : std::string();
+        m_root = kivbench::TempHome();
         return m_root;
-    }
-    std::string KLineRequest() {
-        const market::Security* pStock = nullptr;
-        for (const market::Security& s : m_market->Universe().All()) {
-            if (s.m_kind == market::Kind::kStock && s.m_nSetcode == 1) {
-                pStock = &s;
-                break;
-            }
-        }
-        std::string r(48, '\0');
-        r[0] = static_cast<char>(4654 & 0xFF);
-        r[1] = static_cast<char>(4654 >> 8);
-        r[2] = static_cast<char>(pStock->m_nSetcode);
-        std::copy(pStock->m_strCode.begin(), pStock->m_strCode.end(), r.begin() + 4);
-        r[26] = market::kDay;
-        r[34] = 10;  // bars
-        r[38] = 1;   // forward adjusted
-        return r;
     }
 
     std::string m_root;

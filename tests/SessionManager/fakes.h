@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SessionManager/appcore/IAppCore.h"
@@ -353,10 +355,15 @@ public:
     const char* GetTmpPathEx() override { return tmp.c_str(); }
     const char* GetTaapiXml() override { return taapiXml.c_str(); }
     const char* GetExeName() override { return "kiv"; }
-    const char* GetMachineInfo() override { return ""; }
+    const char* GetMachineInfo() override { return machineInfo.c_str(); }
     const char* GetAppInfo() override { return ""; }
-    void PostAppMessage(int, const char*) override {}
-    std::string home, log, tmp, taapiXml;
+    void PostAppMessage(int nCode, const char* pszText) override {
+        std::lock_guard<std::mutex> guard(messageLock);
+        messages.emplace_back(nCode, pszText ? pszText : "");
+    }
+    std::string home, log, tmp, taapiXml, machineInfo;
+    std::mutex messageLock;
+    std::vector<std::pair<int, std::string>> messages;  // what reached the user interface
 };
 
 }  // namespace kivtest

@@ -464,6 +464,43 @@ TEST_F(TAEngineLink, ASilentServerTimesJobsOutThenLosesTheLink) {
     EXPECT_EQ(host, 0);
 }
 
+TEST_F(TAEngineLink, AnswerDelayAndAnswerNothingSpareTheLink) {
+    CTALoopbackServer server;
+    ASSERT_TRUE(server.Start());
+    EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, server.GetPort())})));
+    IClient* client = f.Client(100);
+    server.SetAnswerDelay(300);
+    const auto openStart = Clock::now();
+    IJob* open = f.Open(client);
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(IntOf(open, "ErrType"), 0);
+    open->Release();
+    EXPECT_LT(MsSince(openStart), 250) << "opens are not held back";
+    struct Case {
+        int delayMs;
+        BOOL nothing;
+        int minMs, maxMs;  // of the answer; -1: none comes within 200 ms
+    };
+    for (const Case& c : {Case{300, FALSE, 290, 2000}, Case{0, FALSE, 0, 250}, Case{0, TRUE, -1, -1}}) {
+        SCOPED_TRACE(c.delayMs);
+        server.SetAnswerDelay(c.delayMs);
+        server.SetAnswerNothing(c.nothing);
+        const auto start = Clock::now();
+        IJob* echo = RunEcho(f, client, "ping", c.nothing ? 200 : 0);
+        ASSERT_NE(echo, nullptr);
+        if (c.minMs < 0) {
+            EXPECT_EQ(IntOf(echo, "ErrCode"), TAERR_TIMEOUT);
+        } else {
+            EXPECT_EQ(IntOf(echo, "ErrType"), 0) << TextOf(echo, "ErrInfo");
+            EXPECT_EQ(BodyOf(echo), "ping");
+            EXPECT_GE(MsSince(start), c.minMs);
+            EXPECT_LT(MsSince(start), c.maxMs);
+        }
+        echo->Release();
+    }
+    EXPECT_EQ(server.GetConnectionCount(), 1) << "the link stays up";
+}
+
 TEST_F(TAEngineLink, ADroppedLinkReportsClosedAndReopens) {
     CTALoopbackServer server;
     ASSERT_TRUE(server.Start());

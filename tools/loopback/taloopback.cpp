@@ -145,6 +145,16 @@ void CTALoopbackServer::SetOpenRefusal(const std::string& strText) {
     m_strOpenRefusal = strText;
 }
 
+void CTALoopbackServer::SetAnswerDelay(int nDelayMs) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_nAnswerDelayMs = nDelayMs > 0 ? nDelayMs : 0;
+}
+
+void CTALoopbackServer::SetAnswerNothing(BOOL bNothing) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bAnswerNothing = bNothing;
+}
+
 void CTALoopbackServer::SetSilent(BOOL bSilent) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_bSilent = bSilent;
@@ -420,11 +430,19 @@ void CTALoopbackServer::Handle(Connection& c, CTAFrame& frame) {
         Reply(c, frame, reply);
         c.m_bCloseWhenFlushed = TRUE;
         return;
-    default:
+    default: {
+        int nAnswerDelayMs = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_bAnswerNothing) return;
+            nAnswerDelayMs = m_nAnswerDelayMs;
+        }
         reply.m_body = frame.m_body;
         if (bAddress) reply.m_body.assign(c.m_strPeerAddress.begin(), c.m_strPeerAddress.end());
         if (handler) reply = handler(frame);
+        reply.m_nDelayMs += nAnswerDelayMs;
         break;
+    }
     }
     Reply(c, frame, reply);
 }

@@ -96,6 +96,13 @@ public:
     void SetAddressEcho(WORD wFuncNo);
     // Opens are answered this much later (a slow host).
     void SetOpenDelay(int nDelayMs);
+    // Requests of the application (not opens, keys, heartbeats, time or
+    // close) are answered this much later, each connection's answers in the
+    // order of its requests (a slow network).
+    void SetAnswerDelay(int nDelayMs);
+    // While set, requests of the application get no answer; the link itself
+    // still opens and keeps its heartbeat.
+    void SetAnswerNothing(BOOL bNothing);
     // Opens are answered with this error (empty: accepted).
     void SetOpenRefusal(const std::string& strText);
     // Nothing at all is answered while set (a host gone silent).
@@ -168,6 +175,8 @@ private:
     WORD m_wAddressEcho = 0;
     std::map<WORD, int> m_requestCounts;
     int m_nOpenDelayMs = 0;
+    int m_nAnswerDelayMs = 0;
+    BOOL m_bAnswerNothing = FALSE;
     std::string m_strOpenRefusal;
     BOOL m_bSilent = FALSE;
     BOOL m_bCloseAtAccept = FALSE;

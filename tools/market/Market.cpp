@@ -60,6 +60,7 @@ bool CMarket::Start(std::string* pError) {
     ta.m_bRequireOpen = TRUE;
     ta.m_timeSource = [this] { return m_clock.NowEpochMs(); };
     m_pQuoteServer = std::make_unique<CTALoopbackServer>(ta);
+    m_pQuoteServer->SetAnswerDelay(m_options.m_nQuoteAnswerDelayMs);
     m_pQuoteService = std::make_unique<CQuoteService>(*m_pQuoteServer, *m_pAnswers, m_clock);
     m_pCloudService = std::make_unique<CCloudService>(m_pQuoteService->Jobs(), m_cloudStore, m_clock, m_dict);
     m_pPlatform = std::make_unique<CPlatformDesk>(m_pQuoteService->Jobs());

@@ -76,6 +76,9 @@ struct MarketOptions {
     std::vector<BYTE> m_firmPublicKey;
     std::vector<BYTE> m_firmPrivateKey;
     std::string m_strFirmTag = "KIVDEMO";
+    // Milliseconds every request of the quote port waits for its answer
+    // (a weak network); the test control is QuoteServer()->SetAnswerDelay.
+    int m_nQuoteAnswerDelayMs = 0;
     // Pushes go out from a thread of their own; off, only PumpPushes sends.
     bool m_bPushThread = true;
     // Upgrades: the folder whose packages the version query, raw command

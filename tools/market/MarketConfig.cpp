@@ -106,6 +106,9 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
             pOptions->m_strCloudStatePath = value;
         } else if (key == "FirmTag") {
             pOptions->m_strFirmTag = value;
+        } else if (key == "QuoteAnswerDelay") {
+            if (!ToInt(value, &n) || n < 0 || n > 600000) return fail("Market", key);
+            pOptions->m_nQuoteAnswerDelayMs = static_cast<int>(n);
         }
     }
     for (const auto& [key, value] : sections["Upgrade"]) {

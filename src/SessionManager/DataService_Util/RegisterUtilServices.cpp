@@ -6,6 +6,8 @@
 #include "SessionManager/DataService_Util/CryptoService.h"
 #include "SessionManager/DataService_Util/ErrorService.h"
 #include "SessionManager/DataService_Util/FileSecurityMagSvc.h"
+#include "SessionManager/DataService_Util/HQRightCtrl.h"
+#include "SessionManager/DataService_Util/MoreLinkSvc.h"
 #include "SessionManager/DataService_Util/PushMsgBackSvc.h"
 #include "SessionManager/DataService_Util/TPConTestSvc.h"
 #include "SessionManager/DataService_Util/UpgradeService.h"
@@ -15,7 +17,8 @@ const std::vector<const kiv::mobile::ServiceClassInfo*>& UtilServiceRecords() {
         CCfgService::ClassInfo(),         CUpgradeService::ClassInfo(), CCryptoService::ClassInfo(),
         CErrorService::ClassInfo(),       CTPConTestSvc::ClassInfo(),   CFileSecurityMagSvc::ClassInfo(),
         CDataCache::ClassInfo(),
-        CPushMsgBackSvc::ClassInfo(),     CCacheUserInfo::ClassInfo(),
+        CPushMsgBackSvc::ClassInfo(),     CCacheUserInfo::ClassInfo(),  CHQRightCtrl::ClassInfo(),
+        CMoreLinkSvc::ClassInfo(),
     };
     return s_records;
 }

@@ -27,7 +27,7 @@ TEST(UtilRegistry, RecordsThatExistKeepTheirOrderAndFlag) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"CfgService", "UpgradeService", "CryptoSvr", "ErrorSvc",
                                                "TPConTestSvc", "FileSecurityMagSvc", "DataCache", "PushMsgBackSvc",
-                                               "CacheUserInfo"}));
+                                               "CacheUserInfo", "HQRightCtrl", "MoreLinkSvc"}));
     std::vector<std::size_t> positions;
     for (const std::string& name : names)
         positions.push_back(static_cast<std::size_t>(std::find(kUtilOrder.begin(), kUtilOrder.end(), name) - kUtilOrder.begin()));
@@ -37,7 +37,7 @@ TEST(UtilRegistry, RecordsThatExistKeepTheirOrderAndFlag) {
     for (const auto* pInfo : UtilServiceRecords()) classes.push_back(pInfo->pszClassName);
     EXPECT_EQ(classes, (std::vector<std::string>{"CCfgService", "CUpgradeService", "CCryptoService", "CErrorService",
                                                  "CTPConTestSvc", "CFileSecurityMagSvc", "CDataCache", "CPushMsgBackSvc",
-                                                 "CCacheUserInfo"}));
+                                                 "CCacheUserInfo", "CHQRightCtrl", "CMoreLinkSvc"}));
 }
 
 TEST(UtilRegistry, WatchListAndCloudRecordsHaveFlagOne) {

@@ -15,6 +15,9 @@
 #include "../test_util.h"
 #include "SessionManager/AppCore.h"
 #include "SessionManager/DataCache.h"
+#include "SessionManager/DataService_Util/CacheUserInfo.h"
+#include "SessionManager/DataService_Util/HQRightCtrl.h"
+#include "SessionManager/DataService_Util/MoreLinkSvc.h"
 #include "SessionManager/DataService_Util/PushMsgBackSvc.h"
 #include "SessionManager/HQDataMaintain.h"
 #include "SessionManager/RegisterHQServices.h"
@@ -28,40 +31,13 @@ using namespace kiv::mobile;
 
 namespace {
 
-// ---- Stand-ins of the start services that later issues bring -----------------------
-
-class StandInService : public CDataServiceBase {
-public:
-    StandInService(IMBClient* pClient, IAppCore* pCore, const ServiceClassInfo* pInfo)
-        : CDataServiceBase(pClient, pCore, pInfo->pszServiceName), m_pInfo(pInfo) {}
-    const ServiceClassInfo* GetClassInfo() override { return m_pInfo; }
-
-private:
-    const ServiceClassInfo* m_pInfo;
-};
-
-template <const ServiceClassInfo* (*Info)()>
-IDataService* CreateStandIn(IMBClient* pClient, IAppCore* pCore) {
-    return new StandInService(pClient, pCore, Info());
-}
-
-// Replaced by the quote rights service of sessions-5.
-const ServiceClassInfo* HQRightCtrlInfo() {
-    static const ServiceClassInfo s_info{"CHQRightCtrl", "HQRightCtrl", sizeof(StandInService), 0,
-                                         &CreateStandIn<HQRightCtrlInfo>};
-    return &s_info;
-}
-// Replaced by the short-link pool of sessions-5.
-const ServiceClassInfo* MoreLinkInfo() {
-    static const ServiceClassInfo s_info{"CMoreLinkSvc", "MoreLinkSvc", sizeof(StandInService), 0,
-                                         &CreateStandIn<MoreLinkInfo>};
-    return &s_info;
-}
+// ---- The start services -----------------------------------------------------------
 
 void RegisterServices(IAppCore* pCore) {
     RegisterHQServices(pCore);
-    for (const ServiceClassInfo* pInfo :
-         {CDataCache::ClassInfo(), CPushMsgBackSvc::ClassInfo(), HQRightCtrlInfo(), MoreLinkInfo()})
+    for (const ServiceClassInfo* pInfo : {CDataCache::ClassInfo(), CPushMsgBackSvc::ClassInfo(),
+                                          CCacheUserInfo::ClassInfo(), CHQRightCtrl::ClassInfo(),
+                                          CMoreLinkSvc::ClassInfo()})
         pCore->GetDataModel()->RegisterService(pInfo);
 }
 
@@ -121,9 +97,7 @@ public:
             "Address=\"127.0.0.1\" Port=\"" +
             std::to_string(m->QuotePort()) +
             "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
-        kivtest::writeFile(info.home + "syscfg.json",
-                           "{\"Public\":{\"LogLevel\":4,\"UseHQDataMaintain\":1,\"UserNewCache\":1},"
-                           "\"HQ\":{\"HQMaintainMode\":2},\"HQRightCtrl\":{}}");
+        kivtest::writeFile(info.home + "syscfg.json", syscfg);
         core = std::make_unique<CAppCore>(&CreateKIVSessionManager, &RegisterServices);
         return core->Init(&info);
     }
@@ -216,6 +190,9 @@ public:
     }
 
     std::shared_ptr<std::atomic<std::int64_t>> marketNow;
+    std::string syscfg =
+        "{\"Public\":{\"LogLevel\":4,\"UseHQDataMaintain\":1,\"UserNewCache\":1},"
+        "\"HQ\":{\"HQMaintainMode\":2},\"HQRightCtrl\":{}}";
     kivtest::TempDir dir;
     kivtest::FakeAppInfo info;
     kivtest::FakeClock clock;
@@ -233,6 +210,45 @@ TEST(KivSessionLoopback, CoreStartsWithTheSessionManagerAndTheStartServices) {
     for (const char* pszName : {"HQDataMaintainSvr", "ExchangeRateSvc", "PushMsgBackSvc",
                                 "HQRightCtrl", "DataCache", "PageReqPartitionSvc", "MoreLinkSvc"})
         EXPECT_NE(host.core->GetDataService(nullptr, pszName), nullptr) << pszName;
+}
+
+TEST(KivSessionLoopback, AStoppedRequestNeverReachesTheCacheOrThePool) {
+    MarketHost host;
+    host.syscfg =
+        "{\"Public\":{\"LogLevel\":4,\"UseHQDataMaintain\":1,\"UserNewCache\":1},"
+        "\"HQ\":{\"HQMaintainMode\":2,\"UseReqLimit\":1},"
+        "\"HQRightCtrl\":{\"TargetRight\":{\"0\":{\"Right\":\"1\",\"Relation\":0}},"
+        "\"RightToSetCode\":[{\"Right\":\"1\",\"Target\":0,\"SetCodes\":\"1\",\"TipInfo\":\"no right\"}]}}";
+    ASSERT_EQ(host.Start(), 0);
+    ISession* s = host.QuoteSession();
+    host.LogIn(s);
+    auto* pPool = static_cast<CMoreLinkSvc*>(host.core->GetDataService(nullptr, "MoreLinkSvc"));
+    auto* pCache = static_cast<CDataCache*>(host.core->GetDataService(nullptr, "DataCache"));
+    const int nSent = pPool->GetSnapshot().nAllReqNum;
+    const int nPending = pCache->GetPendingJobCount();
+
+    // Market 1 is stopped by the rights before the cache and the pool.
+    kiv::taapi::IJob* pJob = host.Redirect(s, host.KLineRequest(100));
+    ASSERT_EQ(s->Execute(pJob), 0);
+    EXPECT_EQ(pCache->GetPendingJobCount(), nPending);
+    EXPECT_EQ(pPool->GetSnapshot().nAllReqNum, nSent);
+    pJob->Release();
+    std::vector<Record> records = host.WaitFor(s, E_JobComplete);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().errType, 101);
+    EXPECT_EQ(records.back().errCode, 200001);
+    EXPECT_EQ(host.info.messages.size(), 1u);
+
+    // A request the rights let through is taken by the pool and answered.
+    std::string allowed = host.KLineRequest(100);
+    allowed[2] = 0;
+    pJob = host.Redirect(s, allowed);
+    ASSERT_EQ(s->Execute(pJob), 0);
+    EXPECT_EQ(pPool->GetSnapshot().nAllReqNum, nSent + 1);
+    pJob->Release();
+    records = host.WaitFor(s, E_JobComplete);
+    ASSERT_FALSE(records.empty());
+    EXPECT_NE(records.back().errCode, 200001);
 }
 
 TEST(KivSessionLoopback, QuoteSessionConnectsAndTheGuestLoginIsCommitted) {
