@@ -257,7 +257,7 @@ public:
     QString GetHK2RMBRate();
     void ResetZXGCache() { m_zxgCache.clear(); }
     QVariantMap& ZXGCache() { return m_zxgCache; }
-    QString LastSubscribeStockCode() const { return m_lastSubscribeStockCode; }
+    QString LastSubscribeStockCode() const { return m_lastSubscribeStockCode.value_or(QString()); }
     int LastSubscribeStockSetcode() const { return m_lastSubscribeStockSetcode; }
     void OnZXNotify(int nSessionType);
     void OnCTPNotify(int nSessionType);
@@ -562,8 +562,6 @@ private:
     std::optional<UpdateNotifyParam> m_updateCB;
     std::shared_ptr<const IOCtrlNotifyProtocol> m_ioctrlNotify;
     QVariantMap m_zxgCache;
-    QString m_lastSubscribeStockCode;
-    int m_lastSubscribeStockSetcode = 0;
 
     quint32 m_nJobCurIndex = 0;
     std::map<qint32, JobRecord> m_dictJobCB;
@@ -581,6 +579,7 @@ private:
     std::map<int, QVariantMap> m_dictTPSerMultiConnectCB;
     std::map<int, QVariantMap> m_dictTPSer2MultiConnectCB;
     int m_cloudSyncType = 0;
+    // The security of the last push subscription; none before the first.
     std::optional<QString> m_lastSubscribeStockCode;
     int m_lastSubscribeStockSetcode = 0;
 };

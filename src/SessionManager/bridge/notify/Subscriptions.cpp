@@ -75,8 +75,7 @@ void SessionMgrBridge::HQDataMaintainSubscribeStockEx(const QString& code, int n
                                                       const std::optional<QVariantMap>& param) {
     IDataService* pService = Maintenance();
     if (!pService || code.isEmpty()) return;
-    m_lastSubscribeStockCode = code;
-    m_lastSubscribeStockSetcode = nSetcode;
+    SetLastSubscribeStock(code, nSetcode);
     const QByteArray json =
         QJsonDocument(QJsonObject::fromVariantMap(param.value_or(QVariantMap()))).toJson(QJsonDocument::Indented);
     pService->SetOpt("SubscribeStockEx", code.toUtf8().constData(), nSetcode, nServerType, json.constData());
