@@ -24,7 +24,7 @@ constexpr DWORD kListSize = 1 << 16;
 std::vector<std::string> Texts(const std::vector<char>& list, DWORD used) {
     if (used + 1 >= list.size() || list[used] != '\0') std::abort();
     std::vector<std::string> texts;
-    for (const char* p = list.data(); *p && p < list.data() + used; p += std::strlen(p) + 1) texts.emplace_back(p);
+    for (const char* p = list.data(); p < list.data() + used && *p; p += std::strlen(p) + 1) texts.emplace_back(p);
     return texts;
 }
 
