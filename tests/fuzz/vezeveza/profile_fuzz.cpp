@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& key : Texts(list, GetPrivateProfileString(name.c_str(), nullptr, "", list.data(),
                                                                           kListSize, path))) {
             const DWORD length = GetPrivateProfileString(name.c_str(), key.c_str(), "", value, sizeof(value), path);
-            if (length >= sizeof(value) || std::strlen(value) != length) std::abort();
+            // A value may hold a zero byte of the file: the length counts
+            // every byte copied, and the copy is terminated behind them.
+            if (length >= sizeof(value) || value[length] != '\0') std::abort();
             GetPrivateProfileInt(name.c_str(), key.c_str(), 0, path);
         }
     }
