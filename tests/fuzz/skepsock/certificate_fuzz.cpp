@@ -5,7 +5,9 @@
 // where the input splits into certificate and signature.
 //
 // Besides "no crash, no sanitizer report" it checks that a certificate read
-// is written back by clibMakeCertificate to the same bytes.
+// is written back by clibMakeCertificate to the same bytes, and that its
+// key record comes in a slot of the full size, so no key reader runs past
+// a record cut short.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int type = 0, hash = 0;
     std::vector<BYTE> key;
     if (!clibParseCertificate(certificate.data(), static_cast<int>(certificate.size()), &type, &hash, &key)) return 0;
-    if (clibMakeCertificate(type, hash, key.data(), static_cast<int>(key.size())) != certificate) std::abort();
+    // The record comes in a slot of the full size, zeros behind it.
+    const int length = static_cast<int>(certificate.size()) - 16;
+    if (key.size() != static_cast<std::size_t>(kSkepPublicSlot) ||
+        clibMakeCertificate(type, hash, key.data(), length) != certificate ||
+        !std::all_of(key.begin() + length, key.end(), [](BYTE b) { return b == 0; })) {
+        std::abort();
+    }
     static const BYTE message[] = "fuzz message";
     if (selector & 1) {
         TPKI::Verify(message, sizeof(message) - 1, signature.data(), static_cast<int>(signature.size()), type,
