@@ -51,7 +51,7 @@ CTAPacketCodec& Codec(int index) {
 void CheckWayBack(int family, int role, const CTAFrame& frame) {
     CTAPacketCodec& writer = Codec(Index(family, 1 - role, frame.m_nCipher));
     CTAFrame again = frame;
-    again.m_dwFlags = frame.m_bCompressed ? TA_FRAMEF_FORCE_COMPRESS : 0;
+    again.m_dwFlags = frame.m_bCompressed ? DWORD{TA_FRAMEF_FORCE_COMPRESS} : DWORD{0};
     std::vector<BYTE> packet;
     if (!writer.Encode(again, packet, nullptr)) std::abort();
     CTAPacketReader reader(&Codec(Index(family, role, frame.m_nCipher)));
