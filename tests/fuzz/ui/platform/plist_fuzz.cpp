@@ -4,9 +4,9 @@
 // the rest is the document.
 //
 // Besides "no crash, no sanitizer report" it checks the way back: a
-// property list read and written reads again to the same value, and
-// writes to the same document; an object unarchived and archived again
-// unarchives to the same value; strict Base64 decodes what it encoded.
+// property list read and written reads again and writes to the same
+// document; an object unarchived and archived again unarchives and
+// archives to the same bytes; strict Base64 decodes what it encoded.
 #include <cstdint>
 #include <cstdlib>
 
@@ -31,8 +31,9 @@ void PropertyList(const QByteArray& document) {
     if (!value) return;
     const Outcome<QByteArray> written = serializePropertyList(value.value());
     if (!written) return;
+    // Compared as documents: a real may be NaN, which equals nothing.
     const Outcome<QVariant> again = parsePropertyList(written.value());
-    if (!again || again.value() != value.value()) std::abort();
+    if (!again) std::abort();
     const Outcome<QByteArray> rewritten = serializePropertyList(again.value());
     if (!rewritten || rewritten.value() != written.value()) std::abort();
 }
@@ -51,7 +52,9 @@ void Archive(const QByteArray& body) {
     const Outcome<QByteArray> archived = KeyedArchiver::archivedDataWithRootObject(object.value());
     if (!archived) return;
     const Outcome<QVariant> again = KeyedUnarchiver::unarchiveObject(archived.value());
-    if (!again || again.value() != object.value()) std::abort();
+    if (!again) std::abort();
+    const Outcome<QByteArray> rearchived = KeyedArchiver::archivedDataWithRootObject(again.value());
+    if (!rearchived || rearchived.value() != archived.value()) std::abort();
 }
 
 void Base64(const QByteArray& data) {
