@@ -23,6 +23,7 @@
 #include "feature/jtfttable.h"
 #include "feature/wtcache.h"
 #include "input_file.h"
+#include "fuzz/feature/rows_dictionary.h"
 
 namespace {
 
@@ -51,16 +52,6 @@ void MixForm(Load load, Save save, BOOL request, const std::uint8_t* data, std::
     if (SaveText(third, save, request) != second) std::abort();
 }
 
-// Struct 1235 of fields 120 (code) and 121 (amount).
-void FillDictionary(CIXDict& dict) {
-    IXFIELDINFO fields[2] = {};
-    fields[0].wFieldID = 120;
-    fields[1].wFieldID = 121;
-    dict.RegisterFieldInfos(fields, 2, FALSE);
-    const WORD ids[] = {120, 121};
-    dict.RegisterStruct(1235, ids, 2, FALSE);
-}
-
 std::vector<BYTE> Export(const CIXDict& dict) {
     std::vector<BYTE> out(1 << 16);
     DWORD used = 0;
@@ -72,24 +63,24 @@ std::vector<BYTE> Export(const CIXDict& dict) {
 void IxText(BOOL request, const std::uint8_t* data, std::size_t size) {
     static CIXDict* dict = [] {
         auto* d = new CIXDict;
-        FillDictionary(*d);
+        RegisterFuzzRows(*d, false);
         return d;
     }();
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
-    if (!ds.LoadFromIX(request, dict, 1235, reinterpret_cast<const char*>(data), static_cast<DWORD>(size))) return;
+    if (!ds.LoadFromIX(request, dict, kFuzzRowsStruct, reinterpret_cast<const char*>(data), static_cast<DWORD>(size))) return;
     std::vector<char> out(size * 2 + 256);
     DWORD length = static_cast<DWORD>(out.size());
-    if (!ds.SaveToIX(request, dict, 1235, out.data(), &length)) return;
+    if (!ds.SaveToIX(request, dict, kFuzzRowsStruct, out.data(), &length)) return;
     CIXCommon again(nullptr, static_cast<CWtCache*>(nullptr));
-    if (!again.LoadFromIX(request, dict, 1235, out.data(), length)) return;
+    if (!again.LoadFromIX(request, dict, kFuzzRowsStruct, out.data(), length)) return;
     std::vector<char> second(out.size());
     DWORD secondLength = static_cast<DWORD>(second.size());
-    if (!again.SaveToIX(request, dict, 1235, second.data(), &secondLength)) std::abort();
+    if (!again.SaveToIX(request, dict, kFuzzRowsStruct, second.data(), &secondLength)) std::abort();
     CIXCommon third(nullptr, static_cast<CWtCache*>(nullptr));
-    if (!third.LoadFromIX(request, dict, 1235, second.data(), secondLength)) std::abort();
+    if (!third.LoadFromIX(request, dict, kFuzzRowsStruct, second.data(), secondLength)) std::abort();
     std::vector<char> last(second.size());
     DWORD lastLength = static_cast<DWORD>(last.size());
-    if (!third.SaveToIX(request, dict, 1235, last.data(), &lastLength) || lastLength != secondLength ||
+    if (!third.SaveToIX(request, dict, kFuzzRowsStruct, last.data(), &lastLength) || lastLength != secondLength ||
         std::memcmp(last.data(), second.data(), lastLength) != 0) {
         std::abort();
     }
@@ -99,7 +90,7 @@ void IxText(BOOL request, const std::uint8_t* data, std::size_t size) {
 void Dictionary(int kind, const std::uint8_t* data, std::size_t size) {
     static CFuzzInputFile file("ix_loaders_fuzz_dict");
     CIXDict dict;
-    FillDictionary(dict);
+    RegisterFuzzRows(dict, false);
     const std::vector<BYTE> before = Export(dict);
     BOOL taken = FALSE;
     switch (kind) {

@@ -6,8 +6,6 @@
 // Besides "no crash, no sanitizer report" it checks that an answer taken
 // gives a status code of three digits at most and a body no longer than
 // what was sent, and that a failed request gives a negative code.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,18 +28,10 @@ namespace {
 class AnswerServer {
 public:
     AnswerServer() {
-        listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int on = 1;
-        setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof(addr);
-        if (bind(listen_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(listen_, 4) != 0 ||
-            getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-            std::abort();
-        }
-        server_ = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+        std::uint16_t port = 0;
+        listen_ = kivtest::ListenOnLoopback(4, &port);
+        if (listen_ < 0) std::abort();
+        server_ = "http://127.0.0.1:" + std::to_string(port);
         std::thread([this] { Serve(); }).detach();
     }
     const std::string& Server() const { return server_; }

@@ -17,6 +17,7 @@
 
 #include "feature/ixcommon.h"
 #include "feature/ixdict.h"
+#include "fuzz/feature/rows_dictionary.h"
 #include "taapi/src/applayer-5x/tcapi/TcPacket.h"
 #include "taapi/src/applayer-5x/tcapi/TcResultSet.h"
 
@@ -54,18 +55,13 @@ private:
     std::uint8_t m_selector;
 };
 
-constexpr WORD kFuncID = 1234;
+constexpr WORD kFuncID = kFuzzRowsStruct - 1;
 
 // The dictionary of the function's answer structure (function number + 1).
 CIXDict& AnswerDictionary() {
     static CIXDict* dict = [] {
         auto* d = new CIXDict;
-        IXFIELDINFO fields[2] = {};
-        fields[0].wFieldID = 120;
-        fields[1].wFieldID = 121;
-        d->RegisterFieldInfos(fields, 2, FALSE);
-        const WORD ids[] = {120, 121};
-        d->RegisterStruct(kFuncID + 1, ids, 2, FALSE);
+        RegisterFuzzRows(*d, false);
         return d;
     }();
     return *dict;
@@ -110,8 +106,7 @@ void ReadRecord(std::uint8_t selector, BYTE* body, DWORD length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const std::uint8_t selector = data[0];
-    ++data;
+    const std::uint8_t selector = *data++;
     --size;
     const DWORD needed = TcCheckPacket(data, static_cast<DWORD>(size));
     if (size < TC_ANS_HEADER_SIZE) {
