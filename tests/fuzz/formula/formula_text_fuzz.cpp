@@ -8,6 +8,7 @@
 // rows the interpreter can run in order, every operand naming an earlier
 // row; and that the store never holds more user formulas than it allows.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,17 +21,20 @@
 
 namespace {
 
+// The store lives for one input: its destructor releases the compiled
+// forms it gave the system formulas. They are stored in the packed record
+// at an offset the leak checker does not scan for pointers, so a store
+// kept across inputs would be reported as leaking them.
 struct Engine {
-    CFuzzInputFile file{"formula_text_fuzz"};
     CMainCalcInterface calc;
-    Engine() {
-        if (!calc.LoadUserFormulas(file.Write(nullptr, 0))) std::abort();
+    explicit Engine(const char* path) {
+        if (!calc.LoadUserFormulas(path)) std::abort();
     }
 };
 
-Engine& TheEngine() {
-    static Engine* engine = new Engine;
-    return *engine;
+CFuzzInputFile& File() {
+    static CFuzzInputFile file("formula_text_fuzz");
+    return file;
 }
 
 struct RecordDeleter {
@@ -51,7 +55,8 @@ void Compile(std::uint8_t selector, const std::uint8_t* data, std::size_t size) 
     record->nSet = static_cast<std::uint8_t>((selector >> 1) % 6);
     record->nDrawMode = 2;
     record->nDelStatus = kFormulaUser;
-    CMainCalcInterface& calc = TheEngine().calc;
+    Engine engine(File().Write(nullptr, 0));
+    CMainCalcInterface& calc = engine.calc;
     if (!calc.CompileFormula(record.get())) {
         if (record->pCompiled || !(record->nDelStatus & kFormulaCompileFailed)) std::abort();
     } else {
@@ -73,8 +78,7 @@ void Compile(std::uint8_t selector, const std::uint8_t* data, std::size_t size) 
 }
 
 void LoadFile(const std::uint8_t* data, std::size_t size) {
-    Engine& engine = TheEngine();
-    engine.file.Write(data, size);
+    Engine engine(File().Write(data, size));
     engine.calc.ReloadUserFormulas();
     const int count = engine.calc.GetFormulaCount(0);
     if (count < 0 || count > 105 + 500) std::abort();
@@ -93,5 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         Compile(data[0], data + 1, size - 1);
     }
+    // The store keeps a file it refused beside it.
+    std::remove((std::string(File().Write(nullptr, 0)) + ".refused").c_str());
     return 0;
 }
