@@ -58,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             GetPrivateProfileInt(name.c_str(), key.c_str(), 0, path);
         }
     }
-    const char* section = before.empty() ? "Fuzz" : before.begin()->c_str();
-    const std::string kept = section;
+    // A section of a plain name: lookups trim names, so a name of blanks
+    // or control bytes from the file may address another section.
+    const std::string kept = "FuzzSection";
     if (!WritePrivateProfileString(kept.c_str(), "FuzzKey", "a value", path)) return 0;
     if (GetPrivateProfileString(kept.c_str(), "FuzzKey", "", value, sizeof(value), path) != 7 ||
         std::strcmp(value, "a value") != 0) {
