@@ -44,9 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cfg->GetString(section.c_str(), "Name", value, sizeof(value), -1, false);
         cfg->GetItemCount(section.c_str(), nullptr, false);
         cfg->GetInt(section.c_str(), "0", 0, false);
-        // An XML file that did not load takes no keyed writes (its text
-        // is empty).
-        const bool writable = !xml || cfg->GetCfgText().GetLength() > 0;
+        // A file that did not load takes no keyed writes (its text is
+        // empty), nor does a JSON root other than an object.
+        const TClibStr text = cfg->GetCfgText();
+        const bool writable = text.GetLength() > 0 && (xml || text.GetAt(0) == '{');
         cfg->SetString(section.c_str(), "FuzzKey", "fuzz value", -1, false);
         if (writable && (!cfg->GetString(section.c_str(), "FuzzKey", value, sizeof(value), -1, false) ||
                          std::strcmp(value, "fuzz value") != 0)) {
