@@ -45,9 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cfg->GetItemCount(section.c_str(), nullptr, false);
         cfg->GetInt(section.c_str(), "0", 0, false);
         // A file that did not load takes no keyed writes (its text is
-        // empty), nor does a JSON root other than an object.
+        // empty), nor does a JSON root other than an object, nor a document
+        // without a root element under the empty path.
         const TClibStr text = cfg->GetCfgText();
-        const bool writable = text.GetLength() > 0 && (xml || text.GetAt(0) == '{');
+        const bool writable = text.GetLength() > 0 && (xml || text.GetAt(0) == '{') && !section.empty();
         cfg->SetString(section.c_str(), "FuzzKey", "fuzz value", -1, false);
         if (writable && (!cfg->GetString(section.c_str(), "FuzzKey", value, sizeof(value), -1, false) ||
                          std::strcmp(value, "fuzz value") != 0)) {
