@@ -47,7 +47,15 @@ function(kiv_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources EXCLUDE REGEX "/fuzz/")
+  # Fuzz targets below the folder build as kiv_fuzz programs; the match is
+  # on the path below the folder, which may itself lie under one named fuzz.
+  string(LENGTH "${CMAKE_CURRENT_SOURCE_DIR}/" prefix)
+  foreach(source ${sources})
+    string(SUBSTRING "${source}" ${prefix} -1 below)
+    if(below MATCHES "(^|/)fuzz/")
+      list(REMOVE_ITEM sources ${source})
+    endif()
+  endforeach()
   kiv_exclude_nested(sources)
   set(target ${name}_tests)
   add_executable(${target} ${sources})
@@ -150,4 +158,38 @@ function(kiv_home_archive_beside target)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/home/misc/FT2JT.dat
             $<TARGET_FILE_DIR:${target}>/FT2JT.dat
     VERBATIM)
+endfunction()
+
+# kiv_fuzz(<target> [DEPS <targets>...])
+# A fuzz target: <target>.cpp defines LLVMFuzzerTestOneInput, and its seed
+# corpus (valid inputs and the reproducers of every fault found) lies in
+# corpus/<target>/ beside it. The fuzz build (KIV_FUZZ, clang) makes it a
+# libFuzzer program and lists it in <build>/fuzz-targets for scripts/fuzz;
+# the test build links the same entry point to a plain driver, which CTest
+# runs over the corpus as the test Fuzz.<target>.
+function(kiv_fuzz target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target})
+  if(KIV_FUZZ)
+    set(program ${target})
+    add_executable(${program} ${target}.cpp)
+    target_compile_options(${program} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY KIV_FUZZ_LIST "${target} $<TARGET_FILE:${program}> ${corpus}")
+  else()
+    set(program ${target}_replay)
+    add_executable(${program} ${target}.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    add_test(NAME Fuzz.${target} COMMAND ${program} ${corpus})
+  endif()
+  target_link_libraries(${program} PRIVATE ${ARG_DEPS})
+  target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/fuzz)
+endfunction()
+
+# kiv_fuzz_list()
+# Writes <build>/fuzz-targets, a line "<name> <program> <corpus>" for each
+# fuzz target, which scripts/fuzz reads.
+function(kiv_fuzz_list)
+  get_property(entries GLOBAL PROPERTY KIV_FUZZ_LIST)
+  list(JOIN entries "\n" content)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzz-targets CONTENT "${content}\n")
 endfunction()

@@ -19,8 +19,9 @@
 // Marks a function of whole-series loops that gain from wider vectors: on
 // x86-64 it is built twice, for the baseline and for AVX2, and the loader
 // picks the form the processor runs. Results are the same either way (no
-// fused multiply-add is allowed into the AVX2 form).
-#if defined(__x86_64__) && defined(__GNUC__)
+// fused multiply-add is allowed into the AVX2 form). clang (the fuzz build)
+// cannot clone function templates and builds the baseline form only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define CALC_WIDE_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define CALC_WIDE_LOOP

@@ -465,6 +465,9 @@ BOOL CXML::ImportMembers(HXMLNODE hNode, const char** ppText, const char* pEnd, 
             key = "ITEM";
         } else if (*p == '"') {
             if (!ReadQuoted(&p, pEnd, key, kMaxArrayKey)) return FALSE;
+            // An element needs a name: an empty key (or one that unescapes
+            // to nothing) is a member without a name.
+            if (key.empty()) key = "NONAME";
         } else if (*p == '{' || *p == '[') {
             key = "NONAME";
             bValueOnly = true;

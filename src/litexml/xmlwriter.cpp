@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "litexml/xml.h"
 #include "litexml/xmlcodetable.h"
@@ -54,6 +55,35 @@ public:
             pRun = p + 1;
         }
     }
+    // A name of an element, attribute or instruction: as Escaped, and the
+    // bytes the reader ends a name at (blank, "/", "?", "=") as references
+    // too, as is the "!" of a name the reader would take for the start of a
+    // comment or CDATA section. The reader decodes references in names, so
+    // every name it was given reads back as it was.
+    void NameEscaped(const char* psz) {
+        if (!psz) return;
+        const char* pRun = psz;
+        if (psz[0] == '!' && (psz[1] == '-' || psz[1] == '[')) {
+            Put("&#33;", 5);
+            pRun = psz + 1;
+        }
+        for (const char* p = pRun;; ++p) {
+            const char* pReference = nullptr;
+            switch (*p) {
+            case ' ': pReference = "&#32;"; break;
+            case '/': pReference = "&#47;"; break;
+            case '=': pReference = "&#61;"; break;
+            case '?': pReference = "&#63;"; break;
+            default: break;
+            }
+            if (!pReference && *p != '\0') continue;
+            const std::string run(pRun, static_cast<std::size_t>(p - pRun));
+            Escaped(run.c_str());
+            if (!pReference) return;
+            Put(pReference, 5);
+            pRun = p + 1;
+        }
+    }
     void Indent(int nDepth) {
         static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
         int n = std::clamp(nDepth, 0, kMaxIndent);
@@ -66,7 +96,7 @@ public:
     void Attributes(const XMLNODE* pNode) {
         for (const XMLATTRIB* a = pNode->pFirstAttr; a; a = a->pNext) {
             Put(" ", 1);
-            Escaped(a->pszName);
+            NameEscaped(a->pszName);
             Put("=\"", 2);
             Escaped(a->pszValue);
             Put("\"", 1);
@@ -82,7 +112,7 @@ private:
 void WriteStartTag(XmlSink& out, const XMLNODE* pNode, int nDepth) {
     out.Indent(nDepth);
     out.Put("<", 1);
-    out.Escaped(pNode->pszName);
+    out.NameEscaped(pNode->pszName);
     out.Attributes(pNode);
 }
 
@@ -93,7 +123,7 @@ bool WriteNodeStart(XmlSink& out, const XMLNODE* pNode, int nDepth) {
     case XML_NODE_PI:
         out.Indent(nDepth);
         out.Put("<?", 2);
-        out.Escaped(pNode->pszName);
+        out.NameEscaped(pNode->pszName);
         out.Attributes(pNode);
         out.Put("?>\r\n", 4);
         return false;
@@ -112,7 +142,7 @@ bool WriteNodeStart(XmlSink& out, const XMLNODE* pNode, int nDepth) {
             out.Put(">", 1);
             out.Escaped(pChild->pszName);
             out.Put("</", 2);
-            out.Escaped(pNode->pszName);
+            out.NameEscaped(pNode->pszName);
             out.Put(">\r\n", 3);
             return false;
         }
@@ -144,7 +174,7 @@ bool WriteNodeStart(XmlSink& out, const XMLNODE* pNode, int nDepth) {
 void WriteNodeEnd(XmlSink& out, const XMLNODE* pNode, int nDepth) {
     out.Indent(nDepth);
     out.Put("</", 2);
-    out.Escaped(pNode->pszName);
+    out.NameEscaped(pNode->pszName);
     out.Put(">\r\n", 3);
 }
 

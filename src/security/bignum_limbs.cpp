@@ -4,6 +4,7 @@
 
 #include "security/bignum_arith.h"
 #include "security/bignum_internal.h"
+#include "security/cpufeatures.h"
 
 namespace limbs {
 namespace {
@@ -65,7 +66,7 @@ Limb RowTwoCarries16(Limb* t, const Limb* a, Limb b) {
 #undef KIV_ROW_LIMB
 
 bool HasTwoCarries() {
-    static const bool has = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
+    static const bool has = kiv::cpu::HasBmi2AndAdx();
     return has;
 }
 #endif

@@ -1,6 +1,7 @@
 #include "security/sha1compress.h"
 
 #include "security/byteorder.h"
+#include "security/cpufeatures.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -108,7 +109,7 @@ namespace {
 }
 
 bool HasShaExtensions() {
-    static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    static const bool has = kiv::cpu::HasShaAndSse41();
     return has;
 }
 

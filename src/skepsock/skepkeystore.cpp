@@ -99,7 +99,11 @@ BOOL clibParseCertificate(const BYTE* pData, int nLength, int* pnKeyType, int* p
     }
     *pnKeyType = static_cast<int>(get32(pData + 4));
     *pnHashType = static_cast<int>(get32(pData + 8));
+    // The key readers take a record without its length and read as much as
+    // the record names: a record shorter than that must not let them read
+    // past it.
     pPublic->assign(pData + 16, pData + nLength);
+    pPublic->resize(kSkepPublicSlot, 0);
     return TRUE;
 }
 

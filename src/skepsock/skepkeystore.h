@@ -42,7 +42,9 @@ std::vector<BYTE> clibSealKeyPair(int nKeyType, int nIndex, const BYTE* pPublic,
 // false when it is not one.
 BOOL clibOpenKeyPair(const BYTE* pData, int nLength, int nKeyType, int nIndex, const char* lpszKey,
                      BYTE* pPublic, int* pnPublic, BYTE* pPrivate, int* pnPrivate);
-// A certificate file's content; false when it is not one.
+// A certificate file's content; false when it is not one. *pPublic is the
+// public record in a slot of kSkepPublicSlot bytes, zeros behind it, as
+// every key record is handed to the key readers.
 BOOL clibParseCertificate(const BYTE* pData, int nLength, int* pnKeyType, int* pnHashType,
                           std::vector<BYTE>* pPublic);
 std::vector<BYTE> clibMakeCertificate(int nKeyType, int nHashType, const BYTE* pPublic,

@@ -170,7 +170,10 @@ WORD clibParseVersionStr(const char* text, WORD* build) {
         if (std::strlen(parts[1]) == 1) minor *= 10;
     }
     if (build && n > 2) *build = static_cast<WORD>(std::atol(parts[2]));
-    return static_cast<WORD>((major % 256) * 256 + minor);
+    // The parts may be any number a text holds (atol gives LONG_MAX for a
+    // longer one): the sum is taken modulo 2^16 as the result keeps it,
+    // without the overflow of a signed sum.
+    return static_cast<WORD>(static_cast<unsigned long>(major % 256) * 256 + static_cast<unsigned long>(minor));
 }
 
 DWORD clibStrToVersion(const char* text) {

@@ -290,4 +290,26 @@ TEST(XmlImportArray, ObjectsAndArrays) {
     EXPECT_FALSE(xml.ImportArrayText(hRoot, deep.data(), static_cast<int>(deep.size())));
 }
 
+// Found by fuzzing: an empty key (or one unescaping to nothing) made an
+// element without a name, which the writer cannot write in a form that
+// loads again. It is a member without a name, as an unnamed object is.
+TEST(XmlImportArray, AnEmptyKeyIsAMemberWithoutAName) {
+    const struct {
+        const char* text;
+        const char* tree;
+        const char* saved;  // childless elements load back empty
+    } rows[] = {{"{\"\": 1, a: 2}", "ROOT:2[NONAME:2{Val=1} a:2{Val=2}]", "ROOT:2[NONAME:1{Val=1} a:1{Val=2}]"},
+                {"{\"\\u0000x\": {b: 3}}", "ROOT:2[NONAME:2[b:2{Val=3}]]", "ROOT:2[NONAME:2[b:1{Val=3}]]"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        CXML xml("ROOT", 936);
+        HXMLNODE hRoot = xml.GetRootElement();
+        ASSERT_TRUE(xml.ImportArrayText(hRoot, row.text, static_cast<int>(std::strlen(row.text))));
+        EXPECT_EQ(Node(xml, hRoot), row.tree);
+        CXML back(nullptr, 936);
+        ASSERT_TRUE(Load(back, xmltest::Save(xml, 936, 936)));
+        EXPECT_EQ(Node(back, back.GetRootElement()), row.saved);
+    }
+}
+
 }  // namespace

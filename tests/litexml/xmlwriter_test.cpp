@@ -96,6 +96,31 @@ TEST(XmlWrite, TextsAndValuesAreEscaped) {
               "</R>\r\n");
 }
 
+// Found by fuzzing: names holding a byte the reader ends a name at, or
+// beginning like a comment or CDATA section, were written as they stand,
+// and the saved document no longer loaded (an INI section "[a/b]" imported
+// from a login answer, an element "< !--x/>" the lenient reader took).
+TEST(XmlWrite, EveryNameReadsBackAsItWas) {
+    const char* const names[] = {"a/b", "a b", "a=b", "a?b", "!--x", "![CDATA[x", "!x", "a!--b", "\t/x"};
+    for (const char* pszName : names) {
+        SCOPED_TRACE(pszName);
+        CXML xml("R", 936);
+        HXMLNODE hElement = xml.AddNode(xml.GetRootElement(), pszName, 1, 2);
+        xml.SetAttribute(hElement, pszName, "v");
+        HXMLNODE hParent = xml.AddNode(xml.GetRootElement(), pszName, 2, 2);
+        xml.AddNode(hParent, "c", 1, 2);
+        CXML back(nullptr, 936);
+        ASSERT_TRUE(Load(back, Save(xml, 936, 936)));
+        EXPECT_EQ(xmltest::Node(back, back.GetRootElement()), xmltest::Node(xml, xml.GetRootElement()));
+    }
+    // What the reader takes leniently saves and loads to the same tree.
+    CXML xml(nullptr, 936);
+    ASSERT_TRUE(Load(xml, "<R>< !--x a=\"1\"/><&#33;[CDATA[y/></R>"));
+    CXML back(nullptr, 936);
+    ASSERT_TRUE(Load(back, Save(xml, 936, 936)));
+    EXPECT_EQ(Doc(back), Doc(xml));
+}
+
 TEST(XmlWrite, MixedContentIsWrittenExpanded) {
     CXML xml("R", 936);
     HXMLNODE hRoot = xml.GetRootElement();

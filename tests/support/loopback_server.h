@@ -22,6 +22,25 @@
 
 namespace kivtest {
 
+// A socket listening on 127.0.0.1 at a free port, the port in *pPort; -1
+// when none could be made.
+inline int ListenOnLoopback(int nBacklog, std::uint16_t* pPort) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, nBacklog) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    *pPort = ntohs(addr.sin_port);
+    return fd;
+}
+
 class LoopbackServer {
 public:
     using Handler = std::function<void(int fd)>;
@@ -30,17 +49,7 @@ public:
     // is false (a listener that never accepts).
     explicit LoopbackServer(Handler handler, int nBacklog = 16, bool bAccept = true)
         : handler_(std::move(handler)) {
-        listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int on = 1;
-        setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        listen(listen_, nBacklog);
-        socklen_t len = sizeof(addr);
-        getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        listen_ = ListenOnLoopback(nBacklog, &port_);
         if (bAccept) accepter_ = std::thread([this] { AcceptLoop(); });
     }
 

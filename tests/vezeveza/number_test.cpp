@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -91,6 +92,22 @@ TEST(ClibNumber, Versions) {
     EXPECT_EQ(clibParseVersionStr("1.2.3.4", &build), 0);
     EXPECT_EQ(build, 0);
     EXPECT_EQ(clibParseVersionStr("3.10", nullptr), 0x030A);
+
+    // Found by fuzzing: a part beyond the range of long (as a server's
+    // version text may hold) overflowed the signed sum. The sum keeps its
+    // low 16 bits, as for any other part.
+    const struct {
+        const char* text;
+        WORD version;
+    } huge[] = {
+        {"4.21111111111111111111", static_cast<WORD>(4 * 256 + static_cast<unsigned long>(LONG_MAX))},
+        {"-3.99999999999999999999", static_cast<WORD>(static_cast<unsigned long>(-3L) * 256 +
+                                                      static_cast<unsigned long>(LONG_MAX))},
+        {"99999999999999999999.2", static_cast<WORD>((LONG_MAX % 256) * 256 + 20)},
+    };
+    for (const auto& row : huge) {
+        EXPECT_EQ(clibParseVersionStr(row.text, nullptr), row.version) << row.text;
+    }
 
     char b[32];
     EXPECT_STREQ(clibVersionDwordToStr(0x30732, b, sizeof b), "7.50.3");

@@ -97,8 +97,12 @@ std::string CFileSecurityMag::NormalizePath(const char* pszPath) {
     path.Replace("\\/", "/");
     path.Replace("\\\\", "/");
     path.Replace("\\", "/");
-    path.Replace("/./", "/");
-    path.Replace("//", "/");
+    // One pass leaves "/./" of "/././" and "//" of "///": repeated until
+    // none is left.
+    while (path.Replace("/./", "/") > 0) {
+    }
+    while (path.Replace("//", "/") > 0) {
+    }
     std::string text = path.Str();
     std::size_t hash = text.find('#');
     if (hash != std::string::npos) text.resize(hash);

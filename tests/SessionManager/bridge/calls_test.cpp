@@ -299,7 +299,8 @@ namespace bridgetest {
 namespace {
 
 TEST(BridgeCallsTick2Seeds, EverySeedPassesTheFuzzChecks) {
-    const std::filesystem::path corpus = std::filesystem::path(KIV_SOURCE_DIR) / "tests/fuzz/SessionManager/bridge/corpus";
+    const std::filesystem::path corpus =
+        std::filesystem::path(KIV_SOURCE_DIR) / "tests/fuzz/SessionManager/bridge/corpus/bridge_tick2_fuzz";
     int nSeeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         SCOPED_TRACE(entry.path().filename().string());

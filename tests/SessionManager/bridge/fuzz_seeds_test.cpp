@@ -31,10 +31,12 @@ int Replay(const char* pszCorpus, int (*pfnOne)(const std::uint8_t*, std::size_t
     return nSeeds;
 }
 
-TEST(BridgeQuoteCombinedSeeds, EverySeedPassesTheFuzzChecks) { EXPECT_GT(Replay("corpus_combhq", &CombHQFuzzOne), 0); }
+TEST(BridgeQuoteCombinedSeeds, EverySeedPassesTheFuzzChecks) {
+    EXPECT_GT(Replay("corpus/bridge_combhq_fuzz", &CombHQFuzzOne), 0);
+}
 
 TEST(BridgeTrade5XSeeds, EverySeedPassesTheFuzzChecks) {
-    EXPECT_GT(Replay("corpus_paramtext", &ParamTextFuzzOne), 0);
+    EXPECT_GT(Replay("corpus/bridge_paramtext_fuzz", &ParamTextFuzzOne), 0);
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ namespace {
 
 TEST(BridgeTaapiCfgSeeds, EverySeedPassesTheFuzzChecks) {
     const std::filesystem::path corpus =
-        std::filesystem::path(KIV_SOURCE_DIR) / "tests/fuzz/SessionManager/bridge/hostlist_corpus";
+        std::filesystem::path(KIV_SOURCE_DIR) / "tests/fuzz/SessionManager/bridge/corpus/bridge_hostlist_fuzz";
     int nSeeds = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         SCOPED_TRACE(entry.path().filename().string());

@@ -92,6 +92,15 @@ TEST_F(FileSecurityMagTest, NormalisationOfSeparatorsAndFragments) {
     EXPECT_EQ(Load(home_ + "\\web\\sub/./a.js#frag", &out), 3);
     EXPECT_EQ(Load(home_ + "//web///sub/a.js", &out), 3);
     EXPECT_EQ(CFileSecurityMag::NormalizePath("a\\/b\\\\c\\d/./e//f#g"), "a/b/c/d/e/f");
+    // Found by fuzzing: runs of separators and of "./" outlasted one pass.
+    const struct {
+        const char* path;
+        const char* normal;
+    } runs[] = {{"a///b", "a/b"}, {"a/././b", "a/b"}, {"a/.//./b", "a/b"}, {"a\\\\\\b", "a/b"},
+                {"web/a/b..///..page.html", "web/a/b../..page.html"}};
+    for (const auto& row : runs) {
+        EXPECT_EQ(CFileSecurityMag::NormalizePath(row.path), row.normal) << row.path;
+    }
 }
 
 TEST_F(FileSecurityMagTest, ThirteenBytesHaveTheirFirstEightDeciphered) {

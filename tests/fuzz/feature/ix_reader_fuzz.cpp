@@ -19,6 +19,7 @@
 #include "feature/ixcommon.h"
 #include "feature/ixdict.h"
 #include "feature/wtcache.h"
+#include "fuzz/feature/rows_dictionary.h"
 
 namespace {
 
@@ -126,13 +127,7 @@ void FuzzDecode(std::uint8_t selector, const std::uint8_t* data, std::size_t siz
 CIXDict& RowsDictionary() {
     static CIXDict* dict = [] {
         auto* d = new CIXDict;
-        IXFIELDINFO fields[2] = {};
-        fields[0].wFieldID = 120;
-        fields[1].wFieldID = 121;
-        fields[1].byCache = 1;
-        d->RegisterFieldInfos(fields, 2, FALSE);
-        const WORD ids[] = {120, 121};
-        d->RegisterStruct(1235, ids, 2, FALSE);
+        RegisterFuzzRows(*d, true);
         return d;
     }();
     return *dict;

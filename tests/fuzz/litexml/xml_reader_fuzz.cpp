@@ -12,46 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "input_file.h"
+#include "litexml/xml_write_back.h"
 #include "litexml/tinyxml.h"
 #include "litexml/xml.h"
 
 namespace {
-
-// Writes the document; empty when the writer refuses.
-std::vector<char> Save(CXML& xml, UINT file) {
-    int needed = 0;
-    if (!xml.SaveToBuffer(nullptr, 0, &needed, xml.GetWorkCodePage(), file) || needed < 1) {
-        std::abort();
-    }
-    std::vector<char> out(static_cast<std::size_t>(needed));
-    int length = -1;
-    if (!xml.SaveToBuffer(out.data(), needed, &length, xml.GetWorkCodePage(), file)) {
-        // Unconverted output always fits in what was asked for.
-        if (file == 936) std::abort();
-        return {};
-    }
-    if (length < 0 || length >= needed) std::abort();
-    out.resize(static_cast<std::size_t>(length));
-    return out;
-}
-
-void CheckWriteBack(CXML& xml, std::uint8_t selector) {
-    static const UINT kFiles[] = {936, 65001, 1200, 1201};
-    Save(xml, kFiles[(selector >> 2) % 4]);
-    if (xml.GetWorkCodePage() != 936) return;
-    // A text that decoded to nothing is a blank line in the first save and
-    // goes on the next load, so the second save is the fixed point.
-    const std::vector<char> first = Save(xml, 936);
-    CXML back(nullptr, 936);
-    if (!back.LoadFromBuffer(first.data(), static_cast<int>(first.size()), 936)) std::abort();
-    const std::vector<char> second = Save(back, 936);
-    CXML again(nullptr, 936);
-    if (!again.LoadFromBuffer(second.data(), static_cast<int>(second.size()), 936)) std::abort();
-    if (Save(again, 936) != second) std::abort();
-}
 
 void FuzzBuffer(std::uint8_t selector, const std::uint8_t* data, std::size_t size) {
     std::vector<char> text(data, data + size);
