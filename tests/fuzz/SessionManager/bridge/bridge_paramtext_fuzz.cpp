@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include <QByteArray>
+#include <QList>
 
 #include "SessionManager/bridge/trade/ParamText.h"
 
