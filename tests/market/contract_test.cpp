@@ -2,6 +2,7 @@
 // cut by the page-request service agrees with the direct answers, the
 // quote maintenance takes quotes, ticks, minutes, bars and pushes, and the
 // keyed translator reads the information functions.
+#include <algorithm>
 #include <cstring>
 
 #include "SessionManager/quote/JsonRef.h"
@@ -98,12 +99,18 @@ TEST_F(MarketContract, ThePageAllAnswerCutByTheClientAgreesWithTheDirectAnswers)
         // The cut carries the columns whose section the page holds (no order
         // book for an index), in bit order; the composite indexes' open
         // interest is their new-issue counts.
+        // INSIDE and OUTSIDE (bits 8 and 9) are floats in the direct answer
+        // and the quote record's i32 in the cut: the same volume.
         const market::RecordReader mask(cut);
+        const market::RecordReader directColumns(direct);
         const bool bComposite = s.m_strCode == "999999" || s.m_strCode == "399001";
         std::size_t nSlot = 0;
         for (int bit = 0; bit < 32; ++bit) {
             if (!(static_cast<std::uint32_t>(mask.I32(0)) & (1u << bit))) continue;
-            if (bit != 22 || !bComposite) {
+            if (bit == 8 || bit == 9) {
+                const double dDirect = directColumns.F32(94 + 4 * static_cast<std::size_t>(bit));
+                EXPECT_NEAR(mask.I32(94 + 4 * nSlot), dDirect, std::max(1.0, dDirect * 1e-7)) << "column " << bit;
+            } else if (bit != 22 || !bComposite) {
                 EXPECT_EQ(cut.substr(94 + 4 * nSlot, 4), direct.substr(94 + 4 * static_cast<std::size_t>(bit), 4))
                     << "column " << bit;
             }

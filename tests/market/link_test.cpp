@@ -147,10 +147,11 @@ TEST_F(MarketLink, PlatformCallsAnswerWithAnIXText) {
         text.push_back('\0');
         CIXCommon answer(nullptr, static_cast<CWtCache*>(nullptr));
         EXPECT_TRUE(answer.CreateStructToNodeRead(name, text.data(), static_cast<DWORD>(body.size()))) << name;
-        // A login without an account is refused (platform_login_test.cpp has
-        // the logins); the other calls succeed.
-        const bool bLogin = std::string(name) == "ACL.checkuser";
-        EXPECT_EQ(answer.GetReturnNo(), bLogin ? -1 : 0) << name;
+        // A login without an account and a receipt without a message id are
+        // refused (platform_login_test.cpp has the logins); the upgrade query
+        // succeeds.
+        const bool bRefused = std::string(name) != "VersionAdm2:QueryUpgradeInfo";
+        EXPECT_EQ(answer.GetReturnNo(), bRefused ? -1 : 0) << name;
         EXPECT_EQ(answer.GetTotalReturn(), 0) << name << ": no upgrade, no rows";
         done->Release();
     }

@@ -222,7 +222,9 @@ TEST(AppCoreStartup, PushLinkChainEndsWithTheTPMLogin) {
     auto* pLink = dynamic_cast<CTPMSvc*>(h.core->GetDataService(nullptr, "TPMSvc"));
     ASSERT_NE(pLink, nullptr);
     // The back-stage check takes the token of the platform-service login.
-    pLink->SetOpt("RunParam", R"({"Token":")" + market::TokenOf("13800138000") + R"(","OID":"oid-1","ClustreID":"300"})");
+    const std::string runParam =
+        R"({"Token":")" + market::TokenOf("13800138000") + R"(","OID":"oid-1","ClustreID":"300"})";
+    pLink->SetOpt("RunParam", runParam.c_str());
     Notifier callers;
     ASSERT_EQ(pLink->Run(&callers), 0);
     ISession* pTPM = pLink->TPMSession();
