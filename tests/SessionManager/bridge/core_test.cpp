@@ -177,17 +177,22 @@ TEST_F(BridgeCore, EngineThreadsReadTheHostInformationWhileTheUserFolderChanges)
 
     std::atomic<bool> bStop{false};
     std::atomic<int> nWrong{0};
+    std::atomic<int> nRunning{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) {
         threads.emplace_back([&] {
-            while (!bStop) {
+            ++nRunning;
+            do {
                 if (!users.count(info.GetUserPath())) ++nWrong;
                 if (std::string(info.GetLogPath()) != home.home() + "log/") ++nWrong;
                 if (std::string(info.GetMachineInfo()) != "1.02") ++nWrong;
                 info.PostAppMessage(100, "x");
-            }
+            } while (!bStop);
         });
     }
+    // The folder changes only while every reader runs, however late a
+    // loaded machine starts them.
+    while (nRunning < 4) std::this_thread::yield();
     for (int i = 0; i < 200; ++i) info.SetUserPath(i % 2 ? "a" : "b");
     bStop = true;
     for (std::thread& thread : threads) thread.join();
