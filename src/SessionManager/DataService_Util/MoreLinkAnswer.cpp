@@ -189,6 +189,13 @@ void CMoreLinkSvc::OnLinkEvent(CShortLink* pLink, SessionEvent* pEvent) {
             SetEmptyBody(pParked);
             SessionEvent failed{E_JobComplete, pLinkSession, pParked};
             OnShortLinkAnswer(&failed, pLink);
+            // No answer event will come for it: forget it before it goes, so
+            // that a job made later at its address is not taken for it.
+            auto itLink = m_mapLinkOfJob.find(pParked);
+            if (itLink != m_mapLinkOfJob.end()) {
+                itLink->second->Release();
+                m_mapLinkOfJob.erase(itLink);
+            }
             pParked->Release();
         }
         pLink->m_bFailed = true;
