@@ -80,7 +80,11 @@ ScreenTree::ScreenTree(const std::string& layoutXml, bool recordingContainers) :
 
 std::unique_ptr<KivMacBaseViewController> ScreenTree::build(const QString& id, QSize size) {
     auto screen = m_host.CreateViewController(item(id), std::nullopt);
-    if (screen) screen->view()->resize(size);
+    // Shown, so that every resize reaches the layout at once.
+    if (screen) {
+        screen->view()->resize(size);
+        screen->view()->show();
+    }
     return screen;
 }
 

@@ -95,7 +95,7 @@ public:
     FrameConfigInfo& layout() { return *m_layout; }
     TestHost& host() { return m_host; }
     KivItemInfoPtr item(const QString& id) const { return m_layout->GetFrameItem(id); }
-    // The screen of the frame item, its view loaded and sized.
+    // The screen of the frame item, its view loaded, sized and shown.
     std::unique_ptr<KivMacBaseViewController> build(const QString& id, QSize size = QSize(1000, 600));
 
 private:
