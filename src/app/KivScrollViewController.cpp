@@ -1,10 +1,10 @@
 #include "app/KivScrollViewController.h"
 
-#include <QDebug>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "app/KivMsgRouting.h"
+#include "app/KivScreenLog.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/NumberText.h"
@@ -12,7 +12,7 @@
 KivScrollViewController::~KivScrollViewController() = default;
 
 QWidget* KivScrollViewController::loadView() {
-    qDebug("loadview");
+    qCDebug(kivScreens, "loadview");
     return new QWidget;
 }
 

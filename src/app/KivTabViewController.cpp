@@ -2,8 +2,6 @@
 
 #include <functional>
 
-#include <QMetaObject>
-
 #include "app/KivMsgRouting.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
@@ -184,7 +182,9 @@ void KivTabViewController::segmentAction(IndicatorTabStrip* bar) {
         slot = std::move(child);
     }
     m_curVC = slot.get();
-    m_curVC->setVcdelegate(vcdelegate());
+    // A child shown by a switch reports past the container, to its parent;
+    // a container without one (a page's root) keeps the child's messages.
+    m_curVC->setVcdelegate(vcdelegate() ? vcdelegate() : this);
     m_curVC->setParentvc(this);
     attach(*m_curVC);
 
@@ -238,9 +238,10 @@ void KivTabViewController::OnPushVC(const QVariantMap& msg) {
 
 void KivTabViewController::ResetViewSize() {
     for (const auto& slot : m_VCArr) {
-        if (!slot || qstrcmp(slot->metaObject()->className(), "KivWebViewController") != 0) continue;
+        auto* page = dynamic_cast<KivWebPageScreen*>(slot.get());
+        if (!page) continue;
         slot->view()->setGeometry(childArea());
-        QMetaObject::invokeMethod(slot.get(), "ResetViewSize");
+        page->ResetViewSize();
     }
 }
 

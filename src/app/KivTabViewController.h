@@ -7,7 +7,8 @@
 //
 // Wiring: the child built when the view loads reports to the container;
 // every child shown by a switch reports straight to the container's own
-// parent (its vcdelegate). A newly shown single-security child gets the
+// parent (its vcdelegate), or to the container when it has none (a page's
+// root), so that no child's message is lost. A newly shown single-security child gets the
 // container's current security, with TARGET 0 for markets 0 and 1 and 1
 // otherwise.
 //

@@ -1,9 +1,9 @@
 #include "app/KivViewLayoutViewController.h"
 
-#include <QDebug>
 #include <QSplitter>
 
 #include "app/KivMsgRouting.h"
+#include "app/KivScreenLog.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/NumberText.h"
@@ -25,7 +25,7 @@ std::optional<double> KivViewLayoutViewController::ScaleOf(const std::optional<Q
 }
 
 QWidget* KivViewLayoutViewController::loadView() {
-    qDebug("loadview");
+    qCDebug(kivScreens, "loadview");
     return new QWidget;
 }
 

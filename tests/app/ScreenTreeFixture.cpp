@@ -39,17 +39,6 @@ const char* const kOtherScreenClasses[] = {
     "KivObserveViewController", "KivZxgComboController",  "KivGgComboController",      "KivZxComboController",
     "KivJyComboController",    "KivGgInfoComboController", nullptr};
 
-namespace {
-
-template <class Screen>
-KivViewCreator fakeCreator(const QString& className) {
-    return [className](KIVCoreSDKDelegate* delegate, const KivItemInfoPtr& item, const std::optional<QVariantMap>& param) {
-        return std::unique_ptr<KivMacBaseViewController>(std::make_unique<Screen>(className, delegate, item, param));
-    };
-}
-
-}  // namespace
-
 TestHost::TestHost(bool recordingContainers) {
     KivViewFactory& factory = viewFactory();
     if (recordingContainers) {

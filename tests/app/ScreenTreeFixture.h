@@ -76,6 +76,14 @@ public:
     void OnPushVC(const QVariantMap& msg) override { received.append(msg); }
 };
 
+// The creator of a fake screen class standing for className.
+template <class Screen>
+KivViewCreator fakeCreator(const QString& className) {
+    return [className](KIVCoreSDKDelegate* delegate, const KivItemInfoPtr& item, const std::optional<QVariantMap>& param) {
+        return std::unique_ptr<KivMacBaseViewController>(std::make_unique<Screen>(className, delegate, item, param));
+    };
+}
+
 // The classes the fakes stand for.
 extern const char* const kSingleSecurityClasses[];
 extern const char* const kOtherScreenClasses[];

@@ -108,6 +108,17 @@ TEST(TabViewController, SwitchingBuildsOnceAndReattachesTheSameScreen) {
     EXPECT_EQ(tab->curVC(), first);
 }
 
+TEST(TabViewController, RootKeepsTheMessagesOfSwitchedChildren) {
+    kivtest::ScreenTree tree(kLayout);
+    auto screen = tree.build("CHARTS");
+    KivTabViewController* tab = asTab(screen);
+    tab->SelectIndex(2);
+    EXPECT_EQ(tab->curVC()->vcdelegate(), tab);
+    screenLog().clear();
+    fakeAt(*tab, 2)->send(message("PING"));
+    EXPECT_EQ(screenLog(), (QStringList{"CHARTS PING -", "C_ZST PING down", "C_ZXG PING down"}));
+}
+
 TEST(TabViewController, SelectingTheShownTabRefreshesIt) {
     kivtest::ScreenTree tree(kLayout);
     auto screen = tree.build("CHARTS");
@@ -343,6 +354,59 @@ TEST(TabViewController, BarAndChildAreaAfterResize) {
     // Segments are at most 120 wide.
     tab->view()->resize(1200, 200);
     EXPECT_LE(tab->segment()->segmentWidth(), 120.0);
+}
+
+// A trading query screen with its grid, and a web page that counts its
+// re-layouts.
+class QueryScreen : public kivtest::FakeScreen, public KivQueryViewSource {
+public:
+    using FakeScreen::FakeScreen;
+    QWidget grid;
+    QWidget* GetQueryView() override { return &grid; }
+};
+class WebScreen : public kivtest::FakeGGScreen, public KivWebPageScreen {
+public:
+    using FakeGGScreen::FakeGGScreen;
+    int resets = 0;
+    void ResetViewSize() override { ++resets; }
+};
+
+const std::string kCustom = kivtest::layoutWith(R"(
+<Item ID="QUERYTAB" Template="Tab">
+  <Item ID="QUERY" Template="Custom" Title="查询"/>
+  <Item ID="PAGE1" Template="Custom" Title="网页"/>
+  <Item ID="PAGE2" Template="Custom" Title="网页"/>
+</Item>
+<Item ID="PLAINTAB" Template="Tab">
+  <Item ID="P_ZXG" Type="ZXG" Title="自选股"/>
+</Item>)");
+
+TEST(TabViewController, FirstTabViewIsTheQueryGridOfTheFirstScreen) {
+    kivtest::ScreenTree tree(kCustom);
+    tree.host().viewFactory().RegisterViewClass("QueryScreen", kivtest::fakeCreator<QueryScreen>("QueryScreen"));
+    tree.host().KivRegisterViewControllor("QUERY", "QueryScreen");
+    auto screen = tree.build("QUERYTAB");
+    auto* query = dynamic_cast<QueryScreen*>(asTab(screen)->slotAt(0));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(asTab(screen)->GetFirstTabView(), &query->grid);
+    auto plain = tree.build("PLAINTAB");
+    EXPECT_EQ(asTab(plain)->GetFirstTabView(), nullptr);
+}
+
+TEST(TabViewController, WebPagesAreLaidOutAgainAndTold) {
+    kivtest::ScreenTree tree(kCustom);
+    tree.host().viewFactory().RegisterViewClass("WebScreen", kivtest::fakeCreator<WebScreen>("WebScreen"));
+    for (const char* name : {"PAGE1", "PAGE2"}) tree.host().KivRegisterViewControllor(name, "WebScreen");
+    auto screen = tree.build("QUERYTAB", QSize(500, 300));
+    KivTabViewController* tab = asTab(screen);
+    tab->SelectIndex(1);
+    auto* page = dynamic_cast<WebScreen*>(tab->slotAt(1));
+    ASSERT_NE(page, nullptr);
+    page->view()->setGeometry(0, 0, 10, 10);
+    tab->ResetViewSize();
+    EXPECT_EQ(page->resets, 1);
+    EXPECT_EQ(page->view()->geometry(), QRect(0, 22, 500, 278));
+    EXPECT_EQ(tab->slotAt(2), nullptr);  // not built, not told
 }
 
 TEST(TabViewController, SchemeChangeReachesBuiltTabs) {

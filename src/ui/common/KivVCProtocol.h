@@ -11,6 +11,8 @@
 //   book, tick list, web page, tab container, ...). The routing hands a
 //   new security to these directly instead of delivering the message.
 // - KivQueryViewSource: the trading query screens give their grid view.
+// - KivWebPageScreen: the web page screen, told when its container laid it
+//   out again (its page may change its height).
 //
 // Implementers of KivVCProtocol are QObjects, so that references to them
 // can be guarded (a destroyed screen is never called).
@@ -57,6 +59,12 @@ public:
 class KivMacGGViewMarker {
 public:
     virtual ~KivMacGGViewMarker() = default;
+};
+
+class KivWebPageScreen {
+public:
+    virtual ~KivWebPageScreen() = default;
+    virtual void ResetViewSize() = 0;
 };
 
 class KivQueryViewSource {
