@@ -128,10 +128,11 @@ private:
 
     void ticks(QPainter& p) {
         text(p, QRectF(8, 4, width(), 22), QString::fromUtf8("成交明细"), kCode);
-        for (int i = 0; i < 10 && 30 + i * 22 < height(); ++i) {
+        for (int i = 0; i < 10 && 30 + (i + 1) * 22 <= height(); ++i) {
             const double y = 30 + i * 22;
             const double price = 1688.0 + ((i * 7) % 5 - 2) * 0.5;
-            text(p, QRectF(8, y, 70, 20), QString::asprintf("14:5%d:%02d", 9 - i / 6, (59 - i * 7) % 60), kDim);
+            const int second = 3599 - i * 17;  // seconds after 14:00, newest first
+            text(p, QRectF(8, y, 70, 20), QString::asprintf("14:%02d:%02d", second / 60, second % 60), kDim);
             text(p, QRectF(80, y, 90, 20), QString::number(price, 'f', 2), changeColour(price - 1688.0), Qt::AlignRight);
             text(p, QRectF(180, y, width() - 190, 20), QString::number(3 + (i * 13) % 40), i % 3 ? kUp : kDown, Qt::AlignRight);
         }
@@ -247,6 +248,6 @@ KIV_SCREENSHOT(screen_tree_split, "screen-tree-split", QSize(900, 360)) {
 
 KIV_SCREENSHOT(screen_tree_scroll, "screen-tree-scroll", QSize(300, 640)) {
     return std::make_unique<Page>(holding(item("VScroll", "", "盘口"),
-                                          {item("", "MMP", "五档", "Height:280"), item("", "TICK", "成交明细", "Height:240"),
-                                           item("", "LocalURL", "公司概况", "Height:180")}));
+                                          {item("", "MMP", "五档", "Height:280"), item("", "TICK", "成交明细", "Height:200"),
+                                           item("", "LocalURL", "公司概况", "Height:160")}));
 }
