@@ -153,6 +153,11 @@ public:
     kiv::mobile::IDataService* GetProtocolSZSDK2KIVSrc();
 
     kiv::mobile::ISession* FindSession(int nType) const;
+    // Whether the type's session exists and has committed a login since it
+    // was made (the mark nothing clears while the session lives).
+    bool IsLoginCommitted(int nType) const;
+    // Aborts the login operation of the type's session, when there is one.
+    void AbortLoginOperatorSession(int nType);
     // The open session types in ascending order.
     std::vector<int> OpenTypes() const;
     CWtCache* GetWtCache(int nType) const;
