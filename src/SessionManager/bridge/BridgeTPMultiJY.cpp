@@ -25,8 +25,6 @@ constexpr int kLastType = 1999;
 // The no-break space two log lines carry before "Sessionid".
 #define NBSP "\xC2\xA0"
 
-QString SessionKey(int nType) { return QString::number(nType); }
-
 void CallRecord(const QVariantMap& record, QVariantMap result, int nType) {
     const QString name = record.value(kSessionName).toString();
     if (!name.isEmpty()) result.insert(QStringLiteral("KEY_SESSIONNAME"), name);
