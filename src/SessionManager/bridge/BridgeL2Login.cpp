@@ -136,10 +136,14 @@ void SessionMgrBridge::OnCheckConnected(int nType, const QVariant& text) {
         else KivMultiSessionQuit(nType);
     };
     QString failure;
+    // The quote session commits a guest login on every connection: for a
+    // check that cannot be sent, what counts is whether a check passed.
+    bool bCommitted = SessionMgr::Instance().IsLoginCommitted(nType);
     if (!text.isValid()) {
         const bool bSent = bQuote ? HQL2SendCheckUser() : KivMultiSessionSendCheckUser(nType);
         if (bSent) return;
         failure = UnsentText();
+        if (bQuote) bCommitted = pEntry && (pEntry->contains(kLoginToken) || pEntry->contains(kLoginOid));
     } else if (text.toString() == QLatin1String(kKickoutText)) {
         report(CodeResult(kKickedOut, text.toString()));
         end();
@@ -147,7 +151,7 @@ void SessionMgrBridge::OnCheckConnected(int nType, const QVariant& text) {
     } else {
         failure = text.toString();
     }
-    if (SessionMgr::Instance().IsLoginCommitted(nType)) {
+    if (bCommitted) {
         report(CodeResult(kConnectFailedKept, failure));
         return;
     }
