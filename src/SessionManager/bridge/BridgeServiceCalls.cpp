@@ -171,7 +171,7 @@ bool SessionMgrBridge::Update(const UpdateNotifyParam& record, int nSessionType,
 
 qint64 SessionMgrBridge::UseMapFindYYBID(qint64 nQSID, const QString& zjzh) {
     if (zjzh.isEmpty()) return -1;
-    const QByteArray path = (KivUtil::GetHomePath() + QStringLiteral("/jycfg/eTrade.xml")).toUtf8();
+    const QByteArray path = (KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("jycfg/eTrade.xml"))).toUtf8();
     auto pMap = std::make_unique<BRANCHMAP>();
     if (!LoadBranchMap(path.constData(), pMap.get(), static_cast<int>(nQSID))) return -1;
     return FindBranchByAccount(static_cast<int>(nQSID), pMap.get(), zjzh.toUtf8().constData());
