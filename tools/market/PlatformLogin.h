@@ -17,6 +17,8 @@
 namespace market {
 
 std::string CheckUserAnswer(const std::string& body);
+// The bytes of a text in upper-case hex.
+std::string HexOf(const std::string& text);
 // The token the market issues for an account.
 std::string TokenOf(const std::string& account);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "feature/ixcommon.h"
+#include "market/PlatformLogin.h"
 #include "market/Tql.h"
 #include "market/Universe.h"
 
@@ -19,16 +20,6 @@ struct Field {
     std::string value;
     bool bCached;
 };
-
-std::string Hex(const std::string& text) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char c : text) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 0xF];
-    }
-    return hex;
-}
 
 // One row of fields with ids and names, or a refusal without rows.
 std::string Answer(const char* pszStruct, const std::vector<Field>& fields, int nReturn, const char* pszMessage) {
@@ -125,7 +116,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 }  // namespace
 
-std::string ReloginTokenOf(const std::string& account) { return "RT-" + Hex(account); }
+std::string ReloginTokenOf(const std::string& account) { return "RT-" + HexOf(account); }
 
 bool IsTradePlatformLogin(const std::string& strName) {
     const std::size_t nColon = strName.find(':');

@@ -62,6 +62,21 @@ IMBClient* ClientOfType(int nSessionType) {
     return pSession && pCore ? pCore->FindClientBySession(pSession) : nullptr;
 }
 
+// A synchronisation of the watch-lists on the client of the type's session.
+bool StartSelfStock(int nSessionType, int nLocalChanged, int nForceUp, int nMergeDown, const QString& userID) {
+    const QByteArray user = userID.toUtf8();
+    IMBClient* pClient = ClientOfType(nSessionType);
+    IDataService* pService = serviceclients::Service("SelfStockDS");
+    if (!pClient || !pService) return false;
+    pService->SetOpt("SetCurClient", pClient);
+    pService->SetOpt("GroupName", "zxg", nLocalChanged);
+    pService->SetOpt("FroceUp", nForceUp);
+    pService->SetOpt("MergeDown", nMergeDown);
+    pService->SetOpt("UserID", user.constData());
+    pService->Request(0, "", 0);
+    return true;
+}
+
 // The upgrade check of a module on the client of the type's session.
 bool StartUpgrade(int nSessionType, const QString& moduleName, int nModuleFlag) {
     const QByteArray module = UTF8ToGBK(moduleName);
@@ -125,32 +140,12 @@ std::optional<QString> SessionMgrBridge::GetMNTradePassword(const QString& text)
 bool SessionMgrBridge::SelfStockDS(const SelfStockNotifyParam& record, int nSessionType, bool bLocalChanged,
                                    bool bForceUp, const QString& userID) {
     m_selfstockCB = record;
-    const QByteArray user = userID.toUtf8();
-    IMBClient* pClient = ClientOfType(nSessionType);
-    IDataService* pService = serviceclients::Service("SelfStockDS");
-    if (!pClient || !pService) return false;
-    pService->SetOpt("SetCurClient", pClient);
-    pService->SetOpt("GroupName", "zxg", bLocalChanged ? 1 : 0);
-    pService->SetOpt("FroceUp", bForceUp ? 1 : 0);
-    pService->SetOpt("MergeDown", 0);
-    pService->SetOpt("UserID", user.constData());
-    pService->Request(0, "", 0);
-    return true;
+    return StartSelfStock(nSessionType, bLocalChanged ? 1 : 0, bForceUp ? 1 : 0, 0, userID);
 }
 
 bool SessionMgrBridge::StockDSMerge(const SelfStockNotifyParam& record, int nSessionType, const QString& userID) {
     m_selfstockCB = record;
-    const QByteArray user = userID.toUtf8();
-    IMBClient* pClient = ClientOfType(nSessionType);
-    IDataService* pService = serviceclients::Service("SelfStockDS");
-    if (!pClient || !pService) return false;
-    pService->SetOpt("SetCurClient", pClient);
-    pService->SetOpt("GroupName", "zxg", 0);
-    pService->SetOpt("FroceUp", 0);
-    pService->SetOpt("MergeDown", 1);
-    pService->SetOpt("UserID", user.constData());
-    pService->Request(0, "", 0);
-    return true;
+    return StartSelfStock(nSessionType, 0, 0, 1, userID);
 }
 
 QString SessionMgrBridge::UpgradeVersionText(const QString& version) {
