@@ -335,5 +335,18 @@ TEST_F(BridgeKivMulti, ConnectFailureBeforeACommitQuitsAfterItKeeps) {
     EXPECT_EQ(CheckFields(pSession->executed[1]->body, true).back(), "NotUpdateDevice=1");
 }
 
+TEST_F(BridgeKivMulti, ACheckThatCannotBeSentIsReported) {
+    ASSERT_EQ(Start(), 5000);
+    world().refuseJobs = true;
+    Connected(Session("KivMultiSession0"));
+    EXPECT_EQ(Last(), (QVariantMap{{"ERR_CODE", 400600},
+                                   {"ERR_TYPE", 400600},
+                                   {"ERR_INFO", QStringLiteral("登录请求发送失败")},
+                                   {"CON_ERR", 0},
+                                   {"KEY_SESSIONID", 5000}}));
+    EXPECT_FALSE(bridge.HasKivMultiLogin(5000));
+    EXPECT_EQ(Session("KivMultiSession0"), nullptr);
+}
+
 }  // namespace
 }  // namespace bridgetest
