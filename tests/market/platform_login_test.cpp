@@ -80,4 +80,28 @@ TEST(MarketPlatformLogin, RefusedRequests) {
     }
 }
 
+TEST(MarketPlatformLogin, LevelTwoRightsAndTheCheckBySignOnToken) {
+    const struct {
+        const char* account;
+        const char* rights;
+    } rows[] = {{"l2user", "SZK"}, {"13800138000", "AB"}};
+    for (const auto& row : rows) {
+        // The level-2 check names no account: its sign-on token does.
+        const std::string text = market::CheckUserAnswer(
+            Request({{"LoginType", "1"}, {"Token", market::TokenOf(row.account)}, {"CHANNEL", "2"}}));
+        std::vector<char> bytes(text.begin(), text.end());
+        bytes.push_back('\0');
+        CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
+        ASSERT_TRUE(ds.CreateStructToNodeRead("ACL.checkuser", bytes.data(), static_cast<DWORD>(text.size())));
+        EXPECT_EQ(ds.GetReturnNo(), 0) << row.account;
+        ASSERT_TRUE(ds.MoveToLine(1));
+        char value[64] = {};
+        ds.GetItemValueFromKey("ZH", value, sizeof value);
+        EXPECT_STREQ(value, row.account);
+        ds.GetItemValueFromKey("RightEx", value, sizeof value);
+        EXPECT_STREQ(value, row.rights);
+    }
+    EXPECT_EQ(Read(market::CheckUserAnswer(Request({{"LoginType", "1"}, {"Token", "TK-zz"}}))).nReturn, -1);
+}
+
 }  // namespace

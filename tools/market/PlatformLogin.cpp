@@ -11,16 +11,6 @@ namespace {
 constexpr char kName[] = "ACL.checkuser";
 constexpr char kTokenPrefix[] = "TK-";
 
-std::string Hex(const std::string& text) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char c : text) {
-        hex += kDigits[c >> 4];
-        hex += kDigits[c & 0xF];
-    }
-    return hex;
-}
-
 // The account a token was issued to; false for any other text.
 bool AccountOfToken(const std::string& token, std::string* pAccount) {
     const std::string prefix = kTokenPrefix;
@@ -34,11 +24,24 @@ bool AccountOfToken(const std::string& token, std::string* pAccount) {
     return !pAccount->empty();
 }
 
-const std::vector<std::string> kKeys = {"KIVID", "YYB", "QSID", "Token", "OID", "ZH"};
+const std::vector<std::string> kKeys = {"KIVID", "YYB", "QSID", "Token", "OID", "ZH", "RightEx"};
+
+// The level-2 rights of an account: those whose name begins with "l2".
+std::string RightsOf(const std::string& account) { return account.compare(0, 2, "l2") == 0 ? "SZK" : "AB"; }
 
 }  // namespace
 
-std::string TokenOf(const std::string& account) { return kTokenPrefix + Hex(account); }
+std::string HexOf(const std::string& text) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : text) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 0xF];
+    }
+    return hex;
+}
+
+std::string TokenOf(const std::string& account) { return kTokenPrefix + HexOf(account); }
 
 std::string CheckUserAnswer(const std::string& body) {
     std::vector<char> text(body.begin(), body.end());
@@ -52,10 +55,13 @@ std::string CheckUserAnswer(const std::string& body) {
     ds.GetItemValueFromKey("LoginType", loginType, sizeof loginType);
     ds.GetItemValueFromKey("Token", token, sizeof token);
     std::string user = account;
-    if (std::string(loginType) == "2" && !AccountOfToken(token, &user)) return TqlAnswer(kName, kKeys, {}, -1, "令牌无效");
+    // A token login, or a check that names no account but carries the
+    // sign-on token (the level-2 check), is for the token's account.
+    const bool bByToken = std::string(loginType) == "2" || (user.empty() && *token);
+    if (bByToken && !AccountOfToken(token, &user)) return TqlAnswer(kName, kKeys, {}, -1, "令牌无效");
     if (user.empty()) return TqlAnswer(kName, kKeys, {}, -1, "账号为空");
     const std::string kivID = user == "guest" ? user : "KIV" + user;
-    return TqlAnswer(kName, kKeys, {{kivID, "1", "101", TokenOf(user), "OID-" + Hex(user), user}}, 0, "成功");
+    return TqlAnswer(kName, kKeys, {{kivID, "1", "101", TokenOf(user), "OID-" + HexOf(user), user, RightsOf(user)}}, 0, "成功");
 }
 
 }  // namespace market

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "market/PlatformLogin.h"
+#include "market/TradePlatformLogin.h"
 #include "market/Records.h"
 #include "market/Tql.h"
 #include "taapi/src/applayer/tajobframes.h"
@@ -62,6 +63,12 @@ CTALoopbackReply CQuoteService::OnTql(const CTATqlRequest& request) {
     if (request.m_strName == "FastHQ.Subscribe") return Subscribe(request.m_strBody);
     if (request.m_strName == "ACL.checkuser") {
         const std::string answer = CheckUserAnswer(request.m_strBody);
+        CTALoopbackReply reply;
+        reply.m_body.assign(answer.begin(), answer.end());
+        return reply;
+    }
+    if (IsTradePlatformLogin(request.m_strName)) {
+        const std::string answer = TradePlatformLoginAnswer(request.m_strName, request.m_strBody);
         CTALoopbackReply reply;
         reply.m_body.assign(answer.begin(), answer.end());
         return reply;

@@ -58,8 +58,6 @@ qint64 SessionMgrBridge::GetTPJYCData(int nSessionType, qint64 nDataType) {
     return reinterpret_cast<qint64>(GetTPJYCData(nSessionType, static_cast<int>(nDataType)));
 }
 
-CWtCache* SessionMgrBridge::GetTPJYCData2(const std::string&, int) { return nullptr; }
-
 qint64 SessionMgrBridge::GetTPJYCData2(const QString& sessionName, qint64 nDataType) {
     return reinterpret_cast<qint64>(GetTPJYCData2(sessionName.toStdString(), static_cast<int>(nDataType)));
 }

@@ -89,10 +89,8 @@ void SessionMgrBridge::OnConnectionEvent(const DispatchPolicy& policy, int nType
             break;
         default:
             if (policy.bLogConnect) FWLOG(XLOG_INFO, "%s Event=%d", policy.pszHandler, event.nEvent);
-            if (policy.bGuestLogin) {
-                manager.CommitLoginOfSession(event.pSession, "guest", "guest", "Branch", 0);
-                if (policy.bLevel2 && m_szcloudesdkNotify) manager.GetProtocolSZSDK2KIVSrc();
-            }
+            if (policy.bGuestLogin) manager.CommitLoginOfSession(event.pSession, "guest", "guest", "Branch", 0);
+            if (policy.bLevel2 && m_szcloudesdkNotify) manager.GetProtocolSZSDK2KIVSrc();
             break;
     }
     if (policy.connect == ConnectRoute::ServiceLogin) {
@@ -100,6 +98,8 @@ void SessionMgrBridge::OnConnectionEvent(const DispatchPolicy& policy, int nType
         else if (nType == 7) OnTPSer2Connected(connectText);
         else if (nType >= 4000 && nType < 5000) OnTPSerMultiConnected(connectText, nType);
         else if (nType >= 3000 && nType < 4000) OnTPSer2MultiConnected(connectText, nType);
+        else if (nType >= 1000 && nType < 2000) OnTPMultiJYConnected(connectText, nType);
+        else if (nType >= 5000) OnKivMultiSessionConnected(connectText, nType);
         return;
     }
     auto it = m_dictConnectCB.find(nType);

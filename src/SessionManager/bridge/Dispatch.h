@@ -170,3 +170,17 @@ inline constexpr DispatchPolicy kHQ2NotifyPolicy{
     "OnHQ2Notify", 0, ConnectRoute::ConnectRecord, true, true, false, false, 5, true,
     {}, kTextRequestFormsNoFiles, PushRoute::None,
 };
+
+// OnTPMultiJYNotify: the multi trading sessions (types from 1000), as the
+// trading session, with connection events going to their login handshake.
+inline constexpr DispatchPolicy kTPMultiJYNotifyPolicy{
+    "OnTPMultiJYNotify", -1, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
+    kTradingLocalNames, kTradingForms, PushRoute::None,
+};
+// OnKivMultiSessionNotify: the generic multi sessions (types from 5000), as
+// the quote session but without a guest commit (their check commits), with
+// connection events going to their login, and jobs of every type.
+inline constexpr DispatchPolicy kKivMultiNotifyPolicy{
+    "OnKivMultiSessionNotify", -1, ConnectRoute::ServiceLogin, true, false, false, true, 0, true,
+    kQuoteLocalNames, kRequestForms, PushRoute::QuotePushes,
+};

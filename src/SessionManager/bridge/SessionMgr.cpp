@@ -235,6 +235,15 @@ std::vector<int> SessionMgr::OpenTypes() const {
     return types;
 }
 
+bool SessionMgr::IsLoginCommitted(int nType) const {
+    ISession* pSession = FindSession(nType);
+    return pSession && pSession->HasLogined();
+}
+
+void SessionMgr::AbortLoginOperatorSession(int nType) {
+    if (ISession* pSession = FindSession(nType)) pSession->AbortLoginOperator();
+}
+
 CWtCache* SessionMgr::GetWtCache(int nType) const {
     auto it = m_caches.find(nType);
     return it == m_caches.end() ? nullptr : it->second.get();

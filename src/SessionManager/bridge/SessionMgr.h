@@ -18,6 +18,7 @@
 // the session layer, and CAppInfo serves engine threads on its own.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -153,6 +154,11 @@ public:
     kiv::mobile::IDataService* GetProtocolSZSDK2KIVSrc();
 
     kiv::mobile::ISession* FindSession(int nType) const;
+    // Whether the type's session exists and has committed a login since it
+    // was made (the mark nothing clears while the session lives).
+    bool IsLoginCommitted(int nType) const;
+    // Aborts the login operation of the type's session, when there is one.
+    void AbortLoginOperatorSession(int nType);
     // The open session types in ascending order.
     std::vector<int> OpenTypes() const;
     CWtCache* GetWtCache(int nType) const;
@@ -165,6 +171,10 @@ public:
     void SetUseOldUpdateFlag() { m_nUseOldUpdate = 1; }
 
     void Shutdown();
+
+    // The answer buffer one bridge call at a time writes into.
+    static constexpr int kAnswerBufferSize = 40960;
+    char* AnswerBuffer() { return m_answerBuffer.data(); }
 
     // The session halves of the bridge's request calls (SessionJobs.cpp):
     // each creates the job with the job index as its job data, sets its
@@ -214,4 +224,5 @@ private:
     std::map<int, std::unique_ptr<CWtCache>> m_caches;
     kiv::platform::Timer m_tick;
     int m_nUseOldUpdate = 0;
+    std::array<char, kAnswerBufferSize> m_answerBuffer{};
 };

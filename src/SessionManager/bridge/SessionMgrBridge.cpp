@@ -55,9 +55,11 @@ NotifySelector SessionMgrBridge::HandlerOf(int nType) {
         case 9: return &SessionMgrBridge::OnZXNotify;
         default: break;
     }
+    if (nType >= 1000 && nType < 2000) return &SessionMgrBridge::OnTPMultiJYNotify;
     if (nType >= 2000 && nType < 3000) return &SessionMgrBridge::OnTCMultiJYNotify;
     if (nType >= 3000 && nType < 4000) return &SessionMgrBridge::OnTPSer2MultiNotify;
     if (nType >= 4000 && nType < 5000) return &SessionMgrBridge::OnTPSerMultiNotify;
+    if (nType >= 5000) return &SessionMgrBridge::OnKivMultiSessionNotify;
     return &SessionMgrBridge::OnUnhandledNotify;
 }
 

@@ -362,8 +362,8 @@ public:
     // data type takes no part. The number form is the cache's address.
     CWtCache* GetTPJYCData(int nSessionType, int nDataType) override;
     qint64 GetTPJYCData(int nSessionType, qint64 nDataType);
-    // The cache of a multi trading session by its session name: none until
-    // multi trading sessions keep their login records.
+    // The cache of a multi trading session by its session name; null when
+    // no record carries the name.
     CWtCache* GetTPJYCData2(const std::string& strSessionName, int nDataType) override;
     qint64 GetTPJYCData2(const QString& sessionName, qint64 nDataType);
     // Replaces the cache of a type that has one by an empty one; creates
@@ -486,6 +486,124 @@ public:
     // has none.
     std::optional<QString> GetFileFromDataService(const QString& fileName);
 
+    // ---- Multi trade-platform trading sessions (BridgeTPMultiJY.cpp) ----------
+    // Types 1000 to 1999, each known by a session name of the caller's and
+    // by its type (the session id). The login runs by itself once the
+    // session is connected: the login request, then (for a name with
+    // ":100", or without ":") the fetch of the field cache, then the commit
+    // and one call of the caller's record, with "KEY_SESSIONNAME" and
+    // "KEY_SESSIONID" in every dictionary. A failure calls the record once,
+    // then quits the session, or only aborts its login when it had logged
+    // in before. The password leaves the record at the commit; a re-login
+    // after a reconnection needs the server's token.
+    // The lowest type from 1000 without a record; 0 when 1000 to 1999 are
+    // all taken.
+    qint64 GetTPMultiSessionTyppe() const;
+    // The type of the record carrying the name; -1 when none.
+    qint64 GetSessionID_M(const QString& sessionName) const;
+    // -> the new type, or 0 for an empty or used name, no free type, or a
+    // session that does not open (its record then stays until a quit).
+    qint64 TPJYLogin_M(const QString& name, const QString& option, const SessionCallParam& callBack,
+                       const QString& clusterID, const QString& sessionName,
+                       const std::optional<QVariantMap>& fetchCacheParam);
+    qint64 TPJYLogin_M(const QString& name, const QString& option, const SessionCallParam& callBack,
+                       const QString& clusterID, const QString& sessionName);
+    // Commits the login of "TPMultiJYSession%d" and drops the password.
+    void TPJYSerLoginSuccess_M(qint64 nSessionType, const QString& kivID, const QString& userID,
+                               const QString& branchID, quint64 nQSID);
+    // The logged-in account; nil before a login succeeded.
+    std::optional<QString> GetZJZH_M2(qint64 nSessionType) const;
+    std::optional<QString> GetZJZH_M(const QString& sessionName) const;
+    // Drops the record and quits the session; types below 1000 are ignored.
+    void TPJYQuit_M2(qint64 nSessionType);
+    void TPJYQuit_M(const QString& sessionName);
+    // CallTQL / CallTQLGBK on the session of the name; 0 for an unknown one.
+    qint64 CallTQL_M(const QString& name, const QString& option, const QString& sessionName,
+                     const SessionCallParam& callBack);
+    qint64 CallTQLGBK_M(const QString& name, const QString& option, const QString& sessionName,
+                        const SessionCallParam& callBack);
+    void OnTPMultiJYNotify(int nSessionType);
+    // The handshake's stages.
+    void OnTPMultiJYConnected(const QVariant& errorText, const QVariant& sessionID);
+    qint64 _TPJYLogin_M(qint64 nSessionType);
+    void OnTPMultiJYQQLogin(const QVariantMap& answer, const QVariant& sessionID);
+    void OnTPMultiJYLogin(const QVariantMap& answer, const QVariant& sessionID);
+    void OnTPMultiJYFetchCacheData(const QVariantMap& answer, const QVariant& sessionID);
+    // Fields of the record's login text and login answer; nil when empty.
+    std::optional<QString> GetLoginZJZH(qint64 nSessionType);
+    std::optional<QString> GetResultZJZH(qint64 nSessionType);
+    std::optional<QString> GetLoginUserID(qint64 nSessionType);
+    // The password as UTF-8 bytes: the caller wipes them after use.
+    QByteArray GetLoginPwd(qint64 nSessionType);
+    std::optional<QString> GetLogin1292(qint64 nSessionType);
+    std::optional<QString> GetLogin1210(qint64 nSessionType);
+    // The login record of a type (inspection); null when none.
+    const QVariantMap* TPMultiJYRecord(qint64 nSessionType) const;
+
+    // ---- Level-2 login and generic multi sessions (BridgeL2Login.cpp) ----------
+    // The platform check "ACL.checkuser" on the quote session (level 2) or
+    // on a session of its own (types from 5000, "KivMultiSession%d"). Codes
+    // as both "ERR_CODE" and "ERR_TYPE": 400600 connect failure before a
+    // commit ("CON_ERR" 0), 400601 kick-out, 400602 no level-2 right
+    // ("没有权限"), 400603 connect failure after a commit (kept). A check
+    // that cannot be sent is reported as a connect failure at that point.
+    // NO for a nil option, a level-2 login under way, or a quote session
+    // asked to connect already (quit it first).
+    bool HQL2Login(const std::optional<QVariantMap>& option, const SessionCallParam& callBack,
+                   const QString& clusterID);
+    void OnHQL2Connected(const QVariant& text);
+    bool HQL2SendCheckUser();
+    void OnHQL2Login(const QVariantMap& answer, const QVariant& option);
+    // Ends the level-2 login and quits the quote session.
+    void HQL2Quit();
+    bool HasHQL2Login() const { return m_dictHQL2LoginCB.has_value(); }
+    qint64 GetKivMultiSessionTyppe() const;
+    // -> the session id, or 0 when the session does not open (its entry
+    // then stays until KivMultiSessionQuit).
+    qint64 KivMultiSessionLogin(const QVariantMap& option, const SessionCallParam& callBack, const QString& clusterID);
+    void OnKivMultiSessionConnected(const QVariant& text, const QVariant& sessionID);
+    bool KivMultiSessionSendCheckUser(const QVariant& sessionID);
+    void OnKivMultiSessionLogin(const QVariantMap& answer, const QVariant& sessionID);
+    void KivMultiSessionLoginSuccess(const QVariant& sessionID, const QString& kivID, const QString& userID,
+                                     const QString& branchID, quint64 nQSID);
+    void KivMultiSessionQuit(qint64 nSessionID);
+    void OnKivMultiSessionNotify(int nSessionType);
+    bool HasKivMultiLogin(qint64 nSessionID) const { return m_dictKivMultiConnectCB.count(static_cast<int>(nSessionID)) != 0; }
+
+    // ---- Passwords, synchronisation, upgrade and lookups (BridgeServiceCalls.cpp)
+    // The stored password's text, which the crypto service enciphers; its
+    // plain form only for the trading login (any other use answers nil and
+    // logs a warning).
+    enum class PasswordUse { Login, Other };
+    std::optional<QString> Encrypt(const QString& text);
+    void SavePassword(const QString& name, const QString& value);
+    std::optional<QString> GetPassword(const QString& name, bool isSec, PasswordUse use = PasswordUse::Other);
+    // PasswordCrypt of the text; nil when empty or over 744 bytes.
+    std::optional<QString> GetMNTradePassword(const QString& text);
+    bool SelfStockDS(const SelfStockNotifyParam& record, int nSessionType, bool bLocalChanged, bool bForceUp,
+                     const QString& userID);
+    bool StockDSMerge(const SelfStockNotifyParam& record, int nSessionType, const QString& userID);
+    bool Update(const UpdateNotifyParam& record, int nSessionType);
+    bool Update(const UpdateNotifyParam& record, int nSessionType, const QString& moduleName);
+    // "%d.%02d" of the version's first two parts; "0.00" with fewer.
+    static QString UpgradeVersionText(const QString& version);
+    // The branch of a fund account in "jycfg/eTrade.xml"; -1 when none.
+    qint64 UseMapFindYYBID(qint64 nQSID, const QString& zjzh);
+    // [limit-up, limit-down] with the decimals; zeros for an empty code or
+    // name.
+    QStringList GetSecuZDT(const QString& code, const QString& name, qint64 nSetcode, double fZsPrice,
+                           quint64 nXsFlag);
+    QStringList GetSecuZDT(const QString& code, const QString& name, qint64 nSetcode, double fZsPrice) {
+        return GetSecuZDT(code, name, nSetcode, fZsPrice, 2);
+    }
+
+    // ---- Watch-list operations (BridgeZXG.cpp) -----------------------------------
+    // One operation of the watch-list service by the request's "MSGTYPE";
+    // an invalid QVariant is nil. Table in docs/bridge.md.
+    QVariant OperateZXG(const QVariantMap& request);
+    // Has the watch-list service drop its cached data.
+    void InvalidZXGCacheData();
+
     // ---- Inspection (tests, diagnostics) -------------------------------------
     // The keys ("%d") of the waiting request records, in numeric order.
     QStringList JobRecordKeys() const;
@@ -551,6 +669,20 @@ private:
     // "NsSvc:ChangeUserState" on the platform service: "0" background.
     void SendUserState(bool bBackground);
 
+    // Multi trading logins (BridgeTPMultiJY.cpp).
+    void ReportUnsentLogin(int nType);
+    void EndFailedLogin(int nType, const char* pszStage);
+    QString FetchCacheBody(int nType, const std::optional<std::string>& account);
+    std::optional<QString> RecordField(qint64 nSessionType, const QString& key, bool bCached, const char* pszStruct,
+                                       int nField, const char* pszName, int nRoom);
+    // The check request of the level-2 and generic multi logins.
+    QString CheckUserBody(const QVariantMap& entry, int nType);
+    void OnCheckConnected(int nType, const QVariant& text);
+    bool HandleCheckAnswer(int nType, QVariantMap& result, const QVariantMap& answer);
+    QVariant ZXGGroupList();
+    QVariant ZXGItems(const QByteArray& groupGbk);
+    int ZXGItemCount(const QByteArray& groupGbk, const QByteArray& filter);
+
     bool m_bEnterBackground = false;
     bool m_bCheckAnsIXErrorType = false;
     bool m_bHQSessionPushData = true;
@@ -578,6 +710,11 @@ private:
     // The multi-session logins by session type ("%d" keys of the records).
     std::map<int, QVariantMap> m_dictTPSerMultiConnectCB;
     std::map<int, QVariantMap> m_dictTPSer2MultiConnectCB;
+    // The multi trading logins by session type.
+    std::map<int, QVariantMap> m_dictTPMultiJYLoginCB;
+    // The level-2 login (none while idle) and the generic multi logins.
+    std::optional<QVariantMap> m_dictHQL2LoginCB;
+    std::map<int, QVariantMap> m_dictKivMultiConnectCB;
     int m_cloudSyncType = 0;
     // The security of the last push subscription; none before the first.
     std::optional<QString> m_lastSubscribeStockCode;

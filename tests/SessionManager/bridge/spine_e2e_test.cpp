@@ -16,6 +16,7 @@
 #include "market/PlatformLogin.h"
 #include "ui/platform/NotificationCenter.h"
 #include "market_rig.h"
+#include "start_services.h"
 
 using namespace kiv::mobile;
 
@@ -23,41 +24,6 @@ namespace bridgetest {
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-// The start services that the session layer's later parts bring, as bare
-// services under their names.
-class StartStandIn : public CDataServiceBase {
-public:
-    StartStandIn(IMBClient* pClient, IAppCore* pCore, const ServiceClassInfo* pInfo)
-        : CDataServiceBase(pClient, pCore, pInfo->pszServiceName), m_pInfo(pInfo) {}
-    const ServiceClassInfo* GetClassInfo() override { return m_pInfo; }
-
-private:
-    const ServiceClassInfo* m_pInfo;
-};
-
-template <int N>
-const ServiceClassInfo* StandInInfo();
-
-template <int N>
-IDataService* CreateStandIn(IMBClient* pClient, IAppCore* pCore) {
-    return new StartStandIn(pClient, pCore, StandInInfo<N>());
-}
-
-// The push acknowledgement (0), quote rights (1) and short-link (2)
-// services.
-template <int N>
-const ServiceClassInfo* StandInInfo() {
-    static const char* const kNames[][2] = {
-        {"CPushMsgBackSvc", "PushMsgBackSvc"}, {"CHQRightCtrl", "HQRightCtrl"}, {"CMoreLinkSvc", "MoreLinkSvc"}};
-    static const ServiceClassInfo s_info{kNames[N][0], kNames[N][1], sizeof(StartStandIn), 0, &CreateStandIn<N>};
-    return &s_info;
-}
-
-void RegisterStartServices(IAppCore* pCore) {
-    for (const ServiceClassInfo* pInfo : {StandInInfo<0>(), StandInInfo<1>(), StandInInfo<2>()})
-        pCore->GetDataModel()->RegisterService(pInfo);
-}
 
 class BridgeSpineE2E : public ::testing::Test {
 protected:

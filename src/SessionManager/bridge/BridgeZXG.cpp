@@ -1,0 +1,199 @@
+// Watch-list operations: every screen changes and queries watch-list groups
+// through OperateZXG with a request naming the operation in "MSGTYPE". The
+// watch-list service ("SelfStockDS") takes GBK texts and writes GBK JSON;
+// the bridge enforces the group and item limits, keeps the cache behind
+// "ExistZXG", and tells the other screens about changes.
+#include <cstring>
+#include <vector>
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include "SessionManager/appcore/IAppCore.h"
+#include "SessionManager/bridge/ServiceClients.h"
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "SessionManager/bridge/text/GbkText.h"
+#include "ui/platform/NotificationCenter.h"
+
+using kiv::mobile::IDataService;
+
+namespace {
+
+constexpr int kMaxGroups = 400;
+constexpr int kMaxItems = 700;
+constexpr int kMaxGroupNameBytes = 48;
+constexpr int kItemBufferSize = 20480;
+
+const QString kType = QStringLiteral("MSGTYPE");
+const QString kGroup = QStringLiteral("GroupName");
+const QString kCode = QStringLiteral("ZQCODE");
+const QString kSetcode = QStringLiteral("ZQSETCODE");
+
+IDataService* SelfStock() { return serviceclients::Service("SelfStockDS"); }
+
+QByteArray JsonText(const QVariant& value) {
+    return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Indented);
+}
+
+// A service text (GBK) as the JSON it holds; invalid when it does not
+// decode or parse.
+QVariant ParseServiceJson(const char* pszText) {
+    const std::optional<QString> text = DecodeGB18030(QByteArrayView(pszText, std::strlen(pszText)));
+    if (!text) return QVariant();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) return QVariant();
+    return document.toVariant();
+}
+
+QString ItemKey(const QString& code, int nSetcode) { return code + QLatin1Char('_') + QString::number(nSetcode); }
+
+void Post(const char* pszName, const QVariantMap& request) {
+    kiv::platform::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(pszName), QVariant(),
+                                                                        request);
+}
+
+}  // namespace
+
+int SessionMgrBridge::ZXGItemCount(const QByteArray& groupGbk, const QByteArray& filter) {
+    IDataService* pService = SelfStock();
+    int nCount = 0;
+    if (pService) pService->SetOpt("GetGroupItemNum", groupGbk.constData(), filter.constData(), &nCount);
+    return nCount;
+}
+
+QVariant SessionMgrBridge::ZXGGroupList() {
+    char* pBuffer = SessionMgr::Instance().AnswerBuffer();
+    std::memset(pBuffer, 0, SessionMgr::kAnswerBufferSize);
+    if (IDataService* pService = SelfStock()) pService->SetOpt("GetAllGroup", pBuffer, SessionMgr::kAnswerBufferSize);
+    pBuffer[SessionMgr::kAnswerBufferSize - 1] = '\0';
+    if (*pBuffer == '\0' || !DecodeGB18030(QByteArrayView(pBuffer, std::strlen(pBuffer)))) return QVariant();
+    QVariantList groups;
+    for (const QVariant& entry : ParseServiceJson(pBuffer).toList()) {
+        const QVariantMap group = entry.toMap();
+        if (!group.contains(kGroup) || group.value(kGroup).toString() == QLatin1String("JY_WDCC")) continue;
+        groups.append(entry);
+    }
+    return groups;
+}
+
+QVariant SessionMgrBridge::ZXGItems(const QByteArray& groupGbk) {
+    std::vector<char> buffer(kItemBufferSize, '\0');
+    if (IDataService* pService = SelfStock())
+        pService->SetOpt("GetAllZXG", groupGbk.constData(), buffer.data(), kItemBufferSize);
+    buffer.back() = '\0';
+    if (buffer.front() == '\0' || !DecodeGB18030(QByteArrayView(buffer.data(), std::strlen(buffer.data()))))
+        return QVariantMap();
+    return ParseServiceJson(buffer.data());
+}
+
+QVariant SessionMgrBridge::OperateZXG(const QVariantMap& request) {
+    Q_ASSERT(kiv::platform::isMainThread());
+    const QString type = request.value(kType).toString();
+    const QString group = request.value(kGroup).toString();
+    const QByteArray groupGbk = UTF8ToGBK(group);
+    const QString code = request.value(kCode).toString();
+    const int nSetcode = request.value(kSetcode).toInt();
+    const bool bNoMessage = request.value(QStringLiteral("NOMESSAGE")).toBool();
+    IDataService* pService = SelfStock();
+
+    if (type == QLatin1String("CreateGroup")) {
+        if (OperateZXG({{kType, QStringLiteral("GetAllGroup")}}).toList().size() >= kMaxGroups) return false;
+        if (group.toUtf8().size() > kMaxGroupNameBytes || groupGbk.isEmpty()) return false;
+        return pService && pService->SetOpt("CreateGroup", groupGbk.constData(), "") == 0;
+    }
+    if (type == QLatin1String("DelGroup")) {
+        ResetZXGCache();
+        if (pService && !groupGbk.isEmpty()) pService->SetOpt("DelGroup", groupGbk.constData());
+        return QVariant();
+    }
+    if (type == QLatin1String("GetAllGroup")) return ZXGGroupList();
+    if (type == QLatin1String("SetAllGroup")) {
+        ResetZXGCache();
+        if (pService && request.contains(QStringLiteral("GroupInfos")))
+            pService->SetOpt("SetAllGroup", UTF8ToGBK(JsonText(request.value(QStringLiteral("GroupInfos")))).constData());
+        return QVariant();
+    }
+    if (type == QLatin1String("ReNameGroup")) {
+        ResetZXGCache();
+        const QByteArray newGbk = UTF8ToGBK(request.value(QStringLiteral("GroupNameNew")).toString());
+        return pService && pService->SetOpt("ReNameGroup", groupGbk.constData(), newGbk.constData()) == 0;
+    }
+    if (type == QLatin1String("AddZXG")) {
+        ResetZXGCache();
+        if (ZXGItemCount(groupGbk, "[]") >= kMaxItems) {
+            Post("MSG_ZXG_ADD_FULL", request);
+            return false;
+        }
+        if (code.isEmpty()) return QVariant();
+        // Success only when the service took the security.
+        if (!pService || pService->SetOpt("AddZXG", groupGbk.constData(), UTF8ToGBK(code).constData(),
+                                          static_cast<unsigned>(nSetcode)) != 0)
+            return false;
+        if (!bNoMessage) Post("MSG_ZXG_ADD", request);
+        return true;
+    }
+    if (type == QLatin1String("AddZXGArr")) {
+        ResetZXGCache();
+        const QVariantList securities = request.value(QStringLiteral("SECUARR")).toList();
+        if (ZXGItemCount(groupGbk, "[]") + securities.size() >= kMaxItems) {
+            Post("MSG_ZXG_ADD_FULL", request);
+            return false;
+        }
+        if (securities.isEmpty()) return QVariant();
+        const QByteArray json = JsonText(securities);
+        if (json.isEmpty()) return QVariant();
+        if (!pService || pService->SetOpt("AddZxgArr", groupGbk.constData(), UTF8ToGBK(json).constData()) != 0)
+            return false;
+        if (!bNoMessage) Post("MSG_ZXG_ADD", request);
+        return true;
+    }
+    if (type == QLatin1String("DelZXG")) {
+        ResetZXGCache();
+        if (!code.isEmpty()) {
+            if (pService)
+                pService->SetOpt("DelZXG", groupGbk.constData(), UTF8ToGBK(code).constData(),
+                                 static_cast<unsigned>(nSetcode));
+            if (!bNoMessage) Post("MSG_ZXG_DEL", request);
+        }
+        return QVariant();
+    }
+    if (type == QLatin1String("GetAllZXG")) return ZXGItems(groupGbk);
+    if (type == QLatin1String("GetGroupItemNum")) {
+        QByteArray filter = request.contains(QStringLiteral("SETCODEARR"))
+                                ? JsonText(request.value(QStringLiteral("SETCODEARR")))
+                                : QByteArray();
+        if (filter.isEmpty()) filter = "[]";
+        return ZXGItemCount(groupGbk, filter);
+    }
+    if (type == QLatin1String("SetAllZXG")) {
+        ResetZXGCache();
+        QByteArray json = request.contains(QStringLiteral("SECUARR")) ? JsonText(request.value(QStringLiteral("SECUARR")))
+                                                                      : QByteArray();
+        if (json.isEmpty()) json = "[]";
+        if (pService) pService->SetOpt("SetAllZXG", groupGbk.constData(), UTF8ToGBK(json).constData());
+        Post("MSG_ZXG_CHANGE", request);
+        return QVariant();
+    }
+    if (type == QLatin1String("ExistZXG")) {
+        if (group.isEmpty()) return QVariant();
+        const QString key = ItemKey(code, nSetcode);
+        if (!m_zxgCache.contains(group)) {
+            QVariantMap keys;
+            const QVariant items = OperateZXG({{kType, QStringLiteral("GetAllZXG")}, {kGroup, group}});
+            for (const QVariant& item : items.toList()) {
+                const QVariantList entry = item.toList();
+                keys.insert(entry.size() < 2 ? QStringLiteral("_0") : ItemKey(entry[1].toString(), entry[0].toInt()),
+                            QString(""));
+            }
+            m_zxgCache.insert(group, keys);
+        }
+        return m_zxgCache.value(group).toMap().contains(key) ? QVariant(true) : QVariant();
+    }
+    return QVariant();
+}
+
+void SessionMgrBridge::InvalidZXGCacheData() {
+    if (IDataService* pService = SelfStock()) pService->SetOpt("InvalidZXGCacheData");
+}

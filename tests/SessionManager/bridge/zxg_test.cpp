@@ -1,0 +1,246 @@
+// Watch-list operations through OperateZXG: against a recording stand-in of
+// the watch-list service, then once against the real service.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/text/GbkText.h"
+#include "bridge_fixture.h"
+#include "service_fakes.h"
+#include "ui/platform/NotificationCenter.h"
+
+using namespace kiv::mobile;
+
+namespace bridgetest {
+namespace {
+
+std::string Gbk(const QString& text) { return UTF8ToGBK(text).toStdString(); }
+
+// A group list of n groups named g0, g1, ... plus the extra entries.
+std::string GroupList(int n, const QJsonArray& extra = {}) {
+    QJsonArray groups;
+    for (int i = 0; i < n; ++i)
+        groups.append(QJsonObject{{"Name", QStringLiteral("名%1").arg(i)}, {"GroupName", QStringLiteral("g%1").arg(i)}});
+    for (const QJsonValue& entry : extra) groups.append(entry);
+    return Gbk(QString::fromUtf8(QJsonDocument(groups).toJson()));
+}
+
+QVariantMap Request(const char* pszType, QVariantMap fields = {}) {
+    fields.insert("MSGTYPE", pszType);
+    return fields;
+}
+
+class ZXGFixture : public BridgeFixture {
+protected:
+    void SetUp() override {
+        BridgeFixture::SetUp();
+        for (const char* pszName : {"MSG_ZXG_ADD", "MSG_ZXG_DEL", "MSG_ZXG_CHANGE", "MSG_ZXG_ADD_FULL"}) {
+            kiv::platform::NotificationCenter::defaultCenter().addObserver(
+                &observer, pszName, [this](const kiv::platform::Notification& note) {
+                    posted.push_back(note.name);
+                    postedInfo.push_back(note.userInfo);
+                });
+        }
+    }
+
+    QObject observer;
+    std::vector<QString> posted;
+    std::vector<QVariantMap> postedInfo;
+};
+
+class BridgeZXG : public ZXGFixture {
+protected:
+    void SetUp() override {
+        ZXGFixture::SetUp();
+        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateRecordingSessionManager, nullptr, &RegisterFakeServices});
+        ASSERT_TRUE(bridge.Init("1.02"));
+    }
+    std::size_t Sent(const std::string& prefix) const {
+        return static_cast<std::size_t>(std::count_if(fakes().log.begin(), fakes().log.end(), [&](const std::string& line) {
+            return line.compare(0, prefix.size(), prefix) == 0;
+        }));
+    }
+};
+
+TEST_F(BridgeZXG, AtMost400Groups) {
+    for (int nGroups : {399, 400, 401}) {
+        SCOPED_TRACE(nGroups);
+        fakes().groups = GroupList(nGroups);
+        fakes().log.clear();
+        const QVariant result = bridge.OperateZXG(Request("CreateGroup", {{"GroupName", "新组"}}));
+        EXPECT_EQ(result, QVariant(nGroups < 400));
+        EXPECT_EQ(Sent("CreateGroup"), nGroups < 400 ? 1u : 0u);
+    }
+}
+
+TEST_F(BridgeZXG, GroupNamesOfAtMost48BytesGoOutInGbk) {
+    const QString name48 = QString(16, QChar(0x4E2D));  // 16 Chinese characters: 48 bytes of UTF-8
+    EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", name48}})), QVariant(true));
+    EXPECT_EQ(fakes().log.back(), "CreateGroup " + Gbk(name48) + " ");
+    fakes().log.clear();
+    EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", name48 + "a"}})), QVariant(false));
+    EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", ""}})), QVariant(false));
+    EXPECT_EQ(Sent("CreateGroup"), 0u);
+    fakes().nChangeResult = 1;
+    EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", "x"}})), QVariant(false)) << "the service refused";
+    EXPECT_EQ(bridge.OperateZXG(Request("ReNameGroup", {{"GroupName", "旧"}, {"GroupNameNew", "新"}})), QVariant(false));
+    EXPECT_EQ(fakes().log.back(), "ReNameGroup " + Gbk("旧") + " " + Gbk("新"));
+}
+
+TEST_F(BridgeZXG, ItemLimits) {
+    const struct {
+        const char* type;
+        int nCount;
+        int nEntries;
+        bool bAdded;
+    } rows[] = {{"AddZXG", 699, 1, true},    {"AddZXG", 700, 1, false},   {"AddZXGArr", 698, 2, false},
+                {"AddZXGArr", 697, 2, true}, {"AddZXGArr", 0, 700, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + " " + std::to_string(row.nCount));
+        fakes().counts["zxg"] = row.nCount;
+        fakes().log.clear();
+        posted.clear();
+        QVariantList securities;
+        for (int i = 0; i < row.nEntries; ++i) securities.append(QVariant(QVariantList{1, QStringLiteral("6000%1").arg(i, 2, 10, QChar(u'0'))}));
+        const QVariantMap request = Request(row.type, {{"GroupName", "zxg"},
+                                                      {"ZQCODE", "600000"},
+                                                      {"ZQSETCODE", 1},
+                                                      {"SECUARR", securities},
+                                                      {"NOMESSAGE", !row.bAdded}});
+        EXPECT_EQ(bridge.OperateZXG(request), QVariant(row.bAdded));
+        EXPECT_EQ(fakes().log.front(), "GetGroupItemNum zxg []");
+        EXPECT_EQ(Sent(row.type == std::string("AddZXG") ? "AddZXG " : "AddZxgArr "), row.bAdded ? 1u : 0u);
+        // A full group is announced even with NOMESSAGE.
+        EXPECT_EQ(posted, std::vector<QString>{row.bAdded ? "MSG_ZXG_ADD" : "MSG_ZXG_ADD_FULL"});
+        EXPECT_EQ(postedInfo.back(), request) << "the request rides along";
+    }
+}
+
+TEST_F(BridgeZXG, AnAdditionTheServiceRefusesAnswersNoWithoutNotice) {
+    fakes().nChangeResult = 1;
+    for (const char* pszType : {"AddZXG", "AddZXGArr"}) {
+        SCOPED_TRACE(pszType);
+        EXPECT_EQ(bridge.OperateZXG(Request(pszType, {{"GroupName", "zxg"},
+                                                      {"ZQCODE", "600000"},
+                                                      {"ZQSETCODE", 1},
+                                                      {"SECUARR", QVariantList{QVariant(QVariantList{1, "600000"})}}})),
+                  QVariant(false));
+    }
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(bridge.OperateZXG(Request("AddZXG", {{"GroupName", "zxg"}, {"ZQCODE", ""}})), QVariant()) << "no code: nil";
+}
+
+TEST_F(BridgeZXG, TheTradingGroupIsNeverListed) {
+    fakes().groups = GroupList(2, QJsonArray{QJsonObject{{"Name", "持仓"}, {"GroupName", "JY_WDCC"}},
+                                            QJsonObject{{"Name", "no key"}}});
+    const QVariantList groups = bridge.OperateZXG(Request("GetAllGroup")).toList();
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].toMap().value("GroupName"), "g0");
+    EXPECT_EQ(groups[0].toMap().value("Name"), QStringLiteral("名0"));
+    EXPECT_EQ(groups[1].toMap().value("GroupName"), "g1");
+    fakes().groups.clear();
+    EXPECT_EQ(bridge.OperateZXG(Request("GetAllGroup")), QVariant()) << "no text: nil";
+    fakes().groups = "not json";
+    EXPECT_EQ(bridge.OperateZXG(Request("GetAllGroup")), QVariant(QVariantList())) << "unparsable: empty";
+}
+
+TEST_F(BridgeZXG, ExistAnswersYesOrNilFromItsCache) {
+    fakes().items["zxg"] = R"([["1","600000"],["0","000001"],["2"]])";
+    const auto exists = [&](const char* pszCode, int nSetcode) {
+        return bridge.OperateZXG(Request("ExistZXG", {{"GroupName", "zxg"}, {"ZQCODE", pszCode}, {"ZQSETCODE", nSetcode}}));
+    };
+    EXPECT_EQ(exists("600000", 1), QVariant(true));
+    EXPECT_EQ(exists("600000", 0), QVariant()) << "nil, never NO";
+    EXPECT_EQ(exists("000001", 0), QVariant(true));
+    EXPECT_EQ(exists("", 0), QVariant(true)) << "a short entry keys as _0";
+    EXPECT_EQ(Sent("GetAllZXG"), 1u) << "one fill serves every lookup";
+    EXPECT_EQ(bridge.ZXGCache().value("zxg").toMap().size(), 3);
+
+    fakes().items["zxg"] = R"([["1","600000"],["1","600519"]])";
+    EXPECT_EQ(exists("600519", 1), QVariant()) << "still the cached list";
+    EXPECT_EQ(bridge.OperateZXG(Request("AddZXG", {{"GroupName", "zxg"}, {"ZQCODE", "600519"}, {"ZQSETCODE", 1}})),
+              QVariant(true));
+    EXPECT_EQ(exists("600519", 1), QVariant(true)) << "the addition emptied the cache";
+    EXPECT_EQ(Sent("GetAllZXG"), 2u);
+    EXPECT_EQ(bridge.OperateZXG(Request("ExistZXG", {{"ZQCODE", "600519"}, {"ZQSETCODE", 1}})), QVariant())
+        << "no group: nil";
+}
+
+TEST_F(BridgeZXG, ListsOfSecurities) {
+    const QVariant empty = bridge.OperateZXG(Request("GetAllZXG", {{"GroupName", "none"}}));
+    EXPECT_EQ(empty.typeId(), QMetaType::QVariantMap) << "an empty dictionary, not nil";
+    EXPECT_TRUE(empty.toMap().isEmpty());
+    fakes().items["zxg"] = R"([["1","600000"]])";
+    EXPECT_EQ(bridge.OperateZXG(Request("GetAllZXG", {{"GroupName", "zxg"}})),
+              QVariant(QVariantList{QVariantList{"1", "600000"}}));
+    fakes().items["bad"] = "[[";
+    EXPECT_EQ(bridge.OperateZXG(Request("GetAllZXG", {{"GroupName", "bad"}})), QVariant());
+    fakes().counts["zxg"] = 12;
+    EXPECT_EQ(bridge.OperateZXG(Request("GetGroupItemNum", {{"GroupName", "zxg"}, {"SETCODEARR", QVariantList{0, 1}}})),
+              QVariant(12));
+    EXPECT_EQ(fakes().log.back(), "GetGroupItemNum zxg [\n    0,\n    1\n]\n") << "indented JSON";
+    bridge.OperateZXG(Request("GetGroupItemNum", {{"GroupName", "zxg"}}));
+    EXPECT_EQ(fakes().log.back(), "GetGroupItemNum zxg []");
+}
+
+TEST_F(BridgeZXG, NotificationsOfChanges) {
+    const QVariantMap quiet = Request("DelZXG", {{"GroupName", "zxg"}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}, {"NOMESSAGE", true}});
+    EXPECT_EQ(bridge.OperateZXG(quiet), QVariant());
+    EXPECT_EQ(fakes().log.back(), "DelZXG zxg 600000 1");
+    EXPECT_TRUE(posted.empty());
+    const QVariantMap loud = Request("DelZXG", {{"GroupName", "zxg"}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}});
+    bridge.OperateZXG(loud);
+    const QVariantMap setAll = Request("SetAllZXG", {{"GroupName", "zxg"}, {"NOMESSAGE", true}});
+    EXPECT_EQ(bridge.OperateZXG(setAll), QVariant());
+    EXPECT_EQ(fakes().log.back(), "SetAllZXG zxg []");
+    EXPECT_EQ(posted, (std::vector<QString>{"MSG_ZXG_DEL", "MSG_ZXG_CHANGE"}));
+    EXPECT_EQ(postedInfo, (std::vector<QVariantMap>{loud, setAll}));
+}
+
+TEST_F(BridgeZXG, AnUnknownOperationDoesNothing) {
+    bridge.ZXGCache().insert("zxg", QVariantMap{{"600000_1", ""}});
+    fakes().log.clear();
+    for (const char* pszType : {"Nothing", "", "addzxg"}) EXPECT_EQ(bridge.OperateZXG(Request(pszType)), QVariant());
+    EXPECT_TRUE(fakes().log.empty());
+    EXPECT_TRUE(posted.empty());
+    EXPECT_FALSE(bridge.ZXGCache().isEmpty());
+    bridge.OperateZXG(Request("DelGroup", {{"GroupName", "组"}}));
+    EXPECT_TRUE(bridge.ZXGCache().isEmpty()) << "a change empties the cache";
+    EXPECT_EQ(fakes().log.back(), "DelGroup " + Gbk("组"));
+    bridge.InvalidZXGCacheData();
+    EXPECT_EQ(fakes().log.back(), "InvalidZXGCacheData");
+}
+
+// ---- The real watch-list service ------------------------------------------------------------
+
+class BridgeZXGService : public ZXGFixture {
+protected:
+    void SetUp() override {
+        ZXGFixture::SetUp();
+        ASSERT_TRUE(bridge.Init("1.02"));
+    }
+};
+
+TEST_F(BridgeZXGService, GroupsAndSecuritiesRoundTrip) {
+    EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", "我的组"}})), QVariant(true));
+    QVariantList groups = bridge.OperateZXG(Request("GetAllGroup")).toList();
+    QString key;
+    for (const QVariant& group : groups) {
+        if (group.toMap().value("Name").toString() == QStringLiteral("我的组")) key = group.toMap().value("GroupName").toString();
+    }
+    ASSERT_FALSE(key.isEmpty()) << "the new group is listed";
+    EXPECT_EQ(bridge.OperateZXG(Request("ExistZXG", {{"GroupName", key}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}})),
+              QVariant());
+    EXPECT_EQ(bridge.OperateZXG(Request("AddZXG", {{"GroupName", key}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}})),
+              QVariant(true));
+    EXPECT_EQ(bridge.OperateZXG(Request("ExistZXG", {{"GroupName", key}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}})),
+              QVariant(true));
+    EXPECT_EQ(bridge.OperateZXG(Request("GetGroupItemNum", {{"GroupName", key}})), QVariant(1));
+    bridge.OperateZXG(Request("DelZXG", {{"GroupName", key}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}}));
+    EXPECT_EQ(bridge.OperateZXG(Request("GetGroupItemNum", {{"GroupName", key}})), QVariant(0));
+    EXPECT_EQ(posted, (std::vector<QString>{"MSG_ZXG_ADD", "MSG_ZXG_DEL"}));
+}
+
+}  // namespace
+}  // namespace bridgetest
