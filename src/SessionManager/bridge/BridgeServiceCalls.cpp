@@ -27,6 +27,7 @@ namespace {
 constexpr int kPasswordRoom = 258;
 constexpr int kMNBufferSize = 1024;
 constexpr char kScratchName[] = "#PASSWORD#";
+constexpr int kTradingSessionType = 5;
 constexpr int kStoredForm = 0;
 constexpr int kPlainForm = 1;
 
@@ -113,6 +114,12 @@ void SessionMgrBridge::SavePassword(const QString& name, const QString& value) {
     QByteArray bytes = value.toUtf8();
     pCrypto->SetOpt("TradeCrypto", name.toUtf8().constData(), bytes.constData());
     tpmultijy::WipeBytes(bytes);
+}
+
+void SessionMgrBridge::ForgetPasswordsOnceNoTradingRemains() {
+    if (HasConnectRecord(kTradingSessionType) || !m_dictTPMultiJYLoginCB.empty()) return;
+    if (IDataService* pCrypto = serviceclients::Service("CryptoSvr"))
+        pCrypto->SetOpt("ClearTradeCrypto", static_cast<const char*>(nullptr));
 }
 
 std::optional<QString> SessionMgrBridge::GetPassword(const QString& name, bool isSec, PasswordUse use) {

@@ -48,6 +48,7 @@ void SessionMgrBridge::TPJYSerLoginSuccess(const QString& kivID, const QString& 
 void SessionMgrBridge::TPJYQuit() {
     m_dictConnectCB.erase(kTradingType);
     SessionMgr::Instance().QuitSession(kTradingType);
+    ForgetPasswordsOnceNoTradingRemains();
 }
 
 CWtCache* SessionMgrBridge::GetTPJYCData(int nSessionType, int) {

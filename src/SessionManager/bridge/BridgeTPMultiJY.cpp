@@ -115,6 +115,7 @@ void SessionMgrBridge::TPJYQuit_M2(qint64 nSessionType) {
         WipeText(option);
     }
     SessionMgr::Instance().QuitSession(nType);
+    ForgetPasswordsOnceNoTradingRemains();
 }
 
 void SessionMgrBridge::TPJYQuit_M(const QString& sessionName) { TPJYQuit_M2(GetSessionID_M(sessionName)); }

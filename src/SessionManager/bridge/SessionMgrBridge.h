@@ -618,6 +618,9 @@ public:
     }
 
 private:
+    // Once no trading session is left (the single one and every multi one),
+    // the crypto service drops every stored trading password.
+    void ForgetPasswordsOnceNoTradingRemains();
     struct JobRecord {
         SessionCallParam callBack;
         int nSessionType;

@@ -3,6 +3,7 @@
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/text/GbkText.h"
 #include "bridge_fixture.h"
+#include "multijy_fixture.h"
 #include "service_fakes.h"
 
 using namespace kiv::mobile;
@@ -65,6 +66,21 @@ TEST_F(BridgePasswords, EncryptLeavesNothingUnderTheScratchName) {
     EXPECT_EQ(bridge.Encrypt(""), std::nullopt);
     bridge.SavePassword("acct", "");
     EXPECT_EQ(fakes().passwords.count("acct"), 0u);
+}
+
+TEST_F(BridgePasswords, StoredPasswordsGoOnceTheLastTradingSessionQuits) {
+    bridge.SavePassword("acct", "pw-123");
+    bridge.SavePassword("other", "pw-456");
+    ASSERT_TRUE(bridge.ConnectSession(5, connectRecorder.Record()));
+    ASSERT_EQ(bridge.TPJYLogin_M("ab", LoginText({{120, "A1"}, {134, "pw-456"}}), answers.Record(), "300", "other"),
+              1000);
+    bridge.TPJYQuit();
+    EXPECT_EQ(fakes().passwords.size(), 2u) << "a multi trading session is still on";
+    bridge.TPJYQuit_M2(999);
+    EXPECT_EQ(fakes().passwords.size(), 2u) << "a type outside the family quits nothing";
+    bridge.TPJYQuit_M("other");
+    EXPECT_TRUE(fakes().passwords.empty());
+    EXPECT_EQ(std::count(fakes().log.begin(), fakes().log.end(), "ClearTradeCrypto (all)"), 1);
 }
 
 TEST_F(BridgePasswords, TradePasswordTextsAreNeverCut) {

@@ -55,9 +55,11 @@ public:
             f.passwords[name] = text();
             f.log.push_back("TradeCrypto " + name);
         } else if (key == "ClearTradeCrypto") {
-            const std::string name = text();
-            f.passwords.erase(name);
-            f.log.push_back("ClearTradeCrypto " + name);
+            // Null clears every record.
+            const char* pszName = va_arg(args, const char*);
+            if (pszName) f.passwords.erase(pszName);
+            else f.passwords.clear();
+            f.log.push_back(std::string("ClearTradeCrypto ") + (pszName ? pszName : "(all)"));
         } else if (key == "SetCurClient") {
             auto* pClient = va_arg(args, kiv::mobile::IMBClient*);
             f.log.push_back(std::string("SetCurClient ") + (pClient ? pClient->GetSession()->GetSessionName() : "none"));
