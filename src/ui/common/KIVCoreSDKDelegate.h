@@ -9,6 +9,9 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+
+class SessionMgrBridge;
 
 class KIVCoreSDKDelegate {
 public:
@@ -18,6 +21,19 @@ public:
     // group name set when gname is not empty, its input primed with chars.
     // nFlag is not used.
     virtual void PopKeyGuy(int nFlag, const QString& gname, const QString& chars) = 0;
+
+    // The host's session bridge; null when it has none.
+    virtual SessionMgrBridge* GetSessionMgr() { return nullptr; }
+    // A skin image by name, and by folder and name; invalid when unknown.
+    virtual QVariant GetKivSkinImg(const QString& name) {
+        static_cast<void>(name);
+        return {};
+    }
+    virtual QVariant GetKivSkinImg2(const QString& folder, const QString& name) {
+        static_cast<void>(folder);
+        static_cast<void>(name);
+        return {};
+    }
 };
 
 inline KIVCoreSDKDelegate::~KIVCoreSDKDelegate() = default;
