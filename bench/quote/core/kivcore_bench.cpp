@@ -38,9 +38,14 @@ void BM_KivCoreFirstStart(benchmark::State& state) {
     NoHost host;
     std::size_t nFormulas = 0;
     for (auto _ : state) {
-        const std::unique_ptr<KivCore> core = KivCore::Create(&host);
+        std::unique_ptr<KivCore> core = KivCore::Create(&host);
         nFormulas = core->GetZbxxInfo()->zbmxs.size();
         benchmark::DoNotOptimize(nFormulas);
+        // The end of the process is not part of the start: the engine saves
+        // the user formulas as the core goes.
+        state.PauseTiming();
+        core.reset();
+        state.ResumeTiming();
     }
     state.counters["formulas"] = static_cast<double>(nFormulas);
 }
