@@ -6,7 +6,6 @@
 
 #include <QThread>
 
-#include "SessionManager/DataServiceBase.h"
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/bridge/SessionMgr.h"
@@ -22,39 +21,6 @@ namespace coretest {
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-// The services the session layer's later parts bring, as bare services
-// under their names.
-class StandIn : public CDataServiceBase {
-public:
-    StandIn(IMBClient* pClient, IAppCore* pCore, const ServiceClassInfo* pInfo)
-        : CDataServiceBase(pClient, pCore, pInfo->pszServiceName), m_pInfo(pInfo) {}
-    const ServiceClassInfo* GetClassInfo() override { return m_pInfo; }
-
-private:
-    const ServiceClassInfo* m_pInfo;
-};
-
-template <int N>
-const ServiceClassInfo* StandInInfo();
-
-template <int N>
-IDataService* CreateStandIn(IMBClient* pClient, IAppCore* pCore) {
-    return new StandIn(pClient, pCore, StandInInfo<N>());
-}
-
-template <int N>
-const ServiceClassInfo* StandInInfo() {
-    static const char* const kNames[][2] = {
-        {"CPushMsgBackSvc", "PushMsgBackSvc"}, {"CHQRightCtrl", "HQRightCtrl"}, {"CMoreLinkSvc", "MoreLinkSvc"}};
-    static const ServiceClassInfo s_info{kNames[N][0], kNames[N][1], sizeof(StandIn), 0, &CreateStandIn<N>};
-    return &s_info;
-}
-
-void RegisterStartServices(IAppCore* pCore) {
-    for (const ServiceClassInfo* pInfo : {StandInInfo<0>(), StandInInfo<1>(), StandInInfo<2>()})
-        pCore->GetDataModel()->RegisterService(pInfo);
-}
 
 class FxtView : public QObject, public KivFxtViewReceiver {
 public:
@@ -76,8 +42,7 @@ protected:
                    "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
                    "Port=\"" + std::to_string(rig->QuotePort()) +
                    "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>");
-        SessionMgr::Instance().SetCoreFactory(
-            CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, &RegisterStartServices});
+        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
         ASSERT_TRUE(bridge.Init("1.02"));
         host.bridge = &bridge;
         SessionCallParam connected;
