@@ -188,7 +188,9 @@ public:
     void SetNextLockIndex(std::int64_t n) { m_lockindex.SetNext(n); }
 
     // The callback record of a request whose answer is to go through one of
-    // the core's relays, with the option as its parameter.
+    // the core's relays, with the option as its parameter; the views the
+    // option names (QObject*) are kept as QPointer<QObject>, which the
+    // relays and ProtocolCentre::ObjectOf read.
     SessionCallParam RelayCallBack(Relay relay, const QVariantMap& option);
 
     void OnHQFxtRecive8(const QVariantMap& answer, const QVariant& option);

@@ -14,7 +14,14 @@ SessionCallParam KivCore::RelayCallBack(Relay relay, const QVariantMap& option) 
     SessionCallParam param;
     param.CallBackObj = this;
     param.Sel = [this, relay](const QVariant& answer, const QVariant& opt) { (this->*relay)(answer.toMap(), opt); };
-    param.Param = option;
+    // The request may outlive its view: the option names its views through
+    // guarded references, so an answer for a view that is gone finds none.
+    QVariantMap guarded = option;
+    for (auto it = guarded.begin(); it != guarded.end(); ++it) {
+        if (it->metaType().flags().testFlag(QMetaType::PointerToQObject))
+            *it = QVariant::fromValue(QPointer<QObject>(it->value<QObject*>()));
+    }
+    param.Param = guarded;
     return param;
 }
 

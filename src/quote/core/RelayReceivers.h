@@ -1,8 +1,9 @@
 // The receivers of the quote core's answer relays: what a view implements
 // (beside being a QObject) to be handed the answers of its requests. The
 // relays pass the answer dictionary of the session bridge ("ERR_CODE",
-// "ERR_TYPE", "ERR_INFO", "KEY_DATA") and the request's option, or an
-// invalid option where the relay hands on none.
+// "ERR_TYPE", "ERR_INFO", "KEY_DATA") and the request's option as the core's
+// RelayCallBack kept it (views as QPointer<QObject>), or an invalid option
+// where the relay hands on none.
 //
 // Main thread only.
 #pragma once

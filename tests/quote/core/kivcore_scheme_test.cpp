@@ -91,17 +91,25 @@ TEST_F(KivCoreSchemeTest, ChangeSchemeTable) {
 }
 
 TEST_F(KivCoreSchemeTest, ChangeSchemeOutsideTheListChangesNothing) {
-    KivCore& core = Core();
-    core.ChangeScheme(2);
-    for (int nIndex : {-1, 4, 100}) {
-        core.ChangeScheme(nIndex);
-        EXPECT_EQ(core.GetCustomSetting()->skin_foldername(), "red") << nIndex;
-        EXPECT_EQ(core.m_ncolorstyle, 2) << nIndex;
-        EXPECT_EQ(GridRed(core.GetFxtColorData()), 3) << nIndex;
+    for (bool bBoth : {false, true}) {
+        Restart();
+        KivCore& core = Core();
+        core.GetCustomSetting()->setM_bbwflag_heri(bBoth ? 1 : 0);
+        core.ChangeScheme(2);
+        const KivColour blackLabel = Label(core.GetColorInfo_Black());
+        const int nBlackGrid = GridRed(core.GetFxtColorData_Black());
+        for (int nIndex : {-1, 4, 100}) {
+            core.ChangeScheme(nIndex);
+            EXPECT_EQ(core.GetCustomSetting()->skin_foldername(), "red") << nIndex;
+            EXPECT_EQ(core.m_ncolorstyle, 2) << nIndex;
+            EXPECT_EQ(GridRed(core.GetFxtColorData()), 3) << nIndex;
+            EXPECT_EQ(Label(core.GetColorInfo_Black()), blackLabel) << nIndex;
+            EXPECT_EQ(GridRed(core.GetFxtColorData_Black()), nBlackGrid) << nIndex;
+        }
     }
     KivUtil::SetSkinCfg({});
-    core.ChangeScheme(0);
-    EXPECT_EQ(core.m_ncolorstyle, 2) << "no skin list";
+    Core().ChangeScheme(0);
+    EXPECT_EQ(Core().m_ncolorstyle, 2) << "no skin list";
 }
 
 TEST_F(KivCoreSchemeTest, ReverseRedGreenSwapsOnlyOnAChange) {

@@ -122,11 +122,12 @@ protected:
 // Every forwarding relay against (registered or not, option with or
 // without target, view destroyed, no option).
 TEST_F(Relay, ForwardingTable) {
-    enum class Case { Delivered, NotRegistered, NoTarget, Destroyed, NoOption, OtherIndex };
+    enum class Case { Delivered, NotRegistered, NoTarget, Destroyed, NoOption, OtherIndex, TargetGone };
     for (const RelayRow& row : kRelays) {
         for (Case c : {Case::Delivered, Case::NotRegistered, Case::NoTarget, Case::Destroyed, Case::NoOption,
-                       Case::OtherIndex}) {
-            if (!row.target && c == Case::NoTarget) continue;  // the registered view is the receiver
+                       Case::OtherIndex, Case::TargetGone}) {
+            // Without an option target the registered view is the receiver.
+            if (!row.target && (c == Case::NoTarget || c == Case::TargetGone)) continue;
             Restart();
             KivCore& core = Core();
             auto registered = std::make_unique<FakeView>();
@@ -137,11 +138,17 @@ TEST_F(Relay, ForwardingTable) {
             if (c != Case::NotRegistered) core.CenterSetObject(registered.get(), QStringLiteral("%1%2").arg(row.prefix).arg(5));
             QVariantMap option{{"INDEX", c == Case::OtherIndex ? "6" : "5"}, {"PERIOD", 4}};
             if (row.target && c != Case::NoTarget) option.insert(row.target, QVariant::fromValue<QObject*>(target.get()));
+            // The option as the bridge hands it back.
+            const QVariant kept = core.RelayCallBack(row.relay, option).Param;
             if (c == Case::Destroyed) {
                 registered.reset();
                 if (!row.target) receiver = nullptr;
             }
-            const QVariant passed = c == Case::NoOption ? QVariant() : QVariant(option);
+            if (c == Case::TargetGone) {
+                target.reset();
+                receiver = nullptr;
+            }
+            const QVariant passed = c == Case::NoOption ? QVariant() : kept;
             (core.*row.relay)(answer, passed);
 
             const std::string at = std::string(row.name) + " case " + std::to_string(static_cast<int>(c));
@@ -197,7 +204,10 @@ TEST_F(Relay, CallBackRecordCarriesTheOptionAndRelaysThroughTheCore) {
     const QVariantMap option{{"INDEX", "7"}, {"TICKVIEW", QVariant::fromValue<QObject*>(&view)}};
     const SessionCallParam record = core.RelayCallBack(&KivCore::OnHQTickRecive, option);
     EXPECT_EQ(record.CallBackObj.data(), &core);
-    EXPECT_EQ(record.Param, QVariant(option));
+    const QVariantMap kept = record.Param.toMap();
+    EXPECT_EQ(kept.value("INDEX"), "7");
+    EXPECT_EQ(kept.value("TICKVIEW").metaType(), QMetaType::fromType<QPointer<QObject>>()) << "the view, guarded";
+    EXPECT_EQ(ProtocolCentre::ObjectOf(kept.value("TICKVIEW")), &view);
     ASSERT_TRUE(record.Answers());
     record.Sel(QVariant(answer), record.Param);
     ASSERT_EQ(view.calls.size(), 1u);
