@@ -31,6 +31,13 @@ const char* const kResources[] = {":/colourInfo.dict", ":/colourInfo_black.dict"
 class NoHost : public KIVCoreSDKDelegate {
 public:
     void PopKeyGuy(int, const QString&, const QString&) override {}
+    std::unique_ptr<KivMacBaseViewController> CreateViewController(const std::shared_ptr<KivItemInfo>&,
+                                                                   const std::optional<QVariantMap>&) override {
+        return nullptr;
+    }
+    bool ConvergeMsg(KivVCProtocol*, KivVCProtocol*, const QVariantMap&) override { return false; }
+    void DeliverMsg(KivVCProtocol*, const QVariantMap&) override {}
+    bool IsKivMacGGViewController(const KivVCProtocol*) override { return false; }
 };
 
 void BM_KivCoreFirstStart(benchmark::State& state) {

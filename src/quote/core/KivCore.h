@@ -106,10 +106,10 @@ public:
     void InitEGetData(KIVCoreSDKDelegateios* sdk);
 
     // ---- Model holders -----------------------------------------------------
-    ColourInfo* GetColorInfo() const { return colorInfo.get(); }
+    ColourInfo* GetColorInfo() override { return colorInfo.get(); }
     ColourInfo* GetColorInfo_Black() const { return colorInfo_black.get(); }
-    PositionInfo* GetPosInfo() const { return posInfo.get(); }
-    CustomSetting* GetCustomSetting() const { return customsetting.get(); }
+    PositionInfo* GetPosInfo() override { return posInfo.get(); }
+    CustomSetting* GetCustomSetting() override { return customsetting.get(); }
     // The list models: null until the quote lists register their factories.
     KIVZXGMgrProtocol* GetZXGProtocol() const { return zxgmgr.get(); }
     MultiHqXmlUtilProtocol* GetMultiHqXmlUtil() const { return multiHQXmlUtil.get(); }

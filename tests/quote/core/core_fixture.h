@@ -18,10 +18,18 @@
 namespace coretest {
 
 // A host that answers with its own bridge and records what it is asked,
-// in order.
+// in order; it has no screens.
 class RecordingHost : public KIVCoreSDKDelegate {
 public:
     void PopKeyGuy(int, const QString&, const QString&) override { calls.push_back("PopKeyGuy"); }
+    std::unique_ptr<KivMacBaseViewController> CreateViewController(const std::shared_ptr<KivItemInfo>&,
+                                                                   const std::optional<QVariantMap>&) override {
+        calls.push_back("CreateViewController");
+        return nullptr;
+    }
+    bool ConvergeMsg(KivVCProtocol*, KivVCProtocol*, const QVariantMap&) override { return false; }
+    void DeliverMsg(KivVCProtocol*, const QVariantMap&) override {}
+    bool IsKivMacGGViewController(const KivVCProtocol*) override { return false; }
     SessionMgrBridge* GetSessionMgr() override {
         calls.push_back("GetSessionMgr");
         return bridge;
