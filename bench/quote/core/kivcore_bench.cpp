@@ -1,6 +1,6 @@
 // The quote core's first start on the shipped home folder: every model it
 // makes and the user formula store, as the first sharedInstanceios runs
-// them. The floor reads the bytes of the files that start-up reads into
+// them (without a host, which start-up does not ask). The floor reads the bytes of the files that start-up reads into
 // memory, once each.
 #include <benchmark/benchmark.h>
 
@@ -28,24 +28,11 @@ const char* const kHomeFiles[] = {
 };
 const char* const kResources[] = {":/colourInfo.dict", ":/colourInfo_black.dict"};
 
-class NoHost : public KIVCoreSDKDelegate {
-public:
-    void PopKeyGuy(int, const QString&, const QString&) override {}
-    std::unique_ptr<KivMacBaseViewController> CreateViewController(const std::shared_ptr<KivItemInfo>&,
-                                                                   const std::optional<QVariantMap>&) override {
-        return nullptr;
-    }
-    bool ConvergeMsg(KivVCProtocol*, KivVCProtocol*, const QVariantMap&) override { return false; }
-    void DeliverMsg(KivVCProtocol*, const QVariantMap&) override {}
-    bool IsKivMacGGViewController(const KivVCProtocol*) override { return false; }
-};
-
 void BM_KivCoreFirstStart(benchmark::State& state) {
     ShippedHome home;
-    NoHost host;
     std::size_t nFormulas = 0;
     for (auto _ : state) {
-        std::unique_ptr<KivCore> core = KivCore::Create(&host);
+        std::unique_ptr<KivCore> core = KivCore::Create(nullptr);
         nFormulas = core->GetZbxxInfo()->zbmxs.size();
         benchmark::DoNotOptimize(nFormulas);
         // The end of the process is not part of the start: the engine saves

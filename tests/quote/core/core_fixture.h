@@ -14,6 +14,7 @@
 
 #include "quote/core/KivCore.h"
 #include "support/ui/TempHome.h"
+#include "ui/common/widgets/KivMacBaseViewController.h"
 
 namespace coretest {
 
