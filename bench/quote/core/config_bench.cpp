@@ -19,34 +19,14 @@
 #include "quote/core/MarketZones.h"
 #include "quote/core/ZbxxInfo.h"
 #include "quote/core/timecfgInfo.h"
-#include "ui/platform/Paths.h"
+#include "ShippedHome.h"
 
 namespace {
 
 const char* const kXmlFiles[] = {"config/breedhq.xml", "config/breedconst.xml", "config/hqzoneinfo.xml",
                                  "config/mgrule.xml", "config/zbtype.dict"};
 
-// A caches folder holding the shipped home folder.
-class ShippedHome {
-public:
-    ShippedHome() : m_caches(std::filesystem::temp_directory_path() / "kiv-bench-quote-core") {
-        std::filesystem::remove_all(m_caches);
-        std::filesystem::create_directories(m_caches / "home");
-        std::filesystem::copy(std::filesystem::path(KIV_SOURCE_DIR) / "home", m_caches / "home",
-                              std::filesystem::copy_options::recursive);
-        kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches,
-                                        QString::fromStdString(m_caches.string()));
-    }
-    ~ShippedHome() {
-        kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Caches, {});
-        std::filesystem::remove_all(m_caches);
-    }
-    std::string path(const char* relative) const { return (m_caches / "home" / relative).string(); }
-    std::string userFormulas() const { return (m_caches / "PriGS.dat").string(); }
-
-private:
-    std::filesystem::path m_caches;
-};
+using benchquote::ShippedHome;
 
 void BM_QuoteCoreConfigStartup(benchmark::State& state) {
     ShippedHome home;

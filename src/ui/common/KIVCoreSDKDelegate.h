@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 class FrameConfigInfo;
@@ -19,6 +20,7 @@ class KIVCoreSDKDelegateios;
 class KivItemInfo;
 class KivMacBaseViewController;
 class KivVCProtocol;
+class SessionMgrBridge;
 
 class KIVCoreSDKDelegate {
 public:
@@ -28,6 +30,19 @@ public:
     // group name set when gname is not empty, its input primed with chars.
     // nFlag is not used.
     virtual void PopKeyGuy(int nFlag, const QString& gname, const QString& chars) = 0;
+
+    // The host's session bridge; null when it has none.
+    virtual SessionMgrBridge* GetSessionMgr() { return nullptr; }
+    // A skin image by name, and by folder and name; invalid when unknown.
+    virtual QVariant GetKivSkinImg(const QString& name) {
+        static_cast<void>(name);
+        return {};
+    }
+    virtual QVariant GetKivSkinImg2(const QString& folder, const QString& name) {
+        static_cast<void>(folder);
+        static_cast<void>(name);
+        return {};
+    }
 
     // ---- The screen tree ----
 

@@ -30,6 +30,25 @@ public:
         static_cast<void>(key);
         return {};
     }
+    // Registers an object (a QObject* or a value) under the key, and
+    // removes the entry.
+    virtual void CenterSetObject(const QVariant& object, const QString& key) {
+        static_cast<void>(object);
+        static_cast<void>(key);
+    }
+    virtual void CenterRemoveObjectForKey(const QString& key) { static_cast<void>(key); }
+    // A message to the host ("MSGTYPE" and its values).
+    virtual void SetParms(const QVariantMap& message) { static_cast<void>(message); }
+    // Adds a user formula given as a formula dictionary: 1 added, 0 not.
+    virtual int ImportGs(const QVariantMap& dict) {
+        static_cast<void>(dict);
+        return 0;
+    }
+    // 1 when a formula (system or user) has the name.
+    virtual int IsUserGsExist(const QString& name) {
+        static_cast<void>(name);
+        return 0;
+    }
     // A request by dictionary ("MSGTYPE" and its parameters); the answer,
     // or nothing.
     virtual std::optional<QVariantMap> GetParms(const QVariantMap& request) {

@@ -1,0 +1,196 @@
+#include "quote/core/KivCore.h"
+
+#include <mutex>
+
+#include <QCoreApplication>
+
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "formula/main_calc_interface.h"
+#include "quote/core/BreedClassification.h"
+#include "quote/core/KivUserInfo.h"
+#include "quote/core/SchemePlan.h"
+#include "quote/core/ZbxxInfo.h"
+#include "quote/core/timecfgInfo.h"
+#include "ui/common/KivUtil.h"
+#include "ui/config/ColourInfo.h"
+#include "ui/config/CustomSetting.h"
+#include "ui/config/EKivGetData.h"
+#include "ui/config/PositionInfo.h"
+
+namespace {
+
+KivCore* g_sharedCore = nullptr;
+
+// The shared core goes with the application object, while Qt still runs;
+// its engine saves the user formulas then.
+void DeleteSharedCore() {
+    delete g_sharedCore;
+    g_sharedCore = nullptr;
+}
+
+template <typename T>
+std::unique_ptr<T> Make(const std::function<std::unique_ptr<T>()>& factory) {
+    return factory ? factory() : nullptr;
+}
+
+}  // namespace
+
+namespace kiv::quote {
+
+SchemePlan PlanScheme(const QString& folder) {
+    if (folder == u"white") return {QStringLiteral("colourInfo"), folder, std::array{255, 255, 255}, 0};
+    if (folder == u"black") return {QStringLiteral("colourInfo_%1").arg(folder), folder, std::array{0, 0, 0}, 1};
+    if (folder == u"red") return {QStringLiteral("colourInfo"), folder, std::array{255, 0, 0}, 2};
+    return {QStringLiteral("colourInfo"), folder, std::nullopt, 0};
+}
+
+}  // namespace kiv::quote
+
+KivCore* KivCore::sharedInstanceios(KIVCoreSDKDelegate* host) {
+    static std::once_flag s_once;
+    std::call_once(s_once, [host] {
+        g_sharedCore = Create(host).release();
+        if (QCoreApplication::instance()) qAddPostRoutine(&DeleteSharedCore);
+    });
+    return g_sharedCore;
+}
+
+std::unique_ptr<KivCore> KivCore::Create(KIVCoreSDKDelegate* host) {
+    auto core = std::make_unique<KivCore>();
+    core->m_maccoresdk = host;
+    core->InitAfterCfg();
+    core->InitEGetData(core.get());
+    return core;
+}
+
+KivCore::KivCore() {
+    m_sessionMgrBridge = std::make_unique<SessionMgrBridge>();
+    m_bfirstflag1 = 1;
+    m_bfirstflag2 = 1;
+    kivuserinfo = std::make_unique<KivUserInfo>();
+    m_breedsdict.reserve(30);
+    m_tcalc = std::make_unique<CMainCalcInterface>();
+    const QByteArray path = (KivUtil::GetUnZipPath() + QStringLiteral("PriGS.dat")).toUtf8();
+    m_tcalc->LoadUserFormulas(path.constData());
+}
+
+KivCore::~KivCore() { m_tcalc.reset(); }
+
+void KivCore::InitAfterCfg() {
+    if (!m_bfirstflag2) return;
+    m_bfirstflag2 = 0;
+    const KivListModelFactories& factories = GetKivListModelFactories();
+    colorInfo = std::make_unique<ColourInfo>();
+    posInfo = std::make_unique<PositionInfo>();
+    zxgmgr = Make(factories.zxgMgr);
+    lastedReview = Make(factories.lastedReview);
+    customsetting = std::make_unique<CustomSetting>();
+    customsetting->setSkin_foldername(QStringLiteral("white"));
+    multiHQXmlUtil = Make(factories.multiHqXmlUtil);
+    m_breedsettings.LoadPzxx();
+    m_breedsettings.InitHyDict();
+    m_zones.LoadScxxDict(QStringLiteral("hqzoneinfo.xml"));
+    m_timecfginfos = std::make_unique<timecfgInfo>();
+    m_timecfginfos->loadTimeCfgFromFile();
+    m_zbxxs = std::make_unique<ZbxxInfo>();
+    m_zbxxs->loadZbxxFromFile(m_tcalc.get());
+}
+
+void KivCore::InitEGetData(KIVCoreSDKDelegateios* sdk) {
+    if (!m_bfirstflag1) return;
+    m_bfirstflag1 = 0;
+    m_sdk = sdk;
+    m_custom = customsetting.get();
+    if (m_sdk) m_sdk->CenterSetObject(QVariant::fromValue(static_cast<QObject*>(this)), QStringLiteral("KivCoreHqProtocol"));
+    m_colordata = std::make_unique<EKivGetData>(EKivGetData::initWithBackColor(0, 0, 0));
+    m_colordata_black = std::make_unique<EKivGetData>(EKivGetData::initWithBackColor(0, 0, 0));
+    if (customsetting) m_colordata->setM_nggqsflag(customsetting->m_nggqsflag());
+    colorInfo_black = std::make_unique<ColourInfo>();
+    colorInfo_black->fillScehme(QStringLiteral("colourInfo_black"));
+    colorInfo_black->FillColorSet(QStringLiteral("black"));
+}
+
+SessionMgrBridge* KivCore::GetSessionMgr() const { return m_maccoresdk ? m_maccoresdk->GetSessionMgr() : nullptr; }
+
+QVariant KivCore::GetKivSkinImg(const QString& name) const {
+    return m_maccoresdk ? m_maccoresdk->GetKivSkinImg(name) : QVariant();
+}
+
+QVariant KivCore::GetKivSkinImg2(const QString& folder, const QString& name) const {
+    return m_maccoresdk ? m_maccoresdk->GetKivSkinImg2(folder, name) : QVariant();
+}
+
+std::optional<Zbxxmx> KivCore::GetZbmx(std::int32_t nType) const {
+    return m_zbxxs ? m_zbxxs->getZbmxfromZbType(static_cast<std::int16_t>(nType)) : std::nullopt;
+}
+
+bool KivCore::SetZbmx(const Zbxxmx& zbmx) { return m_zbxxs && m_zbxxs->SetZbmx(zbmx); }
+
+std::shared_ptr<Zone> KivCore::GetZoneInfo(const QString& zoneID) const { return m_zones.GetZoneInfo(zoneID); }
+
+std::int16_t KivCore::getMarketTypeFromSetCode(std::int16_t nSetcode) {
+    return MarketZones::getMarketTypeFromSetCode(nSetcode);
+}
+
+int KivCore::getLoginType() const {
+    if (!kivuserinfo || kivuserinfo->m_kivid.isEmpty()) return 0;
+    if (kivuserinfo->m_token.isEmpty() || kivuserinfo->m_uid.isEmpty()) return 1;
+    return 2;
+}
+
+void KivCore::ChangeScheme(std::int32_t nIndex) {
+    const std::optional<QList<KivColorCfg>> skins = KivUtil::GetAllSkinCfg();
+    if (!skins || nIndex < 0 || nIndex >= skins->size() || !customsetting) return;
+    const QString folder = skins->at(nIndex).folderName;
+    customsetting->setSkin_foldername(folder);
+    const kiv::quote::SchemePlan plan = kiv::quote::PlanScheme(folder);
+    const bool bBoth = customsetting->m_bbwflag_heri() != 0;
+    for (const auto& [colours, store] : {std::pair{colorInfo.get(), m_colordata.get()},
+                                         std::pair{bBoth ? colorInfo_black.get() : nullptr,
+                                                   bBoth ? m_colordata_black.get() : nullptr}}) {
+        if (colours) {
+            colours->fillScehme(plan.scheme);
+            colours->FillColorSet(plan.colourSet);
+        }
+        if (store) {
+            if (plan.backColour) store->ReinitWithBackColor((*plan.backColour)[0], (*plan.backColour)[1], (*plan.backColour)[2]);
+            else store->LoadColorCfg(plan.colourSet);
+        }
+    }
+    m_ncolorstyle = plan.nColorStyle;
+}
+
+void KivCore::reverse_redgreen(std::int32_t bFlag) {
+    if (!colorInfo || colorInfo->breverse_redgreen() == bFlag) return;
+    colorInfo->setBreverse_redgreen(bFlag);
+    colorInfo->reverse_redgreen();
+    if (m_colordata) m_colordata->reverse_RedGreen();
+}
+
+QString KivCore::FormatWanYi(double dValue) {
+    QString unit;
+    float q = 0;
+    if (dValue >= 100000000.0) {
+        q = static_cast<float>(dValue / 100000000.0);
+        unit = QStringLiteral("亿");
+    } else if (dValue >= 10000.0) {
+        q = static_cast<float>(dValue / 10000.0);
+        unit = QStringLiteral("万");
+    } else {
+        return QString::asprintf("%.0f", dValue);
+    }
+    const char* format = q < 10 ? "%.2f" : q < 100 ? "%.1f" : "%.0f";
+    return QString::asprintf(format, static_cast<double>(q)) + unit;
+}
+
+QString KivCore::GetBreedTypeStr2(std::int16_t nSetcode, const QString& zqdm) const {
+    return kiv::quote::ClassifyBreed(nSetcode, zqdm, kiv::quote::ReadGgzzsFlag());
+}
+
+const kiv::quote::BreedMenus& KivCore::GetBreedsArr(const QString& path) {
+    if (const auto it = m_breedsdict.constFind(path); it != m_breedsdict.constEnd()) return *it;
+    SessionMgrBridge* bridge = m_sessionMgrBridge.get();
+    const kiv::quote::BreedMenus menus = kiv::quote::ReadBreedMenus(
+        KivUtil::JoinPath(KivUtil::GetHomePath(), path), [bridge] { return bridge->GetCurentConnectAddr(0); });
+    return *m_breedsdict.insert(path, menus);
+}

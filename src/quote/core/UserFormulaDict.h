@@ -1,0 +1,59 @@
+// The formula dictionary: a formula record as a string-keyed dictionary
+// whose keys are the record's field names ("acCode", "acName", "nIndexNo",
+// "aPara", "lpszDefTxt", ...), texts converted between GB 18030 in the
+// record and Unicode in the dictionary. The quote core imports and exports
+// user formulas in this form, and the formula editor exchanges it.
+//
+// Reading a dictionary is strict where the record has fixed room: a name
+// longer than the name field (13 bytes and its terminator) or a text with
+// a character GB 18030 cannot hold is refused, never cut inside a
+// character. Parameter entries are read with bounds: an entry that is not
+// a dictionary with the five keys, or an array of at least five elements,
+// or whose values do not read as a name and numbers, leaves its slot zero.
+//
+// Main thread only (the record's texts are plain buffers).
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+#include "formula/indexinfo.h"
+
+namespace kiv::quote {
+
+// A formula record read from a dictionary, with the text buffers it points
+// to. Not copyable: the record's pointers name this object's buffers.
+class FormulaRecord {
+public:
+    FormulaRecord() = default;
+    FormulaRecord(const FormulaRecord&) = delete;
+    FormulaRecord& operator=(const FormulaRecord&) = delete;
+
+    tag_INDEXINFO record{};
+    bool bNoPushMsg = false;  // "NOPUSHMSGFLAG" was nonzero
+
+private:
+    friend std::unique_ptr<FormulaRecord> FormulaRecordFromDictionary(const QVariantMap&, QString*);
+    QByteArray m_defTxt;
+    QByteArray m_help;
+};
+
+// The record of an import; null with the reason in *error when the
+// dictionary lacks a text, holds a text GB 18030 cannot hold, or a name of
+// more than 13 bytes. The formula text's "<br>", "/r/n", "/n" and CR LF
+// become line feeds; nIndexNo is read as given (the import sets -1).
+std::unique_ptr<FormulaRecord> FormulaRecordFromDictionary(const QVariantMap& dict, QString* error = nullptr);
+
+// The dictionary of a record: every field key, the password field present
+// but always empty (never exported). Empty for a null record.
+QVariantMap FormulaDictionary(const tag_INDEXINFO* record);
+
+// The formula text with every line-break form of the editor turned into a
+// line feed.
+QString NormaliseFormulaLineBreaks(QString text);
+
+}  // namespace kiv::quote

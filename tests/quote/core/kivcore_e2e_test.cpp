@@ -1,0 +1,121 @@
+// End to end: a K-line view registered in the quote core asks the local
+// market for bars through the session bridge, with the core as the
+// callback target; the answer comes back on the main thread through the
+// core's relay, and only while the view is registered.
+#include <QtTest/QTest>
+
+#include <QThread>
+
+#include "SessionManager/DataService_Util/RegisterUtilServices.h"
+#include "SessionManager/SessionManager/KIVSSManager.h"
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "SessionManager/bridge/market_rig.h"
+#include "core_fixture.h"
+#include "market/Bytes.h"
+#include "quote/core/RelayReceivers.h"
+
+using namespace kiv::mobile;
+
+namespace coretest {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+class FxtView : public QObject, public KivFxtViewReceiver {
+public:
+    void OnHQFxtRecive(const QVariantMap& answer, const QVariant& option) override {
+        answers.push_back({answer, option});
+        threads.push_back(QThread::currentThread());
+    }
+    void OnHQFxtRecive1(const QVariantMap&, const QVariant&) override { ADD_FAILURE() << "not asked for more bars"; }
+    std::vector<std::pair<QVariantMap, QVariant>> answers;
+    std::vector<QThread*> threads;
+};
+
+class KivCoreE2E : public CoreTest {
+protected:
+    void SetUp() override {
+        home.write("syscfg.json", "{\"Public\":{\"LogLevel\":3,\"HQJobTimeOut\":1500}}");
+        home.write("syscfg/taapi.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
+                   "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
+                   "Port=\"" + std::to_string(rig->QuotePort()) +
+                   "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>");
+        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
+        ASSERT_TRUE(bridge.Init("1.02"));
+        host.bridge = &bridge;
+        SessionCallParam connected;
+        connected.CallBackObj = &bridge;
+        connected.Sel = [this](const QVariant&, const QVariant&) { ++nConnects; };
+        ASSERT_TRUE(bridge.ConnectSession(0, connected));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nConnects > 0; }, kWaitMs));
+    }
+    void TearDown() override {
+        SessionMgr::Instance().Shutdown();
+        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
+    }
+
+    // Daily bars of the first Shanghai stock.
+    QByteArray KLineRequest() const {
+        const market::Security& stock = rig.ShanghaiStock();
+        market::RecordWriter w(48);
+        w.I16(0, 4654);
+        w.I16(2, stock.m_nSetcode);
+        w.Text(4, stock.m_strCode, 22);
+        std::string r = w.Take();
+        r[34] = 100;
+        r[38] = 1;
+        return QByteArray::fromStdString(r);
+    }
+
+    // Sends the view's request through the host's bridge with the core's
+    // relay; waits until the bridge has called the core.
+    void AskThroughTheCore(FxtView& view, qint64 nIndex) {
+        KivCore& core = Core();
+        const QVariantMap option{{"GGFXTVIEW", QVariant::fromValue<QObject*>(&view)},
+                                 {"PERIOD", 4},
+                                 {"FQFLAG", 1},
+                                 {"INDEX", QString::number(nIndex)}};
+        SessionCallParam record = core.RelayCallBack(&KivCore::OnHQFxtRecive8, option);
+        const auto relay = record.Sel;
+        const int nBefore = nDelivered;
+        record.Sel = [this, relay](const QVariant& answer, const QVariant& param) {
+            relay(answer, param);
+            ++nDelivered;
+        };
+        ASSERT_EQ(core.GetSessionMgr()->CallRedirectJob(4654, 0, 0, KLineRequest(), 0, record), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nDelivered > nBefore; }, kWaitMs)) << "no answer";
+    }
+
+    bridgetest::MarketRig rig;
+    SessionMgrBridge bridge;
+    int nConnects = 0;
+    int nDelivered = 0;
+};
+
+TEST_F(KivCoreE2E, KivCoreRelaysTheMarketsBarsOnlyToARegisteredView) {
+    KivCore& core = Core();
+    FxtView view;
+    const qint64 nIndex = core.GetLockIndex();
+    const QString key = QStringLiteral("KivGgFxtView_%1").arg(nIndex);
+    core.CenterSetObject(&view, key);
+
+    AskThroughTheCore(view, nIndex);
+    ASSERT_EQ(view.answers.size(), 1u);
+    const QVariantMap& answer = view.answers[0].first;
+    EXPECT_EQ(answer.value("ERR_TYPE").toInt(), 0);
+    ASSERT_EQ(answer.value("KEY_DATA").typeId(), QMetaType::QByteArray);
+    const market::Reply expected = rig->Answers().KLines4654(KLineRequest().toStdString());
+    EXPECT_EQ(answer.value("KEY_DATA").toByteArray().left(2), QByteArray::fromStdString(expected.m_body).left(2))
+        << "the market's bar count";
+    EXPECT_EQ(view.answers[0].second.toMap().value("PERIOD").toInt(), 4) << "the option travels on";
+    EXPECT_EQ(view.threads[0], QCoreApplication::instance()->thread());
+
+    core.CenterRemoveObjectForKey(key);
+    AskThroughTheCore(view, nIndex);
+    EXPECT_EQ(view.answers.size(), 1u) << "dropped once the view unregistered";
+}
+
+}  // namespace
+}  // namespace coretest
