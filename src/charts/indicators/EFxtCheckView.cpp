@@ -148,9 +148,14 @@ int EFxtCheckView::GetLabelTop() const {
     return static_cast<int>(label.y() + (label.height() - titleSize(GetTitle(), kDefaultFontSize).height()) / 2);
 }
 
-void EFxtCheckView::setFrame(const QRect& frame) { setGeometry(frame); }
+void EFxtCheckView::setFrame(const QRect& frame) {
+    setGeometry(frame);
+    layoutTitle();
+}
 
-void EFxtCheckView::resizeEvent(QResizeEvent*) {
+void EFxtCheckView::resizeEvent(QResizeEvent*) { layoutTitle(); }
+
+void EFxtCheckView::layoutTitle() {
     const QFont current = m_checkLabel->font().value_or(kivFontOfSize(m_nfontsize, false));
     const double g = sizeWithMyFont2(QStringLiteral("日K"), current, NSLabel::kVersion).height();
     m_checkLabel->setFrame(QRect(0, static_cast<int>((height() - g) / 2), width(), static_cast<int>(g)));

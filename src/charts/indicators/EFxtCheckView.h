@@ -80,6 +80,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void layoutTitle();
     void placeUnderline();
     void fitTitle();
 

@@ -278,9 +278,14 @@ void EKivCrossView::refreshShow() {
     repaintLines();
 }
 
-void EKivCrossView::setFrame(const QRect& frame) { setGeometry(frame); }
+void EKivCrossView::setFrame(const QRect& frame) {
+    setGeometry(frame);
+    relayout();
+}
 
-void EKivCrossView::resizeEvent(QResizeEvent*) {
+void EKivCrossView::resizeEvent(QResizeEvent*) { relayout(); }
+
+void EKivCrossView::relayout() {
     viewWidth = static_cast<float>(width());
     viewHeight = height();
     placeHistoryLinks(false);

@@ -109,6 +109,7 @@ private:
     QSizeF measure(int tag, const QString& text) const;
     QString historyText(bool closing) const;
     void repaintLines();
+    void relayout();
 
     CustomSetting* m_custom = nullptr;
     ColourInfo* m_ColourInfo = nullptr;
