@@ -60,7 +60,7 @@ TEST(ChartDetailBox, VolumeAmountAndCapitalTexts) {
         float amount;
         const char* expected;
     };
-    for (const Amount c : {Amount{123456789, "1.23亿"}, {2e12f, "2.00万亿"}, {5000000, "500.0万"},
+    for (const Amount c : {Amount{123456789.0f, "1.23亿"}, {2e12f, "2.00万亿"}, {5000000, "500.0万"},
                            {1000000, "100.00万"}, {2e11f, "2000亿"}, {1.5e10f, "150.0亿"}, {2e7f, "2000万"}}) {
         EXPECT_EQ(detailAmountText(c.amount), QString::fromUtf8(c.expected)) << c.amount;
     }

@@ -92,9 +92,11 @@ TEST(TradingTime, FourBoundaryMarketAfterItsCloseGivesTheWholeDay) {
         EXPECT_EQ(getKivMinute(t, c.hour, c.minute, 31, QStringLiteral("0700")), c.expected)
             << c.hour << ":" << c.minute;
     }
-    // 30-minute bars: bar 4 ends at 12:00, bar 5 after the break at 13:30,
+    // 30-minute bars: bar 3 ends at 11:30; bar 4 reaches the break and is
+    // written at the reopening, as a mainland bar is; bar 5 ends at 13:30;
     // bar 20 would run past the close and ends at it.
-    EXPECT_EQ(getMinuteFromFZ(t, 4, 30, 31, QStringLiteral("0700")), 720);
+    EXPECT_EQ(getMinuteFromFZ(t, 3, 30, 31, QStringLiteral("0700")), 690);
+    EXPECT_EQ(getMinuteFromFZ(t, 4, 30, 31, QStringLiteral("0700")), 780);
     EXPECT_EQ(getMinuteFromFZ(t, 5, 30, 31, QStringLiteral("0700")), 810);
     EXPECT_EQ(getMinuteFromFZ(t, 20, 30, 31, QStringLiteral("0700")), 960);
 }
