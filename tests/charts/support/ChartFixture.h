@@ -3,6 +3,8 @@
 // store with distinct segment colours, and a recording keyboard wizard.
 #pragma once
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -18,9 +20,16 @@
 
 namespace chartstest {
 
+// The home folder of home with the shipped white skin's colour set.
+inline QString withShippedSkin(const kivtest::TempHome& home) {
+    std::ifstream shipped(KIV_SOURCE_DIR "/home/skin/white/color_set.xml", std::ios::binary);
+    home.write("skin/white/color_set.xml", std::string(std::istreambuf_iterator<char>(shipped), {}));
+    return QString::fromStdString(home.home());
+}
+
 class FakeCore : public KIVCoreSDKDelegateios {
 public:
-    FakeCore() : colours(QString::fromStdString(home.home())) {}
+    FakeCore() : colours(withShippedSkin(home)) {}
     CustomSetting* GetCustomSetting() override { return &custom; }
     ColourInfo* GetColorInfo() override { return &colours; }
 
