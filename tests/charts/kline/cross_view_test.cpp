@@ -305,6 +305,11 @@ TEST_F(ChartCross, LinesOfTheKLineAndTheEditionTimeShare) {
             EXPECT_TRUE(kivtest::boundsOfColor(image, crossColour(), 40, QRectF(250, 100, 100, 40)).isEmpty());
         }
         // A move repaints the strips of the lines, not the whole chart.
-        EXPECT_LT(view->lineRegion().boundingRect().width(), 400);
+        const QRegion strips = view->lineRegion();
+        EXPECT_TRUE(strips.contains(QPoint(c.lineX, 105)));
+        EXPECT_FALSE(strips.contains(QPoint(c.lineX + 50, 105)));
+        int area = 0;
+        for (const QRect& r : strips) area += r.width() * r.height();
+        EXPECT_LT(area, 400 * 400 / 10);
     }
 }
