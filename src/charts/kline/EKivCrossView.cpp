@@ -283,7 +283,10 @@ void EKivCrossView::setFrame(const QRect& frame) {
     relayout();
 }
 
-void EKivCrossView::resizeEvent(QResizeEvent*) { relayout(); }
+void EKivCrossView::resizeEvent(QResizeEvent*) {
+    // The resize Qt delivers when a view is first shown changes no size.
+    if (width() != static_cast<int>(viewWidth) || height() != static_cast<int>(viewHeight)) relayout();
+}
 
 void EKivCrossView::relayout() {
     viewWidth = static_cast<float>(width());
