@@ -210,6 +210,7 @@ TEST_F(ChartCross, VerticalDayHistoryOpensAndCloses) {
 }
 
 TEST_F(ChartCross, DatedHistoryTexts) {
+    core.colours.setHQXZZBEX_SzBtnTxtColor(KivRgba{1, 0, 0, 1});
     auto view = cross(true);
     view->nhisdate = 20240105;
     chart.period = 1004;
@@ -231,6 +232,44 @@ TEST_F(ChartCross, DatedHistoryTexts) {
     EXPECT_EQ(dated->alpha(), 1.0f);
     EXPECT_EQ(dated->geometry().y(), static_cast<int>(std::lround(299.5 + 1)));
     EXPECT_NEAR(dated->geometry().width(), textSize(view->GetLiStr3()).width() + 10, 1);
+
+    // The span is drawn in its own colour, the date in the label's.
+    const QColor plain = dated->textColor1().value();
+    ASSERT_FALSE(kivtest::colorNear(plain, button, 40));
+    const QImage image = kivtest::renderWidget(backdrop, QSize(400, 400));
+    const QRectF where = dated->geometry().translated(view->pos());
+    const QRectF spans = kivtest::boundsOfColor(image, button, 30, where);
+    const QRectF date = kivtest::boundsOfColor(image, plain, 30, where);
+    ASSERT_FALSE(spans.isEmpty());
+    ASSERT_FALSE(date.isEmpty());
+    EXPECT_GT(spans.left(), date.right() - 1);
+}
+
+TEST_F(ChartCross, ResizeLaysOutWithoutRefilling) {
+    auto view = cross(true);
+    chart.period = 4;
+    view->typeFlag = 4;
+    view->m_bzstflag = false;
+    view->showFlag = true;
+    view->xPos = 100;
+    view->btmRect = QRectF(0, 300, 400, 80);
+    view->m_fyprice = 8.5f;
+    view->nxsflag = 2;
+    view->refreshShow();
+    view->m_fyprice = 9.75f;
+    view->setFrame(QRect(0, 0, 380, 400));
+    EXPECT_FLOAT_EQ(view->viewWidth, 380);
+    // The day link moves above the bottom pane; the texts stay.
+    EXPECT_EQ(view->label(EKivCrossView::kHistoryLink)->geometry(), QRect(89, 282, 20, 20));
+    EXPECT_EQ(view->label(EKivCrossView::kPrice)->text(), QStringLiteral("8.50"));
+    for (int tag : {EKivCrossView::kChange, EKivCrossView::kTime}) {
+        EXPECT_EQ(view->label(tag)->alpha(), 0.0f);
+        EXPECT_EQ(view->label(tag)->geometry(), QRect());
+    }
+    view->showFlag = false;
+    view->setFrame(QRect(0, 0, 360, 400));
+    EXPECT_EQ(view->label(EKivCrossView::kPrice)->geometry(), QRect());
+    EXPECT_EQ(view->label(EKivCrossView::kHistoryLink)->alpha(), 0.0f);
 }
 
 TEST_F(ChartCross, ColourSpansOfHistoryTexts) {
