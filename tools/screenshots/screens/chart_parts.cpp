@@ -151,7 +151,7 @@ EKivCrossView* crossOver(Page& page, const QRect& frame, int type, bool edition)
 
 }  // namespace
 
-KIV_SCREENSHOT(chart_crosshairs, "chart-crosshairs", QSize(720, 560)) {
+KIV_SCREENSHOT(chart_crosshairs, "chart-crosshairs", QSize(720, 835)) {
     auto page = std::make_unique<Page>();
     const struct {
         int type;
@@ -161,7 +161,9 @@ KIV_SCREENSHOT(chart_crosshairs, "chart-crosshairs", QSize(720, 560)) {
     } panels[] = {{1, false, "type 1: time-share", {20, 10}},
                   {2, false, "type 2: K-line, day period", {370, 10}},
                   {3, false, "type 3: K-line, dynamic layout", {20, 285}},
-                  {4, true, "type 4: time-share, edition layout", {370, 285}}};
+                  {4, true, "type 4: time-share, edition layout", {370, 285}},
+                  {5, false, "type 5: vertical layout, drawn as 4", {20, 560}},
+                  {6, true, "type 6: vertical edition layout, drawn as 4", {370, 560}}};
     for (const auto& p : panels) {
         page->caption(p.at, QString::fromUtf8(p.name));
         crossOver(*page, QRect(p.at + QPoint(0, 24), QSize(330, 240)), p.type, p.edition);
