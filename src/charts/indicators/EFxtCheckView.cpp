@@ -1,5 +1,8 @@
 #include "charts/indicators/EFxtCheckView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,6 +94,9 @@ void EFxtCheckView::SetCheckMode(int mode) {
     if (mode == 2) {
         if (!m_sellineview) {
             m_sellineview = new QWidget(m_checkLabel);
+            QPalette clear = m_sellineview->palette();
+            clear.setColor(QPalette::Window, Qt::transparent);
+            m_sellineview->setPalette(clear);
             m_sellineview->setAutoFillBackground(true);
             m_sellineview->show();
         }
@@ -158,7 +164,7 @@ void EFxtCheckView::resizeEvent(QResizeEvent*) { layoutTitle(); }
 void EFxtCheckView::layoutTitle() {
     const QFont current = m_checkLabel->font().value_or(kivFontOfSize(m_nfontsize, false));
     const double g = sizeWithMyFont2(QStringLiteral("日K"), current, NSLabel::kVersion).height();
-    m_checkLabel->setFrame(QRect(0, static_cast<int>((height() - g) / 2), width(), static_cast<int>(g)));
+    m_checkLabel->setFrame(QRect(0, static_cast<int>((height() - g) / 2), width(), static_cast<int>(std::ceil(g))));
     fitTitle();
     if (m_ncheckmode == 2) placeUnderline();
 }

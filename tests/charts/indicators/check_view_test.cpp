@@ -155,3 +155,21 @@ TEST_F(ChartSegmentButton, TypedLettersReachTheWizard) {
     QTest::keyClick(b.get(), Qt::Key_6);
     EXPECT_EQ(app.opened, (QStringList{"G", "6"}));
 }
+
+TEST_F(ChartSegmentButton, VerticalLookKeepsTheModeExtrasAsTheyWere) {
+    auto b = button(QStringLiteral("趋势"), 0, true, 0);
+    b->setFrame(QRect(0, 0, 80, 30));
+    b->SetCheckMode(2);
+    ASSERT_NE(b->underline(), nullptr);
+    b->setCheck(1);
+    EXPECT_EQ(b->checkLabel()->textColor1().value(), qcolor(colours->colorcfg().HQ_FXTZQSEG_SELTXTCOLOR2));
+    EXPECT_EQ(b->underline()->palette().color(QPalette::Window).alpha(), 0);
+    // The title sits centred in the button, as tall as a line of it.
+    const QRect label = b->checkLabel()->geometry();
+    EXPECT_EQ(label.width(), 80);
+    EXPECT_NEAR(label.y() * 2 + label.height(), 30, 1);
+    EXPECT_EQ(b->GetLabelTop(), static_cast<int>(label.y() + (label.height() - sizeWithMyFont2(QStringLiteral("趋势"),
+                                                                                          kivFontOfSize(12, false), 0)
+                                                                                           .height()) /
+                                                                 2));
+}

@@ -245,6 +245,27 @@ TEST_F(ChartCross, DatedHistoryTexts) {
     EXPECT_GT(spans.left(), date.right() - 1);
 }
 
+TEST_F(ChartCross, TimeBoxStaysInsideTheView) {
+    auto view = cross(true);
+    view->typeFlag = 4;
+    view->m_bzstflag = true;
+    view->showFlag = true;
+    view->titleHeight = 15;
+    view->m_strtime = QStringLiteral("14:58");
+    chart.panes = {QRectF(0, 15, 400, 200), QRectF(0, 220, 400, 100)};
+    const double w = textSize(view->m_strtime, 9).width() + 5;
+    for (const float x : {3.0f, 200.0f, 398.0f}) {
+        view->xPos = x;
+        view->refreshShow();
+        const QRect box = view->label(EKivCrossView::kTime)->geometry();
+        const double s = std::max(5.0, x - w / 2);
+        const double expected = 400 < w + s ? x - w : s;
+        EXPECT_NEAR(box.x(), expected, 0.5) << x;
+        EXPECT_EQ(box.y(), static_cast<int>(std::lround(319.5 + 1)));
+        EXPECT_LE(box.right(), 400) << x;
+    }
+}
+
 TEST_F(ChartCross, ResizeLaysOutWithoutRefilling) {
     auto view = cross(true);
     chart.period = 4;
