@@ -60,7 +60,7 @@ QStringList texts(std::initializer_list<const char*> items) {
 
 }  // namespace
 
-KIV_SCREENSHOT(chart_period_bars, "chart-period-bars", QSize(720, 300)) {
+KIV_SCREENSHOT(chart_period_bars, "chart-period-bars", QSize(720, 330)) {
     auto page = std::make_unique<Page>();
     page->caption({20, 12}, QStringLiteral("K-line periods, 日线 selected"));
     auto* kline = new EFxtSegment(QRect(20, 36, 680, 28), false,
@@ -74,9 +74,9 @@ KIV_SCREENSHOT(chart_period_bars, "chart-period-bars", QSize(720, 300)) {
     zst->SetCheckMode(2);
     zst->setFrame(QRect(20, 106, 680, 28));
     page->caption({20, 152}, QStringLiteral("Vertical indicator groups, 常用 selected"));
-    auto* groups = new EFxtSegment(QRect(20, 176, 90, 110), false, texts({"全部", "常用", "超买超卖", "趋势"}),
+    auto* groups = new EFxtSegment(QRect(20, 176, 90, 136), false, texts({"全部", "常用", "超买超卖", "趋势"}),
                                    &page->data, 1, 3, true, true, nullptr, page.get());
-    groups->setFrame(QRect(20, 176, 90, 110));
+    groups->setFrame(QRect(20, 176, 90, 136));
     return page;
 }
 
