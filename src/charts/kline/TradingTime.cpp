@@ -1,6 +1,7 @@
 #include "charts/kline/TradingTime.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "quote/core/Timecfgmx.h"
@@ -78,7 +79,8 @@ std::int16_t getTimeDistanceWithMarketID(const timecfgInfo& table, std::uint8_t 
 }
 
 std::int32_t getKivMinute(const timecfgInfo& table, int hour, int minute, int theSetcode, const QString& pzdm) {
-    const std::int32_t T = 60 * hour + minute;
+    // Wide arithmetic: a nonsense clock time must not overflow.
+    const std::int64_t T = 60 * static_cast<std::int64_t>(hour) + minute;
     const std::vector<std::int32_t> t = boundaries(table, static_cast<std::uint8_t>(theSetcode & 0xFF), pzdm);
     const int n = static_cast<int>(t.size());
     if (n == 0) return 0;
@@ -88,7 +90,7 @@ std::int32_t getKivMinute(const timecfgInfo& table, int hour, int minute, int th
     std::int32_t before = 0;
     for (int i = 1; i < n; ++i) {
         if (T < t[i]) {
-            if (i % 2 == 1) return before + (T - t[i - 1]) + 1;
+            if (i % 2 == 1) return before + static_cast<std::int32_t>(T - t[i - 1]) + 1;
             return before;
         }
         if (i % 2 == 1) before += t[i] - t[i - 1];
@@ -100,14 +102,15 @@ std::int32_t getMinuteFromFZ(const timecfgInfo& table, int fz, int fzNum, int th
     const std::vector<std::int32_t> t = boundaries(table, static_cast<std::uint8_t>(theSetcode & 0xFF), pzdm);
     const int n = static_cast<int>(t.size());
     if (n == 0) return 0;
-    std::int32_t end = t[0] + fzNum * (fz + 1);
+    // Wide arithmetic: a bar index far past the day must not overflow.
+    std::int64_t end = t[0] + static_cast<std::int64_t>(fzNum) * (static_cast<std::int64_t>(fz) + 1);
     for (int close = 1; close + 1 < n; close += 2) {
         if (end >= t[close]) end += t[close + 1] - t[close];
     }
     // The last close ends the day; a table that ends on an open has no
     // last close to hold to.
-    if (n % 2 == 0) end = std::min(end, t[n - 1]);
-    return end;
+    if (n % 2 == 0) end = std::min<std::int64_t>(end, t[n - 1]);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(end, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace kiv::charts

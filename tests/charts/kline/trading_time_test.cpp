@@ -100,3 +100,18 @@ TEST(TradingTime, FourBoundaryMarketAfterItsCloseGivesTheWholeDay) {
     EXPECT_EQ(getMinuteFromFZ(t, 5, 30, 31, QStringLiteral("0700")), 810);
     EXPECT_EQ(getMinuteFromFZ(t, 20, 30, 31, QStringLiteral("0700")), 960);
 }
+
+TEST(TradingTime, OddTablesAndNonsenseInputStayInRange) {
+    // A table that ends on an open, one with texts that are not numbers,
+    // and inputs far outside a day.
+    const timecfgInfo t = table({row("'KH'", "????", {"570", "720", "780"}, 2, 150),
+                                 row("'KB'", "????", {"x", "600", "", "700"}, 2, 0)});
+    EXPECT_EQ(getKivMinute(t, 12, 30, 31, QString()), 150);
+    EXPECT_EQ(getKivMinute(t, 20, 0, 31, QString()), 150);
+    EXPECT_EQ(getMinuteFromFZ(t, 10, 30, 31, QString()), 570 + 330 + 60);
+    EXPECT_EQ(getKivMinute(t, 9, 0, 22, QString()), 540 + 1);
+    EXPECT_EQ(getMinuteFromFZ(t, 2147483647, 2147483647, 0, QString()), 900);
+    EXPECT_EQ(getMinuteFromFZ(t, -5, 5, 0, QString()), 550);
+    EXPECT_EQ(getKivMinute(t, 2147483647, 59, 0, QString()), 240);
+    EXPECT_EQ(getKivMinute(t, -2147483647, 0, 0, QString()), 1);
+}
