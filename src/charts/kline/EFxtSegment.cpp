@@ -146,11 +146,17 @@ void EFxtSegment::SelSegment3(int index) { select(index); }
 
 void EFxtSegment::OnClick(int index, int) {
     m_ncurindex = index;
+    EFxtCheckView* clicked = nullptr;
     for (EFxtCheckView* button : m_segviewarr) {
         button->setCheck(button->m_nindex() == index);
-        if (button->m_nindex() != index) continue;
-        if (m_owner) m_owner->OnClick(m_viewtag, index);
-        if (m_bscrollflag) scrollTo(button);
+        if (button->m_nindex() == index) clicked = button;
+    }
+    // The owner may replace the titles from its handler: scroll only to a
+    // button the bar still holds.
+    if (m_owner && clicked) m_owner->OnClick(m_viewtag, index);
+    if (clicked && m_bscrollflag &&
+        std::find(m_segviewarr.begin(), m_segviewarr.end(), clicked) != m_segviewarr.end()) {
+        scrollTo(clicked);
     }
     update();
 }

@@ -171,12 +171,13 @@ TEST_F(ChartSegment, ClickTellsTheOwnerTheTagAndIndex) {
     // until the event is over.
     struct Replacing : CheckViewDelegate {
         EFxtSegment* bar = nullptr;
-        void OnClick(int, int) override { bar->ResetTitle(titles(2), 0); }
+        void OnClick(int, int) override { bar->ResetTitle(titles(10), 0); }
     } replacing;
     replacing.bar = s.get();
     s->setM_delegate(&replacing);
     QTest::mouseClick(s->segviewarr()[1], Qt::LeftButton, {}, QPoint(20, 10));
-    EXPECT_EQ(s->GetSegNum(), 2);
+    EXPECT_EQ(s->GetSegNum(), 10);
+    EXPECT_EQ(s->ncurindex(), 0);
 
     QTest::keyClick(s.get(), Qt::Key_W);
     QTest::keyClick(s.get(), Qt::Key_Z);
