@@ -1,0 +1,120 @@
+// EKivCrossView: the transparent overlay both charts lay over their panes
+// while the user points at a bar or a minute. It draws the cross lines in
+// the cross colour and shows small boxes at the edges: the price under the
+// cursor on the left axis (9102), the change against the previous close on
+// the right axis (9103) and the time under the panes (9105) in the edition
+// layout, the minute's volume (9101), and over the K-line day chart the
+// history link "历" (8100, or 8102 with its date) that opens and closes
+// the time-share of the day under the cursor.
+//
+// The owning chart fills the properties on every pointer event and calls
+// refreshShow; the view only lays out and draws. Drawing types (typeFlag):
+// 1 time-share, 2 K-line, 3 K-line in the edition's dynamic layout, 4
+// time-share in the edition layout; 5 and 6 (the vertical layouts) draw as
+// 4. The charts keep their own picture cached, so a move repaints only the
+// strips of the old and new lines.
+//
+// The price box shows at most six decimals whatever the quote record says.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <cstdint>
+
+#include <QRectF>
+#include <QRegion>
+#include <QString>
+#include <QWidget>
+
+class ColourInfo;
+class CustomSetting;
+class EKivGetData;
+class KIVCoreSDKDelegateios;
+class NSLabel;
+class crossdelegate;
+
+class EKivCrossView : public QWidget {
+public:
+    enum Tag { kHistoryLink = 8100, kHistoryDateLink = 8102, kVolume = 9101, kPrice = 9102, kChange = 9103,
+               kTime = 9105 };
+    static constexpr int kMaxDecimals = 6;
+
+    EKivCrossView(const QRect& frame, float perRowHeight, const EKivGetData* getdata, KIVCoreSDKDelegateios* sdk,
+                  bool heriflag, QWidget* parent = nullptr);
+
+    void refreshShow();
+    void setFrame(const QRect& frame);
+    void SetVol(const QString& text);
+    void setvolColor(const QColor& colour);
+    void SetHeriflag(bool flag) { m_heri = flag; }
+    void OnHisZst();
+    void CloseHisZst();
+    float GetZbBottom() const;
+    float GetFxtZbBottom() const;
+    QString GetLiStr() const;
+    QString GetLiStr2() const;
+    QString GetLiStr3() const;
+
+    NSLabel* label(int tag) const;
+    // The strips the lines of the current state cover.
+    QRegion lineRegion() const;
+
+    // Properties.
+    float xPos = 0;
+    float yPos = 0;
+    float perRowHeight = 0;
+    float viewWidth = 0;
+    double viewHeight = 0;
+    float titleHeight = 0;
+    bool showFlag = false;
+    std::int32_t typeFlag = 0;
+    QRectF topRect, midRect, btmRect, f3Rect, f4Rect, f5Rect;
+    bool m_btwomode = false;
+    bool m_bzstflag = false;
+    bool m_bduorzst = false;
+    bool m_blayandjhjjflag = false;
+    float dPer = 0;
+    std::int32_t nhisdate = -1;
+    float fjhjj_offset = 0;
+    float m_fyprice = 0;
+    std::int32_t nxsflag = 0;
+    float m_fyzf = 0;
+    float m_fclosep = 0;
+    QString m_strtime;
+    crossdelegate* m_crossdelegate = nullptr;
+
+    bool m_bhiszstflag() const { return m_hiszst; }
+    bool m_bheriflag() const { return m_heri; }
+    const EKivGetData* eGetData() const { return m_eGetData; }
+    ColourInfo* colourInfo() const { return m_ColourInfo; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Common {
+        std::int32_t period;
+        float hx;
+        float m;
+    };
+    Common common() const;
+    std::int32_t drawType() const;
+    bool edition() const;
+    bool historyTexts() const;
+    void placeHistoryLinks(bool refreshing);
+    void placePriceBox(bool refreshing);
+    void placeVolume(bool refreshing);
+    void hide(int tag);
+    QSizeF measure(int tag, const QString& text) const;
+    QString historyText(bool closing) const;
+    void repaintLines();
+    void relayout();
+
+    CustomSetting* m_custom = nullptr;
+    ColourInfo* m_ColourInfo = nullptr;
+    const EKivGetData* m_eGetData = nullptr;
+    bool m_heri = false;
+    bool m_hiszst = false;
+    QRegion m_drawnLines;
+};

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "charts/kline/TradingTime.h"
+#include "quote/core/timecfgInfo.h"
+
+using namespace kiv::charts;
+
+namespace {
+
+Timecfgmx row(const char* strjc, const char* pzdm, QStringList times, int secNum, int allMinNum, int setcode = 0) {
+    Timecfgmx entry;
+    entry.strjc = QString::fromLatin1(strjc);
+    entry.pzdm = QString::fromLatin1(pzdm);
+    entry.timeArray = std::move(times);
+    entry.secNum = secNum;
+    entry.allMinNum = allMinNum;
+    entry.theSetcode = setcode;
+    return entry;
+}
+
+timecfgInfo table(std::vector<Timecfgmx> rows) {
+    timecfgInfo t;
+    t.setTimecfgs(std::move(rows));
+    return t;
+}
+
+}  // namespace
+
+TEST(TradingTime, MainlandClockToMinute) {
+    const timecfgInfo none;
+    struct Case {
+        int hour, minute, expected;
+    };
+    for (const Case c : {Case{10, 0, 31}, {9, 30, 1}, {9, 0, 1}, {11, 29, 120}, {12, 0, 120}, {13, 0, 121},
+                         {14, 59, 240}, {15, 0, 240}, {16, 0, 240}}) {
+        EXPECT_EQ(getKivMinute(none, c.hour, c.minute, 0, QStringLiteral("600000")), c.expected)
+            << c.hour << ":" << c.minute;
+    }
+    // Only the low byte names the market: 256 is market 0.
+    EXPECT_EQ(getKivMinute(none, 10, 0, 256, QString()), 31);
+}
+
+TEST(TradingTime, MainlandFiveMinuteBarEnds) {
+    const timecfgInfo none;
+    struct Case {
+        int bar, expected;
+    };
+    for (const Case c : {Case{0, 575}, {22, 685}, {23, 780}, {47, 900}, {60, 900}}) {
+        EXPECT_EQ(getMinuteFromFZ(none, c.bar, 5, 1, QStringLiteral("000001")), c.expected) << "bar " << c.bar;
+    }
+    QStringList sessions;
+    EXPECT_EQ(getValidTimeWithMarketID(none, 1, sessions, QString()), 2);
+    EXPECT_EQ(sessions, (QStringList{"570", "690", "780", "900", "900", "900", "900", "900"}));
+    EXPECT_EQ(getTimeDistanceWithMarketID(none, 0, QString()), 240);
+}
+
+TEST(TradingTime, LongestPrefixChoosesTheEntry) {
+    // Market 47 is "CZ"; both rows match a code beginning 60.
+    const timecfgInfo t = table({row("'CZ'", "6?????", {"540", "600"}, 1, 60),
+                                 row("'CZ'", "60????", {"570", "690"}, 1, 120),
+                                 row("'QS'", "60????", {"0", "1"}, 1, 1)});
+    EXPECT_EQ(getTimeDistanceWithMarketID(t, 47, QStringLiteral("600001")), 120);
+    EXPECT_EQ(getTimeDistanceWithMarketID(t, 47, QStringLiteral("610001")), 60);
+    // A code shorter than the prefix matches neither.
+    EXPECT_EQ(getTimeDistanceWithMarketID(t, 47, QStringLiteral("7")), 0);
+    QStringList sessions{"stale"};
+    EXPECT_EQ(getValidTimeWithMarketID(t, 47, sessions, QStringLiteral("7")), 0);
+    EXPECT_TRUE(sessions.isEmpty());
+    EXPECT_EQ(getKivMinute(t, 10, 0, 47, QStringLiteral("7")), 0);
+    EXPECT_EQ(getMinuteFromFZ(t, 0, 5, 47, QStringLiteral("7")), 0);
+}
+
+TEST(TradingTime, MarketGHAlsoTakesTheRowsOfMarketKH) {
+    EXPECT_EQ(marketKey(71), QStringLiteral("'GH'"));
+    EXPECT_EQ(marketKey(31), QStringLiteral("'KH'"));
+    EXPECT_EQ(marketKey(200), QStringLiteral("'NONE'"));
+    const timecfgInfo t = table({row("'GH'", "????", {"570", "720"}, 1, 150),
+                                 row("'KH'", "00???", {"570", "960"}, 1, 390, 31)});
+    EXPECT_EQ(getTimeDistanceWithMarketID(t, 71, QStringLiteral("00700")), 390);
+    EXPECT_EQ(getTimeDistanceWithMarketID(t, 71, QStringLiteral("12345")), 150);
+    // The theSetcode rule is market 71's alone.
+    EXPECT_EQ(getTimeDistanceWithMarketID(t, 22, QStringLiteral("00700")), 0);
+}
+
+TEST(TradingTime, FourBoundaryMarketAfterItsCloseGivesTheWholeDay) {
+    // Market 31 ("KH"): 09:30-12:00, 13:00-16:00, 330 minutes.
+    const timecfgInfo t = table({row("'KH'", "????", {"570", "720", "780", "960"}, 2, 330)});
+    struct Case {
+        int hour, minute, expected;
+    };
+    for (const Case c : {Case{9, 31, 2}, {12, 30, 150}, {13, 1, 152}, {15, 59, 330}, {16, 0, 330}, {17, 0, 330}}) {
+        EXPECT_EQ(getKivMinute(t, c.hour, c.minute, 31, QStringLiteral("0700")), c.expected)
+            << c.hour << ":" << c.minute;
+    }
+    // 30-minute bars: bar 3 ends at 11:30; bar 4 reaches the break and is
+    // written at the reopening, as a mainland bar is; bar 5 ends at 13:30;
+    // bar 20 would run past the close and ends at it.
+    EXPECT_EQ(getMinuteFromFZ(t, 3, 30, 31, QStringLiteral("0700")), 690);
+    EXPECT_EQ(getMinuteFromFZ(t, 4, 30, 31, QStringLiteral("0700")), 780);
+    EXPECT_EQ(getMinuteFromFZ(t, 5, 30, 31, QStringLiteral("0700")), 810);
+    EXPECT_EQ(getMinuteFromFZ(t, 20, 30, 31, QStringLiteral("0700")), 960);
+}
+
+TEST(TradingTime, OddTablesAndNonsenseInputStayInRange) {
+    // A table that ends on an open, one with texts that are not numbers,
+    // and inputs far outside a day.
+    const timecfgInfo t = table({row("'KH'", "????", {"570", "720", "780"}, 2, 150),
+                                 row("'KB'", "????", {"x", "600", "", "700"}, 2, 0)});
+    EXPECT_EQ(getKivMinute(t, 12, 30, 31, QString()), 150);
+    EXPECT_EQ(getKivMinute(t, 20, 0, 31, QString()), 150);
+    EXPECT_EQ(getMinuteFromFZ(t, 10, 30, 31, QString()), 570 + 330 + 60);
+    EXPECT_EQ(getKivMinute(t, 9, 0, 22, QString()), 540 + 1);
+    EXPECT_EQ(getMinuteFromFZ(t, 2147483647, 2147483647, 0, QString()), 900);
+    EXPECT_EQ(getMinuteFromFZ(t, -5, 5, 0, QString()), 550);
+    EXPECT_EQ(getKivMinute(t, 2147483647, 59, 0, QString()), 240);
+    EXPECT_EQ(getKivMinute(t, -2147483647, 0, 0, QString()), 1);
+}
