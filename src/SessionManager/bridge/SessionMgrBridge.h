@@ -153,6 +153,40 @@ public:
     // {"ERR_CODE": 0, "KEY_DATA": bytes} too.
     void OnCombHQRecive(QVariantMap answer, const QVariant& option);
 
+    // The further quote pairs (quote/*Calls.cpp): each request method builds
+    // its body from the dictionary and sends it (0 when nothing was sent);
+    // each parser replaces "KEY_DATA" by the decoded value and calls the
+    // caller's record (option) once.
+    qint64 GetHQInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                     const SessionCallParam& callBack);
+    void OnHQInfoRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetZSTInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                      const SessionCallParam& callBack);
+    void OnGetZSTInfoRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetFXTInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                      const SessionCallParam& callBack);
+    void OnGetFXTInfoRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetTickInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                       const SessionCallParam& callBack);
+    void OnGetTickRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetXGSG2(quint64 nTarget, quint64 nUseBridge, int nType, const SessionCallParam& callBack);
+    void OnXGSG2Recive(QVariantMap answer, const QVariant& option);
+    qint64 GetXGNum(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                    const SessionCallParam& callBack);
+    void OnGetXGNumRecive(QVariantMap answer, const QVariant& option);
+    // The search goes out as raw command 10003; target and use-bridge are
+    // not used.
+    qint64 GetSymbol(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                     const SessionCallParam& callBack);
+    QByteArray GetSymbolData(const QVariantMap& request) const;
+    void OnFindSymbolRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetTMGPX(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                    const SessionCallParam& callBack);
+    void OnGetTMGPXRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetTMGTK(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                    const SessionCallParam& callBack);
+    void OnGetTMGTKRecive(QVariantMap answer, const QVariant& option);
+
     // ---- Session state (SessionState.cpp) ---------------------------------------
     void EnterBackground();
     void EnterForeground();
