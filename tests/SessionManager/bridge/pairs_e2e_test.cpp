@@ -1,0 +1,142 @@
+// End to end: the quote pairs of the bridge over the real session layer and
+// TA engine, against the local market in this process. Each answer arrives
+// decoded on the main thread, one callback per request.
+#include <QtTest/QTest>
+
+#include <QThread>
+
+#include "SessionManager/DataService_Util/RegisterUtilServices.h"
+#include "SessionManager/SessionManager/KIVSSManager.h"
+#include "SessionManager/bridge/AnswerDictionary.h"
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "bridge_fixture.h"
+#include "market/QuoteAnswers.h"
+#include "market_rig.h"
+
+namespace bridgetest {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+class BridgePairE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home.write("syscfg.json", "{\"Public\":{\"LogLevel\":3,\"HQJobTimeOut\":5000}}");
+        home.write("syscfg/taapi.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
+                   "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
+                   "Port=\"" + std::to_string(rig->QuotePort()) +
+                   "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>");
+        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
+        ASSERT_TRUE(bridge.Init("1.02"));
+        ASSERT_TRUE(bridge.ConnectSession(0, connects.Record()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !connects.calls.empty(); }, kWaitMs));
+    }
+    void TearDown() override {
+        SessionMgr::Instance().Shutdown();
+        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
+    }
+
+    // A record that notes the thread it is called on.
+    SessionCallParam Record(const QString& param) {
+        SessionCallParam record = answers.Record(param);
+        record.Sel = [this](const QVariant& answer, const QVariant& option) {
+            answers.calls.push_back({answer, option});
+            threads.push_back(QThread::currentThread());
+        };
+        return record;
+    }
+    // The n-th answer's decoded value, checked to come once on the main
+    // thread without an error.
+    QVariant Await(std::size_t n, const QString& param) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.calls.size() >= n; }, kWaitMs)) << "no answer " << n;
+        if (answers.calls.size() < n) return {};
+        QTest::qWait(50);
+        EXPECT_EQ(answers.calls.size(), n) << "one callback per request";
+        EXPECT_EQ(threads[n - 1], QCoreApplication::instance()->thread());
+        EXPECT_EQ(answers.calls[n - 1].second.toString(), param);
+        const QVariantMap answer = answers.calls[n - 1].first.toMap();
+        EXPECT_EQ(answer.value(kErrCode).toInt(), 0) << answer.value(kErrInfo).toString().toStdString();
+        return answer.value(kKeyData);
+    }
+    QVariantMap Sec(const market::Security& s) const {
+        return {{"ZQSETCODE", s.m_nSetcode}, {"ZQCODE", QString::fromStdString(s.m_strCode)}};
+    }
+    // A stock with a capital event inside its last 240 trading days.
+    const market::Security* StockWithEvent() {
+        const int nFirst = market::AddTradingDays(MarketRig::kDay, -230);
+        for (const market::Security& s : rig->Universe().All()) {
+            if (s.m_kind != market::Kind::kStock || !s.IsAShareMarket()) continue;
+            for (const market::CapitalEvent& e : s.m_events) {
+                if (e.m_nDate > nFirst && e.m_nDate < MarketRig::kDay) return &s;
+            }
+        }
+        return nullptr;
+    }
+
+    kivtest::TempHome home;
+    MarketRig rig;
+    SessionMgrBridge bridge;
+    Recorder connects;
+    Recorder answers;
+    std::vector<QThread*> threads;
+};
+
+TEST_F(BridgePairE2E, DailyBarsEqualTheSimulationAdjustedAfterASplit) {
+    const market::Security* p = StockWithEvent();
+    ASSERT_NE(p, nullptr) << "the universe has a stock with a capital event this year";
+    QVariantMap request = Sec(*p);
+    request.insert({{"LINETYPE", market::kDay}, {"MULNUM", 1}, {"WANTNUM", 240}, {"TQFLAG", market::kAdjustForward}});
+    ASSERT_EQ(bridge.GetFXTInfo(request, 0, 0, 0, Record("kline")), 1);
+    const QVariantMap out = Await(1, "kline").toMap();
+    int nTotal = 0;
+    const market::MarketTime now{MarketRig::kDay, MarketRig::kMorning};
+    const std::vector<market::KBar> adjusted =
+        rig->Data().KLines(*p, now, market::kDay, 1, market::kAdjustForward, 0, 240, &nTotal);
+    const std::vector<market::KBar> raw =
+        rig->Data().KLines(*p, now, market::kDay, 1, market::kAdjustNone, 0, 240, &nTotal);
+    const QVariantList list = out["list"].toList();
+    ASSERT_EQ(list.size(), 240);
+    ASSERT_EQ(adjusted.size(), 240u);
+    EXPECT_EQ(out["num"].toInt(), 240);
+    EXPECT_EQ(list.front().toMap()["ymd"].toInt(), adjusted.front().m_nDate);
+    EXPECT_EQ(list.back().toMap()["ymd"].toInt(), adjusted.back().m_nDate);
+    EXPECT_FLOAT_EQ(list.back().toMap()["close"].toFloat(), adjusted.back().m_fClose);
+    EXPECT_FLOAT_EQ(list.front().toMap()["open"].toFloat(), adjusted.front().m_fOpen);
+    // Before the event the adjusted close differs from the raw one and the
+    // answer carries the adjusted.
+    bool bSeen = false;
+    for (std::size_t i = 0; i < adjusted.size(); ++i) {
+        if (std::fabs(adjusted[i].m_fClose - raw[i].m_fClose) < 1e-4f) continue;
+        EXPECT_FLOAT_EQ(list[static_cast<qsizetype>(i)].toMap()["close"].toFloat(), adjusted[i].m_fClose);
+        bSeen = true;
+        break;
+    }
+    EXPECT_TRUE(bSeen) << "the event moves the earlier closes";
+}
+
+TEST_F(BridgePairE2E, TheSingleQuoteWithFiveLevelsAndASearch) {
+    const market::Security& s = rig.ShanghaiStock();
+    QVariantMap request = Sec(s);
+    request.insert({{"HasHQinfo", 1}, {"Bspnum", 5}});
+    ASSERT_EQ(bridge.GetHQInfo(request, 0, 0, 0, Record("quote")), 1);
+    const QVariantMap quote = Await(1, "quote").toMap();
+    const market::Quote q = rig->Data().QuoteAt(s, market::MarketTime{MarketRig::kDay, MarketRig::kMorning}, 5);
+    EXPECT_FLOAT_EQ(quote["HQInfo"].toMap()["Now"].toFloat(), q.m_fLast);
+    const QVariantList levels = quote["BspInfo"].toList();
+    ASSERT_EQ(levels.size(), 5);
+    EXPECT_FLOAT_EQ(levels[4].toMap()["SellP"].toFloat(), q.m_levels[4].m_fSellPrice);
+
+    ASSERT_EQ(bridge.GetSymbol({{"Code", QString::fromStdString(s.m_strCode)}, {"WantCount", 5}, {"FindSHSZ", 1}},
+                               0, 0, 0, Record("search")),
+              1);
+    const QVariantList matches = Await(2, "search").toList();
+    ASSERT_FALSE(matches.isEmpty());
+    EXPECT_EQ(matches[0].toMap()["ZQCODE"].toString().toStdString(), s.m_strCode);
+    EXPECT_EQ(matches[0].toMap()["ZQNAME"].toString().toStdString(), s.m_strName);
+    EXPECT_EQ(matches[0].toMap()["TARGET"].toInt(), 0);
+}
+
+}  // namespace
+}  // namespace bridgetest
