@@ -186,6 +186,13 @@ public:
     qint64 GetTMGTK(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
                     const SessionCallParam& callBack);
     void OnGetTMGTKRecive(QVariantMap answer, const QVariant& option);
+    // Deep warnings: the internal record's parameter is [the caller's
+    // record, WANTNUM, XSFLAG]; ZSFLAG chooses the compact parser. A
+    // parameter that is not such a list makes the parsers do nothing.
+    qint64 GetDeepWarn(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                       const SessionCallParam& callBack);
+    void OnGetDeepWarnRecive(QVariantMap answer, const QVariant& option);
+    void OnGetDeepWarnZSRecive(QVariantMap answer, const QVariant& option);
 
     // ---- Session state (SessionState.cpp) ---------------------------------------
     void EnterBackground();

@@ -13,6 +13,8 @@
 #include "bridge_fixture.h"
 #include "market/QuoteAnswers.h"
 #include "market_rig.h"
+#include "pairs_support.h"
+#include "SessionManager/bridge/quote/DeepWarn.h"
 
 namespace bridgetest {
 namespace {
@@ -136,6 +138,26 @@ TEST_F(BridgePairE2E, TheSingleQuoteWithFiveLevelsAndASearch) {
     EXPECT_EQ(matches[0].toMap()["ZQCODE"].toString().toStdString(), s.m_strCode);
     EXPECT_EQ(matches[0].toMap()["ZQNAME"].toString().toStdString(), s.m_strName);
     EXPECT_EQ(matches[0].toMap()["TARGET"].toInt(), 0);
+}
+
+TEST_F(BridgePairE2E, TheWholeMarketsDeepWarnings) {
+    ASSERT_EQ(bridge.GetDeepWarn({{"WANTNUM", 20}, {"XSFLAG", 2}}, 0, 0, 0, Record("warn")), 1);
+    const QVariantList full = Await(1, "warn").toList();
+    ASSERT_EQ(bridge.GetDeepWarn({{"WANTNUM", 20}, {"ZSFLAG", 1}}, 0, 0, 0, Record("warn, compact")), 1);
+    const QVariantList compact = Await(2, "warn, compact").toList();
+    const market::Reply expected = rig->Answers().Warnings4663(BuildDeepWarnBody({{"WANTNUM", 20}})->toStdString());
+    ASSERT_EQ(full.size(), static_cast<qint16>(LEReader(FromStd(expected.m_body)).I16(0)));
+    ASSERT_FALSE(full.isEmpty());
+    ASSERT_EQ(compact.size(), full.size());
+    for (qsizetype i = 0; i < full.size(); ++i) {
+        const QVariantMap w = full[i].toMap();
+        const QVariantMap c = compact[i].toMap();
+        EXPECT_EQ(w["Code"], c["Code"]);
+        EXPECT_TRUE(c["Time"].toString().startsWith(w["Time"].toString()));
+        EXPECT_EQ(w["Description"], c["WarnDes"]);
+        EXPECT_NE(rig->Universe().Find(w["SetCode"].toInt(), w["Code"].toString().toStdString()), nullptr);
+        EXPECT_FALSE(w["Name"].toString().isEmpty());
+    }
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ TEST(BridgePairTruncation, EveryPrefixOfEveryAnswerDecodesOnlyWholeEntriesAndIsM
         FromStd(rig->Answers().Search(BuildSymbolBody({{"Code", "600"}, {"WantCount", 3}}).toStdString()).m_body),
         served(4672, BuildTMGPXBody(levels)),
         served(4673, BuildTMGTKBody(queue)),
+        served(4663, *BuildDeepWarnBody({{"WANTNUM", 4}})),
+        served(4663, *BuildDeepWarnBody({{"WANTNUM", 2}})),
     };
     const auto families = pairfuzz::Families();
     ASSERT_EQ(families.size(), std::size(answers));
@@ -50,10 +52,15 @@ TEST(BridgePairTruncation, EveryPrefixOfEveryAnswerDecodesOnlyWholeEntriesAndIsM
         const PairDecoded whole = pairfuzz::CheckedParse(family, full);
         ASSERT_FALSE(whole.bCut);
         ASSERT_GT(family.pfnEntryBytes(whole, full), 0) << "the answer has entries to cut";
+        // Past the entries only trailing text (the warnings' names) is cut.
+        const qsizetype nEntriesEnd =
+            family.bTrailer ? family.nHead + family.pfnEntryBytes(whole, full) : full.size();
         for (qsizetype n = 0; n < full.size(); ++n) {
             const PairDecoded cut = pairfuzz::CheckedParse(family, QByteArrayView(full).first(n));
-            EXPECT_EQ(cut.bCut, n > 0) << n;
-            EXPECT_LT(family.pfnEntryBytes(cut, full.first(n)), family.pfnEntryBytes(whole, full)) << n;
+            EXPECT_EQ(cut.bCut, n > 0 && n < nEntriesEnd) << n;
+            if (n < nEntriesEnd) {
+                EXPECT_LT(family.pfnEntryBytes(cut, full.first(n)), family.pfnEntryBytes(whole, full)) << n;
+            }
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include "SessionManager/bridge/quote/ByteIO.h"
+#include "SessionManager/bridge/quote/DeepWarn.h"
 #include "SessionManager/bridge/quote/HQInfo.h"
 #include "SessionManager/bridge/quote/Search.h"
 #include "SessionManager/bridge/quote/Series.h"
@@ -27,6 +28,8 @@ struct Family {
     qsizetype nHead;
     // The bytes the decoded entries occupy after the head.
     qsizetype (*pfnEntryBytes)(const PairDecoded&, QByteArrayView);
+    // Text follows the entries (the warnings' names).
+    bool bTrailer = false;
 };
 
 inline qsizetype ListBytes(const QVariant& list, qsizetype nSize) { return list.toList().size() * nSize; }
@@ -68,6 +71,12 @@ inline qsizetype TMGTKBytes(const PairDecoded& d, QByteArrayView) {
     return ListBytes(d.value.toMap().value("SIM_TMGTK"), 2);
 }
 
+inline PairDecoded ParseWarnings(QByteArrayView bytes) { return ParseDeepWarn(bytes, 2, false); }
+inline PairDecoded ParseWarningsCompact(QByteArrayView bytes) { return ParseDeepWarn(bytes, 3, true); }
+inline qsizetype WarningBytes(const PairDecoded& d, QByteArrayView) {
+    return ListBytes(d.value, kDeepWarnRecordSize);
+}
+
 inline std::span<const Family> Families() {
     static const Family kFamilies[] = {
         {"single quote", &ParseHQInfo, kHQInfoHeadSize, &HQInfoBytes},
@@ -79,6 +88,8 @@ inline std::span<const Family> Families() {
         {"search", &ParseSymbols, 4, &SymbolBytes},
         {"price levels", &ParseTMGPX, kTMGPXHeadSize, &TMGPXBytes},
         {"queue", &ParseTMGTK, kTMGTKHeadSize, &TMGTKBytes},
+        {"deep warnings", &ParseWarnings, 2, &WarningBytes, true},
+        {"deep warnings, compact", &ParseWarningsCompact, 2, &WarningBytes, true},
     };
     return kFamilies;
 }
