@@ -193,6 +193,43 @@ public:
                        const SessionCallParam& callBack);
     void OnGetDeepWarnRecive(QVariantMap answer, const QVariant& option);
     void OnGetDeepWarnZSRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetKeyLine(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                      const SessionCallParam& callBack);
+    void OnGetKeylineRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetTipInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                      const SessionCallParam& callBack);
+    void OnGetTipsRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetSeatInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                       const SessionCallParam& callBack);
+    void OnGetSeatInfoRecive(QVariantMap answer, const QVariant& option);
+    // The function, and request number, is REQ when it is at least 1.
+    qint64 GetMarketChange(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                           const SessionCallParam& callBack);
+    void OnGetMarketChangeRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetXmlBlockInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                           const SessionCallParam& callBack);
+    void OnGetXmlBlockInfo(QVariantMap answer, const QVariant& option);
+    qint64 GetQQSearchInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                           const SessionCallParam& callBack);
+    void OnGetQQSearchInfo(QVariantMap answer, const QVariant& option);
+    qint64 GetCalcDate(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                       const SessionCallParam& callBack);
+    void OnGetCalcDate(QVariantMap answer, const QVariant& option);
+    qint64 GetHotInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                      const SessionCallParam& callBack);
+    void OnGetHotInfoReceive(QVariantMap answer, const QVariant& option);
+    // The dictionary is not read.
+    qint64 GetOptionInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                         const SessionCallParam& callBack);
+    void OnGetOptionInfoReceive(QVariantMap answer, const QVariant& option);
+    // The answer the answer cache holds for FUNCID and the security
+    // ("%s,%d,%d" of ZQCODE, ZQSETCODE and TARGET): the caller gets
+    // {"ERR_TYPE": 0, "ERR_CODE": 0, "KEY_DATA": bytes}, or 100, 100 and
+    // "取缓存数据失败", once, after the method has returned 1.
+    qint64 GetHQCacheData(const QVariantMap& request, const SessionCallParam& callBack);
+    // [the caller's record, the result]: calls the record with the result;
+    // nothing with fewer than two items.
+    void OnGetOptionInfoReceive(const QVariantList& recordAndResult);
 
     // ---- Session state (SessionState.cpp) ---------------------------------------
     void EnterBackground();

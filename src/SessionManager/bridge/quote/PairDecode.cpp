@@ -57,4 +57,8 @@ void PutText(QVariantMap& dict, const QString& key, const std::optional<QString>
     if (text && !text->isEmpty()) dict.insert(key, *text);
 }
 
+void PutDecoded(QVariantMap& dict, const QString& key, const std::optional<QString>& text) {
+    if (text) dict.insert(key, *text);
+}
+
 QByteArray CodeBytes(const QVariantMap& request, const QString& key) { return stringValue(request, key).toUtf8(); }

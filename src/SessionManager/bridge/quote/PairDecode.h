@@ -64,6 +64,8 @@ std::optional<QString> DecodeUtf8(QByteArrayView bytes);
 
 // Stores the text under the key when it decoded to something.
 void PutText(QVariantMap& dict, const QString& key, const std::optional<QString>& text);
+// Stores the text under the key when it decoded, also when empty.
+void PutDecoded(QVariantMap& dict, const QString& key, const std::optional<QString>& text);
 
 // The UTF-8 bytes of a request's code text.
 QByteArray CodeBytes(const QVariantMap& request, const QString& key);
