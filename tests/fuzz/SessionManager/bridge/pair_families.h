@@ -13,9 +13,11 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "SessionManager/bridge/quote/BlockLists.h"
 #include "SessionManager/bridge/quote/ByteIO.h"
 #include "SessionManager/bridge/quote/DeepWarn.h"
 #include "SessionManager/bridge/quote/HQInfo.h"
+#include "SessionManager/bridge/quote/MarketSignals.h"
 #include "SessionManager/bridge/quote/Search.h"
 #include "SessionManager/bridge/quote/Series.h"
 #include "SessionManager/bridge/quote/Ticks.h"
@@ -77,6 +79,37 @@ inline qsizetype WarningBytes(const PairDecoded& d, QByteArrayView) {
     return ListBytes(d.value, kDeepWarnRecordSize);
 }
 
+inline qsizetype KeyLineBytes(const PairDecoded& d, QByteArrayView) {
+    return ListBytes(d.value, kKeyLineRecordSize);
+}
+// The text runs to its zero byte: nothing is counted beyond the head.
+inline qsizetype TipBytes(const PairDecoded&, QByteArrayView) { return 0; }
+// The slots are always 80; those outside the bytes are empty.
+inline qsizetype SeatBytes(const PairDecoded& d, QByteArrayView bytes) {
+    const QVariantList names = d.value.toMap().value("SEATSTR").toList();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (!names[i].toString().isEmpty() && 426 + 11 * (i + 1) > bytes.size()) std::abort();
+    }
+    return 0;
+}
+inline qsizetype ChangeBytes(const PairDecoded& d, QByteArrayView) {
+    return ListBytes(d.value.toMap().value("Data"), kChangeSignalSize);
+}
+inline qsizetype XmlBlockBytes(const PairDecoded& d, QByteArrayView) {
+    return d.value.toMap().contains("buf") ? d.value.toMap().value("num").toInt() : 0;
+}
+inline qsizetype QQSearchBytes(const PairDecoded& d, QByteArrayView) { return ListBytes(d.value, kQQSearchHitSize); }
+inline qsizetype CalcDateBytes(const PairDecoded& d, QByteArrayView) { return ListBytes(d.value, 4); }
+inline qsizetype HotBytes(const PairDecoded& d, QByteArrayView) {
+    return ListBytes(d.value.toMap().value("DATA"), kHotEntrySize);
+}
+// Each pair takes at least a digit, a comma, a character and a comma,
+// the last without its comma.
+inline qsizetype OptionInfoBytes(const PairDecoded& d, QByteArrayView) {
+    const qsizetype n = d.value.toList().size();
+    return n > 0 ? 4 * n - 1 : 0;
+}
+
 inline std::span<const Family> Families() {
     static const Family kFamilies[] = {
         {"single quote", &ParseHQInfo, kHQInfoHeadSize, &HQInfoBytes},
@@ -90,6 +123,15 @@ inline std::span<const Family> Families() {
         {"queue", &ParseTMGTK, kTMGTKHeadSize, &TMGTKBytes},
         {"deep warnings", &ParseWarnings, 2, &WarningBytes, true},
         {"deep warnings, compact", &ParseWarningsCompact, 2, &WarningBytes, true},
+        {"shape match", &ParseKeyLine, kKeyLineHeadSize, &KeyLineBytes},
+        {"tips", &ParseTips, kTipHeadSize, &TipBytes, true},
+        {"seats", &ParseSeats, kSeatHeadSize, &SeatBytes},
+        {"market changes", &ParseMarketChange, kChangeHeadSize, &ChangeBytes},
+        {"block file", &ParseXmlBlock, kXmlBlockHeadSize, &XmlBlockBytes},
+        {"condition search", &ParseQQSearch, 2, &QQSearchBytes},
+        {"dates", &ParseCalcDate, 2, &CalcDateBytes},
+        {"hot list", &ParseHot, kHotHeadSize, &HotBytes},
+        {"security list", &ParseOptionInfo, 4, &OptionInfoBytes},
     };
     return kFamilies;
 }
