@@ -3,7 +3,11 @@
 // decoded on the main thread, one callback per request.
 #include <QtTest/QTest>
 
+#include <functional>
+
 #include <QThread>
+
+#include "market/Calendar.h"
 
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
@@ -157,6 +161,66 @@ TEST_F(BridgePairE2E, TheWholeMarketsDeepWarnings) {
         EXPECT_EQ(w["Description"], c["WarnDes"]);
         EXPECT_NE(rig->Universe().Find(w["SetCode"].toInt(), w["Code"].toString().toStdString()), nullptr);
         EXPECT_FALSE(w["Name"].toString().isEmpty());
+    }
+}
+
+TEST_F(BridgePairE2E, EveryOtherPairComesBackDecoded) {
+    const QVariantMap sec = Sec(rig.ShanghaiStock());
+    QVariantMap ticks = sec, levels = sec, queue = sec, tip = sec;
+    ticks.insert("WantNum", 10);
+    levels.insert("NUM", 5);
+    const market::Quote q = rig->Data().QuoteAt(rig.ShanghaiStock(), market::MarketTime{MarketRig::kDay, MarketRig::kMorning}, 1);
+    queue.insert({{"ISBUY", 1}, {"PRICE", q.m_levels.front().m_fBuyPrice}});
+    tip.insert("TYPE", 1);
+    QVariantList points;
+    for (int i = 0; i < 10; ++i) points.append(10 + (i % 3));
+    QString blockId;
+    for (const market::Security& b : rig->Universe().All()) {
+        if (b.m_kind == market::Kind::kBlock) blockId = QString::fromStdString(b.m_strCode);
+    }
+    struct Row {
+        const char* pszName;
+        std::function<qint64(SessionMgrBridge&, const SessionCallParam&)> call;
+        // What the decoded value must hold.
+        std::function<bool(const QVariant&)> holds;
+    };
+    auto listNotEmpty = [](const char* pszKey) {
+        return [pszKey](const QVariant& v) { return !v.toMap().value(pszKey).toList().isEmpty(); };
+    };
+    auto notEmpty = [](const QVariant& v) { return !v.toList().isEmpty(); };
+    const std::vector<Row> rows = {
+        {"time-share", [&](auto& b, auto& r) { return b.GetZSTInfo(sec, 0, 0, 0, r); }, listNotEmpty("list")},
+        {"ticks", [&](auto& b, auto& r) { return b.GetTickInfo(ticks, 0, 0, 0, r); }, listNotEmpty("array")},
+        {"new issues", [&](auto& b, auto& r) { return b.GetXGSG2(0, 0, 0, r); }, listNotEmpty("XGSG_Cfg")},
+        {"new-issue counts", [&](auto& b, auto& r) { return b.GetXGNum({{"GetGG", 1}}, 0, 0, 0, r); },
+         [](const QVariant& v) { return v.toMap().contains("SGSL"); }},
+        {"price levels", [&](auto& b, auto& r) { return b.GetTMGPX(levels, 0, 0, 0, r); }, listNotEmpty("Buy")},
+        {"queue", [&](auto& b, auto& r) { return b.GetTMGTK(queue, 0, 0, 0, r); }, listNotEmpty("SIM_TMGTK")},
+        {"shape match", [&](auto& b, auto& r) { return b.GetKeyLine({{"DATAS", points}, {"MATCH", 1}}, 0, 0, 0, r); },
+         notEmpty},
+        {"tip", [&](auto& b, auto& r) { return b.GetTipInfo(tip, 0, 0, 0, r); },
+         [](const QVariant& v) { return !v.toMap().value("TXT").toString().isEmpty(); }},
+        {"seats", [&](auto& b, auto& r) { return b.GetSeatInfo(sec, 0, 0, 0, r); },
+         [](const QVariant& v) { return v.toMap().value("SEATSTR").toList().size() == 80; }},
+        {"market changes", [&](auto& b, auto& r) { return b.GetMarketChange({}, 0, 0, 0, r); }, listNotEmpty("Data")},
+        {"block file", [&](auto& b, auto& r) { return b.GetXmlBlockInfo({{"BLOCKID", blockId}}, 0, 0, 0, r); },
+         [](const QVariant& v) { return v.toMap().value("buf").toString().contains(QStringLiteral("<Stock ")); }},
+        {"condition search", [&](auto& b, auto& r) { return b.GetQQSearchInfo({{"wantnum", 3}}, 0, 0, 0, r); },
+         notEmpty},
+        {"dates",
+         [&](auto& b, auto& r) {
+             return b.GetCalcDate({{"basedate", MarketRig::kDay}, {"day", QVariantList{1}}}, 0, 0, 0, r);
+         },
+         [](const QVariant& v) { return v.toList() == QVariantList{market::AddTradingDays(MarketRig::kDay, 1)}; }},
+        {"hot list", [&](auto& b, auto& r) { return b.GetHotInfo({{"WANTNUM", 5}}, 0, 0, 0, r); }, listNotEmpty("DATA")},
+        {"security list", [&](auto& b, auto& r) { return b.GetOptionInfo({}, 0, 0, 0, r); }, notEmpty},
+    };
+    std::size_t n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.pszName);
+        ASSERT_EQ(row.call(bridge, Record(QString::fromLatin1(row.pszName))), 1);
+        const QVariant value = Await(++n, QString::fromLatin1(row.pszName));
+        EXPECT_TRUE(row.holds(value));
     }
 }
 
