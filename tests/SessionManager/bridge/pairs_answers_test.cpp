@@ -347,7 +347,8 @@ TEST_F(BridgePairAnswers, BridgePairSearchPriceLevelsAndQueueEqualTheBook) {
     const QVariantMap queue = MapOf(ParseTMGTK(Served(4673, BuildTMGTKBody(request))));
     int nSum = 0;
     for (const QVariant& v : queue["SIM_TMGTK"].toList()) nSum += v.toMap()["Tk_Volume"].toInt();
-    if (q.m_levels[0].m_nBuyVolume < 32767) EXPECT_EQ(nSum, q.m_levels[0].m_nBuyVolume);
+    ASSERT_LT(q.m_levels[0].m_nBuyVolume, 32767 * 200) << "the level fits the queue's volumes";
+    EXPECT_EQ(nSum, q.m_levels[0].m_nBuyVolume);
     EXPECT_EQ(queue["nTkBlockNo"].toInt(), q.m_nDeals);
 
     // No buy level and three sell levels: the sell levels begin at 36.

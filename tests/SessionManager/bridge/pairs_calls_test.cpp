@@ -16,19 +16,7 @@
 namespace bridgetest {
 namespace {
 
-class BridgePairCalls : public QuoteSessionFixture {
-protected:
-    // Answers the last job with the bytes (none: an answer without body)
-    // and runs the main thread's queue.
-    void AnswerLast(const QByteArray& bytes) {
-        RecordingJob* pJob = quotes->executed.back();
-        auto* pAnswer = new RecordingJob(pJob->cls, pJob->jobData, 5);
-        pAnswer->body = bytes;
-        quotes->Deliver(kiv::mobile::E_JobComplete, pAnswer);
-        pAnswer->Release();
-        RunPosted();
-    }
-};
+class BridgePairCalls : public PairCallsFixture {};
 
 struct CallRow {
     const char* pszName;

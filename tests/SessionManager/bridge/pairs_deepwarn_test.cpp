@@ -53,7 +53,9 @@ TEST(BridgePairDeepWarn, BodiesFollowTheDictionary) {
         EXPECT_EQ(body->size(), nSize) << n;
         EXPECT_EQ(body->at(12), 1) << n;
         EXPECT_EQ(static_cast<quint8>(body->at(21)), n) << n;
-        if (n == 0) EXPECT_EQ(body->at(23), 0);
+        if (n == 0) {
+            EXPECT_EQ(body->at(23), 0);
+        }
     }
     EXPECT_FALSE(BuildDeepWarnBody({{"Secu", Securities(81)}}));
 }
@@ -170,7 +172,9 @@ TEST(BridgePairDeepWarn, EveryTypeAndSubKindShowsItsRow) {
         EXPECT_EQ(w["Color"].toString(), c.pszColor);
         EXPECT_EQ(w["BigVolDescription"].toString(), QString::fromUtf8(c.pszValue));
         EXPECT_EQ(w.contains("WarnMoreType"), c.nMore != kNone);
-        if (c.nMore != kNone) EXPECT_EQ(w["WarnMoreType"].toInt(), c.nMore);
+        if (c.nMore != kNone) {
+            EXPECT_EQ(w["WarnMoreType"].toInt(), c.nMore);
+        }
         EXPECT_EQ(w["WarnType"].toInt(), c.rec.nType);
 
         const QVariantMap compact = ListOf(ParseDeepWarn(Answer({RecordBytes(c.rec)}), c.k, true))[0].toMap();

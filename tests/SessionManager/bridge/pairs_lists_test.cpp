@@ -267,17 +267,7 @@ TEST(BridgePairBlocks, TheSecurityListPairsMarketsAndCodes) {
     EXPECT_TRUE(ListOf(cut).isEmpty());
 }
 
-class BridgePairListCalls : public QuoteSessionFixture {
-protected:
-    void AnswerLast(const QByteArray& bytes) {
-        RecordingJob* pJob = quotes->executed.back();
-        auto* pAnswer = new RecordingJob(pJob->cls, pJob->jobData, 5);
-        pAnswer->body = bytes;
-        quotes->Deliver(kiv::mobile::E_JobComplete, pAnswer);
-        pAnswer->Release();
-        RunPosted();
-    }
-};
+class BridgePairListCalls : public PairCallsFixture {};
 
 TEST_F(BridgePairListCalls, EveryPairSendsItsFunctionAndAnswersItsEmptyFormWithoutBytes) {
     struct Row {

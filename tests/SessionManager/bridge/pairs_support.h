@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include "SessionManager/bridge/quote/PairDecode.h"
+#include "bridge_fixture.h"
 
 namespace bridgetest {
 
@@ -51,5 +52,20 @@ struct BodyCase {
 inline QVariantMap MapOf(const PairDecoded& d) { return d.value.toMap(); }
 inline QVariantList ListOf(const PairDecoded& d) { return d.value.toList(); }
 inline QByteArray FromStd(const std::string& s) { return QByteArray::fromStdString(s); }
+
+// The bridge with its quote session connected, answering its last job.
+class PairCallsFixture : public QuoteSessionFixture {
+protected:
+    // Answers the last job with the bytes (none: an answer without body)
+    // and runs the main thread's queue.
+    void AnswerLast(const QByteArray& bytes) {
+        RecordingJob* pJob = quotes->executed.back();
+        auto* pAnswer = new RecordingJob(pJob->cls, pJob->jobData, 5);
+        pAnswer->body = bytes;
+        quotes->Deliver(kiv::mobile::E_JobComplete, pAnswer);
+        pAnswer->Release();
+        RunPosted();
+    }
+};
 
 }  // namespace bridgetest

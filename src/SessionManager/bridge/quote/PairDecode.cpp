@@ -8,6 +8,7 @@
 #include "SessionManager/bridge/quote/QuotePattern.h"
 #include "SessionManager/bridge/quote/ValueReaders.h"
 #include "SessionManager/bridge/text/GbkText.h"
+#include "ui/platform/Timer.h"
 
 std::optional<PairDecoded> ShortHead(QByteArrayView bytes, qsizetype nHead) {
     if (bytes.size() >= nHead) return std::nullopt;
@@ -26,6 +27,12 @@ void DecodeInto(QVariantMap& answer, const PairParser& parser, const QVariant& e
     else if (emptyForm.isValid()) answer[kKeyData] = emptyForm;
     else if (!bytes.isEmpty()) answer.remove(kKeyData);
     if (decoded.bCut) MarkUnpackFailed(answer);
+}
+
+void DecodeAndCall(QVariantMap answer, const QVariant& option, const PairParser& parser, const QVariant& emptyForm) {
+    Q_ASSERT(kiv::platform::isMainThread());
+    DecodeInto(answer, parser, emptyForm);
+    CallCaller(answer, option);
 }
 
 qint64 SendQuotePair(SessionMgrBridge& bridge, quint32 nFunc, quint64 nTarget, quint64 nUseBridge,

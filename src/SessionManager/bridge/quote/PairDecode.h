@@ -44,6 +44,13 @@ using PairParser = std::function<PairDecoded(QByteArrayView)>;
 // answer is marked (MarkUnpackFailed).
 void DecodeInto(QVariantMap& answer, const PairParser& parser, const QVariant& emptyForm = QVariant());
 
+// DecodeInto, then calls the caller's record (option) once.
+void DecodeAndCall(QVariantMap answer, const QVariant& option, const PairParser& parser,
+                   const QVariant& emptyForm = QVariant());
+
+// A parser member of the bridge as an internal record's selector.
+#define KIV_PAIR_PARSER(member) [this](QVariantMap a, const QVariant& o) { member(std::move(a), o); }
+
 // Sends a body as a redirect of function nFunc with the internal record of
 // the parser; 0 and nothing sent when there is no body.
 qint64 SendQuotePair(SessionMgrBridge& bridge, quint32 nFunc, quint64 nTarget, quint64 nUseBridge,

@@ -14,20 +14,12 @@
 #include "SessionManager/bridge/quote/ValueReaders.h"
 #include "ui/platform/Timer.h"
 
-#define KIV_PAIR_PARSER(member) [this](QVariantMap a, const QVariant& o) { member(std::move(a), o); }
-
 namespace {
 
 // The answer cache's limit: an answer filling the buffer counts as not
 // found.
 constexpr unsigned kCacheBufferSize = 40960;
 
-void Answer(QVariantMap answer, const QVariant& option, PairDecoded (*pfnParse)(QByteArrayView),
-            const QVariant& emptyForm) {
-    Q_ASSERT(kiv::platform::isMainThread());
-    DecodeInto(answer, pfnParse, emptyForm);
-    CallCaller(answer, option);
-}
 
 }  // namespace
 
@@ -38,7 +30,7 @@ qint64 SessionMgrBridge::GetKeyLine(const QVariantMap& request, quint64 nTarget,
 }
 
 void SessionMgrBridge::OnGetKeylineRecive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseKeyLine, QVariantList());
+    DecodeAndCall(std::move(answer), option, &ParseKeyLine, QVariantList());
 }
 
 qint64 SessionMgrBridge::GetTipInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
@@ -48,7 +40,7 @@ qint64 SessionMgrBridge::GetTipInfo(const QVariantMap& request, quint64 nTarget,
 }
 
 void SessionMgrBridge::OnGetTipsRecive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseTips, QVariantMap());
+    DecodeAndCall(std::move(answer), option, &ParseTips, QVariantMap());
 }
 
 qint64 SessionMgrBridge::GetSeatInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
@@ -58,7 +50,7 @@ qint64 SessionMgrBridge::GetSeatInfo(const QVariantMap& request, quint64 nTarget
 }
 
 void SessionMgrBridge::OnGetSeatInfoRecive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseSeats, QVariantMap());
+    DecodeAndCall(std::move(answer), option, &ParseSeats, QVariantMap());
 }
 
 qint64 SessionMgrBridge::GetMarketChange(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge,
@@ -68,7 +60,7 @@ qint64 SessionMgrBridge::GetMarketChange(const QVariantMap& request, quint64 nTa
 }
 
 void SessionMgrBridge::OnGetMarketChangeRecive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseMarketChange, QVariantMap());
+    DecodeAndCall(std::move(answer), option, &ParseMarketChange, QVariantMap());
 }
 
 qint64 SessionMgrBridge::GetXmlBlockInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge,
@@ -78,7 +70,7 @@ qint64 SessionMgrBridge::GetXmlBlockInfo(const QVariantMap& request, quint64 nTa
 }
 
 void SessionMgrBridge::OnGetXmlBlockInfo(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseXmlBlock, QVariantMap());
+    DecodeAndCall(std::move(answer), option, &ParseXmlBlock, QVariantMap());
 }
 
 qint64 SessionMgrBridge::GetQQSearchInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge,
@@ -88,7 +80,7 @@ qint64 SessionMgrBridge::GetQQSearchInfo(const QVariantMap& request, quint64 nTa
 }
 
 void SessionMgrBridge::OnGetQQSearchInfo(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseQQSearch, QVariantList());
+    DecodeAndCall(std::move(answer), option, &ParseQQSearch, QVariantList());
 }
 
 qint64 SessionMgrBridge::GetCalcDate(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
@@ -98,7 +90,7 @@ qint64 SessionMgrBridge::GetCalcDate(const QVariantMap& request, quint64 nTarget
 }
 
 void SessionMgrBridge::OnGetCalcDate(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseCalcDate, QVariantList());
+    DecodeAndCall(std::move(answer), option, &ParseCalcDate, QVariantList());
 }
 
 qint64 SessionMgrBridge::GetHotInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
@@ -108,7 +100,7 @@ qint64 SessionMgrBridge::GetHotInfo(const QVariantMap& request, quint64 nTarget,
 }
 
 void SessionMgrBridge::OnGetHotInfoReceive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseHot, EmptyHot());
+    DecodeAndCall(std::move(answer), option, &ParseHot, EmptyHot());
 }
 
 qint64 SessionMgrBridge::GetOptionInfo(const QVariantMap&, quint64 nTarget, quint64 nUseBridge, int nType,
@@ -119,7 +111,7 @@ qint64 SessionMgrBridge::GetOptionInfo(const QVariantMap&, quint64 nTarget, quin
 }
 
 void SessionMgrBridge::OnGetOptionInfoReceive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseOptionInfo, QVariantList());
+    DecodeAndCall(std::move(answer), option, &ParseOptionInfo, QVariantList());
 }
 
 qint64 SessionMgrBridge::GetHQCacheData(const QVariantMap& request, const SessionCallParam& callBack) {

@@ -9,21 +9,6 @@
 #include "SessionManager/bridge/quote/Ticks.h"
 #include "ui/platform/Timer.h"
 
-// A parser member of the bridge as the internal record's selector.
-#define KIV_PAIR_PARSER(member) [this](QVariantMap a, const QVariant& o) { member(std::move(a), o); }
-
-namespace {
-
-// Decodes and calls the caller back; emptyForm as DecodeInto says.
-void Answer(QVariantMap answer, const QVariant& option, PairDecoded (*pfnParse)(QByteArrayView),
-            const QVariant& emptyForm = QVariant()) {
-    Q_ASSERT(kiv::platform::isMainThread());
-    DecodeInto(answer, pfnParse, emptyForm);
-    CallCaller(answer, option);
-}
-
-}  // namespace
-
 qint64 SessionMgrBridge::GetHQInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
                                    const SessionCallParam& callBack) {
     return SendQuotePair(*this, kHQInfoFunc, nTarget, nUseBridge, BuildHQInfoBody(request), nType,
@@ -31,7 +16,7 @@ qint64 SessionMgrBridge::GetHQInfo(const QVariantMap& request, quint64 nTarget, 
 }
 
 void SessionMgrBridge::OnHQInfoRecive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseHQInfo);
+    DecodeAndCall(std::move(answer), option, &ParseHQInfo);
 }
 
 qint64 SessionMgrBridge::GetZSTInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
@@ -41,7 +26,7 @@ qint64 SessionMgrBridge::GetZSTInfo(const QVariantMap& request, quint64 nTarget,
 }
 
 void SessionMgrBridge::OnGetZSTInfoRecive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseZST, QVariantMap());
+    DecodeAndCall(std::move(answer), option, &ParseZST, QVariantMap());
 }
 
 qint64 SessionMgrBridge::GetFXTInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
@@ -51,7 +36,7 @@ qint64 SessionMgrBridge::GetFXTInfo(const QVariantMap& request, quint64 nTarget,
 }
 
 void SessionMgrBridge::OnGetFXTInfoRecive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseFXT, QVariantMap());
+    DecodeAndCall(std::move(answer), option, &ParseFXT, QVariantMap());
 }
 
 qint64 SessionMgrBridge::GetTickInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
@@ -61,7 +46,7 @@ qint64 SessionMgrBridge::GetTickInfo(const QVariantMap& request, quint64 nTarget
 }
 
 void SessionMgrBridge::OnGetTickRecive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseTicks);
+    DecodeAndCall(std::move(answer), option, &ParseTicks);
 }
 
 qint64 SessionMgrBridge::GetXGSG2(quint64 nTarget, quint64 nUseBridge, int nType, const SessionCallParam& callBack) {
@@ -70,7 +55,7 @@ qint64 SessionMgrBridge::GetXGSG2(quint64 nTarget, quint64 nUseBridge, int nType
 }
 
 void SessionMgrBridge::OnXGSG2Recive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseXGSG2);
+    DecodeAndCall(std::move(answer), option, &ParseXGSG2);
 }
 
 qint64 SessionMgrBridge::GetXGNum(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
@@ -80,7 +65,7 @@ qint64 SessionMgrBridge::GetXGNum(const QVariantMap& request, quint64 nTarget, q
 }
 
 void SessionMgrBridge::OnGetXGNumRecive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseXGNum, QVariantMap());
+    DecodeAndCall(std::move(answer), option, &ParseXGNum, QVariantMap());
 }
 
 QByteArray SessionMgrBridge::GetSymbolData(const QVariantMap& request) const { return BuildSymbolBody(request); }
@@ -93,7 +78,7 @@ qint64 SessionMgrBridge::GetSymbol(const QVariantMap& request, quint64, quint64,
 }
 
 void SessionMgrBridge::OnFindSymbolRecive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseSymbols, QVariantList());
+    DecodeAndCall(std::move(answer), option, &ParseSymbols, QVariantList());
 }
 
 qint64 SessionMgrBridge::GetTMGPX(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
@@ -103,7 +88,7 @@ qint64 SessionMgrBridge::GetTMGPX(const QVariantMap& request, quint64 nTarget, q
 }
 
 void SessionMgrBridge::OnGetTMGPXRecive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseTMGPX, QVariantMap());
+    DecodeAndCall(std::move(answer), option, &ParseTMGPX, QVariantMap());
 }
 
 qint64 SessionMgrBridge::GetTMGTK(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
@@ -113,5 +98,5 @@ qint64 SessionMgrBridge::GetTMGTK(const QVariantMap& request, quint64 nTarget, q
 }
 
 void SessionMgrBridge::OnGetTMGTKRecive(QVariantMap answer, const QVariant& option) {
-    Answer(std::move(answer), option, &ParseTMGTK, QVariantMap());
+    DecodeAndCall(std::move(answer), option, &ParseTMGTK, QVariantMap());
 }
