@@ -11,6 +11,7 @@
 // Thread-safety: reentrant; DecodeInto and SendQuotePair on the main thread.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -84,6 +85,7 @@ template <typename Decode>
 QVariantList DecodeEntries(const LEReader& r, qsizetype nAt, int nCount, qsizetype nSize, bool* pbCut,
                            Decode decode) {
     QVariantList list;
+    if (nCount > 0 && nSize > 0 && nAt < r.Size()) list.reserve(std::min<qsizetype>(nCount, (r.Size() - nAt) / nSize));
     for (int i = 0; i < nCount; ++i, nAt += nSize) {
         if (!r.Has(nAt, nSize)) {
             *pbCut = true;

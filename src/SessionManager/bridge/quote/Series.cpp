@@ -65,16 +65,23 @@ PairDecoded ParseFXT(QByteArrayView bytes) {
     out["linetype"] = ShortValue(r.I16(24));
     out["num"] = ShortValue(r.I16(27));
     out["startxh"] = r.I32(29);
+    // The keys are made once: a long series decodes many bars.
+    static const QString kYmd = QStringLiteral("ymd"), kSecond = QStringLiteral("second"),
+                         kOpen = QStringLiteral("open"), kHigh = QStringLiteral("high"), kLow = QStringLiteral("low"),
+                         kClose = QStringLiteral("close"), kAmount = QStringLiteral("amount"),
+                         kVolume = QStringLiteral("volume"), kSettle = QStringLiteral("settle");
     out["list"] = DecodeEntries(r, kFXTHeadSize, r.I16(27), kFXTBarSize, &decoded.bCut, [&](qsizetype nAt) {
-        return QVariant(QVariantMap{{"ymd", r.I32(nAt)},
-                                    {"second", r.I32(nAt + 4)},
-                                    {"open", r.F32(nAt + 8)},
-                                    {"high", r.F32(nAt + 12)},
-                                    {"low", r.F32(nAt + 16)},
-                                    {"close", r.F32(nAt + 20)},
-                                    {"amount", r.F32(nAt + 24)},
-                                    {"volume", r.I32(nAt + 28)},
-                                    {"settle", r.F32(nAt + 32)}});
+        QVariantMap bar;
+        bar.insert(kYmd, r.I32(nAt));
+        bar.insert(kSecond, r.I32(nAt + 4));
+        bar.insert(kOpen, r.F32(nAt + 8));
+        bar.insert(kHigh, r.F32(nAt + 12));
+        bar.insert(kLow, r.F32(nAt + 16));
+        bar.insert(kClose, r.F32(nAt + 20));
+        bar.insert(kAmount, r.F32(nAt + 24));
+        bar.insert(kVolume, r.I32(nAt + 28));
+        bar.insert(kSettle, r.F32(nAt + 32));
+        return QVariant(std::move(bar));
     });
     decoded.value = out;
     return decoded;
