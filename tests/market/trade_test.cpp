@@ -3,6 +3,7 @@
 // show in the holdings, cancels, refusals that keep funds and holdings
 // whole, password changes, and the state file across a restart.
 #include <filesystem>
+#include <tuple>
 
 #include "engine_rig.h"
 #include "feature/ixcommon.h"
@@ -34,16 +35,16 @@ protected:
         rig.reset();
         m.reset();
     }
-    IJob* Login(const char* password) {
-        return rig->Run(client, "CTAJob_TC50_Login", [&](IJob* j) {
+    IJob* Login(const char* password, IClient* on = nullptr) {
+        return rig->Run(on ? on : client, "CTAJob_TC50_Login", [&](IJob* j) {
             j->Set("ParamString", 120, "10001", 0);
             j->Set("ParamString", 134, password, 1);
             j->Set("ParamString", 138, "222222", 1);
         });
     }
     // A function call with its text fields -> the finished job.
-    IJob* Call(WORD wFunc, std::vector<std::pair<WORD, std::string>> fields) {
-        return rig->Run(client, "CTAJob_TC50_FuncCall", [&](IJob* j) {
+    IJob* Call(WORD wFunc, std::vector<std::pair<WORD, std::string>> fields, IClient* on = nullptr) {
+        return rig->Run(on ? on : client, "CTAJob_TC50_FuncCall", [&](IJob* j) {
             j->Set("FuncID", static_cast<int>(wFunc));
             for (const auto& f : fields) j->Set("ParamString", f.first, f.second.c_str(), 0);
         });
@@ -53,6 +54,14 @@ protected:
         if (!job->Get("ResultSet", &result) || result == nullptr || !result->MoveToLine(row)) return "<none>";
         char value[256] = {};
         return result->GetItemValueFromID(id, value, sizeof value) ? value : "<absent>";
+    }
+    // The error type, code and text of a finished job, which it releases.
+    static std::tuple<int, int, std::string> Outcome(IJob* job) {
+        if (!job) return {-1, 0, "<no answer>"};
+        std::tuple<int, int, std::string> outcome{IntOf(job, "ErrType"), IntOf(job, "ErrCode"),
+                                                  tatest::TextOf(job, "ErrInfo")};
+        job->Release();
+        return outcome;
     }
     static int Rows(IJob* job) {
         CIXCommon* result = nullptr;
@@ -119,6 +128,33 @@ TEST_F(DemoFirm, AnOrderThatCrossesFillsAndShowsInTheHoldings) {
     EXPECT_EQ(IntOf(cancel, "ErrType"), TC_ERRTYPE_RETURN_NO);
     EXPECT_EQ(tatest::TextOf(cancel, "ErrInfo"), market::Gbk("委托已成交,不能撤单"));
     cancel->Release();
+}
+
+TEST_F(DemoFirm, ASecondLoginOfTheAccountKicksTheFirstLinkOut) {
+    IClient* second = rig->f->Client(102, "CT_5X");
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(rig->Open(second), 0);
+    const std::tuple<int, int, std::string> ok{0, 0, ""};
+    const std::tuple<int, int, std::string> kicked{kiv::taapi::TAERR_TYPE_SERVER, market::CTradeSessions::kKickedOutCode,
+                                                   market::Gbk(market::CTradeSessions::kKickedOutText)};
+    ASSERT_EQ(Outcome(Login("111111")), ok);
+    ASSERT_EQ(Outcome(Call(104, {})), ok);
+
+    // A wrong password on the second link kicks nobody.
+    EXPECT_NE(std::get<0>(Outcome(Login("000000", second))), 0);
+    EXPECT_EQ(Outcome(Call(104, {})), ok);
+
+    // The account logs in on the second link: the first one's calls are
+    // refused with the expulsion error, the second one's served.
+    ASSERT_EQ(Outcome(Login("111111", second)), ok);
+    EXPECT_EQ(Outcome(Call(104, {})), kicked);
+    EXPECT_EQ(Outcome(Call(1114, {})), kicked) << "every call, not only the first";
+    EXPECT_EQ(Outcome(Call(104, {}, second)), ok);
+
+    // Logging in again takes the account back, and the other link is out.
+    ASSERT_EQ(Outcome(Login("111111")), ok);
+    EXPECT_EQ(Outcome(Call(104, {})), ok);
+    EXPECT_EQ(Outcome(Call(104, {}, second)), kicked);
 }
 
 TEST_F(DemoFirm, AThinBookFillsPartlyAndTheRestWaitsOrIsCancelled) {

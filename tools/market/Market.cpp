@@ -76,7 +76,8 @@ bool CMarket::Start(std::string* pError) {
     if (m_options.m_bTrading) {
         m_pDesk = std::make_unique<CTradeDesk>(*m_pData, m_clock, m_options.m_accounts, m_options.m_strStatePath);
         CTcLoopbackOptions tc;
-        tc.m_pDesk = m_pDesk.get();
+        m_pSessions = std::make_unique<CTradeSessions>(*m_pDesk);
+        tc.m_pDesk = m_pSessions.get();
         tc.m_strFirmTag = m_options.m_strFirmTag;
         tc.m_publicKey = m_options.m_firmPublicKey;
         tc.m_privateKey = m_options.m_firmPrivateKey;
@@ -84,6 +85,7 @@ bool CMarket::Start(std::string* pError) {
         m_pTradeServer = std::make_unique<CTALoopbackServer>(ta);
         m_pTradeServer->SetAddressEcho(4072);
         m_pTradeServer->SetFallbackHandler([this](const CTAFrame& request) { return BridgeToFirm(request); });
+        m_pTradeServer->SetCloseListener([this](std::uint64_t nConnection) { m_pSessions->Closed(nConnection); });
         if (!m_pTradeServer->Start(m_options.m_wTradePort)) {
             if (pError) *pError = "cannot listen on 127.0.0.1:" + std::to_string(m_options.m_wTradePort);
             Stop();
@@ -134,6 +136,7 @@ void CMarket::Stop() {
     EachServer([](CTALoopbackServer& server) { server.Stop(); });
     m_pTradeServer.reset();
     m_pFirm.reset();
+    m_pSessions.reset();
     m_pDesk.reset();
     m_pCloudService.reset();
     m_pPlatform.reset();
@@ -185,6 +188,12 @@ void CMarket::PushKickout(const std::string& strUtf8) {
 
 CTALoopbackReply CMarket::BridgeToFirm(const CTAFrame& request) {
     CTALoopbackReply reply;
+    if (CTradeSessions::IsCall(request.m_wFuncNo) && m_pSessions->Kicked(CTALoopbackServer::CurrentConnection())) {
+        reply.m_kind = CTALoopbackReply::kError;
+        reply.m_nErrCode = CTradeSessions::kKickedOutCode;
+        reply.m_strErrText = Gbk(CTradeSessions::kKickedOutText);
+        return reply;
+    }
     if (!m_pFirm->AnswerFrame(request.m_wFuncNo, request.m_dwTransId, request.m_option, request.m_body,
                               &reply.m_wFuncNo, &reply.m_body)) {
         reply.m_kind = CTALoopbackReply::kClose;

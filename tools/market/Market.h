@@ -6,7 +6,8 @@
 //   (CQuoteService);
 // - the trading port: the TA protocol carrying the TC trading requests of
 //   the 5X client family to the demo firm (CTradeDesk through the TC
-//   loopback), and the address query.
+//   loopback), and the address query; an account logged in on a second
+//   link kicks the first out (CTradeSessions).
 // The quote port also answers the platform's watch-list and cloud calls
 // (CCloudService over CCloudStore), with the fields of the home folder's IX
 // dictionary ("syscfg/ixdict.xml").
@@ -40,6 +41,7 @@
 #include "market/QuoteAnswers.h"
 #include "market/QuoteService.h"
 #include "market/TradeDesk.h"
+#include "market/TradeSessions.h"
 #include "market/TradingHours.h"
 #include "market/Universe.h"
 #include "market/UpgradeDesk.h"
@@ -137,6 +139,8 @@ public:
     // The behaviour, push-receipt and push-link calls and their controls.
     CPlatformDesk* Platform() { return m_pPlatform.get(); }
     CTradeDesk* Desk() { return m_pDesk.get(); }
+    // Which trading link holds each account's login (kick-outs).
+    CTradeSessions* TradeSessions() { return m_pSessions.get(); }
     CTcLoopbackServer* Firm() { return m_pFirm.get(); }
     CTALoopbackServer* QuoteServer() { return m_pQuoteServer.get(); }
     CTALoopbackServer* TradeServer() { return m_pTradeServer.get(); }
@@ -171,6 +175,7 @@ private:
     CCloudStore m_cloudStore;
     std::unique_ptr<CCloudService> m_pCloudService;
     std::unique_ptr<CTradeDesk> m_pDesk;
+    std::unique_ptr<CTradeSessions> m_pSessions;
     std::unique_ptr<CTcLoopbackServer> m_pFirm;
     std::unique_ptr<CTALoopbackServer> m_pTradeServer;
     std::unique_ptr<CUpgradeDesk> m_pUpgrades;

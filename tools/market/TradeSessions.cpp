@@ -1,0 +1,51 @@
+#include "market/TradeSessions.h"
+
+#include "loopback/taloopback.h"
+
+namespace market {
+
+BOOL CTradeSessions::CheckLogin(const std::string& strAccount, const std::string& strTradePassword,
+                                const std::string& strCommPassword, Account* pAccount) {
+    if (!m_desk.CheckLogin(strAccount, strTradePassword, strCommPassword, pAccount)) return FALSE;
+    // A function call checks the trading password alone; only a login
+    // carries the communication password.
+    if (!strCommPassword.empty()) LoggedIn(CTALoopbackServer::CurrentConnection(), pAccount->m_strAccount);
+    return TRUE;
+}
+
+void CTradeSessions::LoggedIn(std::uint64_t nConnection, const std::string& strAccount) {
+    if (nConnection == 0) return;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_kicked.erase(nConnection);
+    std::uint64_t& holder = m_holders[strAccount];
+    if (holder != 0 && holder != nConnection) m_kicked.insert(holder);
+    holder = nConnection;
+}
+
+bool CTradeSessions::Kicked(std::uint64_t nConnection) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_kicked.count(nConnection) != 0;
+}
+
+void CTradeSessions::Closed(std::uint64_t nConnection) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_kicked.erase(nConnection);
+    for (auto it = m_holders.begin(); it != m_holders.end();) {
+        it = it->second == nConnection ? m_holders.erase(it) : std::next(it);
+    }
+}
+
+bool CTradeSessions::IsCall(WORD wFuncNo) {
+    switch (wFuncNo) {
+        case 4000:
+        case 3018:
+        case 3021:
+        case 3013:
+        case 3019:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace market
