@@ -153,6 +153,84 @@ public:
     // {"ERR_CODE": 0, "KEY_DATA": bytes} too.
     void OnCombHQRecive(QVariantMap answer, const QVariant& option);
 
+    // The further quote pairs (quote/*Calls.cpp): each request method builds
+    // its body from the dictionary and sends it (0 when nothing was sent);
+    // each parser replaces "KEY_DATA" by the decoded value and calls the
+    // caller's record (option) once.
+    qint64 GetHQInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                     const SessionCallParam& callBack);
+    void OnHQInfoRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetZSTInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                      const SessionCallParam& callBack);
+    void OnGetZSTInfoRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetFXTInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                      const SessionCallParam& callBack);
+    void OnGetFXTInfoRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetTickInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                       const SessionCallParam& callBack);
+    void OnGetTickRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetXGSG2(quint64 nTarget, quint64 nUseBridge, int nType, const SessionCallParam& callBack);
+    void OnXGSG2Recive(QVariantMap answer, const QVariant& option);
+    qint64 GetXGNum(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                    const SessionCallParam& callBack);
+    void OnGetXGNumRecive(QVariantMap answer, const QVariant& option);
+    // The search goes out as raw command 10003; target and use-bridge are
+    // not used.
+    qint64 GetSymbol(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                     const SessionCallParam& callBack);
+    QByteArray GetSymbolData(const QVariantMap& request) const;
+    void OnFindSymbolRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetTMGPX(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                    const SessionCallParam& callBack);
+    void OnGetTMGPXRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetTMGTK(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                    const SessionCallParam& callBack);
+    void OnGetTMGTKRecive(QVariantMap answer, const QVariant& option);
+    // Deep warnings: the internal record's parameter is [the caller's
+    // record, WANTNUM, XSFLAG]; ZSFLAG chooses the compact parser. A
+    // parameter that is not such a list makes the parsers do nothing.
+    qint64 GetDeepWarn(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                       const SessionCallParam& callBack);
+    void OnGetDeepWarnRecive(QVariantMap answer, const QVariant& option);
+    void OnGetDeepWarnZSRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetKeyLine(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                      const SessionCallParam& callBack);
+    void OnGetKeylineRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetTipInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                      const SessionCallParam& callBack);
+    void OnGetTipsRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetSeatInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                       const SessionCallParam& callBack);
+    void OnGetSeatInfoRecive(QVariantMap answer, const QVariant& option);
+    // The function, and request number, is REQ when it is at least 1.
+    qint64 GetMarketChange(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                           const SessionCallParam& callBack);
+    void OnGetMarketChangeRecive(QVariantMap answer, const QVariant& option);
+    qint64 GetXmlBlockInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                           const SessionCallParam& callBack);
+    void OnGetXmlBlockInfo(QVariantMap answer, const QVariant& option);
+    qint64 GetQQSearchInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                           const SessionCallParam& callBack);
+    void OnGetQQSearchInfo(QVariantMap answer, const QVariant& option);
+    qint64 GetCalcDate(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                       const SessionCallParam& callBack);
+    void OnGetCalcDate(QVariantMap answer, const QVariant& option);
+    qint64 GetHotInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                      const SessionCallParam& callBack);
+    void OnGetHotInfoReceive(QVariantMap answer, const QVariant& option);
+    // The dictionary is not read.
+    qint64 GetOptionInfo(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                         const SessionCallParam& callBack);
+    void OnGetOptionInfoReceive(QVariantMap answer, const QVariant& option);
+    // The answer the answer cache holds for FUNCID and the security
+    // ("%s,%d,%d" of ZQCODE, ZQSETCODE and TARGET): the caller gets
+    // {"ERR_TYPE": 0, "ERR_CODE": 0, "KEY_DATA": bytes}, or 100, 100 and
+    // "取缓存数据失败", once, after the method has returned 1.
+    qint64 GetHQCacheData(const QVariantMap& request, const SessionCallParam& callBack);
+    // [the caller's record, the result]: calls the record with the result;
+    // nothing with fewer than two items.
+    void OnGetOptionInfoReceive(const QVariantList& recordAndResult);
+
     // ---- Session state (SessionState.cpp) ---------------------------------------
     void EnterBackground();
     void EnterForeground();

@@ -13,6 +13,9 @@
 #define LLVMFuzzerTestOneInput ParamTextFuzzOne
 #include "fuzz/SessionManager/bridge/bridge_paramtext_fuzz.cpp"
 #undef LLVMFuzzerTestOneInput
+#define LLVMFuzzerTestOneInput PairsFuzzOne
+#include "fuzz/SessionManager/bridge/bridge_pairs_fuzz.cpp"
+#undef LLVMFuzzerTestOneInput
 
 namespace bridgetest {
 namespace {
@@ -37,6 +40,10 @@ TEST(BridgeQuoteCombinedSeeds, EverySeedPassesTheFuzzChecks) {
 
 TEST(BridgeTrade5XSeeds, EverySeedPassesTheFuzzChecks) {
     EXPECT_GT(Replay("corpus/bridge_paramtext_fuzz", &ParamTextFuzzOne), 0);
+}
+
+TEST(BridgePairSeeds, EverySeedPassesTheFuzzChecks) {
+    EXPECT_GT(Replay("corpus/bridge_pairs_fuzz", &PairsFuzzOne), 0);
 }
 
 }  // namespace

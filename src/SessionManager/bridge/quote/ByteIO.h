@@ -51,6 +51,8 @@ public:
     bool Copy(qsizetype nAt, void* pDest, qsizetype nLength) const;
 
     // 0 when outside.
+    quint8 U8(qsizetype nAt) const { return Has(nAt, 1) ? static_cast<quint8>(m_bytes[nAt]) : 0; }
+    qint8 I8(qsizetype nAt) const { return static_cast<qint8>(U8(nAt)); }
     quint16 U16(qsizetype nAt) const;
     qint16 I16(qsizetype nAt) const { return static_cast<qint16>(U16(nAt)); }
     quint32 U32(qsizetype nAt) const;
