@@ -1,0 +1,659 @@
+#include "charts/kline/FxtModel.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cmath>
+
+#include "formula/calc_series.h"
+#include "quote/core/KivCore.h"
+
+namespace kiv::charts {
+
+namespace {
+
+constexpr float kMarker = kNoValue;
+
+bool isValid(float v) { return !std::isnan(v) && v != kMarker; }
+
+bool sameStamp(const Analyse_Unit& a, const Analyse_Unit& b) { return a.date == b.date && a.time == b.time; }
+
+// A page of older bars must end strictly before the first held bar.
+bool endsBefore(const Analyse_Unit& last, const Analyse_Unit& first) {
+    if (last.date != first.date) return last.date < first.date;
+    return last.time < first.time;
+}
+
+}  // namespace
+
+// ---- Lock ----
+
+void FxtDataLock::lock() {
+    assert(owner_.load() != std::this_thread::get_id() && "the data lock is not recursive");
+    mutex_.lock();
+    owner_.store(std::this_thread::get_id());
+}
+
+void FxtDataLock::unlock() {
+    owner_.store(std::thread::id{});
+    mutex_.unlock();
+}
+
+bool FxtDataLock::try_lock() {
+    if (owner_.load() == std::this_thread::get_id()) return false;
+    if (!mutex_.try_lock()) return false;
+    owner_.store(std::this_thread::get_id());
+    return true;
+}
+
+std::int64_t FxtModelHost::currentTime() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+FxtModel::FxtModel() = default;
+
+// ---- Bar intake ----
+
+void FxtModel::showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo& quote) {
+    const std::int64_t now = host_->currentTime();
+    if (cursor != 0) {
+        if (m_btouching) {
+            m_nlastreftime = now;
+            return;
+        }
+        const std::int64_t interval = 10LL * settings.nfxt_autorefreshtime + 10;
+        if (now - m_nlastreftime < interval && m_ReadNum != 0) return;
+        m_nlastreftime = now;
+        if (!host_->crossShown()) cursor = 0;
+    } else if (m_btouching) {
+        m_nlastreftime = now;
+        return;
+    }
+
+    currInfo = quote.deepCopy();
+    if (!m_zscode.isEmpty() && settings.m_nautolayType_fxt > 0) {
+        currInfo->zscode_fxt = m_zscode;
+        currInfo->zssetcode_fxt = m_nzssetcode;
+        currInfo->zsname_fxt = m_zsname;
+    }
+
+    scanAxisWidth(bars);
+    oriAmount = currInfo->amount;
+    oriVol = currInfo->volume;
+    if (!m_bkivvertmode) host_->hideCross();
+
+    if (!bars.empty()) {
+        const bool live = !m_AnalyseData.empty() && bars.size() == 1 &&
+                          (m_nlastperiodindex == -1 || m_nlastperiodindex == periodIndex) &&
+                          (m_nlastfqindex == -1 || m_nlastfqindex == fqFlag) &&
+                          (periodIndex < 8 || periodIndex > 9 || m_nlastmulnum == m_nmulnum);
+        m_nlastperiodindex = periodIndex;
+        m_nlastfqindex = fqFlag;
+        m_nlastmulnum = m_nmulnum;
+        if (m_ReadNum == 0) {
+            // A first answer replaces the window, also when it is a single
+            // bar: a new security must not keep the previous one's bars.
+            {
+                std::lock_guard guard(dataCondition);
+                m_AnalyseData = bars;
+            }
+            m_nZoomfreshConunt = 0;
+            if (host_->crossShown()) cursor += static_cast<int>(bars.size());
+        } else if (live) {
+            std::lock_guard guard(dataCondition);
+            if (sameStamp(m_AnalyseData.back(), bars.front())) m_AnalyseData.back() = bars.front();
+        }
+    }
+
+    m_ReadNum = static_cast<int>(m_AnalyseData.size());
+    if (m_DrawNum > m_ReadNum) m_DrawNum = m_ReadNum;
+    if (!host_->crossShown()) m_LeftNum = std::max(0, m_ReadNum - m_DrawNum);
+    prepareData();
+    calIt();
+    dataFlag = true;
+    display();
+    requestMoreHistory(bars.size());
+
+    m_bfirstshowflag = 1;
+    if (m_binitmsg && !m_AnalyseData.empty()) {
+        m_binitmsg = false;
+        host_->OnPushVC(QVariantMap{{QStringLiteral("MSGTYPE"), QStringLiteral("INIT_KLINE")}});
+    }
+}
+
+void FxtModel::scanAxisWidth(const std::vector<Analyse_Unit>& bars) {
+    float highest = currInfo->nowP;
+    float volmax = 0;
+    for (const Analyse_Unit& bar : bars) {
+        highest = std::max(highest, bar.closep);
+        volmax = std::max(volmax, bar.volumn);
+    }
+    const int decimals = currInfo->zsflag ? 0 : currInfo->xsflag;
+    const double w = host_->axisTextWidth(volmax, highest, decimals);
+    const float rb = static_cast<float>(std::max(60.0, w + 2));
+    if (std::fabs(rb - m_nrightblank) > 0.001f) {
+        m_nrightblank = rb;
+        drawWidth = viewWidth - rb - m_nleftblank - 4;
+        host_->relayout();
+    }
+}
+
+void FxtModel::requestMoreHistory(std::size_t arrived) {
+    const int need = (m_bkivvertmode || m_bheriflag || m_bcustomdragmsg) ? settings.m_nlock_fxtnum : m_PerReadNum;
+    const int chipneed = std::max(m_DrawNum, settings.nmaxchipnum);
+    const bool screens = static_cast<std::int64_t>(m_LeftNum) < 5LL * m_DrawNum &&
+                         arrived >= static_cast<std::size_t>(std::max(need, 0)) && m_bdynaMode;
+    const bool chips = chipneed > m_LeftNum && settings.bmobilechip_gnflag && m_bheriflag && !m_bjyanalyseflag;
+    if (screens || chips) host_->getMoreFXTData();
+}
+
+void FxtModel::updateKLine2(const std::vector<Analyse_Unit>& bars, int index) {
+    if (index != m_ReadNum) return;
+    m_nlastreftime = host_->currentTime();
+    host_->hideCross();
+    if (bars.empty()) return;
+    if (!m_AnalyseData.empty() && !endsBefore(bars.back(), m_AnalyseData.front())) return;
+    {
+        std::lock_guard guard(dataCondition);
+        m_AnalyseData.insert(m_AnalyseData.begin(), bars.begin(), bars.end());
+    }
+    const int n = static_cast<int>(bars.size());
+    m_ReadNum = static_cast<int>(m_AnalyseData.size());
+    m_LeftNum = std::max(0, m_LeftNum + n);
+    cursor += n;
+    m_nLeftPos = m_LeftNum;
+    calIt();
+    steps_->calZB2();
+    requestMoreHistory(bars.size());
+}
+
+int FxtModel::getTodayCursor(int date, int time) const {
+    for (int i = static_cast<int>(m_AnalyseData.size()) - 1; i >= 0; --i) {
+        const Analyse_Unit& bar = m_AnalyseData[static_cast<std::size_t>(i)];
+        if (bar.date == date && bar.time == time) return i;
+    }
+    return -1;
+}
+
+const Analyse_Unit* FxtModel::GetZsUnit(int date, int hint) const {
+    const auto& lay = m_AnalyseData_LayZs;
+    const int count = static_cast<int>(lay.size());
+    if (hint < 0 || count == 0) return nullptr;
+    auto at = [&](int i) { return &lay[static_cast<std::size_t>(i)]; };
+    if (hint < count) {
+        if (at(hint)->date == date) return at(hint);
+        if (at(hint)->date > date) {
+            for (int i = hint - 1; i >= 0; --i)
+                if (at(i)->date == date) return at(i);
+        } else {
+            for (int i = hint + 1; i < count; ++i)
+                if (at(i)->date == date) return at(i);
+        }
+        for (int i = 0; i < count; ++i)
+            if (at(i)->date == date) return at(i);
+        return nullptr;
+    }
+    for (int i = count - 1; i >= 0; --i)
+        if (at(i)->date == date) return at(i);
+    return nullptr;
+}
+
+bool FxtModel::IsRightLay() const {
+    if (!m_blayflaggn || !currInfo) return false;
+    return !(currInfo->zscode_fxt == currInfo->gpcode && currInfo->zssetcode_fxt == currInfo->setcode);
+}
+
+// ---- Live merge ----
+
+namespace {
+
+struct DayTotals {
+    float amount;
+    float volume;
+};
+
+enum class VolumeRule { IndexShares, Shares, Market27, Hundreds, OpenInterest, Plain };
+
+VolumeRule volumeRule(const EKivSinHqInfo& info) {
+    if (info.setcode == 0 || info.setcode == 1) return info.zsflag ? VolumeRule::IndexShares : VolumeRule::Shares;
+    if (info.setcode == 27) return VolumeRule::Market27;
+    if (info.setcode == 31 || info.setcode == 32) return VolumeRule::Hundreds;
+    if (KivCore::getMarketTypeFromSetCode(static_cast<std::int16_t>(info.setcode)) == 102)
+        return VolumeRule::OpenInterest;
+    return VolumeRule::Plain;
+}
+
+// The quote's day totals in the units of the bars.
+DayTotals scaledTotals(VolumeRule rule, float amount, float volume) {
+    switch (rule) {
+        case VolumeRule::Shares: return {amount, volume * 100};
+        case VolumeRule::Market27: return {amount / 1000000, volume / 10000};
+        case VolumeRule::Hundreds: return {amount, volume / 100};
+        default: return {amount, volume};
+    }
+}
+
+}  // namespace
+
+bool FxtModel::refreshAnalyse(const EKivSinHqInfo& q, int date, int hour, int minute) {
+    if (fqFlag == 2) return true;
+    {
+        std::lock_guard guard(dataCondition);
+        if (m_AnalyseData.empty()) return true;
+        switch (periodIndex) {
+            case 0: case 1: case 2: case 3: mergeMinuteBar(q, date, hour, minute); break;
+            case 4: mergeDayBar(q, date); break;
+            case 5: case 6: mergeWeekMonthBar(q, date); break;
+            default: break;
+        }
+    }
+    calDataEx();
+    calIt();
+    dataFlag = true;
+    display();
+    return true;
+}
+
+void FxtModel::mergeMinuteBar(const EKivSinHqInfo& q, int date, int hour, int minute) {
+    static constexpr int kPeriodMinutes[] = {5, 15, 30, 60};
+    int p = kPeriodMinutes[periodIndex];
+    const int opening = host_->openingMinute();
+    int first = 0;
+    if (opening < 0) p = 0;
+    else first = opening + p;
+    // Bars carry seconds after midnight; the trading-time answers minutes.
+    const int start = getTodayCursor(date, first * 60);
+    if (start < 0) return;
+    const int nowSeconds = host_->currentClockMinute(hour, minute) * 60;
+    const EKivSinHqInfo& info = currInfo ? *currInfo : q;
+    const VolumeRule rule = volumeRule(info);
+    const int last = static_cast<int>(m_AnalyseData.size()) - 1;
+    const bool fresh = nowSeconds > m_AnalyseData.back().time;
+    const int sumEnd = fresh ? last : last - 1;
+    double sumAmount = 0, sumVolume = 0;
+    for (int i = start; i <= sumEnd; ++i) {
+        sumAmount += m_AnalyseData[static_cast<std::size_t>(i)].amount;
+        sumVolume += m_AnalyseData[static_cast<std::size_t>(i)].volumn;
+    }
+    const DayTotals day = scaledTotals(rule, q.amount, q.volume);
+    float amount = static_cast<float>(day.amount - sumAmount);
+    float volume = static_cast<float>(day.volume - sumVolume);
+    if (rule == VolumeRule::IndexShares) volume = amount / 100;
+    if (rule == VolumeRule::OpenInterest) amount = static_cast<float>(q.volInstock);
+
+    if (fresh) {
+        Analyse_Unit bar;
+        bar.date = date;
+        bar.time = m_AnalyseData.back().time + p * 60;
+        bar.openp = bar.highp = bar.lowp = bar.closep = q.nowP;
+        bar.amount = amount;
+        bar.volumn = volume;
+        m_AnalyseData.push_back(bar);
+        m_ReadNum += 1;
+        m_LeftNum = std::max(0, m_ReadNum - m_DrawNum);
+        cursor = std::min(m_LeftNum + m_DrawNum - 1, m_ReadNum - 1);
+        return;
+    }
+    Analyse_Unit& bar = m_AnalyseData.back();
+    if (q.nowP > 0.01f) {
+        bar.highp = std::max(bar.highp, q.nowP);
+        bar.lowp = std::min(bar.lowp, q.nowP);
+        bar.closep = q.nowP;
+    }
+    bar.amount = amount;
+    bar.volumn = volume;
+}
+
+void FxtModel::mergeDayBar(const EKivSinHqInfo& q, int date) {
+    Analyse_Unit& bar = m_AnalyseData.back();
+    if (bar.date != date) return;
+    if (q.maxP > 0.01f) bar.highp = q.maxP;
+    if (q.minP > 0.01f) bar.lowp = q.minP;
+    if (q.nowP > 0.01f) bar.closep = q.nowP;
+    const VolumeRule rule = volumeRule(currInfo ? *currInfo : q);
+    const DayTotals day = scaledTotals(rule, q.amount, q.volume);
+    bar.amount = rule == VolumeRule::OpenInterest ? static_cast<float>(q.volInstock) : day.amount;
+    bar.volumn = day.volume;
+}
+
+void FxtModel::mergeWeekMonthBar(const EKivSinHqInfo& q, int date) {
+    const float da = q.amount - oriAmount;
+    const float dv = q.volume - oriVol;
+    oriAmount = q.amount;
+    oriVol = q.volume;
+    Analyse_Unit& bar = m_AnalyseData.back();
+    if (bar.date != date) return;
+    if (q.maxP > 0.01f && q.maxP > bar.highp) bar.highp = q.maxP;
+    if (q.minP > 0.01f && q.minP < bar.lowp) bar.lowp = q.minP;
+    if (q.nowP > 0.01f) bar.closep = q.nowP;
+    const VolumeRule rule = volumeRule(currInfo ? *currInfo : q);
+    const DayTotals delta = scaledTotals(rule, da, dv);
+    bar.amount = rule == VolumeRule::OpenInterest ? static_cast<float>(q.volInstock) : bar.amount + delta.amount;
+    bar.volumn += delta.volume;
+}
+
+// ---- Horizontal scale ----
+
+void FxtModel::prepareData() {
+    if (drawIndex >= 0 && drawIndex < static_cast<int>(drawNumArray.size())) calData();
+}
+
+void FxtModel::calData() {
+    const int rest = static_cast<int>(m_AnalyseData.size()) - m_LeftNum;
+    if (rest > 0 && rest < m_DrawNum) m_DrawNum = rest;
+    else if (m_DrawNum <= 0) m_DrawNum = 15;
+    if (!host_->crossShown()) {
+        cursor = m_LeftNum + m_DrawNum - 1;
+        if (m_LeftNum + m_DrawNum > m_ReadNum) cursor = m_ReadNum - 1;
+    }
+    computePitch(m_bdynaMode && m_AnalyseData.size() > 5 && isZoom);
+    m_rawdper = dPer;
+}
+
+void FxtModel::calDataEx() { computePitch(false); }
+
+void FxtModel::computePitch(bool keepWide) {
+    const int slotCount = std::max(m_DrawNum, 1);
+    const float right = static_cast<float>(kLineRect.x + kLineRect.width - 2) - 3.0f;
+    dPer = static_cast<float>((right - kLineRect.x) / slotCount);
+    if (dPer > 54) {
+        if (keepWide) {
+            m_dWidth = static_cast<float>(dPer * 0.55);
+        } else {
+            dPer = 54;
+            m_dWidth = 29.7f;
+        }
+        m_dDistance = static_cast<float>(dPer * 0.45);
+    } else if (dPer * 0.55 < 1) {
+        m_dWidth = dPer - 1;
+        m_dDistance = 1;
+    } else {
+        m_dWidth = static_cast<float>(dPer * 0.55);
+        m_dDistance = static_cast<float>(dPer * 0.45);
+    }
+    if (m_DrawNum > 200 || m_dWidth < 0) m_dWidth = 0.1f;
+}
+
+// ---- Value ranges ----
+
+FxtModel::Window FxtModel::visibleWindow() const {
+    const int widened = m_bzoomflag ? m_DrawNum : m_DrawNum + 1;
+    if (m_fklineoffset > 0) {
+        if (m_LeftNum >= 1) return {m_LeftNum - 1, widened};
+        return {m_LeftNum, m_DrawNum};
+    }
+    if (m_fklineoffset < 0) return {m_LeftNum, widened};
+    return {m_LeftNum, m_DrawNum};
+}
+
+double FxtModel::marginFactor(float high, float low) {
+    const float r = static_cast<double>(low) > 0.01 ? (high - low) / low : 0.01f;
+    const double rd = r;
+    double k;
+    if (rd >= 0.1) k = 0.01;
+    else if (rd >= 0.01) k = 0.0015;
+    else if (rd < 0.0001) k = rd;
+    else k = 0.00015;
+    return k;
+}
+
+void FxtModel::applyMargin(float& high, float& low) {
+    const double k = marginFactor(high, low);
+    high = static_cast<float>(high * (1 + k));
+    low = static_cast<float>(low * (1 - k));
+}
+
+void FxtModel::calIt() { mainRange(false); }
+
+void FxtModel::calIt3() {
+    if (m_bhideflag) return;
+    mainRange(true);
+}
+
+void FxtModel::mainRange(bool withStops) {
+    const Window win = visibleWindow();
+    const int held = static_cast<int>(m_AnalyseData.size());
+    const bool overlay = !m_AnalyseData_LayZs.empty() && settings.m_nautolayType_fxt > 0 && IsRightLay();
+    float high = 0, low = 0, searchLow = 0, volmax = 0, refOpen = 0;
+    m_MaxPrice_LayZs = m_MinPrice_LayZs = kMarker;
+    float layOpen = kMarker;
+    if (win.first >= 0 && win.first < held) {
+        const Analyse_Unit& head = m_AnalyseData[static_cast<std::size_t>(win.first)];
+        float searchHigh = head.highp;
+        searchLow = head.lowp;
+        high = head.highp;
+        low = head.lowp;
+        volmax = head.volumn;
+        refOpen = head.openp;
+        m_MaxIndex = m_MinIndex = m_LeftNum;
+        const int end = std::min(held, win.first + std::max(win.count, 0));
+        for (int i = win.first; i < end; ++i) {
+            if (withStops && m_bhideflag) break;
+            const Analyse_Unit& bar = m_AnalyseData[static_cast<std::size_t>(i)];
+            if (bar.highp > searchHigh) {
+                searchHigh = bar.highp;
+                m_MaxIndex = i;
+            }
+            if (bar.lowp < searchLow) {
+                searchLow = bar.lowp;
+                m_MinIndex = i;
+            }
+            high = std::max(high, bar.highp);
+            low = std::min(low, bar.lowp);
+            if (overlay) {
+                if (const Analyse_Unit* lay = GetZsUnit(bar.date, i)) {
+                    m_MaxPrice_LayZs = isValid(m_MaxPrice_LayZs) ? std::max(m_MaxPrice_LayZs, lay->highp) : lay->highp;
+                    m_MinPrice_LayZs = isValid(m_MinPrice_LayZs) ? std::min(m_MinPrice_LayZs, lay->lowp) : lay->lowp;
+                    if (!isValid(layOpen)) layOpen = lay->openp;
+                }
+            }
+            if (bar.volumn > volmax) volmax = bar.volumn;
+        }
+        if (overlay) {
+            float up = 1.1f, down = 0.9f;
+            if (isValid(layOpen) && std::fabs(layOpen) > 0.00001f) {
+                up = isValid(m_MaxPrice_LayZs) ? (m_MaxPrice_LayZs - layOpen) / layOpen + 1 : 1.1f;
+                down = isValid(m_MinPrice_LayZs) ? (m_MinPrice_LayZs - layOpen) / layOpen + 1 : 0.9f;
+            }
+            high = std::max(high, up * refOpen);
+            low = std::min(low, down * refOpen);
+        }
+    }
+    const double k = marginFactor(high, low);
+    const float baseLow = m_MinPrice < 0.01f ? searchLow : low;
+    m_MaxPrice = static_cast<float>(high * (1 + k));
+    m_MinPrice = static_cast<float>((1 - k) * baseLow);
+    m_MaxVol = volmax * 1.01f;
+    applyScaleFactors();
+}
+
+void FxtModel::applyScaleFactors() {
+    const double range = static_cast<double>(m_MaxPrice) - m_MinPrice;
+    const double f = (m_bkivvertmode || m_btwomode) ? 8 : 6;
+    // An empty or broken range has no scale: nothing is placed by it.
+    if (!(range > 0) || !std::isfinite(range)) {
+        m_PricePerUnit = 0;
+        m_PricePerUnitZB = 0;
+        return;
+    }
+    m_PricePerUnit = static_cast<float>(f * m_fPerUnitHeight / range);
+    m_PricePerUnitZB = static_cast<float>(2.0 * m_fPerUnitHeight / range);
+    if (!std::isfinite(m_PricePerUnit)) m_PricePerUnit = 0;
+    if (!std::isfinite(m_PricePerUnitZB)) m_PricePerUnitZB = 0;
+}
+
+void FxtModel::CalcMaxMin_unit(int zbIndex, const std::vector<zb_Unit>& zbdata, bool showflag, float* maxvalue,
+                               float* minvalue) {
+    *maxvalue = *minvalue = kMarker;
+    if (!showflag) return;
+    const std::optional<FxtFormulaTraits> formula = formulaLookup_ ? formulaLookup_(zbIndex) : std::nullopt;
+    // A formula index without a record has no lines and so no range.
+    if (!formula) return;
+    const Window win = visibleWindow();
+    const int first = std::max(win.first, 0);
+    const int count = static_cast<int>(zbdata.size());
+    if (count == 0 || first >= count) return;
+    const int lines = formula->name == "SAR" ? 1 : formula->lineCount;
+    float hi = kMarker, lo = kMarker;
+    const int end = std::min(count, first + std::max(win.count, 0));
+    for (int i = first; i < end; ++i) {
+        const zb_Unit& unit = zbdata[static_cast<std::size_t>(i)];
+        if (unit.GetZbType2(lines) == -1) continue;
+        const float a = unit.GetMaxValue(lines);
+        const float b = unit.GetMinValue(lines);
+        if (isValid(a)) hi = isValid(hi) ? std::max(hi, a) : a;
+        if (isValid(b)) lo = isValid(lo) ? std::min(lo, b) : b;
+    }
+    const std::string& name = formula->name;
+    if (name == "SAR" || name == "BOLL" || (name != "MACD" && formula->mainMode == 1)) {
+        hi = isValid(hi) ? std::max(hi, m_MaxPrice) : m_MaxPrice;
+        lo = isValid(lo) ? std::min(lo, m_MinPrice) : m_MinPrice;
+    } else if (name == "MACD") {
+        float a = 0;
+        if (isValid(hi)) a = std::fabs(hi);
+        if (isValid(lo)) a = std::max(a, std::fabs(lo));
+        hi = a;
+        if (!isValid(lo)) lo = a;
+    } else if (formula->mainMode == 512) {
+        if (isValid(hi)) m_MaxPrice = hi;
+        else hi = m_MaxPrice;
+        if (isValid(lo)) m_MinPrice = lo;
+        else lo = m_MinPrice;
+    }
+    if (!isValid(hi)) hi = 0;
+    if (!isValid(lo)) lo = 0;
+    if (hi - lo < 0.00001f) {
+        if (hi == 0 && lo == 0) {
+            *maxvalue = 0.0102f;
+            *minvalue = 0;
+        } else {
+            // Widened so that the minimum stays below the maximum whatever
+            // the sign of the flat value.
+            const float a = hi * 1.02f;
+            const float b = lo * 0.08f;
+            *maxvalue = std::max(a, b);
+            *minvalue = std::min(a, b);
+        }
+        return;
+    }
+    *maxvalue = hi;
+    *minvalue = lo;
+}
+
+std::array<FxtModel::PaneRef, FxtModel::kPaneCount> FxtModel::panes() {
+    return {{
+        {&m_ntopzbindex, &m_ZbDataTop, &m_bshowtopzbflag, &m_MaxZb_top, &m_MinZb_top},
+        {&m_nmidzbindex, &m_ZbDataMid, &m_bshowmidzbflag, &m_MaxZb_mid, &m_MinZb_mid},
+        {&m_nbotzbindex, &m_ZbData, &m_bshowbotzbflag, &m_MaxZb, &m_MinZb},
+        {&m_nf3zbindex, &m_ZbDataf3, &m_bshowf3zbflag, &m_MaxZb_f3, &m_MinZb_f3},
+        {&m_nf4zbindex, &m_ZbDataf4, &m_bshowf4zbflag, &m_MaxZb_f4, &m_MinZb_f4},
+        {&m_nf5zbindex, &m_ZbDataf5, &m_bshowf5zbflag, &m_MaxZb_f5, &m_MinZb_f5},
+    }};
+}
+
+void FxtModel::CalcMaxMin() {
+    auto all = panes();
+    // The bottom pane first, then main, volume, f3, f4, f5; a computed
+    // range passes on to the later shown panes with the same formula.
+    static constexpr int kOrder[] = {kBot, kTop, kMid, kF3, kF4, kF5};
+    std::array<bool, kPaneCount> done{};
+    for (int n = 0; n < kPaneCount; ++n) {
+        const int p = kOrder[n];
+        if (done[static_cast<std::size_t>(p)]) continue;
+        PaneRef& pane = all[static_cast<std::size_t>(p)];
+        CalcMaxMin_unit(*pane.index, *pane.data, *pane.shown, pane.maxv, pane.minv);
+        done[static_cast<std::size_t>(p)] = true;
+        if (!*pane.shown) continue;
+        for (int m = n + 1; m < kPaneCount; ++m) {
+            const int q = kOrder[m];
+            PaneRef& other = all[static_cast<std::size_t>(q)];
+            if (done[static_cast<std::size_t>(q)] || !*other.shown || *other.index != *pane.index) continue;
+            *other.maxv = *pane.maxv;
+            *other.minv = *pane.minv;
+            done[static_cast<std::size_t>(q)] = true;
+        }
+    }
+
+    if (m_MaxPrice == m_MinPrice) {
+        m_MaxPrice = static_cast<float>(m_MaxPrice * 1.11);
+        m_MinPrice = static_cast<float>(m_MinPrice * 0.88);
+    }
+    const std::optional<FxtFormulaTraits> top = formulaLookup_ ? formulaLookup_(m_ntopzbindex) : std::nullopt;
+    if (top && top->mainMode == 1 && m_bshowtopzbflag && !settings.bnoyxztzb) {
+        bool raisedHigh = false, loweredLow = false;
+        if (isValid(m_MaxZb_top) && m_MaxZb_top > m_MaxPrice) {
+            m_MaxPrice = m_MaxZb_top;
+            raisedHigh = true;
+        }
+        if (isValid(m_MinZb_top) && m_MinPrice > m_MinZb_top) {
+            m_MinPrice = m_MinZb_top;
+            loweredLow = true;
+        }
+        if (raisedHigh || loweredLow) {
+            float h = m_MaxPrice, l = m_MinPrice;
+            applyMargin(h, l);
+            if (raisedHigh) m_MaxPrice = h;
+            if (loweredLow) m_MinPrice = l;
+            applyMargin(m_MaxPrice, m_MinPrice);
+        }
+    } else if (top && top->mainMode == 512 && isValid(m_MaxZb_top) && isValid(m_MinZb_top)) {
+        m_MaxPrice = m_MaxZb_top;
+        m_MinPrice = m_MinZb_top;
+        applyMargin(m_MaxPrice, m_MinPrice);
+    }
+    applyScaleFactors();
+}
+
+// ---- Conversions ----
+
+float FxtModel::getYPos(float value, int secNum) const {
+    if (secNum > 0) {
+        const float offset = (value - m_MinPrice) * m_PricePerUnit;
+        return static_cast<float>(kLineRect.bottom() - offset);
+    }
+    if (!(m_MaxVol > 0)) return 0;
+    return value / m_MaxVol * m_zbrectHeight;
+}
+
+float FxtModel::getPriceFromYPos(float y) const {
+    if (!(m_PricePerUnit >= 0.00001f) || !std::isfinite(m_PricePerUnit)) return 0;
+    const double top = kLineRect.y;
+    const double bottom = kLineRect.bottom();
+    float clamped = static_cast<float>(std::max(static_cast<double>(y), top + 0.5));
+    clamped = static_cast<float>(std::min(static_cast<double>(clamped), bottom - 0.5));
+    const double pu = m_PricePerUnit;
+    return static_cast<float>((pu * m_MinPrice + (bottom - clamped)) / pu);
+}
+
+float FxtModel::getZBYPos(float value, int secNum) const {
+    const float h = m_zbrectHeight;
+    const float range = m_MaxZb - m_MinZb;
+    if (secNum == 2) {
+        if (range == 0) return 0;
+        return h * ((value - m_MinZb) / range);
+    }
+    if (secNum == 1) {
+        const float half = h * 0.5f;
+        if (range == 0) return half;
+        const float mid = (m_MaxZb + m_MinZb) * 0.5f;
+        if (value > mid) return half + (value - mid) / range * h;
+        return half - std::fabs((mid - value) / range * h);
+    }
+    return 0;
+}
+
+// ---- Redraw ----
+
+void FxtModel::display() {
+    if (!dataFlag || m_LeftNum < 0) return;
+    std::lock_guard guard(dataCondition);
+    steps_->calZB2();
+    steps_->drawAxis();
+    steps_->drawCaption();
+    steps_->setDataFlag(dataFlag);
+    steps_->drawTheView();
+    steps_->drawMaxMinPrice();
+}
+
+}  // namespace kiv::charts

@@ -1,0 +1,278 @@
+// FxtModel: the window-free state of the K-line chart view. It holds the
+// bars of one security and the window of them that is shown, takes in whole
+// series, history pages and live quotes, keeps the bar pitch, computes the
+// value ranges and scale factors of the six panes, converts between prices
+// and pixels, and runs the redraw steps in their fixed order under the data
+// lock. The widget forwards its operations here and supplies the parts that
+// need a screen (text measuring, the crosshair, drawing) through FxtModelHost
+// and FxtRedrawSteps; every hook has an inert default, so a model without a
+// host or drawing steps is complete and testable on its own.
+//
+// Thread-safety: main thread. dataCondition guards the bars, the overlay bars
+// and the pane outputs; it is not recursive.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QString>
+#include <QVariantMap>
+
+#include "formula/records/analyse_unit.h"
+#include "formula/records/zb_unit.h"
+#include "quote/core/records/EKivSinHqInfo.h"
+
+namespace kiv::charts {
+
+// A rectangle in view coordinates (y grows downwards).
+struct FxtRect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    double bottom() const { return y + height; }
+};
+
+// A plain mutual-exclusion lock that refuses, in debug builds, to be taken
+// twice by the thread that holds it.
+class FxtDataLock {
+public:
+    void lock();
+    void unlock();
+    bool try_lock();
+
+private:
+    std::mutex mutex_;
+    std::atomic<std::thread::id> owner_{};
+};
+
+// What the model asks of its view, host and sub-views. The defaults answer
+// as an absent object does: nothing happens and zero comes back.
+class FxtModelHost {
+public:
+    virtual ~FxtModelHost() = default;
+    // Wall-clock seconds since 1970.
+    virtual std::int64_t currentTime() const;
+    // Host requests: a new series, older history.
+    virtual void changeFXTPara() {}
+    virtual void getMoreFXTData() {}
+    // A message to the screen controller.
+    virtual void OnPushVC(const QVariantMap&) {}
+    // The crosshair is shown.
+    virtual bool crossShown() const { return false; }
+    virtual void hideCross() {}
+    // Width in points of the widest axis text for the largest volume and
+    // price of a new series, with that many price decimals.
+    virtual double axisTextWidth(float /*volmax*/, float /*highest*/, int /*decimals*/) const { return 0; }
+    // The right axis changed width: the view lays itself out again.
+    virtual void relayout() {}
+    // Opening time of the security's trading day in minutes after
+    // midnight, or -1 when the trading-time table has no row for it.
+    virtual int openingMinute() const { return -1; }
+    // Clock time (minutes after midnight) of the trading minute that holds
+    // hour:minute.
+    virtual int currentClockMinute(int hour, int minute) const { return hour * 60 + minute; }
+};
+
+// The steps of one redraw, run in this order under the data lock.
+class FxtRedrawSteps {
+public:
+    virtual ~FxtRedrawSteps() = default;
+    virtual void calZB2() {}
+    virtual void drawAxis() {}
+    virtual void drawCaption() {}
+    virtual void setDataFlag(bool) {}
+    virtual void drawTheView() {}
+    virtual void drawMaxMinPrice() {}
+};
+
+// What the range step needs to know of a pane's formula.
+struct FxtFormulaTraits {
+    std::string name;       // "SAR", "MACD", "BOLL", ...
+    int lineCount = 0;      // output lines
+    int mainMode = 0;       // 1 drawn over the candles, 512 instead of them
+};
+
+// Settings the model reads (names as in the user settings).
+struct FxtSettings {
+    int nfxt_autorefreshtime = 0;
+    int m_nlock_fxtnum = 420;
+    int nmaxchipnum = 200;
+    bool bmobilechip_gnflag = false;
+    int m_nautolayType_fxt = 0;
+    bool bnoyxztzb = false;
+};
+
+class FxtModel {
+public:
+    // Pane numbers.
+    enum Pane { kTop = 0, kMid = 1, kBot = 2, kF3 = 3, kF4 = 4, kF5 = 5, kPaneCount = 6 };
+
+    FxtModel();
+    FxtModel(const FxtModel&) = delete;
+    FxtModel& operator=(const FxtModel&) = delete;
+
+    void setHost(FxtModelHost* host) { host_ = host ? host : &inertHost_; }
+    void setRedrawSteps(FxtRedrawSteps* steps) { steps_ = steps ? steps : &inertSteps_; }
+    // Formula record of a formula index, or nothing when the index has none.
+    void setFormulaLookup(std::function<std::optional<FxtFormulaTraits>(int)> lookup) {
+        formulaLookup_ = std::move(lookup);
+    }
+
+    // ---- Bar intake ----
+    void showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo& quote);
+    void updateKLine2(const std::vector<Analyse_Unit>& bars, int index);
+    // The latest bar with exactly this date and time, or -1.
+    int getTodayCursor(int date, int time) const;
+    // The overlay bar of a date, found near the hint; null when none.
+    const Analyse_Unit* GetZsUnit(int date, int hint) const;
+    bool IsRightLay() const;
+    // Folds a live quote into the last bar or starts a new one; always true.
+    bool refreshAnalyse(const EKivSinHqInfo& q, int date, int hour, int minute);
+
+    // ---- Horizontal scale ----
+    void calData();
+    void calDataEx();
+    void prepareData();
+
+    // ---- Value ranges ----
+    struct Window {
+        int first = 0;  // s: first bar
+        int count = 0;  // w: bar slots
+    };
+    Window visibleWindow() const;
+    // The relative margin K of a range (high, low), chosen by its span.
+    static double marginFactor(float high, float low);
+    // Widens (high, low) by that margin.
+    static void applyMargin(float& high, float& low);
+    void calIt();
+    void calIt3();
+    void CalcMaxMin();
+    void CalcMaxMin_unit(int zbIndex, const std::vector<zb_Unit>& zbdata, bool showflag, float* maxvalue,
+                         float* minvalue);
+
+    // ---- Conversions ----
+    float getYPos(float value, int secNum) const;
+    float getPriceFromYPos(float y) const;
+    float getZBYPos(float value, int secNum) const;
+
+    // ---- Redraw ----
+    void display();
+
+    // ---- State ----
+    // Bars and window.
+    std::vector<Analyse_Unit> m_AnalyseData;
+    std::vector<Analyse_Unit> m_AnalyseData_LayZs;
+    std::optional<EKivSinHqInfo> currInfo;
+    int m_ReadNum = 0;
+    int m_PerReadNum = 150;
+    int m_LeftNum = 0;
+    int m_DrawNum = 80;
+    int drawIndex = 0;
+    int cursor = 0;
+    std::vector<int> drawNumArray;
+    int m_nLeftPos = 0;  // 32-bit: a 16-bit position wraps past 32,767 bars
+    std::int16_t m_nZoomfreshConunt = 0;
+    bool m_bzoomflag = false;
+    bool dataFlag = false;
+    bool isZoom = false;
+
+    // Period, adjustment, security.
+    int periodIndex = 4;
+    int m_nmulnum = 10;
+    int fqFlag = 0;
+    int m_nlastperiodindex = -1;
+    int m_nlastfqindex = -1;
+    int m_nlastmulnum = -1;
+    QString m_zscode;
+    QString m_zsname;
+    int m_nzssetcode = 0;
+    float oriAmount = 0;
+    float oriVol = 0;
+
+    // Bar slots.
+    float dPer = 0;
+    float m_dWidth = 0;
+    float m_dDistance = 0;
+    float m_rawdper = 0;
+    float m_fklineoffset = 0;
+
+    // Panes: outputs, formula indexes, shown flags.
+    std::vector<zb_Unit> m_ZbDataTop, m_ZbDataMid, m_ZbData, m_ZbDataf3, m_ZbDataf4, m_ZbDataf5;
+    int m_ntopzbindex = -1, m_nmidzbindex = -1, m_nbotzbindex = -1;
+    int m_nf3zbindex = -1, m_nf4zbindex = -1, m_nf5zbindex = -1;
+    int m_nvolzbindex = -1;
+    int zbIndex = 1;
+    bool m_bshowtopzbflag = true, m_bshowmidzbflag = true, m_bshowbotzbflag = true;
+    bool m_bshowf3zbflag = true, m_bshowf4zbflag = true, m_bshowf5zbflag = true;
+
+    // Ranges and scales.
+    float m_MaxPrice = 0, m_MinPrice = 0, m_MaxVol = 0;
+    int m_MaxIndex = 0, m_MinIndex = 0;
+    float m_MaxPrice_LayZs = 0, m_MinPrice_LayZs = 0;
+    float m_MaxZb = 0, m_MinZb = 0, m_MaxZb_top = 0, m_MinZb_top = 0, m_MaxZb_mid = 0, m_MinZb_mid = 0;
+    float m_MaxZb_f3 = 0, m_MinZb_f3 = 0, m_MaxZb_f4 = 0, m_MinZb_f4 = 0, m_MaxZb_f5 = 0, m_MinZb_f5 = 0;
+    float m_PricePerUnit = 0;
+    float m_PricePerUnitZB = 0;
+    float m_fPerUnitHeight = 0;
+
+    // Geometry.
+    FxtRect kLineRect, volRect, zbRect, zbf3Rect, zbf4Rect, zbf5Rect;
+    float viewWidth = 0;
+    float drawWidth = 0;
+    float m_nrightblank = 60;
+    float m_nleftblank = 3;
+    float m_zbrectHeight = 72;
+
+    // Modes.
+    bool m_btwomode = false;
+    bool m_bkivvertmode = false;
+    bool m_bdynaMode = false;
+    bool m_bzsmode = true;
+    bool m_bheriflag = false;
+    bool m_bjyanalyseflag = false;
+    bool m_bcustomdragmsg = false;
+    bool m_binitmsg = false;
+    bool m_btouching = false;
+    bool m_blayflaggn = true;
+    bool m_bhideflag = true;
+    int m_bfirstshowflag = 0;
+    std::int64_t m_nlastreftime = 0;
+
+    FxtSettings settings;
+    FxtDataLock dataCondition;
+
+private:
+    struct PaneRef {
+        int* index;
+        std::vector<zb_Unit>* data;
+        bool* shown;
+        float* maxv;
+        float* minv;
+    };
+    std::array<PaneRef, kPaneCount> panes();
+    void requestMoreHistory(std::size_t arrived);
+    void scanAxisWidth(const std::vector<Analyse_Unit>& bars);
+    void applyScaleFactors();
+    // Bar pitch, candle width and gap from the slot count and the pane width.
+    void computePitch(bool keepWide);
+    void mainRange(bool withStops);
+    void mergeMinuteBar(const EKivSinHqInfo& q, int date, int hour, int minute);
+    void mergeDayBar(const EKivSinHqInfo& q, int date);
+    void mergeWeekMonthBar(const EKivSinHqInfo& q, int date);
+
+    FxtModelHost inertHost_;
+    FxtRedrawSteps inertSteps_;
+    FxtModelHost* host_ = &inertHost_;
+    FxtRedrawSteps* steps_ = &inertSteps_;
+    std::function<std::optional<FxtFormulaTraits>(int)> formulaLookup_;
+};
+
+}  // namespace kiv::charts
