@@ -7,6 +7,8 @@
 
 #include "formula/calc_series.h"
 #include "quote/core/KivCore.h"
+#include "ui/common/BreedType.h"
+#include "ui/config/CustomSetting.h"
 
 namespace kiv::charts {
 
@@ -52,6 +54,125 @@ std::int64_t FxtModelHost::currentTime() const {
 }
 
 FxtModel::FxtModel() = default;
+
+// ---- Construction and teardown ----
+
+void FxtModel::construct(CustomSetting& custom, const FxtConstruction& args) {
+    m_bheriflag = args.heriflag;
+    m_bqqbdflag = args.qqbdflag;
+    m_btwomode = args.twomode;
+    m_nftnum = custom.nftnum_fxt();
+    // A stored flag outside the three adjustment modes reads as none.
+    fqFlag = std::clamp(custom.m_nfqflag(), 0, 2);
+    m_ratezoom = 0.06f;
+    if (custom.btirbflag()) {
+        m_ratezoom = static_cast<float>(custom.npinchrate()) / 100;
+        if (m_ratezoom < 0.01f) m_ratezoom = 0.06f;
+    }
+    m_zsname.clear();
+    m_zscode.clear();
+    m_strzq = QStringLiteral("周期");
+    m_bshowtopzbflag = m_bshowmidzbflag = m_bshowbotzbflag = true;
+    m_bshowf3zbflag = m_bshowf4zbflag = m_bshowf5zbflag = true;
+    m_nftmaxindex = custom.nftmaxindex_fxt();
+
+    m_nsetcode = args.setcode;
+    m_zqdm = args.zqdm;
+    m_gglb = args.gglb;
+    m_strbreedlb = GetZBSys_BreedType(m_gglb, m_nsetcode);
+
+    viewWidth = static_cast<float>(args.width);
+    viewHeight = static_cast<float>(args.height);
+    titleHeight = args.titleHeight;
+    dateHeight = args.dateHeight;
+    perSecHeight = static_cast<float>((args.height - 200 - 20) * 0.125);
+    drawWidth = static_cast<float>(args.width - 5 - 4);
+    const double t = titleHeight;
+    const double d = dateHeight;
+    if (m_btwomode) {
+        const double u = (args.height - 3 * t - d) / 10;
+        m_fPerUnitHeight = static_cast<float>(u);
+        kLineRect = {0, 2 * t, drawWidth, 8 * u};
+        volRect = {};
+        zbRect = {0, 8 * u + 2 * t, drawWidth, 2 * u + t};
+        zbIndex = 0;
+    } else {
+        const double u = (args.height - 4 * t - d) / 10;
+        m_fPerUnitHeight = static_cast<float>(u);
+        kLineRect = {0, 2 * t, drawWidth, 6 * u};
+        volRect = {0, 2 * t + 6 * u, drawWidth, 2 * u + t};
+        zbRect = {0, 8 * u + 3 * t, drawWidth, 2 * u + t};
+        zbIndex = 1;
+    }
+    zbf3Rect = zbf4Rect = zbf5Rect = {};
+
+    m_PerReadNum = 150;
+    m_ReadNum = 0;
+    periodIndex = 4;
+    drawIndex = custom.btirbflag() && m_btwomode ? 3 : 2;
+    fqArray = {QStringLiteral("不复权"), QStringLiteral("前复权"), QStringLiteral("后复权")};
+    drawNumArray = {5, 15, 80, 60};
+    const int saved = custom.m_nklinenum();
+    if (saved != -1 && custom.m_bsaveknumflag() && (args.heriflag || custom.b3zstfxtflag())) {
+        m_DrawNum = std::max(15, saved);
+    } else {
+        m_DrawNum = drawNumArray[static_cast<std::size_t>(drawIndex)];
+        custom.setM_nklinenum(m_DrawNum);
+    }
+    m_nLeftPos = 0;
+    m_nZoomfreshConunt = 0;
+
+    // A formula list without "VOL" leaves the volume index at none.
+    m_nvolzbindex = args.volFormula.value_or(-1);
+    m_nlastftnum = m_nftnum;
+    if (m_btwomode) {
+        if (!args.heriflag) m_nbotzbindex = m_nvolzbindex;
+        m_bshowf4zbflag = m_bshowf5zbflag = false;
+    }
+
+    if (m_bqqbdflag) {
+        m_fzarr = {QStringLiteral("1分"), QStringLiteral("120分"), QStringLiteral("月K"), QStringLiteral("季K"),
+                   QStringLiteral("年K")};
+        m_fzhtmlarr = {QStringLiteral("LAB_FXT_1"), QStringLiteral("LAB_FXT_120"), QStringLiteral("LAB_FXT_Y"),
+                       QStringLiteral("LAB_FXT_3Y"), QStringLiteral("LAB_FXT_12Y")};
+    } else {
+        m_fzarr = {QStringLiteral("1分"), QStringLiteral("120分"), QStringLiteral("季K"), QStringLiteral("年K")};
+        m_fzhtmlarr = {QStringLiteral("LAB_FXT_1"), QStringLiteral("LAB_FXT_120"), QStringLiteral("LAB_FXT_3Y"),
+                       QStringLiteral("LAB_FXT_12Y")};
+    }
+    m_fzvaluearr.clear();
+    for (qsizetype i = 0; i < m_fzarr.size(); ++i) m_fzvaluearr << QStringLiteral("0");
+}
+
+QString FxtModel::fqText() const { return fqArray.value(std::clamp(fqFlag, 0, 2)); }
+
+void FxtModel::PreDealloc() {
+    std::lock_guard guard(dataCondition);
+    m_AnalyseData.clear();
+    m_AnalyseData_LayZs.clear();
+    for (std::vector<zb_Unit>* data : {&m_ZbDataTop, &m_ZbDataMid, &m_ZbData, &m_ZbDataf3, &m_ZbDataf4, &m_ZbDataf5})
+        data->clear();
+    m_ReadNum = 0;
+    dataFlag = false;
+}
+
+QString FxtModel::GetZBSys_BreedType(const QString& gglb, int setcode) {
+    switch (GetBigSCType(setcode)) {
+        case 2: return QStringLiteral("BREED_HK");
+        case 3: return QStringLiteral("BREED_QH");
+        case 4: return QStringLiteral("BREED_FE");
+        case 5: return QStringLiteral("BREED_IDX");
+        case 12: return QStringLiteral("BREED_QQ");
+        default: break;
+    }
+    if (setcode != 0 && setcode != 1) {
+        const int c = GetBigSCType(setcode);
+        return c >= 8 && c <= 11 ? QStringLiteral("BREED_DAYLINE") : QStringLiteral("BREED_OT");
+    }
+    if (gglb == QStringLiteral("JYSZS") || gglb == QStringLiteral("BKZS") || gglb == QStringLiteral("HYBKZS"))
+        return QStringLiteral("BREED_ZS");
+    return QStringLiteral("BREED_SZSH");
+}
 
 // ---- Bar intake ----
 

@@ -23,11 +23,14 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include "formula/records/analyse_unit.h"
 #include "formula/records/zb_unit.h"
 #include "quote/core/records/EKivSinHqInfo.h"
+
+class CustomSetting;
 
 namespace kiv::charts {
 
@@ -110,6 +113,22 @@ struct FxtSettings {
     bool bnoyxztzb = false;
 };
 
+// What the host hands to the construction.
+struct FxtConstruction {
+    double width = 0;
+    double height = 0;
+    float titleHeight = 13;
+    float dateHeight = 12;
+    bool twomode = false;
+    bool heriflag = false;
+    bool qqbdflag = false;
+    QString zqdm;
+    int setcode = 0;
+    QString gglb;  // the security's type string from the quote core
+    // Index of the formula named "VOL" in the formula list, or nothing.
+    std::optional<int> volFormula;
+};
+
 class FxtModel {
 public:
     // Pane numbers.
@@ -125,6 +144,17 @@ public:
     void setFormulaLookup(std::function<std::optional<FxtFormulaTraits>(int)> lookup) {
         formulaLookup_ = std::move(lookup);
     }
+
+    // ---- Construction and teardown ----
+    // Fills the construction values from the settings and the host's
+    // arguments; writes the bar count back when no saved count applies.
+    void construct(CustomSetting& custom, const FxtConstruction& args);
+    // Empties what the model holds; safe to run more than once.
+    void PreDealloc();
+    // The indicator breed class of a security.
+    static QString GetZBSys_BreedType(const QString& gglb, int setcode);
+    // The adjustment label's text: the text of fqFlag.
+    QString fqText() const;
 
     // ---- Bar intake ----
     void showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo& quote);
@@ -196,6 +226,24 @@ public:
     int m_nzssetcode = 0;
     float oriAmount = 0;
     float oriVol = 0;
+
+    // Construction values.
+    QStringList fqArray;
+    QString m_strzq;
+    QString m_zqdm;
+    QString m_gglb;
+    QString m_strbreedlb;
+    int m_nsetcode = 0;
+    int m_nftnum = 0;
+    int m_nlastftnum = 0;
+    int m_nftmaxindex = 0;
+    float m_ratezoom = 0.06f;
+    float perSecHeight = 0;
+    float viewHeight = 0;
+    float titleHeight = 13;
+    float dateHeight = 12;
+    bool m_bqqbdflag = false;
+    QStringList m_fzarr, m_fzhtmlarr, m_fzvaluearr;
 
     // Bar slots.
     float dPer = 0;

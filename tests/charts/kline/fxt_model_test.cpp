@@ -8,6 +8,7 @@
 
 #include "charts/kline/FxtModel.h"
 #include "formula/calc_series.h"
+#include "ui/config/CustomSetting.h"
 
 using namespace kiv::charts;
 
@@ -634,4 +635,107 @@ TEST(KlineModelRedraw, LiveMergeRedrawsUnderTheLockAndReleasesIt) {
     EXPECT_FLOAT_EQ(model.m_AnalyseData.back().closep, 11);
     EXPECT_TRUE(model.dataCondition.try_lock());
     model.dataCondition.unlock();
+}
+
+// ---- Construction ----
+
+TEST(KlineModelState, ConstructionTableOverSettings) {
+    const struct {
+        const char* what;
+        bool two, heri, tirb, saveFlag;
+        int saved, fq;
+        int drawNum, drawIndex, zbIndex, writtenBack;
+        bool f4, botIsVol;
+        const char* fqText;
+    } cases[] = {
+        {"plain", false, false, false, true, -1, 1, 80, 2, 1, 80, true, false, "前复权"},
+        {"two panes", true, false, false, true, -1, 0, 80, 2, 0, 80, false, true, "不复权"},
+        {"two panes, compact settings", true, false, true, true, -1, 2, 60, 3, 0, 60, false, true, "后复权"},
+        {"landscape two panes keeps its bottom pane", true, true, false, true, -1, 0, 80, 2, 0, 80, false, false,
+         "不复权"},
+        {"saved count applies", false, true, false, true, 120, 0, 120, 2, 1, 120, true, false, "不复权"},
+        {"saved count below 15", false, true, false, true, 10, 0, 15, 2, 1, 10, true, false, "不复权"},
+        {"saved count switched off", false, true, false, false, 120, 0, 80, 2, 1, 80, true, false, "不复权"},
+        {"adjustment above the range", false, false, false, true, -1, 7, 80, 2, 1, 80, true, false, "后复权"},
+        {"adjustment below the range", false, false, false, true, -1, -3, 80, 2, 1, 80, true, false, "不复权"},
+    };
+    for (const auto& c : cases) {
+        CustomSetting custom;
+        custom.setBtirbflag(c.tirb);
+        custom.setM_bsaveknumflag(c.saveFlag);
+        custom.setB3zstfxtflag(0);
+        custom.setM_nklinenum(c.saved);
+        custom.setM_nfqflag(c.fq);
+        FxtModel model;
+        FxtConstruction args;
+        args.width = 800;
+        args.height = 600;
+        args.twomode = c.two;
+        args.heriflag = c.heri;
+        args.volFormula = 7;
+        model.construct(custom, args);
+        EXPECT_EQ(model.m_DrawNum, c.drawNum) << c.what;
+        EXPECT_EQ(model.drawIndex, c.drawIndex) << c.what;
+        EXPECT_EQ(model.zbIndex, c.zbIndex) << c.what;
+        EXPECT_EQ(custom.m_nklinenum(), c.writtenBack) << c.what;
+        EXPECT_EQ(model.m_bshowf4zbflag, c.f4) << c.what;
+        EXPECT_EQ(model.m_bshowf5zbflag, c.f4) << c.what;
+        EXPECT_TRUE(model.m_bshowf3zbflag) << c.what;
+        EXPECT_EQ(model.m_nbotzbindex == 7, c.botIsVol) << c.what;
+        EXPECT_EQ(model.fqText(), QString::fromUtf8(c.fqText)) << c.what;
+        EXPECT_GE(model.fqFlag, 0) << c.what;
+        EXPECT_LE(model.fqFlag, 2) << c.what;
+        EXPECT_EQ(model.periodIndex, 4) << c.what;
+        EXPECT_EQ(model.m_nvolzbindex, 7) << c.what;
+        // The price pane takes six (eight with two panes) units of height.
+        EXPECT_NEAR(model.kLineRect.height, (c.two ? 8 : 6) * model.m_fPerUnitHeight, 1e-3) << c.what;
+    }
+}
+
+TEST(KlineModelState, MissingVolumeFormulaAndMenus) {
+    CustomSetting custom;
+    FxtModel model;
+    FxtConstruction args;
+    args.width = 800;
+    args.height = 600;
+    args.twomode = true;
+    model.construct(custom, args);
+    EXPECT_EQ(model.m_nvolzbindex, -1);
+    EXPECT_EQ(model.m_nbotzbindex, -1);
+    EXPECT_EQ(model.m_fzhtmlarr, (QStringList{"LAB_FXT_1", "LAB_FXT_120", "LAB_FXT_3Y", "LAB_FXT_12Y"}));
+    EXPECT_EQ(model.m_fzvaluearr.size(), 4);
+    EXPECT_EQ(model.m_strzq, QStringLiteral("周期"));
+    args.qqbdflag = true;
+    model.construct(custom, args);
+    EXPECT_EQ(model.m_fzarr.size(), 5);
+    EXPECT_EQ(model.m_fzhtmlarr.at(2), QStringLiteral("LAB_FXT_Y"));
+}
+
+TEST(KlineModelState, BreedClassTable) {
+    const struct {
+        const char* gglb;
+        int setcode;
+        const char* breed;
+    } cases[] = {
+        {"BKZS", 1, "BREED_ZS"}, {"HYBKZS", 0, "BREED_ZS"}, {"AGG", 1, "BREED_SZSH"}, {"", 31, "BREED_HK"},
+        {"", 13, "BREED_QH"},    {"", 10, "BREED_FE"},      {"", 27, "BREED_IDX"},  {"", 5, "BREED_QQ"},
+        {"", 33, "BREED_DAYLINE"}, {"", 44, "BREED_OT"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FxtModel::GetZBSys_BreedType(QString::fromLatin1(c.gglb), c.setcode), QString::fromLatin1(c.breed))
+            << c.setcode << c.gglb;
+}
+
+TEST(KlineModelState, PreDeallocIsSafeTwice) {
+    FxtModel model;
+    model.m_AnalyseData = series(20);
+    model.m_ZbData = flatLine(20, 1);
+    model.m_ReadNum = 20;
+    model.dataFlag = true;
+    model.PreDealloc();
+    model.PreDealloc();
+    EXPECT_TRUE(model.m_AnalyseData.empty());
+    EXPECT_TRUE(model.m_ZbData.empty());
+    EXPECT_FALSE(model.dataFlag);
+    model.display();  // nothing to draw, nothing happens
 }
