@@ -6,7 +6,11 @@
 #include <QThread>
 
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
+#include "SessionManager/AppCore.h"
 #include "SessionManager/DataServiceBase.h"
+#include "SessionManager/DataService_Util/HQRightCtrl.h"
+#include "SessionManager/DataService_Util/MoreLinkSvc.h"
+#include "SessionManager/DataService_Util/PushMsgBackSvc.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
@@ -24,41 +28,6 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-// The start services that the session layer's later parts bring, as bare
-// services under their names.
-class StartStandIn : public CDataServiceBase {
-public:
-    StartStandIn(IMBClient* pClient, IAppCore* pCore, const ServiceClassInfo* pInfo)
-        : CDataServiceBase(pClient, pCore, pInfo->pszServiceName), m_pInfo(pInfo) {}
-    const ServiceClassInfo* GetClassInfo() override { return m_pInfo; }
-
-private:
-    const ServiceClassInfo* m_pInfo;
-};
-
-template <int N>
-const ServiceClassInfo* StandInInfo();
-
-template <int N>
-IDataService* CreateStandIn(IMBClient* pClient, IAppCore* pCore) {
-    return new StartStandIn(pClient, pCore, StandInInfo<N>());
-}
-
-// The push acknowledgement (0), quote rights (1) and short-link (2)
-// services.
-template <int N>
-const ServiceClassInfo* StandInInfo() {
-    static const char* const kNames[][2] = {
-        {"CPushMsgBackSvc", "PushMsgBackSvc"}, {"CHQRightCtrl", "HQRightCtrl"}, {"CMoreLinkSvc", "MoreLinkSvc"}};
-    static const ServiceClassInfo s_info{kNames[N][0], kNames[N][1], sizeof(StartStandIn), 0, &CreateStandIn<N>};
-    return &s_info;
-}
-
-void RegisterStartServices(IAppCore* pCore) {
-    for (const ServiceClassInfo* pInfo : {StandInInfo<0>(), StandInInfo<1>(), StandInInfo<2>()})
-        pCore->GetDataModel()->RegisterService(pInfo);
-}
-
 class BridgeSpineE2E : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,8 +37,7 @@ protected:
                    "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
                    "Port=\"" + std::to_string(rig->QuotePort()) +
                    "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>");
-        SessionMgr::Instance().SetCoreFactory(
-            CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, &RegisterStartServices});
+        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
         ASSERT_TRUE(bridge.Init("1.02"));
     }
     void TearDown() override {
@@ -111,6 +79,21 @@ protected:
     Recorder answers;
     std::vector<QThread*> connectThreads;
 };
+
+TEST_F(BridgeSpineE2E, TheStartServicesAreTheRealOnes) {
+    CAppCore* pCore = SessionMgr::Instance().AppCore();
+    ASSERT_NE(pCore, nullptr);
+    const std::pair<const char*, const ServiceClassInfo*> expected[] = {
+        {"HQRightCtrl", CHQRightCtrl::ClassInfo()},
+        {"MoreLinkSvc", CMoreLinkSvc::ClassInfo()},
+        {"PushMsgBackSvc", CPushMsgBackSvc::ClassInfo()},
+    };
+    for (const auto& [pszName, pInfo] : expected) {
+        auto* pService = dynamic_cast<CDataServiceBase*>(pCore->GetDataService(nullptr, pszName));
+        ASSERT_NE(pService, nullptr) << pszName;
+        EXPECT_EQ(pService->GetClassInfo(), pInfo) << pszName << " is a stand-in";
+    }
+}
 
 TEST_F(BridgeSpineE2E, ConnectingTheQuoteSessionCallsBackWithNilOnTheMainThread) {
     Connect();
