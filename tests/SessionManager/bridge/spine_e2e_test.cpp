@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <cstring>
+
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
 #include "SessionManager/AppCore.h"
 #include "SessionManager/DataServiceBase.h"
@@ -18,6 +20,7 @@
 #include "feature/ixwrapper.h"
 #include "market/Bytes.h"
 #include "market/PlatformLogin.h"
+#include "taapi/src/applayer/tajobframes.h"
 #include "ui/platform/NotificationCenter.h"
 #include "market_rig.h"
 
@@ -173,6 +176,45 @@ TEST_F(BridgeSpineE2E, AKickoutPushReachesTheConnectCallback) {
     rig->PushKickout("您的账号已在别处登录");
     ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 2; }, kWaitMs));
     EXPECT_EQ(connects.calls[1].first, QVariant(QStringLiteral("E_PKickout")));
+}
+
+// A burst of quote pushes (type 111: a 16-bit length, then the record)
+// from the market's quote port reaches the registered quote target whole:
+// each push once, in the order sent, on the main thread.
+TEST_F(BridgeSpineE2E, ABurstOfQuotePushesArrivesOnceInOrderOnTheMainThread) {
+    constexpr int kPushes = 1000;
+    constexpr int kRecord = 198;
+    QObject target;
+    std::vector<QVariantMap> pushes;
+    std::vector<QThread*> threads;
+    PushNotifyParam record;
+    record.notify = &target;
+    record.OnPushNotify = [&](const QVariant& push, const QVariant&) {
+        pushes.push_back(push.toMap());
+        threads.push_back(QThread::currentThread());
+    };
+    bridge.SetHQNotify(record);
+    Connect();
+    for (int n = 0; n < kPushes; ++n) {
+        market::RecordWriter w(2 + kRecord);
+        w.I16(0, kRecord);
+        w.I32(2, n);
+        w.Text(6, "push " + std::to_string(n), kRecord - 4);
+        rig->QuoteServer()->Push(TA_FUNC_PUSH_ROUTE, TABuildPush(CTAPushMessage{111, w.Take()}));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pushes.size() >= kPushes; }, kWaitMs)) << pushes.size() << " arrived";
+    QTest::qWait(50);
+    ASSERT_EQ(pushes.size(), static_cast<std::size_t>(kPushes)) << "none twice";
+    for (int n = 0; n < kPushes; ++n) {
+        const QByteArray data = pushes[n].value("PUSH_DATA").toByteArray();
+        ASSERT_EQ(data.size(), kRecord) << n;
+        std::int32_t nSeq = 0;
+        std::memcpy(&nSeq, data.constData(), sizeof nSeq);
+        ASSERT_EQ(nSeq, n) << "out of order";
+        EXPECT_EQ(pushes[n].value("PUSH_TYPE").toInt(), 111);
+        EXPECT_EQ(pushes[n].value("KEY_SESSIONID").toInt(), 0);
+        ASSERT_EQ(threads[n], QCoreApplication::instance()->thread());
+    }
 }
 
 // The platform-service login against the market: the account login, then,
