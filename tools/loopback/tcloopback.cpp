@@ -159,7 +159,17 @@ std::vector<BYTE> IXAnswer(int nStruct, const std::vector<WORD>& fields,
         }
         const auto it = std::find_if(pInfos->begin(), pInfos->end(),
                                      [id](const IXFIELDINFO& info) { return info.wFieldID == id; });
-        ok = ok && it != pInfos->end() && writer.AddField(&*it, nullptr);
+        // A column the dictionary lacks is described as the dictionary
+        // describes its own, without a width.
+        IXFIELDINFO info{};
+        if (it != pInfos->end()) {
+            info = *it;
+        } else {
+            info.wFieldID = id;
+            info.byType = 1;
+            std::snprintf(info.szName, sizeof info.szName, "F%u", id);
+        }
+        ok = ok && writer.AddField(&info, nullptr);
     }
     for (const auto& row : rows) {
         for (const std::string& v : row) ok = ok && writer.AddItemValue(v.c_str());
