@@ -31,20 +31,37 @@ void BM_BehaviorPageChange(benchmark::State& state) {
         std::filesystem::create_directories(root / "home" / "syscfg");
         kivtest::FakeAppInfo info(root.string());
         kivbench::CloudHome::WriteText(info.home + "syscfg.json", R"({"Public":{"PugCount":1,"CountGapTime":86400}})");
-        auto core = std::make_unique<CAppCore>(&kivtest::CreateFakeSessionManager, &RegisterServices);
-        core->Init(&info);
-        auto* pService = static_cast<CBehaviorAnalysisSvc*>(core->GetDataService(nullptr, "BehaviorAnalysisSvc"));
+        auto start = [&info] {
+            auto core = std::make_unique<CAppCore>(&kivtest::CreateFakeSessionManager, &RegisterServices);
+            core->Init(&info);
+            return core;
+        };
+        // A first start creates the table. The closed records of 5,000 pages
+        // go in below the service's numbers, so that its own open records lie
+        // after them in row order: an unindexed lookup then scans the table
+        // before it finds one, as it does in a store that has grown over time.
         {
-            // Closed page records of 5,000 pages, numbered above the service's.
+            auto first = start();
+            first->GetDataService(nullptr, "BehaviorAnalysisSvc");
+            first->Exit();
+        }
+        {
             CppSQLite3DB db;
             db.open((info.tmp + "CacheData2.db").c_str(), 0x10006);
             db.execDML(("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
                         std::to_string(kRows) +
-                        ") INSERT INTO t_behavior_analysis SELECT 1000000 + x, '10001', '2026-03-02 10:00:00', "
+                        ") INSERT INTO t_behavior_analysis SELECT x, '10001', '2026-03-02 10:00:00', "
                         "'2026-03-02', '10:00:00', '', 'page' || (x % 5000), 'F', 'Phone', '1', 5, 'p', 3, 1, 1, 1, "
                         "'name', 'PageChange' FROM n;")
                            .c_str());
-            if (!bIndex) db.execDML("DROP INDEX idx_behavior_page;");
+        }
+        auto core = start();
+        auto* pService = static_cast<CBehaviorAnalysisSvc*>(core->GetDataService(nullptr, "BehaviorAnalysisSvc"));
+        if (!bIndex) {
+            // Every start makes the index again; it goes once the store is open.
+            CppSQLite3DB db;
+            db.open((info.tmp + "CacheData2.db").c_str(), 0x10006);
+            db.execDML("DROP INDEX idx_behavior_page;");
         }
         pService->AddClientOperInfo("Phone", "A", "A", "F", "PageChange", "p", 0, "", 1);
         bool bOnA = true;
@@ -58,8 +75,9 @@ void BM_BehaviorPageChange(benchmark::State& state) {
         // The two pages' records were found and updated, not inserted anew.
         CppSQLite3DB db;
         db.open((info.tmp + "CacheData2.db").c_str(), 0x10006);
-        const int nPages = db.execScalar("SELECT count(*) FROM t_behavior_analysis WHERE op_index < 1000000;");
-        const int nEntries = db.execScalar("SELECT sum(op_num) FROM t_behavior_analysis WHERE op_index < 1000000;");
+        const std::string own = " FROM t_behavior_analysis WHERE op_index > " + std::to_string(kRows) + ";";
+        const int nPages = db.execScalar(("SELECT count(*)" + own).c_str());
+        const int nEntries = db.execScalar(("SELECT sum(op_num)" + own).c_str());
         if (nPages != 2 || nEntries < static_cast<int>(state.iterations()))
             state.SkipWithError("page records were not kept");
         state.SetLabel(std::to_string(kRows) + " rows, " + (bIndex ? "with index" : "without index") + ", " +

@@ -1,28 +1,12 @@
-// The requests of the push link: IX request records, IX answers read as one
-// structure, and the jobs that carry them.
+// The requests of the push link: the jobs that carry its IX records and the
+// routing of their events.
 #pragma once
 
-#include <map>
-#include <string>
-#include <utility>
 #include <vector>
 
+#include "SessionManager/IXRequest.h"
 #include "SessionManager/appcore/ISession.h"
 #include "taapi/taapi.h"
-
-// One request row of the structure (fields in order) in a 512-byte record,
-// package option 0x200; the used bytes.
-std::vector<char> BuildIXRequest(const char* pszStruct,
-                                 const std::vector<std::pair<const char*, std::string>>& fields);
-
-struct IXAnswerFields {
-    int nReturn = -1;
-    std::string errmsg;                          // at most 63 characters
-    std::map<std::string, std::string> fields;   // read when nReturn is 0
-};
-// Reads the answer as the structure; each field at most its width.
-IXAnswerFields ReadIXAnswer(const char* pszStruct, const char* pBody, int nLength,
-                            const std::vector<std::pair<const char*, int>>& fields);
 
 // Pops one event of the session and routes it by its job's type: 2 (the
 // link's own jobs) to onLink, 5 or 6 (requests and pushes) to onRequest;

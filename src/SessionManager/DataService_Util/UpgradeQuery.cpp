@@ -7,12 +7,11 @@
 #include <string>
 
 #include "SessionManager/DataService_Util/UpgradeService.h"
+#include "SessionManager/IXRequest.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "SessionManager/quote/JsonRef.h"
-#include "feature/ixcommon.h"
 #include "litejson/json.h"
-#include "litexml/ixverify.h"
 #include "taapi/taapi.h"
 #include "vezeveza/textsplit.h"
 
@@ -23,7 +22,7 @@ namespace {
 const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 constexpr const char* kQueryName = "VersionAdm2:QueryUpgradeInfo";
-constexpr int kRequestBuffer = 8192;
+constexpr DWORD kRequestBuffer = 8192;
 constexpr std::size_t kModuleListMax = 8192;
 constexpr std::int64_t kRecentSeconds = 17999;
 
@@ -91,37 +90,27 @@ void CUpgradeService::QueryUpgradeInfo() {
         phone = szField;
     }
 
-    std::vector<char> buffer(kRequestBuffer, '\0');
-    CIXCommon request(nullptr, nullptr);
-    if (!request.CreateStructToNodeWrite(kQueryName, buffer.data(), kRequestBuffer))
-        IXVerifyFailed(__FILE__, __LINE__, "IXReq.CreateStructToNodeWrite()");
-    request.ModifyPkgOpt(512, 0);
-    request.InitBuffer();
     char szNumber[16];
-    const std::pair<const char*, std::string> fields[] = {
-        {"DeviceName", device},
-        {"ClientVer", m_szCurFrameworkVer},
-        {"ModuleInfo", moduleList},
-        {"GetFrame", (clibSnprintf(szNumber, sizeof szNumber, "%d", m_bGetFrame ? 1 : 0), szNumber)},
-        {"ClientType", "0"},
-        {"NetType", std::to_string(m_pIAppCore->GetNetStatus())},
-        {"MachineInfo", machine},
-        {"Account", CfgText(pCfg, "UserData", "Account")},
-        {"PhoneNum", phone},
-        {"BranchID", CfgText(pCfg, "UserData", "BranchID")},
-        {"Area", CfgText(pCfg, "Region", "region")},
-        {"City", CfgText(pCfg, "Region", "city")},
-        {"Country", CfgText(pCfg, "Region", "country")},
-        {"ISP", CfgText(pCfg, "Region", "isp")},
-    };
-    for (const auto& [pszField, value] : fields) {
-        if (!request.SetItemValue(pszField, value.c_str())) {
-            const std::string statement = std::string("IXReq.SetItemValue(\"") + pszField + "\")";
-            IXVerifyFailed(__FILE__, __LINE__, statement.c_str());
-        }
-    }
-    request.AddEOL();
-    if (!request.SetEOR()) IXVerifyFailed(__FILE__, __LINE__, "IXReq.SetEOR()");
+    const std::vector<char> body = BuildIXRequest(
+        kQueryName,
+        {
+            {"DeviceName", device},
+            {"ClientVer", m_szCurFrameworkVer},
+            {"ModuleInfo", moduleList},
+            {"GetFrame",
+             (clibSnprintf(szNumber, sizeof szNumber, "%d", m_bGetFrame ? 1 : 0), szNumber)},
+            {"ClientType", "0"},
+            {"NetType", std::to_string(m_pIAppCore->GetNetStatus())},
+            {"MachineInfo", machine},
+            {"Account", CfgText(pCfg, "UserData", "Account")},
+            {"PhoneNum", phone},
+            {"BranchID", CfgText(pCfg, "UserData", "BranchID")},
+            {"Area", CfgText(pCfg, "Region", "region")},
+            {"City", CfgText(pCfg, "Region", "city")},
+            {"Country", CfgText(pCfg, "Region", "country")},
+            {"ISP", CfgText(pCfg, "Region", "isp")},
+        },
+        kRequestBuffer);
 
     if (!m_pISession) {
         FWLOG(XLOG_ERR, "回话异常");
@@ -130,7 +119,7 @@ void CUpgradeService::QueryUpgradeInfo() {
     kiv::taapi::IJob* pJob = m_pISession->CreateJob("CTAJob_InetTQL", 0, 5);
     if (!pJob) return;
     pJob->Set("Name", kQueryName);
-    pJob->Set("Body", request.GetBuffer() ? request.GetBuffer() : "", static_cast<int>(request.GetBufferUsedSize()));
+    pJob->Set("Body", static_cast<const void*>(body.data()), static_cast<int>(body.size()));
     m_bQuerying = true;
     const int nResult = SubmitJob(pJob, 0);
     pJob->Release();
