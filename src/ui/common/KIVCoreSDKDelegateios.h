@@ -16,6 +16,9 @@
 #include <QVariantMap>
 
 class CMainCalcInterface;
+class ColourInfo;
+class CustomSetting;
+class PositionInfo;
 
 class KIVCoreSDKDelegateios {
 public:
@@ -35,6 +38,11 @@ public:
     }
     // The core's formula engine; null when there is none.
     virtual CMainCalcInterface* GetTCalc() { return nullptr; }
+    // The shared user settings, sizes and colour scheme every view reads;
+    // null when the core holds none.
+    virtual CustomSetting* GetCustomSetting() { return nullptr; }
+    virtual PositionInfo* GetPosInfo() { return nullptr; }
+    virtual ColourInfo* GetColorInfo() { return nullptr; }
 };
 
 inline KIVCoreSDKDelegateios::~KIVCoreSDKDelegateios() = default;

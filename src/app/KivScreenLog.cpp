@@ -1,0 +1,3 @@
+#include "app/KivScreenLog.h"
+
+Q_LOGGING_CATEGORY(kivScreens, "kiv.screens", QtInfoMsg)
