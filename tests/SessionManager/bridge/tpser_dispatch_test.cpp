@@ -67,6 +67,17 @@ protected:
              "TPSer2MultiSession0", 3000, &service2Pushes},
         };
     }
+    // Connects a session and answers its login job with the market's
+    // accepting answer.
+    void LogIn(RecordingSession* pSession) {
+        ASSERT_NE(pSession, nullptr);
+        Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
+        ASSERT_FALSE(pSession->executed.empty());
+        auto* pAnswer = new RecordingJob("CTAJob_InetTQL", pSession->executed.back()->jobData, 2);
+        pAnswer->body = LoginAnswer();
+        Deliver(pSession, E_JobComplete, pAnswer);
+        ASSERT_EQ(pSession->logins, 1);
+    }
     // The user-state notices the service session (type 6) was sent.
     static std::vector<std::string> UserStates() {
         std::vector<std::string> states;
@@ -205,23 +216,12 @@ TEST_F(BridgeTPSerDispatch, ALoginInTheBackgroundSendsTheBackgroundNoticeAgain) 
         if (row.bBackground) bridge.EnterBackground();
         else bridge.EnterForeground();
         ASSERT_EQ(bridge.TPSerLogin("ACL.checkuser", "x", caller, "200"), 6);
-        RecordingSession* pService = Session("TPSerSession");
-        Deliver(pService, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
-        ASSERT_FALSE(pService->executed.empty());
-        auto* pAnswer = new RecordingJob("CTAJob_InetTQL", pService->executed.back()->jobData, 2);
-        pAnswer->body = LoginAnswer();
-        Deliver(pService, E_JobComplete, pAnswer);
-        ASSERT_EQ(pService->logins, 1);
+        ASSERT_NO_FATAL_FAILURE(LogIn(Session("TPSerSession")));
         EXPECT_EQ(UserStates(), row.states) << "after the service's login";
 
         // A multi login of the service sends it too, to type 6.
         ASSERT_EQ(bridge.TPSerMultiLogin("ACL.checkuser", "x", caller, "200"), 4000);
-        RecordingSession* pMulti = Session("TPSerMultiSession0");
-        Deliver(pMulti, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
-        auto* pMultiAnswer = new RecordingJob("CTAJob_InetTQL", pMulti->executed.back()->jobData, 2);
-        pMultiAnswer->body = LoginAnswer();
-        Deliver(pMulti, E_JobComplete, pMultiAnswer);
-        ASSERT_EQ(pMulti->logins, 1);
+        ASSERT_NO_FATAL_FAILURE(LogIn(Session("TPSerMultiSession0")));
         std::vector<std::string> twice = row.states;
         twice.insert(twice.end(), row.states.begin(), row.states.end());
         EXPECT_EQ(UserStates(), twice) << "after the multi login";
@@ -229,11 +229,7 @@ TEST_F(BridgeTPSerDispatch, ALoginInTheBackgroundSendsTheBackgroundNoticeAgain) 
         // The second service's login does not.
         ASSERT_EQ(bridge.TPSer2Login("x", caller, "200"), 7);
         RecordingSession* pSecond = Session("TPSer2Session");
-        Deliver(pSecond, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
-        auto* pSecondAnswer = new RecordingJob("CTAJob_InetTQL", pSecond->executed.back()->jobData, 2);
-        pSecondAnswer->body = LoginAnswer();
-        Deliver(pSecond, E_JobComplete, pSecondAnswer);
-        ASSERT_EQ(pSecond->logins, 1);
+        ASSERT_NO_FATAL_FAILURE(LogIn(pSecond));
         EXPECT_EQ(UserStates(), twice) << "after the second service's login";
         for (RecordingJob* pJob : pSecond->executed) EXPECT_NE(pJob->name, "NsSvc:ChangeUserState");
 
