@@ -1,0 +1,38 @@
+// Turning the formula engine's output buffers into the per-bar indicator
+// records of a chart pane. One buffer per output line holds, for n bars,
+// six blocks B0..B5 of n floats, then the line's draw kind at 6n and the
+// number of blocks it uses at 6n + 1. The draw kind picks the zb_Unit setter
+// (an ordinary line, candles, sticks, icons, texts, bands, numbers, GBK
+// texts, relative rectangles, trading signals, slope lines); a line with a
+// non-zero style is stored as a plain value whatever its kind, style 255
+// (NODRAW) as a value that is not drawn.
+//
+// UI-free; no shared state.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "formula/records/zb_unit.h"
+
+namespace kiv::charts {
+
+struct FxtOutputLine {
+    const float* buffer = nullptr;
+    std::size_t size = 0;  // floats in buffer
+    int style = 0;         // the formula's style code of the line
+};
+
+// The engine's text of a 1-based text slot; empty outside the pool.
+using FxtDrawText = std::function<std::string(int slot)>;
+
+// Stores lines 1.. of n bars into out[0..n) (at most out.size() bars).
+// drawNum is the number of bar slots across the pane; the icon kind reads
+// its icon type there, or at the last calculated bar when fewer bars were
+// calculated. A buffer too small for n bars is skipped, never overrun.
+void ProcessCalc(const std::vector<FxtOutputLine>& lines, int n, std::vector<zb_Unit>& out, int drawNum,
+                 const FxtDrawText& drawText);
+
+}  // namespace kiv::charts

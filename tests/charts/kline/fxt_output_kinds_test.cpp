@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "charts/kline/FxtOutputKinds.h"
+
+using namespace kiv::charts;
+
+namespace {
+
+// An output buffer of n bars whose block k at bar j holds 10k + j + 1,
+// unless a block is given explicitly.
+std::vector<float> buffer(int n, int kind, std::vector<std::vector<float>> blocks = {}) {
+    std::vector<float> out(6 * static_cast<std::size_t>(n) + 2);
+    for (int k = 0; k < 6; ++k)
+        for (int j = 0; j < n; ++j) {
+            const bool given = k < static_cast<int>(blocks.size()) && !blocks[static_cast<std::size_t>(k)].empty();
+            out[static_cast<std::size_t>(k * n + j)] =
+                given ? blocks[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] : 10.0f * k + j + 1;
+        }
+    out[6 * static_cast<std::size_t>(n)] = static_cast<float>(kind);
+    out[6 * static_cast<std::size_t>(n) + 1] = 6;
+    return out;
+}
+
+std::vector<zb_Unit> run(const std::vector<float>& buf, int n, int style = 0, int drawNum = 3) {
+    std::vector<zb_Unit> out(static_cast<std::size_t>(n));
+    const FxtDrawText text = [](int slot) { return "slot" + std::to_string(slot); };
+    ProcessCalc({{buf.data(), buf.size(), style}}, n, out, drawNum, text);
+    return out;
+}
+
+}  // namespace
+
+TEST(KlineModelCalc, DrawKindTable) {
+    const int n = 3;
+    // Bar 1 of each kind: B0 = 2, B1 = 12, B2 = 22, B3 = 32, B4 = 42, B5 = 52.
+    const struct {
+        int kind;
+        std::function<bool(const zb_Unit&)> check;
+    } cases[] = {
+        {0, [](const zb_Unit& u) { return u.GetValue(1) == 2; }},
+        {1, [](const zb_Unit& u) { return u.GetKValue_high(1) == 2 && u.GetKValue_close(1) == 32; }},
+        {3, [](const zb_Unit& u) { return u.GetIconValue(1) == 12 && u.GetIconValue_type(1) == 23 % 42; }},
+        {4, [](const zb_Unit& u) { return u.GetTextValue(1) == 12 && u.GetTextString(1) == "slot23"; }},
+        {6, [](const zb_Unit& u) { return u.GetNumValue(1) == 12 && u.GetNum(1) == 22; }},
+        {8, [](const zb_Unit& u) { return u.GetNum_Fix(1) == 42 && u.GetNumValue_Fix(1, 2) == 22; }},
+        {9, [](const zb_Unit& u) { return u.GetZbType(1) == -1; }},
+        {11, [](const zb_Unit& u) { return u.GetRectRelValue(1, 1) == 1 && u.GetRectRelColor(1) == 41; }},
+        {13, [](const zb_Unit& u) { return u.GetBuySellType(1) == 13 && u.GetBuySellValue(1) == 12; }},
+        {20, [](const zb_Unit& u) { return u.GetSL_Slope(1) == 12 && u.GetSL_Len(1) == 22; }},
+        {77, [](const zb_Unit& u) { return u.GetValue(1) == 2; }},
+    };
+    for (const auto& c : cases) {
+        const auto out = run(buffer(n, c.kind), n);
+        EXPECT_TRUE(c.check(out[1])) << "kind " << c.kind;
+    }
+}
+
+TEST(KlineModelCalc, StylesStoreValuesWhateverTheKind) {
+    const int n = 3;
+    auto plain = run(buffer(n, 1), n, 3);
+    EXPECT_EQ(plain[2].GetZbType(1), 0);
+    EXPECT_FLOAT_EQ(plain[2].GetValue(1), 3);
+    auto nodraw = run(buffer(n, 1), n, 255);
+    EXPECT_EQ(nodraw[2].GetZbType(1), 255);
+    EXPECT_FLOAT_EQ(nodraw[2].GetValue(1), 3);
+}
+
+TEST(KlineModelCalc, StickEmptyTypeAndBandAtFirstBar) {
+    const int n = 3;
+    const struct {
+        float empty;
+        int type;
+    } sticks[] = {{0, 0}, {-1, 2}, {5, 1}};
+    for (const auto& s : sticks) {
+        const auto out = run(buffer(n, 2, {{}, {}, {}, {}, {0, 0, s.empty}}), n);
+        EXPECT_EQ(out[0].GetStickValue_emptype(1), s.type) << s.empty;
+        EXPECT_FLOAT_EQ(out[0].GetStickValue_width(1), 33);  // B3 of the last bar
+        EXPECT_FLOAT_EQ(out[0].GetStickValue_up(1), 11);
+    }
+    const auto band = run(buffer(n, 5), n);
+    EXPECT_FLOAT_EQ(band[0].GetBandValue(1, 2), 1);   // B0[0] at bar 0
+    EXPECT_FLOAT_EQ(band[0].GetBandValue(1, 3), 21);  // B2[0] at bar 0
+    EXPECT_FLOAT_EQ(band[2].GetBandValue(1, 2), 2);   // B0[1] at bar 2
+    EXPECT_EQ(band[2].GetBandColor(1, 0), 13u);       // B1 of the last bar
+}
+
+TEST(KlineModelCalc, IconTypeWithinTheCalculatedBars) {
+    const int n = 3;
+    // Slots across the pane beyond the calculated bars: the last bar's type.
+    const auto out = run(buffer(n, 3, {{}, {}, {1, 2, 45}}), n, 0, 80);
+    EXPECT_EQ(out[0].GetIconValue_type(1), 45 % 42);
+    const auto inside = run(buffer(n, 3, {{}, {}, {1, 2, 45}}), n, 0, 2);
+    EXPECT_EQ(inside[0].GetIconValue_type(1), 2);
+}
+
+TEST(KlineModelCalc, ShortBuffersAndFewRecordsAreNeverOverrun) {
+    const int n = 4;
+    std::vector<float> shortBuf = buffer(n, 0);
+    shortBuf.resize(6 * n);  // no kind slot
+    std::vector<zb_Unit> out(static_cast<std::size_t>(n));
+    ProcessCalc({{shortBuf.data(), shortBuf.size(), 0}}, n, out, n, {});
+    EXPECT_EQ(out[0].GetZbType(1), -1);
+    // Fewer records than bars: only the records present are written.
+    const std::vector<float> full = buffer(n, 0);
+    std::vector<zb_Unit> two(2);
+    ProcessCalc({{full.data(), full.size(), 0}, {nullptr, 0, 0}}, n, two, n, {});
+    EXPECT_FLOAT_EQ(two[1].GetValue(1), 2);
+    ProcessCalc({{full.data(), full.size(), 0}}, 0, two, n, {});
+}
