@@ -739,3 +739,41 @@ TEST(KlineModelState, PreDeallocIsSafeTwice) {
     EXPECT_FALSE(model.dataFlag);
     model.display();  // nothing to draw, nothing happens
 }
+
+TEST_F(KlineModelRanges, OverlayWidensThePriceRangeRelativeToTheFirstOpen) {
+    // Prices 10 to 11.1; the overlaid index rises 50% over the window.
+    model.m_AnalyseData_LayZs = series(10, 0, 3000);
+    model.m_AnalyseData_LayZs[0].openp = 3000;
+    model.m_AnalyseData_LayZs[5].highp = 4500;
+    model.settings.m_nautolayType_fxt = 1;
+    EKivSinHqInfo info = quote(1);
+    info.zscode_fxt = QStringLiteral("000001");
+    info.zssetcode_fxt = 1;
+    model.currInfo = info;
+    ASSERT_TRUE(model.IsRightLay());
+    model.m_MinPrice = 0;
+    model.calIt();
+    const float refOpen = model.m_AnalyseData[0].openp;
+    EXPECT_FLOAT_EQ(model.m_MaxPrice_LayZs, 4500);
+    EXPECT_GT(model.m_MaxPrice, 1.5f * refOpen);
+    // An index overlaid on itself is not shown.
+    info.gpcode = info.zscode_fxt;
+    model.currInfo = info;
+    EXPECT_FALSE(model.IsRightLay());
+    model.calIt();
+    EXPECT_LT(model.m_MaxPrice, 12);
+}
+
+TEST_F(KlineModelIntake, HistoryStopsWhenFiveScreensLieLeft) {
+    model.showAnalyse(series(150, 1000), quote());
+    EXPECT_EQ(host.moreCalls, 1);
+    model.updateKLine2(series(150, 800), 150);  // left 220 < 400
+    EXPECT_EQ(host.moreCalls, 2);
+    model.updateKLine2(series(150, 600), 300);  // left 370 < 400
+    EXPECT_EQ(host.moreCalls, 3);
+    model.updateKLine2(series(150, 400), 450);  // left 520: enough
+    EXPECT_EQ(host.moreCalls, 3);
+    model.updateKLine2(series(20, 300), 600);   // left 540: still enough
+    EXPECT_EQ(host.moreCalls, 3);
+    EXPECT_EQ(model.m_ReadNum, 620);
+}
