@@ -49,4 +49,16 @@ private:
     std::unique_ptr<market::CMarket> m_market;
 };
 
+// The system configuration and the engine configuration of a home folder
+// whose quote cluster "100" is the market's quote port.
+inline std::string QuoteSysCfg(int nJobTimeOutMs) {
+    return "{\"Public\":{\"LogLevel\":3,\"HQJobTimeOut\":" + std::to_string(nJobTimeOutMs) + "}}";
+}
+inline std::string QuoteEngineCfg(int nQuotePort) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
+           "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
+           "Port=\"" + std::to_string(nQuotePort) +
+           "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
+}
+
 }  // namespace bridgetest

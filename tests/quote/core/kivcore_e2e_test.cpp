@@ -36,12 +36,8 @@ public:
 class KivCoreE2E : public CoreTest {
 protected:
     void SetUp() override {
-        home.write("syscfg.json", "{\"Public\":{\"LogLevel\":3,\"HQJobTimeOut\":1500}}");
-        home.write("syscfg/taapi.xml",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
-                   "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
-                   "Port=\"" + std::to_string(rig->QuotePort()) +
-                   "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>");
+        home.write("syscfg.json", bridgetest::QuoteSysCfg(1500));
+        home.write("syscfg/taapi.xml", bridgetest::QuoteEngineCfg(rig->QuotePort()));
         SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
         ASSERT_TRUE(bridge.Init("1.02"));
         host.bridge = &bridge;
