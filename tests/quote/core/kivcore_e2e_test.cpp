@@ -4,6 +4,9 @@
 // core's relay, and only while the view is registered.
 #include <QtTest/QTest>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
@@ -30,6 +33,16 @@ public:
     }
     void OnHQFxtRecive1(const QVariantMap&, const QVariant&) override { ADD_FAILURE() << "not asked for more bars"; }
     std::vector<std::pair<QVariantMap, QVariant>> answers;
+    std::vector<QThread*> threads;
+};
+
+class MultiHqPage : public QObject, public KivHqMmpReceiver2 {
+public:
+    void OnHQMmpRecive2(const QVariantMap& result, const QVariant& option) override {
+        results.push_back({result, option});
+        threads.push_back(QThread::currentThread());
+    }
+    std::vector<std::pair<QVariantMap, QVariant>> results;
     std::vector<QThread*> threads;
 };
 
@@ -115,6 +128,32 @@ TEST_F(KivCoreE2E, KivCoreRelaysTheMarketsBarsOnlyToARegisteredView) {
     core.CenterRemoveObjectForKey(key);
     AskThroughTheCore(view, nIndex);
     EXPECT_EQ(view.answers.size(), 1u) << "dropped once the view unregistered";
+}
+
+TEST_F(KivCoreE2E, MultiSecurityQuotesReachTheDestinationOnTheMainThread) {
+    KivCore& core = Core();
+    const market::Security& stock = rig.ShanghaiStock();
+    const QString code = QString::fromStdString(stock.m_strCode);
+    const QString description = QStringLiteral("{\"StkInfo\":[[1,\"%1\"]],\"ColID\":[2,6,14]}").arg(code);
+    MultiHqPage page;
+    ASSERT_EQ(core.FetchHqInfo2(description, &page, QStringLiteral("page 1")), 1);
+    EXPECT_TRUE(page.results.empty()) << "nothing before the answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.results.empty(); }, kWaitMs)) << "no result";
+    ASSERT_EQ(page.results.size(), 1u);
+    EXPECT_EQ(page.threads[0], QCoreApplication::instance()->thread());
+    EXPECT_EQ(page.results[0].second.toString(), "page 1");
+    const QJsonObject text =
+        QJsonDocument::fromJson(page.results[0].first.value("retstr").toString().toUtf8()).object();
+    EXPECT_EQ(text.value("ColID").toString(), "[2,6,14]");
+    const QJsonArray rows = text.value("StkInfo").toArray();
+    ASSERT_EQ(rows.size(), 1);
+    const QJsonArray row = rows.at(0).toArray();
+    ASSERT_EQ(row.size(), 6);
+    EXPECT_EQ(row.at(0).toInt(), 1);
+    EXPECT_EQ(row.at(1).toString(), code);
+    EXPECT_FALSE(row.at(2).toString().isEmpty()) << "the name";
+    EXPECT_GT(row.at(3).toString().toDouble(), 0.0) << "the previous close";
+    EXPECT_TRUE(row.at(5).toString().endsWith('%'));
 }
 
 }  // namespace
