@@ -158,3 +158,32 @@ TEST_F(KivCoreE2E, MultiSecurityQuotesReachTheDestinationOnTheMainThread) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST_F(KivCoreE2E, WatchListMembershipLooksInEveryGroup) {
+    KivCore& core = Core();
+    const auto op = [&](const char* type, const QString& group, const QString& code = QString()) {
+        return bridge.OperateZXG({{"MSGTYPE", type}, {"GroupName", group}, {"ZQCODE", code}, {"ZQSETCODE", 1}});
+    };
+    ASSERT_TRUE(op("CreateGroup", QStringLiteral("银行")).toBool());
+    op("AddZXG", QStringLiteral("zxg"), QStringLiteral("600000"));
+    // A user's group is named by the key the service gave it.
+    QString key;
+    for (const QVariant& group : bridge.OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList())
+        if (group.toMap().value("Name").toString() == QStringLiteral("银行")) key = group.toMap().value("GroupName").toString();
+    ASSERT_FALSE(key.isEmpty());
+    ASSERT_NE(key, "zxg");
+    op("AddZXG", key, QStringLiteral("600036"));
+    const struct {
+        const char* code;
+        std::int64_t setcode;
+        bool bFound;
+    } cases[] = {{"600000", 1, true}, {"600036", 1, true}, {"600036", 0, false}, {"600519", 1, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(core.IsRealInZxg(QString::fromLatin1(c.code), c.setcode) != 0, c.bFound) << c.code << c.setcode;
+}
+
+}  // namespace
+}  // namespace coretest
