@@ -46,6 +46,16 @@ public:
     std::vector<QThread*> threads;
 };
 
+class OrderBookView : public QObject, public KivHqMmpReceiver {
+public:
+    void OnHQMmpRecive(const QVariantMap& result, const QVariant& option) override {
+        results.push_back({result, option});
+        threads.push_back(QThread::currentThread());
+    }
+    std::vector<std::pair<QVariantMap, QVariant>> results;
+    std::vector<QThread*> threads;
+};
+
 class KivCoreE2E : public CoreTest {
 protected:
     void SetUp() override {
@@ -183,6 +193,32 @@ TEST_F(KivCoreE2E, WatchListMembershipLooksInEveryGroup) {
     } cases[] = {{"600000", 1, true}, {"600036", 1, true}, {"600036", 0, false}, {"600519", 1, false}};
     for (const auto& c : cases)
         EXPECT_EQ(core.IsRealInZxg(QString::fromLatin1(c.code), c.setcode) != 0, c.bFound) << c.code << c.setcode;
+}
+
+}  // namespace
+}  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST_F(KivCoreE2E, OrderBookQuoteReachesTheDestinationOnTheMainThread) {
+    KivCore& core = Core();
+    const market::Security& stock = rig.ShanghaiStock();
+    const QString code = QString::fromStdString(stock.m_strCode);
+    OrderBookView view;
+    core.FetchHqInfo(1, code, 5, &view, QStringLiteral("panel"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.results.empty(); }, kWaitMs)) << "no result";
+    EXPECT_EQ(view.threads[0], QCoreApplication::instance()->thread());
+    EXPECT_EQ(view.results[0].second.toString(), "panel");
+    const QVariantMap& result = view.results[0].first;
+    EXPECT_EQ(result.value("ZQCODE").toString(), code);
+    EXPECT_EQ(result.value("SETCODE").toString(), "1");
+    EXPECT_FALSE(result.value("ZQNAME").toString().isEmpty());
+    EXPECT_EQ(result.value("MMP").toList().size(), 5);
+    const double dClose = result.value("CLOSE").toDouble();
+    EXPECT_GT(dClose, 0.0);
+    EXPECT_NEAR(result.value("TOP").toDouble(), dClose * (stock.m_strNameGbk.find("ST") != std::string::npos ? 1.05 : 1.1),
+                0.011);
 }
 
 }  // namespace
