@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -244,6 +245,12 @@ public:
     static float GetTPPrice(const QString& gpname, const QString& zqdm, std::int16_t scflag, float close,
                             std::int8_t zdflag, std::int32_t xsflag);
     static std::int16_t GetStockType(std::int16_t setcode, const QString& zqdm);
+
+    // ---- Web commands --------------------------------------------------------
+    // The message of a page's "js-frame:" URL (the screen to open), or none;
+    // evaluate runs a script in the page that loaded the URL.
+    std::optional<QVariantMap> webViewShouldStartLoadWithRequest(
+        const std::function<void(const QString&)>& evaluate, const QString& url);
 
     // ---- Breeds --------------------------------------------------------------
     QString GetBreedTypeStr2(std::int16_t nSetcode, const QString& zqdm) const;
