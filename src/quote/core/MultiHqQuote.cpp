@@ -24,8 +24,6 @@ constexpr qsizetype kBodyHead = 24;
 constexpr qsizetype kEntrySize = 24;
 constexpr qsizetype kCodeWidth = 22;
 constexpr qsizetype kNameWidth = 44;
-// Decimals beyond this come from a damaged answer: prices keep this many.
-constexpr int kMaxDecimals = 10;
 
 struct ColumnBits {
     int nColID;
@@ -50,12 +48,6 @@ QString Format(const char* format, double dValue) {
     return QString::fromLatin1(buf, std::clamp(n, 0, static_cast<int>(sizeof buf) - 1));
 }
 
-QString Price(double dValue, int nDecimals) {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", std::clamp(nDecimals, 0, kMaxDecimals), dValue);
-    return QString::fromLatin1(buf, std::clamp(n, 0, static_cast<int>(sizeof buf) - 1));
-}
-
 float FirstLevel(const QVariantList& levels) { return levels.isEmpty() ? 0.0f : levels.first().toString().toFloat(); }
 
 std::int32_t FirstVolume(const QVariantList& levels) { return levels.isEmpty() ? 0 : levels.first().toString().toInt(); }
@@ -70,15 +62,15 @@ QString Percent(double dValue) { return Format("%.2f%%", dValue); }
 QString ColumnText(const EKivSinHqInfo& r, int nColID) {
     const int nDec = r.xsflag;
     switch (nColID) {
-        case 2: case 173: return Price(r.closeP, nDec);
-        case 3: return Price(r.openP, nDec);
-        case 4: return Price(r.maxP, nDec);
-        case 5: return Price(r.minP, nDec);
-        case 6: case 168: case 171: case 172: return Price(CurrentOrClose(r), nDec);
+        case 2: case 173: return FormatPrice(r.closeP, nDec);
+        case 3: return FormatPrice(r.openP, nDec);
+        case 4: return FormatPrice(r.maxP, nDec);
+        case 5: return FormatPrice(r.minP, nDec);
+        case 6: case 168: case 171: case 172: return FormatPrice(CurrentOrClose(r), nDec);
         case 9: return Format("%.0f", r.volume);
         case 10: return Format("%.2f", r.amount);
         case 11: return QString::number(static_cast<std::int32_t>(r.nowVol));
-        case 12: return Price(Moves(r) ? r.nowP - r.closeP : 0.0f, nDec);
+        case 12: return FormatPrice(Moves(r) ? r.nowP - r.closeP : 0.0f, nDec);
         case 14: return Percent(Moves(r) ? (r.nowP - r.closeP) * 100 / r.closeP : 0.0f);
         case 15: {
             const bool bOk = r.maxP > 0.00001f && r.minP > 0.000001f && r.closeP > 0.000001f;
@@ -89,8 +81,8 @@ QString ColumnText(const EKivSinHqInfo& r, int nColID) {
         case 20: return QString::number(r.outside);
         case 23: case 1001: return QString::number(FirstVolume(r.buyV));
         case 24: case 1002: return QString::number(FirstVolume(r.sellV));
-        case 25: return Price(FirstLevel(r.buyP), nDec);
-        case 26: return Price(FirstLevel(r.sellP), nDec);
+        case 25: return FormatPrice(FirstLevel(r.buyP), nDec);
+        case 26: return FormatPrice(FirstLevel(r.sellP), nDec);
         case 35: return Format("%.2f", r.liangbi);
         case 36: return Percent(r.hsl);
         case 37: return Format("%.2f", r.ActiveCapital);
@@ -101,7 +93,7 @@ QString ColumnText(const EKivSinHqInfo& r, int nColID) {
         case 83: return Format("%.2f", r.J_jly);
         case 85: case 110: return Format("%.2f", r.J_jzc);
         case 107: return QString::number(static_cast<std::int32_t>(r.volInstock - static_cast<std::uint32_t>(r.preVolInstock)));
-        case 169: case 170: return Price(r.jjjz, nDec);
+        case 169: case 170: return FormatPrice(r.jjjz, nDec);
         case 1003: return QString::number(r.belonghy);
         case 1004: return Percent(r.hyzaf);
         default: return {};  // a column the table does not know renders empty
@@ -148,6 +140,13 @@ void Store(EKivSinHqInfo& r, int nBit, const LEReader& in, qsizetype nAt) {
 }
 
 }  // namespace
+
+QString FormatPrice(double dValue, int nDecimals) {
+    // Decimals beyond 10 come from a damaged answer.
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", std::clamp(nDecimals, 0, 10), dValue);
+    return QString::fromLatin1(buf, std::clamp(n, 0, static_cast<int>(sizeof buf) - 1));
+}
 
 std::uint32_t MultiHqColumnMask(int nColID) {
     for (const ColumnBits& c : kColumns)

@@ -54,6 +54,9 @@ std::vector<EKivSinHqInfo> DecodeMultiHq(const QByteArray& data);
 // The result text: the column list and one row per record.
 QString RenderMultiHq(const std::vector<EKivSinHqInfo>& records, const QList<int>& colIDs);
 
+// The price with that many decimals (0 to 10; "%.2f" for 2).
+QString FormatPrice(double dValue, int nDecimals);
+
 // Appends the text as a JSON string literal.
 void AppendJsonString(QString& out, const QString& text);
 

@@ -8,6 +8,7 @@
 
 #include "SessionManager/bridge/quote/ByteIO.h"
 #include "quote/core/Gb18030Text.h"
+#include "quote/core/MultiHqQuote.h"
 #include "quote/panels/records/MmpInfo.h"
 
 namespace kiv::quote {
@@ -18,15 +19,7 @@ constexpr qsizetype kPriceBlockSize = 120;
 constexpr qsizetype kExtBlockSize = 80;
 constexpr qsizetype kStatBlockSize = 240;
 constexpr qsizetype kLevelSize = 20;
-// Decimals beyond this come from a damaged answer: prices keep this many.
-constexpr int kMaxDecimals = 10;
 constexpr double kMaxClose = 1e12;
-
-QString Price(double dValue, int nDecimals) {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", std::clamp(nDecimals, 0, kMaxDecimals), dValue);
-    return QString::fromLatin1(buf, std::clamp(n, 0, static_cast<int>(sizeof buf) - 1));
-}
 
 MmpInfo ReadLevel(const LEReader& in, qsizetype nAt) {
     MmpInfo level;
@@ -76,10 +69,10 @@ QVariantMap ParseOrderBook(const QByteArray& data, const QString& requestCode) {
     const auto nSetcode = static_cast<std::int16_t>(in.I16(8));
     const float fTop = bPrices ? GetTPPrice(name, code, nSetcode, fClose, 1, nDecimals) : 0.0f;
     const float fLow = bPrices ? GetTPPrice(name, code, nSetcode, fClose, 0, nDecimals) : 0.0f;
-    result.insert(QStringLiteral("CLOSE"), Price(fClose, nDecimals));
-    result.insert(QStringLiteral("NOW"), Price(fNow, nDecimals));
-    result.insert(QStringLiteral("TOP"), Price(fTop, nDecimals));
-    result.insert(QStringLiteral("LOW"), Price(fLow, nDecimals));
+    result.insert(QStringLiteral("CLOSE"), FormatPrice(fClose, nDecimals));
+    result.insert(QStringLiteral("NOW"), FormatPrice(fNow, nDecimals));
+    result.insert(QStringLiteral("TOP"), FormatPrice(fTop, nDecimals));
+    result.insert(QStringLiteral("LOW"), FormatPrice(fLow, nDecimals));
 
     qsizetype nAt = bPrices ? kPriceBlock + kPriceBlockSize : kPriceBlock;
     if (in.U8(1)) nAt += kExtBlockSize;
