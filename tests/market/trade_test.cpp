@@ -3,6 +3,8 @@
 // show in the holdings, cancels, refusals that keep funds and holdings
 // whole, password changes, and the state file across a restart.
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <tuple>
 
 #include "engine_rig.h"
@@ -118,6 +120,20 @@ TEST_F(DemoFirm, AnOrderThatCrossesFillsAndShowsInTheHoldings) {
     ASSERT_NE(deals, nullptr);
     ASSERT_EQ(Rows(deals), 1);
     EXPECT_EQ(Field(deals, 146, 1), "1");
+    // Every column comes with its description, as the firm's dictionary has it.
+    CIXCommon* pDeals = nullptr;
+    ASSERT_TRUE(deals->Get("ResultSet", &pDeals) && pDeals);
+    ASSERT_EQ(pDeals->GetFieldNum(), 10);
+    for (int c = 0; c < pDeals->GetFieldNum(); ++c) {
+        const IXFIELDINFO* pInfo = pDeals->GetFieldInfoAt(c);
+        ASSERT_NE(pInfo, nullptr) << c;
+        // The record is packed: its fields are read by value.
+        const int nID = pInfo->wFieldID;
+        const int nWidth = pInfo->wWidth;
+        EXPECT_EQ(nID, pDeals->GetFieldIDAt(c));
+        EXPECT_EQ(std::string(pInfo->szName), "F" + std::to_string(nID));
+        EXPECT_GT(nWidth, 0) << nID << " is in the dictionary";
+    }
     EXPECT_NEAR(std::stod(Field(deals, 151, 1)), q.m_levels.front().m_fSellPrice, 1e-4)
         << "filled at the best ask, below the limit";
     deals->Release();
@@ -155,6 +171,45 @@ TEST_F(DemoFirm, ASecondLoginOfTheAccountKicksTheFirstLinkOut) {
     ASSERT_EQ(Outcome(Login("111111")), ok);
     EXPECT_EQ(Outcome(Call(104, {})), ok);
     EXPECT_EQ(Outcome(Call(104, {}, second)), kicked);
+}
+
+// The table of which link holds an account, step by step: links 1 to 3,
+// accounts A and B.
+TEST(TradeSessions, ALoginKicksTheHolderOutAndAnEndedLinkHoldsNothing) {
+    // The table alone: no check reaches the desk.
+    class NoDesk : public ITcLoopbackDesk {
+        BOOL CheckLogin(const std::string&, const std::string&, const std::string&, Account*) override { return FALSE; }
+        BOOL Call(WORD, const std::string&, const std::function<std::string(WORD)>&, CTcLoopbackResult*) override {
+            return FALSE;
+        }
+        std::vector<CTcLoopbackStruct> Structs() const override { return {}; }
+        std::vector<std::pair<WORD, WORD>> FieldWidths() const override { return {}; }
+    } desk;
+    market::CTradeSessions sessions(desk);
+    struct Step {
+        const char* pszWhat;
+        std::function<void()> act;
+        std::set<std::uint64_t> kicked;
+    };
+    const Step steps[] = {
+        {"A on 1", [&] { sessions.LoggedIn(1, "A"); }, {}},
+        {"A again on 1 kicks nobody", [&] { sessions.LoggedIn(1, "A"); }, {}},
+        {"B on 2 is another account", [&] { sessions.LoggedIn(2, "B"); }, {}},
+        {"A on 3 kicks 1", [&] { sessions.LoggedIn(3, "A"); }, {1}},
+        {"A back on 1 kicks 3", [&] { sessions.LoggedIn(1, "A"); }, {3}},
+        {"no link records nothing", [&] { sessions.LoggedIn(0, "B"); }, {3}},
+        {"1 ends: it holds A no more", [&] { sessions.Closed(1); }, {3}},
+        {"A on 3 kicks nobody now", [&] { sessions.LoggedIn(3, "A"); }, {}},
+        {"B on 3 kicks 2", [&] { sessions.LoggedIn(3, "B"); }, {2}},
+        {"2 ends", [&] { sessions.Closed(2); }, {}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        for (std::uint64_t n = 0; n <= 3; ++n)
+            EXPECT_EQ(sessions.Kicked(n), step.kicked.count(n) != 0) << step.pszWhat << ", link " << n;
+    }
+    for (WORD wFunc : {4000, 3018, 3021, 3013, 3019}) EXPECT_TRUE(market::CTradeSessions::IsCall(wFunc)) << wFunc;
+    for (WORD wFunc : {3001, 3006, 3017, 3020, 3000}) EXPECT_FALSE(market::CTradeSessions::IsCall(wFunc)) << wFunc;
 }
 
 TEST_F(DemoFirm, AThinBookFillsPartlyAndTheRestWaitsOrIsCancelled) {

@@ -144,14 +144,33 @@ std::vector<BYTE> SealSessionKey(const BYTE* pBlock, const std::vector<BYTE>& ke
 // field order, a return line.
 std::vector<BYTE> IXAnswer(int nStruct, const std::vector<WORD>& fields,
                            const std::vector<std::vector<std::string>>& rows, int nReturn,
-                           const std::string& message, int nTotal = -1) {
+                           const std::string& message, int nTotal = -1,
+                           const std::vector<IXFIELDINFO>* pInfos = nullptr) {
     std::vector<char> buffer(16384);
     CIXCommon writer(nullptr, static_cast<CWtCache*>(nullptr));
     const std::string name = std::to_string(nStruct);
     BOOL ok = writer.CreateStructAs(name.c_str(), buffer.data(), 0, static_cast<DWORD>(buffer.size()),
-                                    IXMODE_WRITE, 0x922) &&
+                                    IXMODE_WRITE, 0x922 | (pInfos ? IXPKGOPT_FIELDINFOS : 0)) &&
               writer.InitBuffer();
-    for (WORD id : fields) ok = ok && writer.AddField(id, nullptr);
+    for (WORD id : fields) {
+        if (!pInfos) {
+            ok = ok && writer.AddField(id, nullptr);
+            continue;
+        }
+        const auto it = std::find_if(pInfos->begin(), pInfos->end(),
+                                     [id](const IXFIELDINFO& info) { return info.wFieldID == id; });
+        // A column the dictionary lacks is described as the dictionary
+        // describes its own, without a width.
+        IXFIELDINFO info{};
+        if (it != pInfos->end()) {
+            info = *it;
+        } else {
+            info.wFieldID = id;
+            info.byType = 1;
+            std::snprintf(info.szName, sizeof info.szName, "F%u", id);
+        }
+        ok = ok && writer.AddField(&info, nullptr);
+    }
     for (const auto& row : rows) {
         for (const std::string& v : row) ok = ok && writer.AddItemValue(v.c_str());
         ok = ok && writer.AddEOL();
@@ -184,21 +203,23 @@ private:
 };
 
 // The record of a function call answered by a desk.
-std::vector<BYTE> DeskAnswer(ITcLoopbackDesk& desk, WORD wFunc, Request& r) {
+std::vector<BYTE> DeskAnswer(ITcLoopbackDesk& desk, WORD wFunc, Request& r,
+                             const std::vector<IXFIELDINFO>* pInfos) {
     const WORD wAnswer = static_cast<WORD>(wFunc + 1);
-    if (!r.ok()) return IXAnswer(wAnswer, {120}, {}, -1, "请求格式错误");
+    if (!r.ok()) return IXAnswer(wAnswer, {120}, {}, -1, "请求格式错误", -1, pInfos);
     const std::string strAccount = r.Get(120).empty() ? r.Get(800) : r.Get(120);
     ITcLoopbackDesk::Account account;
     if (!desk.CheckLogin(strAccount, r.Get(134, TRUE), std::string(), &account)) {
-        return IXAnswer(wAnswer, {120}, {}, -11, "账号或密码错误");
+        return IXAnswer(wAnswer, {120}, {}, -11, "账号或密码错误", -1, pInfos);
     }
     CTcLoopbackResult result;
     const auto field = [&r](WORD wFieldID) { return r.Get(wFieldID); };
     if (!desk.Call(wFunc, account.m_strAccount, field, &result)) {
-        return IXAnswer(wAnswer, {120}, {}, -2, "不支持的功能");
+        return IXAnswer(wAnswer, {120}, {}, -2, "不支持的功能", -1, pInfos);
     }
     if (result.m_fields.empty()) result.m_fields.push_back(120);
-    return IXAnswer(wAnswer, result.m_fields, result.m_rows, result.m_nReturn, result.m_strMessage, result.m_nTotal);
+    return IXAnswer(wAnswer, result.m_fields, result.m_rows, result.m_nReturn, result.m_strMessage, result.m_nTotal,
+                    pInfos);
 }
 
 }  // namespace
@@ -260,6 +281,7 @@ void CTcLoopbackServer::BuildDictionary() {
         infos.push_back(info);
     }
     dict.RegisterFieldInfos(infos.data(), static_cast<int>(infos.size()), FALSE);
+    m_fieldInfos = infos;
     for (const auto& entry : structs) {
         dict.RegisterStruct(entry.first, entry.second.data(), static_cast<int>(entry.second.size()), FALSE);
     }
@@ -807,7 +829,10 @@ std::vector<BYTE> CTcLoopbackServer::FunctionAnswer(const std::vector<BYTE>& req
         record = IXAnswer(wAnswer, {120}, {}, -1, "请求格式错误");
     } else {
         Request r(&dict, wFunc, &req[43 + b], dwLength);
-        if (m_options.m_pDesk) return CallAnswer(wCallFunc == 3021, 0, DeskAnswer(*m_options.m_pDesk, wFunc, r));
+        if (m_options.m_pDesk) {
+            return CallAnswer(wCallFunc == 3021, 0,
+                              DeskAnswer(*m_options.m_pDesk, wFunc, r, m_options.m_bFieldInfos ? &m_fieldInfos : nullptr));
+        }
         const BOOL bAccount = r.ok() && (r.Get(120) == m_options.m_strAccount || r.Get(800) == m_options.m_strAccount);
         const BOOL bPassword = r.ok() && r.Get(134, TRUE) == m_options.m_strTradePassword;
         if (!bAccount || !bPassword) {

@@ -35,6 +35,8 @@
 
 #include "vezeveza/gnu2win.h"
 
+struct IXFIELDINFO;
+
 // The answer a desk gives to a function call: the return number and
 // message, the field IDs of its columns and its rows.
 struct CTcLoopbackResult {
@@ -138,6 +140,10 @@ struct CTcLoopbackOptions {
     // exchange without that signature, or with one the server's private key
     // does not verify, drops the connection.
     BOOL m_bCheckEnvelope = FALSE;
+    // The answers of the desk's function calls carry a field info per
+    // column (package option 0x400), the dictionary's, as a server's result
+    // sets do for clients that show them without a dictionary of their own.
+    BOOL m_bFieldInfos = FALSE;
     // The desk that keeps the accounts (not owned; it must outlive the
     // server). Without one the account above is served.
     ITcLoopbackDesk* m_pDesk = nullptr;
@@ -231,6 +237,7 @@ private:
 
     const CTcLoopbackOptions m_options;
     std::vector<BYTE> m_dict;
+    std::vector<IXFIELDINFO> m_fieldInfos;  // the dictionary's
     std::vector<BYTE> m_publicKey;
     std::vector<BYTE> m_privateKey;
     int m_hListen = -1;

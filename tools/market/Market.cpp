@@ -78,6 +78,7 @@ bool CMarket::Start(std::string* pError) {
         CTcLoopbackOptions tc;
         m_pSessions = std::make_unique<CTradeSessions>(*m_pDesk);
         tc.m_pDesk = m_pSessions.get();
+        tc.m_bFieldInfos = TRUE;
         tc.m_strFirmTag = m_options.m_strFirmTag;
         tc.m_publicKey = m_options.m_firmPublicKey;
         tc.m_privateKey = m_options.m_firmPrivateKey;

@@ -2,6 +2,7 @@
 // becomes an event of the session whose client ran it.
 #include <cstring>
 #include <exception>
+#include <mutex>
 
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/SessionManager/KIVSession.h"
@@ -55,6 +56,7 @@ void CKIVSSManager::OnJobNotify(void* pUserData) {
 void CKIVSSManager::OnJobNotify() {
     kiv::taapi::IJobQueue* pQueue = m_pJobQueue;
     if (!pQueue) return;
+    const std::lock_guard<std::mutex> pump(m_pumpLock);
     DWORD dwLastError = 0;
     IJob* pIJob = pQueue->GetQueuedCompletionJob(1, &dwLastError);
     FWLOG(XLOG_INFO, "MSG pIJob =%p,dwLastError=%d", pIJob, static_cast<int>(dwLastError));

@@ -16,7 +16,9 @@
 // concurrently is never touched), the job's class turned into an event of
 // that session (CKIVSession::OnJobEvent), the job released. A job of no
 // registered session is released without an event; an exception ends the
-// handling of that one job.
+// handling of that one job. One job is taken and handed on at a time, so
+// that events keep the order in which the engine finished their jobs (two
+// worker threads would otherwise deliver a burst of pushes out of order).
 //
 // Event list: records of sessions whose "PushQueueTag" is 0, at most 4,096;
 // on overflow the oldest record's job is released (one warning per burst).
@@ -148,6 +150,8 @@ private:
     // One reference held each; read by the pump on the engine's threads.
     std::atomic<kiv::taapi::IJobQueue*> m_pJobQueue{nullptr};
     std::atomic<kiv::taapi::IJobQueue*> m_pSyncJobQueue{nullptr};
+    // Held by the pump from taking a job to handing it on.
+    std::mutex m_pumpLock;
     int m_nInitError = 0;
     bool m_bExited = false;
     CMLangMngr m_langManager;

@@ -150,6 +150,8 @@ void SessionMgrBridge::OnTPSerLogin(const QVariantMap& answer, const QVariant&) 
             serviceclients::SetCloudOID(oid->toUtf8());
         }
         m_dictTPSerLoginCB->insert(kLoginRetData, answer.value(QStringLiteral("KEY_DATA")).toString());
+        // The server hears the background state again after every login.
+        if (m_bEnterBackground) EnterBackground();
         SetBehaviorLogininfo(QStringLiteral("1"), QString(""), QString(""));
     }
     Call(caller, answer);

@@ -121,6 +121,8 @@ void SessionMgrBridge::OnTPSerMultiLogin(const QVariantMap& answer, const QVaria
         if (const std::optional<QString> token = AnswerField(reply, "Token")) it->second.insert(kLoginToken, *token);
         if (const std::optional<QString> oid = AnswerField(reply, "OID")) it->second.insert(kLoginOid, *oid);
         it->second.insert(kLoginRetData, answer.value(QStringLiteral("KEY_DATA")).toString());
+        // The notice goes to the single service session, as after its own login.
+        if (m_bEnterBackground) EnterBackground();
     }
     Call(caller, answer);
     if (!bSuccess) TPSerMultiQuit(nType);

@@ -43,6 +43,8 @@ enum class PushRoute {
     None,
     QuotePushes,  // the quote session's pushes and their registrations
     CtpText,      // every push as text to the CTP registration
+    TPSerText,    // every push as text, with the session id, to the service registration
+    TPSer2Text,   // the same to the second service's registration
 };
 
 struct DispatchPolicy {
@@ -132,27 +134,28 @@ inline constexpr AnswerFormRow kServiceForms[] = {
 };
 
 // OnTPSerNotify: the trade-platform service (type 6). Connection events go
-// to its login handshake; kick-outs reach nobody.
+// to its login handshake; kick-outs reach nobody; pushes of any job type go
+// as text to the service's push registration.
 inline constexpr DispatchPolicy kTPSerNotifyPolicy{
     "OnTPSerNotify", 6, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
-    kTradingLocalNames, kServiceForms, PushRoute::None, true,
+    kTradingLocalNames, kServiceForms, PushRoute::TPSerText, true,
 };
 
 // OnTPSer2Notify: the second trade-platform service (type 7).
 inline constexpr DispatchPolicy kTPSer2NotifyPolicy{
     "OnTPSer2Notify", 7, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
-    kTradingLocalNames, kServiceForms, PushRoute::None, true,
+    kTradingLocalNames, kServiceForms, PushRoute::TPSer2Text, true,
 };
 
 // OnTPSerMultiNotify and OnTPSer2MultiNotify: the multi sessions of the two
 // services (types from 4000 and 3000), the type the wake-up carries.
 inline constexpr DispatchPolicy kTPSerMultiNotifyPolicy{
     "OnTPSerMultiNotify", -1, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
-    kTradingLocalNames, kServiceForms, PushRoute::None, true,
+    kTradingLocalNames, kServiceForms, PushRoute::TPSerText, true,
 };
 inline constexpr DispatchPolicy kTPSer2MultiNotifyPolicy{
     "OnTPSer2MultiNotify", -1, ConnectRoute::ServiceLogin, false, false, false, false, 0, true,
-    kTradingLocalNames, kServiceForms, PushRoute::None, true,
+    kTradingLocalNames, kServiceForms, PushRoute::TPSer2Text, true,
 };
 
 // OnZXNotify: the ZX session (type 9).

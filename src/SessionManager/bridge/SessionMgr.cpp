@@ -261,6 +261,7 @@ void SessionMgr::Shutdown() {
     m_caches.clear();
     m_tick.stop();
     m_appInfo.ResetUserPath();
+    m_nUseOldUpdate = 0;
     if (!m_pAppCore) return;
     SetClearCacheHandler(nullptr);
     m_pSessionManager = nullptr;

@@ -6,7 +6,8 @@
 // only through it.
 //
 // Made on first use (Instance). Shutdown quits the sessions in ascending
-// type order, deletes the stores, stops the tick and destroys the core;
+// type order, deletes the stores, stops the tick, forgets the OEM data's
+// old-update flag and destroys the core;
 // the program calls it before its QCoreApplication goes, and so does every
 // test, so the static destructor finds nothing left. A later Init makes a
 // new core.
@@ -166,7 +167,7 @@ public:
     void ResetWtCache(int nType);
     CAppCore* AppCore() { return m_pAppCore.get(); }
     CAppInfo& AppInfo() { return m_appInfo; }
-    // Set by the OEM data, read by the module upgrade; never cleared.
+    // Set by the OEM data, read by the module upgrade; cleared only by Shutdown.
     int UseOldUpdateFlag() const { return m_nUseOldUpdate; }
     void SetUseOldUpdateFlag() { m_nUseOldUpdate = 1; }
 

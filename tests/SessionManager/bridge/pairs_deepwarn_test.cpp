@@ -110,6 +110,8 @@ TEST(BridgePairDeepWarn, EveryTypeAndSubKindShowsItsRow) {
          "5.00/200"},
         {"big buy withdrawn, 3 decimals", {.nType = 2, .nSub = 1, .x = 1000, .y = 300, .nSetcode = 2}, 3, "撤大买量", 3,
          "Down", "3.333/300"},
+        {"big buy without volume", {.nType = 2, .nSub = 0, .x = 1000, .y = 0, .nSetcode = 2}, 2, "挂大买量", 2, "Up",
+         "-/0"},
         {"big sell", {.nType = 2, .nSub = 2, .x = 1000, .y = 200, .nSetcode = 2}, 2, "挂大卖量", 4, "Down", "5.00/200"},
         {"big sell withdrawn", {.nType = 2, .nSub = 3, .x = 1000, .y = 200, .nSetcode = 2}, 2, "撤大卖量", 5, "Up",
          "5.00/200"},

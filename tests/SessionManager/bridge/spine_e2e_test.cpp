@@ -5,8 +5,14 @@
 
 #include <QThread>
 
+#include <cstring>
+
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
+#include "SessionManager/AppCore.h"
 #include "SessionManager/DataServiceBase.h"
+#include "SessionManager/DataService_Util/HQRightCtrl.h"
+#include "SessionManager/DataService_Util/MoreLinkSvc.h"
+#include "SessionManager/DataService_Util/PushMsgBackSvc.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
@@ -14,6 +20,7 @@
 #include "feature/ixwrapper.h"
 #include "market/Bytes.h"
 #include "market/PlatformLogin.h"
+#include "taapi/src/applayer/tajobframes.h"
 #include "ui/platform/NotificationCenter.h"
 #include "market_rig.h"
 #include "start_services.h"
@@ -34,8 +41,7 @@ protected:
                    "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
                    "Port=\"" + std::to_string(rig->QuotePort()) +
                    "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>");
-        SessionMgr::Instance().SetCoreFactory(
-            CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, &RegisterStartServices});
+        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
         ASSERT_TRUE(bridge.Init("1.02"));
     }
     void TearDown() override {
@@ -77,6 +83,21 @@ protected:
     Recorder answers;
     std::vector<QThread*> connectThreads;
 };
+
+TEST_F(BridgeSpineE2E, TheStartServicesAreTheRealOnes) {
+    CAppCore* pCore = SessionMgr::Instance().AppCore();
+    ASSERT_NE(pCore, nullptr);
+    const std::pair<const char*, const ServiceClassInfo*> expected[] = {
+        {"HQRightCtrl", CHQRightCtrl::ClassInfo()},
+        {"MoreLinkSvc", CMoreLinkSvc::ClassInfo()},
+        {"PushMsgBackSvc", CPushMsgBackSvc::ClassInfo()},
+    };
+    for (const auto& [pszName, pInfo] : expected) {
+        auto* pService = dynamic_cast<CDataServiceBase*>(pCore->GetDataService(nullptr, pszName));
+        ASSERT_NE(pService, nullptr) << pszName;
+        EXPECT_EQ(pService->GetClassInfo(), pInfo) << pszName << " is a stand-in";
+    }
+}
 
 TEST_F(BridgeSpineE2E, ConnectingTheQuoteSessionCallsBackWithNilOnTheMainThread) {
     Connect();
@@ -156,6 +177,45 @@ TEST_F(BridgeSpineE2E, AKickoutPushReachesTheConnectCallback) {
     rig->PushKickout("您的账号已在别处登录");
     ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 2; }, kWaitMs));
     EXPECT_EQ(connects.calls[1].first, QVariant(QStringLiteral("E_PKickout")));
+}
+
+// A burst of quote pushes (type 111: a 16-bit length, then the record)
+// from the market's quote port reaches the registered quote target whole:
+// each push once, in the order sent, on the main thread.
+TEST_F(BridgeSpineE2E, ABurstOfQuotePushesArrivesOnceInOrderOnTheMainThread) {
+    constexpr int kPushes = 1000;
+    constexpr int kRecord = 198;
+    QObject target;
+    std::vector<QVariantMap> pushes;
+    std::vector<QThread*> threads;
+    PushNotifyParam record;
+    record.notify = &target;
+    record.OnPushNotify = [&](const QVariant& push, const QVariant&) {
+        pushes.push_back(push.toMap());
+        threads.push_back(QThread::currentThread());
+    };
+    bridge.SetHQNotify(record);
+    Connect();
+    for (int n = 0; n < kPushes; ++n) {
+        market::RecordWriter w(2 + kRecord);
+        w.I16(0, kRecord);
+        w.I32(2, n);
+        w.Text(6, "push " + std::to_string(n), kRecord - 4);
+        rig->QuoteServer()->Push(TA_FUNC_PUSH_ROUTE, TABuildPush(CTAPushMessage{111, w.Take()}));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pushes.size() >= kPushes; }, kWaitMs)) << pushes.size() << " arrived";
+    QTest::qWait(50);
+    ASSERT_EQ(pushes.size(), static_cast<std::size_t>(kPushes)) << "none twice";
+    for (int n = 0; n < kPushes; ++n) {
+        const QByteArray data = pushes[n].value("PUSH_DATA").toByteArray();
+        ASSERT_EQ(data.size(), kRecord) << n;
+        std::int32_t nSeq = 0;
+        std::memcpy(&nSeq, data.constData(), sizeof nSeq);
+        ASSERT_EQ(nSeq, n) << "out of order";
+        EXPECT_EQ(pushes[n].value("PUSH_TYPE").toInt(), 111);
+        EXPECT_EQ(pushes[n].value("KEY_SESSIONID").toInt(), 0);
+        ASSERT_EQ(threads[n], QCoreApplication::instance()->thread());
+    }
 }
 
 // The platform-service login against the market: the account login, then,

@@ -160,6 +160,8 @@ TEST_F(BridgeTaapiCfg, OemDataSetsTheOldUpdateFlagOnce) {
     bridge.SetOEMData({{"OEM_KEY_USE_OLD_UPDATE_FLAG", 0}});
     EXPECT_EQ(SessionMgr::Instance().UseOldUpdateFlag(), 1) << "never cleared";
     EXPECT_EQ(bridge.OEMData(), (QVariantMap{{"OEM_KEY_USE_OLD_UPDATE_FLAG", 0}}));
+    SessionMgr::Instance().Shutdown();
+    EXPECT_EQ(SessionMgr::Instance().UseOldUpdateFlag(), 0) << "a later start reads its own OEM data";
 }
 
 TEST_F(BridgeTaapiCfg, Md5OfFiles) {

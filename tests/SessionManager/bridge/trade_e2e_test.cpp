@@ -14,10 +14,13 @@
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "bridge_fixture.h"
+#include "feature/ixwrapper.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
 #include "support/temp_dir.h"
 #include "loopback/tcloopback.h"
+#include "SessionManager/bridge/trade/Trade5XPolicy.h"
+#include "ui/platform/NotificationCenter.h"
 
 namespace bridgetest {
 namespace {
@@ -77,6 +80,23 @@ protected:
         return m->Universe().All().front();
     }
 
+    // Connects a multi 5X session and logs the demo account in on it.
+    int ConnectAndLogIn(Recorder& calls) {
+        const std::size_t nBefore = calls.calls.size();
+        const int nID = bridge.TCJYConnectSession(connects.Record(), "102");
+        EXPECT_GE(nID, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() > nBefore; }, kWaitMs));
+        bridge.TCJYSetBranchID(8, nID);
+        bridge.TCJYSetCliType("39", nID);
+        EXPECT_TRUE(bridge.TCJYCall5xHCheck(100, "F120=10001&F134=111111&F138=222222", nID, calls.Record()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls.calls.size() > nBefore; }, kWaitMs)) << "no login answer";
+        if (calls.calls.size() > nBefore)
+            EXPECT_EQ(calls.calls.back().first.toMap().value(kErrType).toInt(), 0)
+                << calls.calls.back().first.toMap().value(kErrInfo).toString().toStdString();
+        bridge.TCJYLoginSuccess(QString("kiv"), "10001", "8", 999, nID);
+        return nID;
+    }
+
     static constexpr int kDay = 20240517;
     static constexpr int kMorning = 10 * 3600 + 30 * 60;
     kivtest::TempDir dir;
@@ -120,12 +140,18 @@ TEST_F(BridgeTradeE2E, AnOrderIsPlacedAndCancelledThroughAMultiSession) {
     ASSERT_TRUE(bridge.TCJYCall5xHJob(202, order, nID, answers.Record()));
     const QVariantMap placed = Await(3);
     ASSERT_EQ(placed.value(kErrType).toInt(), 0) << placed.value(kErrInfo).toString().toStdString();
-    // The answer's text: the engine's result set names no columns, so the
-    // text is its status line (return number and total).
-    EXPECT_TRUE(placed.value(kKeyData).toString().startsWith(QLatin1String("0|")))
-        << placed.value(kKeyData).toString().toStdString();
+    // The answer's text: the status line, the columns the firm described
+    // and the row, which the screens read back with the IX reader.
+    const QString text = placed.value(kKeyData).toString();
+    EXPECT_TRUE(text.startsWith(QLatin1String("0|"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("\r\nF146|"))) << text.toStdString();
+    IXCommon reader;
+    ASSERT_TRUE(reader.ReadInitHttp5XStr("203", text.toStdString())) << text.toStdString();
+    EXPECT_EQ(reader.GetReturnNo(), 0);
+    ASSERT_TRUE(reader.MoveToFirst());
+    const std::string number = reader.GetItemValue2_st(146, false, kIXEncodingUTF8).value_or("<none>");
+    EXPECT_EQ(number, "1") << text.toStdString();
     EXPECT_GT(m->Desk()->FrozenCash("10001"), 0) << "the order waits with its cash frozen";
-    const std::string number = "1";
 
     ASSERT_TRUE(bridge.TCJYCall5xHJob(200, QStringLiteral("F146=%1").arg(QString::fromStdString(number)), nID,
                                       answers.Record()));
@@ -141,6 +167,46 @@ TEST_F(BridgeTradeE2E, AnOrderIsPlacedAndCancelledThroughAMultiSession) {
 
     bridge.TCJYSessionQuit(nID);
     EXPECT_FALSE(bridge.IsTCMultiRegistered(nID));
+}
+
+TEST_F(BridgeTradeE2E, ALoginElsewhereKicksTheFirstSessionOutWithTheNotice) {
+    QObject observer;
+    std::vector<std::pair<QVariantMap, std::size_t>> notices;  // user information, answers seen by then
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        &observer, QString::fromLatin1(kTCKickoutNotice), [&](const kiv::platform::Notification& note) {
+            notices.push_back({note.userInfo, answers.calls.size()});
+        });
+    bridge.TCJYSetCheckAnsIXErrorType(true);
+    Recorder logins;
+    const int nFirst = ConnectAndLogIn(logins);
+    const int nSecond = ConnectAndLogIn(logins);
+    ASSERT_NE(nFirst, nSecond);
+    EXPECT_TRUE(notices.empty()) << "logins post nothing";
+
+    // The first session's next call meets the expulsion answer.
+    ASSERT_TRUE(bridge.TCJYCall5xHJob(104, QStringLiteral("F120=10001"), nFirst, answers.Record(QStringLiteral("funds"))));
+    const QVariantMap kicked = Await(1);
+    EXPECT_EQ(kicked.value(kErrCode).toInt(), -5);
+    EXPECT_EQ(kicked.value(kErrType).toInt(), 4);
+    EXPECT_EQ(kicked.value(kErrInfo).toString(), QString::fromUtf8(market::CTradeSessions::kKickedOutText));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.empty(); }, kWaitMs));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].second, 1u) << "posted after the callback";
+    EXPECT_EQ(notices[0].first.value(kTCKickoutSessionKey).toInt(), nFirst);
+    EXPECT_EQ(notices[0].first.value(kErrInfo), kicked.value(kErrInfo));
+
+    // The second session trades on; without the flag an expulsion only
+    // answers.
+    ASSERT_TRUE(bridge.TCJYCall5xHJob(104, QStringLiteral("F120=10001"), nSecond, answers.Record()));
+    EXPECT_EQ(Await(2).value(kErrType).toInt(), 0) << answers.calls.back().first.toMap().value(kErrInfo).toString().toStdString();
+    bridge.TCJYSetCheckAnsIXErrorType(false);
+    ASSERT_TRUE(bridge.TCJYCall5xHJob(104, QStringLiteral("F120=10001"), nFirst, answers.Record()));
+    EXPECT_EQ(Await(3).value(kErrCode).toInt(), -5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notices.size(), 1u);
+    kiv::platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+    bridge.TCJYSessionQuit(nFirst);
+    bridge.TCJYSessionQuit(nSecond);
 }
 
 }  // namespace

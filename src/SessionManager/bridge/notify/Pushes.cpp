@@ -83,6 +83,15 @@ void SessionMgrBridge::OnPush(const DispatchPolicy& policy, int nType, kiv::taap
         record.OnPushNotify(push, record.Param);
         return;
     }
+    if (policy.push == PushRoute::TPSerText || policy.push == PushRoute::TPSer2Text) {
+        const std::optional<PushNotifyParam>& target = policy.push == PushRoute::TPSerText ? m_tpserCB : m_tpser2CB;
+        if (!Callable(target)) return;
+        push[kPushData] = PushText(pJob);
+        push[kSessionID] = nType;
+        const PushNotifyParam record = *target;
+        record.OnPushNotify(push, record.Param);
+        return;
+    }
     if (policy.push != PushRoute::QuotePushes) return;
     push[kSessionID] = nType;
     if (nPushType == 113 || nPushType == 114) {

@@ -128,6 +128,8 @@ QString ValueText(Value value, const Record& r, int k) {
                                      static_cast<long long>(nLast), c);
         }
         case Value::kBigOrder:
+            // No volume gives no price per lot: "-" where x / y would read "inf".
+            if (std::fabs(r.y) <= kTiny) return QString::asprintf("-/%.0f", r.y / L);
             return QString::asprintf(k == 3 ? "%.3f/%.0f" : "%.2f/%.0f", r.x / r.y, r.y / L);
         case Value::kDecXYL: return Decimals(k, r.x, r.y / L);
         case Value::kPercent: return QString::asprintf("%.2f％", r.x * 100);
