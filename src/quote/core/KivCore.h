@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -59,6 +60,7 @@ class CMainCalcInterface;
 class ColourInfo;
 class CustomSetting;
 class EKivGetData;
+class HqResultData;
 class KivUserInfo;
 class PositionInfo;
 class SessionMgrBridge;
@@ -206,6 +208,50 @@ public:
     // The accept-and-drop relays by name.
     static const std::vector<std::pair<const char*, Relay>>& DropRelays();
 
+    // ---- Multi-security quotes and watch-list membership -------------------
+    // Sends the quote requests of a JSON description ("StkInfo", "ColID");
+    // the destination (a KivHqMmpReceiver2) gets one result per chunk in a
+    // later turn of the main loop. 1 when sent, 0 when the description
+    // names no security or does not parse.
+    std::int32_t FetchHqInfo2(const QString& description, QObject* dest, const QVariant& param);
+    // The callback of every multi-security answer: true when a result was
+    // scheduled for the destination.
+    bool OnReceiveHq2(const QVariantMap& answer, const QVariant& param);
+    void OnReceiveHqMMp2(const QVariantMap& result);
+    // Non-zero when the security is in any watch-list group.
+    std::int32_t IsRealInZxg(const QString& code, std::int64_t setcode);
+
+    // ---- Order-book quote of one security --------------------------------------
+    // The request FetchHqInfo sends: the body, the target and the route.
+    struct HqInfoRequest {
+        QByteArray body;
+        quint32 nTarget = 0;  // 3 on the level-2 route
+        bool bLevel2 = false;
+    };
+    // None without a code.
+    std::optional<HqInfoRequest> PlanHqInfo(std::int32_t setcode, const QString& zqdm, std::int32_t mmpnum);
+    // Sends the request; the destination (a KivHqMmpReceiver) gets the
+    // result in a later turn of the main loop.
+    void FetchHqInfo(std::int32_t setcode, const QString& zqdm, std::int32_t mmpnum, QObject* dest,
+                     const QVariant& param);
+    bool OnHQMmpRecive1(const QVariantMap& answer, const QVariant& param);
+    void OnReceiveHqMMp(const QVariantMap& result);
+    // Answers of 4650 and 4651 that came over the auxiliary socket, with
+    // their pending parameters in m_hqdict.
+    void OnReceiveData(std::int32_t nFuncID, std::int32_t nReqID, const HqResultData& result);
+    // Keeps the parameter of a request sent over the auxiliary socket under
+    // the decimal text of (request identifier - function number).
+    void SetHqPending(const QString& key, const QVariant& param) { m_hqdict.insert(key, param); }
+    static float GetTPPrice(const QString& gpname, const QString& zqdm, std::int16_t scflag, float close,
+                            std::int8_t zdflag, std::int32_t xsflag);
+    static std::int16_t GetStockType(std::int16_t setcode, const QString& zqdm);
+
+    // ---- Web commands --------------------------------------------------------
+    // The message of a page's "js-frame:" URL (the screen to open), or none;
+    // evaluate runs a script in the page that loaded the URL.
+    std::optional<QVariantMap> webViewShouldStartLoadWithRequest(
+        const std::function<void(const QString&)>& evaluate, const QString& url);
+
     // ---- Breeds --------------------------------------------------------------
     QString GetBreedTypeStr2(std::int16_t nSetcode, const QString& zqdm) const;
     QString GetBreedTypeStr(std::int16_t nSetcode, const QString& zqdm) const {
@@ -246,6 +292,8 @@ public:
     void setM_sdkDelegate(KIVCoreSDKDelegateios* sdk) { m_sdk = sdk; }
 
 private:
+    // The bridge quote requests go through: the host's, else the core's own.
+    SessionMgrBridge* RequestBridge() const;
     void DropAnswer(const QVariantMap& answer, const QVariant& option) const;
     // The view registered under prefix + the option's "INDEX"; null when
     // none is or the option is none.

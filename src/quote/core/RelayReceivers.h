@@ -44,3 +44,19 @@ public:
     virtual ~KivGbbqViewReceiver() = default;
     virtual void OnGbbqReceive(const QVariantMap& answer, const QVariant& option) = 0;
 };
+
+// The destination of an order-book quote of one security: the parsed
+// record and the order book, with the caller's parameter.
+class KivHqMmpReceiver {
+public:
+    virtual ~KivHqMmpReceiver() = default;
+    virtual void OnHQMmpRecive(const QVariantMap& result, const QVariant& option) = 0;
+};
+
+// The destination of a multi-security quote: the result ("destview",
+// "option", "retstr": the rendered JSON text), once per answered chunk.
+class KivHqMmpReceiver2 {
+public:
+    virtual ~KivHqMmpReceiver2() = default;
+    virtual void OnHQMmpRecive2(const QVariantMap& result, const QVariant& option) = 0;
+};

@@ -4,6 +4,9 @@
 // core's relay, and only while the view is registered.
 #include <QtTest/QTest>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
@@ -30,6 +33,26 @@ public:
     }
     void OnHQFxtRecive1(const QVariantMap&, const QVariant&) override { ADD_FAILURE() << "not asked for more bars"; }
     std::vector<std::pair<QVariantMap, QVariant>> answers;
+    std::vector<QThread*> threads;
+};
+
+class MultiHqPage : public QObject, public KivHqMmpReceiver2 {
+public:
+    void OnHQMmpRecive2(const QVariantMap& result, const QVariant& option) override {
+        results.push_back({result, option});
+        threads.push_back(QThread::currentThread());
+    }
+    std::vector<std::pair<QVariantMap, QVariant>> results;
+    std::vector<QThread*> threads;
+};
+
+class OrderBookView : public QObject, public KivHqMmpReceiver {
+public:
+    void OnHQMmpRecive(const QVariantMap& result, const QVariant& option) override {
+        results.push_back({result, option});
+        threads.push_back(QThread::currentThread());
+    }
+    std::vector<std::pair<QVariantMap, QVariant>> results;
     std::vector<QThread*> threads;
 };
 
@@ -111,6 +134,87 @@ TEST_F(KivCoreE2E, KivCoreRelaysTheMarketsBarsOnlyToARegisteredView) {
     core.CenterRemoveObjectForKey(key);
     AskThroughTheCore(view, nIndex);
     EXPECT_EQ(view.answers.size(), 1u) << "dropped once the view unregistered";
+}
+
+TEST_F(KivCoreE2E, MultiSecurityQuotesReachTheDestinationOnTheMainThread) {
+    KivCore& core = Core();
+    const market::Security& stock = rig.ShanghaiStock();
+    const QString code = QString::fromStdString(stock.m_strCode);
+    const QString description = QStringLiteral("{\"StkInfo\":[[1,\"%1\"]],\"ColID\":[2,6,14]}").arg(code);
+    MultiHqPage page;
+    ASSERT_EQ(core.FetchHqInfo2(description, &page, QStringLiteral("page 1")), 1);
+    EXPECT_TRUE(page.results.empty()) << "nothing before the answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.results.empty(); }, kWaitMs)) << "no result";
+    ASSERT_EQ(page.results.size(), 1u);
+    EXPECT_EQ(page.threads[0], QCoreApplication::instance()->thread());
+    EXPECT_EQ(page.results[0].second.toString(), "page 1");
+    const QJsonObject text =
+        QJsonDocument::fromJson(page.results[0].first.value("retstr").toString().toUtf8()).object();
+    EXPECT_EQ(text.value("ColID").toString(), "[2,6,14]");
+    const QJsonArray rows = text.value("StkInfo").toArray();
+    ASSERT_EQ(rows.size(), 1);
+    const QJsonArray row = rows.at(0).toArray();
+    ASSERT_EQ(row.size(), 6);
+    EXPECT_EQ(row.at(0).toInt(), 1);
+    EXPECT_EQ(row.at(1).toString(), code);
+    EXPECT_FALSE(row.at(2).toString().isEmpty()) << "the name";
+    EXPECT_GT(row.at(3).toString().toDouble(), 0.0) << "the previous close";
+    EXPECT_TRUE(row.at(5).toString().endsWith('%'));
+}
+
+}  // namespace
+}  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST_F(KivCoreE2E, WatchListMembershipLooksInEveryGroup) {
+    KivCore& core = Core();
+    const auto op = [&](const char* type, const QString& group, const QString& code = QString()) {
+        return bridge.OperateZXG({{"MSGTYPE", type}, {"GroupName", group}, {"ZQCODE", code}, {"ZQSETCODE", 1}});
+    };
+    ASSERT_TRUE(op("CreateGroup", QStringLiteral("银行")).toBool());
+    op("AddZXG", QStringLiteral("zxg"), QStringLiteral("600000"));
+    // A user's group is named by the key the service gave it.
+    QString key;
+    for (const QVariant& group : bridge.OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList())
+        if (group.toMap().value("Name").toString() == QStringLiteral("银行")) key = group.toMap().value("GroupName").toString();
+    ASSERT_FALSE(key.isEmpty());
+    ASSERT_NE(key, "zxg");
+    op("AddZXG", key, QStringLiteral("600036"));
+    const struct {
+        const char* code;
+        std::int64_t setcode;
+        bool bFound;
+    } cases[] = {{"600000", 1, true}, {"600036", 1, true}, {"600036", 0, false}, {"600519", 1, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(core.IsRealInZxg(QString::fromLatin1(c.code), c.setcode) != 0, c.bFound) << c.code << c.setcode;
+}
+
+}  // namespace
+}  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST_F(KivCoreE2E, OrderBookQuoteReachesTheDestinationOnTheMainThread) {
+    KivCore& core = Core();
+    const market::Security& stock = rig.ShanghaiStock();
+    const QString code = QString::fromStdString(stock.m_strCode);
+    OrderBookView view;
+    core.FetchHqInfo(1, code, 5, &view, QStringLiteral("panel"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.results.empty(); }, kWaitMs)) << "no result";
+    EXPECT_EQ(view.threads[0], QCoreApplication::instance()->thread());
+    EXPECT_EQ(view.results[0].second.toString(), "panel");
+    const QVariantMap& result = view.results[0].first;
+    EXPECT_EQ(result.value("ZQCODE").toString(), code);
+    EXPECT_EQ(result.value("SETCODE").toString(), "1");
+    EXPECT_FALSE(result.value("ZQNAME").toString().isEmpty());
+    EXPECT_EQ(result.value("MMP").toList().size(), 5);
+    const double dClose = result.value("CLOSE").toDouble();
+    EXPECT_GT(dClose, 0.0);
+    EXPECT_NEAR(result.value("TOP").toDouble(), dClose * (stock.m_strNameGbk.find("ST") != std::string::npos ? 1.05 : 1.1),
+                0.011);
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+// The order-book quote of one security (function 4650): the 42-byte
+// request body, the answer's head, prices and levels as a result
+// dictionary, the security type numbers of the two A-share markets and the
+// day's price limits computed from them.
+//
+// The answer is read through a bounded reader: a field beyond its end
+// reads as zero or empty text, and only whole levels are read.
+//
+// Plain functions; reentrant.
+#pragma once
+
+#include <cstdint>
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+namespace kiv::quote {
+
+inline constexpr std::uint16_t kOrderBookFuncID = 4650;
+inline constexpr qsizetype kOrderBookBodySize = 42;
+inline constexpr qsizetype kOrderBookCodeBytes = 21;
+
+// The request body: the market as sent, the code cut at 21 bytes, the
+// level count's low byte (0 asks for the server's default).
+QByteArray BuildOrderBookBody(std::int16_t nSetcode, const QString& zqdm, std::int32_t mmpnum);
+
+// The result dictionary of an answer body (without "option"):
+// "XSFLAG", "SETCODE", "ZQSETCODE", "ZQNAME", "ZQCODE" (the request's
+// code when the answer's is empty), "CLOSE", "NOW", "TOP", "LOW" and "MMP"
+// (a list of MmpInfo).
+QVariantMap ParseOrderBook(const QByteArray& data, const QString& requestCode);
+
+// The security type number: -1 for a code that is not 6 long or a market
+// other than 0 and 1.
+std::int16_t GetStockType(std::int16_t setcode, const QString& zqdm);
+
+// The day's up (zdflag 1) or down (zdflag 0) limit from the previous
+// close; 0 for a security without limits.
+float GetTPPrice(const QString& gpname, const QString& zqdm, std::int16_t scflag, float close, std::int8_t zdflag,
+                 std::int32_t xsflag);
+
+}  // namespace kiv::quote
