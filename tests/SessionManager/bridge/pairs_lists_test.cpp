@@ -256,6 +256,9 @@ TEST(BridgePairBlocks, TheSecurityListPairsMarketsAndCodes) {
     };
     EXPECT_EQ(ListOf(ParseOptionInfo(answer("1,600000,0,,1"))),
               (QVariantList{QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}}}));
+    // An empty market number reads as 0; a pair takes as little as ",x".
+    EXPECT_EQ(ListOf(ParseOptionInfo(answer(",R,,v"))),
+              (QVariantList{QVariantMap{{"ZQCODE", "R"}, {"ZQSETCODE", 0}}, QVariantMap{{"ZQCODE", "v"}, {"ZQSETCODE", 0}}}));
     // A text over 1,023 bytes is read whole.
     QByteArray longText;
     for (int i = 0; i < 200; ++i) longText += "1," + QByteArray::number(600000 + i) + ",";

@@ -103,11 +103,11 @@ inline qsizetype CalcDateBytes(const PairDecoded& d, QByteArrayView) { return Li
 inline qsizetype HotBytes(const PairDecoded& d, QByteArrayView) {
     return ListBytes(d.value.toMap().value("DATA"), kHotEntrySize);
 }
-// Each pair takes at least a digit, a comma, a character and a comma,
-// the last without its comma.
+// Each pair takes at least a comma, a character and a comma (an empty
+// market number reads as 0), the last without its comma.
 inline qsizetype OptionInfoBytes(const PairDecoded& d, QByteArrayView) {
     const qsizetype n = d.value.toList().size();
-    return n > 0 ? 4 * n - 1 : 0;
+    return n > 0 ? 3 * n - 1 : 0;
 }
 
 inline std::span<const Family> Families() {
