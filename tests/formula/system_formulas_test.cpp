@@ -44,7 +44,9 @@ TEST_F(SystemFormulaTest, EveryTextCompilesIntoTheAnnouncedLines) {
         EXPECT_EQ(r->nLineNum, announced) << name;
         EXPECT_GE(r->nLineNum, 1) << name;
         const char* guide = r->lpszParaTxt;
-        if (r->nParaNum) EXPECT_NE(guide, nullptr) << name;
+        if (r->nParaNum) {
+            EXPECT_NE(guide, nullptr) << name;
+        }
     }
     EXPECT_EQ(texts, kSystemFormulaCount - 12);
 }

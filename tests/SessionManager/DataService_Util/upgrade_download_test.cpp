@@ -112,7 +112,9 @@ TEST(UpgradeDownload, ChunkAnswersAreReadWithinTheirBounds) {
         ASSERT_FALSE(notices.empty()) << row.what;
         EXPECT_EQ(notices.back().name, row.lastNotice) << row.what;
         EXPECT_EQ(notices.back().code, row.nLastCode) << row.what;
-        if (row.nLastCode == -1) EXPECT_EQ(notices.back().text, market::Gbk("文件下载失败")) << row.what;
+        if (row.nLastCode == -1) {
+            EXPECT_EQ(notices.back().text, market::Gbk("文件下载失败")) << row.what;
+        }
         const bool bInstalled = row.nWritten == 100000;
         EXPECT_EQ(host.Entry("pkg.bin", "CurMD5").empty(), !bInstalled) << row.what;
     }

@@ -123,7 +123,9 @@ TEST(UpgradeInstall, AnUnzippedEnginePackageReloadsTheEngineConfiguration) {
         host.Pump();
         const std::vector<std::string> configs = upgradetest::CurrentManager()->engine.Configs();
         ASSERT_EQ(configs.size(), c.bReload ? 1u : 0u) << c.name;
-        if (c.bReload) EXPECT_NE(configs[0].find("WorkThreads=\"3\""), std::string::npos) << configs[0];
+        if (c.bReload) {
+            EXPECT_NE(configs[0].find("WorkThreads=\"3\""), std::string::npos) << configs[0];
+        }
         EXPECT_EQ(host.Entry(c.name, "CurMD5"), host.desk->DigestOf("engine.zip")) << c.name;
     }
 }

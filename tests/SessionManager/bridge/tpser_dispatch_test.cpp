@@ -182,7 +182,9 @@ TEST_F(BridgeTPSerDispatch, TheFiveLocalNamesReachTheUpdateAndWatchListRecordsOt
             EXPECT_EQ(updates.back().second.value("KEY_SESSIONID").toInt(), 4000);
         }
         ASSERT_EQ(watchLists.size(), nWatch + static_cast<std::size_t>(row.nWatchLists));
-        if (row.nWatchLists) EXPECT_EQ(watchLists.back().value("KEY_SESSIONID").toInt(), 4000);
+        if (row.nWatchLists) {
+            EXPECT_EQ(watchLists.back().value("KEY_SESSIONID").toInt(), 4000);
+        }
     }
     EXPECT_EQ(nSyncNotes, 1);
 

@@ -90,9 +90,10 @@ protected:
         bridge.TCJYSetCliType("39", nID);
         EXPECT_TRUE(bridge.TCJYCall5xHCheck(100, "F120=10001&F134=111111&F138=222222", nID, calls.Record()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return calls.calls.size() > nBefore; }, kWaitMs)) << "no login answer";
-        if (calls.calls.size() > nBefore)
+        if (calls.calls.size() > nBefore) {
             EXPECT_EQ(calls.calls.back().first.toMap().value(kErrType).toInt(), 0)
                 << calls.calls.back().first.toMap().value(kErrInfo).toString().toStdString();
+        }
         bridge.TCJYLoginSuccess(QString("kiv"), "10001", "8", 999, nID);
         return nID;
     }

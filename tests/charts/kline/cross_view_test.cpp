@@ -109,7 +109,9 @@ TEST_F(ChartCross, ValueBoxesFromThePointer) {
 
         NSLabel* change = view->label(EKivCrossView::kChange);
         if (!c.changeText) {
-            if (change) EXPECT_EQ(change->alpha(), 0.0f);
+            if (change) {
+                EXPECT_EQ(change->alpha(), 0.0f);
+            }
             continue;
         }
         ASSERT_NE(change, nullptr);

@@ -137,7 +137,9 @@ TEST(Hq4650, TruncatedAnswersReadOnlyWhatIsThere) {
         const std::vector<MmpInfo> levels = Levels(result);
         const std::size_t nWhole = nCut < 236 ? 0 : nCut < 256 ? 1 : 2;
         ASSERT_EQ(levels.size(), nWhole) << nCut;
-        if (nWhole) EXPECT_EQ(levels[0], kTwoLevels[0]);
+        if (nWhole) {
+            EXPECT_EQ(levels[0], kTwoLevels[0]);
+        }
         EXPECT_EQ(result.value("ZQCODE").toString(), nCut < 32 ? "REQ" : "600000") << nCut;
         EXPECT_EQ(result.value("NOW").toString(), nCut < 77 ? "0" : nCut < 128 ? "0.00" : "10.50") << nCut;
     }

@@ -153,8 +153,12 @@ TEST_F(Relay, ForwardingTable) {
 
             const std::string at = std::string(row.name) + " case " + std::to_string(static_cast<int>(c));
             if (c != Case::Delivered) {
-                if (receiver) EXPECT_TRUE(receiver->calls.empty()) << at;
-                if (registered) EXPECT_TRUE(registered->calls.empty()) << at;
+                if (receiver) {
+                    EXPECT_TRUE(receiver->calls.empty()) << at;
+                }
+                if (registered) {
+                    EXPECT_TRUE(registered->calls.empty()) << at;
+                }
                 continue;
             }
             ASSERT_EQ(receiver->calls.size(), 1u) << at;
@@ -162,7 +166,9 @@ TEST_F(Relay, ForwardingTable) {
             EXPECT_EQ(receiver->calls[0].answer, answer) << at;
             if (row.bPassesOption) EXPECT_EQ(receiver->calls[0].option, passed) << at;
             else EXPECT_FALSE(receiver->calls[0].option.isValid()) << at << ": no option handed on";
-            if (row.target) EXPECT_TRUE(registered->calls.empty()) << at;
+            if (row.target) {
+                EXPECT_TRUE(registered->calls.empty()) << at;
+            }
         }
     }
 }

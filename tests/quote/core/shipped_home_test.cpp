@@ -113,7 +113,9 @@ TEST_F(ShippedHome, TimeCfgSwitchDatesFollowEachOther) {
     ASSERT_GE(rules.size(), 4u);
     for (std::size_t i = 0; i < rules.size(); ++i) {
         EXPECT_LT(rules[i].winter, rules[i].summer);
-        if (i + 1 < rules.size()) EXPECT_LT(rules[i].summer, rules[i + 1].winter);
+        if (i + 1 < rules.size()) {
+            EXPECT_LT(rules[i].summer, rules[i + 1].winter);
+        }
     }
 }
 

@@ -208,7 +208,9 @@ TEST(PositionInfoHome, ShippedFilesFillEveryKey) {
     ASSERT_EQ(positions.size(), 115);
     ASSERT_EQ(sizes.size(), 273);
     for (const QString& key : positions)
-        if (!key.endsWith(QLatin1String("BOLDFLAG"))) EXPECT_GT(info.valueForKey(key), 0.0f) << key.toStdString();
+        if (!key.endsWith(QLatin1String("BOLDFLAG"))) {
+            EXPECT_GT(info.valueForKey(key), 0.0f) << key.toStdString();
+        }
     for (const QString& key : sizes) EXPECT_GT(info.valueForKey(key), 0.0f) << key.toStdString();
     EXPECT_GE(info.ZXGrid_Font(), 11.0f) << "list fonts stay readable";
     EXPECT_GT(info.ZXGrid_Height(), info.ZXGrid_Font()) << "a row is taller than its text";
