@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "SessionManager/XLog.h"
+#include "SessionManager/bridge/DrainEvents.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "SessionManager/bridge/text/GbkText.h"
@@ -43,14 +44,7 @@ void SessionMgrBridge::OnUnhandledNotify(int nSessionType) {
 void SessionMgrBridge::Drain(const DispatchPolicy& policy, int nSessionType) {
     Q_ASSERT(kiv::platform::isMainThread());
     const int nType = policy.nFixedType >= 0 ? policy.nFixedType : nSessionType;
-    const DrainScope drain(SessionMgr::Instance());
-    SessionEvent event{};
-    // One event at a time: a callback may quit this session or send new
-    // requests, and the next pop sees the table as it then is.
-    while (SessionMgr::Instance().PopEvent(nType, &event)) {
-        if (!event.pJob) continue;
-        const JobRelease release(event.pJob);
-        const JobView view = JobView::Read(event.pJob);
+    DrainEvents(nType, [&](const SessionEvent& event, const JobView& view) {
         switch (event.nEvent) {
             case E_DisCon:
             case E_PKickout:
@@ -68,7 +62,7 @@ void SessionMgrBridge::Drain(const DispatchPolicy& policy, int nSessionType) {
                     OnFinishedJob(policy, nType, event.pJob, view);
                 break;
         }
-    }
+    });
 }
 
 void SessionMgrBridge::OnConnectionEvent(const DispatchPolicy& policy, int nType, const SessionEvent& event,

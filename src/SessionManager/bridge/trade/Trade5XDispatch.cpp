@@ -5,6 +5,7 @@
 #include <map>
 
 #include "SessionManager/bridge/AnswerDictionary.h"
+#include "SessionManager/bridge/DrainEvents.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "SessionManager/bridge/text/GbkText.h"
@@ -58,12 +59,7 @@ void SessionMgrBridge::OnTCMultiJYNotify(int nSessionID) { Drain5X(kTCMultiJYNot
 void SessionMgrBridge::Drain5X(const Trade5XPolicy& policy, int nSessionType) {
     Q_ASSERT(kiv::platform::isMainThread());
     const int nType = policy.nFixedType >= 0 ? policy.nFixedType : nSessionType;
-    const DrainScope drain(SessionMgr::Instance());
-    SessionEvent event{};
-    while (SessionMgr::Instance().PopEvent(nType, &event)) {
-        if (!event.pJob) continue;
-        const JobRelease release(event.pJob);
-        const JobView view = JobView::Read(event.pJob);
+    DrainEvents(nType, [&](const SessionEvent& event, const JobView& view) {
         switch (event.nEvent) {
             case E_DisCon:
             case E_Connected:
@@ -90,7 +86,7 @@ void SessionMgrBridge::Drain5X(const Trade5XPolicy& policy, int nSessionType) {
             default:
                 break;
         }
-    }
+    });
 }
 
 void SessionMgrBridge::On5XFinishedJob(const Trade5XPolicy& policy, int nType, kiv::taapi::IJob* pJob,
