@@ -148,6 +148,10 @@ void* THeapList::AddBlock() {
         ReturnMemory(pBlock, blockBytes);
         return nullptr;
     }
+    const std::size_t nWords = (static_cast<std::size_t>(m_nElementsPerBlock) + 63) / 64;
+    auto at = std::upper_bound(m_marks.begin(), m_marks.end(), pBlock,
+                               [](const char* p, const CBlockMarks& m) { return p < m.pStart; });
+    m_marks.insert(at, CBlockMarks{pBlock, std::vector<std::uint64_t>(nWords, 0)});
     for (int i = 0; i < m_nElementsPerBlock; ++i) {
         m_free.AddTail(pBlock + static_cast<std::size_t>(i) * m_nElementSize);
     }
@@ -169,6 +173,13 @@ void* THeapList::Alloc() {
         if (!pElement) return nullptr;
     }
     ++m_nUsedCount;
+    if (m_bPrealloc) {
+        std::size_t nBlock = 0;
+        std::size_t nIndex = 0;
+        Locate(pElement, &nBlock, &nIndex);
+        m_marks[nBlock].bits[nIndex / 64] |= std::uint64_t{1} << (nIndex % 64);
+        return pElement;
+    }
     m_inUse.Add(pElement);
     if (static_cast<UINT>(m_inUse.m_nCount) > kInUseLoad * m_inUse.m_nHashTableSize) {
         m_inUse.Rehash(2 * m_inUse.m_nHashTableSize + 1);
@@ -176,11 +187,58 @@ void* THeapList::Alloc() {
     return pElement;
 }
 
+bool THeapList::Locate(const void* pElement, std::size_t* pBlock, std::size_t* pIndex) const {
+    const auto* p = static_cast<const char*>(pElement);
+    auto after = std::upper_bound(m_marks.begin(), m_marks.end(), p,
+                                  [](const char* q, const CBlockMarks& m) { return q < m.pStart; });
+    if (after == m_marks.begin()) return false;
+    const CBlockMarks& marks = *(after - 1);
+    // Compared as integers: an address outside every block has no defined
+    // pointer difference with one.
+    const std::uintptr_t nOffset =
+        reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(marks.pStart);
+    const std::uintptr_t nSize = static_cast<std::uintptr_t>(m_nElementSize);
+    if (nOffset >= UnitBytes() || nOffset % nSize != 0) return false;
+    *pBlock = static_cast<std::size_t>(after - 1 - m_marks.begin());
+    *pIndex = static_cast<std::size_t>(nOffset / nSize);
+    return true;
+}
+
+bool THeapList::FindInUse(std::size_t nFrom, std::size_t* pFound) const {
+    if (m_marks.empty() || m_nElementsPerBlock <= 0) return false;
+    const std::size_t nPerBlock = static_cast<std::size_t>(m_nElementsPerBlock);
+    for (std::size_t nBlock = nFrom / nPerBlock; nBlock < m_marks.size(); ++nBlock) {
+        const std::vector<std::uint64_t>& bits = m_marks[nBlock].bits;
+        std::size_t nIndex = nBlock == nFrom / nPerBlock ? nFrom % nPerBlock : 0;
+        while (nIndex < nPerBlock) {
+            const std::uint64_t word = bits[nIndex / 64] >> (nIndex % 64);
+            if (word) {
+                *pFound = nBlock * nPerBlock + nIndex + static_cast<std::size_t>(__builtin_ctzll(word));
+                return true;
+            }
+            nIndex = (nIndex / 64 + 1) * 64;
+        }
+    }
+    return false;
+}
+
 void THeapList::Free(void* pElement) {
     if (!pElement) return;
     std::lock_guard<std::mutex> lock(m_lock);
     // An element given back twice would otherwise be handed out twice.
-    bool bInUse = m_inUse.RemoveKey(pElement);
+    bool bInUse = false;
+    if (m_bPrealloc) {
+        std::size_t nBlock = 0;
+        std::size_t nIndex = 0;
+        if (Locate(pElement, &nBlock, &nIndex)) {
+            std::uint64_t& word = m_marks[nBlock].bits[nIndex / 64];
+            const std::uint64_t bit = std::uint64_t{1} << (nIndex % 64);
+            bInUse = (word & bit) != 0;
+            word &= ~bit;
+        }
+    } else {
+        bInUse = m_inUse.RemoveKey(pElement);
+    }
     CLIBVERIFY(bInUse);
     if (!bInUse) return;
     --m_nUsedCount;
@@ -222,9 +280,33 @@ int THeapList::GetFreeCount() const {
     return m_free.m_nCount;
 }
 
+// Positions of a preallocating heap are 1 + the element's index over the
+// blocks in address order.
+POSITION THeapList::GetStartPosition() const {
+    if (!m_bPrealloc) return m_inUse.GetStartPosition();
+    return m_nUsedCount.load() > 0 ? BEFORE_START_POSITION : nullptr;
+}
+
 void* THeapList::GetNext(POSITION& rPosition) const {
     void* pElement = nullptr;
-    m_inUse.GetNext(rPosition, pElement);
+    if (!m_bPrealloc) {
+        m_inUse.GetNext(rPosition, pElement);
+        return pElement;
+    }
+    if (!rPosition) return nullptr;
+    std::size_t nAt = 0;
+    if (rPosition == BEFORE_START_POSITION) {
+        if (!FindInUse(0, &nAt)) {
+            rPosition = nullptr;
+            return nullptr;
+        }
+    } else {
+        nAt = reinterpret_cast<std::uintptr_t>(rPosition) - 1;
+    }
+    const std::size_t nPerBlock = static_cast<std::size_t>(m_nElementsPerBlock);
+    pElement = m_marks[nAt / nPerBlock].pStart + (nAt % nPerBlock) * static_cast<std::size_t>(m_nElementSize);
+    std::size_t nNext = 0;
+    rPosition = FindInUse(nAt + 1, &nNext) ? reinterpret_cast<POSITION>(nNext + 1) : nullptr;
     return pElement;
 }
 

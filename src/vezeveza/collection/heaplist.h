@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "vezeveza/collection/coll.h"
 #include "vezeveza/collection/coll_hashlist.h"
@@ -115,7 +116,7 @@ public:
     int GetUsedCount() const override { return m_nUsedCount.load(); }
     int GetFreeCount() const override;
     int GetMaxCount() const override { return m_nMaxCount; }
-    POSITION GetStartPosition() const override { return m_inUse.GetStartPosition(); }
+    POSITION GetStartPosition() const override;
     void* GetNext(POSITION& rPosition) const override;
 
 private:
@@ -128,6 +129,20 @@ private:
     // the free list; null when the block cannot be had.
     void* AddBlock();
 
+    // The blocks of a preallocating heap by address, each with one in-use
+    // bit per element: marking an element costs a search among the blocks
+    // instead of a hash set of every element in use.
+    struct CBlockMarks {
+        char* pStart;
+        std::vector<std::uint64_t> bits;
+    };
+    // The index of the marks of the block holding the element and the
+    // element's index in it; false for an address no element starts at.
+    bool Locate(const void* pElement, std::size_t* pBlock, std::size_t* pIndex) const;
+    // The first element in use at or after the position (blocks in address
+    // order, elements in each); false when none follows.
+    bool FindInUse(std::size_t nFrom, std::size_t* pFound) const;
+
     mutable std::mutex m_lock;
     char m_szName[64];
     int m_nType;
@@ -139,6 +154,8 @@ private:
     std::atomic<LONG> m_nUsedCount{0};
     TList<void*> m_blocks;
     TList<void*> m_free;
+    // Elements in use: marks for preallocating heaps, a set otherwise.
+    std::vector<CBlockMarks> m_marks;
     THashList<void*> m_inUse;
 };
 
