@@ -182,15 +182,34 @@ void WriteNodeEnd(XmlSink& out, const XMLNODE* pNode, int nDepth) {
     out.Put(">\r\n", 3);
 }
 
+// A large tree does not fit the caches: what is written next is asked for
+// while this node is written. The next sibling is asked for now; the
+// parent's next sibling, asked for when the parent was written and read in
+// by now, has its name, attributes and first child asked for, and from the
+// second child on the texts of its attributes.
+void PrefetchAhead(const XMLNODE* pNode) {
+    __builtin_prefetch(pNode->pNext);
+    __builtin_prefetch(pNode->pFirstChild);
+    const XMLNODE* pParent = pNode->pParent;
+    const XMLNODE* pUncle = pParent ? pParent->pNext : nullptr;
+    if (!pUncle) return;
+    __builtin_prefetch(pUncle->pszName);
+    __builtin_prefetch(pUncle->pFirstChild);
+    __builtin_prefetch(pUncle->pFirstAttr);
+    if (pNode == pParent->pFirstChild) return;
+    for (const XMLATTRIB* a = pUncle->pFirstAttr; a; a = a->pNext) {
+        __builtin_prefetch(a->pNext);
+        __builtin_prefetch(a->pszName);
+        __builtin_prefetch(a->pszValue);
+    }
+}
+
 // The node and its subtree, walked without recursion.
 void WriteSubtree(XmlSink& out, const XMLNODE* pTop, int nDepth) {
     const XMLNODE* pNode = pTop;
     int nLevel = nDepth;
     for (;;) {
-        // A large tree does not fit the caches: the nodes written next are
-        // asked for while this one is written.
-        __builtin_prefetch(pNode->pNext);
-        __builtin_prefetch(pNode->pFirstChild);
+        PrefetchAhead(pNode);
         if (WriteNodeStart(out, pNode, nLevel)) {
             pNode = pNode->pFirstChild;
             ++nLevel;
