@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "vezeveza/check.h"
 #include "vezeveza/clibmisc/mt.h"
@@ -19,8 +20,8 @@ constexpr int kInUseBlockSize = 10;
 constexpr UINT kInUseBuckets = 1021;
 // Keys per bucket past which the in-use set doubles its table: a fixed table
 // would make every allocation and release of a large heap walk a chain as
-// long as the heap is large (the XML store's shared heaps hold hundreds of
-// thousands of elements).
+// long as the heap is large (a heap that allocates element by element may
+// hold hundreds of thousands of them).
 constexpr UINT kInUseLoad = 4;
 
 }  // namespace
@@ -151,7 +152,13 @@ void* THeapList::AddBlock() {
     const std::size_t nWords = (static_cast<std::size_t>(m_nElementsPerBlock) + 63) / 64;
     auto at = std::upper_bound(m_marks.begin(), m_marks.end(), pBlock,
                                [](const char* p, const CBlockMarks& m) { return p < m.pStart; });
-    m_marks.insert(at, CBlockMarks{pBlock, std::vector<std::uint64_t>(nWords, 0)});
+    try {
+        m_marks.insert(at, CBlockMarks{pBlock, std::vector<std::uint64_t>(nWords, 0)});
+    } catch (const std::bad_alloc&) {
+        m_blocks.RemoveTail();
+        ReturnMemory(pBlock, blockBytes);
+        return nullptr;
+    }
     for (int i = 0; i < m_nElementsPerBlock; ++i) {
         m_free.AddTail(pBlock + static_cast<std::size_t>(i) * m_nElementSize);
     }
@@ -176,8 +183,8 @@ void* THeapList::Alloc() {
     if (m_bPrealloc) {
         std::size_t nBlock = 0;
         std::size_t nIndex = 0;
-        Locate(pElement, &nBlock, &nIndex);
-        m_marks[nBlock].bits[nIndex / 64] |= std::uint64_t{1} << (nIndex % 64);
+        if (Locate(pElement, &nBlock, &nIndex))
+            m_marks[nBlock].bits[nIndex / 64] |= std::uint64_t{1} << (nIndex % 64);
         return pElement;
     }
     m_inUse.Add(pElement);
