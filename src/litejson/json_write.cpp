@@ -56,7 +56,8 @@ void PrefetchStage(const JsonVariant* h, int nStage) {
     if (!list || !list->m_pNodeHead) return;
     if (nStage == 3) {
         const char* pHead = reinterpret_cast<const char*>(list->m_pNodeHead);
-        for (int nOffset = 0; nOffset < kListBlockBytes; nOffset += 64) __builtin_prefetch(pHead + nOffset);
+        for (int nOffset = 0; nOffset < kListBlockBytes; nOffset += 64)
+            __builtin_prefetch(pHead + nOffset);
         return;
     }
     for (const TList<void*>::CNode* node = list->m_pNodeHead; node; node = node->pNext) {
@@ -143,7 +144,9 @@ private:
             for (int i = 0; i < n; ++i) {
                 for (int nStage = kStages; nStage >= 1; --nStage) {
                     const int nAt = i + nStage * kAhead;
-                    if (nAt < n) PrefetchStage(static_cast<const JsonVariant*>(elements->m_pData[nAt]), nStage);
+                    if (nAt < n)
+                        PrefetchStage(static_cast<const JsonVariant*>(elements->m_pData[nAt]),
+                                      nStage);
                 }
                 auto* hChild = static_cast<JsonVariant*>(elements->m_pData[i]);
                 if (!Child(hChild, false, i + 1 < elements->m_nSize, nDepth, bCompact))

@@ -101,8 +101,8 @@ TEST(XmlWrite, TextsAndValuesAreEscaped) {
 // and the saved document no longer loaded (an INI section "[a/b]" imported
 // from a login answer, an element "< !--x/>" the lenient reader took).
 TEST(XmlWrite, EveryNameReadsBackAsItWas) {
-    const char* const names[] = {"a/b", "a b", "a=b", "a?b", "!--x", "![CDATA[x", "!x", "a!--b", "\t/x",
-                                "x&<y z=\"w\"/"};
+    const char* const names[] = {"a/b", "a b",   "a=b",  "a?b", "!--x", "![CDATA[x",
+                                 "!x",  "a!--b", "\t/x", "x&<y z=\"w\"/"};
     for (const char* pszName : names) {
         SCOPED_TRACE(pszName);
         CXML xml("R", 936);

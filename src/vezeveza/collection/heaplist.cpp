@@ -220,7 +220,8 @@ bool THeapList::FindInUse(std::size_t nFrom, std::size_t* pFound) const {
         while (nIndex < nPerBlock) {
             const std::uint64_t word = bits[nIndex / 64] >> (nIndex % 64);
             if (word) {
-                *pFound = nBlock * nPerBlock + nIndex + static_cast<std::size_t>(__builtin_ctzll(word));
+                *pFound =
+                    nBlock * nPerBlock + nIndex + static_cast<std::size_t>(__builtin_ctzll(word));
                 return true;
             }
             nIndex = (nIndex / 64 + 1) * 64;
@@ -311,7 +312,8 @@ void* THeapList::GetNext(POSITION& rPosition) const {
         nAt = reinterpret_cast<std::uintptr_t>(rPosition) - 1;
     }
     const std::size_t nPerBlock = static_cast<std::size_t>(m_nElementsPerBlock);
-    pElement = m_marks[nAt / nPerBlock].pStart + (nAt % nPerBlock) * static_cast<std::size_t>(m_nElementSize);
+    pElement = m_marks[nAt / nPerBlock].pStart +
+               (nAt % nPerBlock) * static_cast<std::size_t>(m_nElementSize);
     std::size_t nNext = 0;
     rPosition = FindInUse(nAt + 1, &nNext) ? reinterpret_cast<POSITION>(nNext + 1) : nullptr;
     return pElement;
