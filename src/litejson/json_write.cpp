@@ -24,52 +24,17 @@ int typeOf(const JsonVariant* h) { return h ? (h->m_byType & JSON_TYPE_MASK) : J
 
 // A large tree does not fit the caches, and each node leads to its texts
 // and children through pointers: the writer asks for the memory of the
-// elements ahead while it writes the current one, one link further down the
-// chain (node, container, member list, members, their texts) for each step
-// the element comes closer, so that each step reads only what an earlier
-// one asked for.
+// elements a few places ahead while it writes the current one.
 constexpr int kAhead = 4;
-constexpr int kStages = 5;
-// The member list of an object keeps its nodes in blocks of this many bytes
-// or more, each node after the one before.
-constexpr int kListBlockBytes = 4 * 64;
 
-const TList<void*>* MemberListOf(const JsonVariant* h) {
-    if (!h || typeOf(h) != JT_OBJECT || !h->m_pContainer) return nullptr;
-    return &static_cast<const CJsonMembers*>(h->m_pContainer)->List();
-}
+void PrefetchNode(const void* h) { __builtin_prefetch(h); }
 
-void PrefetchText(const TClibStr& str) { __builtin_prefetch(str.Str() - sizeof(TClibStrData)); }
-
-void PrefetchStage(const JsonVariant* h, int nStage) {
+// The parts of a node that were asked for earlier: its container and its
+// value text's record.
+void PrefetchParts(const JsonVariant* h) {
     if (!h) return;
-    if (nStage == 5) {
-        __builtin_prefetch(h);
-        return;
-    }
-    if (nStage == 4) {
-        __builtin_prefetch(h->m_pContainer);
-        PrefetchText(h->m_strValue);
-        return;
-    }
-    const TList<void*>* list = MemberListOf(h);
-    if (!list || !list->m_pNodeHead) return;
-    if (nStage == 3) {
-        const char* pHead = reinterpret_cast<const char*>(list->m_pNodeHead);
-        for (int nOffset = 0; nOffset < kListBlockBytes; nOffset += 64)
-            __builtin_prefetch(pHead + nOffset);
-        return;
-    }
-    for (const TList<void*>::CNode* node = list->m_pNodeHead; node; node = node->pNext) {
-        const auto* hMember = static_cast<const JsonVariant*>(node->data);
-        if (nStage == 2) {
-            __builtin_prefetch(node->pNext);
-            __builtin_prefetch(hMember);
-        } else {
-            PrefetchText(hMember->m_strKey);
-            PrefetchText(hMember->m_strValue);
-        }
-    }
+    __builtin_prefetch(h->m_pContainer);
+    __builtin_prefetch(h->m_strValue.Str() - sizeof(TClibStrData));
 }
 
 class CWriter {
@@ -142,12 +107,8 @@ private:
         } else if (const auto* elements = static_cast<const TArray<void*>*>(h->m_pContainer)) {
             const int n = elements->m_nSize;
             for (int i = 0; i < n; ++i) {
-                for (int nStage = kStages; nStage >= 1; --nStage) {
-                    const int nAt = i + nStage * kAhead;
-                    if (nAt < n)
-                        PrefetchStage(static_cast<const JsonVariant*>(elements->m_pData[nAt]),
-                                      nStage);
-                }
+                if (i + 2 * kAhead < n) PrefetchNode(elements->m_pData[i + 2 * kAhead]);
+                if (i + kAhead < n) PrefetchParts(static_cast<const JsonVariant*>(elements->m_pData[i + kAhead]));
                 auto* hChild = static_cast<JsonVariant*>(elements->m_pData[i]);
                 if (!Child(hChild, false, i + 1 < elements->m_nSize, nDepth, bCompact))
                     return false;
