@@ -129,19 +129,18 @@ private:
     // the free list; null when the block cannot be had.
     void* AddBlock();
 
-    // The blocks of a preallocating heap by address, each with one in-use
-    // bit per element: marking an element costs a search among the blocks
-    // instead of a hash set of every element in use.
-    struct CBlockMarks {
-        char* pStart;
-        std::vector<std::uint64_t> bits;
-    };
-    // The index of the marks of the block holding the element and the
-    // element's index in it; false for an address no element starts at.
-    bool Locate(const void* pElement, std::size_t* pBlock, std::size_t* pIndex) const;
-    // The first element in use at or after the position (blocks in address
-    // order, elements in each); false when none follows.
+    // Makes the in-use marks of a new block; false when memory runs out.
+    bool AddMarks(char* pBlock);
+    // Words of in-use bits per block.
+    std::size_t MarkWords() const;
+    // The element's index over the blocks in address order (the blocks'
+    // elements one after another); false for an address no element starts
+    // at.
+    bool Locate(const void* pElement, std::size_t* pIndex) const;
+    // The first element in use at or after that index; false when none
+    // follows.
     bool FindInUse(std::size_t nFrom, std::size_t* pFound) const;
+    std::uint64_t& MarkWord(std::size_t nIndex);
 
     mutable std::mutex m_lock;
     char m_szName[64];
@@ -150,12 +149,17 @@ private:
     int m_nElementSize;
     int m_nMaxCount;
     bool m_bPrealloc;
+    bool m_bMarked;
     THeapManager* m_pHeapManager;
     std::atomic<LONG> m_nUsedCount{0};
     TList<void*> m_blocks;
     TList<void*> m_free;
-    // Elements in use: marks for preallocating heaps, a set otherwise.
-    std::vector<CBlockMarks> m_marks;
+    // Elements in use. A preallocating heap with large blocks keeps its
+    // blocks' addresses in order and one bit per element, block after
+    // block: marking an element costs a search among the blocks instead of
+    // a hash set of every element in use. Other heaps keep the set.
+    std::vector<char*> m_blockStarts;
+    std::vector<std::uint64_t> m_marks;
     THashList<void*> m_inUse;
 };
 
