@@ -249,7 +249,8 @@ TEST(THeapList, AddressesBesideTheElementsAreNotGivenBack) {
         SCOPED_TRACE(perBlock);
         Heap heap = MakeHeap(2, perBlock, 16, 0);
         std::vector<char*> elements;
-        for (int i = 0; i < 2 * perBlock; ++i) elements.push_back(static_cast<char*>(heap->Alloc()));
+        for (int i = 0; i < 2 * perBlock; ++i)
+            elements.push_back(static_cast<char*>(heap->Alloc()));
         const auto at = [](const char* p, long long nOffset) {
             return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(p) + nOffset);
         };
@@ -268,7 +269,8 @@ TEST(THeapList, AddressesBesideTheElementsAreNotGivenBack) {
         walked.clear();
         for (POSITION pos = heap->GetStartPosition(); pos;) walked.insert(heap->GetNext(pos));
         EXPECT_EQ(walked.size(), static_cast<std::size_t>(perBlock));
-        for (std::size_t i = 1; i < elements.size(); i += 2) EXPECT_EQ(walked.count(elements[i]), 1u);
+        for (std::size_t i = 1; i < elements.size(); i += 2)
+            EXPECT_EQ(walked.count(elements[i]), 1u);
         for (std::size_t i = 1; i < elements.size(); i += 2) heap->Free(elements[i]);
         EXPECT_EQ(heap->GetUsedCount(), 0);
         EXPECT_EQ(heap->GetStartPosition(), nullptr);
