@@ -154,6 +154,8 @@ void FxtModel::PreDealloc() {
         data->clear();
     m_ReadNum = 0;
     dataFlag = false;
+    calcQuote.reset();
+    tradingTimes.clear();
 }
 
 QString FxtModel::GetZBSys_BreedType(const QString& gglb, int setcode) {
@@ -193,6 +195,7 @@ void FxtModel::showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivSinH
     }
 
     currInfo = quote.deepCopy();
+    calcQuote = quote.deepCopy();
     if (!m_zscode.isEmpty() && settings.m_nautolayType_fxt > 0) {
         currInfo->zscode_fxt = m_zscode;
         currInfo->zssetcode_fxt = m_nzssetcode;
@@ -664,12 +667,17 @@ void FxtModel::CalcMaxMin_unit(int zbIndex, const std::vector<zb_Unit>& zbdata, 
 
 std::array<FxtModel::PaneRef, FxtModel::kPaneCount> FxtModel::panes() {
     return {{
-        {&m_ntopzbindex, &m_ZbDataTop, &m_bshowtopzbflag, &m_MaxZb_top, &m_MinZb_top},
-        {&m_nmidzbindex, &m_ZbDataMid, &m_bshowmidzbflag, &m_MaxZb_mid, &m_MinZb_mid},
-        {&m_nbotzbindex, &m_ZbData, &m_bshowbotzbflag, &m_MaxZb, &m_MinZb},
-        {&m_nf3zbindex, &m_ZbDataf3, &m_bshowf3zbflag, &m_MaxZb_f3, &m_MinZb_f3},
-        {&m_nf4zbindex, &m_ZbDataf4, &m_bshowf4zbflag, &m_MaxZb_f4, &m_MinZb_f4},
-        {&m_nf5zbindex, &m_ZbDataf5, &m_bshowf5zbflag, &m_MaxZb_f5, &m_MinZb_f5},
+        {&m_ntopzbindex, &m_nlasttopindex, &m_nlastzbtopcount, &m_ZbDataTop, &m_bshowtopzbflag, &m_MaxZb_top,
+         &m_MinZb_top},
+        {&m_nmidzbindex, &m_nlastmidindex, &m_nlastzbmidcount, &m_ZbDataMid, &m_bshowmidzbflag, &m_MaxZb_mid,
+         &m_MinZb_mid},
+        {&m_nbotzbindex, &m_nlastbotindex, &m_nlastzbbotcount, &m_ZbData, &m_bshowbotzbflag, &m_MaxZb, &m_MinZb},
+        {&m_nf3zbindex, &m_nlastf3index, &m_nlastzbf3count, &m_ZbDataf3, &m_bshowf3zbflag, &m_MaxZb_f3,
+         &m_MinZb_f3},
+        {&m_nf4zbindex, &m_nlastf4index, &m_nlastzbf4count, &m_ZbDataf4, &m_bshowf4zbflag, &m_MaxZb_f4,
+         &m_MinZb_f4},
+        {&m_nf5zbindex, &m_nlastf5index, &m_nlastzbf5count, &m_ZbDataf5, &m_bshowf5zbflag, &m_MaxZb_f5,
+         &m_MinZb_f5},
     }};
 }
 
@@ -762,6 +770,40 @@ float FxtModel::getZBYPos(float value, int secNum) const {
         return half - std::fabs((mid - value) / range * h);
     }
     return 0;
+}
+
+double FxtModel::distanceBetweenTwoPoints(double px, double py, double qx, double qy) {
+    const auto dx = static_cast<float>(px - qx);
+    const auto dy = static_cast<float>(py - qy);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// ---- Button row ----
+
+FxtRect FxtModel::GetRectFromPos(int slot, double slotWidth, double digitHeight) const {
+    const int m = static_cast<int>(slotWidth);
+    const int v = static_cast<int>(digitHeight);
+    const double r = m_nrightblank;
+    const int x0 = static_cast<int>(viewWidth - r);
+    const int o = static_cast<int>((r - m) * 0.5);
+    const double top = static_cast<int>(2 * titleHeight - 4);
+    switch (slot) {
+        case 1: return {static_cast<double>(x0 + o), 2, static_cast<double>(m), top};
+        case 2: return {static_cast<double>(x0 - m), 2, static_cast<double>(m), top};
+        case 3: return {static_cast<double>(x0 - o - 2 * m), 2, static_cast<double>(m), top};
+        case 4: return {static_cast<double>(x0 - 2 * o - 3 * m), 2, static_cast<double>(m), top};
+        case 5: return {static_cast<double>(x0 - 3 * o - 4 * m), 2, static_cast<double>(m), top};
+        case 6:
+            return {static_cast<double>(x0 + o), static_cast<double>(static_cast<int>(kLineRect.y)),
+                    static_cast<double>(m), m_fPerUnitHeight - v / 2 - 2.0};
+        case 7:
+            return {static_cast<double>(x0 + o),
+                    static_cast<double>(static_cast<int>(v / 2 + kLineRect.y + kLineRect.height - m_fPerUnitHeight + 2)),
+                    static_cast<double>(m),
+                    static_cast<double>(static_cast<int>(
+                        std::min<double>(2 * titleHeight, titleHeight + m_fPerUnitHeight - v - 4)))};
+        default: return {};
+    }
 }
 
 // ---- Redraw ----

@@ -425,7 +425,9 @@ TEST_F(KlineModelRanges, PaneRangeTable) {
         model.CalcMaxMin_unit(c.formula, c.data, c.shown, &mx, &mn);
         EXPECT_FLOAT_EQ(mx, c.max) << c.what;
         EXPECT_FLOAT_EQ(mn, c.min) << c.what;
-        if (c.max != marker) EXPECT_LT(mn, mx) << c.what;
+        if (c.max != marker) {
+            EXPECT_LT(mn, mx) << c.what;
+        }
     }
 }
 
