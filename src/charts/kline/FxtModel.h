@@ -32,6 +32,7 @@
 #include "quote/core/records/EKivSinHqInfo.h"
 
 class CustomSetting;
+class ZbxxInfo;
 
 namespace kiv::charts {
 
@@ -183,6 +184,12 @@ public:
     // Puts the formula of that name into a pane, falling back to the
     // pane's default name.
     void SetInitZb(const QString& name, int pane);
+    // The construction's default formulas of the security's breed class,
+    // from the indicator catalogue (null: the built-in names).
+    void applyDefaultIndicators(const ZbxxInfo* zbxx);
+    // Appends the user's own periods of a "GETZDZQDATA" answer to the
+    // more-periods menu.
+    void addCustomPeriods(const std::optional<QVariantMap>& answer);
 
     // ---- Horizontal scale ----
     void calData();

@@ -6,6 +6,7 @@
 
 #include "charts/kline/FxtCalcContext.h"
 #include "charts/kline/FxtModel.h"
+#include "quote/core/ZbxxInfo.h"
 
 namespace kiv::charts {
 
@@ -146,6 +147,35 @@ void FxtModel::SetInitZb(const QString& name, int pane) {
         index = engine_->find(QString::fromLatin1(fallback));
     }
     if (index) *panes()[static_cast<std::size_t>(pane)].index = *index;
+}
+
+void FxtModel::applyDefaultIndicators(const ZbxxInfo* zbxx) {
+    using Getter = std::optional<QString> (ZbxxInfo::*)(const QString&) const;
+    const auto name = [&](Getter get) { return zbxx ? (zbxx->*get)(m_strbreedlb).value_or(QString()) : QString(); };
+    SetInitZb(name(&ZbxxInfo::GetFxtFt1Zb_Def), kMid);
+    m_nlastftnum = m_nftnum;
+    SetInitZb(name(&ZbxxInfo::GetFxtFt2Zb_Def), kBot);
+    if (!m_bheriflag) {
+        SetInitZb(name(&ZbxxInfo::GetFxtFt3Zb_Def), kF3);
+        SetInitZb(name(&ZbxxInfo::GetFxtFt4Zb_Def), kF4);
+        SetInitZb(name(&ZbxxInfo::GetFxtFt5Zb_Def), kF5);
+    }
+    SetInitZb(name(&ZbxxInfo::GetFxtZtZb_Def), kTop);
+    if (m_btwomode) {
+        if (!m_bheriflag) m_nbotzbindex = m_nvolzbindex;
+        m_bshowf4zbflag = m_bshowf5zbflag = false;
+    }
+}
+
+void FxtModel::addCustomPeriods(const std::optional<QVariantMap>& answer) {
+    if (!answer) return;
+    const QVariantList periods = answer->value(QStringLiteral("ZDZQDATA")).toList();
+    for (const QVariant& entry : periods) {
+        const QVariantMap period = entry.toMap();
+        m_fzarr << period.value(QStringLiteral("Name")).toString();
+        m_fzhtmlarr << period.value(QStringLiteral("Action")).toString();
+        m_fzvaluearr << QString::asprintf("%i", static_cast<int>(period.value(QStringLiteral("Value")).toDouble()));
+    }
 }
 
 }  // namespace kiv::charts
