@@ -46,7 +46,12 @@ std::optional<FxtFormulaTraits> FxtFormulaEngine::traits(int index) const {
     if (!f) return std::nullopt;
     const char* end = static_cast<const char*>(std::memchr(f->acCode, 0, sizeof f->acCode));
     const std::size_t length = end ? static_cast<std::size_t>(end - f->acCode) : sizeof f->acCode;
-    return FxtFormulaTraits{std::string(f->acCode, length), f->nLineNum, static_cast<int>(f->nDrawMode)};
+    FxtFormulaTraits traits{std::string(f->acCode, length), f->nLineNum, static_cast<int>(f->nDrawMode), {}};
+    for (int i = 0; i < f->nLineNum && i < kMaxFormulaLines; ++i) {
+        const int style = f->aLine[i].nLineType;  // a packed field: copied, never bound
+        traits.lineStyles.push_back(style);
+    }
+    return traits;
 }
 
 std::optional<int> FxtFormulaEngine::find(const QString& name) const {
@@ -89,8 +94,10 @@ std::unique_ptr<FxtCalcRun> FxtFormulaEngine::calculate(int index, const FxtCalc
     calc->CalcByIndex(0, index, outputs, 0);
 
     const std::size_t size = 6 * static_cast<std::size_t>(n) + 2;
-    for (std::size_t i = 0; i < run->buffers_.size(); ++i)
-        run->lines.push_back(FxtOutputLine{run->buffers_[i], size, f->aLine[i].nLineType});
+    for (std::size_t i = 0; i < run->buffers_.size(); ++i) {
+        const int style = f->aLine[i].nLineType;
+        run->lines.push_back(FxtOutputLine{run->buffers_[i], size, style});
+    }
     return run;
 }
 

@@ -30,6 +30,7 @@ struct FxtFormulaTraits {
     std::string name;       // "SAR", "MACD", "BOLL", ...
     int lineCount = 0;      // output lines
     int mainMode = 0;       // 1 drawn over the candles, 512 instead of them
+    std::vector<int> lineStyles;  // style code of each output line
 };
 
 // The bars and identity one calculation runs on.

@@ -81,30 +81,9 @@ void FxtModel::construct(CustomSetting& custom, const FxtConstruction& args) {
     m_gglb = args.gglb;
     m_strbreedlb = GetZBSys_BreedType(m_gglb, m_nsetcode);
 
-    viewWidth = static_cast<float>(args.width);
-    viewHeight = static_cast<float>(args.height);
     titleHeight = args.titleHeight;
     dateHeight = args.dateHeight;
-    perSecHeight = static_cast<float>((args.height - 200 - 20) * 0.125);
-    drawWidth = static_cast<float>(args.width - 5 - 4);
-    const double t = titleHeight;
-    const double d = dateHeight;
-    if (m_btwomode) {
-        const double u = (args.height - 3 * t - d) / 10;
-        m_fPerUnitHeight = static_cast<float>(u);
-        kLineRect = {0, 2 * t, drawWidth, 8 * u};
-        volRect = {};
-        zbRect = {0, 8 * u + 2 * t, drawWidth, 2 * u + t};
-        zbIndex = 0;
-    } else {
-        const double u = (args.height - 4 * t - d) / 10;
-        m_fPerUnitHeight = static_cast<float>(u);
-        kLineRect = {0, 2 * t, drawWidth, 6 * u};
-        volRect = {0, 2 * t + 6 * u, drawWidth, 2 * u + t};
-        zbRect = {0, 8 * u + 3 * t, drawWidth, 2 * u + t};
-        zbIndex = 1;
-    }
-    zbf3Rect = zbf4Rect = zbf5Rect = {};
+    layoutPanes(args.width, args.height, 0);
 
     m_PerReadNum = 150;
     m_ReadNum = 0;
@@ -142,6 +121,31 @@ void FxtModel::construct(CustomSetting& custom, const FxtConstruction& args) {
     }
     m_fzvaluearr.clear();
     for (qsizetype i = 0; i < m_fzarr.size(); ++i) m_fzvaluearr << QStringLiteral("0");
+}
+
+void FxtModel::layoutPanes(double width, double height, double top) {
+    viewWidth = static_cast<float>(width);
+    viewHeight = static_cast<float>(height);
+    perSecHeight = static_cast<float>((height - 200 - 20) * 0.125);
+    drawWidth = static_cast<float>(width - 5 - 4);
+    const double t = titleHeight;
+    const double d = dateHeight;
+    if (m_btwomode) {
+        const double u = (height - 3 * t - d) / 10;
+        m_fPerUnitHeight = static_cast<float>(u);
+        kLineRect = {0, top + 2 * t, drawWidth, 8 * u};
+        volRect = {};
+        zbRect = {0, top + 8 * u + 2 * t, drawWidth, 2 * u + t};
+        zbIndex = 0;
+    } else {
+        const double u = (height - 4 * t - d) / 10;
+        m_fPerUnitHeight = static_cast<float>(u);
+        kLineRect = {0, top + 2 * t, drawWidth, 6 * u};
+        volRect = {0, top + 2 * t + 6 * u, drawWidth, 2 * u + t};
+        zbRect = {0, top + 8 * u + 3 * t, drawWidth, 2 * u + t};
+        zbIndex = 1;
+    }
+    zbf3Rect = zbf4Rect = zbf5Rect = {};
 }
 
 QString FxtModel::fqText() const { return fqArray.value(std::clamp(fqFlag, 0, 2)); }

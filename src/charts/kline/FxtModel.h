@@ -148,6 +148,10 @@ public:
     // Fills the construction values from the settings and the host's
     // arguments; writes the bar count back when no saved count applies.
     void construct(CustomSetting& custom, const FxtConstruction& args);
+    // The view's sizes and the provisional panes of a view of that size
+    // whose panes start `top` points down: the main pane, then volume and
+    // bottom (or the bottom pane alone in two-pane mode).
+    void layoutPanes(double width, double height, double top);
     // Empties what the model holds; safe to run more than once.
     void PreDealloc();
     // The indicator breed class of a security.
