@@ -81,7 +81,11 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
     }
     m_displayTimer.setSingleShot(true);
     m_displayTimer.setInterval(kDeferredDisplayMs);
-    connect(&m_displayTimer, &QTimer::timeout, this, [this] { display(); });
+    connect(&m_displayTimer, &QTimer::timeout, this, [this] {
+        display();
+        // A chart without data still shows its new frame or colours.
+        if (m_pictureStale) update();
+    });
 
     KivCore* core = coreOf(sdk);
     setUserParams({});
@@ -296,7 +300,8 @@ QRect EKivFxtView::GetRectFromPos(int slot) const {
 
 void EKivFxtView::ReinitWithBackColor() {
     m_model.calIt();
-    invalidatePicture();
+    // The picture is drawn again once, by the deferred display.
+    m_pictureStale = true;
     displayLater();
 }
 

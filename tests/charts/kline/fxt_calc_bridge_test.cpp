@@ -25,12 +25,12 @@ float crafted(int formula, int line, int bar) { return static_cast<float>(formul
 class FakeEngine : public FxtCalcEngine {
 public:
     FakeEngine() {
-        formulas[1] = {"MA", 2, 1};
-        formulas[2] = {"VOL", 3, 0};
-        formulas[3] = {"MACD", 3, 0};
-        formulas[4] = {"KDJ", 3, 0};
-        formulas[5] = {"RSI", 3, 0};
-        formulas[6] = {"BOLL", 3, 1};
+        formulas[1] = {"MA", 2, 1, {}};
+        formulas[2] = {"VOL", 3, 0, {}};
+        formulas[3] = {"MACD", 3, 0, {}};
+        formulas[4] = {"KDJ", 3, 0, {}};
+        formulas[5] = {"RSI", 3, 0, {}};
+        formulas[6] = {"BOLL", 3, 1, {}};
     }
     void registerCallback() override { ++registrations; }
     std::optional<FxtFormulaTraits> traits(int index) const override {
