@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -327,4 +329,22 @@ TEST(KlineModelCalc, CallbackAnswersOnlyTheChartsOwnSecurity) {
     // No calculation under way.
     EXPECT_EQ(FxtCalcDataCallback("600000", 1, kCalcDataQuote5, out.data(), 1, 0, 0, 0, 0), 0);
     EXPECT_EQ(out, dirty(kSecurityInfoRecordSize));
+}
+
+TEST(KlineModelCalc, DayVolumeBeyondTheIntegerRangeSaturates) {
+    Chart chart;
+    const struct {
+        float volume;
+        std::int32_t written;
+    } cases[] = {{3.5e9f, INT32_MAX}, {-3.5e9f, INT32_MIN}, {std::nanf(""), 0}, {2000.9f, 2000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        chart.q.volume = c.volume;
+        auto five = dirty(kQuote5RecordSize);
+        auto three = dirty(kQuote3RecordSize);
+        ASSERT_EQ(chart.ask(kCalcDataQuote5, five), 1);
+        ASSERT_EQ(chart.ask(kCalcDataQuote3, three), 1);
+        EXPECT_EQ(at<std::int32_t>(five, 28), c.written);
+        EXPECT_EQ(at<std::int32_t>(three, 22), c.written);
+    }
 }
