@@ -51,18 +51,22 @@ std::int32_t truncatedVolume(float volume) {
     return static_cast<std::int32_t>(volume);
 }
 
+// The day's prices (previous close, open, high, low, last) from `prices`
+// and its totals (volume, last volume, amount, inside, outside) from
+// `totals`, four bytes apart.
+void dayFields(const Record& r, const EKivSinHqInfo& q, int prices, int totals) {
+    const float values[] = {q.closeP, q.openP, q.maxP, q.minP, q.nowP};
+    for (int i = 0; i < 5; ++i) r.put(prices + 4 * i, values[i]);
+    r.put(totals, truncatedVolume(q.volume));
+    r.put(totals + 4, static_cast<std::int32_t>(q.nowVol));
+    r.put(totals + 8, q.amount);
+    r.put(totals + 12, static_cast<std::int32_t>(q.inside));
+    r.put(totals + 16, static_cast<std::int32_t>(q.outside));
+}
+
 void quote5(const Record& r, const EKivSinHqInfo& q) {
     r.clear(kQuote5RecordSize);
-    r.put(4, q.closeP);
-    r.put(8, q.openP);
-    r.put(12, q.maxP);
-    r.put(16, q.minP);
-    r.put(20, q.nowP);
-    r.put(28, truncatedVolume(q.volume));
-    r.put(32, static_cast<std::int32_t>(q.nowVol));
-    r.put(36, q.amount);
-    r.put(40, static_cast<std::int32_t>(q.inside));
-    r.put(44, static_cast<std::int32_t>(q.outside));
+    dayFields(r, q, 4, 28);
     r.put(57, q.jjjz);
     r.put(149, q.fjj);
     r.put(153, static_cast<std::int16_t>(q.xsflag));
@@ -82,16 +86,7 @@ void quote5(const Record& r, const EKivSinHqInfo& q) {
 
 void quote3(const Record& r, const EKivSinHqInfo& q) {
     r.clear(kQuote3RecordSize);
-    r.put(2, q.closeP);
-    r.put(6, q.openP);
-    r.put(10, q.maxP);
-    r.put(14, q.minP);
-    r.put(18, q.nowP);
-    r.put(22, truncatedVolume(q.volume));
-    r.put(26, static_cast<std::int32_t>(q.nowVol));
-    r.put(30, q.amount);
-    r.put(34, static_cast<std::int32_t>(q.inside));
-    r.put(38, static_cast<std::int32_t>(q.outside));
+    dayFields(r, q, 2, 22);
     if (q.zsflag) {
         r.put(47, q.lead);
         r.volume(55, q.buyV, 0);

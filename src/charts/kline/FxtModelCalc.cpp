@@ -74,7 +74,9 @@ int FxtModel::calZBFromTcalc() {
     static constexpr int kOrder[] = {kBot, kTop, kMid, kF3, kF4, kF5};
     const bool any = std::find(marked.begin(), marked.end(), true) != marked.end();
     for (int p : kOrder) {
-        if (marked[p]) all[p].data->assign(static_cast<std::size_t>(m_ReadNum), zb_Unit());
+        // Fresh records keep the room each reserves for its lines, so storing
+        // the outputs does not grow them line by line.
+        if (marked[p]) *all[p].data = std::vector<zb_Unit>(static_cast<std::size_t>(m_ReadNum));
     }
     if (n <= 0) return 0;
 
