@@ -62,6 +62,7 @@ void FxtModel::construct(CustomSetting& custom, const FxtConstruction& args) {
     m_bqqbdflag = args.qqbdflag;
     m_btwomode = args.twomode;
     m_nftnum = custom.nftnum_fxt();
+    readSettings(custom);
     // A stored flag outside the three adjustment modes reads as none.
     fqFlag = std::clamp(custom.m_nfqflag(), 0, 2);
     m_ratezoom = 0.06f;
@@ -121,6 +122,15 @@ void FxtModel::construct(CustomSetting& custom, const FxtConstruction& args) {
     }
     m_fzvaluearr.clear();
     for (qsizetype i = 0; i < m_fzarr.size(); ++i) m_fzvaluearr << QStringLiteral("0");
+}
+
+void FxtModel::readSettings(const CustomSetting& custom) {
+    settings.nfxt_autorefreshtime = custom.nfxt_autorefreshtime();
+    settings.m_nlock_fxtnum = custom.m_nlock_fxtnum();
+    settings.nmaxchipnum = custom.nmaxchipnum();
+    settings.bmobilechip_gnflag = custom.bmobilechip_gnflag() != 0;
+    settings.m_nautolayType_fxt = custom.m_nautolayType_fxt();
+    settings.bnoyxztzb = custom.bnoyxztzb() != 0;
 }
 
 void FxtModel::layoutPanes(double width, double height, double top) {

@@ -148,6 +148,8 @@ public:
     // Fills the construction values from the settings and the host's
     // arguments; writes the bar count back when no saved count applies.
     void construct(CustomSetting& custom, const FxtConstruction& args);
+    // Takes the settings the intake and ranges read.
+    void readSettings(const CustomSetting& custom);
     // The view's sizes and the provisional panes of a view of that size
     // whose panes start `top` points down: the main pane, then volume and
     // bottom (or the bottom pane alone in two-pane mode).

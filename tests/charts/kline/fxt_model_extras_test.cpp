@@ -6,6 +6,7 @@
 
 #include "charts/kline/FxtModel.h"
 #include "quote/core/ZbxxInfo.h"
+#include "ui/config/CustomSetting.h"
 
 using namespace kiv::charts;
 
@@ -62,7 +63,7 @@ public:
     std::optional<FxtFormulaTraits> traits(int index) const override {
         if (index < 0 || index >= static_cast<int>(names.size())) return std::nullopt;
         const std::string& name = names[static_cast<std::size_t>(index)];
-        return FxtFormulaTraits{name, 1, name == "MA" || name == "BOLL" ? 1 : 0};
+        return FxtFormulaTraits{name, 1, name == "MA" || name == "BOLL" ? 1 : 0, {}};
     }
     std::optional<int> find(const QString& name) const override {
         for (std::size_t i = 0; i < names.size(); ++i)
@@ -140,4 +141,22 @@ TEST(KlineModelState, CustomPeriodsJoinTheMorePeriodsMenu) {
     EXPECT_EQ(model.m_fzarr, (QStringList{QStringLiteral("1分"), QStringLiteral("45分"), QStringLiteral("3日")}));
     EXPECT_EQ(model.m_fzhtmlarr.last(), QStringLiteral("LAB_FXT_CUSTOM_DAY"));
     EXPECT_EQ(model.m_fzvaluearr, (QStringList{QStringLiteral("0"), QStringLiteral("45"), QStringLiteral("3")}));
+}
+
+TEST(KlineModelState, ConstructionReadsTheIntakeSettings) {
+    CustomSetting custom;
+    custom.setNfxt_autorefreshtime(3);
+    custom.setM_nlock_fxtnum(600);
+    custom.setNmaxchipnum(250);
+    custom.setBmobilechip_gnflag(1);
+    custom.setM_nautolayType_fxt(2);
+    custom.setBnoyxztzb(1);
+    FxtModel model;
+    model.construct(custom, FxtConstruction{});
+    EXPECT_EQ(model.settings.nfxt_autorefreshtime, 3);
+    EXPECT_EQ(model.settings.m_nlock_fxtnum, 600);
+    EXPECT_EQ(model.settings.nmaxchipnum, 250);
+    EXPECT_TRUE(model.settings.bmobilechip_gnflag);
+    EXPECT_EQ(model.settings.m_nautolayType_fxt, 2);
+    EXPECT_TRUE(model.settings.bnoyxztzb);
 }

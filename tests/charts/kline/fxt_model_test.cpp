@@ -393,7 +393,7 @@ struct RangeFixture : ::testing::Test {
         model.m_MinPrice = 8;
     }
     std::map<int, FxtFormulaTraits> formulas = {
-        {0, {"VOL", 1, 0}}, {1, {"MACD", 1, 0}}, {2, {"SAR", 3, 0}}, {3, {"LINE", 1, 512}}};
+        {0, {"VOL", 1, 0, {}}}, {1, {"MACD", 1, 0, {}}}, {2, {"SAR", 3, 0, {}}}, {3, {"LINE", 1, 512, {}}}};
     FxtModel model;
 };
 
