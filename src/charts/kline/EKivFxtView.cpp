@@ -17,7 +17,9 @@
 #include "quote/core/ZbxxInfo.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivStyleQt.h"
+#include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/KivTextDraw.h"
+#include "ui/common/widgets/SkinImage.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
@@ -56,6 +58,16 @@ constexpr LabelSpec kLabelSpecs[EKivFxtView::kFunctionLabelCount] = {
     {"筹码    ", 55, 11, true, true, true, 0},
     {"", 100, 10, true, true, true, 998},
 };
+
+// A skin image view added to a parent at a position, in the image's own
+// size (empty while the skin has no such image).
+KivNSImageView* imageView(QWidget* parent, qint64 tag, const char* group, const char* name) {
+    const QImage image = GetKivSkinImg2(QString::fromLatin1(group), QString::fromLatin1(name));
+    auto* view = new KivNSImageView(QRect(QPoint(), image.size()), parent);
+    view->setTag(tag);
+    view->setImage(image);
+    return view;
+}
 
 std::optional<std::vector<float>> paramsOf(KivCore* core, std::int16_t id) {
     if (!core) return std::nullopt;
@@ -190,6 +202,47 @@ void EKivFxtView::createLabels(bool framed) {
         m_labels[kZqLabel]->setBackgroundColor(toQColor(EKivGetData::GetNSColor(cfg.HQ_FXTZQSEG_BACKCOLOR)));
         m_labels[kZqLabel]->setTextColor(toQColor(EKivGetData::GetNSColor(cfg.HQ_FXTZQSEG_TXTCOLOR)));
     }
+    labelImages();
+}
+
+void EKivFxtView::labelImages() {
+    // The period label's triangle, and the underline the period highlight
+    // colours.
+    NSLabel* zq = m_labels[kZqLabel];
+    m_zqTriangle = imageView(zq, 3027, "KivCore", "vtria");
+    m_zqUnderline = new QWidget(zq);
+    m_zqUnderline->setProperty("tag", 6208);
+    m_zqTriangle->raise();
+    if (m_custom->btirbflag()) m_layTriangle = imageView(m_labels[kLayLabel], 7420, "KivCore", "lay_triangle");
+    m_chipImage = imageView(m_labels[kChipLabel], 6740, "KivCore", "chip_show");
+
+    // The watch-list flags of the edition, hidden until a security carries
+    // one.
+    if (m_custom->btirbflag()) {
+        static const char* const kFlags[] = {"zxg_flag_r", "zxg_flag_q", "zxg_flag_hk", "zxg_flag_us", "zxg_flag_new",
+                                             "zxg_flag_newest"};
+        for (int i = 0; i < 6; ++i) {
+            KivNSImageView* flag = imageView(this, 740 + i, "KivController_Resource", kFlags[i]);
+            flag->move(0, 9);
+            flag->hide();
+        }
+    }
+}
+
+// The label images follow their labels' sizes.
+void EKivFxtView::placeLabelImages() {
+    if (NSLabel* zq = m_labels[kZqLabel]; zq && m_zqTriangle && m_zqUnderline) {
+        const QSizeF text = sizeWithMyFont2(zq->text(), *zq->font(), NSLabel::kVersion);
+        const QSize t = m_zqTriangle->size();
+        m_zqTriangle->move(static_cast<int>(zq->width() - t.width() / 2.0),
+                           static_cast<int>(zq->height() / 2.0 + text.height() / 2 - t.height()));
+        const int lineWidth = static_cast<int>(std::min<double>(text.width() + 10, zq->width()));
+        m_zqUnderline->setGeometry((zq->width() - lineWidth) / 2, zq->height() - 1, lineWidth, 1);
+    }
+    if (NSLabel* lay = m_labels[kLayLabel]; lay && m_layTriangle)
+        m_layTriangle->move(lay->width() - m_layTriangle->width() - 5, (lay->height() - m_layTriangle->height()) / 2);
+    if (NSLabel* chip = m_labels[kChipLabel]; chip && m_chipImage)
+        m_chipImage->move(55 - m_chipImage->width() - 3, (chip->height() - m_chipImage->height()) / 2);
 }
 
 // The commonly used indicators: the catalogue's list, or every formula.
@@ -251,6 +304,7 @@ void EKivFxtView::placeSubViews() {
         right -= lw;
         label->setFrame(QRect(right, 0, lw, h));
     }
+    placeLabelImages();
     if (m_zqsegment) {
         const int segments = static_cast<int>(m_zqsegment->segviewarr().size());
         m_zqsegment->setFrame(QRect(0, 0, std::max(0, std::min(right - 4, 89 * segments)), h));

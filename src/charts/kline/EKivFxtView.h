@@ -121,6 +121,8 @@ private:
     void drawTheView() override;
 
     void createLabels(bool framed);
+    void labelImages();
+    void placeLabelImages();
     void commonIndicators();
     void placeSubViews();
     void invalidatePicture();
@@ -138,6 +140,7 @@ private:
     QPointer<EFxtSegment> m_zqsegment;
     QPointer<NSLabel> m_ggtiplabel;
     std::array<QPointer<NSLabel>, kFunctionLabelCount> m_labels;
+    QPointer<QWidget> m_zqTriangle, m_zqUnderline, m_layTriangle, m_chipImage;
     QStringList m_zbywArray, m_zbnameArray;
 
     QTimer m_displayTimer;

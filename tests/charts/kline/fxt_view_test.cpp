@@ -13,6 +13,7 @@
 #include "charts/kline/EKivFxtView.h"
 #include "formula/main_calc_interface.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
@@ -239,4 +240,30 @@ TEST(KlineModelRedraw, PictureShowsTheCandlesInTheirColours) {
     const QColor back = image.pixelColor(x, static_cast<int>(m.kLineRect.y + 3));
     EXPECT_NE(fall, back);
     EXPECT_GT(fall.green(), fall.red());  // falling candles are green in the white scheme
+}
+
+TEST(KlineModelState, LabelImagesAndEditionFlags) {
+    for (bool edition : {false, true}) {
+        SCOPED_TRACE(edition);
+        ViewCore core;
+        core.custom.setBtirbflag(edition ? 1 : 0);
+        EKivGetData data = EKivGetData::initWithScheme(QStringLiteral("white"));
+        EKivFxtView view(QRect(0, 0, 800, 500), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1, false,
+                         false);
+        const auto tagsIn = [](const QWidget* parent) {
+            QList<qint64> tags;
+            for (QObject* child : parent->children()) {
+                if (auto* image = dynamic_cast<KivNSImageView*>(child)) tags << image->tag();
+                else if (child->property("tag").isValid()) tags << child->property("tag").toLongLong();
+            }
+            return tags;
+        };
+        const QList<qint64> period = tagsIn(view.functionLabel(EKivFxtView::kZqLabel));
+        EXPECT_TRUE(period.contains(3027));
+        EXPECT_TRUE(period.contains(6208));
+        EXPECT_TRUE(tagsIn(view.functionLabel(EKivFxtView::kChipLabel)).contains(6740));
+        EXPECT_EQ(tagsIn(view.functionLabel(EKivFxtView::kLayLabel)).contains(7420), edition);
+        const QList<qint64> own = tagsIn(&view);
+        for (qint64 flag = 740; flag <= 745; ++flag) EXPECT_EQ(own.contains(flag), edition) << flag;
+    }
 }
