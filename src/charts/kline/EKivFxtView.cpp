@@ -398,6 +398,18 @@ void EKivFxtView::updateKLine2_LayZs(const std::vector<Analyse_Unit>& bars, int 
 
 std::int64_t EKivFxtView::currentTime() const { return m_clock ? m_clock() : FxtModelHost::currentTime(); }
 
+void EKivFxtView::changeFXTPara() {
+    if (m_owner) m_owner->changeFXTPara();
+}
+
+void EKivFxtView::getMoreFXTData() {
+    if (m_owner) m_owner->getMoreFXTData();
+}
+
+void EKivFxtView::OnPushVC(const QVariantMap& message) {
+    if (m_owner) m_owner->OnPushVC(message);
+}
+
 bool EKivFxtView::crossShown() const { return m_fxtCross && m_fxtCross->showFlag; }
 
 void EKivFxtView::hideCross() {

@@ -37,6 +37,16 @@ class EKivGetData;
 class KIVCoreSDKDelegateios;
 class NSLabel;
 
+// What the chart's owner answers: a new series, older history, messages to
+// the screen. Every request does nothing without an owner.
+class FxtViewOwner {
+public:
+    virtual ~FxtViewOwner() = default;
+    virtual void changeFXTPara() {}
+    virtual void getMoreFXTData() {}
+    virtual void OnPushVC(const QVariantMap&) {}
+};
+
 class EKivFxtView : public QWidget,
                     public crossdelegate,
                     private kiv::charts::FxtModelHost,
@@ -85,6 +95,8 @@ public:
     // Stores the frame and places the panes and sub-views.
     void setFrame(const QRect& frame);
 
+    // The owner the chart's requests go to; not owned, may be null.
+    void setOwner(FxtViewOwner* owner) { m_owner = owner; }
     // Replaces the wall clock the refresh gate reads (tests).
     void setClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }
     // The formula engine's user parameters of a formula (host-supplied).
@@ -112,6 +124,9 @@ protected:
 private:
     // FxtModelHost.
     std::int64_t currentTime() const override;
+    void changeFXTPara() override;
+    void getMoreFXTData() override;
+    void OnPushVC(const QVariantMap& message) override;
     bool crossShown() const override;
     void hideCross() override;
     double axisTextWidth(float volmax, float highest, int decimals) const override;
@@ -148,4 +163,5 @@ private:
     bool m_pictureStale = true;
     int m_pictureBuilds = 0;
     std::function<std::int64_t()> m_clock;
+    FxtViewOwner* m_owner = nullptr;
 };

@@ -267,3 +267,28 @@ TEST(KlineModelState, LabelImagesAndEditionFlags) {
         for (qint64 flag = 740; flag <= 745; ++flag) EXPECT_EQ(own.contains(flag), edition) << flag;
     }
 }
+
+TEST(KlineModelState, ViewPassesItsRequestsToItsOwner) {
+    struct Owner : FxtViewOwner {
+        void getMoreFXTData() override { ++more; }
+        void OnPushVC(const QVariantMap& message) override { messages << message.value(QStringLiteral("MSGTYPE")).toString(); }
+        int more = 0;
+        QStringList messages;
+    } owner;
+    Shown s;
+    EKivFxtView& view = *s.view;
+    // Without an owner the requests go nowhere and nothing breaks.
+    view.model().m_bdynaMode = true;
+    view.showAnalyse(series(150), quote());
+    view.setOwner(&owner);
+    view.model().m_ReadNum = 0;
+    view.model().m_binitmsg = true;
+    std::int64_t now = 1000;
+    view.setClock([&now] { return now; });
+    view.showAnalyse(series(150), quote());
+    EXPECT_EQ(owner.more, 1);  // fewer than five screens of bars left of the window
+    EXPECT_EQ(owner.messages, QStringList{QStringLiteral("INIT_KLINE")});
+    view.model().m_ReadNum = 0;
+    view.showAnalyse(series(150), quote());
+    EXPECT_EQ(owner.messages.size(), 1);
+}
