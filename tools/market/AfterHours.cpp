@@ -32,7 +32,7 @@ std::vector<AfterHoursTrade> AfterHoursTrades(CMarketData& data, const Security&
     if (!data.Series(s).Bar(nDate, &bar) || bar.m_fClose <= 0) return trades;
     Rng rng(Key(data.Universe().Seed(), kStream, static_cast<std::uint64_t>(s.m_nIndex),
                 static_cast<std::uint64_t>(nDate)));
-    const int nCount = rng.Range(0, 24);
+    const int nCount = rng.Range(3, 24);
     for (int i = 0; i < nCount; ++i) {
         AfterHoursTrade trade;
         trade.m_nSecond = rng.Range(kOpen, kClose - 1);

@@ -199,7 +199,7 @@ void DataFulltickComponent::draw102(QPainter& painter, const QRectF&) {
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(panelColour(m_ColourInfo ? m_ColourInfo->GGKPanKou_DivideColor() : std::nullopt, Qt::gray));
-    pen.setWidthF(0.5);
+    pen.setWidthF(0);  // the half-point hairline: one device pixel
     painter.setPen(pen);
     for (double x : {half - 0.5, tickrect.width() - 0.5}) {
         painter.drawLine(QPointF(x, 2), QPointF(x, tickrect.height() - 4));
@@ -239,7 +239,7 @@ QColor DataFulltickComponent::trendColour(std::uint32_t total, std::int32_t& las
 void DataFulltickComponent::drawQueue(QPainter& painter, const QRectF& rect) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(panelColour(m_ColourInfo ? m_ColourInfo->GGKPanKou_DivideColor() : std::nullopt, Qt::gray));
-    pen.setWidthF(0.5);
+    pen.setWidthF(0);  // the half-point hairline: one device pixel
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(5, 3, rect.width() - 10, rect.height() - 5));
@@ -259,7 +259,7 @@ void DataFulltickComponent::drawQueue(QPainter& painter, const QRectF& rect) {
                             std::int32_t& lastlast) {
         drawInMyRect(painter, Traditional(avgLabel), QRectF(x, cellY, cellW, 9), font, KivLineBreak::TruncatingTail,
                      KivTextAlign::Left, v, text);
-        const QString avgText = avg < 0.00001f ? QString() : QString::asprintf(" %.2f ", avg);
+        const QString avgText = avg < 0.00001f ? QString() : QStringLiteral(" %1 ").arg(PriceText(avg, 2));
         drawInMyRect(painter, avgText, QRectF(x, cellY, cellW, 9), font, KivLineBreak::TruncatingTail,
                      KivTextAlign::Right, v, priceColour(avg));
         const QColor trend = trendColour(total, last, lastlast);

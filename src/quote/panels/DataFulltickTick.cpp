@@ -42,7 +42,7 @@ void DataFulltickComponent::drawtick(QPainter& painter, const QRectF&) {
                      colour(m_ColourInfo ? m_ColourInfo->GGKPanKou_BackColor() : std::nullopt, Qt::white));
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(colour(m_ColourInfo ? m_ColourInfo->GGKPanKou_DivideColor() : std::nullopt, Qt::gray));
-    pen.setWidthF(0.5);
+    pen.setWidthF(0);  // the half-point hairline: one device pixel
     painter.setPen(pen);
 
     const bool bSmall = bsmallonlytickflag;

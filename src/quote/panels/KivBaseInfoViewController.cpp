@@ -102,6 +102,8 @@ void KivBaseInfoViewController::viewDidLoad() {
 
 void KivBaseInfoViewController::InitWithGGInfos(const QVariantList& ggInfos) {
     if (ggInfos.isEmpty()) return;
+    // The view loads first: loading starts the controller's state afresh.
+    view();
     const QVariantMap info = ggInfos.front().toMap();
     const QString code = info.value(QStringLiteral("ZQCODE")).toString();
     const std::int32_t market = info.value(QStringLiteral("ZQSETCODE")).toInt();
@@ -117,7 +119,6 @@ void KivBaseInfoViewController::InitWithGGInfos(const QVariantList& ggInfos) {
     const int rows = m_core ? RowsForFieldCount(m_core->GetGgPzxxCount(m_breed)) : 0;
     m_defrow = rows;
     m_resetrow = 0;
-    view();
     if (m_ebaseInfo) m_ebaseInfo->ReInit(m_code, m_market, rows, 0);
     m_initflag = true;
     OnTime();

@@ -7,6 +7,7 @@
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/panels/PanelCore.h"
+#include "quote/panels/PanelTexts.h"
 #include "quote/panels/PhZstCodec.h"
 #include "ui/common/HqResultData.h"
 #include "ui/common/widgets/KivStyleQt.h"
@@ -185,7 +186,7 @@ void KivKcbPhZst::drawRect(QPainter& painter, const QRectF&) {
     painter.fillRect(QRectF(0, 0, W, H), backColour);
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(lineColour);
-    pen.setWidthF(0.5);
+    pen.setWidthF(0);  // the half-point hairline: one device pixel
     pen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -231,7 +232,7 @@ void KivKcbPhZst::drawRect(QPainter& painter, const QRectF&) {
 
     if (m_maxvol < 1 || G <= 0) return;
     QPen barPen(QColor(Qt::yellow));
-    barPen.setWidthF(0.5);
+    barPen.setWidthF(0);  // the half-point hairline: one device pixel
     painter.setPen(barPen);
     int nBars = 0;
     int nLastMinute = 0;
@@ -251,7 +252,7 @@ void KivKcbPhZst::drawRect(QPainter& painter, const QRectF&) {
     if (nBars == 0) return;
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QFont titleFont = kivFontOfSize(13, false);
-    const QString price = QString::asprintf("15:%02i 成交价: %.2f", nLastMinute, m_lastprice);
+    const QString price = QString::asprintf("15:%02i 成交价: ", nLastMinute) + kiv::panels::PriceText(m_lastprice, 2);
     const QSizeF s1 = sizeWithMyFont2(price, titleFont, v);
     drawInMyRect2(painter, price, QRectF(R, (T - s1.height()) / 2, s1.width() + 10, s1.height()), titleFont,
                   KivLineBreak::TruncatingTail, KivTextAlign::Left, v, textColour);

@@ -1,5 +1,8 @@
 #include "quote/panels/PanelTexts.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "quote/core/MarketZones.h"
 #include "quote/core/MultiHqQuote.h"
 #include "ui/common/KivUtil.h"
@@ -9,6 +12,13 @@ namespace kiv::panels {
 namespace {
 
 QString Traditional(const QString& text) { return KivUtil::F(text).value_or(text); }
+
+// printf's own rounding (halves to even), which the unit texts follow.
+QString Format(const QString& format, double dValue) {
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, format.toUtf8().constData(), dValue);
+    return QString::fromUtf8(buf, std::clamp(n, 0, static_cast<int>(sizeof buf) - 1));
+}
 
 bool InRange(double dPrice) { return dPrice > 0.00001 && dPrice < 10000000.0; }
 
@@ -56,10 +66,10 @@ QString BookAmountText(float fPrice, std::uint64_t nVolume, std::int16_t nMarket
     if (nMarketType == kStockMarkets) fAmount *= 100;
     if (fAmount >= 100000000.0f) {
         const float f = fAmount / 100000000.0f;
-        return QString::asprintf(f < 10 ? "%.2f亿" : f < 100 ? "%.1f亿" : "%.0f亿", f);
+        return Format(QString::fromUtf8(f < 10 ? "%.2f亿" : f < 100 ? "%.1f亿" : "%.0f亿"), f);
     }
     const float f = fAmount / 10000.0f;
-    return QString::asprintf(f < 10 ? "%.2f万" : f < 100 ? "%.1f万" : "%.0f万", f);
+    return Format(QString::fromUtf8(f < 10 ? "%.2f万" : f < 100 ? "%.1f万" : "%.0f万"), f);
 }
 
 QString TickVolumeText(std::uint32_t nVolume, TickVolumeCase volumeCase) {
@@ -72,8 +82,8 @@ QString TickVolumeText(std::uint32_t nVolume, TickVolumeCase volumeCase) {
         case TickVolumeCase::OtherIndex: dMiddle = 100000; break;
         case TickVolumeCase::Plain: break;
     }
-    if (dValue >= 100000000.0) return QString::asprintf(Traditional("%.1f亿").toUtf8().constData(), dValue / 1e8);
-    if (dValue >= dMiddle) return QString::asprintf(Traditional(middle).toUtf8().constData(), dValue / 1e4);
+    if (dValue >= 100000000.0) return Format(Traditional(QString::fromUtf8("%.1f亿")), dValue / 1e8);
+    if (dValue >= dMiddle) return Format(Traditional(QString::fromUtf8(middle)), dValue / 1e4);
     return QString::number(static_cast<std::uint64_t>(dValue));
 }
 
