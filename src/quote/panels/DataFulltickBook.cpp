@@ -36,10 +36,11 @@ struct DataFulltickComponent::BookColumns {
 };
 
 QString DataFulltickComponent::levelLabel(bool bSell, int i) const {
-    static const char* const kSell[] = {"卖一", "卖二", "卖三", "卖四", "卖五", "卖六", "卖七", "卖八", "卖九", "卖十"};
-    static const char* const kBuy[] = {"买一", "买二", "买三", "买四", "买五", "买六", "买七", "买八", "买九", "买十"};
     if (i == 0 && MarketType(mySetcode) == kFuturesMarkets) return Traditional(bSell ? "卖出" : "买入");
-    return Traditional((bSell ? kSell : kBuy)[std::clamp(i, 0, 9)]);
+    // "卖一" to "卖十" and "买一" to "买十".
+    static const QString kNumbers = QString::fromUtf8("一二三四五六七八九十");
+    const QString label = QString::fromUtf8(bSell ? "卖" : "买") + kNumbers.at(std::clamp(i, 0, 9));
+    return KivUtil::F(label).value_or(label);
 }
 
 QString DataFulltickComponent::volumeText(float price, std::uint64_t volume) const {
@@ -74,7 +75,10 @@ void DataFulltickComponent::drawSide(QPainter& painter, const BookColumns& c, do
     const double y = rowRect.y();
     const double h = rowRect.height();
     const float v = iosversion();
-    drawInMyRect(painter, levelLabel(bSell, level), QRectF(xOrigin, y, c.L, h), c.font, v,
+    // Labels of one width: clipped, so a label a fraction wider than the one
+    // measured never wraps.
+    drawInMyRect(painter, levelLabel(bSell, level), QRectF(xOrigin, y, c.L, h), c.font, KivLineBreak::Clipping,
+                 KivTextAlign::Left, v,
                  panelColour(m_ColourInfo ? m_ColourInfo->GGKPanKou_TxtColor() : std::nullopt, Qt::black));
     const double xPrice = xOrigin + c.L + c.gap;
     const double xVolume = xPrice + c.gap + c.P;
