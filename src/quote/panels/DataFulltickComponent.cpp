@@ -279,26 +279,6 @@ void DataFulltickComponent::OnClickVol() {
     update();
 }
 
-KivVCProtocol* DataFulltickComponent::vcdelegate() const {
-    return m_bvcGuarded && m_vcdelegateObject.isNull() ? nullptr : m_vcdelegate;
-}
-
-void DataFulltickComponent::setVcdelegate(KivVCProtocol* delegate) {
-    m_vcdelegate = delegate;
-    m_vcdelegateObject = dynamic_cast<QObject*>(delegate);
-    m_bvcGuarded = !m_vcdelegateObject.isNull();
-}
-
-KivPkTickDelegate* DataFulltickComponent::m_pktickdelegate() const {
-    return m_btickGuarded && m_tickDelegateObject.isNull() ? nullptr : m_tickDelegate;
-}
-
-void DataFulltickComponent::setM_pktickdelegate(KivPkTickDelegate* delegate) {
-    m_tickDelegate = delegate;
-    m_tickDelegateObject = dynamic_cast<QObject*>(delegate);
-    m_btickGuarded = !m_tickDelegateObject.isNull();
-}
-
 // ---- full tick window ----
 
 void DataFulltickComponent::InitWithGGInfos(const QVariantList& ggInfos) {

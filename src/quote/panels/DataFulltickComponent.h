@@ -14,8 +14,7 @@
 // The view is flipped (y grows downwards) and every drawing starts 5
 // points below the top (tickrect).
 //
-// Delegates are not owned; one that is a QObject is watched and reads as
-// null once destroyed.
+// Delegates are not owned (GuardedDelegate).
 //
 // Thread-safety: main thread.
 #pragma once
@@ -62,6 +61,24 @@ public:
     virtual void viewDidDisappear(bool animated) = 0;
     virtual void SetWindowFrame(const QRect& frame) = 0;
     virtual QWidget* view() = 0;
+};
+
+// A delegate that is not owned; one that is a QObject is watched and reads
+// as null once destroyed.
+template <typename Delegate>
+class GuardedDelegate {
+public:
+    Delegate* get() const { return m_guarded && m_object.isNull() ? nullptr : m_delegate; }
+    void set(Delegate* delegate) {
+        m_delegate = delegate;
+        m_object = dynamic_cast<QObject*>(delegate);
+        m_guarded = !m_object.isNull();
+    }
+
+private:
+    Delegate* m_delegate = nullptr;
+    QPointer<QObject> m_object;
+    bool m_guarded = false;
 };
 
 class DataFulltickComponent : public QWidget, public KivWndDelegate {
@@ -149,10 +166,10 @@ public:
     QString getTimeFromMinute(int minutes) const;
     QString getTimeFromSecond(int seconds) const;
 
-    KivVCProtocol* vcdelegate() const;
-    void setVcdelegate(KivVCProtocol* delegate);
-    KivPkTickDelegate* m_pktickdelegate() const;
-    void setM_pktickdelegate(KivPkTickDelegate* delegate);
+    KivVCProtocol* vcdelegate() const { return m_vcdelegate.get(); }
+    void setVcdelegate(KivVCProtocol* delegate) { m_vcdelegate.set(delegate); }
+    KivPkTickDelegate* m_pktickdelegate() const { return m_tickDelegate.get(); }
+    void setM_pktickdelegate(KivPkTickDelegate* delegate) { m_tickDelegate.set(delegate); }
 
     // ---- security and values ----
     std::int16_t mySetcode = 0;
@@ -241,12 +258,8 @@ private:
     QRectF m_moreFrame;
     bool m_bmoreShown = false;
 
-    KivVCProtocol* m_vcdelegate = nullptr;
-    QPointer<QObject> m_vcdelegateObject;
-    bool m_bvcGuarded = false;
-    KivPkTickDelegate* m_tickDelegate = nullptr;
-    QPointer<QObject> m_tickDelegateObject;
-    bool m_btickGuarded = false;
+    GuardedDelegate<KivVCProtocol> m_vcdelegate;
+    GuardedDelegate<KivPkTickDelegate> m_tickDelegate;
 
     std::unique_ptr<EMFullTickWindow> m_pfullvc;
 };

@@ -70,20 +70,13 @@ private:
     std::vector<std::pair<QPoint, QString>> captions;
 };
 
-MmpInfo Level(float buyp, std::uint64_t buyv, float sellp, std::uint64_t sellv) {
-    MmpInfo m;
-    m.buyp = buyp;
-    m.buyv = buyv;
-    m.sellp = sellp;
-    m.sellv = sellv;
-    return m;
-}
-
 std::vector<MmpInfo> Levels(int n, float close) {
     std::vector<MmpInfo> levels;
     for (int i = 0; i < n; ++i) {
-        levels.push_back(Level(close - 0.01f * (i - 1), 120u + 37u * i * i, close + 0.01f * (i + 1),
-                               90u + 53u * static_cast<unsigned>(i) + (i == 2 ? 900u : 0u)));
+        levels.push_back(MmpInfo{.buyp = close - 0.01f * (i - 1),
+                                 .buyv = 120u + 37u * static_cast<unsigned>(i * i),
+                                 .sellp = close + 0.01f * (i + 1),
+                                 .sellv = 90u + 53u * static_cast<unsigned>(i) + (i == 2 ? 900u : 0u)});
     }
     return levels;
 }
@@ -98,16 +91,6 @@ DataFulltickComponent* Book(Page& page, int tickflag, bool level2, bool twoColum
     book->closep = 10.0f;
     book->showMmp(Levels(level2 ? 10 : 5, 10.0f), 2);
     return book;
-}
-
-TickInfo Tick(int second, float price, std::uint32_t volume, int flag, std::int64_t openInterest = 0) {
-    TickInfo t;
-    t.second = second;
-    t.nowPrice = price;
-    t.nowVol = volume;
-    t.inOutFlag = flag;
-    t.volinstock_dif = openInterest;
-    return t;
 }
 
 std::unique_ptr<QWidget> Books(const QString& skin) {
@@ -142,7 +125,10 @@ std::unique_ptr<QWidget> Ticks(const QString& skin) {
     stock->closep = 10.0f;
     std::vector<TickInfo> ticks;
     for (int i = 0; i < 24; ++i) {
-        ticks.push_back(Tick(34200 + 47 * i, 10.0f + 0.01f * ((i * 7) % 5 - 2), 20u + (i * 131u) % 900u, i % 3));
+        ticks.push_back(TickInfo{.second = 34200 + 47 * i,
+                                 .nowPrice = 10.0f + 0.01f * ((i * 7) % 5 - 2),
+                                 .nowVol = 20u + (static_cast<unsigned>(i) * 131u) % 900u,
+                                 .inOutFlag = i % 3});
     }
     stock->showTick(ticks);
     page->add(stock, QRect(20, 40, 300, 320), QStringLiteral("股票分笔"));
@@ -155,8 +141,11 @@ std::unique_ptr<QWidget> Ticks(const QString& skin) {
     std::vector<TickInfo> contracts;
     const std::int64_t changes[] = {10, -10, 0, 4, -4, 0, 6, -2};
     for (int i = 0; i < 16; ++i) {
-        contracts.push_back(Tick(34200 + 61 * i, 3600.0f + 0.2f * ((i * 3) % 7 - 3), 10u, i % 2 ? 12000 : 3,
-                                 changes[i % 8]));
+        contracts.push_back(TickInfo{.second = 34200 + 61 * i,
+                                     .nowPrice = 3600.0f + 0.2f * ((i * 3) % 7 - 3),
+                                     .nowVol = 10u,
+                                     .inOutFlag = i % 2 ? 12000 : 3,
+                                     .volinstock_dif = changes[i % 8]});
     }
     future->showTick(contracts);
     page->add(future, QRect(340, 40, 300, 320), QStringLiteral("期货分笔"));
@@ -167,7 +156,11 @@ std::unique_ptr<QWidget> AfterHours(const QString& skin) {
     auto page = std::make_unique<Page>(skin);
     auto* traded = new KivKcbPhZst(QRect(0, 0, 550, 330), &page->core.data, &page->core);
     std::vector<TickInfo> trades;
-    for (int i = 0; i < 18; ++i) trades.push_back(Tick(15 * 3600 + 300 + 73 * i, 52.36f, 2u + (i * 7u) % 30u, 0));
+    for (int i = 0; i < 18; ++i) {
+        trades.push_back(TickInfo{.second = 15 * 3600 + 300 + 73 * i,
+                                  .nowPrice = 52.36f,
+                                  .nowVol = 2u + (static_cast<unsigned>(i) * 7u) % 30u});
+    }
     traded->ShowPhzst(trades);
     page->add(traded, QRect(20, 40, 550, 330), QStringLiteral("盘后交易图"));
     auto* empty = new KivKcbPhZst(QRect(0, 0, 550, 330), &page->core.data, &page->core);

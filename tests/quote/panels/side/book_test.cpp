@@ -12,24 +12,10 @@ using namespace paneltest;
 
 namespace {
 
-MmpInfo Level(float buyp, std::uint64_t buyv, float sellp, std::uint64_t sellv) {
-    MmpInfo m;
-    m.buyp = buyp;
-    m.buyv = buyv;
-    m.sellp = sellp;
-    m.sellv = sellv;
-    return m;
-}
-
 // Three levels around a previous close of 10.00: asks above, the first bid
 // at the close, the other bids below.
 std::vector<MmpInfo> ThreeLevels() {
     return {Level(10.00f, 100, 10.10f, 200), Level(9.90f, 300, 10.20f, 400), Level(9.80f, 500, 10.30f, 600)};
-}
-
-int CountNear(const QImage& image, const KivRgba& colour, const QRectF& within) {
-    const QColor target = qrgb(colour);
-    return kivtest::countWhere(image, [&](const QColor& c) { return kivtest::colorNear(c, target, 40); }, within);
 }
 
 class QuotePanelBook : public ::testing::Test {

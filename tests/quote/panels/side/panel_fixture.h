@@ -12,6 +12,9 @@
 #include <QVariantMap>
 
 #include "quote/panels/PanelCore.h"
+#include "quote/panels/records/MmpInfo.h"
+#include "quote/panels/records/TickInfo.h"
+#include "support/ui/RenderProbe.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/KivVCProtocol.h"
 #include "ui/config/ColourInfo.h"
@@ -93,6 +96,20 @@ public:
     std::optional<QVariantMap> parmsReply;
     std::vector<QVariantMap> parms;
 };
+
+inline MmpInfo Level(float buyp, std::uint64_t buyv, float sellp, std::uint64_t sellv) {
+    return MmpInfo{.buyp = buyp, .buyv = buyv, .sellp = sellp, .sellv = sellv};
+}
+
+inline TickInfo Tick(int second, float price, std::uint32_t volume, int flag) {
+    return TickInfo{.second = second, .nowPrice = price, .nowVol = volume, .inOutFlag = flag};
+}
+
+// Pixels near a colour of the scheme.
+inline int CountNear(const QImage& image, const KivRgba& colour, const QRectF& within) {
+    const QColor target = qrgb(colour);
+    return kivtest::countWhere(image, [&](const QColor& c) { return kivtest::colorNear(c, target, 40); }, within);
+}
 
 // The screen that embeds an order book.
 class RecordingScreen : public QObject, public KivVCProtocol {

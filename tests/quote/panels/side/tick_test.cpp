@@ -12,20 +12,6 @@ using namespace paneltest;
 
 namespace {
 
-TickInfo Tick(int second, float price, std::uint32_t volume, int flag) {
-    TickInfo t;
-    t.second = second;
-    t.nowPrice = price;
-    t.nowVol = volume;
-    t.inOutFlag = flag;
-    return t;
-}
-
-int CountNear(const QImage& image, const KivRgba& colour, const QRectF& within) {
-    const QColor target = qrgb(colour);
-    return kivtest::countWhere(image, [&](const QColor& c) { return kivtest::colorNear(c, target, 40); }, within);
-}
-
 class QuotePanelTick : public ::testing::Test {
 protected:
     QuotePanelTick() : list(QRect(0, 0, 300, 240), &core, 1) {
