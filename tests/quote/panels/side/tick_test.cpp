@@ -73,6 +73,11 @@ TEST_F(QuotePanelTick, SmallListHasFifteenPointRowsAndTheMoreLabel) {
     small.m_bheriflag = true;
     kivtest::renderWidget(small, QSize(300, 400));
     EXPECT_FALSE(small.moreLabelShown());
+    // A later drawing that shows the label again brings it back.
+    small.m_bheriflag = false;
+    const QImage again = kivtest::renderWidget(small, QSize(300, 400));
+    EXPECT_TRUE(small.moreLabelShown());
+    EXPECT_GT(CountNear(again, kText, small.moreLabelFrame()), 0);
 }
 
 TEST_F(QuotePanelTick, ContractTicksAreDescribed) {
