@@ -294,11 +294,15 @@ void DataFulltickComponent::GenFullvc() {
 
 void DataFulltickComponent::OnFullTick() {
     GenFullvc();
+    if (!m_pfullvc) {
+        // Nothing to open: the next click tries again.
+        m_bfulltickflag = false;
+        return;
+    }
     KivWindowController* window = KivWindowController::sharedInstance();
     window->SetWindowTitle(QStringLiteral("%1  %2 成交明细").arg(m_zqname, m_zqdm));
     window->SetWindowFrame(QRect(0, 0, 320, 800));
     window->setM_delegate(this);
-    if (!m_pfullvc) return;
     m_pfullvc->viewDidAppear(false);
     m_pfullvc->SetWindowFrame(QRect(0, 0, 320, 800));
     window->RunFeModal(m_pfullvc->view());

@@ -68,14 +68,24 @@ void KivKcbPhZst::viewWilAppear() {
     m_maxvol = 0;
     std::fill(m_vol.begin(), m_vol.begin() + 30, 0);
     update();
+    m_bappeared = true;
     ProcessTimerInfo();
 }
 
-void KivKcbPhZst::viewWilDisAppear() { stopTimer(); }
+void KivKcbPhZst::viewWilDisAppear() {
+    m_bappeared = false;
+    stopTimer();
+}
 
 void KivKcbPhZst::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     stopTimer();
+}
+
+void KivKcbPhZst::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Moving the chart into its window hides and shows it again.
+    if (m_bappeared && !m_timer) ProcessTimerInfo();
 }
 
 void KivKcbPhZst::stopTimer() {

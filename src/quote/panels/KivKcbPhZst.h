@@ -4,9 +4,10 @@
 // last trade's minute and price and the number of trades.
 //
 // It asks for the trades itself (function 4643) almost at once after
-// viewWilAppear and then every nHQReflushTime seconds, while its alpha is
-// not 0. The refresh stops when the chart is hidden (its window closes),
-// on viewWilDisAppear and with the chart.
+// viewWilAppear and then every nHQReflushTime seconds (at least one),
+// while its alpha is not 0. The refresh stops on viewWilDisAppear, with
+// the chart, and while the chart is hidden (its window closed); shown
+// again before viewWilDisAppear, it resumes.
 //
 // The view is flipped (y grows downwards).
 //
@@ -78,6 +79,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void stopTimer();
@@ -88,6 +90,8 @@ private:
     std::vector<TickInfo> m_trades;
     QRect m_rect;
     QTimer* m_timer = nullptr;
+    // Between viewWilAppear and viewWilDisAppear.
+    bool m_bappeared = false;
     float m_perSecWidth = 0;
     std::array<std::int64_t, 35> m_vol{};
     std::int64_t m_maxvol = 0;

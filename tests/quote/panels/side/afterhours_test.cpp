@@ -152,10 +152,16 @@ TEST_F(QuotePanelAfterHours, TimerStopsAtAlphaZeroWhenHiddenAndOnDisappear) {
     chart.show();
     chart.hide();
     EXPECT_FALSE(chart.timerActive());
+    // Shown again (moved into its window) before it disappears: it resumes.
+    chart.show();
+    EXPECT_TRUE(chart.timerActive());
+    chart.hide();
 
     chart.viewWilAppear();
     chart.viewWilDisAppear();
     EXPECT_FALSE(chart.timerActive());
+    chart.show();
+    EXPECT_FALSE(chart.timerActive()) << "after viewWilDisAppear showing starts nothing";
 }
 
 }  // namespace

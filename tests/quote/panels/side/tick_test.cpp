@@ -130,3 +130,17 @@ TEST_F(QuotePanelTick, AClickOpensTheFullTickWindowOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QuotePanelTick, WithoutAFullTickWindowAClickOpensNothing) {
+    kivtest::renderWidget(list, QSize(300, 240));
+    QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(list.m_bfulltickflag);
+    QTest::qWait(60);
+    EXPECT_FALSE(list.m_bfulltickflag);
+    EXPECT_EQ(list.fullTickWindow(), nullptr);
+    EXPECT_NE(KivWindowController::sharedInstance()->m_delegate(), &list);
+}
+
+}  // namespace
