@@ -262,8 +262,14 @@ void ZstModel::mergeTopPane() {
             m_dMinPrice = std::min(m_dMinPrice, m_MinZb_Top);
         }
     } else if (r->nDrawMode == 512) {
-        m_dMaxPrice = m_MaxZb_Top;
-        m_dMinPrice = m_MinZb_Top;
+        // The formula replaces the price chart, shown or not: a hidden pane
+        // has no range of its own, so it is taken from the records.
+        float hi = m_MaxZb_Top;
+        float lo = m_MinZb_Top;
+        if (!isValid(hi) || !isValid(lo)) CalcMaxMin_unit(m_ntopzbindex, m_ZbDataTop, true, &hi, &lo);
+        if (!isValid(hi) || !isValid(lo)) return;
+        m_dMaxPrice = hi;
+        m_dMinPrice = lo;
     }
 }
 
