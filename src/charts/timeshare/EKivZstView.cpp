@@ -45,6 +45,7 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
     m_zqsegment = new EFxtSegment(QRect(), false, model_.m_zqtitles, eGetData, 0, kPeriodBarTag, false, false, sdk,
                                   this);
     m_zqsegment->SetFontSize(14);
+    makeButtons();
     m_zqsegment->setM_delegate(this);
     m_zqsegment->setBscrollflag(true);
     m_zqsegment->setBfillresetflag(true);
@@ -92,8 +93,11 @@ void EKivZstView::OnReSize() {
                           rows;
     model_.UpdateSectionWidths();
     if (m_zqsegment) {
-        m_zqsegment->setFrame(QRect(model_.m_nleftblank, height() - kPeriodBarHeight,
-                                    std::max(0, width() - model_.m_nleftblank), kPeriodBarHeight));
+        const int barWidth = std::max(0, width() - model_.m_nleftblank);
+        m_zqsegment->setFrame(QRect(model_.m_nleftblank, height() - kPeriodBarHeight, barWidth, kPeriodBarHeight));
+        // The periods share the bar evenly, up to the bar's usual width.
+        const int count = std::max(1, static_cast<int>(model_.m_zqtitles.size()));
+        m_zqsegment->SetSegWidth(std::min(static_cast<int>(EFxtSegment::kDefaultSegWidth), barWidth / count));
         m_zqsegment->setVisible(!model_.m_bnozqseg);
     }
     calIt();

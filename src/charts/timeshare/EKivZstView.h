@@ -10,7 +10,6 @@
 
 #include <memory>
 
-#include <QPointer>
 #include <QWidget>
 
 #include "charts/indicators/CheckViewDelegate.h"
@@ -18,6 +17,8 @@
 #include "charts/timeshare/ZstModel.h"
 
 class EFxtSegment;
+class KivNSImageView;
+class NSLabel;
 class EKivCrossView;
 class EKivGetData;
 class KIVCoreSDKDelegateios;
@@ -37,6 +38,13 @@ public:
     virtual void OnZstDoubleClick() {}
     // A period of the period bar was chosen (its index).
     virtual void OnZstPeriod(int) {}
+    // The previous or next security of the list.
+    virtual void SwitchPreZst() {}
+    virtual void SwitchNextZst() {}
+    // The K-line arrows of the vertical layout: -1 left, 1 right.
+    virtual void OnKDirection(int) {}
+    // The STAR market's after-hours chart.
+    virtual void OnKcbPhZst() {}
 };
 
 class EKivZstView : public QWidget, public crossdelegate, public CheckViewDelegate, private ZstModelHost {
@@ -76,6 +84,18 @@ public:
     QWidget* GetAboveView() override { return nullptr; }
     std::optional<QRectF> GetZstZbRect(int index) override;
 
+    // The text buttons and image views, by tag for the images.
+    NSLabel* m_zqlabel = nullptr;
+    NSLabel* m_prelabel = nullptr;
+    NSLabel* m_nextlabel = nullptr;
+    KivNSImageView* imageView(int tag) const;
+    void OnPreClick();
+    void OnNextClick();
+    void OnKLeft();
+    void OnKRight();
+    void OnFullScreen();
+    void OnKcbPhView();
+
     // CheckViewDelegate: the period bar.
     void OnClick(int index, int reqid) override;
     int GetSegNum() override;
@@ -93,6 +113,7 @@ private:
     void crossGeometry(float perRowHeight, float auctionOffset) override;
 
     void OnGgHqTitle(const kiv::platform::Notification& note);
+    void makeButtons();
     void drawPrices(class QPainter& painter);
 
     ZstModel model_;
@@ -100,7 +121,7 @@ private:
     const EKivGetData* eGetData;
     KIVCoreSDKDelegateios* m_SDKDelegate;
     EFxtSegment* m_zqsegment = nullptr;
-    QPointer<EKivCrossView> m_zstCross;
+    EKivCrossView* m_zstCross = nullptr;  // a child of the view
     ZstDelegate* m_delegate = nullptr;
 };
 

@@ -9,6 +9,8 @@
 #include "charts/support/ChartFixture.h"
 #include "charts/timeshare/EKivZstView.h"
 #include "charts/timeshare/ZstTestSupport.h"
+#include "ui/common/widgets/KivNSView.h"
+#include "ui/common/widgets/NSLabel.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
 
@@ -252,6 +254,44 @@ TEST_F(ZstModelStateView, PeriodBarCarriesTheTitlesAndTodaysIntakeSelectsTheFirs
     const auto rect = view->GetZstZbRect(0);
     ASSERT_TRUE(rect.has_value());
     EXPECT_GT(rect->height(), 0);
+}
+
+class RecordingDelegate : public kiv::charts::ZstDelegate {
+public:
+    void SwitchPreZst() override { calls << "pre"; }
+    void SwitchNextZst() override { calls << "next"; }
+    void OnKDirection(int d) override { calls << QString::number(d); }
+    void OnZstSingleClick() override { calls << "single"; }
+    void OnKcbPhZst() override { calls << "kcb"; }
+    QStringList calls;
+};
+
+TEST_F(ZstModelStateView, ButtonsAndImagesCarryTheirTextsTagsAndActions) {
+    auto view = makeView();
+    RecordingDelegate delegate;
+    view->setDelegate(&delegate);
+    ASSERT_NE(view->m_zqlabel, nullptr);
+    EXPECT_EQ(view->m_zqlabel->text(), QStringLiteral("周期"));
+    EXPECT_EQ(view->m_prelabel->text(), QStringLiteral("上一只"));
+    EXPECT_EQ(view->m_nextlabel->text(), QStringLiteral("下一只"));
+    ASSERT_NE(view->imageView(912), nullptr);
+    EXPECT_FLOAT_EQ(view->imageView(912)->alpha(), 1);
+    ASSERT_NE(view->imageView(1912), nullptr);
+    EXPECT_FLOAT_EQ(view->imageView(1912)->alpha(), 0);
+    EXPECT_EQ(view->imageView(4242), nullptr);
+
+    view->m_prelabel->OnAction();
+    view->m_nextlabel->OnAction();
+    view->imageView(912)->OnAction();
+    // The after-hours chart is for a STAR security only.
+    view->imageView(1912)->OnAction();
+    view->model().m_bkcbflag = true;
+    view->imageView(1912)->OnAction();
+    view->OnKLeft();  // only in the vertical layout
+    view->model().m_bkivvertmode = true;
+    view->OnKLeft();
+    view->OnKRight();
+    EXPECT_EQ(delegate.calls, (QStringList{"pre", "next", "single", "kcb", "-1", "1"}));
 }
 
 }  // namespace
