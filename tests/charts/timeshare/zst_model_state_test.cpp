@@ -287,6 +287,7 @@ TEST_F(ZstModelStateView, ButtonsAndImagesCarryTheirTextsTagsAndActions) {
     view->imageView(1912)->OnAction();
     view->model().m_bkcbflag = true;
     view->imageView(1912)->OnAction();
+    QCoreApplication::processEvents();  // clicks are delivered through the event loop
     view->OnKLeft();  // only in the vertical layout
     view->model().m_bkivvertmode = true;
     view->OnKLeft();
