@@ -285,6 +285,7 @@ TEST_F(ZstModelStateView, ButtonsAndImagesCarryTheirTextsTagsAndActions) {
     view->imageView(912)->OnAction();
     // The after-hours chart is for a STAR security only.
     view->imageView(1912)->OnAction();
+    QCoreApplication::processEvents();
     view->model().m_bkcbflag = true;
     view->imageView(1912)->OnAction();
     QCoreApplication::processEvents();  // clicks are delivered through the event loop
