@@ -38,6 +38,7 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
         custom = ownSettings_.get();
     }
     model_.setHost(this);
+    if (eGetData) model_.colorcfg = &eGetData->colorcfg();
     model_.setEngine(engine);
     model_.setSharedQuote(shared);
     model_.construct(*custom, args);

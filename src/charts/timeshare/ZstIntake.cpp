@@ -93,7 +93,7 @@ void ZstModel::zeroLastVolumeOfClass103() {
     }
 }
 
-void ZstModel::showMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote) {
+void ZstModel::showMinute2(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote) {
     if (!quote || m_bhisflag || m_bduorzst) return;
     host_->selectPeriod(0);
     if (!host_->periodDropDownOpen() && m_bheriflag) host_->bringPeriodBarToFront();
@@ -140,7 +140,7 @@ void ZstModel::showMinute(const std::vector<Minute_Unit>& minutes, const EKivSin
     host_->setVolumeCaption(QString());
 }
 
-void ZstModel::showHisMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote, int date) {
+void ZstModel::showHisMinute2(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote, int date) {
     if (!m_bhisflag || m_bduorzst) return;
     host_->setHisDate(QString::number(date));
     slideFlag = 0;

@@ -34,6 +34,8 @@
 #include "formula/records/signal_unit.h"
 #include "formula/records/zb_unit.h"
 #include "quote/core/records/EKivSinHqInfo.h"
+#include "ui/common/KivRgba.h"
+#include "ui/config/EKivColorCfg.h"
 
 class CustomSetting;
 
@@ -147,12 +149,20 @@ public:
     float auctionWidth() const;
 
     // ---- Intake ----
-    void showMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote);
-    void showHisMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote, int date);
+    void showMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote) {
+        showMinute2(minutes, quote);
+    }
+    void showMinute2(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote);
+    void showHisMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote, int date) {
+        showHisMinute2(minutes, quote, date);
+    }
+    void showHisMinute2(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote, int date);
     void show5Minute(const std::vector<Minute_Unit>& minutes, const mp_5zst_ans& head, const EKivSinHqInfo* quote);
     void showJhjj(const std::vector<Jhjj_Unit>& steps);
     void showPzxh(const std::vector<Signal_Unit>& list);
     void showMinute_LayZs(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote);
+    // Five-day overlay series are not shown.
+    void show5Minute_LayZs(const std::vector<Minute_Unit>&, const mp_5zst_ans&, const EKivSinHqInfo*) {}
     std::int16_t getMarketTypeFromSetCode(std::int16_t setcode) const;
     bool isggl2flag() const;
     bool IsJhjjFlag() const;
@@ -198,14 +208,24 @@ public:
     static bool IsVolInStock(const QString& gglb);
     // Turns a formula's output buffers into one record per minute.
     void ProcessCalc(const tag_INDEXINFO& formula, float* const* outputs, int n, std::vector<zb_Unit>& records) const;
+    // Colour of a formula's output line: its own colour, or the next entry
+    // of the six-colour palette (the seventh line and later start the
+    // palette again); the clear colour without a record, none past the
+    // lines.
+    std::optional<KivRgba> GetLineColor(const tag_INDEXINFO* formula, int index) const;
     static bool IsNoLineType(int kind, const QString& name);
     int GetFirstLineIndex(const tag_INDEXINFO* formula, int from, const zb_Unit* unit) const;
     QString formatVol(float volume) const;
+    // The largest / smallest value of lines 1 to n of a record.
+    static float GetMaxValue(const zb_Unit& unit, int linenum) { return unit.GetMaxValue(linenum); }
+    static float GetMinValue(const zb_Unit& unit, int linenum) { return unit.GetMinValue(linenum); }
     // Engine runs since construction (the benchmark and tests read it).
     int calcRuns() const { return calcRuns_; }
 
     // ---- State ----
     CustomSetting* m_custom = nullptr;
+    // The chart colour store's colours (the line palette); may be null.
+    const tagEKIVCLRCFG* colorcfg = nullptr;
 
     // Security.
     QString m_zqdm;

@@ -6,6 +6,7 @@
 #include "charts/timeshare/ZstModel.h"
 #include "formula/vol_unit.h"
 #include "quote/core/Gb18030Text.h"
+#include "ui/config/EKivGetData.h"
 
 namespace kiv::charts {
 
@@ -31,6 +32,23 @@ void ZstModel::ProcessCalc(const tag_INDEXINFO& formula, float* const* outputs, 
     // The icon type is read at the last drawn minute; past the buffer, at
     // the last value of its plane.
     kiv::charts::ProcessCalc(lines, n, records, m_DrawNum, drawText);
+}
+
+std::optional<KivRgba> ZstModel::GetLineColor(const tag_INDEXINFO* formula, int index) const {
+    if (!formula) return KivRgba{0, 0, 0, 0};
+    if (formula->nLineNum == 0 || index < 0 || index >= formula->nLineNum || index >= kMaxFormulaLines) {
+        return std::nullopt;
+    }
+    const auto own = [&](int x) {
+        const tag_LineInfo& line = formula->aLine[x];
+        return EKivGetData::IsRgbColor(line.nColor) && line.nLineWidth > 0;
+    };
+    if (own(index)) return EKivGetData::GetNSColor2(formula->aLine[index].nColor);
+    int before = 0;
+    for (int x = 0; x < index; ++x) before += own(x) ? 0 : 1;
+    if (!colorcfg) return std::nullopt;
+    constexpr int kPalette = static_cast<int>(sizeof(tagEKIVCLRCFG::HQ_ZBCOLOR) / sizeof(_EKIVCOLORREF));
+    return EKivGetData::GetNSColor(colorcfg->HQ_ZBCOLOR[before % kPalette]);
 }
 
 bool ZstModel::IsNoLineType(int kind, const QString& name) {

@@ -292,8 +292,8 @@ void ZstModel::CalcMaxMin_unit(int zbIndex, const std::vector<zb_Unit>& zbdata, 
     }
     const int lines = r->nLineNum;
     const zb_Unit& start = zbdata[static_cast<std::size_t>(m_LeftNum >= 1 ? m_LeftNum - 1 : 0)];
-    float w = start.GetMaxValue(lines);
-    float a = start.GetMinValue(lines);
+    float w = GetMaxValue(start, lines);
+    float a = GetMinValue(start, lines);
     bool haveMax = false;
     bool haveMin = false;
     if (m_DrawNum > 0) {
@@ -301,8 +301,8 @@ void ZstModel::CalcMaxMin_unit(int zbIndex, const std::vector<zb_Unit>& zbdata, 
                                   static_cast<int>(m_AnalyseData.size())});
         for (int j = m_LeftNum; j < end; ++j) {
             const zb_Unit& u = zbdata[static_cast<std::size_t>(j)];
-            const float mx = u.GetMaxValue(lines);
-            const float mn = u.GetMinValue(lines);
+            const float mx = GetMaxValue(u, lines);
+            const float mn = GetMinValue(u, lines);
             if (isValid(mx)) {
                 w = haveMax ? std::max(w, mx) : mx;
                 haveMax = true;

@@ -333,6 +333,31 @@ TEST(ZstModelCalc, CaptionLinesAndVolumeTexts) {
     EXPECT_EQ(f.model.formatVol(9999), QStringLiteral("9999"));
 }
 
+TEST(ZstModelCalc, LineColoursOwnOrFromThePalette) {
+    Fixture f;
+    tagEKIVCLRCFG cfg{};
+    for (int i = 0; i < 6; ++i) cfg.HQ_ZBCOLOR[i] = _EKIVCOLORREF{10 * i, 0, 0, 1.0f};
+    f.model.colorcfg = &cfg;
+    tag_INDEXINFO formula{};
+    formula.nLineNum = 9;
+    for (int x = 0; x < 9; ++x) {
+        formula.aLine[x].nColor = 0xFFFFFFFFu;  // the default colour
+        formula.aLine[x].nLineWidth = 1;
+    }
+    formula.aLine[1].nColor = 0x0000FF;  // red, in 0xBBGGRR
+    const auto red = [](const std::optional<KivRgba>& c) { return c ? c->red : -1.0; };
+    EXPECT_DOUBLE_EQ(red(f.model.GetLineColor(&formula, 0)), 0);
+    EXPECT_DOUBLE_EQ(red(f.model.GetLineColor(&formula, 1)), 1);
+    EXPECT_DOUBLE_EQ(red(f.model.GetLineColor(&formula, 2)), 10 / 255.0);  // second line without its own
+    EXPECT_DOUBLE_EQ(red(f.model.GetLineColor(&formula, 7)), 0);           // the palette starts again
+    formula.aLine[1].nLineWidth = 0;                                        // switched off: the palette
+    EXPECT_DOUBLE_EQ(red(f.model.GetLineColor(&formula, 1)), 10 / 255.0);
+    EXPECT_FALSE(f.model.GetLineColor(&formula, 9).has_value());
+    const auto clear = f.model.GetLineColor(nullptr, 0);
+    ASSERT_TRUE(clear.has_value());
+    EXPECT_DOUBLE_EQ(clear->alpha, 0);
+}
+
 // ---- The data callback ----
 
 template <typename T>
