@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "SessionManager/bridge/text/GbkText.h"
 #include "quote/core/UserFormulaDict.h"
 #include "quote/core/WebCommand.h"
 
@@ -59,6 +60,18 @@ QString SingleQuotedScript(const QString& text) {
 QString AnswerScript(const QString& function, const QString& answer) {
     if (!kiv::quote::IsScriptIdentifier(function)) return {};
     return function + QStringLiteral("(\"\",\"\",\"\",'") + SingleQuotedScript(answer) + QStringLiteral("')");
+}
+
+std::optional<QString> XmlBlockText(const QVariantMap& answer) {
+    constexpr qsizetype kLengthAt = 23;
+    constexpr qsizetype kTextAt = 27;
+    if (answer.value(QStringLiteral("ERR_CODE")).toInt() != 0) return std::nullopt;
+    const QByteArray data = answer.value(QStringLiteral("KEY_DATA")).toByteArray();
+    if (data.size() < kTextAt) return std::nullopt;
+    quint64 nLength = 0;
+    for (int i = 0; i < 4; ++i) nLength |= quint64{static_cast<unsigned char>(data[kLengthAt + i])} << (8 * i);
+    if (nLength == 0 || quint64(data.size() - kTextAt) < nLength) return std::nullopt;
+    return DecodeGB18030(QByteArrayView(data).sliced(kTextAt, static_cast<qsizetype>(nLength)));
 }
 
 }  // namespace kiv::formula

@@ -5,7 +5,10 @@
 // Thread-safety: reentrant.
 #pragma once
 
+#include <optional>
+
 #include <QString>
+#include <QVariantMap>
 
 namespace kiv::formula {
 
@@ -27,5 +30,11 @@ QString SingleQuotedScript(const QString& text);
 // `function("","","",'answer')`; empty when function is not a plain
 // script identifier.
 QString AnswerScript(const QString& function, const QString& answer);
+
+// The text of an XML block answer: with "ERR_CODE" 0, "KEY_DATA" holds a
+// little-endian length at byte 23 and that many bytes of GB 18030 text from
+// byte 27 on. None for an error, a zero length, data shorter than the
+// length says, or bytes that do not decode.
+std::optional<QString> XmlBlockText(const QVariantMap& answer);
 
 }  // namespace kiv::formula

@@ -8,6 +8,7 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 
+#include "SessionManager/bridge/text/GbkText.h"
 #include "formula/editor/GsEditText.h"
 #include "gsedit_fixture.h"
 
@@ -442,6 +443,31 @@ TEST(GsEditText, AnswerLineBreaksInOrder) {
     EXPECT_EQ(kiv::formula::AnswerLineBreaks("a\r\nb\nc/nd\re"), "a<br>b<br>c<br>d\re");
     EXPECT_EQ(kiv::formula::PageText("a\r\n'b'\"c\"/n"), "a<br><dyh>b<dyh><syh>c<syh><br>");
     EXPECT_EQ(kiv::formula::FormulaText("a<br>b/r/nc/nd"), "a\nb\nc\nd");
+}
+
+// An XML block answer: the text of the length at byte 23 from byte 27 on,
+// never read past the data.
+TEST(GsEditText, XmlBlockTextCutAtEveryLength) {
+    const QByteArray text = UTF8ToGBK(QStringLiteral("公式说明 F10"));
+    QByteArray data(23, 'h');
+    const quint32 nLength = static_cast<quint32>(text.size());
+    for (int i = 0; i < 4; ++i) data.append(static_cast<char>((nLength >> (8 * i)) & 0xFF));
+    data.append(text);
+    data.append("tail");
+    const auto answer = [](const QByteArray& bytes, int nError = 0) {
+        return QVariantMap{{"ERR_CODE", nError}, {"KEY_DATA", bytes}};
+    };
+    EXPECT_EQ(kiv::formula::XmlBlockText(answer(data)), QStringLiteral("公式说明 F10"));
+    EXPECT_EQ(kiv::formula::XmlBlockText(answer(data, -1)), std::nullopt) << "an error answer";
+    for (qsizetype n = 0; n < 27 + text.size(); ++n) {
+        EXPECT_EQ(kiv::formula::XmlBlockText(answer(data.left(n))), std::nullopt) << n;
+    }
+    QByteArray zero = data;
+    zero[23] = zero[24] = zero[25] = zero[26] = 0;
+    EXPECT_EQ(kiv::formula::XmlBlockText(answer(zero)), std::nullopt) << "a zero length";
+    QByteArray huge = data;
+    huge[26] = static_cast<char>(0xFF);
+    EXPECT_EQ(kiv::formula::XmlBlockText(answer(huge)), std::nullopt) << "a length past the data";
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
-#include "SessionManager/bridge/text/GbkText.h"
 #include "formula/editor/GsEditText.h"
 #include "formula/main_calc_interface.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
@@ -193,13 +192,7 @@ void EKivWebGsDetailController::SetNavTitle(const QString& title) {
 }
 
 void EKivWebGsDetailController::OnXmlBlockRecive(const QVariantMap& answer, const QString& callBack) {
-    if (answer.value(QStringLiteral("ERR_CODE")).toInt() != 0) return;
-    const QByteArray data = answer.value(QStringLiteral("KEY_DATA")).toByteArray();
-    if (data.size() < 27) return;
-    quint32 nLength = 0;
-    for (int i = 0; i < 4; ++i) nLength |= static_cast<quint32>(static_cast<unsigned char>(data[23 + i])) << (8 * i);
-    if (nLength == 0 || static_cast<quint64>(data.size()) < 27 + static_cast<quint64>(nLength)) return;
-    const std::optional<QString> text = DecodeGB18030(QByteArrayView(data).sliced(27, nLength));
+    const std::optional<QString> text = kiv::formula::XmlBlockText(answer);
     if (!text) return;
     const QString script = kiv::formula::AnswerScript(callBack, *text);
     if (!script.isEmpty()) page()->runJavaScript(script);

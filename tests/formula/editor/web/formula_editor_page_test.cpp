@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QWebEnginePage>
 
 #include "formula/editor/web/EKivWebGsDetailController.h"
+#include "ui/common/widgets/KivWindowController2.h"
 #include "formula/main_calc_interface.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
@@ -25,6 +27,15 @@ const bool kSharedContexts = [] {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return true;
 }();
+
+class FakeChooser : public KivFxtZbDelegate {
+public:
+    void SetReloadFlag(int flag) override { nFlag = flag; }
+    int GetReloadFlag() override { return nFlag; }
+    void Reload() override { ++nReloads; }
+    int nFlag = 0;
+    int nReloads = 0;
+};
 
 class StoreSdk : public KIVCoreSDKDelegateios {
 public:
@@ -50,6 +61,18 @@ std::optional<QVariant> Evaluate(QWebEnginePage& page, const QString& script, in
     return result;
 }
 
+// Runs the event loop until the condition holds.
+bool WaitUntil(const std::function<bool()>& condition, int nMilliseconds = 30000) {
+    QDeadlineTimer deadline(nMilliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
 // Waits until the script gives true.
 bool WaitFor(QWebEnginePage& page, const QString& script, int nMilliseconds = 30000) {
     QDeadlineTimer deadline(nMilliseconds);
@@ -63,7 +86,10 @@ bool WaitFor(QWebEnginePage& page, const QString& script, int nMilliseconds = 30
     return false;
 }
 
-TEST(FormulaEditorPage, LoadsAndShowsTheRecord) {
+// The chooser opens the editor on a stored formula in the shared window;
+// the page shows the record, saves it under a new name, and the OK label
+// closes the window and has the chooser reload.
+TEST(FormulaEditorPage, LoadsShowsAndSavesTheRecord) {
     ASSERT_TRUE(kSharedContexts);
     kivtest::TempHome home;
     const std::filesystem::path page = "webApp/app/mainhtml/kivgsedit";
@@ -89,8 +115,11 @@ TEST(FormulaEditorPage, LoadsAndShowsTheRecord) {
     ASSERT_EQ(calc.AddFormula(&record), 1);
     StoreSdk sdk(calc);
 
-    EKivWebGsDetailController editor(QRect(0, 0, 400, 600), &sdk, calc.GetFormulaCount(0) - 1, 0, 0);
-    editor.show();
+    FakeChooser chooser;
+    EKivWebGsDetailController editor(QRect(0, 0, 400, 600), &sdk, calc.GetFormulaCount(0) - 1, 1, 0);
+    editor.SetFxtDelegate(&chooser);
+    KivWindowController2* window = KivWindowController2::sharedInstance();
+    window->RunFeModal(&editor);
     editor.LoadHtml(EKivWebGsDetailController::NewFormulaAddress("white"));
 
     ASSERT_TRUE(WaitFor(*editor.page(), "document.body && document.body.dataset.loaded === '1'"))
@@ -100,7 +129,22 @@ TEST(FormulaEditorPage, LoadsAndShowsTheRecord) {
     EXPECT_EQ(Evaluate(*editor.page(), "document.getElementById('nDrawMode').value"), QVariant("1"));
     EXPECT_EQ(Evaluate(*editor.page(), "document.querySelector('#params input[data-key=nMin]').value"), QVariant("3"));
     EXPECT_EQ(Evaluate(*editor.page(), "document.body.className"), QVariant("skin-white"));
+
+    ASSERT_EQ(Evaluate(*editor.page(), "document.getElementById('acCode').value = 'PNEW';"
+                                       "document.getElementById('btnSave').click(); true"),
+              QVariant(true));
+    ASSERT_TRUE(WaitUntil([&] { return calc.FindFormula(0, "PNEW") != nullptr; })) << "the page's save never arrived";
+    EXPECT_EQ(calc.FindFormula(0, "PMIN"), nullptr) << "the old name is gone";
+    ASSERT_EQ(sdk.messages.size(), 1u);
+    EXPECT_EQ(sdk.messages[0].value("GSDICTS").toMap().value("acCode"), "PNEW");
+    EXPECT_EQ(chooser.nFlag, 1);
+    EXPECT_EQ(chooser.nReloads, 1);
     EXPECT_TRUE(editor.page()->url().isLocalFile()) << "call URLs never replace the page";
+
+    editor.OnOkGs();
+    EXPECT_FALSE(window->myWindow()->isVisible());
+    EXPECT_EQ(window->contentView(), nullptr);
+    EXPECT_EQ(chooser.nReloads, 2);
 }
 
 }  // namespace
