@@ -30,35 +30,14 @@ namespace {
 
 using kiv::formula::AnswerLineBreaks;
 using kiv::formula::ResultAnswer;
+using kiv::quote::CopyFormulaField;
+using kiv::quote::CutAtCharacter;
+using kiv::quote::StrictGbk;
 
 // The quick lists are kept for all breeds under this one argument.
 const QString kQuickListBreed = QStringLiteral("111");
 constexpr int kNameMessageSize = 200;
 constexpr int kCompileReportSize = 1024;
-
-std::optional<QByteArray> Gbk(const QString& text) {
-    const GbkConversion conversion = UTF8ToGBKStrict(text.toUtf8());
-    if (!conversion.ok()) return std::nullopt;
-    return conversion.gbk;
-}
-
-// The longest prefix of at most nMax GBK bytes that ends on a character.
-QByteArray CutAtCharacter(const QByteArray& gbk, qsizetype nMax) {
-    qsizetype nEnd = 0;
-    while (nEnd < gbk.size()) {
-        const qsizetype nWidth = static_cast<unsigned char>(gbk[nEnd]) >= 0x81 ? 2 : 1;
-        if (nEnd + nWidth > nMax) break;
-        nEnd += nWidth;
-    }
-    return gbk.left(nEnd);
-}
-
-// Copies bytes into a fixed field, zero-padded, keeping room for the
-// terminator.
-void CopyField(char* field, std::size_t nSize, const QByteArray& bytes) {
-    std::memset(field, 0, nSize);
-    std::memcpy(field, bytes.constData(), std::min<std::size_t>(bytes.size(), nSize - 1));
-}
 
 QString FieldText(const char* field, std::size_t nSize) {
     return kiv::quote::DecodeGb18030Field(QByteArrayView(field, static_cast<qsizetype>(nSize))).value_or(QString());
@@ -98,7 +77,7 @@ struct NameCheck {
 
 NameCheck CheckName(const CMainCalcInterface& calc, const QString& name) {
     NameCheck check;
-    const std::optional<QByteArray> gbk = Gbk(name);
+    const std::optional<QByteArray> gbk = StrictGbk(name);
     if (!gbk) {
         check.message = QStringLiteral("公式名称含有无法保存的字符,请重新命名!");
         return check;
@@ -203,7 +182,7 @@ void KivGsEditBridge::ResetAcCode(const QVariantMap& call) {
     const NameCheck check = CheckName(*m_services.tcalc, name.toString());
     if (!check.result || !UpdateGsInfo(call)) return;
     m_oldName = FieldText(m_pgsinfo->acCode, sizeof m_pgsinfo->acCode);
-    CopyField(m_pgsinfo->acCode, sizeof m_pgsinfo->acCode, check.gbk);
+    CopyFormulaField(m_pgsinfo->acCode, sizeof m_pgsinfo->acCode, check.gbk);
 }
 
 QString KivGsEditBridge::ExplainZb() {
@@ -277,11 +256,11 @@ bool KivGsEditBridge::UpdateGsInfo(const QVariantMap& call) {
     for (const char* key : {"acCode", "acName", "lpszDefTxt"}) {
         if (zb.value(QLatin1String(key)).typeId() != QMetaType::QString) return false;
     }
-    const std::optional<QByteArray> code = Gbk(zb.value(QStringLiteral("acCode")).toString());
-    const std::optional<QByteArray> name = Gbk(zb.value(QStringLiteral("acName")).toString());
+    const std::optional<QByteArray> code = StrictGbk(zb.value(QStringLiteral("acCode")).toString());
+    const std::optional<QByteArray> name = StrictGbk(zb.value(QStringLiteral("acName")).toString());
     const std::optional<QByteArray> defTxt =
-        Gbk(kiv::formula::FormulaText(zb.value(QStringLiteral("lpszDefTxt")).toString()));
-    const std::optional<QByteArray> help = Gbk(zb.value(QStringLiteral("lpszHelp")).toString());
+        StrictGbk(kiv::formula::FormulaText(zb.value(QStringLiteral("lpszDefTxt")).toString()));
+    const std::optional<QByteArray> help = StrictGbk(zb.value(QStringLiteral("lpszHelp")).toString());
     if (!code || !name || !defTxt || !help || code->size() > kFormulaNameSize - 1) return false;
 
     // The record holds at most kMaxFormulaParams parameters.
@@ -296,11 +275,11 @@ bool KivGsEditBridge::UpdateGsInfo(const QVariantMap& call) {
         const QVariantMap entry = paras[i].toMap();
         const QVariant paraName = entry.value(QStringLiteral("acParaName"));
         if (paraName.typeId() != QMetaType::QString) return false;
-        const std::optional<QByteArray> gbk = Gbk(paraName.toString());
+        const std::optional<QByteArray> gbk = StrictGbk(paraName.toString());
         if (!gbk) return false;
         tag_ParaInfo& slot = read[static_cast<std::size_t>(i)];
         std::memcpy(static_cast<void*>(&slot), &m_pgsinfo->aPara[i], sizeof slot);
-        CopyField(slot.acParaName, sizeof slot.acParaName, CutAtCharacter(*gbk, sizeof slot.acParaName - 1));
+        CopyFormulaField(slot.acParaName, sizeof slot.acParaName, CutAtCharacter(*gbk, sizeof slot.acParaName - 1));
         slot.nDefault = static_cast<float>(Integer(entry.value(QStringLiteral("nDefault"))));
         slot.nMax = static_cast<float>(Integer(entry.value(QStringLiteral("nMax"))));
         slot.nMin = static_cast<float>(Integer(entry.value(QStringLiteral("nMin"))));
@@ -308,8 +287,8 @@ bool KivGsEditBridge::UpdateGsInfo(const QVariantMap& call) {
     }
 
     tag_INDEXINFO& r = *m_pgsinfo;
-    CopyField(r.acCode, sizeof r.acCode, *code);
-    CopyField(r.acName, sizeof r.acName, CutAtCharacter(*name, sizeof r.acName - 1));
+    CopyFormulaField(r.acCode, sizeof r.acCode, *code);
+    CopyFormulaField(r.acName, sizeof r.acName, CutAtCharacter(*name, sizeof r.acName - 1));
     r.lpszDefTxt = ReplacedText(r.lpszDefTxt, defTxt->constData());
     r.lpszHelp = ReplacedText(r.lpszHelp, help->constData());
     r.nDelStatus = static_cast<std::uint32_t>(Integer(zb.value(QStringLiteral("nDelStatus"))));
@@ -376,7 +355,7 @@ QString KivGsEditBridge::GetZbInfo() const {
 void KivGsEditBridge::ProcessAfterSave() {
     const QString name = FieldText(m_pgsinfo->acCode, sizeof m_pgsinfo->acCode);
     if (!m_oldName.isEmpty() && m_oldName != name) {
-        const std::optional<QByteArray> old = Gbk(m_oldName);
+        const std::optional<QByteArray> old = StrictGbk(m_oldName);
         if (old && m_services.tcalc->DeleteFormula(0, old->constData())) m_services.tcalc->SaveUserFormulas();
         UpdateNewZbName(name, m_oldName);
     }

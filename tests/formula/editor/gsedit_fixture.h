@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "fake_chooser.h"
 #include "formula/editor/KivGsEditBridge.h"
 #include "formula/main_calc_interface.h"
 #include "quote/core/ZbxxInfo.h"
@@ -32,15 +33,6 @@ class RecordingSdk : public KIVCoreSDKDelegateios {
 public:
     void SetParms(const QVariantMap& message) override { messages.push_back(message); }
     std::vector<QVariantMap> messages;
-};
-
-class FakeChooser : public KivFxtZbDelegate {
-public:
-    void SetReloadFlag(int flag) override { nFlag = flag; }
-    int GetReloadFlag() override { return nFlag; }
-    void Reload() override { ++nReloads; }
-    int nFlag = 0;
-    int nReloads = 0;
 };
 
 // A call URL of the page: kind, function, JSON object and answer function.

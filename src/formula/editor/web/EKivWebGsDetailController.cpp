@@ -56,7 +56,8 @@ KivGsEditBridge::Services ServicesOf(KIVCoreSDKDelegateios* sdk) {
 // The page's navigations go through the editor first.
 class GsEditPage : public QWebEnginePage {
 public:
-    GsEditPage(EKivWebGsDetailController& owner, QObject* parent) : QWebEnginePage(parent), m_owner(owner) {}
+    GsEditPage(EKivWebGsDetailController& owner, QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent), m_owner(owner) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
@@ -94,7 +95,8 @@ EKivWebGsDetailController::EKivWebGsDetailController(const QRect& frame, KIVCore
 }
 
 EKivWebGsDetailController::~EKivWebGsDetailController() {
-    // The page calls back into the editor until it is gone.
+    // The page calls back into the editor until it is gone, and goes before
+    // its profile.
     delete m_webview;
 }
 
@@ -113,14 +115,13 @@ void EKivWebGsDetailController::BuildView(const QRect& frame) {
                                                                                       QStringLiteral("BackColor"))));
     setPalette(palette);
 
+    // A profile of the editor's own, kept in memory: its user agent and call
+    // scheme touch no other web view.
+    auto* profile = new QWebEngineProfile(this);
+    profile->installUrlSchemeHandler(kCallScheme, new CallSchemeRefusal(profile));
+    profile->setHttpUserAgent(QStringLiteral("%1 KivIOS/1.00  KivMacOS/1.00").arg(profile->httpUserAgent()));
     m_webview = new QWebEngineView(this);
-    auto* page = new GsEditPage(*this, m_webview);
-    if (!page->profile()->urlSchemeHandler(kCallScheme)) {
-        page->profile()->installUrlSchemeHandler(kCallScheme, new CallSchemeRefusal(page->profile()));
-    }
-
-    page->profile()->setHttpUserAgent(
-        QStringLiteral("%1 KivIOS/1.00  KivMacOS/1.00").arg(page->profile()->httpUserAgent()));
+    auto* page = new GsEditPage(*this, profile, m_webview);
     m_webview->setPage(page);
     connect(page, &QWebEnginePage::loadFinished, this, [](bool ok) {
         qDebug("%s", ok ? "~~~~~加载完成~~~~~" : "~~~~~加载失败~~~~~");

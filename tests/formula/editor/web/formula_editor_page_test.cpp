@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 
+#include "formula/editor/fake_chooser.h"
 #include "formula/editor/web/EKivWebGsDetailController.h"
 #include "ui/common/widgets/KivWindowController2.h"
 #include "formula/main_calc_interface.h"
@@ -27,15 +28,6 @@ const bool kSharedContexts = [] {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return true;
 }();
-
-class FakeChooser : public KivFxtZbDelegate {
-public:
-    void SetReloadFlag(int flag) override { nFlag = flag; }
-    int GetReloadFlag() override { return nFlag; }
-    void Reload() override { ++nReloads; }
-    int nFlag = 0;
-    int nReloads = 0;
-};
 
 class StoreSdk : public KIVCoreSDKDelegateios {
 public:
@@ -115,7 +107,7 @@ TEST(FormulaEditorPage, LoadsShowsAndSavesTheRecord) {
     ASSERT_EQ(calc.AddFormula(&record), 1);
     StoreSdk sdk(calc);
 
-    FakeChooser chooser;
+    gsedittest::FakeChooser chooser;
     EKivWebGsDetailController editor(QRect(0, 0, 400, 600), &sdk, calc.GetFormulaCount(0) - 1, 1, 0);
     editor.SetFxtDelegate(&chooser);
     KivWindowController2* window = KivWindowController2::sharedInstance();
