@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 
 #include <QJsonParseError>
 #include <QRegularExpression>
@@ -215,6 +216,8 @@ const Row kRows[] = {
          EXPECT_NE(static_cast<const void*>(stored->pCompiled), nullptr) << "the store compiles its own copy";
          EXPECT_EQ(static_cast<const void*>(f.editor->record().pCompiled), nullptr);
          EXPECT_EQ(float{stored->aPara[0].nDefault}, 5.0f);
+         EXPECT_EQ(f.zbxx.zbmxs.size(), static_cast<std::size_t>(f.calc.GetFormulaCount(0)))
+             << "the catalogue describes the new formula too";
          ASSERT_EQ(f.sdk.messages.size(), 1u);
          EXPECT_EQ(f.chooser.nReloads, 1);
          ASSERT_TRUE(f.calc.ReloadUserFormulas());
@@ -281,6 +284,15 @@ const Row kRows[] = {
          return f.Call({{"zbFunc", "compileZb"}, {"zbInfo", info}});
      },
      0, None, [](Fix& f) { EXPECT_EQ(static_cast<const void*>(f.editor->record().lpszDefTxt), nullptr); }},
+    {"InfoWithNameOfFourteenBytesRefused", [](Fix& f) { f.Open(-1); },
+     [](Fix& f) {
+         return f.Call({{"zbFunc", "saveZb"}, {"zbInfo", ZbInfo("ABCDEFGHIJKLMN", "X:C;")}});
+     },
+     0, None,
+     [](Fix& f) {
+         EXPECT_STREQ(f.editor->record().acCode, "");
+         NoStoreEffect(f);
+     }},
     {"InfoWithParameterNotADictionaryRefused", [](Fix& f) { f.Open(-1); },
      [](Fix& f) {
          return f.Call({{"zbFunc", "setParam"}, {"result", 1}, {"zbInfo", ZbInfo("X1", "X:C;", {QVariantList{"N", 1}})}});
@@ -411,6 +423,25 @@ TEST_F(GsEditTest, RecordWithQuotesAndBackslashGivesValidJson) {
     EXPECT_EQ(json["acCode"].toString(), "Q'\"\\");
     EXPECT_EQ(json["acName"].toString(), QStringLiteral("名称'"));
     EXPECT_EQ(json["lpszDefTxt"].toString(), "X:C;</script>");
+}
+
+// A stored value that is no number reaches the page as 0, never as text
+// JSON cannot read.
+TEST_F(GsEditTest, ParameterValueThatIsNoNumberReadsAsZero) {
+    tag_INDEXINFO record;
+    std::memset(static_cast<void*>(&record), 0, sizeof record);
+    std::strcpy(record.acCode, "NAN");
+    record.nParaNum = 1;
+    std::strcpy(record.aPara[0].acParaName, "N");
+    record.aPara[0].nMin = std::numeric_limits<float>::quiet_NaN();
+    record.aPara[0].nMax = std::numeric_limits<float>::infinity();
+    editor = std::make_unique<KivGsEditBridge>(services, &record, "NAN");
+    editor->SetPageFolder(PageFolder());
+    editor->SetEvaluate([this](const QString& script) { scripts.push_back(script); });
+    Call({{"zbFunc", "getZbInfo"}});
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_TRUE(scripts[0].contains("{\"acParaName\":\"N\",\"nMin\":0,\"nMax\":0,\"nStep\":0,\"nDefault\":0}"))
+        << scripts[0].toStdString();
 }
 
 TEST(GsEditText, SingleQuotedScriptEscapes) {
