@@ -303,6 +303,38 @@ TEST(ZstModelCalc, DrawKindTableOverSyntheticBuffers) {
     EXPECT_EQ(records[1].GetZbType(3), -1);
 }
 
+TEST(ZstModelCalc, GbkTextOnlyWhenTheConditionIsOne) {
+    Fixture f;
+    const int n = 2;
+    struct Case {
+        float condition;
+        float colour;
+        const char* text;
+    };
+    const std::vector<Case> cases = {{0, 0, ""}, {1, 0, "T7"}, {1.000001f, 0, "T7"}, {2, 0, ""}, {1, 5, ""}};
+    tag_INDEXINFO formula{};
+    formula.nLineNum = 1;
+    for (const Case& c : cases) {
+        // Plane 0: the condition; plane 1 at minute 0: colour 1; plane 4:
+        // text number 6, shown as the engine's text 7.
+        std::vector<float> b(6 * n + 2, 0.0f);
+        for (int j = 0; j < n; ++j) {
+            b[static_cast<std::size_t>(j)] = c.condition;
+            b[static_cast<std::size_t>(4 * n + j)] = 6;
+        }
+        b[static_cast<std::size_t>(n)] = c.colour;
+        b[6 * n] = 10;
+        std::array<float*, kMaxFormulaLines> table{};
+        table[0] = b.data();
+        std::vector<zb_Unit> records(n);
+        f.model.ProcessCalc(formula, table.data(), n, records);
+        EXPECT_EQ(records[1].GetZbType(1), 10) << c.condition;
+        EXPECT_EQ(records[1].GetGBK_Text(1), c.text) << c.condition << " colour " << c.colour;
+        EXPECT_FLOAT_EQ(records[1].GetGBK_HasText(1), c.condition);
+        EXPECT_EQ(records[1].GetGBK_Color1(1), static_cast<std::uint32_t>(c.colour));
+    }
+}
+
 TEST(ZstModelCalc, CaptionLinesAndVolumeTexts) {
     EXPECT_TRUE(ZstModel::IsNoLineType(1, "DIF"));
     EXPECT_TRUE(ZstModel::IsNoLineType(19, "DIF"));

@@ -68,7 +68,8 @@ TEST(ZstModelRanges, PriceRangeTable) {
              m.m_babjhjjzst = m.m_bshowabjhjj = true;
              m.m_JhjjData = {Jhjj_Unit{33300, 10.9f, 100, -50}, Jhjj_Unit{33360, 10.2f, 300, 20}};
          },
-         10.9f, 9.5f, {}, {}},
+         // Widened after the symmetry: the two halves differ.
+         10.9f, 9.5f, {"10.90", "10.45", "10.00", "9.75", "9.50"}, {"9.00%", "4.50%", "-2.50%", "-5.00%"}},
         {"overlay widens",
          [](ZstModel& m, CustomSetting& s) {
              s.setM_nautolayType_zst(1);

@@ -66,6 +66,10 @@ TEST(ZstModelState, PeriodTitlesFollowTheUnderlyingAndMinuteFlags) {
          {"1分", "120分", "月K", "季K", "年K"}},
         {false, false, {"分时", "五日", "5M", "15M", "30M", "60M", "日K", "周K", "月K"},
          {"1分", "120分", "季K", "年K"}},
+        {true, false, {"分时", "五日", "5M", "15M", "30M", "60M", "日K", "标的", "周K"},
+         {"1分", "120分", "月K", "季K", "年K"}},
+        {false, true, {"分时", "五日", "5分", "15分", "30分", "60分", "日K", "周K", "月K"},
+         {"1分", "120分", "季K", "年K"}},
     };
     for (const Case& c : cases) {
         CustomSetting custom;
