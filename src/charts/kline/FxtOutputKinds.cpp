@@ -38,13 +38,9 @@ std::string slotText(const FxtDrawText& drawText, float slotValue) {
     return text;
 }
 
-bool showsGbkText(float condition, FxtGbkTextRule rule) {
-    const float off = condition - 1;
-    return rule == FxtGbkTextRule::NearOne ? std::fabs(off) < 0.00001f : off < 0.00001f;
-}
+bool showsGbkText(float condition) { return std::fabs(condition - 1) < 0.00001f; }
 
-void storeBar(zb_Unit& unit, int line, int kind, const Blocks& b, int j, int iconType, const FxtDrawText& drawText,
-              const FxtOutputOptions& options) {
+void storeBar(zb_Unit& unit, int line, int kind, const Blocks& b, int j, int iconType, const FxtDrawText& drawText) {
     switch (kind) {
         case 1: unit.SetKValue(line, b.at(0, j), b.at(1, j), b.at(2, j), b.at(3, j)); break;
         case 2: {
@@ -71,7 +67,7 @@ void storeBar(zb_Unit& unit, int line, int kind, const Blocks& b, int j, int ico
         case 10: {
             const bool coloured = trunc(b.at(1, 0)) != 0 || trunc(b.at(2, 0)) != 0;
             std::string text;
-            if (!coloured && showsGbkText(b.at(0, j), options.gbkText)) text = slotText(drawText, b.at(4, j));
+            if (!coloured && showsGbkText(b.at(0, j))) text = slotText(drawText, b.at(4, j));
             unit.SetGbkValue(line, b.at(0, j), text, truncColour(b.at(1, 0)), truncColour(b.at(2, 0)),
                              truncColour(b.at(3, 0)), truncColour(b.at(5, 0)));
             break;
@@ -92,7 +88,7 @@ void storeBar(zb_Unit& unit, int line, int kind, const Blocks& b, int j, int ico
 }  // namespace
 
 void ProcessCalc(const std::vector<FxtOutputLine>& lines, int n, std::vector<zb_Unit>& out, int drawNum,
-                 const FxtDrawText& drawText, const FxtOutputOptions& options) {
+                 const FxtDrawText& drawText) {
     if (n <= 0) return;
     const std::size_t needed = 6 * static_cast<std::size_t>(n) + 2;
     const int bars = std::min(n, static_cast<int>(out.size()));
@@ -108,7 +104,7 @@ void ProcessCalc(const std::vector<FxtOutputLine>& lines, int n, std::vector<zb_
             zb_Unit& unit = out[static_cast<std::size_t>(j)];
             if (output.style == 255) unit.SetFloatValue2(line, blocks.at(0, j));
             else if (output.style != 0) unit.SetFloatValue(line, blocks.at(0, j));
-            else storeBar(unit, line, kind, blocks, j, iconType, drawText, options);
+            else storeBar(unit, line, kind, blocks, j, iconType, drawText);
         }
     }
 }

@@ -28,20 +28,13 @@ struct FxtOutputLine {
 // The engine's text of a 1-based text slot; empty outside the pool.
 using FxtDrawText = std::function<std::string(int slot)>;
 
-// When a GBK-text bar without colours carries its text, judged by its
-// condition value B0: the K-line takes every B0 - 1 below 0.00001, the
-// time-share only B0 within 0.00001 of 1.
-enum class FxtGbkTextRule { AtMostOne, NearOne };
-
-struct FxtOutputOptions {
-    FxtGbkTextRule gbkText = FxtGbkTextRule::AtMostOne;
-};
-
 // Stores lines 1.. of n bars into out[0..n) (at most out.size() bars).
 // drawNum is the number of bar slots across the pane; the icon kind reads
 // its icon type there, or at the last calculated bar when fewer bars were
-// calculated. A buffer too small for n bars is skipped, never overrun.
+// calculated. A GBK-text bar without colours carries its text only where
+// its condition is true (within 0.00001 of 1). A buffer too small for n
+// bars is skipped, never overrun.
 void ProcessCalc(const std::vector<FxtOutputLine>& lines, int n, std::vector<zb_Unit>& out, int drawNum,
-                 const FxtDrawText& drawText, const FxtOutputOptions& options = {});
+                 const FxtDrawText& drawText);
 
 }  // namespace kiv::charts

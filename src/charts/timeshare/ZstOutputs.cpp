@@ -31,7 +31,7 @@ void ZstModel::ProcessCalc(const tag_INDEXINFO& formula, float* const* outputs, 
     const FxtDrawText drawText = [engine](int number) { return engine ? engine->GetDrawText(number) : std::string(); };
     // The icon type is read at the last drawn minute; past the buffer, at
     // the last value of its plane.
-    kiv::charts::ProcessCalc(lines, n, records, m_DrawNum, drawText, {FxtGbkTextRule::NearOne});
+    kiv::charts::ProcessCalc(lines, n, records, m_DrawNum, drawText);
 }
 
 std::optional<KivRgba> ZstModel::GetLineColor(const tag_INDEXINFO* formula, int index) const {

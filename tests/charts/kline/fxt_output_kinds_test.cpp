@@ -111,13 +111,13 @@ TEST(KlineModelCalc, ShortBuffersAndFewRecordsAreNeverOverrun) {
     ProcessCalc({{full.data(), full.size(), 0}}, 0, two, n, {});
 }
 
-TEST(KlineModelCalc, GbkTextWheneverTheConditionIsNotAboveOne) {
+TEST(KlineModelCalc, GbkTextOnlyWhereTheConditionIsTrue) {
     const int n = 2;
     const struct {
         float condition;
         float colour;
         const char* text;
-    } cases[] = {{0, 0, "slot7"}, {1, 0, "slot7"}, {1.000001f, 0, "slot7"}, {2, 0, ""}, {1, 5, ""}};
+    } cases[] = {{0, 0, ""}, {1, 0, "slot7"}, {1.000001f, 0, "slot7"}, {2, 0, ""}, {1, 5, ""}};
     for (const auto& c : cases) {
         const std::vector<float> zero(n, 0.0f);
         const auto out = run(buffer(n, 10, {std::vector<float>(n, c.condition), {c.colour, 0}, zero, zero,
