@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
+#include <QMap>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,8 @@
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "formula/main_calc_interface.h"
+#include "support/ui/TempHome.h"
+#include "ui/common/KivUtil.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/NSLabel.h"
@@ -266,6 +270,44 @@ TEST(KlineModelState, LabelImagesAndEditionFlags) {
         const QList<qint64> own = tagsIn(&view);
         for (qint64 flag = 740; flag <= 745; ++flag) EXPECT_EQ(own.contains(flag), edition) << flag;
     }
+}
+
+TEST(KlineModelState, ShippedSkinsGiveEveryLabelImage) {
+    kivtest::TempHome home;
+    std::filesystem::copy(KIV_SOURCE_DIR "/home/skin", home.home() + "skin", std::filesystem::copy_options::recursive);
+    KivUtil::SetSkinCfg({KivColorCfg{"black", "dark", {}, 0}, KivColorCfg{"white", "light", {}, 0}});
+    const auto imagesOf = [](const QWidget* parent) {
+        QMap<qint64, QImage> images;
+        for (QObject* child : parent->children())
+            if (auto* view = dynamic_cast<KivNSImageView*>(child)) {
+                EXPECT_EQ(view->size(), view->image().size()) << view->tag();
+                images.insert(view->tag(), view->image());
+            }
+        return images;
+    };
+    QList<QMap<qint64, QImage>> bySkin;
+    for (int skin : {0, 1}) {
+        SCOPED_TRACE(skin);
+        KivUtil::SetSkinScheme(skin);
+        ViewCore core;
+        core.custom.setBtirbflag(1);
+        EKivGetData data = EKivGetData::initWithScheme(QStringLiteral("white"));
+        EKivFxtView view(QRect(0, 0, 800, 500), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1, false,
+                         false);
+        QMap<qint64, QImage> images = imagesOf(&view);
+        images.insert(imagesOf(view.functionLabel(EKivFxtView::kZqLabel)));
+        images.insert(imagesOf(view.functionLabel(EKivFxtView::kChipLabel)));
+        images.insert(imagesOf(view.functionLabel(EKivFxtView::kLayLabel)));
+        for (qint64 tag : {3027, 6740, 7420, 740, 741, 742, 743, 744, 745}) {
+            ASSERT_TRUE(images.contains(tag)) << tag;
+            EXPECT_FALSE(images[tag].isNull()) << tag;
+        }
+        bySkin << images;
+    }
+    KivUtil::SetSkinScheme(0);
+    // Each skin draws its triangles in its own colour.
+    EXPECT_NE(bySkin[0][3027], bySkin[1][3027]);
+    EXPECT_NE(bySkin[0][7420], bySkin[1][7420]);
 }
 
 TEST(KlineModelState, ViewPassesItsRequestsToItsOwner) {
