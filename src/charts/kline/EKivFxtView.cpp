@@ -24,6 +24,7 @@
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
+#include "ui/config/PositionInfo.h"
 
 using namespace kiv::charts;
 
@@ -234,7 +235,12 @@ void EKivFxtView::placeLabelImages() {
     if (NSLabel* zq = m_labels[kZqLabel]; zq && m_zqTriangle && m_zqUnderline) {
         const QSizeF text = sizeWithMyFont2(zq->text(), *zq->font(), NSLabel::kVersion);
         const QSize t = m_zqTriangle->size();
-        m_zqTriangle->move(static_cast<int>(zq->width() - t.width() / 2.0),
+        const PositionInfo* sizes = m_SDKDelegate ? m_SDKDelegate->GetPosInfo() : nullptr;
+        const double edge = sizes ? sizes->GGHQ2_Edge() : 0;
+        // Kept inside the label, which clips its children.
+        const double x = std::clamp(zq->width() - (t.width() + edge) / 2, 0.0,
+                                    static_cast<double>(std::max(0, zq->width() - t.width())));
+        m_zqTriangle->move(static_cast<int>(x),
                            static_cast<int>(zq->height() / 2.0 + text.height() / 2 - t.height()));
         const int lineWidth = static_cast<int>(std::min<double>(text.width() + 10, zq->width()));
         m_zqUnderline->setGeometry((zq->width() - lineWidth) / 2, zq->height() - 1, lineWidth, 1);

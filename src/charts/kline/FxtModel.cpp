@@ -210,6 +210,8 @@ void FxtModel::showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivSinH
 
     currInfo = quote.deepCopy();
     calcQuote = quote.deepCopy();
+    // Formulas ask for the security type, which the code and market decide.
+    calcQuote->stocktype = KivCore::GetStockType(static_cast<std::int16_t>(calcQuote->setcode), calcQuote->gpcode);
     if (!m_zscode.isEmpty() && settings.m_nautolayType_fxt > 0) {
         currInfo->zscode_fxt = m_zscode;
         currInfo->zssetcode_fxt = m_nzssetcode;

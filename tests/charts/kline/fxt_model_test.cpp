@@ -785,6 +785,36 @@ TEST_F(KlineModelRanges, OverlayWidensThePriceRangeRelativeToTheFirstOpen) {
     EXPECT_LT(model.m_MaxPrice, 12);
 }
 
+TEST_F(KlineModelIntake, CalculationQuoteTakesTheSecurityTypeOfItsCodeAndMarket) {
+    // The type the quote arrives with is stale; the code and market decide.
+    struct Case {
+        int setcode;
+        const char* code;
+        std::int16_t type;
+    } cases[] = {
+        {1, "600000", 11},  // Shanghai main-board share
+        {1, "000001", 19},  // Shanghai index
+        {1, "510300", 17},  // Shanghai fund
+        {0, "000001", 0},   // Shenzhen main-board share
+        {0, "300750", 9},   // Shenzhen growth board
+        {0, "159915", 6},   // Shenzhen fund
+        {2, "00700", -1},   // outside the two exchanges
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EKivSinHqInfo q = quote(c.setcode);
+        q.gpcode = QString::fromLatin1(c.code);
+        q.stocktype = 99;
+        host.clock += 1000;
+        model.showAnalyse(series(10), q);
+        ASSERT_TRUE(model.calcQuote);
+        EXPECT_EQ(model.calcQuote->stocktype, c.type);
+        EXPECT_EQ(model.calcQuote->gpcode, q.gpcode);
+        ASSERT_TRUE(model.currInfo);
+        EXPECT_EQ(model.currInfo->stocktype, 99) << "the shown quote keeps what it arrived with";
+    }
+}
+
 TEST_F(KlineModelIntake, HistoryStopsWhenFiveScreensLieLeft) {
     model.showAnalyse(series(150, 1000), quote());
     EXPECT_EQ(host.moreCalls, 1);

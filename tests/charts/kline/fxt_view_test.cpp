@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
+#include <QMap>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,11 +14,14 @@
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "formula/main_calc_interface.h"
+#include "support/ui/TempHome.h"
+#include "ui/common/KivUtil.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
+#include "ui/config/PositionInfo.h"
 
 using namespace kiv::charts;
 
@@ -29,6 +34,7 @@ public:
     ViewCore() { calc.LoadUserFormulas(folder.filePath(QStringLiteral("PriGS.dat")).toLocal8Bit().constData()); }
     CustomSetting* GetCustomSetting() override { return &custom; }
     CMainCalcInterface* GetTCalc() override { return &calc; }
+    PositionInfo* GetPosInfo() override { return sizes; }
     std::optional<QVariantMap> GetParms(const QVariantMap& request) override {
         if (request.value(QStringLiteral("MSGTYPE")).toString() != QStringLiteral("GETZDZQDATA")) return std::nullopt;
         return QVariantMap{{QStringLiteral("ZDZQDATA"),
@@ -40,6 +46,7 @@ public:
     QTemporaryDir folder;
     CMainCalcInterface calc;
     CustomSetting custom;
+    PositionInfo* sizes = nullptr;
 };
 
 struct Shown {
@@ -266,6 +273,73 @@ TEST(KlineModelState, LabelImagesAndEditionFlags) {
         const QList<qint64> own = tagsIn(&view);
         for (qint64 flag = 740; flag <= 745; ++flag) EXPECT_EQ(own.contains(flag), edition) << flag;
     }
+}
+
+TEST(KlineModelState, ShippedSkinsGiveEveryLabelImage) {
+    kivtest::TempHome home;
+    std::filesystem::copy(KIV_SOURCE_DIR "/home/skin", home.home() + "skin", std::filesystem::copy_options::recursive);
+    KivUtil::SetSkinCfg({KivColorCfg{"black", "dark", {}, 0}, KivColorCfg{"white", "light", {}, 0}});
+    const auto imagesOf = [](const QWidget* parent) {
+        QMap<qint64, QImage> images;
+        for (QObject* child : parent->children())
+            if (auto* view = dynamic_cast<KivNSImageView*>(child)) {
+                EXPECT_EQ(view->size(), view->image().size()) << view->tag();
+                images.insert(view->tag(), view->image());
+            }
+        return images;
+    };
+    QList<QMap<qint64, QImage>> bySkin;
+    for (int skin : {0, 1}) {
+        SCOPED_TRACE(skin);
+        KivUtil::SetSkinScheme(skin);
+        ViewCore core;
+        core.custom.setBtirbflag(1);
+        EKivGetData data = EKivGetData::initWithScheme(QStringLiteral("white"));
+        EKivFxtView view(QRect(0, 0, 800, 500), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1, false,
+                         false);
+        QMap<qint64, QImage> images = imagesOf(&view);
+        images.insert(imagesOf(view.functionLabel(EKivFxtView::kZqLabel)));
+        images.insert(imagesOf(view.functionLabel(EKivFxtView::kChipLabel)));
+        images.insert(imagesOf(view.functionLabel(EKivFxtView::kLayLabel)));
+        for (qint64 tag : {3027, 6740, 7420, 740, 741, 742, 743, 744, 745}) {
+            ASSERT_TRUE(images.contains(tag)) << tag;
+            EXPECT_FALSE(images[tag].isNull()) << tag;
+        }
+        bySkin << images;
+    }
+    // Each skin draws its triangles in its own colour.
+    EXPECT_NE(bySkin[0][3027], bySkin[1][3027]);
+    EXPECT_NE(bySkin[0][7420], bySkin[1][7420]);
+
+    // The period triangle stands the size set's edge in from the label's
+    // right end, and never where the label would clip it.
+    // With the 8-pixel triangle of both skins: where it stands, counted from
+    // the label's right end to its left side (-1: at the label's left end).
+    struct Case {
+        bool sized;
+        float edge;
+        int fromRight;
+    } cases[] = {{false, 0, 8}, {true, 8, 8}, {true, 20, 14}, {true, -40, 8}, {true, 5000, -1}};
+    PositionInfo sizes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        ViewCore core;
+        sizes.setGGHQ2_Edge(c.edge);
+        if (c.sized) core.sizes = &sizes;
+        EKivGetData data = EKivGetData::initWithScheme(QStringLiteral("black"));
+        EKivFxtView view(QRect(0, 0, 800, 500), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1, false,
+                         false);
+        view.setFrame(QRect(0, 0, 800, 500));
+        const NSLabel* label = view.functionLabel(EKivFxtView::kZqLabel);
+        const KivNSImageView* triangle = nullptr;
+        for (QObject* child : label->children())
+            if (auto* image = dynamic_cast<KivNSImageView*>(child); image && image->tag() == 3027) triangle = image;
+        ASSERT_NE(triangle, nullptr);
+        ASSERT_EQ(triangle->width(), 8);
+        EXPECT_TRUE(label->rect().contains(triangle->geometry())) << triangle->x() << " in " << label->width();
+        EXPECT_EQ(triangle->x(), c.fromRight < 0 ? 0 : label->width() - c.fromRight);
+    }
+    KivUtil::SetSkinScheme(0);
 }
 
 TEST(KlineModelState, ViewPassesItsRequestsToItsOwner) {

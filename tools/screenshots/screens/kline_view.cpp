@@ -11,9 +11,11 @@
 #include "formula/main_calc_interface.h"
 #include "screenshots/ScreenCatalog.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/KivUtil.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
+#include "ui/config/FrameConfigInfo.h"
 
 namespace {
 
@@ -34,6 +36,11 @@ public:
 class ChartPage : public QWidget {
 public:
     explicit ChartPage(const QString& scheme) : data(EKivGetData::initWithScheme(scheme)) {
+        // The labels' images come from the skin of the same name.
+        const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
+        KivUtil::SetSkinCfg(skins);
+        for (qsizetype i = 0; i < skins.size(); ++i)
+            if (skins[i].folderName == scheme) KivUtil::SetSkinScheme(static_cast<std::uint64_t>(i));
         core.custom.setBminute_fen(1);
         core.colours.FillColorSet(scheme);
         auto* layout = new QVBoxLayout(this);
