@@ -263,7 +263,7 @@ QColor DataFulltickComponent::trendColour(std::uint32_t total, std::int32_t& las
 // the total's label and value, each value right-aligned in its cell. The
 // texts are measured first: the font shrinks (to no less than 8 pixels)
 // until the four fit the half, the room left over is shared between the
-// two cells, and a value that still does not fit is cut with an ellipsis.
+// two cells, and values that still do not fit are cut with an ellipsis.
 void DataFulltickComponent::drawQueueHeader(QPainter& painter, const QueueHeader& header) {
     constexpr double kMargin = 3;   // from the frame and the middle divider
     constexpr double kInner = 3;    // between a label and its value
@@ -288,6 +288,14 @@ void DataFulltickComponent::drawQueueHeader(QPainter& painter, const QueueHeader
             need += w[k][0] + w[k][1] + (values[k].isEmpty() ? 0 : kInner);
         }
         if (need <= room || font.pixelSize() <= kSmallest) break;
+    }
+    if (need > room) {
+        // Still too wide at the smallest size: both values give up room in
+        // proportion to their widths.
+        const double values = w[0][1] + w[1][1];
+        const double keep = values > 0 ? std::max(0.0, values - (need - room)) / values : 0;
+        w[0][1] *= keep;
+        w[1][1] *= keep;
     }
     const double share = std::max(0.0, room - need) / 2;
     const double h = header.height;

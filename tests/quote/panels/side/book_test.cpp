@@ -378,6 +378,7 @@ TEST_F(QuotePanelBook, QueueHeaderTextsNeitherOverlapNorClip) {
         {240, 1234.56f, 987654, true},
         {300, 9.98f, 0, true},
         {160, 123.45f, 4294967295u, false},
+        {140, 8888.88f, 4294967295u, false},
     };
     for (const Case& c : cases) {
         DataFulltickComponent queue(QRect(0, 0, c.width, 300), &core, 1);
