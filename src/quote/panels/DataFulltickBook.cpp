@@ -36,11 +36,17 @@ struct DataFulltickComponent::BookColumns {
 };
 
 QString DataFulltickComponent::levelLabel(bool bSell, int i) const {
+    static const char* const kLabels[2][10] = {
+        {"买一", "买二", "买三", "买四", "买五", "买六", "买七", "买八", "买九", "买十"},
+        {"卖一", "卖二", "卖三", "卖四", "卖五", "卖六", "卖七", "卖八", "卖九", "卖十"},
+    };
     if (i == 0 && MarketType(mySetcode) == kFuturesMarkets) return Traditional(bSell ? "卖出" : "买入");
-    // "卖一" to "卖十" and "买一" to "买十".
-    static const QString kNumbers = QString::fromUtf8("一二三四五六七八九十");
-    const QString label = QString::fromUtf8(bSell ? "卖" : "买") + kNumbers.at(std::clamp(i, 0, 9));
-    return KivUtil::F(label).value_or(label);
+    // The level is clamped into a plain int and the table picked by index:
+    // GCC 12 miscompiles a subscript holding std::clamp's reference to its
+    // literal bounds on a conditional between two arrays (the bounds are
+    // set on one arm only), which gave every bid the same label.
+    const int level = std::clamp(i, 0, 9);
+    return Traditional(kLabels[bSell ? 1 : 0][level]);
 }
 
 QString DataFulltickComponent::volumeText(float price, std::uint64_t volume) const {
@@ -212,11 +218,24 @@ void DataFulltickComponent::draw102(QPainter& painter, const QRectF&) {
 
 // ---- level-2 order queue ----
 
+struct DataFulltickComponent::QueueHeader {
+    double x = 0;  // left edge of the half
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    QColor text;
+    const char* avgLabel = "";
+    float avg = 0;
+    std::uint32_t total = 0;
+    QColor trend;
+};
+
 struct DataFulltickComponent::QueueSide {
     bool bAsk = false;
     double x = 0;      // left edge of the half
     int nFirst = 0;    // position of the first order in the queue data
     int nCount = 0;
+    double top = 12;   // top of the first row
     double r = 0;      // row height
     double c = 0;      // column width
     double t = 0;      // text height
@@ -240,44 +259,100 @@ QColor DataFulltickComponent::trendColour(std::uint32_t total, std::int32_t& las
     return upDown(flag);
 }
 
+// The header of one half of the queue: the average's label and value, then
+// the total's label and value, each value right-aligned in its cell. The
+// texts are measured first: the font shrinks (to no less than 8 pixels)
+// until the four fit the half, the room left over is shared between the
+// two cells, and values that still do not fit are cut with an ellipsis.
+void DataFulltickComponent::drawQueueHeader(QPainter& painter, const QueueHeader& header) {
+    constexpr double kMargin = 3;   // from the frame and the middle divider
+    constexpr double kInner = 3;    // between a label and its value
+    constexpr double kBetween = 8;  // between the two cells
+    constexpr double kSmallest = 8;
+    const float v = iosversion();
+    const QString labels[2] = {Traditional(header.avgLabel), Traditional("总")};
+    const QString values[2] = {
+        header.avg < 0.00001f ? QString() : PriceText(header.avg, 2),
+        header.total == 0 ? QString() : QString::number(header.total),
+    };
+    const double room = header.width - 2 * kMargin;
+    QFont font;
+    double w[2][2] = {};
+    double need = 0;
+    for (double delta = -3;; --delta) {
+        font = levelFont(delta);
+        need = kBetween;
+        for (int k = 0; k < 2; ++k) {
+            w[k][0] = sizeWithMyFont(labels[k], font, v).width();
+            w[k][1] = sizeWithMyFont(values[k], font, v).width();
+            need += w[k][0] + w[k][1] + (values[k].isEmpty() ? 0 : kInner);
+        }
+        if (need <= room || font.pixelSize() <= kSmallest) break;
+    }
+    if (need > room) {
+        // Still too wide at the smallest size: both values give up room in
+        // proportion to their widths.
+        const double values = w[0][1] + w[1][1];
+        const double keep = values > 0 ? std::max(0.0, values - (need - room)) / values : 0;
+        w[0][1] *= keep;
+        w[1][1] *= keep;
+    }
+    const double share = std::max(0.0, room - need) / 2;
+    const double h = header.height;
+    double x = header.x + kMargin;
+    for (int k = 0; k < 2; ++k) {
+        const double labelRight = x + w[k][0];
+        const double cellRight = k == 0 ? labelRight + kInner + w[0][1] + share : header.x + header.width - kMargin;
+        drawInMyRect(painter, labels[k], QRectF(x, header.y, w[k][0], h), font, KivLineBreak::Clipping,
+                     KivTextAlign::Left, v, header.text);
+        const QRectF valueRect(labelRight + kInner, header.y, std::max(0.0, cellRight - labelRight - kInner), h);
+        drawInMyRect(painter, values[k], valueRect, font, KivLineBreak::TruncatingTail, KivTextAlign::Right, v,
+                     k == 0 ? priceColour(header.avg) : header.trend);
+        x = cellRight + kBetween;
+    }
+}
+
 void DataFulltickComponent::drawQueue(QPainter& painter, const QRectF& rect) {
+    const QFont font = levelFont(-3);
+    const float v = iosversion();
+    const double t = sizeWithMyFont(Traditional("卖均"), font, v).height();
+    // The header band holds one line of text below the frame's top edge.
+    const double headerTop = 3;
+    const double headerBottom = std::max(13.0, headerTop + t + 1);
+
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(panelColour(m_ColourInfo ? m_ColourInfo->GGKPanKou_DivideColor() : std::nullopt, Qt::gray));
     pen.setWidthF(0);  // the half-point hairline: one device pixel
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(5, 3, rect.width() - 10, rect.height() - 5));
+    painter.drawRect(QRectF(5, headerTop, rect.width() - 10, rect.height() - 5));
     const double x0 = tickrect.x() + 5;
-    painter.drawLine(QPointF(x0, 13), QPointF(tickrect.x() + tickrect.width() - 5, 13));
+    painter.drawLine(QPointF(x0, headerBottom), QPointF(tickrect.x() + tickrect.width() - 5, headerBottom));
     const double half = (tickrect.width() - 10) / 2;
     painter.drawLine(QPointF(x0 + half, tickrect.y() - 2), QPointF(x0 + half, tickrect.y() + tickrect.height() - 2));
 
-    const QFont font = levelFont(-3);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const float v = iosversion();
-    const double t = sizeWithMyFont(Traditional("卖均"), font, v).height();
-    const QColor text = panelColour(m_ColourInfo ? m_ColourInfo->GGKPanKou_TxtColor() : std::nullopt, Qt::black);
-    const double cellY = (9 - t) / 2 + 3;
-    const double cellW = half / 2 - 2;
-    const auto header = [&](double x, const char* avgLabel, float avg, std::uint32_t total, std::int32_t& last,
-                            std::int32_t& lastlast) {
-        drawInMyRect(painter, Traditional(avgLabel), QRectF(x, cellY, cellW, 9), font, KivLineBreak::TruncatingTail,
-                     KivTextAlign::Left, v, text);
-        const QString avgText = avg < 0.00001f ? QString() : QStringLiteral(" %1 ").arg(PriceText(avg, 2));
-        drawInMyRect(painter, avgText, QRectF(x, cellY, cellW, 9), font, KivLineBreak::TruncatingTail,
-                     KivTextAlign::Right, v, priceColour(avg));
-        const QColor trend = trendColour(total, last, lastlast);
-        drawInMyRect(painter, Traditional("总"), QRectF(x + half / 2, cellY, cellW, 9), font,
-                     KivLineBreak::TruncatingTail, KivTextAlign::Left, v, text);
-        const QString totalText = total == 0 ? QString() : QString::asprintf(" %u", total);
-        drawInMyRect(painter, totalText, QRectF(x + half / 2, cellY, cellW, 9), font, KivLineBreak::TruncatingTail,
-                     KivTextAlign::Right, v, trend);
-    };
-    header(x0 + 1, "卖均", m_sellavg, m_selltotal, m_nlastsell1num, m_nlastlastsell1num);
-    header(x0 + half + 1, "买均", m_buyavg, m_buytotal, m_nlastbuy1num, m_nlastlastbuy1num);
+    QueueHeader header;
+    header.y = headerTop + 0.5;
+    header.height = headerBottom - header.y;
+    header.width = half;
+    header.text = panelColour(m_ColourInfo ? m_ColourInfo->GGKPanKou_TxtColor() : std::nullopt, Qt::black);
+    header.x = x0;
+    header.avgLabel = "卖均";
+    header.avg = m_sellavg;
+    header.total = m_selltotal;
+    header.trend = trendColour(m_selltotal, m_nlastsell1num, m_nlastlastsell1num);
+    drawQueueHeader(painter, header);
+    header.x = x0 + half;
+    header.avgLabel = "买均";
+    header.avg = m_buyavg;
+    header.total = m_buytotal;
+    header.trend = trendColour(m_buytotal, m_nlastbuy1num, m_nlastlastbuy1num);
+    drawQueueHeader(painter, header);
 
     QueueSide side;
-    side.r = std::min((tickrect.height() - 12) / 7, 12.0);
+    side.top = headerBottom - 1;
+    side.r = std::min((tickrect.height() - side.top) / 7, 12.0);
     side.c = half / 4;
     side.t = t;
     side.font = font;
@@ -296,7 +371,7 @@ void DataFulltickComponent::drawQueue(QPainter& painter, const QRectF& rect) {
 
 void DataFulltickComponent::drawQueueHalf(QPainter& painter, const QueueSide& side) {
     const float v = iosversion();
-    double y = 12;
+    double y = side.top;
     for (int j = 0; j < side.nCount; ++j) {
         if (j > 0 && j % 4 == 0) y += side.r;
         if (y + side.r > tickrect.height()) return;

@@ -222,6 +222,7 @@ protected:
 private:
     struct BookColumns;
     struct QueueSide;
+    struct QueueHeader;
 
     ClickRow* row(int tag);
     // Shared pieces of the price-level books.
@@ -234,6 +235,7 @@ private:
     // The divider below the sell side: at yBase less half the gap between
     // the row and its text; with bSecond a second one below the buy side.
     void drawDivider(QPainter& painter, const QFont& font, double y0, double h, double yBase, bool bSecond);
+    void drawQueueHeader(QPainter& painter, const QueueHeader& header);
     void drawQueueHalf(QPainter& painter, const QueueSide& side);
     QColor trendColour(std::uint32_t total, std::int32_t& last, std::int32_t& lastlast) const;
     // Colours of the scheme.

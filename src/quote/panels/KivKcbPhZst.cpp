@@ -241,7 +241,9 @@ void KivKcbPhZst::drawRect(QPainter& painter, const QRectF&) {
     }
 
     if (m_maxvol < 1 || G <= 0) return;
-    QPen barPen(QColor(Qt::yellow));
+    // The bars take the skin's volume colour, which reads on its own
+    // background (dark on the white skin, light on the black one).
+    QPen barPen(eGetData ? toQColor(EKivGetData::GetNSColor(cfg.HQ_VOLCOLOR)) : QColor(Qt::yellow));
     barPen.setWidthF(0);  // the half-point hairline: one device pixel
     painter.setPen(barPen);
     int nBars = 0;

@@ -73,7 +73,7 @@ private:
 std::vector<MmpInfo> Levels(int n, float close) {
     std::vector<MmpInfo> levels;
     for (int i = 0; i < n; ++i) {
-        levels.push_back(MmpInfo{.buyp = close - 0.01f * (i - 1),
+        levels.push_back(MmpInfo{.buyp = close - 0.01f * i,
                                  .buyv = 120u + 37u * static_cast<unsigned>(i * i),
                                  .sellp = close + 0.01f * (i + 1),
                                  .sellv = 90u + 53u * static_cast<unsigned>(i) + (i == 2 ? 900u : 0u)});

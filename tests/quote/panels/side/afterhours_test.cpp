@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QTimer>
 
 #include "bytes.h"
 #include "panel_fixture.h"
 #include "quote/panels/KivKcbPhZst.h"
 #include "support/ui/RenderProbe.h"
+#include "ui/common/widgets/KivStyleQt.h"
 #include "ui/platform/widgets/ViewAlpha.h"
 
 using namespace paneltest;
@@ -60,6 +63,35 @@ TEST_F(QuotePanelAfterHours, OneTradeFillsItsMinuteAndDrawsOneBarAtOneMinute) {
     EXPECT_GT(Yellow(image, QRectF(x - 1.5, 35, 3, 270)), 100);
     EXPECT_EQ(Yellow(image), Yellow(image, QRectF(x - 1.5, 35, 3, 270)));
     EXPECT_GT(Text(image, QRectF(0, 0, 550, 35)), 0) << "the title row";
+}
+
+// The contrast ratio of two colours by their relative luminance (1 to 21).
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(QuotePanelAfterHoursSkin, BarsTakeTheSkinsVolumeColourAndReadOnItsBackground) {
+    FakePanelCore core;
+    for (const char* skin : {"white", "black"}) {
+        EKivGetData store = EKivGetData::initWithScheme(QString::fromLatin1(skin), KIV_SOURCE_DIR "/home");
+        const QColor bars = toQColor(EKivGetData::GetNSColor(store.colorcfg().HQ_VOLCOLOR));
+        KivKcbPhZst chart(QRect(0, 0, 550, 330), &store, &core);
+        chart.m_setcode = 1;
+        chart.m_zqdm = QStringLiteral("688001");
+        chart.ShowPhzst({Trade(5, 10, 300)});
+        const QImage image = kivtest::renderWidget(chart, QSize(550, 330));
+        const QRectF column(50 + 490 / 3.0 - 1.5, 40, 3, 260);
+        EXPECT_GT(kivtest::countWhere(image, [&](const QColor& c) { return kivtest::colorNear(c, bars, 10); }, column),
+                  100)
+            << skin;
+        const QColor back = kivtest::pixelAt(image, QPointF(400, 100));
+        EXPECT_GE(Contrast(bars, back), 3.0) << skin;
+    }
 }
 
 TEST_F(QuotePanelAfterHours, OpeningTradeGetsAMinuteOfItsOwnWhenTheNextFallsInTheSameMinute) {

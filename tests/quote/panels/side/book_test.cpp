@@ -1,5 +1,7 @@
 // The order-book forms of the component: click rows by tick flag, the
 // order-entry click, intake, and the drawings probed at known rows.
+#include <algorithm>
+
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include "panel_fixture.h"
 #include "quote/panels/DataFulltickComponent.h"
 #include "support/ui/RenderProbe.h"
+#include "text_recorder.h"
 
 using namespace paneltest;
 
@@ -297,6 +300,126 @@ TEST_F(QuotePanelBook, TwoColumnBookPutsAsksLeftAndBidsRight) {
     EXPECT_EQ(CountNear(image, kUp, QRectF(120, 0, 120, 300)), 0);
     EXPECT_GT(CountNear(image, kDown, QRectF(120, 0, 120, 300)), 0);
     EXPECT_EQ(book->clickRow(1010)->frame, QRectF(120, 8, 120, (295 - 0 - 3 - 3) / 10.0));
+}
+
+// The texts a drawing of the component writes, in device coordinates.
+std::vector<DrawnText> Drawn(DataFulltickComponent& panel, const QSize& size) {
+    panel.setFrame(QRect(QPoint(0, 0), size));
+    TextRecorder recorder(size);
+    QPainter painter(&recorder);
+    panel.drawRect(painter, QRectF(QPoint(0, 0), size));
+    painter.end();
+    return recorder.texts;
+}
+
+// The level labels of one side drawn by a book, top to bottom.
+std::string LabelsTopDown(const std::vector<DrawnText>& texts, const QString& side, double left, double right) {
+    std::vector<DrawnText> labels;
+    for (const DrawnText& t : texts) {
+        if (t.text.startsWith(side) && t.box.center().x() > left && t.box.center().x() < right) labels.push_back(t);
+    }
+    std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
+    QStringList shown;
+    for (const DrawnText& t : labels) shown << t.text;
+    return shown.join(' ').toStdString();
+}
+
+TEST_F(QuotePanelBook, LevelLabelsAreDistinctAndInTheirLevelsOrder) {
+    const QStringList bids = QString::fromUtf8("买一 买二 买三 买四 买五 买六 买七 买八 买九 买十").split(' ');
+    const QStringList asks = QString::fromUtf8("卖一 卖二 卖三 卖四 卖五 卖六 卖七 卖八 卖九 卖十").split(' ');
+    struct Form {
+        const char* name;
+        int tickflag;
+        bool level2;
+        bool twoColumns;
+        int levels;
+        QSize size;
+    };
+    const Form forms[] = {
+        {"five levels", 1, false, false, 5, QSize(240, 300)},
+        {"ten levels", 8, true, false, 10, QSize(240, 420)},
+        {"two columns", 8, true, true, 10, QSize(480, 200)},
+    };
+    for (const Form& form : forms) {
+        auto book = Book(form.tickflag);
+        book->bLevel2 = form.level2;
+        book->m_bdraw10flag = form.twoColumns;
+        std::vector<MmpInfo> levels;
+        for (int i = 0; i < form.levels; ++i) levels.push_back(Level(9.99f - 0.01f * i, 100 + i, 10.01f + 0.01f * i, 200 + i));
+        book->showMmp(levels, 2);
+        const std::vector<DrawnText> texts = Drawn(*book, form.size);
+        const double w = form.size.width();
+        const std::string wantBids = bids.mid(0, form.levels).join(' ').toStdString();
+        QStringList asksTopDown = asks.mid(0, form.levels);
+        if (form.twoColumns) {
+            // Asks on the left half, bids on the right, both best first.
+            EXPECT_EQ(LabelsTopDown(texts, QString::fromUtf8("卖"), 0, w / 2), asksTopDown.join(' ').toStdString())
+                << form.name;
+            EXPECT_EQ(LabelsTopDown(texts, QString::fromUtf8("买"), w / 2, w), wantBids) << form.name;
+        } else {
+            // Asks above the divider, the best lowest; bids below, the best first.
+            std::reverse(asksTopDown.begin(), asksTopDown.end());
+            EXPECT_EQ(LabelsTopDown(texts, QString::fromUtf8("卖"), 0, w), asksTopDown.join(' ').toStdString())
+                << form.name;
+            EXPECT_EQ(LabelsTopDown(texts, QString::fromUtf8("买"), 0, w), wantBids) << form.name;
+        }
+    }
+}
+
+TEST_F(QuotePanelBook, QueueHeaderTextsNeitherOverlapNorClip) {
+    struct Case {
+        int width;
+        float avg;
+        std::uint32_t total;
+        bool whole;  // every text shown in full
+    };
+    const Case cases[] = {
+        {230, 10.03f, 31500, true},
+        {240, 1234.56f, 987654, true},
+        {300, 9.98f, 0, true},
+        {160, 123.45f, 4294967295u, false},
+        {140, 8888.88f, 4294967295u, false},
+    };
+    for (const Case& c : cases) {
+        DataFulltickComponent queue(QRect(0, 0, c.width, 300), &core, 1);
+        queue.bonlymmpQueue = true;
+        queue.closep = 10;
+        queue.m_sellavg = c.avg;
+        queue.m_buyavg = c.avg;
+        queue.m_selltotal = c.total;
+        queue.m_buytotal = c.total;
+        std::vector<DrawnText> header;
+        for (const DrawnText& t : Drawn(queue, QSize(c.width, 300))) {
+            if (t.box.top() < 8) header.push_back(t);
+        }
+        QString shown;
+        for (const DrawnText& t : header) shown += t.text.trimmed();
+        const QString total = c.total == 0 ? QString() : QString::number(c.total);
+        const QString avg = QString::number(c.avg, 'f', 2);
+        if (c.whole) {
+            const QString side = QString::fromUtf8("%1均") + avg + QString::fromUtf8("总") + total;
+            EXPECT_EQ(shown.toStdString(), (side.arg(QString::fromUtf8("卖")) + side.arg(QString::fromUtf8("买"))).toStdString())
+                << c.width;
+        }
+        ASSERT_GE(header.size(), 6u) << c.width;
+        const double half = (c.width - 10) / 2.0;
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            const QRectF& a = header[i].box;
+            ASSERT_TRUE(header[i].clip.has_value());
+            EXPECT_TRUE(header[i].clip->adjusted(-0.5, -0.5, 0.5, 0.5).contains(a))
+                << c.width << " clipped: " << header[i].text.toStdString();
+            // Each text stays in its own half of the queue.
+            const bool sell = i < header.size() / 2;
+            const double left = sell ? 5 : 5 + half;
+            EXPECT_GE(a.left(), left) << c.width << " " << header[i].text.toStdString();
+            EXPECT_LE(a.right(), left + half) << c.width << " " << header[i].text.toStdString();
+            for (std::size_t j = i + 1; j < header.size(); ++j) {
+                const QRectF& b = header[j].box;
+                EXPECT_LE(std::min(a.right(), b.right()), std::max(a.left(), b.left()) + 0.01)
+                    << c.width << " overlap: " << header[i].text.toStdString() << " / " << header[j].text.toStdString();
+            }
+        }
+    }
 }
 
 }  // namespace
