@@ -5,6 +5,7 @@
 #include <string>
 
 #include "market/Bytes.h"
+#include "market/Calendar.h"
 #include "market/Market.h"
 #include "market/MarketData.h"
 #include "market/TradingHours.h"
@@ -41,6 +42,9 @@ market::CQuoteAnswers& Answers() {
         options.m_bLive = false;
         options.m_bTrading = false;
         options.m_bPushThread = false;
+        // A Friday morning, an hour into trading: the same answers at every
+        // writing.
+        options.m_clock = [] { return market::EpochMsOf(market::MarketTime{20240517, 10 * 3600 + 30 * 60}); };
         return new Served(options);
     }();
     return served->answers;

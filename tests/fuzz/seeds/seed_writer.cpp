@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<fuzzseeds::TargetSeeds> all = fuzzseeds::KeySeeds();
-    for (auto& more : {fuzzseeds::ProbeSeeds(), fuzzseeds::QuoteSeeds()}) all.insert(all.end(), more.begin(), more.end());
+    for (auto& more : {fuzzseeds::ProbeSeeds(), fuzzseeds::QuoteSeeds(), fuzzseeds::ResourceSeeds()}) all.insert(all.end(), more.begin(), more.end());
     for (const fuzzseeds::TargetSeeds& target : all) {
         const std::filesystem::path folder =
             std::filesystem::path(argv[1]) / target.folder / "corpus" / target.target;

@@ -33,5 +33,6 @@ Bytes Join(std::initializer_list<std::uint8_t> head, const std::string& body);
 std::vector<TargetSeeds> KeySeeds();
 std::vector<TargetSeeds> ProbeSeeds();
 std::vector<TargetSeeds> QuoteSeeds();
+std::vector<TargetSeeds> ResourceSeeds();
 
 }  // namespace fuzzseeds
