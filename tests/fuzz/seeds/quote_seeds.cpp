@@ -3,6 +3,7 @@
 // they send them.
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "market/Bytes.h"
 #include "market/Calendar.h"
@@ -94,6 +95,41 @@ Bytes Rates(const char* pszFirst, const char* pszSecond) {
     return input;
 }
 
+// answer_cache_fuzz's input: selector (function index in bits 1 to 3, job
+// data in bit 0), the lengths of job data and request, both, the answer.
+Seed CachedAnswer(const char* pszName, std::uint8_t selector, const std::string& jobData, int nFunc,
+                  const std::string& request) {
+    Bytes input = {selector, static_cast<std::uint8_t>(jobData.size()), static_cast<std::uint8_t>(request.size())};
+    input.insert(input.end(), jobData.begin(), jobData.end());
+    input.insert(input.end(), request.begin(), request.end());
+    const market::Reply reply = Answers().Redirect(nFunc, request);
+    input.insert(input.end(), reply.m_body.begin(), reply.m_body.end());
+    return {pszName, input};
+}
+
+std::vector<Seed> CachedAnswers() {
+    market::RecordWriter quote(42);
+    quote.I16(0, 4650);
+    quote.I16(2, 1);
+    quote.Text(4, "999999", 22);
+    quote.U8(26, 1);
+    market::RecordWriter combined(24);
+    combined.I16(0, 4651);
+    combined.I32(2, 0xFFFFFFFF);
+    combined.I32(6, 0xFFFFFFFF);
+    const std::pair<int, const char*> securities[] = {{1, "999999"}, {0, "399001"}, {1, "600000"}};
+    combined.I16(22, 3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        combined.I16(24 + 24 * i, securities[i].first);
+        combined.Text(26 + 24 * i, securities[i].second, 22);
+    }
+    return {
+        CachedAnswer("quote-with-job-data", 1, R"({"Page":3,"Grid":"main"})", 4650, quote.Get()),
+        CachedAnswer("quote-job-data-not-json", 1, "page 3", 4650, quote.Get()),
+        CachedAnswer("combined-quotes-of-three", 2, "", 4651, combined.Get()),
+    };
+}
+
 // quote_files_fuzz's selector for files: the name in bits 1 and 2, the
 // cached length in bits 3 to 7 (bit 7 also records the server's digest).
 std::vector<Seed> QuoteFiles() {
@@ -109,7 +145,10 @@ std::vector<Seed> QuoteFiles() {
 }  // namespace
 
 std::vector<TargetSeeds> QuoteSeeds() {
-    return {{"SessionManager", "quote_files_fuzz", &QuoteFiles}};
+    return {
+        {"SessionManager", "quote_files_fuzz", &QuoteFiles},
+        {"SessionManager", "answer_cache_fuzz", &CachedAnswers},
+    };
 }
 
 }  // namespace fuzzseeds
