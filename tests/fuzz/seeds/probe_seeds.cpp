@@ -1,12 +1,15 @@
 // Seeds of the answers of proxies and probed sites: the answers a proxy
 // sends to the requests the tunnel writes, the TC load answers of the site
-// finder's probe (plain and compressed) and web probe answer heads.
+// finder's probe (plain and compressed), web probe answer heads and the
+// part lists of the small answers a TC job reads.
 #include <zlib.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "clibmiscadv/proxytunnel.h"
+#include "feature/polymer.h"
 #include "seeds/seed_writer.h"
 #include "taapi/src/applayer-5x/tcapi/TcPacket.h"
 #include "taapi/src/applayer-5x/tcapi/TcSiteFinder.h"
@@ -80,12 +83,46 @@ std::vector<Seed> ProbeAnswers() {
     };
 }
 
+// A decoded answer of the function whose body holds two numbers and a part
+// list of the texts under the keys, written by the keyed-part writer.
+Bytes PartsAnswer(WORD wFunc, std::initializer_list<std::pair<BYTE, const char*>> texts) {
+    std::vector<BYTE> list(1024);
+    CPolymer parts;
+    if (!parts.Create(list.data(), static_cast<DWORD>(list.size()), 0)) std::abort();
+    for (const auto& [key, text] : texts) {
+        if (!parts.SetItemString(key, 0, text, -1)) std::abort();
+    }
+    list.resize(parts.GetUsedSize());
+    Bytes answer(28, 0);
+    TcPutWord(answer.data() + 10, wFunc);
+    TcPutDword(answer.data() + 16, 7);
+    TcPutDword(answer.data() + 20, 2);
+    TcPutDword(answer.data() + 24, static_cast<DWORD>(list.size()));
+    answer.insert(answer.end(), list.begin(), list.end());
+    TcPutWord(answer.data() + 12, static_cast<WORD>(answer.size() - TC_ANS_HEADER_SIZE));
+    TcPutWord(answer.data() + 14, static_cast<WORD>(answer.size() - TC_ANS_HEADER_SIZE));
+    return answer;
+}
+
+// tc_job_answers_fuzz's selector: failed in bit 0, the function (3021,
+// 3019, 3000, 3010, 3101) in bits 1 to 3, the error type in bits 4 and 5.
+std::vector<Seed> JobAnswers() {
+    const Bytes host = PartsAnswer(3000, {{8, "系统维护通知"}, {9, "今晚22:00起停机维护"}, {10, "http://127.0.0.1/notice"}});
+    return {
+        {"host-information", Join({4 << 1}, host)},
+        {"server-texts", Join({4 << 1}, PartsAnswer(3101, {{11, "欢迎"}, {12, "交易提示"}, {13, ""}}))},
+        {"no-parts", Join({2 << 1}, PartsAnswer(3000, {}))},
+        {"failed-transport", Join({1 | 1 << 4}, host)},
+    };
+}
+
 }  // namespace
 
 std::vector<TargetSeeds> ProbeSeeds() {
     return {
         {"clibmiscadv", "proxy_tunnel_fuzz", &ProxyAnswers},
         {"taapi", "site_probe_fuzz", &ProbeAnswers},
+        {"taapi", "tc_job_answers_fuzz", &JobAnswers},
     };
 }
 
