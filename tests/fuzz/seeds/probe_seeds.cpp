@@ -1,15 +1,18 @@
 // Seeds of the answers of proxies and probed sites: the answers a proxy
 // sends to the requests the tunnel writes, the TC load answers of the site
-// finder's probe (plain and compressed), web probe answer heads and the
-// part lists of the small answers a TC job reads.
+// finder's probe (the TC loopback server's, and plain and compressed ones
+// of chosen loads), web probe answer heads, the part lists of the small
+// answers a TC job reads and the server's answer packets.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "clibmiscadv/proxytunnel.h"
 #include "feature/polymer.h"
+#include "loopback/tcloopback.h"
 #include "seeds/seed_writer.h"
 #include "taapi/src/applayer-5x/tcapi/TcPacket.h"
 #include "taapi/src/applayer-5x/tcapi/TcSiteFinder.h"
@@ -70,9 +73,36 @@ Bytes LoadAnswer(DWORD dwCurrent, DWORD dwMax, DWORD dwThird, bool bCompress) {
     return answer;
 }
 
+// The TC loopback server's answer packet to a plain request of the
+// function with the body.
+Bytes ServerAnswer(WORD wFunc, const Bytes& body) {
+    static CTcLoopbackServer* server = new CTcLoopbackServer;
+    Bytes request(12 + body.size());
+    TcWriteRequestHeader(request.data(), 0, FALSE, 77, 0, wFunc);
+    std::copy(body.begin(), body.end(), request.begin() + 12);
+    std::vector<BYTE> scratch;
+    DWORD total = 0;
+    if (!TcEncodeRequest(request.data(), static_cast<DWORD>(request.size()), static_cast<DWORD>(body.size()), 0, 0,
+                         0, nullptr, scratch, 65536, &total)) {
+        std::abort();
+    }
+    request.resize(total);
+    std::vector<BYTE> answer;
+    if (!server->AnswerPacket(request, &answer)) std::abort();
+    return answer;
+}
+
+Bytes LoadRequest(BOOL bBranch) {
+    Bytes body(TC_LOAD_REQUEST_SIZE);
+    TcBuildLoadRequest(body.data(), bBranch, 1200, 2);
+    return body;
+}
+
 std::vector<Seed> ProbeAnswers() {
     const Bytes whole = LoadAnswer(1, 2, 0, false);
     return {
+        {"tc-load-of-the-server", Join({0}, ServerAnswer(3000, LoadRequest(FALSE)))},
+        {"tc-branch-load-of-the-server", Join({0}, ServerAnswer(3010, LoadRequest(TRUE)))},
         {"tc-load", Join({0}, LoadAnswer(120, 2000, 0, false))},
         {"tc-load-back-end-trouble", Join({0}, LoadAnswer(5, 100, 1, false))},
         {"tc-load-compressed", Join({0}, LoadAnswer(7, 300, 0, true))},
@@ -116,6 +146,14 @@ std::vector<Seed> JobAnswers() {
     };
 }
 
+// tc_answer_fuzz's selector 4: no cipher, one page.
+std::vector<Seed> ServerAnswers() {
+    return {
+        {"server-load", Join({4}, ServerAnswer(3000, LoadRequest(FALSE)))},
+        {"server-heartbeat", Join({4}, ServerAnswer(3001, Bytes(8, 0)))},
+    };
+}
+
 }  // namespace
 
 std::vector<TargetSeeds> ProbeSeeds() {
@@ -123,6 +161,7 @@ std::vector<TargetSeeds> ProbeSeeds() {
         {"clibmiscadv", "proxy_tunnel_fuzz", &ProxyAnswers},
         {"taapi", "site_probe_fuzz", &ProbeAnswers},
         {"taapi", "tc_job_answers_fuzz", &JobAnswers},
+        {"taapi", "tc_answer_fuzz", &ServerAnswers},
     };
 }
 
