@@ -10,7 +10,7 @@
 // its caller at most once, that a file handed over has the length the
 // server announced and is the one written to the cache, that nothing is
 // written outside the cache folder, and that the exchange rate stays a
-// number that is not negative.
+// finite number that is not negative.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -149,7 +149,7 @@ void Rates(CAnswers answers) {
     for (std::size_t request = 0; answers.Next(&body) && Answer(home, service, request, body); ++request) {
         float rate = -1;
         service.GetOpt("GetHK2RMBRate", &rate);
-        if (std::isnan(rate) || rate < 0) std::abort();
+        if (!std::isfinite(rate) || rate < 0) std::abort();
     }
 }
 
