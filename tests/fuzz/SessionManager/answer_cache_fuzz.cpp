@@ -93,8 +93,8 @@ private:
 };
 
 CCacheHome& Home() {
-    static CCacheHome* home = new CCacheHome;
-    return *home;
+    static CCacheHome home;
+    return home;
 }
 
 kivtest::FakeJob* Request(int nFunction, const std::string& body, const std::string* pJobData) {

@@ -53,8 +53,8 @@ struct QuoteHome {
 };
 
 QuoteHome& Home() {
-    static QuoteHome* home = new QuoteHome;
-    return *home;
+    static QuoteHome home;
+    return home;
 }
 
 // Reads the answers one at a time.
