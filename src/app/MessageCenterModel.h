@@ -32,7 +32,7 @@ public:
     // empty texts with no notices.
     MessageCenterPage ShowInfo(int index) const;
     // The current page.
-    MessageCenterPage current() const { return ShowInfo(m_nmsgindex); }
+    MessageCenterPage current() const { return ShowInfo(m_index); }
 
     // Paging: one back, not below the first; one on, not past the last.
     void preButtonClick();
