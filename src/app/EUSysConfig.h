@@ -104,7 +104,7 @@ private:
     void build();
     void fillHosts();
     void setProxyFieldsEnabled(bool enabled);
-    void close();
+    void closeWindow();
 
     std::unique_ptr<SysConfigStore> m_store;
     CustomSetting* m_custom = nullptr;

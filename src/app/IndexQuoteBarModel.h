@@ -51,7 +51,9 @@ public:
     using Level2Flag = std::function<bool(const QString& code, int setcode)>;
     using MarketType = std::function<int(int setcode)>;
 
-    IndexQuoteBarModel();
+    // The bar's list is DefaultIndices(); other lists serve tests of the
+    // grouping rules.
+    explicit IndexQuoteBarModel(QStringList entries = DefaultIndices());
 
     static QStringList DefaultIndices();
 
