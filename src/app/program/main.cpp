@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
         status = QApplication::exec();
     }
     // The session layer closes its sessions before the process ends.
-    kiv::mobile::SessionMgr::Instance().Shutdown();
+    SessionMgr::Instance().Shutdown();
     return status;
 }
