@@ -143,6 +143,8 @@ public:
     const QVariantMap& m_dicClusterGroup() const { return m_clusters; }
     const QVariant& dicServerConfig() const { return m_serverConfig; }
     CustomSetting* m_custom() const { return m_customSetting; }
+    // The user settings the menus read (the quote core's after start-up).
+    void setM_custom(CustomSetting* custom) { m_customSetting = custom; }
     MessageCenter* m_pMsgCenter() const { return m_msgCenter.get(); }
     EUSysConfig* sysConfigView() const { return m_sysConfig.get(); }
     KivQuoteStartRoad* startRoad() const { return m_startRoad.get(); }
