@@ -14,6 +14,7 @@
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivUtil.h"
+#include "ui/common/widgets/KivMacBaseViewController.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/Paths.h"
