@@ -111,7 +111,8 @@ void KivAppDelegate::OnUnZipOK() {
     m_customSetting = m_core ? m_core->GetCustomSetting() : nullptr;
     sessionmgrPro = std::make_unique<SessionMgrBridge>();
     step(QStringLiteral("Init"));
-    sessionmgrPro->Init(BridgeVersionText(m_version));
+    if (!sessionmgrPro->Init(BridgeVersionText(m_version)))
+        qCWarning(kivScreens, "the session layer did not start; the quote session stays closed");
     m_serverConfig = sessionmgrPro->GetTaapiSetJson();
     LoadTaAPIXml();
     InitWithCfg();
@@ -161,7 +162,7 @@ void KivAppDelegate::InitWithCfg() {
     ShowMainWindow();
     m_startRoad = std::make_unique<KivQuoteStartRoad>(sessionmgrPro.get());
     step(QStringLiteral("ConnectQuote"));
-    m_startRoad->Start();
+    if (!m_startRoad->Start()) qCWarning(kivScreens, "the quote session could not be opened");
 }
 
 void KivAppDelegate::GenMsgCener() {

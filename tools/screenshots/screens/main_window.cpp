@@ -1,18 +1,20 @@
 // The program's main window after a real start-up against the local market
-// in this process, in both skins.
+// in this process, in both skins. The process's session layer serves one
+// program, so every rendering shows the same started program, let go once
+// all are drawn.
 #include <QEventLoop>
 #include <QFile>
 #include <QPainter>
 #include <QTimer>
 
 #include "SessionManager/bridge/SessionMgr.h"
-#include "screenshots/ScreenCatalog.h"
 #include "app/IndexQuoteBarView.h"
 #include "app/KivAppDelegate.h"
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
+#include "screenshots/ScreenCatalog.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
@@ -51,10 +53,10 @@ void WaitFor(Done done, int ms) {
     if (!done()) loop.exec();
 }
 
-// Owns the market and the started program; draws its main window.
-class MainWindowShot : public QWidget {
+// The market and the program started against it.
+class StartedProgram {
 public:
-    explicit MainWindowShot(bool white) {
+    StartedProgram() {
         kiv::platform::AlertPresenter::install(&m_alerts);
         market::MarketOptions options;
         options.m_strHome = kiv::platform::paths::homeFolder().toStdString();
@@ -65,42 +67,64 @@ public:
         options.m_clock = [now] { return now; };
         m_market = std::make_unique<market::CMarket>(options);
         std::string error;
-        m_market->Start(&error);
+        if (!m_market->Start(&error)) qWarning("the local market did not start: %s", error.c_str());
         m_delegate = std::make_unique<MarketDelegate>(m_market->QuotePort());
         m_delegate->setBundleVersion(QStringLiteral("screenshots-main"));
         bool shown = false;
         QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         m_delegate->applicationDidFinishLaunching();
         WaitFor([&] { return shown; }, 20000);
-        if (!shown) return;
-        m_window = m_delegate->appMainWindowController()->window();
-        auto* bar = dynamic_cast<IndexQuoteBarView*>(m_window->bottomBar());
+        window = m_delegate->appMainWindowController()->window();
+        auto* bar = dynamic_cast<IndexQuoteBarView*>(window->bottomBar());
         WaitFor([&] { return bar && bar->model().DrawnEntries().size() == 4; }, 20000);
-        m_window->setTitle(QString());
-        if (white) m_delegate->OnSysSet_Whiteface();
     }
-    ~MainWindowShot() override {
+    ~StartedProgram() {
         m_delegate.reset();
+        // The session layer closes its sessions before the process ends.
         SessionMgr::Instance().Shutdown();
         m_market->Stop();
         kiv::platform::AlertPresenter::install(nullptr);
     }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        if (m_window) m_window->resize(size());
-    }
-    void paintEvent(QPaintEvent*) override {
-        if (!m_window) return;
-        QPainter painter(this);
-        m_window->render(&painter);
-    }
+    KivAppDelegate& delegate() { return *m_delegate; }
+    MainFrameWindow* window = nullptr;
 
 private:
     kiv::platform::RecordingAlertPresenter m_alerts;
     std::unique_ptr<market::CMarket> m_market;
     std::unique_ptr<MarketDelegate> m_delegate;
-    MainFrameWindow* m_window = nullptr;
+};
+
+StartedProgram& Program() {
+    static StartedProgram* program = nullptr;
+    if (!program) {
+        program = new StartedProgram;
+        kivshots::finishers().push_back([] {
+            delete program;
+            program = nullptr;
+        });
+    }
+    return *program;
+}
+
+// Draws the started program's main window in a skin.
+class MainWindowShot : public QWidget {
+public:
+    explicit MainWindowShot(bool white) : m_program(Program()) {
+        if (white)
+            m_program.delegate().OnSysSet_Whiteface();
+        else
+            m_program.delegate().OnSysSet_Blackface();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_program.window->resize(size()); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        m_program.window->render(&painter);
+    }
+
+private:
+    StartedProgram& m_program;
 };
 
 }  // namespace
