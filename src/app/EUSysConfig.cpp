@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -106,7 +107,16 @@ void EUSysConfig::build() {
     viewWillAppear();
 }
 
-void EUSysConfig::changeScheme() { ApplySkinPalette(this, KivUtil::GetSkinScheme()); }
+void EUSysConfig::changeScheme() {
+    ApplySkinPalette(this, KivUtil::GetSkinScheme());
+    // A check box's square takes the base colour, which in the dark skin is
+    // near the window's: give it the buttons' colour to stand out.
+    for (QCheckBox* box : {m_findBest, m_autoRefresh, m_httpAgent}) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        box->setPalette(palette);
+    }
+}
 
 void EUSysConfig::LoadTaAPIXml() {
     if (m_store == nullptr) return;

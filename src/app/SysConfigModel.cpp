@@ -47,19 +47,25 @@ public:
     void SetTaapiXML2(const QString& xml) override {
         if (m_bridge == nullptr) return;
         // The replacement file takes the old file's mode: make it the
-        // owner's alone first, as the text holds the proxy password.
-        const QString folder = kiv::platform::paths::homeFolder() + QStringLiteral("syscfg/");
-        for (const char* name : {"taapi.xml", "taapi.dax"}) {
-            const QByteArray path = QFile::encodeName(folder + QLatin1String(name));
-            ::chmod(path.constData(), S_IRUSR | S_IWUSR);
-        }
+        // owner's alone first, as the text holds the proxy password; and
+        // again after, for a file the write made new.
+        RestrictToOwner();
         m_bridge->SetTaapiXML2(xml);
+        RestrictToOwner();
     }
     void SetSessionPolicy(const QString& clusterID, bool bBalance, const QString& defHost) override {
         if (m_bridge != nullptr) m_bridge->SetSessionPolicy(clusterID, bBalance, defHost);
     }
 
 private:
+    static void RestrictToOwner() {
+        const QString folder = kiv::platform::paths::homeFolder() + QStringLiteral("syscfg/");
+        for (const char* name : {"taapi.xml", "taapi.dax"}) {
+            const QByteArray path = QFile::encodeName(folder + QLatin1String(name));
+            ::chmod(path.constData(), S_IRUSR | S_IWUSR);
+        }
+    }
+
     SessionMgrBridge* m_bridge;
 };
 

@@ -10,7 +10,9 @@
 #include "support/ui/RenderProbe.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/HqResultData.h"
+#include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivNSView.h"
+#include "ui/config/ColourInfo.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/ManualClock.h"
 
@@ -88,6 +90,13 @@ protected:
     kivtest::ShellFake shell;
     std::unique_ptr<FrameConfigInfo> layout;
     std::vector<IndexQuoteRequest> sent;
+};
+
+// A quote core holding only its colours.
+class ColourCore : public KIVCoreSDKDelegateios {
+public:
+    ColourInfo* GetColorInfo() override { return &colours; }
+    ColourInfo colours;
 };
 
 QVariantMap Stock(const QString& setcode, const QString& code) {
@@ -358,4 +367,23 @@ TEST_F(IndexQuoteBar, DrawnIndicesCloseUpFromTheLeft) {
     const QImage image = kivtest::renderWidget(*bar, QSize(1240, 30));
     EXPECT_GT(kivtest::countWhere(image, notBack, QRectF(20, 5, 280, 20)), 0);
     EXPECT_EQ(kivtest::countWhere(image, notBack, QRectF(320, 0, 920, 30)), 0);
+}
+
+TEST_F(IndexQuoteBar, MovesTakeTheRiseFallAndLevelColours) {
+    ColourCore core;
+    const KivRgba up{1, 0, 0, 1};
+    const KivRgba down{0, 1, 0, 1};
+    const KivRgba level{0, 0, 1, 1};
+    core.colours.setDefault_Up(up);
+    core.colours.setGGHQ1_Down(down);
+    core.colours.setGGHQ1_Level(level);
+    shell.core = &core;
+    auto bar = MakeBar();
+    EXPECT_EQ(bar->GetHqColor2(13.7), QColor(Qt::red));
+    EXPECT_EQ(bar->GetHqColor2(-0.01), QColor(Qt::green));
+    EXPECT_EQ(bar->GetHqColor2(0), QColor(Qt::blue));
+
+    shell.core = nullptr;
+    auto plain = MakeBar();
+    EXPECT_EQ(plain->GetHqColor2(1), QColor(Qt::black));
 }

@@ -379,3 +379,24 @@ TEST_F(SysConfigWindow, TheSharedWindowIsClosedWhenShownInIt) {
     EXPECT_FALSE(shared->myWindow()->isVisible());
     EXPECT_EQ(shell.sheetClosings, 0);
 }
+
+TEST_F(SysConfigWindow, TheRefreshBoxTogglesItsField) {
+    custom.setNHQReflushTime(9);
+    auto window = Open(Config(kNoProxy));
+    window->refreshCountText()->setText(QStringLiteral("42"));
+    window->autoRefresh()->click();
+    EXPECT_FALSE(window->refreshCountText()->isEnabled());
+    EXPECT_EQ(window->refreshCountText()->text(), QStringLiteral("42"));
+    window->autoRefresh()->click();
+    EXPECT_TRUE(window->refreshCountText()->isEnabled());
+    EXPECT_EQ(window->refreshCountText()->text(), QStringLiteral("9"));
+}
+
+TEST_F(SysConfigWindow, TheWindowControllerShowsTheViewInItsWindow) {
+    QWidget frame;
+    SysConfigWindowController controller(&frame, &shell);
+    ASSERT_NE(controller.mainView(), nullptr);
+    EXPECT_EQ(controller.mainView()->parentWidget(), &frame);
+    EXPECT_EQ(controller.window(), &frame);
+    EXPECT_FALSE(controller.mainView()->m_btwflag());
+}
