@@ -56,9 +56,10 @@ protected:
     void TearDown() override { kiv::platform::AlertPresenter::install(nullptr); }
 
     // The menus after the application menu: "title{items}".
-    QStringList Tree() {
+    QStringList Tree() { return TreeOf(delegate); }
+    static QStringList TreeOf(KivAppDelegate& shell) {
         QStringList menus;
-        const QList<QAction*> top = delegate.menuBar()->actions();
+        const QList<QAction*> top = shell.menuBar()->actions();
         for (qsizetype i = 1; i < top.size(); ++i) menus.append(top[i]->text() + "{" + Describe(top[i]->menu()) + "}");
         return menus;
     }
@@ -105,10 +106,7 @@ TEST_F(FuncMenu, TreeByQuotesOnlyFlagAndEdition) {
         custom.setM_qsjc(c.edition);
         fresh.setM_custom(&custom);
         fresh.initFuncMenu();
-        QStringList menus;
-        const QList<QAction*> top = fresh.menuBar()->actions();
-        for (qsizetype i = 1; i < top.size(); ++i) menus.append(top[i]->text() + "{" + Describe(top[i]->menu()) + "}");
-        EXPECT_EQ(menus, c.tree) << c.hqserver << " " << c.edition;
+        EXPECT_EQ(TreeOf(fresh), c.tree) << c.hqserver << " " << c.edition;
     }
 }
 
