@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 
 #include "app/FrameTitleBarView.h"
 #include "app/KivKeyRoute.h"
@@ -20,6 +21,7 @@ MainFrameWindow::MainFrameWindow(KIVCoreSDKDelegate* delegate, ColourInfo* colou
     setCentralWidget(m_frame);
     setWindowTitle(QString());
     applyBackground();
+    applyMenuColours();
     kiv::platform::NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE),
         [this](const kiv::platform::Notification& n) { OnGgHqTitle(n.userInfo); });
@@ -51,8 +53,25 @@ void MainFrameWindow::applyBackground() {
     }
 }
 
+void MainFrameWindow::applyMenuColours() {
+    // The menus follow the skin's top bar, so their titles stay readable
+    // on the dark skin too.
+    KivColorSet& colours = KivColorSet::sharedInstance();
+    const QColor back = toQColor(colours.GetColor(QStringLiteral("TOPBAR"), QStringLiteral("BackColor")));
+    const QColor text = toQColor(colours.GetColor(QStringLiteral("TOPBAR"), QStringLiteral("TxtColor")));
+    QMenuBar* bar = menuBar();
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, back);
+    palette.setColor(QPalette::Button, back);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::ButtonText, text);
+    bar->setPalette(palette);
+    bar->setAutoFillBackground(true);
+}
+
 void MainFrameWindow::changeScheme() {
     applyBackground();
+    applyMenuColours();
     m_titleBar->update();
     if (QWidget* bottom = m_frame->bottomBar()) bottom->update();
 }

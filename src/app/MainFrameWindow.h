@@ -47,6 +47,7 @@ protected:
 
 private:
     void applyBackground();
+    void applyMenuColours();
 
     KIVCoreSDKDelegate* m_appDelegate;
     kiv::platform::WindowBarFrame* m_frame;
