@@ -78,6 +78,10 @@ TEST(TabBar, ButtonsShowTheSkinImageOfTheirState) {
     bar.setSelecteIndex(2);
     EXPECT_EQ(bar.items()[0]->shownImage().pixelColor(5, 5), QColor(Qt::red));
     EXPECT_TRUE(bar.items()[1]->shownImage().isNull()) << "a missing image leaves the button empty";
+    // Names never lead out of the skin's folder.
+    for (const auto& [folder, name] : std::vector<std::pair<QString, QString>>{
+             {"..", "KivController_Resource/tab_hq"}, {"KivController_Resource", "../tab_hq"}, {"", "tab_hq"}})
+        EXPECT_FALSE(delegate.GetKivSkinImg2(folder, name).isValid()) << folder.toStdString() << name.toStdString();
 }
 
 }  // namespace
