@@ -5,6 +5,7 @@
 // folder of its own and replays what it wrote through each target.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "seeds/seed_writer.h"
@@ -21,6 +22,13 @@ Bytes Join(std::initializer_list<std::uint8_t> head, const std::string& body) {
     return Join(head, Bytes(body.begin(), body.end()));
 }
 
+std::uint8_t FirstByte(const std::function<bool(int)>& wanted) {
+    for (int byte = 0; byte < 256; ++byte) {
+        if (wanted(byte)) return static_cast<std::uint8_t>(byte);
+    }
+    std::abort();
+}
+
 }  // namespace fuzzseeds
 
 int main(int argc, char** argv) {
@@ -30,7 +38,8 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> named(argv + 2, argv + argc);
     std::vector<fuzzseeds::TargetSeeds> all = fuzzseeds::KeySeeds();
-    for (auto& more : {fuzzseeds::ProbeSeeds(), fuzzseeds::QuoteSeeds(), fuzzseeds::ResourceSeeds()}) all.insert(all.end(), more.begin(), more.end());
+    for (auto& more : {fuzzseeds::ProbeSeeds(), fuzzseeds::QuoteSeeds(), fuzzseeds::ResourceSeeds(),
+                       fuzzseeds::TaSeeds(), fuzzseeds::DocumentSeeds()}) all.insert(all.end(), more.begin(), more.end());
     for (const fuzzseeds::TargetSeeds& target : all) {
         if (!named.empty() && std::find(named.begin(), named.end(), target.target) == named.end()) continue;
         const std::filesystem::path folder =

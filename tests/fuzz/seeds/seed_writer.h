@@ -30,9 +30,14 @@ struct TargetSeeds {
 Bytes Join(std::initializer_list<std::uint8_t> head, const Bytes& body);
 Bytes Join(std::initializer_list<std::uint8_t> head, const std::string& body);
 
+// The smallest selector byte a target reads as wanted; aborts when none is.
+std::uint8_t FirstByte(const std::function<bool(int)>& wanted);
+
 std::vector<TargetSeeds> KeySeeds();
 std::vector<TargetSeeds> ProbeSeeds();
 std::vector<TargetSeeds> QuoteSeeds();
 std::vector<TargetSeeds> ResourceSeeds();
+std::vector<TargetSeeds> TaSeeds();
+std::vector<TargetSeeds> DocumentSeeds();
 
 }  // namespace fuzzseeds
