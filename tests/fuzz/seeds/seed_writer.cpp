@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> named(argv + 2, argv + argc);
     std::vector<fuzzseeds::TargetSeeds> all = fuzzseeds::KeySeeds();
     for (auto& more : {fuzzseeds::ProbeSeeds(), fuzzseeds::QuoteSeeds(), fuzzseeds::ResourceSeeds(),
-                       fuzzseeds::TaSeeds(), fuzzseeds::DocumentSeeds()}) all.insert(all.end(), more.begin(), more.end());
+                       fuzzseeds::TaSeeds(), fuzzseeds::DocumentSeeds(),
+                       fuzzseeds::IxSeeds()}) all.insert(all.end(), more.begin(), more.end());
     for (const fuzzseeds::TargetSeeds& target : all) {
         if (!named.empty() && std::find(named.begin(), named.end(), target.target) == named.end()) continue;
         const std::filesystem::path folder =

@@ -39,5 +39,6 @@ std::vector<TargetSeeds> QuoteSeeds();
 std::vector<TargetSeeds> ResourceSeeds();
 std::vector<TargetSeeds> TaSeeds();
 std::vector<TargetSeeds> DocumentSeeds();
+std::vector<TargetSeeds> IxSeeds();
 
 }  // namespace fuzzseeds
