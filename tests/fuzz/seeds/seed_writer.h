@@ -40,5 +40,6 @@ std::vector<TargetSeeds> ResourceSeeds();
 std::vector<TargetSeeds> TaSeeds();
 std::vector<TargetSeeds> DocumentSeeds();
 std::vector<TargetSeeds> IxSeeds();
+std::vector<TargetSeeds> ProfileSeeds();
 
 }  // namespace fuzzseeds
