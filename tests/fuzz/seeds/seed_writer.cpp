@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     std::vector<fuzzseeds::TargetSeeds> all = fuzzseeds::KeySeeds();
     for (auto& more : {fuzzseeds::ProbeSeeds(), fuzzseeds::QuoteSeeds(), fuzzseeds::ResourceSeeds(),
                        fuzzseeds::TaSeeds(), fuzzseeds::DocumentSeeds(),
-                       fuzzseeds::IxSeeds(), fuzzseeds::ProfileSeeds()}) all.insert(all.end(), more.begin(), more.end());
+                       fuzzseeds::IxSeeds(), fuzzseeds::ProfileSeeds(),
+                       fuzzseeds::PlatformSeeds()}) all.insert(all.end(), more.begin(), more.end());
     for (const fuzzseeds::TargetSeeds& target : all) {
         if (!named.empty() && std::find(named.begin(), named.end(), target.target) == named.end()) continue;
         const std::filesystem::path folder =

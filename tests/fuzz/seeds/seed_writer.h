@@ -41,5 +41,6 @@ std::vector<TargetSeeds> TaSeeds();
 std::vector<TargetSeeds> DocumentSeeds();
 std::vector<TargetSeeds> IxSeeds();
 std::vector<TargetSeeds> ProfileSeeds();
+std::vector<TargetSeeds> PlatformSeeds();
 
 }  // namespace fuzzseeds
