@@ -1,12 +1,7 @@
 // Seeds of the document readers: JSON texts written by the JSON writer and
 // XML documents (plain and keyed) written by the XML writer, in each code
 // page the writers give.
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "litejson/json.h"
@@ -113,13 +108,9 @@ Bytes SaveXml(CXML& xml, UINT file) {
 }
 
 Bytes SaveKeyedXml(CXML& xml) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("kiv-seed-" + std::to_string(getpid()) + ".xml");
-    if (!xml.SaveToFile(path.c_str(), kXmlKey, xml.GetWorkCodePage(), 936)) std::abort();
-    std::ifstream in(path, std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
-    return bytes;
+    return FileBytes(".xml", [&](const std::string& path) {
+        return xml.SaveToFile(path.c_str(), kXmlKey, xml.GetWorkCodePage(), 936) != FALSE;
+    });
 }
 
 // xml_reader_fuzz's selector: byte % 3 picks the buffer, keyed-file or

@@ -1,12 +1,7 @@
 // Seeds of the INI readers: profile files written by the profile writer
 // (values, whole sections, structs), read as files and as the INI text a
 // login answer carries, and array texts written by the JSON writer.
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "litejson/json.h"
@@ -24,30 +19,26 @@ struct Entry {
 
 // The file the profile writer leaves after the entries, a section list and
 // a struct.
-std::string Profile(const char* tag, std::initializer_list<Entry> entries) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("kiv-seed-" + std::to_string(getpid()) + "-" + tag + ".ini"))
-            .string();
-    std::filesystem::remove(path);
-    WritePrivateProfileString(nullptr, nullptr, nullptr, path.c_str());
-    for (const Entry& entry : entries) {
-        if (!WritePrivateProfileString(entry.section, entry.key, entry.value, path.c_str())) std::abort();
-    }
-    if (!WritePrivateProfileSection("Hosts", "host1=127.0.0.1:7708\0host2=127.0.0.1:7709\0\0", path.c_str())) {
-        std::abort();
-    }
-    const unsigned char window[6] = {0, 1, 0x7F, 0x80, 0xFF, 0x20};
-    if (!WritePrivateProfileStruct("Window", "Place", window, sizeof(window), path.c_str())) std::abort();
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    WritePrivateProfileString(nullptr, nullptr, nullptr, path.c_str());
-    std::filesystem::remove(path);
-    return bytes;
+std::string Profile(std::initializer_list<Entry> entries) {
+    const Bytes bytes = FileBytes(".ini", [&](const std::string& path) {
+        // The profile cache knows files by path and time: start afresh.
+        WritePrivateProfileString(nullptr, nullptr, nullptr, path.c_str());
+        bool ok = true;
+        for (const Entry& entry : entries) {
+            ok = ok && WritePrivateProfileString(entry.section, entry.key, entry.value, path.c_str());
+        }
+        const unsigned char window[6] = {0, 1, 0x7F, 0x80, 0xFF, 0x20};
+        ok = ok && WritePrivateProfileSection("Hosts", "host1=127.0.0.1:7708\0host2=127.0.0.1:7709\0\0", path.c_str()) &&
+             WritePrivateProfileStruct("Window", "Place", window, sizeof(window), path.c_str());
+        WritePrivateProfileString(nullptr, nullptr, nullptr, path.c_str());
+        return ok;
+    });
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // A login answer's settings: GBK texts ("中文" is D6D0 CEC4).
 std::string GbkSettings() {
-    return Profile("gbk", {{"Trade", "Name", "\xD6\xD0\xCE\xC4"},
+    return Profile({{"Trade", "Name", "\xD6\xD0\xCE\xC4"},
                            {"Trade", "Timeout", "30"},
                            {"Trade", "Quoted", "\"in quotes\""},
                            {"Quote", "Refresh", "3"},
@@ -57,11 +48,11 @@ std::string GbkSettings() {
 
 // The same in BIG5 ("中文" is A4A4 A4E5).
 std::string Big5Settings() {
-    return Profile("big5", {{"Trade", "Name", "\xA4\xA4\xA4\xE5"}, {"Trade", "Market", "SH"}});
+    return Profile({{"Trade", "Name", "\xA4\xA4\xA4\xE5"}, {"Trade", "Market", "SH"}});
 }
 
 std::vector<Seed> ProfileFiles() {
-    const std::string strings = Profile("strings", {{"Strings", "1001", "\xB5\xC7\xC2\xBC"},
+    const std::string strings = Profile({{"Strings", "1001", "\xB5\xC7\xC2\xBC"},
                                                     {"Strings", "1002", "OK"},
                                                     {"Errors", "-1", "\xCD\xF8\xC2\xE7"}});
     return {
