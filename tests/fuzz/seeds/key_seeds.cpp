@@ -1,5 +1,6 @@
 // Seeds of the key records: key pairs sealed as the key store seals them,
-// and upgrade signatures made by the signer with the keys that check them.
+// certificate files with signatures by their pairs, and upgrade signatures
+// made by the signer with the keys that check them.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -51,6 +52,37 @@ std::vector<Seed> KeyPairs() {
     return seeds;
 }
 
+// Certificate files of a new pair of every type, each with a signature of
+// certificate_fuzz's message by the pair's private key (selector bit 0; bit
+// 1 signs the hexadecimal text) or alone for sealing a message.
+std::vector<Seed> Certificates() {
+    static const BYTE kMessage[] = "fuzz message";
+    std::vector<Seed> seeds;
+    for (const KeyKind& kind : kKinds) {
+        Bytes publicKey(kSkepPublicSlot), privateKey(kSkepPrivateSlot);
+        int publicLength = 0, privateLength = 0;
+        if (!clibMakeKeyPair(kind.type, kind.index, publicKey.data(), &publicLength, privateKey.data(),
+                             &privateLength)) {
+            std::abort();
+        }
+        const int hash = kind.type % 3 + 1;
+        const Bytes certificate = clibMakeCertificate(kind.type, hash, publicKey.data(), publicLength);
+        seeds.push_back({std::string("seal-") + kind.name, Join({0, 0}, certificate)});
+        for (const bool hex : {false, true}) {
+            Bytes signature(1024);
+            const int length = TPKI::Sign(kMessage, sizeof(kMessage) - 1, signature.data(),
+                                          static_cast<int>(signature.size()), kind.type, privateKey.data(), hash, hex);
+            if (length <= 0 || length > 255) std::abort();
+            signature.resize(static_cast<std::size_t>(length));
+            Bytes input = certificate;
+            input.insert(input.end(), signature.begin(), signature.end());
+            seeds.push_back({std::string(hex ? "verify-hex-" : "verify-") + kind.name,
+                             Join({static_cast<std::uint8_t>(hex ? 3 : 1), static_cast<std::uint8_t>(length)}, input)});
+        }
+    }
+    return seeds;
+}
+
 std::vector<Seed> UpgradeSignatures() {
     int privateSize = 0, publicSize = 0;
     PkiRsa2KeySizes(1024, &privateSize, &publicSize);
@@ -83,6 +115,7 @@ std::vector<Seed> UpgradeSignatures() {
 std::vector<TargetSeeds> KeySeeds() {
     return {
         {"skepsock", "key_pair_fuzz", &KeyPairs},
+        {"skepsock", "certificate_fuzz", &Certificates},
         {"security", "upgrade_signature_fuzz", &UpgradeSignatures},
     };
 }
