@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     for (auto& more : {fuzzseeds::ProbeSeeds(), fuzzseeds::QuoteSeeds(), fuzzseeds::ResourceSeeds(),
                        fuzzseeds::TaSeeds(), fuzzseeds::DocumentSeeds(),
                        fuzzseeds::IxSeeds(), fuzzseeds::ProfileSeeds(),
-                       fuzzseeds::PlatformSeeds(), fuzzseeds::ZipSeeds()}) all.insert(all.end(), more.begin(), more.end());
+                       fuzzseeds::PlatformSeeds(), fuzzseeds::ZipSeeds(),
+                       fuzzseeds::HttpSeeds()}) all.insert(all.end(), more.begin(), more.end());
     for (const fuzzseeds::TargetSeeds& target : all) {
         if (!named.empty() && std::find(named.begin(), named.end(), target.target) == named.end()) continue;
         const std::filesystem::path folder =

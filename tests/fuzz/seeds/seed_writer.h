@@ -49,5 +49,6 @@ std::vector<TargetSeeds> IxSeeds();
 std::vector<TargetSeeds> ProfileSeeds();
 std::vector<TargetSeeds> PlatformSeeds();
 std::vector<TargetSeeds> ZipSeeds();
+std::vector<TargetSeeds> HttpSeeds();
 
 }  // namespace fuzzseeds
