@@ -1,6 +1,6 @@
 // Seeds of the IX readers: dictionaries exported by the dictionary, request
 // and answer texts written by the IX writer, values encoded by its encoder,
-// and MIX texts written from what was read.
+// and MIX, JSON-MIX and XML-MIX texts written from what was read.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -83,8 +83,11 @@ std::string Answer(CIXDict* dict, DWORD pkgOpt) {
     return TextOf(ds);
 }
 
-// The MIX text of a written IX text read back.
-std::string Mix(const std::string& written, BOOL bRequest) {
+using SaveForm = BOOL (CIXCommon::*)(BOOL, const char*, char*, DWORD*);
+
+// A written IX text read back and written in a MIX form (MIX, JSON-MIX or
+// XML-MIX).
+std::string MixForm(const std::string& written, BOOL bRequest, SaveForm save, const char* structName) {
     std::string text = written;
     CIXCommon in(nullptr, static_cast<CWtCache*>(nullptr));
     const char* name = bRequest ? "1234" : "1235";
@@ -92,9 +95,13 @@ std::string Mix(const std::string& written, BOOL bRequest) {
                    : in.CreateStructToNodeRead(name, text.data(), static_cast<DWORD>(text.size())));
     std::string out(8192, '\0');
     DWORD size = static_cast<DWORD>(out.size());
-    Check(in.SaveToMIX(bRequest, "", out.data(), &size));
+    Check((in.*save)(bRequest, structName, out.data(), &size));
     out.resize(size);
     return out;
+}
+
+std::string Mix(const std::string& written, BOOL bRequest) {
+    return MixForm(written, bRequest, &CIXCommon::SaveToMIX, "");
 }
 
 // A value through the encoder: options bit 0 enciphers, bit 1 is Base64.
@@ -136,8 +143,36 @@ std::vector<Seed> IxReaderInputs() {
     };
 }
 
+// ix_loaders_fuzz's selector: byte % 10 picks the loader (0 JSON-MIX,
+// 1 XML-MIX, 2 MIX, 3 IX text through the fuzz rows' dictionary); bit 4
+// reads a request.
+Seed Loader(const char* name, std::uint8_t loader, BOOL bRequest, const std::string& text) {
+    const std::uint8_t selector =
+        FirstByte([&](int byte) { return byte % 10 == loader && ((byte >> 4) & 1) == (bRequest ? 1 : 0); });
+    return {name, Join({selector}, text)};
+}
+
+std::vector<Seed> IxLoaderInputs() {
+    CIXDict rows;
+    RegisterFuzzRows(rows, false);
+    const std::string request = Request();
+    const std::string answer = Answer(nullptr, 0xD22);
+    const auto json = static_cast<SaveForm>(&CIXCommon::SaveToJSONMIX);
+    return {
+        Loader("json-mix-of-written-answer", 0, FALSE, MixForm(answer, FALSE, json, "9")),
+        Loader("json-mix-of-written-request", 0, TRUE, MixForm(request, TRUE, json, "9")),
+        Loader("xml-mix-of-written-answer", 1, FALSE, MixForm(answer, FALSE, &CIXCommon::SaveToXMLMIX, "9")),
+        Loader("xml-mix-of-written-request", 1, TRUE, MixForm(request, TRUE, &CIXCommon::SaveToXMLMIX, "9")),
+        Loader("mix-of-written-answer", 2, FALSE, Mix(answer, FALSE)),
+        Loader("mix-of-written-request", 2, TRUE, Mix(request, TRUE)),
+        Loader("written-rows-of-the-dictionary", 3, FALSE, Answer(&rows, IXPKGOPT_KIND_2X | IXPKGOPT_ANSWER)),
+    };
+}
+
 }  // namespace
 
-std::vector<TargetSeeds> IxSeeds() { return {{"feature", "ix_reader_fuzz", &IxReaderInputs}}; }
+std::vector<TargetSeeds> IxSeeds() {
+    return {{"feature", "ix_reader_fuzz", &IxReaderInputs}, {"feature", "ix_loaders_fuzz", &IxLoaderInputs}};
+}
 
 }  // namespace fuzzseeds
