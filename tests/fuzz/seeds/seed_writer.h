@@ -50,5 +50,6 @@ std::vector<TargetSeeds> ProfileSeeds();
 std::vector<TargetSeeds> PlatformSeeds();
 std::vector<TargetSeeds> ZipSeeds();
 std::vector<TargetSeeds> HttpSeeds();
+std::vector<TargetSeeds> UpgradeSeeds();
 
 }  // namespace fuzzseeds
