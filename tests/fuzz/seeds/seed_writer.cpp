@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
                        fuzzseeds::TaSeeds(), fuzzseeds::DocumentSeeds(),
                        fuzzseeds::IxSeeds(), fuzzseeds::ProfileSeeds(),
                        fuzzseeds::PlatformSeeds(), fuzzseeds::ZipSeeds(),
-                       fuzzseeds::HttpSeeds(), fuzzseeds::UpgradeSeeds()}) all.insert(all.end(), more.begin(), more.end());
+                       fuzzseeds::HttpSeeds(), fuzzseeds::UpgradeSeeds(),
+                       fuzzseeds::ZxgSeeds()}) all.insert(all.end(), more.begin(), more.end());
     for (const fuzzseeds::TargetSeeds& target : all) {
         if (!named.empty() && std::find(named.begin(), named.end(), target.target) == named.end()) continue;
         const std::filesystem::path folder =

@@ -51,5 +51,6 @@ std::vector<TargetSeeds> PlatformSeeds();
 std::vector<TargetSeeds> ZipSeeds();
 std::vector<TargetSeeds> HttpSeeds();
 std::vector<TargetSeeds> UpgradeSeeds();
+std::vector<TargetSeeds> ZxgSeeds();
 
 }  // namespace fuzzseeds
