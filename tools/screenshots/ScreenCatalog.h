@@ -29,6 +29,9 @@ struct Screen {
 };
 
 std::vector<Screen>& catalog();
+// Run once after the last rendering, while the application object still
+// exists: screens that share state between renderings let it go here.
+std::vector<std::function<void()>>& finishers();
 
 struct Registration {
     Registration(const char* name, QSize size, std::function<std::unique_ptr<QWidget>()> make) {

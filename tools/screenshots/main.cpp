@@ -24,6 +24,11 @@ std::vector<Screen>& catalog() {
     return screens;
 }
 
+std::vector<std::function<void()>>& finishers() {
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
 }  // namespace kivshots
 
 namespace {
@@ -96,6 +101,7 @@ int main(int argc, char** argv) {
             ++written;
         }
     }
+    for (const auto& finish : kivshots::finishers()) finish();
     if (written == 0) std::fprintf(stderr, "no screen matches\n");
     return written > 0 ? 0 : 1;
 }

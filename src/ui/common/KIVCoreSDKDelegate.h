@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include <QRect>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -59,6 +60,20 @@ public:
     virtual void DeliverMsg(KivVCProtocol* screen, const QVariantMap& msg) = 0;
     // Whether the screen is one of the single-security screens.
     virtual bool IsKivMacGGViewController(const KivVCProtocol* screen) = 0;
+
+    // ---- The main window ----
+
+    // Switches the main window to the single-security page of the
+    // security (code, market number).
+    virtual void SWitchGg(const QString& code, int setcode) {
+        static_cast<void>(code);
+        static_cast<void>(setcode);
+    }
+    // The main window's content area in global screen coordinates (top-left
+    // origin); empty without a main window.
+    virtual QRect GetMainViewFrame() { return {}; }
+    // Ends the system configuration sheet (its Done or Cancel).
+    virtual void closeSysConfig() {}
 
     // ---- Shared models ----
 

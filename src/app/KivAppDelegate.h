@@ -1,0 +1,196 @@
+// KivAppDelegate: the application delegate, the one per process. It runs
+// the start-up (version split, module registration, character table, the
+// home archive unpacked on a worker thread, quote core, session bridge,
+// cluster table, configuration models, trading core, message centre,
+// system configuration, then the main window) and serves the screens as
+// their KIVCoreSDKDelegate: session bridge, settings, skin images, level-2
+// switches, the object registry, the view factory, message routing, menu
+// commands and the main window's operations.
+//
+// Trading and login reach the shell through KivTradeCoreProtocol and
+// KivTradeLoginWindowProtocol, which their modules register; without a
+// login window the start goes straight to the main window and connects the
+// quote session itself (KivQuoteStartRoad).
+//
+// Thread-safety: main thread, but the unpacking, which runs on its worker.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <QMenuBar>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include "app/KivAppVersion.h"
+#include "app/KivScreenHost.h"
+
+class ControllerCustomSetting;
+class CustomSetting;
+class EUSysConfig;
+class KivAppMainWindowController;
+class KivCore;
+class KivQuoteStartRoad;
+class KivTradeCoreProtocol;
+class KivTradeLoginWindowProtocol;
+class KivYHTUserInfo;
+class MessageCenter;
+class QMenu;
+class QWidget;
+class SessionMgrBridge;
+
+class KivAppDelegate : public QObject, public KivScreenHost {
+    Q_OBJECT
+public:
+    KivAppDelegate();
+    ~KivAppDelegate() override;
+
+    // ---- Start-up ------------------------------------------------------------
+    void applicationDidFinishLaunching();
+    // Unpacks the home archive on a worker thread, then OnUnZipOK on the
+    // main thread.
+    void OnUnZip();
+    virtual void OnUnZipOK();
+    void LoadTaAPIXml();
+    void InitWithCfg();
+    void GenMsgCener();
+    // Builds the menus (once) and shows the main window.
+    void ShowMainWindow();
+    // Closing the last window ends the program.
+    static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
+
+    // The version the program reports and unpacks under (the project
+    // version unless a test sets another before launching).
+    void setBundleVersion(const QString& version) { m_bundleVersion = version; }
+    const QString& bundleVersion() const { return m_bundleVersion; }
+    // The archive unpacked at start (the installed one unless set).
+    void setHomeArchivePath(const QString& path) { m_archivePath = path; }
+    // Told the name of every start-up step as it runs.
+    void setStartUpObserver(std::function<void(const QString&)> observer) { m_observer = std::move(observer); }
+
+    // ---- Trading doors (not owned) -------------------------------------------
+    void setTradeCore(KivTradeCoreProtocol* core) { kivjycorev2 = core; }
+    void setTradeLoginWindow(KivTradeLoginWindowProtocol* window) { m_loginWindow = window; }
+    KivTradeCoreProtocol* tradeCore() const { return kivjycorev2; }
+
+    // ---- Services to screens -------------------------------------------------
+    void PopKeyGuy(int nFlag, const QString& gname, const QString& chars) override;
+    SessionMgrBridge* GetSessionMgr() override { return sessionmgrPro.get(); }
+    QVariant GetKivSkinImg(const QString& name) override;
+    QVariant GetKivSkinImg2(const QString& folder, const QString& name) override;
+    void SWitchGg(const QString& code, int setcode) override;
+    QRect GetMainViewFrame() override;
+    void closeSysConfig() override;
+    QObject* GetHqHostComm() const { return nullptr; }
+    QObject* GetsfHqHostComm() const { return nullptr; }
+    QObject* GetHqHostComms(int) const { return nullptr; }
+    KivYHTUserInfo* GetKivYHTUserInfo() const { return kivuserinfo.get(); }
+    ControllerCustomSetting* GetControllerCustomSetting() const { return ctrlSetting; }
+    QString GetBindPhone() const;
+    QWidget* GetMainWindow();
+    QWidget* GetTradeLoginWindow() const;
+    bool GetL2Hqflag() const;
+    void SetGgL2Hqflag(bool flag);
+    bool GetGgL2Hqflag() const;
+    double GetGgTitlex() const { return m_fGgtitlex; }
+    void setM_fGgtitlex(double x) { m_fGgtitlex = x; }
+    double GetMainViewHeight();
+    QVariant CenterobjectForKey(const QString& key) const;
+    void CenterSetObject(const QVariant& object, const QString& key);
+    void CenterRemoveObjectForKey(const QString& key);
+
+    KivAppMainWindowController* appMainWindowController();
+    bool hasMainWindowController() const { return m_mainWindow != nullptr; }
+
+    // ---- Menus and commands --------------------------------------------------
+    void initFuncMenu();
+    // The menus live in this bar (the main window's unless set).
+    void setMenuBar(QMenuBar* bar) { m_menuBar = bar; }
+    QMenuBar* menuBar();
+    void menuClick(int tag);
+    void OnSysSet();
+    void OnMsgCenter();
+    void OnSysSet_Blackface();
+    void OnSysSet_Whiteface();
+    void OnMzsm();
+    void OnFfFfWz();
+    void OnMmAqts();
+    void OnQuitJyZh(int tag);
+    // result 1 is the default button.
+    void handleResult(int result, int tag);
+    void OnQuitJy();
+    void OnQuitJy2(int index);
+    void OnCancelUnlock();
+    void OnShag();
+    void OnJyLogin();
+    bool PopTradeLoginWindow();
+    void SwitchJy();
+    void SwitchXyJy();
+    void dealTradeMenu() {}
+    void onTeleSet();
+    void saveSheetDidEnd(int returnCode);
+
+    // The help pages' server (scheme and host); the paths are fixed.
+    void setHelpSite(const QString& site) { m_helpSite = site; }
+    void setUrlOpener(std::function<void(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
+
+    // ---- Fields --------------------------------------------------------------
+    const QVariantMap& m_dicClusterGroup() const { return m_clusters; }
+    const QVariant& dicServerConfig() const { return m_serverConfig; }
+    CustomSetting* m_custom() const { return m_customSetting; }
+    // The user settings the menus read (the quote core's after start-up).
+    void setM_custom(CustomSetting* custom) { m_customSetting = custom; }
+    MessageCenter* m_pMsgCenter() const { return m_msgCenter.get(); }
+    EUSysConfig* sysConfigView() const { return m_sysConfig.get(); }
+    KivQuoteStartRoad* startRoad() const { return m_startRoad.get(); }
+    KivAppVersion version() const { return m_version; }
+    std::int32_t m_njymenuindex = -1;
+    bool m_bkeyguyflag = false;
+    bool m_bfindbestflag = false;
+    std::int32_t m_ncurhqsite = 0;
+    std::int32_t m_ncursfhqsite = 0;
+    QString buildName = QStringLiteral("MacOSX");
+    QString m_strfind;
+
+Q_SIGNALS:
+    // The main window is on screen.
+    void mainWindowShown();
+
+private:
+    void step(const QString& name);
+    void openHelp(const char* path);
+    void switchScheme(std::uint64_t scheme);
+    void joinUnzip();
+
+    QString m_bundleVersion;
+    QString m_archivePath;
+    KivAppVersion m_version;
+    std::function<void(const QString&)> m_observer;
+    std::thread m_unzipThread;
+
+    CustomSetting* m_customSetting = nullptr;
+    QVariantMap m_clusters;
+    QVariant m_serverConfig;
+    std::unique_ptr<SessionMgrBridge> sessionmgrPro;
+    KivCore* m_core = nullptr;
+    ControllerCustomSetting* ctrlSetting = nullptr;
+    std::unique_ptr<KivYHTUserInfo> kivuserinfo;
+    KivTradeCoreProtocol* kivjycorev2 = nullptr;
+    KivTradeLoginWindowProtocol* m_loginWindow = nullptr;
+    double m_fGgtitlex = 0;
+    QVariantMap controllerProtocalCenter;
+    std::unique_ptr<KivAppMainWindowController> m_mainWindow;
+    std::unique_ptr<MessageCenter> m_msgCenter;
+    std::unique_ptr<EUSysConfig> m_sysConfig;
+    QPointer<QWidget> m_sysSetwin;
+    std::unique_ptr<KivQuoteStartRoad> m_startRoad;
+    QPointer<QMenuBar> m_menuBar;
+    bool m_menusBuilt = false;
+    QString m_helpSite = QStringLiteral("https://www.lanzhouwan.com.cn");
+    std::function<void(const QUrl&)> m_urlOpener;
+};

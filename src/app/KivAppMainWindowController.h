@@ -1,0 +1,99 @@
+// KivAppMainWindowController: owns the main window (MainFrameWindow) with
+// the tab bar, 70 wide, along the left edge of its content and the screen
+// of the selected tab to its right. A tab's screen is made by the view
+// factory the first time the tab is shown and kept; page switches select
+// tabs by frame item; a security opened on the single-stock page reaches
+// its screen 0.021 s after the tab change. It also shows the floating
+// window of the web page and of the keyboard spirit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QVariantMap>
+
+#include "app/KivMacTabBar.h"
+#include "ui/config/KivItemInfo.h"
+
+class ColourInfo;
+class KivMacBaseViewController;
+class KivScreenHost;
+class MainFrameWindow;
+class QWidget;
+
+class KivAppMainWindowController : public QObject, public KivMacTabBarDelegate {
+public:
+    // The hand-over delay of a security to the single-stock screen.
+    static constexpr int kSwitchGgDelayMs = 21;
+
+    // host: the application delegate (its factory and layout); colours:
+    // the quote core's scheme; titlex: the delegate's GetGgTitlex.
+    KivAppMainWindowController(KivScreenHost& host, ColourInfo* colours, std::function<double()> titlex);
+    ~KivAppMainWindowController() override;
+
+    // The window, built on first use (windowDidLoad).
+    MainFrameWindow* window();
+    bool isWindowLoaded() const { return m_window != nullptr; }
+    void showWindow();
+
+    KivMacTabBar* tabBar() const { return m_tabbar; }
+    KivMacBaseViewController* currentScreen() const { return m_curVC; }
+    // The screen of tab index; null while it has not been made.
+    KivMacBaseViewController* screenAt(std::size_t index) const;
+
+    std::unique_ptr<KivMacBaseViewController> CreateMasterVC(std::uint64_t index);
+
+    void OnTabChanged(KivMacTabBar* bar, std::uint64_t index) override;
+    void OnTabTouchSelectTabAtIndex(KivMacTabBar* bar, std::uint64_t index) override;
+
+    void SwitchHq();
+    void SWitchZxg();
+    void SwitchInfo();
+    void SWitchGg2();
+    void SwitchJy();
+    void SwitchXyJy();
+    void SWitchGg(const QString& code, std::int32_t setcode);
+    void OnSwitchgg(const QVariantMap& security);
+
+    void PopDetailWebView(const QVariantMap& dict);
+    void PopKeyGuy(int nFlag, const QString& gname, const QString& chars);
+    void SetKeyGuyGroup(const QString& gname);
+    void CloseKeyGuy();
+
+    void OnChangeScheme();
+    double GetMainViewHeight() const;
+    QRect GetMainViewFrame() const;
+    // Closes the three shared auxiliary windows; the window may close.
+    bool windowShouldClose();
+
+    // The security waiting for the single-stock screen.
+    const QVariantMap& m_dict() const { return m_security; }
+    bool m_btabchangeggflag() const { return m_waitingGg; }
+    QWidget* webWindow() const { return m_webWindow; }
+
+private:
+    void windowDidLoad();
+    // Selects the first frame item that matches; nothing when none does.
+    void SwitchTo(const std::function<bool(const KivItemInfo&)>& matches);
+    void ScheduleSwitchGg();
+    void PlaceScreen();
+    QWidget* WebWindow();
+
+    KivScreenHost& m_host;
+    ColourInfo* m_colorInfo;
+    std::function<double()> m_titlex;
+    MainFrameWindow* m_window = nullptr;
+    KivMacTabBar* m_tabbar = nullptr;
+    KivMacBaseViewController* m_curVC = nullptr;
+    std::vector<std::unique_ptr<KivMacBaseViewController>> m_VCArr;
+    bool m_waitingGg = false;
+    QVariantMap m_security;
+    std::unique_ptr<KivMacBaseViewController> m_popweb;
+    std::unique_ptr<KivMacBaseViewController> m_keyguy;
+    QPointer<QWidget> m_webWindow;
+};

@@ -1,0 +1,112 @@
+// End to end: the program's start-up against the local market in this
+// process, from a home folder unpacked by the start-up itself. The main
+// window shows with its pages, the bottom bar draws four index quotes from
+// the market, both skins colour the window, and closing the window lets
+// everything go.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QtTest/QTest>
+
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/market_rig.h"
+#include "app/IndexQuoteBarView.h"
+#include "app/KivAppDelegate.h"
+#include "app/KivAppMainWindowController.h"
+#include "app/MainFrameWindow.h"
+#include "app/KivQuoteStartRoad.h"
+#include "ui/common/KivColorSet.h"
+#include "ui/platform/HomeArchive.h"
+#include "ui/platform/Paths.h"
+#include "ui/platform/widgets/AlertPresenter.h"
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// The delegate of the program, with the freshly unpacked engine
+// configuration pointed at the market's port before the session layer
+// reads it.
+class MarketDelegate : public KivAppDelegate {
+public:
+    explicit MarketDelegate(int port) : m_port(port) {}
+    void OnUnZipOK() override {
+        const QString path = kiv::platform::paths::homeFolder() + "syscfg/taapi.xml";
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray xml = file.readAll();
+        file.close();
+        xml.replace("Port=\"17709\"", "Port=\"" + QByteArray::number(m_port) + "\"");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(xml);
+        file.close();
+        KivAppDelegate::OnUnZipOK();
+    }
+
+private:
+    int m_port;
+};
+
+QColor PixelOf(QWidget* window, QPoint at) {
+    QImage image(window->size(), QImage::Format_ARGB32);
+    window->render(&image);
+    return image.pixelColor(at);
+}
+
+TEST(StartUpEndToEnd, MainWindowWithFourIndexQuotesThenACleanClose) {
+    kiv::platform::RecordingAlertPresenter alerts;
+    kiv::platform::AlertPresenter::install(&alerts);
+    bridgetest::MarketRig rig;
+    {
+        MarketDelegate delegate(rig->QuotePort());
+        delegate.setBundleVersion(QStringLiteral("9.7"));
+        bool shown = false;
+        QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
+        delegate.applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+
+        EXPECT_EQ(kiv::platform::recordedHomeVersion(kiv::platform::paths::cachesFolder()), "9.7");
+        EXPECT_EQ(delegate.version().verMajor, 9u);
+        EXPECT_EQ(delegate.version().verMinor, 7u);
+        const QVariantMap quotes = delegate.m_dicClusterGroup().value("100").toMap();
+        EXPECT_EQ(quotes.value("Name").toString(), "行情主站");
+        EXPECT_FALSE(quotes.value("100").toList().isEmpty());
+
+        KivAppMainWindowController* main = delegate.appMainWindowController();
+        MainFrameWindow* window = main->window();
+        window->resize(1280, 720);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(main->tabBar()->items().size(), 6u);
+        ASSERT_NE(main->currentScreen(), nullptr) << "the quote page is built";
+
+        auto* bar = dynamic_cast<IndexQuoteBarView*>(window->bottomBar());
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->model().DrawnEntries().size() == 4; }, kWaitMs))
+            << "drawn: " << bar->model().DrawnEntries().join(",").toStdString();
+        EXPECT_GE(delegate.startRoad()->connections(), 1);
+        EXPECT_TRUE(alerts.records().empty());
+
+        // The selected page button in each skin.
+        const QPoint button(35, 30 + 35);
+        KivMacTabBarItem* first = main->tabBar()->items()[0];
+        const QColor black = PixelOf(window, button);
+        EXPECT_EQ(black, first->bkgroundColorSel);
+        delegate.OnSysSet_Whiteface();
+        const QColor white = PixelOf(window, button);
+        EXPECT_EQ(white, first->bkgroundColorSel);
+        // The process's colour table holds the shipped skins unless a test
+        // before this one in the same process made it from another home.
+        if (KivColorSet::sharedInstance().SkinCount() >= 2) {
+            EXPECT_EQ(black, QColor(58, 92, 160));
+            EXPECT_EQ(white, QColor(26, 92, 178));
+        }
+        delegate.OnSysSet_Blackface();
+
+        window->close();
+        EXPECT_FALSE(window->isVisible());
+    }
+    SessionMgr::Instance().Shutdown();
+    kiv::platform::AlertPresenter::install(nullptr);
+}
+
+}  // namespace
