@@ -51,7 +51,10 @@ BOOL CIXCommon::AddField(const char* lpszKey) {
         m_nLastError = IXERR_NOT_ALLOWED;
         return IXTraceError("CIXCommon::AddField:当前数据集支持字段信息,不支持当前操作");
     }
-    const long number = lpszKey ? std::strtol(lpszKey, nullptr, 10) : 0;
+    // Only a key of decimal digits alone is an ID: "3Q" read as 3 would
+    // share field 3 with the key "3" and the two columns would merge.
+    const bool bDigits = lpszKey && *lpszKey && std::strspn(lpszKey, "0123456789") == std::strlen(lpszKey);
+    const long number = bDigits && std::strlen(lpszKey) <= 5 ? std::strtol(lpszKey, nullptr, 10) : 0;
     const WORD id = number >= 1 && number <= 65534 ? static_cast<WORD>(number) : static_cast<WORD>(GetFieldNum() + 1);
     if (AddFieldDynamic(id, nullptr, lpszKey, 0)) return TRUE;
     return IXTraceError("CIXCommon::AddField:添加字段失败");

@@ -1,12 +1,7 @@
 // Seeds of the resource packages: zip packages written as the tests write
 // them, with a manifest's rule list and files enciphered with the reader's
 // key, and the loadsetting.json texts that name the package in use.
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "security/blowfish.h"
@@ -30,13 +25,8 @@ std::string Encipher(std::string plain) {
 std::string Manifest(const std::string& rules) { return R"({"Public":{"DecryptRule":")" + rules + R"("}})"; }
 
 std::string Package(const kivtest::ZipEntries& entries, bool bDeflate = true) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("kiv-seed-" + std::to_string(getpid()) + ".zip");
-    if (!kivtest::MakeZip(path.string(), entries, bDeflate)) std::abort();
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
-    return bytes;
+    const Bytes bytes = ZipBytes([&](const std::string& path) { return kivtest::MakeZip(path, entries, bDeflate); });
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // The input: selector, the two lengths, loadsetting.json's text, the path of

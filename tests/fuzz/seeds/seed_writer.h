@@ -30,9 +30,27 @@ struct TargetSeeds {
 Bytes Join(std::initializer_list<std::uint8_t> head, const Bytes& body);
 Bytes Join(std::initializer_list<std::uint8_t> head, const std::string& body);
 
+// The smallest selector byte a target reads as wanted; aborts when none is.
+std::uint8_t FirstByte(const std::function<bool(int)>& wanted);
+
+// The bytes of the file the writer makes at the path it is given (a file of
+// this process in the temporary folder, removed after); aborts when the
+// writer fails.
+Bytes FileBytes(const std::string& suffix, const std::function<bool(const std::string&)>& write);
+inline Bytes ZipBytes(const std::function<bool(const std::string&)>& write) { return FileBytes(".zip", write); }
+
 std::vector<TargetSeeds> KeySeeds();
 std::vector<TargetSeeds> ProbeSeeds();
 std::vector<TargetSeeds> QuoteSeeds();
 std::vector<TargetSeeds> ResourceSeeds();
+std::vector<TargetSeeds> TaSeeds();
+std::vector<TargetSeeds> DocumentSeeds();
+std::vector<TargetSeeds> IxSeeds();
+std::vector<TargetSeeds> ProfileSeeds();
+std::vector<TargetSeeds> PlatformSeeds();
+std::vector<TargetSeeds> ZipSeeds();
+std::vector<TargetSeeds> HttpSeeds();
+std::vector<TargetSeeds> UpgradeSeeds();
+std::vector<TargetSeeds> ZxgSeeds();
 
 }  // namespace fuzzseeds
