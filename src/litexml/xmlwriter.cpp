@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <string>
 
 #include "litexml/xml.h"
 #include "litexml/xmlcodetable.h"
@@ -67,20 +66,25 @@ public:
             Put("&#33;", 5);
             pRun = psz + 1;
         }
+        const CXMLCodeTable& table = CXMLCodeTable::Get();
         for (const char* p = pRun;; ++p) {
+            auto ch = static_cast<unsigned char>(*p);
             const char* pReference = nullptr;
-            switch (*p) {
+            switch (ch) {
             case ' ': pReference = "&#32;"; break;
             case '/': pReference = "&#47;"; break;
             case '=': pReference = "&#61;"; break;
             case '?': pReference = "&#63;"; break;
-            default: break;
+            default:
+                if (ch != 0 && !table.IsEscaped(ch)) continue;
+                break;
             }
-            if (!pReference && *p != '\0') continue;
-            const std::string run(pRun, static_cast<std::size_t>(p - pRun));
-            Escaped(run.c_str());
-            if (!pReference) return;
-            Put(pReference, 5);
+            Put(pRun, static_cast<std::size_t>(p - pRun));
+            if (ch == 0) return;
+            if (pReference)
+                Put(pReference, 5);
+            else
+                Put(table.Reference(ch), static_cast<std::size_t>(table.ReferenceLength(ch)));
             pRun = p + 1;
         }
     }
@@ -178,11 +182,34 @@ void WriteNodeEnd(XmlSink& out, const XMLNODE* pNode, int nDepth) {
     out.Put(">\r\n", 3);
 }
 
+// A large tree does not fit the caches: what is written next is asked for
+// while this node is written. The next sibling is asked for now; the
+// parent's next sibling, asked for when the parent was written and read in
+// by now, has its name, attributes and first child asked for, and from the
+// second child on the texts of its attributes.
+void PrefetchAhead(const XMLNODE* pNode) {
+    __builtin_prefetch(pNode->pNext);
+    __builtin_prefetch(pNode->pFirstChild);
+    const XMLNODE* pParent = pNode->pParent;
+    const XMLNODE* pUncle = pParent ? pParent->pNext : nullptr;
+    if (!pUncle) return;
+    __builtin_prefetch(pUncle->pszName);
+    __builtin_prefetch(pUncle->pFirstChild);
+    __builtin_prefetch(pUncle->pFirstAttr);
+    if (pNode == pParent->pFirstChild) return;
+    for (const XMLATTRIB* a = pUncle->pFirstAttr; a; a = a->pNext) {
+        __builtin_prefetch(a->pNext);
+        __builtin_prefetch(a->pszName);
+        __builtin_prefetch(a->pszValue);
+    }
+}
+
 // The node and its subtree, walked without recursion.
 void WriteSubtree(XmlSink& out, const XMLNODE* pTop, int nDepth) {
     const XMLNODE* pNode = pTop;
     int nLevel = nDepth;
     for (;;) {
+        PrefetchAhead(pNode);
         if (WriteNodeStart(out, pNode, nLevel)) {
             pNode = pNode->pFirstChild;
             ++nLevel;
@@ -292,6 +319,19 @@ BOOL CXML::WriteDocument(HXMLNODE hNode, char* pBuffer, int nCapacity, int* pnLe
         UpdateDeclaration(nFileCodePage);
         hFirst = GetFirstChild(nullptr);
     }
+    // A byte code page written into a given buffer takes one pass: the sink
+    // counts what does not fit as the counting pass would.
+    if (pBuffer && nCapacity > 0 && !IsUtf8Family(nFileCodePage) && !IsUtf16(nFileCodePage)) {
+        XmlSink out(pBuffer, nCapacity, 0);
+        WriteSiblings(out, hFirst);
+        const long long n = out.Position();
+        if (n + 1 > INT_MAX) return FALSE;
+        if (n < nCapacity) pBuffer[n] = '\0';
+        ConvertGbkBig5(pBuffer, std::min<int>(nCapacity, static_cast<int>(n) + 1), nFileCodePage,
+                       XML_CONVERT_WRITE);
+        if (pnLength) *pnLength = static_cast<int>(n);
+        return TRUE;
+    }
     XmlSink counter(nullptr, 0, 0);
     WriteSiblings(counter, hFirst);
     long long n = counter.Position();
@@ -301,15 +341,6 @@ BOOL CXML::WriteDocument(HXMLNODE hNode, char* pBuffer, int nCapacity, int* pnLe
     if (nNeeded > INT_MAX) return FALSE;
     if (!pBuffer || nCapacity <= 0) {
         if (pnLength) *pnLength = static_cast<int>(nNeeded);
-        return TRUE;
-    }
-    if (!IsUtf8Family(nFileCodePage) && !IsUtf16(nFileCodePage)) {
-        XmlSink out(pBuffer, nCapacity, 0);
-        WriteSiblings(out, hFirst);
-        if (n < nCapacity) pBuffer[n] = '\0';
-        ConvertGbkBig5(pBuffer, std::min<int>(nCapacity, static_cast<int>(n) + 1), nFileCodePage,
-                       XML_CONVERT_WRITE);
-        if (pnLength) *pnLength = static_cast<int>(n);
         return TRUE;
     }
     CXmlTempBuffer text(static_cast<std::size_t>(n) + 1, false);

@@ -101,7 +101,8 @@ TEST(XmlWrite, TextsAndValuesAreEscaped) {
 // and the saved document no longer loaded (an INI section "[a/b]" imported
 // from a login answer, an element "< !--x/>" the lenient reader took).
 TEST(XmlWrite, EveryNameReadsBackAsItWas) {
-    const char* const names[] = {"a/b", "a b", "a=b", "a?b", "!--x", "![CDATA[x", "!x", "a!--b", "\t/x"};
+    const char* const names[] = {"a/b", "a b",   "a=b",  "a?b", "!--x", "![CDATA[x",
+                                 "!x",  "a!--b", "\t/x", "x&<y z=\"w\"/"};
     for (const char* pszName : names) {
         SCOPED_TRACE(pszName);
         CXML xml("R", 936);
@@ -197,6 +198,28 @@ TEST(XmlWrite, Utf8NeedsTwoBytesBeyondTheText) {
     EXPECT_FALSE(xml.SaveToBuffer(buffer.data(), m + 1, &nLength, 936, 65001));
     EXPECT_EQ(nLength, -1) << "a failure leaves the length alone";
     EXPECT_FALSE(xml.SaveToBuffer(buffer.data(), m + 2, &nLength, 936, 65000)) << "UTF-7";
+}
+
+// A buffer too short for the text of a byte code page takes what fits, and
+// the length reported is the whole text's, as the size query gives it less
+// the terminator.
+TEST(XmlWrite, ShortBufferOfAByteCodePageHoldsTheTextsStart) {
+    CXML xml("R", 936);
+    HXMLNODE hItem = xml.AddNode(xml.GetRootElement(), "Item", 2, 2);
+    xml.SetAttribute(hItem, "name", "A & B");
+    xml.SetNodeText(hItem, "1<2");
+    const std::string whole = Save(xml, 936, 936);
+    int nSize = 0;
+    ASSERT_TRUE(xml.SaveToBuffer(nullptr, 0, &nSize, 936, 936));
+    EXPECT_EQ(nSize, static_cast<int>(whole.size()) + 1);
+    for (int nCapacity : {1, 10, static_cast<int>(whole.size()) - 1, static_cast<int>(whole.size())}) {
+        SCOPED_TRACE(nCapacity);
+        std::string buffer(static_cast<std::size_t>(nCapacity), '\x7F');
+        int nLength = -1;
+        ASSERT_TRUE(xml.SaveToBuffer(buffer.data(), nCapacity, &nLength, 936, 936));
+        EXPECT_EQ(nLength, static_cast<int>(whole.size()));
+        EXPECT_EQ(buffer, whole.substr(0, static_cast<std::size_t>(nCapacity)));
+    }
 }
 
 TEST(XmlWrite, Utf16BigEndianStartsWithItsMark) {

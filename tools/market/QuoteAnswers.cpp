@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "market/AfterHours.h"
 #include "market/Bytes.h"
 #include "market/Columns.h"
 #include "market/NewIssues.h"
@@ -38,7 +39,7 @@ CQuoteAnswers::CQuoteAnswers(CMarketData& data, const CMarketClock& clock)
 CQuoteAnswers::~CQuoteAnswers() = default;
 
 const std::vector<int>& CQuoteAnswers::Functions() {
-    static const std::vector<int> kFunctions = {4211, 4212, 4611, 4612, 4629, 4630, 4631, 4632, 4638, 4640, 4646,
+    static const std::vector<int> kFunctions = {4211, 4212, 4611, 4612, 4629, 4630, 4631, 4632, 4638, 4640, 4643, 4646,
                                                 4650, 4651, 4652, 4653, 4654, 4655, 4657, 4658, 4659, 4660, 4663,
                                                 4664, 4666, 4667, 4668, 4669, 4670, 4671, 4672, 4673, 4677, 4678,
                                                 4679, 4680, 4690};
@@ -57,6 +58,7 @@ Reply CQuoteAnswers::Redirect(int nFunc, const std::string& body) {
         case 4632: return XmlBlock4632(body);
         case 4638: return ExRights4638(body);
         case 4640: return Seats4640(body);
+        case 4643: return AfterHours4643(body);
         case 4646: return Ticks4646(body);
         case 4650: return Quote4650(body);
         case 4651: return Combined4651(body);
@@ -434,6 +436,33 @@ std::string CQuoteAnswers::AuctionSteps(const Security& s, int nWant) {
         ++nCount;
     }
     return w.Take();
+}
+
+// ---- 4643 ----------------------------------------------------------------------------
+
+Reply CQuoteAnswers::AfterHours4643(const std::string& body) {
+    RecordReader r(body);
+    if (!r.Has(0, 28)) return Reply::Error(kErrBadRequest, "请求长度错误");
+    MARKET_SECURITY_AT(r, 2, 4, 22);
+    const std::vector<AfterHoursTrade> all = AfterHoursTrades(m_data, s, Now());
+    // The newest trades when more are asked for than the count allows.
+    const std::size_t nWant = std::min<std::size_t>(r.U16(26), 1000);
+    const std::size_t nFrom = all.size() > nWant ? all.size() - nWant : 0;
+    RecordWriter w(38);
+    w.I16(0, s.m_nSetcode);
+    w.Text(2, s.m_strCode, 22);
+    w.I16(36, static_cast<int>(all.size() - nFrom));
+    std::size_t at = 38;
+    for (std::size_t i = nFrom; i < all.size(); ++i, at += 18) {
+        RecordWriter one(18);
+        one.I32(0, all[i].m_nSecond);
+        one.F32(4, all[i].m_fPrice);
+        one.I32(8, static_cast<std::int64_t>(all[i].m_nVolume));
+        one.I32(12, 0);
+        one.I16(16, 0);
+        w.Append(one.Get());
+    }
+    return Reply::Answer(w.Take());
 }
 
 Reply CQuoteAnswers::Auction4669(const std::string& body) {

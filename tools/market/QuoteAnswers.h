@@ -54,6 +54,7 @@ public:
     Reply KLines4654(const std::string& body);
     Reply Ticks4655(const std::string& body);
     Reply Ticks4646(const std::string& body);
+    Reply AfterHours4643(const std::string& body);
     Reply Auction4669(const std::string& body);
     Reply FiveDays4670(const std::string& body);
     Reply Queue4671(const std::string& body);

@@ -76,7 +76,9 @@ void CExchangeRateSvc::StoreRate(const char* pszKey, float fValue) {
 }
 
 void CExchangeRateSvc::ComputeHK2RMB() {
-    m_fHK2RMB = Round4(static_cast<double>(m_fUSD) / m_fHKD);
+    // Rates too far apart for a float keep the rate there was.
+    const float fRate = Round4(static_cast<double>(m_fUSD) / m_fHKD);
+    if (std::isfinite(fRate)) m_fHK2RMB = fRate;
     StoreRate("HK2RMB", m_fHK2RMB);
 }
 
@@ -149,12 +151,14 @@ void CExchangeRateSvc::OnAnswer(kiv::taapi::IJob*, const char*, const char*, con
         FWLOG(XLOG_WARN, "CExchangeRateSvc 应答长度错误(DataLen=%d)", nBodyLength);
         return;
     }
+    // A price that is no finite number counts as missing.
+    auto usable = [](float f) { return std::isfinite(f) && f >= kMinRate; };
     float fPrice = quoterec::GetF32(pBody, kLastPriceOffset);
-    if (fPrice < kMinRate) fPrice = quoterec::GetF32(pBody, kPreCloseOffset);
+    if (!usable(fPrice)) fPrice = quoterec::GetF32(pBody, kPreCloseOffset);
     std::string code = quoterec::GetText(pBody, kCodeOffset, nBodyLength - kCodeOffset);
 
-    auto take = [fPrice](std::atomic<float>& rate) {
-        if (fPrice >= kMinRate) {
+    auto take = [fPrice, usable](std::atomic<float>& rate) {
+        if (usable(fPrice)) {
             rate = fPrice;
             return fPrice;
         }

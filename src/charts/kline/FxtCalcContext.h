@@ -22,6 +22,9 @@ struct FxtCalcContext {
     const EKivSinHqInfo* quote = nullptr;
     const std::vector<Analyse_Unit>* bars = nullptr;
     const QStringList* tradingTimes = nullptr;
+    // Today as yyyymmdd for the market-status answer; 0 reads the local
+    // calendar.
+    int today = 0;
 
     // The context of the calculation under way on this thread, or null.
     static const FxtCalcContext* current();

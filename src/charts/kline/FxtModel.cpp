@@ -62,6 +62,7 @@ void FxtModel::construct(CustomSetting& custom, const FxtConstruction& args) {
     m_bqqbdflag = args.qqbdflag;
     m_btwomode = args.twomode;
     m_nftnum = custom.nftnum_fxt();
+    readSettings(custom);
     // A stored flag outside the three adjustment modes reads as none.
     fqFlag = std::clamp(custom.m_nfqflag(), 0, 2);
     m_ratezoom = 0.06f;
@@ -81,30 +82,9 @@ void FxtModel::construct(CustomSetting& custom, const FxtConstruction& args) {
     m_gglb = args.gglb;
     m_strbreedlb = GetZBSys_BreedType(m_gglb, m_nsetcode);
 
-    viewWidth = static_cast<float>(args.width);
-    viewHeight = static_cast<float>(args.height);
     titleHeight = args.titleHeight;
     dateHeight = args.dateHeight;
-    perSecHeight = static_cast<float>((args.height - 200 - 20) * 0.125);
-    drawWidth = static_cast<float>(args.width - 5 - 4);
-    const double t = titleHeight;
-    const double d = dateHeight;
-    if (m_btwomode) {
-        const double u = (args.height - 3 * t - d) / 10;
-        m_fPerUnitHeight = static_cast<float>(u);
-        kLineRect = {0, 2 * t, drawWidth, 8 * u};
-        volRect = {};
-        zbRect = {0, 8 * u + 2 * t, drawWidth, 2 * u + t};
-        zbIndex = 0;
-    } else {
-        const double u = (args.height - 4 * t - d) / 10;
-        m_fPerUnitHeight = static_cast<float>(u);
-        kLineRect = {0, 2 * t, drawWidth, 6 * u};
-        volRect = {0, 2 * t + 6 * u, drawWidth, 2 * u + t};
-        zbRect = {0, 8 * u + 3 * t, drawWidth, 2 * u + t};
-        zbIndex = 1;
-    }
-    zbf3Rect = zbf4Rect = zbf5Rect = {};
+    layoutPanes(args.width, args.height, 0);
 
     m_PerReadNum = 150;
     m_ReadNum = 0;
@@ -144,6 +124,40 @@ void FxtModel::construct(CustomSetting& custom, const FxtConstruction& args) {
     for (qsizetype i = 0; i < m_fzarr.size(); ++i) m_fzvaluearr << QStringLiteral("0");
 }
 
+void FxtModel::readSettings(const CustomSetting& custom) {
+    settings.nfxt_autorefreshtime = custom.nfxt_autorefreshtime();
+    settings.m_nlock_fxtnum = custom.m_nlock_fxtnum();
+    settings.nmaxchipnum = custom.nmaxchipnum();
+    settings.bmobilechip_gnflag = custom.bmobilechip_gnflag() != 0;
+    settings.m_nautolayType_fxt = custom.m_nautolayType_fxt();
+    settings.bnoyxztzb = custom.bnoyxztzb() != 0;
+}
+
+void FxtModel::layoutPanes(double width, double height, double top) {
+    viewWidth = static_cast<float>(width);
+    viewHeight = static_cast<float>(height);
+    perSecHeight = static_cast<float>((height - 200 - 20) * 0.125);
+    drawWidth = static_cast<float>(width - 5 - 4);
+    const double t = titleHeight;
+    const double d = dateHeight;
+    if (m_btwomode) {
+        const double u = (height - 3 * t - d) / 10;
+        m_fPerUnitHeight = static_cast<float>(u);
+        kLineRect = {0, top + 2 * t, drawWidth, 8 * u};
+        volRect = {};
+        zbRect = {0, top + 8 * u + 2 * t, drawWidth, 2 * u + t};
+        zbIndex = 0;
+    } else {
+        const double u = (height - 4 * t - d) / 10;
+        m_fPerUnitHeight = static_cast<float>(u);
+        kLineRect = {0, top + 2 * t, drawWidth, 6 * u};
+        volRect = {0, top + 2 * t + 6 * u, drawWidth, 2 * u + t};
+        zbRect = {0, top + 8 * u + 3 * t, drawWidth, 2 * u + t};
+        zbIndex = 1;
+    }
+    zbf3Rect = zbf4Rect = zbf5Rect = {};
+}
+
 QString FxtModel::fqText() const { return fqArray.value(std::clamp(fqFlag, 0, 2)); }
 
 void FxtModel::PreDealloc() {
@@ -154,6 +168,8 @@ void FxtModel::PreDealloc() {
         data->clear();
     m_ReadNum = 0;
     dataFlag = false;
+    calcQuote.reset();
+    tradingTimes.clear();
 }
 
 QString FxtModel::GetZBSys_BreedType(const QString& gglb, int setcode) {
@@ -193,6 +209,9 @@ void FxtModel::showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivSinH
     }
 
     currInfo = quote.deepCopy();
+    calcQuote = quote.deepCopy();
+    // Formulas ask for the security type, which the code and market decide.
+    calcQuote->stocktype = KivCore::GetStockType(static_cast<std::int16_t>(calcQuote->setcode), calcQuote->gpcode);
     if (!m_zscode.isEmpty() && settings.m_nautolayType_fxt > 0) {
         currInfo->zscode_fxt = m_zscode;
         currInfo->zssetcode_fxt = m_nzssetcode;
@@ -664,12 +683,17 @@ void FxtModel::CalcMaxMin_unit(int zbIndex, const std::vector<zb_Unit>& zbdata, 
 
 std::array<FxtModel::PaneRef, FxtModel::kPaneCount> FxtModel::panes() {
     return {{
-        {&m_ntopzbindex, &m_ZbDataTop, &m_bshowtopzbflag, &m_MaxZb_top, &m_MinZb_top},
-        {&m_nmidzbindex, &m_ZbDataMid, &m_bshowmidzbflag, &m_MaxZb_mid, &m_MinZb_mid},
-        {&m_nbotzbindex, &m_ZbData, &m_bshowbotzbflag, &m_MaxZb, &m_MinZb},
-        {&m_nf3zbindex, &m_ZbDataf3, &m_bshowf3zbflag, &m_MaxZb_f3, &m_MinZb_f3},
-        {&m_nf4zbindex, &m_ZbDataf4, &m_bshowf4zbflag, &m_MaxZb_f4, &m_MinZb_f4},
-        {&m_nf5zbindex, &m_ZbDataf5, &m_bshowf5zbflag, &m_MaxZb_f5, &m_MinZb_f5},
+        {&m_ntopzbindex, &m_nlasttopindex, &m_nlastzbtopcount, &m_ZbDataTop, &m_bshowtopzbflag, &m_MaxZb_top,
+         &m_MinZb_top},
+        {&m_nmidzbindex, &m_nlastmidindex, &m_nlastzbmidcount, &m_ZbDataMid, &m_bshowmidzbflag, &m_MaxZb_mid,
+         &m_MinZb_mid},
+        {&m_nbotzbindex, &m_nlastbotindex, &m_nlastzbbotcount, &m_ZbData, &m_bshowbotzbflag, &m_MaxZb, &m_MinZb},
+        {&m_nf3zbindex, &m_nlastf3index, &m_nlastzbf3count, &m_ZbDataf3, &m_bshowf3zbflag, &m_MaxZb_f3,
+         &m_MinZb_f3},
+        {&m_nf4zbindex, &m_nlastf4index, &m_nlastzbf4count, &m_ZbDataf4, &m_bshowf4zbflag, &m_MaxZb_f4,
+         &m_MinZb_f4},
+        {&m_nf5zbindex, &m_nlastf5index, &m_nlastzbf5count, &m_ZbDataf5, &m_bshowf5zbflag, &m_MaxZb_f5,
+         &m_MinZb_f5},
     }};
 }
 
@@ -762,6 +786,40 @@ float FxtModel::getZBYPos(float value, int secNum) const {
         return half - std::fabs((mid - value) / range * h);
     }
     return 0;
+}
+
+double FxtModel::distanceBetweenTwoPoints(double px, double py, double qx, double qy) {
+    const auto dx = static_cast<float>(px - qx);
+    const auto dy = static_cast<float>(py - qy);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// ---- Button row ----
+
+FxtRect FxtModel::GetRectFromPos(int slot, double slotWidth, double digitHeight) const {
+    const int m = static_cast<int>(slotWidth);
+    const int v = static_cast<int>(digitHeight);
+    const double r = m_nrightblank;
+    const int x0 = static_cast<int>(viewWidth - r);
+    const int o = static_cast<int>((r - m) * 0.5);
+    const double top = static_cast<int>(2 * titleHeight - 4);
+    switch (slot) {
+        case 1: return {static_cast<double>(x0 + o), 2, static_cast<double>(m), top};
+        case 2: return {static_cast<double>(x0 - m), 2, static_cast<double>(m), top};
+        case 3: return {static_cast<double>(x0 - o - 2 * m), 2, static_cast<double>(m), top};
+        case 4: return {static_cast<double>(x0 - 2 * o - 3 * m), 2, static_cast<double>(m), top};
+        case 5: return {static_cast<double>(x0 - 3 * o - 4 * m), 2, static_cast<double>(m), top};
+        case 6:
+            return {static_cast<double>(x0 + o), static_cast<double>(static_cast<int>(kLineRect.y)),
+                    static_cast<double>(m), m_fPerUnitHeight - v / 2 - 2.0};
+        case 7:
+            return {static_cast<double>(x0 + o),
+                    static_cast<double>(static_cast<int>(v / 2 + kLineRect.y + kLineRect.height - m_fPerUnitHeight + 2)),
+                    static_cast<double>(m),
+                    static_cast<double>(static_cast<int>(
+                        std::min<double>(2 * titleHeight, titleHeight + m_fPerUnitHeight - v - 4)))};
+        default: return {};
+    }
 }
 
 // ---- Redraw ----

@@ -26,11 +26,13 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "charts/kline/FxtCalcEngine.h"
 #include "formula/records/analyse_unit.h"
 #include "formula/records/zb_unit.h"
 #include "quote/core/records/EKivSinHqInfo.h"
 
 class CustomSetting;
+class ZbxxInfo;
 
 namespace kiv::charts {
 
@@ -96,13 +98,6 @@ public:
     virtual void drawMaxMinPrice() {}
 };
 
-// What the range step needs to know of a pane's formula.
-struct FxtFormulaTraits {
-    std::string name;       // "SAR", "MACD", "BOLL", ...
-    int lineCount = 0;      // output lines
-    int mainMode = 0;       // 1 drawn over the candles, 512 instead of them
-};
-
 // Settings the model reads (names as in the user settings).
 struct FxtSettings {
     int nfxt_autorefreshtime = 0;
@@ -144,11 +139,21 @@ public:
     void setFormulaLookup(std::function<std::optional<FxtFormulaTraits>(int)> lookup) {
         formulaLookup_ = std::move(lookup);
     }
+    // The engine the panes are calculated with; it also answers the
+    // formula lookup. Null: nothing is calculated.
+    void setCalcEngine(FxtCalcEngine* engine);
+    FxtCalcEngine* calcEngine() const { return engine_; }
 
     // ---- Construction and teardown ----
     // Fills the construction values from the settings and the host's
     // arguments; writes the bar count back when no saved count applies.
     void construct(CustomSetting& custom, const FxtConstruction& args);
+    // Takes the settings the intake and ranges read.
+    void readSettings(const CustomSetting& custom);
+    // The view's sizes and the provisional panes of a view of that size
+    // whose panes start `top` points down: the main pane, then volume and
+    // bottom (or the bottom pane alone in two-pane mode).
+    void layoutPanes(double width, double height, double top);
     // Empties what the model holds; safe to run more than once.
     void PreDealloc();
     // The indicator breed class of a security.
@@ -166,6 +171,31 @@ public:
     bool IsRightLay() const;
     // Folds a live quote into the last bar or starts a new one; always true.
     bool refreshAnalyse(const EKivSinHqInfo& q, int date, int hour, int minute);
+
+    // Overlay bars: a whole overlay series or a live overlay bar, and a
+    // page of older overlay bars.
+    void showAnalyse_LayZs(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo* quote);
+    void updateKLine2_LayZs(const std::vector<Analyse_Unit>& bars, int index);
+    // The overlay identity may be used without a fresh quote.
+    bool IsRightLay2() const;
+
+    // ---- Indicator calculation ----
+    void calZB2() { calZBFromTcalc(); }
+    // Calculates every shown pane that the cache keys do not spare and
+    // recomputes the ranges: 1 when bars were held, else 0.
+    int calZBFromTcalc();
+    static bool IsBuySellType(int kind) { return kind >= 12 && kind <= 19; }
+    bool IsHszs() const;
+    static bool IsVolInStock(const QString& gglb);
+    // Puts the formula of that name into a pane, falling back to the
+    // pane's default name.
+    void SetInitZb(const QString& name, int pane);
+    // The construction's default formulas of the security's breed class,
+    // from the indicator catalogue (null: the built-in names).
+    void applyDefaultIndicators(const ZbxxInfo* zbxx);
+    // Appends the user's own periods of a "GETZDZQDATA" answer to the
+    // more-periods menu.
+    void addCustomPeriods(const std::optional<QVariantMap>& answer);
 
     // ---- Horizontal scale ----
     void calData();
@@ -192,6 +222,14 @@ public:
     float getYPos(float value, int secNum) const;
     float getPriceFromYPos(float y) const;
     float getZBYPos(float value, int secNum) const;
+    static double distanceBetweenTwoPoints(double px, double py, double qx, double qy);
+    bool isMultipleTouchEnabled() const { return m_bdynaMode; }
+
+    // ---- Button row ----
+    // The rectangle of a slot (1-7) of the button row; the zero rectangle
+    // for any other slot. slotWidth is the width of the widest adjustment
+    // text plus 10, digitHeight the height of a line of digits.
+    FxtRect GetRectFromPos(int slot, double slotWidth, double digitHeight) const;
 
     // ---- Redraw ----
     void display();
@@ -252,6 +290,21 @@ public:
     float m_rawdper = 0;
     float m_fklineoffset = 0;
 
+    // The quote the formula engine's data requests are answered from: the
+    // last intake's quote without the overlay identity.
+    std::optional<EKivSinHqInfo> calcQuote;
+    QStringList tradingTimes;
+
+    // Cache keys of the last calculation; -1 forces the next one.
+    int m_nlastfqflag = -1, m_nlastperiod = -1, m_nlastdatanum = -1;
+    float m_nlastvol = 0;
+    int m_nlasttopindex = -1, m_nlastmidindex = -1, m_nlastbotindex = -1;
+    int m_nlastf3index = -1, m_nlastf4index = -1, m_nlastf5index = -1;
+    int m_nlastzbtopcount = 0, m_nlastzbmidcount = 0, m_nlastzbbotcount = 0;
+    int m_nlastzbf3count = 0, m_nlastzbf4count = 0, m_nlastzbf5count = 0;
+    bool m_bpaningflag = false;
+    bool m_bftmaxflag = false;
+
     // Panes: outputs, formula indexes, shown flags.
     std::vector<zb_Unit> m_ZbDataTop, m_ZbDataMid, m_ZbData, m_ZbDataf3, m_ZbDataf4, m_ZbDataf5;
     int m_ntopzbindex = -1, m_nmidzbindex = -1, m_nbotzbindex = -1;
@@ -300,6 +353,8 @@ public:
 private:
     struct PaneRef {
         int* index;
+        int* lastIndex;
+        int* lastCount;
         std::vector<zb_Unit>* data;
         bool* shown;
         float* maxv;
@@ -320,6 +375,7 @@ private:
     FxtRedrawSteps inertSteps_;
     FxtModelHost* host_ = &inertHost_;
     FxtRedrawSteps* steps_ = &inertSteps_;
+    FxtCalcEngine* engine_ = nullptr;
     std::function<std::optional<FxtFormulaTraits>(int)> formulaLookup_;
 };
 

@@ -38,6 +38,8 @@ std::string slotText(const FxtDrawText& drawText, float slotValue) {
     return text;
 }
 
+bool showsGbkText(float condition) { return std::fabs(condition - 1) < 0.00001f; }
+
 void storeBar(zb_Unit& unit, int line, int kind, const Blocks& b, int j, int iconType, const FxtDrawText& drawText) {
     switch (kind) {
         case 1: unit.SetKValue(line, b.at(0, j), b.at(1, j), b.at(2, j), b.at(3, j)); break;
@@ -65,7 +67,7 @@ void storeBar(zb_Unit& unit, int line, int kind, const Blocks& b, int j, int ico
         case 10: {
             const bool coloured = trunc(b.at(1, 0)) != 0 || trunc(b.at(2, 0)) != 0;
             std::string text;
-            if (!coloured && b.at(0, j) - 1 < 0.00001f) text = slotText(drawText, b.at(4, j));
+            if (!coloured && showsGbkText(b.at(0, j))) text = slotText(drawText, b.at(4, j));
             unit.SetGbkValue(line, b.at(0, j), text, truncColour(b.at(1, 0)), truncColour(b.at(2, 0)),
                              truncColour(b.at(3, 0)), truncColour(b.at(5, 0)));
             break;

@@ -31,7 +31,9 @@ using FxtDrawText = std::function<std::string(int slot)>;
 // Stores lines 1.. of n bars into out[0..n) (at most out.size() bars).
 // drawNum is the number of bar slots across the pane; the icon kind reads
 // its icon type there, or at the last calculated bar when fewer bars were
-// calculated. A buffer too small for n bars is skipped, never overrun.
+// calculated. A GBK-text bar without colours carries its text only where
+// its condition is true (within 0.00001 of 1). A buffer too small for n
+// bars is skipped, never overrun.
 void ProcessCalc(const std::vector<FxtOutputLine>& lines, int n, std::vector<zb_Unit>& out, int drawNum,
                  const FxtDrawText& drawText);
 

@@ -122,7 +122,7 @@ public:
     const QMap<QString, QString>& GetGgHyDict() const { return m_breedsettings.m_gg_hydict; }
     const BreedQuoteSettings& GetBreedQuoteSettings() const { return m_breedsettings; }
     timecfgInfo* GetTimeCfgInfo() const { return m_timecfginfos.get(); }
-    ZbxxInfo* GetZbxxInfo() const { return m_zbxxs.get(); }
+    ZbxxInfo* GetZbxxInfo() const override { return m_zbxxs.get(); }
     CMainCalcInterface* GetTCalc() override { return m_tcalc.get(); }
     QVariant GetEGetData() const { return {}; }
     std::int32_t GetColorStyle() const { return m_ncolorstyle; }

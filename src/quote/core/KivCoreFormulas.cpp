@@ -6,25 +6,13 @@
 
 #include "SessionManager/bridge/text/GbkText.h"
 #include "formula/main_calc_interface.h"
+#include "quote/core/DefaultIndicatorSlots.h"
+#include "quote/core/FormulaBreeds.h"
 #include "quote/core/Gb18030Text.h"
 #include "quote/core/UserFormulaDict.h"
 #include "quote/core/ZbxxInfo.h"
 
 namespace {
-
-// The breeds whose default indicators a deleted formula gives up, with
-// their labels.
-constexpr std::array<std::pair<const char*, const char*>, 9> kResetBreeds{{
-    {"BREED_QH", "期货"},
-    {"BREED_QQ", "期权"},
-    {"BREED_HK", "港股个股"},
-    {"BREED_IDX", "指数"},
-    {"BREED_FE", "外汇"},
-    {"BREED_ZS", "沪深指数"},
-    {"BREED_SZSH", "沪深个股"},
-    {"BREED_DAYLINE", "净值品种"},
-    {"BREED_OT", "其它"},
-}};
 
 // The formula name in the store's encoding; none when GBK cannot hold it.
 std::optional<QByteArray> StoreName(const QString& name) {
@@ -74,30 +62,14 @@ void KivCore::ResetDefZbFlag(const QString& breed, const QString& label, const Q
     static_cast<void>(label);
     if (!m_zbxxs) return;
     ZbxxInfo& z = *m_zbxxs;
-    using Getter = std::optional<QString> (ZbxxInfo::*)(const QString&) const;
-    using Setter = void (ZbxxInfo::*)(const QString&, const QString&);
     // Every pane of both charts: a deleted formula stays the default of none.
-    static constexpr std::array<std::pair<Getter, Setter>, 12> kSlots{{
-        {&ZbxxInfo::GetFxtZtZb_Def, &ZbxxInfo::SetFxtZtZb_Def},
-        {&ZbxxInfo::GetFxtFt1Zb_Def, &ZbxxInfo::SetFxtFt1Zb_Def},
-        {&ZbxxInfo::GetFxtFt2Zb_Def, &ZbxxInfo::SetFxtFt2Zb_Def},
-        {&ZbxxInfo::GetFxtFt3Zb_Def, &ZbxxInfo::SetFxtFt3Zb_Def},
-        {&ZbxxInfo::GetFxtFt4Zb_Def, &ZbxxInfo::SetFxtFt4Zb_Def},
-        {&ZbxxInfo::GetFxtFt5Zb_Def, &ZbxxInfo::SetFxtFt5Zb_Def},
-        {&ZbxxInfo::GetZstZtZb_Def, &ZbxxInfo::SetZstZtZb_Def},
-        {&ZbxxInfo::GetZstFt1Zb_Def, &ZbxxInfo::SetZstFt1Zb_Def},
-        {&ZbxxInfo::GetZstFtZb_Def, &ZbxxInfo::SetZstFtZb_Def},
-        {&ZbxxInfo::GetZstFt3Zb_Def, &ZbxxInfo::SetZstFt3Zb_Def},
-        {&ZbxxInfo::GetZstFt4Zb_Def, &ZbxxInfo::SetZstFt4Zb_Def},
-        {&ZbxxInfo::GetZstFt5Zb_Def, &ZbxxInfo::SetZstFt5Zb_Def},
-    }};
-    for (const auto& [get, set] : kSlots) {
+    for (const auto& [get, set] : kiv::quote::kDefaultIndicatorSlots) {
         if ((z.*get)(breed) == gsname) (z.*set)(QStringLiteral("MACD"), breed);
     }
 }
 
 int KivCore::DeleteGs(const QString& name) {
-    for (const auto& [breed, label] : kResetBreeds) ResetDefZbFlag(QLatin1String(breed), QString::fromUtf8(label), name);
+    for (const auto& [breed, label] : kiv::quote::kFormulaBreeds) ResetDefZbFlag(QLatin1String(breed), QString::fromUtf8(label), name);
     if (!m_tcalc) return 0;
     const std::optional<QByteArray> gbk = StoreName(name);
     if (!gbk || gbk->isEmpty() || !m_tcalc->DeleteFormula(0, gbk->constData())) return 0;

@@ -8,17 +8,13 @@
 #include "quote/core/Gb18030Text.h"
 
 namespace kiv::quote {
-namespace {
 
-// The text in GBK; none when a character has no GBK form.
-std::optional<QByteArray> Gbk(const QString& text) {
+std::optional<QByteArray> StrictGbk(const QString& text) {
     const GbkConversion conversion = UTF8ToGBKStrict(text.toUtf8());
     if (!conversion.ok()) return std::nullopt;
     return conversion.gbk;
 }
 
-// The longest prefix of GBK bytes of at most nMax bytes that ends on a
-// character boundary.
 QByteArray CutAtCharacter(const QByteArray& gbk, qsizetype nMax) {
     qsizetype nEnd = 0;
     while (nEnd < gbk.size()) {
@@ -29,12 +25,12 @@ QByteArray CutAtCharacter(const QByteArray& gbk, qsizetype nMax) {
     return gbk.left(nEnd);
 }
 
-// Copies bytes into a fixed field, zero-padded; the caller keeps room for
-// the terminator.
-void CopyField(char* field, std::size_t nSize, const QByteArray& bytes) {
+void CopyFormulaField(char* field, std::size_t nSize, const QByteArray& bytes) {
     std::memset(field, 0, nSize);
     std::memcpy(field, bytes.constData(), std::min<std::size_t>(bytes.size(), nSize - 1));
 }
+
+namespace {
 
 QString FieldText(const char* field, std::size_t nSize) {
     return DecodeGb18030Field(QByteArrayView(field, static_cast<qsizetype>(nSize))).value_or(QString());
@@ -71,7 +67,7 @@ bool ReadParameter(const QVariant& entry, tag_ParaInfo& slot) {
         return false;
     }
     if (name.typeId() != QMetaType::QString) return false;
-    const std::optional<QByteArray> gbk = Gbk(name.toString());
+    const std::optional<QByteArray> gbk = StrictGbk(name.toString());
     if (!gbk) return false;
     float afNumbers[4] = {};
     for (int i = 0; i < 4; ++i) {
@@ -79,7 +75,7 @@ bool ReadParameter(const QVariant& entry, tag_ParaInfo& slot) {
         if (!f) return false;
         afNumbers[i] = *f;
     }
-    CopyField(slot.acParaName, sizeof slot.acParaName, CutAtCharacter(*gbk, sizeof slot.acParaName - 1));
+    CopyFormulaField(slot.acParaName, sizeof slot.acParaName, CutAtCharacter(*gbk, sizeof slot.acParaName - 1));
     slot.nMin = afNumbers[0];
     slot.nMax = afNumbers[1];
     slot.nStep = afNumbers[2];
@@ -107,11 +103,11 @@ std::unique_ptr<FormulaRecord> FormulaRecordFromDictionary(const QVariantMap& di
             return nullptr;
         }
     }
-    const std::optional<QByteArray> code = Gbk(dict.value(QStringLiteral("acCode")).toString());
-    const std::optional<QByteArray> name = Gbk(dict.value(QStringLiteral("acName")).toString());
+    const std::optional<QByteArray> code = StrictGbk(dict.value(QStringLiteral("acCode")).toString());
+    const std::optional<QByteArray> name = StrictGbk(dict.value(QStringLiteral("acName")).toString());
     const std::optional<QByteArray> defTxt =
-        Gbk(NormaliseFormulaLineBreaks(dict.value(QStringLiteral("lpszDefTxt")).toString()));
-    const std::optional<QByteArray> help = Gbk(dict.value(QStringLiteral("lpszHelp")).toString());
+        StrictGbk(NormaliseFormulaLineBreaks(dict.value(QStringLiteral("lpszDefTxt")).toString()));
+    const std::optional<QByteArray> help = StrictGbk(dict.value(QStringLiteral("lpszHelp")).toString());
     if (!code || !name || !defTxt || !help) {
         Fail(error, QStringLiteral("a text holds a character GB 18030 cannot hold"));
         return nullptr;
@@ -124,8 +120,8 @@ std::unique_ptr<FormulaRecord> FormulaRecordFromDictionary(const QVariantMap& di
     auto result = std::make_unique<FormulaRecord>();
     tag_INDEXINFO& r = result->record;
     result->bNoPushMsg = dict.value(QStringLiteral("NOPUSHMSGFLAG")).toInt() != 0;
-    CopyField(r.acCode, sizeof r.acCode, *code);
-    CopyField(r.acName, sizeof r.acName, CutAtCharacter(*name, sizeof r.acName - 1));
+    CopyFormulaField(r.acCode, sizeof r.acCode, *code);
+    CopyFormulaField(r.acName, sizeof r.acName, CutAtCharacter(*name, sizeof r.acName - 1));
     result->m_defTxt = *defTxt;
     result->m_help = *help;
     r.lpszDefTxt = result->m_defTxt.data();

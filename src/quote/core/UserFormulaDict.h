@@ -52,6 +52,15 @@ std::unique_ptr<FormulaRecord> FormulaRecordFromDictionary(const QVariantMap& di
 // but always empty (never exported). Empty for a null record.
 QVariantMap FormulaDictionary(const tag_INDEXINFO* record);
 
+// The text in GBK, the formula record's encoding; none when a character has
+// no GBK form.
+std::optional<QByteArray> StrictGbk(const QString& text);
+// The longest prefix of at most nMax GBK bytes that ends on a character.
+QByteArray CutAtCharacter(const QByteArray& gbk, qsizetype nMax);
+// Copies bytes into a fixed field of a record, zero-padded; at most
+// nSize - 1 bytes, so the terminator stays.
+void CopyFormulaField(char* field, std::size_t nSize, const QByteArray& bytes);
+
 // The formula text with every line-break form of the editor turned into a
 // line feed.
 QString NormaliseFormulaLineBreaks(QString text);

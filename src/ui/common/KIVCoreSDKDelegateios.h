@@ -19,6 +19,7 @@ class CMainCalcInterface;
 class ColourInfo;
 class CustomSetting;
 class PositionInfo;
+class ZbxxInfo;
 
 class KIVCoreSDKDelegateios {
 public:
@@ -62,6 +63,9 @@ public:
     virtual CustomSetting* GetCustomSetting() { return nullptr; }
     virtual PositionInfo* GetPosInfo() { return nullptr; }
     virtual ColourInfo* GetColorInfo() { return nullptr; }
+    // The indicator catalogue (parameters, default indicators, quick
+    // lists); null when the core holds none.
+    virtual ZbxxInfo* GetZbxxInfo() const { return nullptr; }
 };
 
 inline KIVCoreSDKDelegateios::~KIVCoreSDKDelegateios() = default;

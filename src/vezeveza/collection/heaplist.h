@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "vezeveza/collection/coll.h"
 #include "vezeveza/collection/coll_hashlist.h"
@@ -115,7 +116,7 @@ public:
     int GetUsedCount() const override { return m_nUsedCount.load(); }
     int GetFreeCount() const override;
     int GetMaxCount() const override { return m_nMaxCount; }
-    POSITION GetStartPosition() const override { return m_inUse.GetStartPosition(); }
+    POSITION GetStartPosition() const override;
     void* GetNext(POSITION& rPosition) const override;
 
 private:
@@ -128,6 +129,19 @@ private:
     // the free list; null when the block cannot be had.
     void* AddBlock();
 
+    // Makes the in-use marks of a new block; false when memory runs out.
+    bool AddMarks(char* pBlock);
+    // Words of in-use bits per block.
+    std::size_t MarkWords() const;
+    // The element's index over the blocks in address order (the blocks'
+    // elements one after another); false for an address no element starts
+    // at.
+    bool Locate(const void* pElement, std::size_t* pIndex) const;
+    // The first element in use at or after that index; false when none
+    // follows.
+    bool FindInUse(std::size_t nFrom, std::size_t* pFound) const;
+    std::uint64_t& MarkWord(std::size_t nIndex);
+
     mutable std::mutex m_lock;
     char m_szName[64];
     int m_nType;
@@ -135,10 +149,17 @@ private:
     int m_nElementSize;
     int m_nMaxCount;
     bool m_bPrealloc;
+    bool m_bMarked;
     THeapManager* m_pHeapManager;
     std::atomic<LONG> m_nUsedCount{0};
     TList<void*> m_blocks;
     TList<void*> m_free;
+    // Elements in use. A preallocating heap with large blocks keeps its
+    // blocks' addresses in order and one bit per element, block after
+    // block: marking an element costs a search among the blocks instead of
+    // a hash set of every element in use. Other heaps keep the set.
+    std::vector<char*> m_blockStarts;
+    std::vector<std::uint64_t> m_marks;
     THashList<void*> m_inUse;
 };
 

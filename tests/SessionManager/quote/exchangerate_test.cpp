@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -122,6 +124,38 @@ TEST_F(ExchangeRateTest, UsdAloneChangesNoHK2RMBUntilTheHkdAnswer) {
     EXPECT_FLOAT_EQ(Stored("HKD_RATE"), 8.0f);
     EXPECT_FLOAT_EQ(Rate(*svc), 0.875f);
     EXPECT_FLOAT_EQ(Stored("HK2RMB"), 0.875f);
+}
+
+TEST_F(ExchangeRateTest, PricesThatAreNoFiniteNumberOrTooFarApartKeepTheRate) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        float fUSD, fHKD;
+        float fStoredUSD, fStoredHKD;
+    } cases[] = {
+        {kInf, kInf, 6.8f, 7.76f},
+        {std::numeric_limits<float>::quiet_NaN(), 8.0f, 6.8f, 8.0f},
+        {3e38f, 0.001f, 3e38f, 0.001f},  // a quotient beyond a float
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fUSD);
+        q_.session->executed.clear();
+        clock_.advanceSeconds(1801);
+        auto svc = NewService();
+        const float fBefore = Rate(*svc);
+        svc->OnSessionLoginSuccess(q_.session);
+        Answer(*svc, 0, c.fUSD, c.fUSD);
+        Answer(*svc, 1, c.fHKD, c.fHKD);
+        EXPECT_FLOAT_EQ(Stored("USD_RATE"), c.fStoredUSD);
+        EXPECT_FLOAT_EQ(Stored("HKD_RATE"), c.fStoredHKD);
+        const float fRate = Rate(*svc);
+        EXPECT_TRUE(std::isfinite(fRate));
+        if (std::isfinite(c.fStoredUSD / c.fStoredHKD)) {
+            EXPECT_FLOAT_EQ(fRate, std::trunc(static_cast<double>(c.fStoredUSD) / c.fStoredHKD * 10000 + 0.503) / 10000);
+        } else {
+            EXPECT_FLOAT_EQ(fRate, fBefore);
+        }
+        EXPECT_FLOAT_EQ(Stored("HK2RMB"), fRate);
+    }
 }
 
 TEST_F(ExchangeRateTest, MissingPriceKeepsTheStoredRateAndShortAnswersAreIgnored) {

@@ -69,6 +69,25 @@ struct IntakeFixture : ::testing::Test {
     FxtModel model;
 };
 
+std::vector<Analyse_Unit> days(int first, int count, float close) {
+    std::vector<Analyse_Unit> bars(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        bars[static_cast<std::size_t>(i)].date = 20240100 + first + i;
+        bars[static_cast<std::size_t>(i)].closep = close + i;
+    }
+    return bars;
+}
+
+EKivSinHqInfo overlaid(const char* index) {
+    EKivSinHqInfo q;
+    q.setcode = 1;
+    q.gpcode = QStringLiteral("600000");
+    q.zscode_fxt = QString::fromLatin1(index);
+    q.zssetcode_fxt = 1;
+    q.zsname_fxt = QStringLiteral("上证指数");
+    return q;
+}
+
 }  // namespace
 
 // ---- Intake ----
@@ -374,7 +393,7 @@ struct RangeFixture : ::testing::Test {
         model.m_MinPrice = 8;
     }
     std::map<int, FxtFormulaTraits> formulas = {
-        {0, {"VOL", 1, 0}}, {1, {"MACD", 1, 0}}, {2, {"SAR", 3, 0}}, {3, {"LINE", 1, 512}}};
+        {0, {"VOL", 1, 0, {}}}, {1, {"MACD", 1, 0, {}}}, {2, {"SAR", 3, 0, {}}}, {3, {"LINE", 1, 512, {}}}};
     FxtModel model;
 };
 
@@ -425,7 +444,9 @@ TEST_F(KlineModelRanges, PaneRangeTable) {
         model.CalcMaxMin_unit(c.formula, c.data, c.shown, &mx, &mn);
         EXPECT_FLOAT_EQ(mx, c.max) << c.what;
         EXPECT_FLOAT_EQ(mn, c.min) << c.what;
-        if (c.max != marker) EXPECT_LT(mn, mx) << c.what;
+        if (c.max != marker) {
+            EXPECT_LT(mn, mx) << c.what;
+        }
     }
 }
 
@@ -764,6 +785,36 @@ TEST_F(KlineModelRanges, OverlayWidensThePriceRangeRelativeToTheFirstOpen) {
     EXPECT_LT(model.m_MaxPrice, 12);
 }
 
+TEST_F(KlineModelIntake, CalculationQuoteTakesTheSecurityTypeOfItsCodeAndMarket) {
+    // The type the quote arrives with is stale; the code and market decide.
+    struct Case {
+        int setcode;
+        const char* code;
+        std::int16_t type;
+    } cases[] = {
+        {1, "600000", 11},  // Shanghai main-board share
+        {1, "000001", 19},  // Shanghai index
+        {1, "510300", 17},  // Shanghai fund
+        {0, "000001", 0},   // Shenzhen main-board share
+        {0, "300750", 9},   // Shenzhen growth board
+        {0, "159915", 6},   // Shenzhen fund
+        {2, "00700", -1},   // outside the two exchanges
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EKivSinHqInfo q = quote(c.setcode);
+        q.gpcode = QString::fromLatin1(c.code);
+        q.stocktype = 99;
+        host.clock += 1000;
+        model.showAnalyse(series(10), q);
+        ASSERT_TRUE(model.calcQuote);
+        EXPECT_EQ(model.calcQuote->stocktype, c.type);
+        EXPECT_EQ(model.calcQuote->gpcode, q.gpcode);
+        ASSERT_TRUE(model.currInfo);
+        EXPECT_EQ(model.currInfo->stocktype, 99) << "the shown quote keeps what it arrived with";
+    }
+}
+
 TEST_F(KlineModelIntake, HistoryStopsWhenFiveScreensLieLeft) {
     model.showAnalyse(series(150, 1000), quote());
     EXPECT_EQ(host.moreCalls, 1);
@@ -776,4 +827,67 @@ TEST_F(KlineModelIntake, HistoryStopsWhenFiveScreensLieLeft) {
     model.updateKLine2(series(20, 300), 600);   // left 540: still enough
     EXPECT_EQ(host.moreCalls, 3);
     EXPECT_EQ(model.m_ReadNum, 620);
+}
+
+TEST_F(KlineModelIntake, OverlaySeriesReplacesThenMergesItsLastBar) {
+    const EKivSinHqInfo q = overlaid("999999");
+    model.showAnalyse_LayZs(days(1, 10, 3000), &q);
+    ASSERT_EQ(model.m_AnalyseData_LayZs.size(), 10u);
+    EXPECT_EQ(model.m_zscode, QStringLiteral("999999"));
+    EXPECT_EQ(model.m_zsname, QStringLiteral("上证指数"));
+    EXPECT_EQ(model.m_nzssetcode, 1);
+
+    // With bars of its own held, one overlay bar replaces the last one of
+    // the same stamp and is ignored otherwise.
+    model.m_ReadNum = 10;
+    std::vector<Analyse_Unit> live = days(10, 1, 4000);
+    model.showAnalyse_LayZs(live, nullptr);
+    EXPECT_EQ(model.m_AnalyseData_LayZs.size(), 10u);
+    EXPECT_FLOAT_EQ(model.m_AnalyseData_LayZs.back().closep, 4000);
+    model.showAnalyse_LayZs(days(11, 1, 5000), nullptr);
+    EXPECT_EQ(model.m_AnalyseData_LayZs.size(), 10u);
+    EXPECT_FLOAT_EQ(model.m_AnalyseData_LayZs.back().closep, 4000);
+
+    // A page of older overlay bars goes in front; an overlapping page does
+    // not.
+    model.updateKLine2_LayZs(days(-4, 3, 2000), 0);
+    ASSERT_EQ(model.m_AnalyseData_LayZs.size(), 13u);
+    EXPECT_EQ(model.m_AnalyseData_LayZs.front().date, 20240096);
+    model.updateKLine2_LayZs(days(-3, 5, 1000), 0);
+    EXPECT_EQ(model.m_AnalyseData_LayZs.size(), 13u);
+}
+
+TEST_F(KlineModelIntake, OverlayRefusedForItselfTouchingOrTooSoon) {
+    struct Case {
+        const char* what;
+        const char* index;
+        bool offered;
+        bool touching;
+        int cursor;
+        std::int64_t sinceRefresh;
+        bool taken;
+    } cases[] = {
+        {"another index", "999999", true, false, 0, 0, true},
+        {"the security itself", "600000", true, false, 0, 0, false},
+        {"overlay not offered", "999999", false, false, 0, 0, false},
+        {"finger on the chart", "999999", true, true, 0, 100, false},
+        {"cursor shown, 29 s after a refresh", "999999", true, false, 3, 29, false},
+        {"cursor shown, 30 s after a refresh", "999999", true, false, 3, 30, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FxtModel model;
+        model.setHost(&host);
+        model.m_blayflaggn = c.offered;
+        model.m_btouching = c.touching;
+        model.cursor = c.cursor;
+        model.m_ReadNum = 5;
+        model.m_nlastreftime = host.clock - c.sinceRefresh;
+        const EKivSinHqInfo q = overlaid(c.index);
+        model.showAnalyse_LayZs(days(1, 4, 3000), &q);
+        EXPECT_EQ(model.m_AnalyseData_LayZs.size(), c.taken ? 4u : 0u);
+        if (c.taken && c.cursor) {
+            EXPECT_EQ(model.cursor, 0);
+        }
+    }
 }

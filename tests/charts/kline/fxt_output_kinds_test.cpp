@@ -110,3 +110,22 @@ TEST(KlineModelCalc, ShortBuffersAndFewRecordsAreNeverOverrun) {
     EXPECT_FLOAT_EQ(two[1].GetValue(1), 2);
     ProcessCalc({{full.data(), full.size(), 0}}, 0, two, n, {});
 }
+
+TEST(KlineModelCalc, GbkTextOnlyWhereTheConditionIsTrue) {
+    const int n = 2;
+    const struct {
+        float condition;
+        float colour;
+        const char* text;
+    } cases[] = {{0, 0, ""}, {1, 0, "slot7"}, {1.000001f, 0, "slot7"}, {2, 0, ""}, {1, 5, ""}};
+    for (const auto& c : cases) {
+        const std::vector<float> zero(n, 0.0f);
+        const auto out = run(buffer(n, 10, {std::vector<float>(n, c.condition), {c.colour, 0}, zero, zero,
+                                            std::vector<float>(n, 6)}),
+                             n);
+        EXPECT_EQ(out[1].GetZbType(1), 10) << c.condition;
+        EXPECT_EQ(out[1].GetGBK_Text(1), c.text) << c.condition << " colour " << c.colour;
+        EXPECT_FLOAT_EQ(out[1].GetGBK_HasText(1), c.condition);
+        EXPECT_EQ(out[1].GetGBK_Color1(1), static_cast<std::uint32_t>(c.colour));
+    }
+}

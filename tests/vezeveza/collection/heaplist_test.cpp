@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -237,6 +239,42 @@ TEST(THeapList, GivingBackTwiceOrForeignElementsIsIgnored) {
     EXPECT_EQ(heap->GetFreeCount(), 3);
     std::set<void*> handedOut{b};
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(handedOut.insert(heap->Alloc()).second) << i;
+}
+
+// Addresses inside a block that no element starts at, and addresses next
+// to a block, are no elements of the heap: giving them back changes nothing.
+// Small and large blocks keep their elements in use apart differently.
+TEST(THeapList, AddressesBesideTheElementsAreNotGivenBack) {
+    for (int perBlock : {4, 64}) {
+        SCOPED_TRACE(perBlock);
+        Heap heap = MakeHeap(2, perBlock, 16, 0);
+        std::vector<char*> elements;
+        for (int i = 0; i < 2 * perBlock; ++i)
+            elements.push_back(static_cast<char*>(heap->Alloc()));
+        const auto at = [](const char* p, long long nOffset) {
+            return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(p) + nOffset);
+        };
+        for (char* p : elements) {
+            for (long long nOffset : {1LL, 8LL, 15LL}) heap->Free(at(p, nOffset));
+        }
+        char* const lowest = *std::min_element(elements.begin(), elements.end());
+        char* const highest = *std::max_element(elements.begin(), elements.end());
+        heap->Free(at(lowest, -16));
+        heap->Free(at(highest, 16LL * perBlock));
+        EXPECT_EQ(heap->GetUsedCount(), 2 * perBlock);
+        std::set<void*> walked;
+        for (POSITION pos = heap->GetStartPosition(); pos;) walked.insert(heap->GetNext(pos));
+        EXPECT_EQ(walked, std::set<void*>(elements.begin(), elements.end()));
+        for (std::size_t i = 0; i < elements.size(); i += 2) heap->Free(elements[i]);
+        walked.clear();
+        for (POSITION pos = heap->GetStartPosition(); pos;) walked.insert(heap->GetNext(pos));
+        EXPECT_EQ(walked.size(), static_cast<std::size_t>(perBlock));
+        for (std::size_t i = 1; i < elements.size(); i += 2)
+            EXPECT_EQ(walked.count(elements[i]), 1u);
+        for (std::size_t i = 1; i < elements.size(); i += 2) heap->Free(elements[i]);
+        EXPECT_EQ(heap->GetUsedCount(), 0);
+        EXPECT_EQ(heap->GetStartPosition(), nullptr);
+    }
 }
 
 TEST(THeapList, WithoutPreallocationElementsComeOneByOne) {

@@ -1,0 +1,238 @@
+#include "charts/timeshare/EKivZstView.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include "charts/kline/EFxtSegment.h"
+#include "charts/kline/EKivCrossView.h"
+#include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/config/CustomSetting.h"
+#include "ui/config/EKivGetData.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
+
+namespace kiv::charts {
+
+namespace {
+
+constexpr int kPeriodBarHeight = 24;
+constexpr int kPeriodBarTag = 1;
+
+QColor colour(const _EKIVCOLORREF& c) {
+    const KivRgba rgba = EKivGetData::GetNSColor(c);
+    return QColor::fromRgbF(static_cast<float>(rgba.red), static_cast<float>(rgba.green),
+                            static_cast<float>(rgba.blue), static_cast<float>(rgba.alpha));
+}
+
+}  // namespace
+
+EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata, KIVCoreSDKDelegateios* sdk,
+                         ZstFormulaEngine* engine, ZstSharedQuote* shared, QWidget* parent)
+    : QWidget(parent), eGetData(getdata), m_SDKDelegate(sdk) {
+    setGeometry(0, 0, static_cast<int>(args.width), static_cast<int>(args.height));
+    CustomSetting* custom = sdk ? sdk->GetCustomSetting() : nullptr;
+    if (!custom) {
+        ownSettings_ = std::make_unique<CustomSetting>();
+        custom = ownSettings_.get();
+    }
+    model_.setHost(this);
+    if (eGetData) model_.colorcfg = &eGetData->colorcfg();
+    model_.setEngine(engine);
+    model_.setSharedQuote(shared);
+    model_.construct(*custom, args);
+
+    m_zqsegment = new EFxtSegment(QRect(), false, model_.m_zqtitles, eGetData, 0, kPeriodBarTag, false, false, sdk,
+                                  this);
+    m_zqsegment->SetFontSize(14);
+    makeButtons();
+    m_zqsegment->setM_delegate(this);
+    m_zqsegment->setBscrollflag(true);
+    m_zqsegment->setBfillresetflag(true);
+    OnReSize();
+
+    QTimer::singleShot(kCrossDelayMs, this, [this] { GenZstCross(); });
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE),
+        [this](const kiv::platform::Notification& note) { OnGgHqTitle(note); });
+}
+
+EKivZstView::~EKivZstView() { predealloc(); }
+
+void EKivZstView::predealloc() { model_.predealloc(); }
+
+// ---- Intake ----
+
+void EKivZstView::showMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote) {
+    model_.showMinute(minutes, quote);
+    update();
+}
+
+void EKivZstView::showHisMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote, int date) {
+    model_.showHisMinute(minutes, quote, date);
+    update();
+}
+
+void EKivZstView::show5Minute(const std::vector<Minute_Unit>& minutes, const mp_5zst_ans& head,
+                              const EKivSinHqInfo* quote) {
+    model_.show5Minute(minutes, head, quote);
+    update();
+}
+
+void EKivZstView::showJhjj(const std::vector<Jhjj_Unit>& steps) { model_.showJhjj(steps); }
+
+// ---- Layout ----
+
+void EKivZstView::OnReSize() {
+    model_.viewWidth = width();
+    model_.viewHeight = height();
+    model_.m_rect = {0, 0, static_cast<double>(width()), static_cast<double>(height())};
+    const float rows = model_.m_bhideftflag ? 4 : 6;
+    model_.perSecHeight = (static_cast<float>(height()) - 2 * model_.titleHeight - model_.m_fbotblank -
+                           static_cast<float>(kPeriodBarHeight)) /
+                          rows;
+    model_.UpdateSectionWidths();
+    if (m_zqsegment) {
+        const int barWidth = std::max(0, width() - model_.m_nleftblank);
+        m_zqsegment->setFrame(QRect(model_.m_nleftblank, height() - kPeriodBarHeight, barWidth, kPeriodBarHeight));
+        // The periods share the bar evenly, up to the bar's usual width.
+        const int count = std::max(1, static_cast<int>(model_.m_zqtitles.size()));
+        m_zqsegment->SetSegWidth(std::min(static_cast<int>(EFxtSegment::kDefaultSegWidth), barWidth / count));
+        m_zqsegment->setVisible(!model_.m_bnozqseg);
+    }
+    calIt();
+    update();
+}
+
+void EKivZstView::calIt() { model_.calIt(); }
+
+void EKivZstView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    OnReSize();
+}
+
+void EKivZstView::GenZstCross() {
+    if (m_zstCross) return;
+    const bool full = model_.m_btirbmode && model_.m_bdynaMode;
+    const int x = full ? model_.m_nleftblank : 0;
+    const int w = full ? static_cast<int>(static_cast<float>(model_.viewWidth - model_.m_nleftblank) -
+                                          model_.m_nrightblank)
+                       : width();
+    m_zstCross = new EKivCrossView(QRect(x, 0, w, height()), model_.perSecHeight, eGetData, m_SDKDelegate,
+                                   model_.m_bheriflag, this);
+    m_zstCross->m_bzstflag = true;
+    m_zstCross->typeFlag = model_.m_btirbmode ? 4 : 1;
+    m_zstCross->m_crossdelegate = this;
+    m_zstCross->nxsflag = model_.currInfo ? model_.currInfo->xsflag : 0;
+    m_zstCross->m_fclosep = model_.currInfo ? model_.currInfo->closeP : 0;
+    if (eGetData) {
+        const auto& cfg = eGetData->colorcfg();
+        m_zstCross->setvolColor(colour(cfg.bhqtextcolorflag ? cfg.Default_HqTextColor : cfg.HQ_VOLCOLOR));
+    }
+    m_zstCross->titleHeight = model_.GetZtZbTop();
+    m_zstCross->perRowHeight = model_.perSecHeight;
+    m_zstCross->fjhjj_offset = model_.auctionWidth();
+    m_zstCross->show();
+    OnReSize();
+}
+
+std::optional<QRectF> EKivZstView::GetZstZbRect(int index) {
+    const FxtRect r = model_.GetZbRect(index);
+    return QRectF(r.x, r.y, r.width, r.height);
+}
+
+void EKivZstView::OnClick(int index, int) {
+    if (m_delegate) m_delegate->OnZstPeriod(index);
+}
+
+int EKivZstView::GetSegNum() { return static_cast<int>(model_.m_zqtitles.size()); }
+
+void EKivZstView::OnGgHqTitle(const kiv::platform::Notification& note) {
+    const QVariantMap& info = note.userInfo;
+    if (!model_.currInfo || info.value(QStringLiteral("ZQVIEWFLAG")).toInt() != 1) return;
+    if (info.value(QStringLiteral("ZQCODE")).toString() != model_.currInfo->gpcode ||
+        info.value(QStringLiteral("ZQSETCODE")).toInt() != model_.currInfo->setcode) {
+        return;
+    }
+    model_.m_nksszt = info.value(QStringLiteral("KSSZT")).toInt();
+}
+
+// ---- Model host ----
+
+double EKivZstView::textWidth(const QString& text) const {
+    QFont font = this->font();
+    font.setPixelSize(12);
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+void EKivZstView::selectPeriod(int segment) {
+    if (m_zqsegment) m_zqsegment->SelSegment(segment);
+}
+
+void EKivZstView::crossDecimals(int decimals) {
+    if (m_zstCross) m_zstCross->nxsflag = decimals;
+}
+
+void EKivZstView::crossClose(float close) {
+    if (m_zstCross) m_zstCross->m_fclosep = close;
+}
+
+void EKivZstView::crossGeometry(float perRowHeight, float auctionOffset) {
+    if (!m_zstCross) return;
+    m_zstCross->perRowHeight = perRowHeight;
+    m_zstCross->fjhjj_offset = auctionOffset;
+}
+
+// ---- Drawing ----
+
+void EKivZstView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (eGetData) painter.fillRect(rect(), colour(eGetData->colorcfg().HQ_BACKCOLOR));
+    const QColor axis = eGetData ? colour(eGetData->colorcfg().HQ_AXISCOLOR) : QColor(Qt::gray);
+    painter.setPen(axis);
+    for (int p = ZstModel::kTop; p <= ZstModel::kF5; ++p) {
+        const FxtRect r = model_.GetZbRect(p);
+        if (r.height <= 0.0001) continue;
+        painter.drawRect(QRectF(r.x, r.y, r.width, r.height));
+    }
+    if (model_.dataFlag) drawPrices(painter);
+}
+
+void EKivZstView::drawPrices(QPainter& painter) {
+    std::lock_guard lock(model_.dataCondition);
+    const std::size_t n = model_.m_MinuteData.size();
+    if (n == 0) return;
+    const FxtRect price = model_.GetZbRect(ZstModel::kTop);
+    const FxtRect volume = model_.GetZbRect(ZstModel::kMid);
+    const double slotCount = model_.m_bduorzst ? 5.0 * model_.m_5zstans.jyminlen : 240.0;
+    const double pitch = price.width / std::max(slotCount, static_cast<double>(n));
+    QPainterPath nowLine;
+    QPainterPath averageLine;
+    const QColor volColour = eGetData ? colour(eGetData->colorcfg().HQ_VOLCOLOR) : QColor(Qt::darkYellow);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Minute_Unit& m = model_.m_MinuteData[i];
+        const double x = price.x + (static_cast<double>(i) + 0.5) * pitch;
+        const QPointF now(x, model_.getYFromValue(m.now, 1));
+        const QPointF average(x, model_.getYFromValue(m.average, 1));
+        if (i == 0) {
+            nowLine.moveTo(now);
+            averageLine.moveTo(average);
+        } else {
+            nowLine.lineTo(now);
+            averageLine.lineTo(average);
+        }
+        if (volume.height > 0.0001) {
+            painter.setPen(volColour);
+            painter.drawLine(QPointF(x, volume.bottom() - 1), QPointF(x, model_.getYFromValue(static_cast<float>(m.nowvol), 0)));
+        }
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(eGetData ? colour(eGetData->colorcfg().HQ_NOWLINECOLOR) : QColor(Qt::black), 1.2));
+    painter.drawPath(nowLine);
+    // The average line is drawn in amber in every scheme.
+    painter.setPen(QPen(QColor(230, 160, 0), 1.0));
+    painter.drawPath(averageLine);
+}
+
+}  // namespace kiv::charts

@@ -1,0 +1,128 @@
+// EKivZstView: the time-share (minute) chart of one security: the price
+// pane with its average line, the volume pane and the indicator panes, the
+// period bar and the crosshair. Its state and every calculation live in
+// ZstModel; the view lays out its children, draws what the model holds and
+// forwards the intakes. Its host, the time-share host view, talks to it
+// through ZstDelegate.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+#include "charts/indicators/CheckViewDelegate.h"
+#include "charts/kline/crossdelegate.h"
+#include "charts/timeshare/ZstModel.h"
+
+class EFxtSegment;
+class KivNSImageView;
+class NSLabel;
+class EKivCrossView;
+class EKivGetData;
+class KIVCoreSDKDelegateios;
+class CustomSetting;
+
+namespace kiv::platform {
+struct Notification;
+}
+
+namespace kiv::charts {
+
+// What the time-share host answers. Every method is optional.
+class ZstDelegate {
+public:
+    virtual ~ZstDelegate() = default;
+    virtual void OnZstSingleClick() {}
+    virtual void OnZstDoubleClick() {}
+    // A period of the period bar was chosen (its index).
+    virtual void OnZstPeriod(int) {}
+    // The previous or next security of the list.
+    virtual void SwitchPreZst() {}
+    virtual void SwitchNextZst() {}
+    // The K-line arrows of the vertical layout: -1 left, 1 right.
+    virtual void OnKDirection(int) {}
+    // The STAR market's after-hours chart.
+    virtual void OnKcbPhZst() {}
+};
+
+class EKivZstView : public QWidget, public crossdelegate, public CheckViewDelegate, private ZstModelHost {
+public:
+    // The crosshair is made this long after construction.
+    static constexpr int kCrossDelayMs = 21;
+
+    // getdata and sdk are kept, not owned, and must outlive the view; so
+    // must engine and shared (either may be null).
+    EKivZstView(const ZstConstruction& args, const EKivGetData* getdata, KIVCoreSDKDelegateios* sdk,
+                ZstFormulaEngine* engine, ZstSharedQuote* shared, QWidget* parent = nullptr);
+    ~EKivZstView() override;
+
+    ZstModel& model() { return model_; }
+    const ZstModel& model() const { return model_; }
+    void setDelegate(ZstDelegate* delegate) { m_delegate = delegate; }
+
+    // Intake.
+    void showMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote);
+    void showHisMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote, int date);
+    void show5Minute(const std::vector<Minute_Unit>& minutes, const mp_5zst_ans& head, const EKivSinHqInfo* quote);
+    void showJhjj(const std::vector<Jhjj_Unit>& steps);
+
+    // Layout and calculation.
+    void OnReSize() override;
+    void calIt();
+    void GenZstCross();
+    EKivCrossView* zstCross() const { return m_zstCross; }
+    EFxtSegment* periodBar() const { return m_zqsegment; }
+    void predealloc();
+
+    // crossdelegate
+    void OnHisZst() override {}
+    void OnHideHisZst() override {}
+    std::int32_t GetPeriod() override { return 0; }
+    bool IsFtMaxFlag() override { return false; }
+    QWidget* GetAboveView() override { return nullptr; }
+    std::optional<QRectF> GetZstZbRect(int index) override;
+
+    // The text buttons and image views, by tag for the images.
+    NSLabel* m_zqlabel = nullptr;
+    NSLabel* m_prelabel = nullptr;
+    NSLabel* m_nextlabel = nullptr;
+    KivNSImageView* imageView(int tag) const;
+    void OnPreClick();
+    void OnNextClick();
+    void OnKLeft();
+    void OnKRight();
+    void OnFullScreen();
+    void OnKcbPhView();
+
+    // CheckViewDelegate: the period bar.
+    void OnClick(int index, int reqid) override;
+    int GetSegNum() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // ZstModelHost
+    double textWidth(const QString& text) const override;
+    void selectPeriod(int segment) override;
+    void crossDecimals(int decimals) override;
+    void crossClose(float close) override;
+    void crossGeometry(float perRowHeight, float auctionOffset) override;
+
+    void OnGgHqTitle(const kiv::platform::Notification& note);
+    void makeButtons();
+    void drawPrices(class QPainter& painter);
+
+    ZstModel model_;
+    std::unique_ptr<CustomSetting> ownSettings_;
+    const EKivGetData* eGetData;
+    KIVCoreSDKDelegateios* m_SDKDelegate;
+    EFxtSegment* m_zqsegment = nullptr;
+    EKivCrossView* m_zstCross = nullptr;  // a child of the view
+    ZstDelegate* m_delegate = nullptr;
+};
+
+}  // namespace kiv::charts

@@ -1,0 +1,112 @@
+// The view's text buttons (period, previous and next security) and its
+// image views (K-line arrows, full screen, STAR after-hours), with the
+// tags the drawing and the host find them by.
+#include <QImage>
+
+#include "charts/timeshare/EKivZstView.h"
+#include "charts/kline/EKivCrossView.h"
+#include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/widgets/KivNSView.h"
+#include "ui/common/widgets/KivTextDraw.h"
+#include "ui/common/widgets/NSLabel.h"
+#include "ui/common/widgets/SkinImage.h"
+#include "ui/config/ColourInfo.h"
+#include "ui/config/CustomSetting.h"
+
+namespace kiv::charts {
+
+namespace {
+
+constexpr int kLeftArrowTag = 1327;
+constexpr int kRightArrowTag = 1329;
+constexpr int kFullScreenTag = 912;
+constexpr int kStarAfterHoursTag = 1912;
+constexpr int kArrowSize = 31 - 4;  // the gap under the price pane, less 4
+
+QColor qcolour(const KivColour& c, const QColor& fallback) {
+    if (!c) return fallback;
+    return QColor::fromRgbF(static_cast<float>(c->red), static_cast<float>(c->green), static_cast<float>(c->blue),
+                            static_cast<float>(c->alpha));
+}
+
+}  // namespace
+
+void EKivZstView::makeButtons() {
+    ColourInfo* colours = m_SDKDelegate ? m_SDKDelegate->GetColorInfo() : nullptr;
+    const QColor back = colours ? qcolour(colours->GGHQ4_LabBackColor(), Qt::transparent) : QColor(Qt::transparent);
+    const QColor text = colours ? qcolour(colours->GGHQ4_LabTxtColor(), Qt::black) : QColor(Qt::black);
+    const auto label = [&](const QString& title, std::function<void()> action) {
+        auto* l = new NSLabel(QRect(5, 0, 100, 33), this);
+        l->setText(title);
+        l->setBackgroundColor(back);
+        l->setTextColor(text);
+        l->setFont(kivFontOfSize(14, false));
+        l->setAlignment(Qt::AlignCenter);
+        l->setUserInteractionEnabled(true);
+        l->initWithTarget(this, [action](QObject*) { action(); });
+        l->hide();  // placed and shown by the full layout
+        return l;
+    };
+    m_zqlabel = label(QStringLiteral("周期"), [] {});
+    m_prelabel = label(QStringLiteral("上一只"), [this] { OnPreClick(); });
+    m_nextlabel = label(QStringLiteral("下一只"), [this] { OnNextClick(); });
+
+    const auto image = [&](const char* name, int tag, float alpha, QSize size, std::function<void()> action) {
+        const QImage picture = GetKivSkinImg2(QStringLiteral("KivCore"), QString::fromLatin1(name));
+        auto* v = new KivNSImageView(QRect(QPoint(0, 0), size.isValid() ? size : picture.size()), this);
+        v->setImage(picture);
+        v->setTag(tag);
+        v->setAlpha(alpha);
+        v->setUserInteractionEnabled(true);
+        v->initWithTarget(this, [action](QObject*) { action(); });
+        return v;
+    };
+    // The arrows come only with their image.
+    if (!GetKivSkinImg2(QStringLiteral("KivCore"), QStringLiteral("kleft")).isNull()) {
+        image("kleft", kLeftArrowTag, 0, QSize(kArrowSize, kArrowSize), [this] { OnKLeft(); });
+        image("kright", kRightArrowTag, 0, QSize(kArrowSize, kArrowSize), [this] { OnKRight(); });
+    }
+    const bool tirb = model_.m_custom && model_.m_custom->btirbflag();
+    image("fullscreen", kFullScreenTag, 1, tirb ? QSize(25, 25) : QSize(), [this] { OnFullScreen(); });
+    image("kcbphimg", kStarAfterHoursTag, 0, QSize(), [this] { OnKcbPhView(); });
+}
+
+KivNSImageView* EKivZstView::imageView(int tag) const {
+    for (QObject* child : children()) {
+        auto* v = dynamic_cast<KivNSImageView*>(child);
+        if (v && v->tag() == tag) return v;
+    }
+    return nullptr;
+}
+
+void EKivZstView::OnPreClick() {
+    if (m_delegate) m_delegate->SwitchPreZst();
+}
+
+void EKivZstView::OnNextClick() {
+    if (m_delegate) m_delegate->SwitchNextZst();
+}
+
+void EKivZstView::OnKLeft() {
+    if (m_delegate && model_.m_bkivvertmode) m_delegate->OnKDirection(-1);
+}
+
+void EKivZstView::OnKRight() {
+    if (m_delegate && model_.m_bkivvertmode) m_delegate->OnKDirection(1);
+}
+
+void EKivZstView::OnFullScreen() {
+    if (m_zstCross) {
+        m_zstCross->showFlag = false;
+        m_zstCross->refreshShow();
+    }
+    if (m_delegate) m_delegate->OnZstSingleClick();
+}
+
+void EKivZstView::OnKcbPhView() {
+    if (m_delegate && model_.m_bkcbflag && !model_.m_bhisflag && !model_.m_bkivvertmode_hisflag) {
+        m_delegate->OnKcbPhZst();
+    }
+}
+
+}  // namespace kiv::charts

@@ -1,0 +1,209 @@
+// Pane geometry and value mapping: the rectangle of each pane in every
+// layout, and the mappings between prices, volumes, open interest, auction
+// volumes, indicator values and vertical positions. Every mapped y lies at
+// least one point inside its pane.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "charts/timeshare/ZstModel.h"
+#include "formula/calc_series.h"
+#include "ui/config/CustomSetting.h"
+
+namespace kiv::charts {
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+float clampInside(float l, float h) { return std::max(1.0f, std::min(l, h - 1)); }
+
+}  // namespace
+
+float ZstModel::GetNoffset1() const {
+    if (m_bdpydflag) return signalSizes.span1;
+    if (m_bsmallkivvertflag || m_bkivvertmode) return 5;
+    if (!m_bheriflag) return m_btirbmode ? 5 : 0;
+    if (m_bduorzst && m_custom && m_custom->btirbflag()) return 5;
+    if (IsNoJhjjAndLayflag()) return 5;
+    return 67 - titleHeight;
+}
+
+float ZstModel::GetNoffset2() const {
+    const float b = m_custom && m_custom->btirbflag() ? 19 : 31;
+    if (m_bhideftflag) return 5;
+    if (m_bdpydflag) return signalSizes.span2;
+    if (m_bsmallkivvertflag) return m_bsmallxcmode ? 10 : b;
+    if (m_bkivvertmode) return b;
+    if (m_bheriflag) return 19;
+    return m_btirbmode ? 5 : 0;
+}
+
+FxtRect ZstModel::GetZbRect(int p) const {
+    if (p > kF5) return {};
+    const float j = auctionWidth();
+    const float x0 = static_cast<float>(m_nleftblank) + j;
+    const float w = static_cast<float>(viewWidth) - m_nrightblank - static_cast<float>(m_nleftblank) - j;
+    const float g1 = GetNoffset1();
+    const float r = perSecHeight;
+    if (m_bhideftflag) {
+        if (p <= kTop) return {x0, titleHeight + g1, w, 4 * r};
+        return {};
+    }
+    const int k = m_custom ? m_custom->nftnum_zst() : 2;
+    if (p >= 2 && m_bsmallkivvertflag) return {};
+    if (m_bkivvertmode) {
+        if (m_babl2flag && p >= 2 && !m_bexpandflag && !m_bduorzst) return {};
+        if (k < p) return {};
+    } else if (p > 1) {
+        return {};
+    }
+    const float c = m_bdpydflag ? signalSizes.chartHeight : 4 * r;
+    const float n = m_bdpydflag ? signalSizes.indexHeight : 2 * r;
+    const float maxed = m_bdpydflag          ? signalSizes.indexHeight
+                        : m_bsmallkivvertflag ? 2 * r
+                                              : 19 * static_cast<float>(k - 1) + static_cast<float>(k) * 2 * r;
+    const float pitch = n + 19;
+    const float u = titleHeight + g1 + c + GetNoffset2();
+    if (p <= kTop) return {x0, titleHeight + g1, w, c};
+    if (m_bftmaxflag) return m_nftmaxindex == p ? FxtRect{x0, u, w, maxed} : FxtRect{};
+    return {x0, u + static_cast<float>(p - 1) * pitch, w, n};
+}
+
+float ZstModel::GetZbHeight() const {
+    for (int p = kMid; p <= kF5; ++p) {
+        const float h = static_cast<float>(GetZbRect(p).height);
+        if (h > 0.0001f) return h;
+    }
+    return 0;
+}
+
+// Distance from the top of pane 0 of a price in a pane h high: split about
+// the close when the upper part of the range is the larger, else linear.
+float ZstModel::priceSplitDistance(float v, float h) const {
+    const float c = currInfo ? currInfo->closeP : 0;
+    const float x = m_dMaxPrice;
+    const float y = m_dMinPrice;
+    if (x - c > c - y) {
+        if (v == c) return h / 2;
+        if (v > c) return h * (x - v) / (x - c) / 2;
+        return h / 2 + h * (c - v) / (c - y) / 2;
+    }
+    if (x == y) return h / 2;
+    return h * (x - v) / (x - y);
+}
+
+float ZstModel::getYFromValue(float value, int pOrv) const {
+    if (pOrv < 0) return getYFromValue11(value, static_cast<float>(pOrv));
+    if (std::isnan(value)) return kNaN;
+    if (pOrv > 0) {
+        const float h = GetZtZbHeight();
+        const float top = m_btirbmode ? GetZtZbTop() : titleHeight;
+        return top + clampInside(priceSplitDistance(value, h), h);
+    }
+    const float h = GetZbHeight();
+    const float v = currInfo && currInfo->zsflag ? value / 100 : value;
+    const float l = m_dMaxVol > 0.0001f ? h * (m_dMaxVol - v) / m_dMaxVol : h;
+    return GetZbTop() + clampInside(l, h);
+}
+
+float ZstModel::getYFromValue1(float value, int pOrv, int) const {
+    if (pOrv == 0) return getYFromValue(value, 0);
+    if (std::isnan(value)) return kNaN;
+    const float h = GetZtZbHeight();
+    const float l = m_dMaxPrice == m_dMinPrice ? h / 2 : h * (m_dMaxPrice - value) / (m_dMaxPrice - m_dMinPrice);
+    const float top = m_btirbmode ? GetZtZbTop() : titleHeight;
+    return top + clampInside(l, h);
+}
+
+float ZstModel::getYFromValue11(float value, float pOrv) const {
+    const float h = -pOrv;
+    if (m_dmaxJhjjVol == 0) return std::min(1.0f, h - 1);
+    const float v = currInfo && currInfo->zsflag ? std::fabs(value) / 100 : std::fabs(value);
+    return clampInside(v / m_dmaxJhjjVol * h, h);
+}
+
+float ZstModel::getYFromValue9(float value, int pOrv) const {
+    if (pOrv <= 0) return getYFromValue(value, pOrv);
+    if (std::isnan(value)) return kNaN;
+    const float h = GetZtZbHeight();
+    return h - priceSplitDistance(value, h);
+}
+
+float ZstModel::getCCLYFromValue(float value) const {
+    if (std::isnan(value)) return kNaN;
+    const float h = GetZbHeight();
+    const float g = m_dMaxCCL - m_dMinCCL;
+    const float l = g == 0 ? h : h * (m_dMaxCCL - value) / g;
+    return GetZbTop() + clampInside(l, h);
+}
+
+float ZstModel::getYPriceFromValue(float t) const {
+    if (std::isnan(t)) return 0;
+    const float c = currInfo ? currInfo->closeP : 0;
+    const float x = m_dMaxPrice;
+    const float y = m_dMinPrice;
+    const float h = GetZtZbHeight();
+    if (x - c > c - y) {
+        if (t == h / 2) return c;
+        if (t < h / 2) return x - (x - c) * t / (h / 2);
+        return c - (c - y) * (t - h / 2) / (h / 2);
+    }
+    return getYPriceFromValue1(t, 0);
+}
+
+float ZstModel::getYPriceFromValue1(float t, int) const {
+    if (std::isnan(t)) return 0;
+    const float h = GetZtZbHeight();
+    if (m_dMaxPrice == m_dMinPrice || h == 0) return m_dMaxPrice;
+    return m_dMaxPrice - (t / h) * (m_dMaxPrice - m_dMinPrice);
+}
+
+float ZstModel::getZBYPos2(float value, int secNum, int index) const {
+    const int p = index >= kTop && index <= kF5 ? index : kBot;
+    const float h = static_cast<float>(GetZbRect(p).height);
+    const PaneRef ref = pane(p);
+    const float xz = *ref.maxv;
+    const float yz = *ref.minv;
+    const float d = p == kTop ? h / 4 : h / 2;
+    if (std::isnan(value) || value == kNoValue) return d;
+    float r;
+    switch (secNum) {
+        case 1: r = xz == yz ? d : d + (h - 8) * (value - (xz + yz) / 2) / (xz - yz); break;
+        case 2:
+            if (p == kTop) return getYFromValue9(value, 1);
+            r = xz == yz ? h - 8 : (h - 8) * (value - yz) / (xz - yz);
+            break;
+        case 3: {
+            // Both bounds 0 give no scale: the value sits at the reference.
+            const float most = std::max(std::fabs(xz), std::fabs(yz));
+            r = most == 0 ? d : (d - 2) * value / most;
+            break;
+        }
+        default: r = 0; break;
+    }
+    if (r >= h) r = h - 1;
+    return r;
+}
+
+float ZstModel::getZBYPos(float value, int secNum, int index) const {
+    const int p = index >= kTop && index <= kF5 ? index : kBot;
+    const FxtRect rect = GetZbRect(p);
+    const float h = static_cast<float>(rect.height);
+    float r = getZBYPos2(value, secNum, index);
+    if (r < 0.5f || r > h - 0.5f) {
+        if (p == kTop && m_custom && m_custom->bnoyxztzb()) return kNoValue;
+        r = std::max(0.5f, std::min(r, h - 0.5f));
+    }
+    return static_cast<float>(rect.bottom()) - r;
+}
+
+bool ZstModel::IsRectCross(const FxtRect& a, const FxtRect& b) {
+    const int left = static_cast<int>(std::max(a.x, b.x));
+    const int right = static_cast<int>(std::min(a.x + a.width, b.x + b.width));
+    const int top = static_cast<int>(std::max(a.y, b.y));
+    const int bottom = static_cast<int>(std::min(a.bottom(), b.bottom()));
+    return !(left > right + 4.5 || top > bottom + 4.5);
+}
+
+}  // namespace kiv::charts

@@ -1,0 +1,94 @@
+// The K-line chart fed with a fixed series of 160 daily bars: the period
+// bar and function labels over the main pane (candles with their moving
+// averages), the volume pane and the MACD pane, in the white and the black
+// scheme. The indicators come from the formula engine's system formulas.
+#include <cmath>
+
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include "charts/kline/EKivFxtView.h"
+#include "formula/main_calc_interface.h"
+#include "screenshots/ScreenCatalog.h"
+#include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/KivUtil.h"
+#include "ui/config/ColourInfo.h"
+#include "ui/config/CustomSetting.h"
+#include "ui/config/EKivGetData.h"
+#include "ui/config/FrameConfigInfo.h"
+
+namespace {
+
+class ChartCore : public KIVCoreSDKDelegateios {
+public:
+    ChartCore() { calc.LoadUserFormulas(folder.filePath(QStringLiteral("PriGS.dat")).toLocal8Bit().constData()); }
+    CustomSetting* GetCustomSetting() override { return &custom; }
+    ColourInfo* GetColorInfo() override { return &colours; }
+    CMainCalcInterface* GetTCalc() override { return &calc; }
+
+    QTemporaryDir folder;
+    CMainCalcInterface calc;
+    CustomSetting custom;
+    ColourInfo colours;
+};
+
+// A page that owns the core and colour store the chart draws from.
+class ChartPage : public QWidget {
+public:
+    explicit ChartPage(const QString& scheme) : data(EKivGetData::initWithScheme(scheme)) {
+        // The labels' images come from the skin of the same name.
+        const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
+        KivUtil::SetSkinCfg(skins);
+        for (qsizetype i = 0; i < skins.size(); ++i)
+            if (skins[i].folderName == scheme) KivUtil::SetSkinScheme(static_cast<std::uint64_t>(i));
+        core.custom.setBminute_fen(1);
+        core.colours.FillColorSet(scheme);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new EKivFxtView(QRect(0, 0, 1024, 640), 13, 12, 30, 12, 12, true, &data, false, &core,
+                               QStringLiteral("600000"), 1, false, false, this);
+        layout->addWidget(view);
+    }
+    ChartCore core;
+    EKivGetData data;
+    EKivFxtView* view = nullptr;
+};
+
+std::vector<Analyse_Unit> fixtureSeries() {
+    std::vector<Analyse_Unit> bars(160);
+    double close = 11.8;
+    for (int i = 0; i < 160; ++i) {
+        Analyse_Unit& b = bars[static_cast<std::size_t>(i)];
+        const int month = 1 + i / 28, day = 1 + i % 28;
+        b.date = 20240000 + month * 100 + day;
+        const double open = close + 0.08 * std::sin(i * 1.3);
+        close = open + 0.22 * std::sin(i / 6.0) + 0.12 * std::cos(i / 1.7) + 0.01;
+        b.openp = static_cast<float>(open);
+        b.closep = static_cast<float>(close);
+        b.highp = static_cast<float>(std::max(open, close) + 0.06 + 0.05 * std::fabs(std::sin(i * 0.7)));
+        b.lowp = static_cast<float>(std::min(open, close) - 0.06 - 0.05 * std::fabs(std::cos(i * 0.9)));
+        b.volumn = static_cast<float>(4.2e6 + 1.8e6 * std::sin(i / 5.0) + 4e5 * (i % 3));
+        b.amount = static_cast<float>(b.volumn * close);
+    }
+    return bars;
+}
+
+std::unique_ptr<QWidget> chartShot(const QString& scheme) {
+    auto page = std::make_unique<ChartPage>(scheme);
+    EKivSinHqInfo quote;
+    quote.setcode = 1;
+    quote.gpcode = QStringLiteral("600000");
+    quote.gpname = QStringLiteral("浦发银行");
+    quote.xsflag = 2;
+    const std::vector<Analyse_Unit> bars = fixtureSeries();
+    quote.closeP = bars[158].closep;
+    quote.nowP = bars.back().closep;
+    page->view->showAnalyse(bars, quote);
+    return page;
+}
+
+}  // namespace
+
+KIV_SCREENSHOT(kline_view_white, "kline-view-white", QSize(1024, 640)) { return chartShot(QStringLiteral("white")); }
+
+KIV_SCREENSHOT(kline_view_black, "kline-view-black", QSize(1024, 640)) { return chartShot(QStringLiteral("black")); }
