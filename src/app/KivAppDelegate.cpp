@@ -183,6 +183,7 @@ void KivAppDelegate::ShowMainWindow() {
         m_msgCenter->setM_bmainframeflag(true);
         if (m_msgCenter->m_bnewmsgflag()) m_msgCenter->ShowNotify();
     }
+    qCInfo(kivScreens, "the main window is shown");
     Q_EMIT mainWindowShown();
 }
 

@@ -1,6 +1,7 @@
 #include "app/KivQuoteStartRoad.h"
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
+#include "app/KivScreenLog.h"
 #include "ui/common/KivUtil.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
@@ -36,6 +37,7 @@ void KivQuoteStartRoad::OnConnected(const QVariant& errorText) {
         return;
     }
     ++m_connections;
+    qCInfo(kivScreens, "the quote session is connected");
     if (!m_bridge) return;
     SessionCallParam login;
     login.CallBackObj = this;

@@ -5,7 +5,6 @@
 // everything go.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QtTest/QTest>
 
 #include "SessionManager/bridge/SessionMgr.h"
@@ -15,6 +14,7 @@
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
 #include "app/KivQuoteStartRoad.h"
+#include "marketrig/MarketDelegate.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/platform/HomeArchive.h"
 #include "ui/platform/Paths.h"
@@ -23,29 +23,6 @@
 namespace {
 
 constexpr int kWaitMs = 30000;
-
-// The delegate of the program, with the freshly unpacked engine
-// configuration pointed at the market's port before the session layer
-// reads it.
-class MarketDelegate : public KivAppDelegate {
-public:
-    explicit MarketDelegate(int port) : m_port(port) {}
-    void OnUnZipOK() override {
-        const QString path = kiv::platform::paths::homeFolder() + "syscfg/taapi.xml";
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        QByteArray xml = file.readAll();
-        file.close();
-        xml.replace("Port=\"17709\"", "Port=\"" + QByteArray::number(m_port) + "\"");
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(xml);
-        file.close();
-        KivAppDelegate::OnUnZipOK();
-    }
-
-private:
-    int m_port;
-};
 
 QColor PixelOf(QWidget* window, QPoint at) {
     QImage image(window->size(), QImage::Format_ARGB32);
@@ -58,12 +35,13 @@ TEST(StartUpEndToEnd, MainWindowWithFourIndexQuotesThenACleanClose) {
     kiv::platform::AlertPresenter::install(&alerts);
     bridgetest::MarketRig rig;
     {
-        MarketDelegate delegate(rig->QuotePort());
+        marketrig::MarketDelegate delegate(rig->QuotePort());
         delegate.setBundleVersion(QStringLiteral("9.7"));
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        EXPECT_EQ(delegate.repointError(), QString());
 
         EXPECT_EQ(kiv::platform::recordedHomeVersion(kiv::platform::paths::cachesFolder()), "9.7");
         EXPECT_EQ(delegate.version().verMajor, 9u);

@@ -1,17 +1,27 @@
 // The program: one application object and one delegate. There are no
 // command-line options; the folders follow XDG_CACHE_HOME and
-// XDG_DATA_HOME.
+// XDG_DATA_HOME. SIGTERM and SIGINT close the windows and stop the program
+// the way closing its window does.
 #include <QApplication>
 
 #include "SessionManager/bridge/SessionMgr.h"
 #include "app/KivAppVersion.h"
+#include "app/StopSignals.h"
 #include "program/AppDelegate.h"
 
 int main(int argc, char** argv) {
+    StopSignals::Hold();
     QApplication app(argc, argv);
     QApplication::setApplicationName(BundleName());
     QApplication::setApplicationVersion(BundleShortVersion());
     QApplication::setQuitOnLastWindowClosed(KivAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+    // Kept to the end: a second stop signal while the program stops changes
+    // nothing.
+    StopSignals stop([](int) {
+        QApplication::closeAllWindows();
+        // Before the main window shows there is no window to close.
+        QCoreApplication::quit();
+    });
     int status = 0;
     {
         AppDelegate delegate;

@@ -3,7 +3,6 @@
 // program, so every rendering shows the same started program, let go once
 // all are drawn.
 #include <QEventLoop>
-#include <QFile>
 #include <QPainter>
 #include <QTimer>
 
@@ -14,31 +13,12 @@
 #include "app/MainFrameWindow.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
+#include "marketrig/MarketDelegate.h"
 #include "screenshots/ScreenCatalog.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
 namespace {
-
-// The delegate of the program, with the engine configuration pointed at
-// the market's quote port before the session layer reads it.
-class MarketDelegate : public KivAppDelegate {
-public:
-    explicit MarketDelegate(int port) : m_port(port) {}
-    void OnUnZipOK() override {
-        QFile file(kiv::platform::paths::homeFolder() + "syscfg/taapi.xml");
-        if (file.open(QIODevice::ReadOnly)) {
-            QByteArray xml = file.readAll();
-            file.close();
-            xml.replace("Port=\"17709\"", "Port=\"" + QByteArray::number(m_port) + "\"");
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(xml);
-        }
-        KivAppDelegate::OnUnZipOK();
-    }
-
-private:
-    int m_port;
-};
 
 // Waits on the event loop until done() holds or the time is up.
 template <typename Done>
@@ -68,7 +48,7 @@ public:
         m_market = std::make_unique<market::CMarket>(options);
         std::string error;
         if (!m_market->Start(&error)) qWarning("the local market did not start: %s", error.c_str());
-        m_delegate = std::make_unique<MarketDelegate>(m_market->QuotePort());
+        m_delegate = std::make_unique<marketrig::MarketDelegate>(m_market->QuotePort());
         m_delegate->setBundleVersion(QStringLiteral("screenshots-main"));
         bool shown = false;
         QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
@@ -77,6 +57,8 @@ public:
         window = m_delegate->appMainWindowController()->window();
         auto* bar = dynamic_cast<IndexQuoteBarView*>(window->bottomBar());
         WaitFor([&] { return bar && bar->model().DrawnEntries().size() == 4; }, 20000);
+        if (!bar || bar->model().DrawnEntries().size() != 4)
+            qWarning("the bottom bar did not get the four index quotes from the local market");
     }
     ~StartedProgram() {
         m_delegate.reset();
@@ -91,7 +73,7 @@ public:
 private:
     kiv::platform::RecordingAlertPresenter m_alerts;
     std::unique_ptr<market::CMarket> m_market;
-    std::unique_ptr<MarketDelegate> m_delegate;
+    std::unique_ptr<marketrig::MarketDelegate> m_delegate;
 };
 
 StartedProgram& Program() {

@@ -1,0 +1,23 @@
+// The program's delegate with the freshly unpacked engine configuration
+// pointed at a local market's quote port before the session layer reads it.
+#pragma once
+
+#include <QString>
+
+#include "app/KivAppDelegate.h"
+
+namespace marketrig {
+
+class MarketDelegate : public KivAppDelegate {
+public:
+    explicit MarketDelegate(int quotePort) : m_port(quotePort) {}
+    void OnUnZipOK() override;
+    // Empty when the home was pointed at the market, else what went wrong.
+    const QString& repointError() const { return m_repointError; }
+
+private:
+    int m_port;
+    QString m_repointError;
+};
+
+}  // namespace marketrig

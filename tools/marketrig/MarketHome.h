@@ -1,0 +1,17 @@
+// Points a home folder at a local market that listens on another port than
+// the one the shipped home names.
+#pragma once
+
+#include <QString>
+
+namespace marketrig {
+
+// The local market's quote port as the shipped engine configuration names it.
+inline constexpr int kShippedQuotePort = 17709;
+
+// Rewrites <homeFolder>syscfg/taapi.xml so that every host on the shipped
+// quote port names `port` instead. The file is replaced whole, so a reader
+// never sees it half written. Empty on success, else what went wrong.
+QString PointHomeAtQuotePort(const QString& homeFolder, int port);
+
+}  // namespace marketrig
