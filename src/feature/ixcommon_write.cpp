@@ -55,7 +55,17 @@ BOOL CIXCommon::AddField(const char* lpszKey) {
     // share field 3 with the key "3" and the two columns would merge.
     const bool bDigits = lpszKey && *lpszKey && std::strspn(lpszKey, "0123456789") == std::strlen(lpszKey);
     const long number = bDigits && std::strlen(lpszKey) <= 5 ? std::strtol(lpszKey, nullptr, 10) : 0;
-    const WORD id = number >= 1 && number <= 65534 ? static_cast<WORD>(number) : static_cast<WORD>(GetFieldNum() + 1);
+    WORD id = number >= 1 && number <= 65534 ? static_cast<WORD>(number) : static_cast<WORD>(GetFieldNum() + 1);
+    // An ID already held by another key's column would merge the two columns
+    // and lose one; the new key then takes the next free ID.
+    const auto heldByOtherKey = [this, lpszKey](WORD wFieldID) {
+        if (!(m_dwPkgOpt & IXPKGOPT_FIELDKEYS) || !lpszKey) return false;
+        const WORD column = FindExtIndexByID(wFieldID);
+        return column != 0xFFFF && m_apKeys[column] && !TIXFieldIndex::SameKey(m_apKeys[column], lpszKey);
+    };
+    for (WORD next = static_cast<WORD>(GetFieldNum() + 1); heldByOtherKey(id) && next <= 65534; ++next) {
+        id = next;
+    }
     if (AddFieldDynamic(id, nullptr, lpszKey, 0)) return TRUE;
     return IXTraceError("CIXCommon::AddField:添加字段失败");
 }

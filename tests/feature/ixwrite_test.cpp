@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,24 @@ TEST(IXWrite, AddFieldTakesNumericKeysAsIDs) {
         ASSERT_TRUE(r.ds.AddField(c.key)) << c.key;
         EXPECT_EQ(r.ds.GetFieldIDAt(3), c.id) << c.key;
         EXPECT_STREQ(r.ds.GetFieldKeyAt(3), c.key);
+    }
+}
+
+TEST(IXWrite, AKeyNeverTakesTheIDOfAnotherKeysColumn) {
+    struct Case {
+        std::vector<const char*> keys;
+    } cases[] = {{{"a", "b", "c", "3"}}, {{"2", "a"}}, {{"a", "1", "b"}}, {{"x", "y", "2", "3", "z"}}};
+    for (const Case& c : cases) {
+        Request r(0xB12);
+        ASSERT_TRUE(r.ok);
+        for (const char* key : c.keys) ASSERT_TRUE(r.ds.AddField(key)) << key;
+        ASSERT_EQ(r.ds.GetFieldNum(), c.keys.size());
+        std::set<WORD> ids;
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            EXPECT_STREQ(r.ds.GetFieldKeyAt(static_cast<WORD>(i)), c.keys[i]);
+            ids.insert(r.ds.GetFieldIDAt(static_cast<WORD>(i)));
+        }
+        EXPECT_EQ(ids.size(), c.keys.size()) << c.keys.front();
     }
 }
 
