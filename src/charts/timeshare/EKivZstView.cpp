@@ -1,6 +1,5 @@
 #include "charts/timeshare/EKivZstView.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -8,8 +7,10 @@
 #include "charts/kline/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/widgets/KivNSView.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
+#include "ui/config/PositionInfo.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
 
@@ -17,7 +18,6 @@ namespace kiv::charts {
 
 namespace {
 
-constexpr int kPeriodBarHeight = 24;
 constexpr int kPeriodBarTag = 1;
 
 QColor colour(const _EKIVCOLORREF& c) {
@@ -42,11 +42,33 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
     model_.setEngine(engine);
     model_.setSharedQuote(shared);
     model_.construct(*custom, args);
+    model_.m_rect = {0, 0, args.width, args.height};
+
+    ZstLayoutEnv& env = layout_.env();
+    if (const PositionInfo* pos = sdk ? sdk->GetPosInfo() : nullptr) {
+        env.GGKTab_Height = pos->GGKTab_Height();
+        env.GGKPanKou_Edge = pos->GGKPanKou_Edge();
+        env.GGHQ2_Edge = pos->GGHQ2_Edge();
+        env.HP_Width1 = pos->HP_Width1();
+    }
+    env.colours = sdk ? sdk->GetColorInfo() : nullptr;
+    if (eGetData) {
+        env.m_nstyle = eGetData->m_nstyle();
+        env.getDataNggqsflag = eGetData->m_nggqsflag();
+    }
+    layout_.setAfterRelayout([this] {
+        applyLayout();
+        calIt();
+    });
+    // The labels lie beneath every other child.
+    makeLabelWidgets();
 
     m_zqsegment = new EFxtSegment(QRect(), false, model_.m_zqtitles, eGetData, 0, kPeriodBarTag, false, false, sdk,
                                   this);
     m_zqsegment->SetFontSize(14);
     makeButtons();
+    if (KivNSImageView* full = imageView(kFullScreenTag)) env.fullView = full->size();
+    if (KivNSImageView* star = imageView(kStarAfterHoursTag)) env.kcbph = star->size();
     m_zqsegment->setM_delegate(this);
     m_zqsegment->setBscrollflag(true);
     m_zqsegment->setBfillresetflag(true);
@@ -84,28 +106,31 @@ void EKivZstView::showJhjj(const std::vector<Jhjj_Unit>& steps) { model_.showJhj
 
 // ---- Layout ----
 
+void EKivZstView::setFrame(const QRect& frame) {
+    setGeometry(frame);
+    model_.m_rect = {static_cast<double>(frame.x()), static_cast<double>(frame.y()),
+                     static_cast<double>(frame.width()), static_cast<double>(frame.height())};
+    model_.m_mmpwidth = layout_.env().HP_Width1 * static_cast<float>(frame.width());
+    OnReSize();
+}
+
 void EKivZstView::OnReSize() {
-    model_.viewWidth = width();
-    model_.viewHeight = height();
-    model_.m_rect = {0, 0, static_cast<double>(width()), static_cast<double>(height())};
-    const float rows = model_.m_bhideftflag ? 4 : 6;
-    model_.perSecHeight = (static_cast<float>(height()) - 2 * model_.titleHeight - model_.m_fbotblank -
-                           static_cast<float>(kPeriodBarHeight)) /
-                          rows;
-    model_.UpdateSectionWidths();
-    if (m_zqsegment) {
-        const int barWidth = std::max(0, width() - model_.m_nleftblank);
-        m_zqsegment->setFrame(QRect(model_.m_nleftblank, height() - kPeriodBarHeight, barWidth, kPeriodBarHeight));
-        // The periods share the bar evenly, up to the bar's usual width.
-        const int count = std::max(1, static_cast<int>(model_.m_zqtitles.size()));
-        m_zqsegment->SetSegWidth(std::min(static_cast<int>(EFxtSegment::kDefaultSegWidth), barWidth / count));
-        m_zqsegment->setVisible(!model_.m_bnozqseg);
-    }
-    calIt();
+    model_.m_rect.width = width();
+    model_.m_rect.height = height();
+    if (m_zstCross) layout_.cross().showFlag = m_zstCross->showFlag;
+    layout_.OnReSize();
     update();
 }
 
-void EKivZstView::calIt() { model_.calIt(); }
+void EKivZstView::setTimeAxiesLabel() {
+    layout_.setTimeAxiesLabel();
+    applyLayout();
+}
+
+void EKivZstView::calIt() {
+    model_.calIt();
+    applyLayout();
+}
 
 void EKivZstView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -160,11 +185,7 @@ void EKivZstView::OnGgHqTitle(const kiv::platform::Notification& note) {
 
 // ---- Model host ----
 
-double EKivZstView::textWidth(const QString& text) const {
-    QFont font = this->font();
-    font.setPixelSize(12);
-    return QFontMetricsF(font).horizontalAdvance(text);
-}
+double EKivZstView::textWidth(const QString& text) const { return measurer_.measure(text, 12).width(); }
 
 void EKivZstView::selectPeriod(int segment) {
     if (m_zqsegment) m_zqsegment->SelSegment(segment);
@@ -177,6 +198,21 @@ void EKivZstView::crossDecimals(int decimals) {
 void EKivZstView::crossClose(float close) {
     if (m_zstCross) m_zstCross->m_fclosep = close;
 }
+
+void EKivZstView::placeOverlayLabel() { layout_.placeOverlayLabel(); }
+
+void EKivZstView::layoutAxisLabels() { layout_.layoutAxisLabels(); }
+
+void EKivZstView::layoutHeader() {
+    if (m_zstCross) layout_.cross().showFlag = m_zstCross->showFlag;
+    layout_.layoutHeader();
+}
+
+double EKivZstView::overlayLabelAlpha() const { return layout_.labels().m_laylabel->alpha; }
+
+void EKivZstView::hideAuctionLabel() { layout_.labels().m_jhjjlabel->hide(); }
+
+void EKivZstView::setVolumeCaption(const QString& text) { layout_.labels().m_cjllabel->text = text; }
 
 void EKivZstView::crossGeometry(float perRowHeight, float auctionOffset) {
     if (!m_zstCross) return;

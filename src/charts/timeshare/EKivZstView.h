@@ -9,11 +9,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QWidget>
 
 #include "charts/indicators/CheckViewDelegate.h"
 #include "charts/kline/crossdelegate.h"
+#include "charts/timeshare/ZstLayout.h"
 #include "charts/timeshare/ZstModel.h"
 
 class EFxtSegment;
@@ -31,7 +33,7 @@ struct Notification;
 namespace kiv::charts {
 
 // What the time-share host answers. Every method is optional.
-class ZstDelegate {
+class ZstDelegate : public ZstSessionSource {
 public:
     virtual ~ZstDelegate() = default;
     virtual void OnZstSingleClick() {}
@@ -45,12 +47,20 @@ public:
     virtual void OnKDirection(int) {}
     // The STAR market's after-hours chart.
     virtual void OnKcbPhZst() {}
+    // A clickable label of the chart was clicked (pane titles, the overlay
+    // button and name, the expand and auction labels).
+    virtual void OnZstLabelAction(ZstAction) {}
 };
 
 class EKivZstView : public QWidget, public crossdelegate, public CheckViewDelegate, private ZstModelHost {
 public:
     // The crosshair is made this long after construction.
     static constexpr int kCrossDelayMs = 21;
+    // Tags of the image views.
+    static constexpr int kLeftArrowTag = 1327;
+    static constexpr int kRightArrowTag = 1329;
+    static constexpr int kFullScreenTag = 912;
+    static constexpr int kStarAfterHoursTag = 1912;
 
     // getdata and sdk are kept, not owned, and must outlive the view; so
     // must engine and shared (either may be null).
@@ -60,7 +70,16 @@ public:
 
     ZstModel& model() { return model_; }
     const ZstModel& model() const { return model_; }
-    void setDelegate(ZstDelegate* delegate) { m_delegate = delegate; }
+    ZstLayout& layout() { return layout_; }
+    const ZstLayout& layout() const { return layout_; }
+    void setDelegate(ZstDelegate* delegate) {
+        m_delegate = delegate;
+        layout_.setSessions(delegate);
+    }
+    // The widget of a label record (same order as the layout's labels).
+    NSLabel* labelWidget(const ZstLabel* label) const;
+    // Re-applies the scheme's colours to the labels.
+    void ReinitWithBackColor();
 
     // Intake.
     void showMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote);
@@ -68,8 +87,10 @@ public:
     void show5Minute(const std::vector<Minute_Unit>& minutes, const mp_5zst_ans& head, const EKivSinHqInfo* quote);
     void showJhjj(const std::vector<Jhjj_Unit>& steps);
 
-    // Layout and calculation.
+    // Layout and calculation. setFrame keeps the frame and lays out.
+    void setFrame(const QRect& frame);
     void OnReSize() override;
+    void setTimeAxiesLabel() override;
     void calIt();
     void GenZstCross();
     EKivCrossView* zstCross() const { return m_zstCross; }
@@ -111,12 +132,30 @@ private:
     void crossDecimals(int decimals) override;
     void crossClose(float close) override;
     void crossGeometry(float perRowHeight, float auctionOffset) override;
+    void placeOverlayLabel() override;
+    void layoutAxisLabels() override;
+    void layoutHeader() override;
+    double overlayLabelAlpha() const override;
+    void hideAuctionLabel() override;
+    void setVolumeCaption(const QString& text) override;
+
+    // The labels and child views as the layout left them.
+    void makeLabelWidgets();
+    void applyLayout();
+    void runLabelAction(ZstAction action);
 
     void OnGgHqTitle(const kiv::platform::Notification& note);
     void makeButtons();
     void drawPrices(class QPainter& painter);
 
     ZstModel model_;
+    ZstMemoMeasurer measurer_;
+    ZstLayout layout_{model_, measurer_};
+    std::vector<NSLabel*> labelWidgets_;
+    std::vector<KivNSImageView*> markerWidgets_;
+    QWidget* closeButton_ = nullptr;
+    KivNSImageView* closeImage_ = nullptr;
+    int appliedStamp_ = 0;
     std::unique_ptr<CustomSetting> ownSettings_;
     const EKivGetData* eGetData;
     KIVCoreSDKDelegateios* m_SDKDelegate;

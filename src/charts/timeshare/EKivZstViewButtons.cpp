@@ -17,10 +17,6 @@ namespace kiv::charts {
 
 namespace {
 
-constexpr int kLeftArrowTag = 1327;
-constexpr int kRightArrowTag = 1329;
-constexpr int kFullScreenTag = 912;
-constexpr int kStarAfterHoursTag = 1912;
 constexpr int kArrowSize = 31 - 4;  // the gap under the price pane, less 4
 
 QColor qcolour(const KivColour& c, const QColor& fallback) {

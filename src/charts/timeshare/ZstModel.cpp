@@ -213,7 +213,13 @@ bool ZstModel::IsRightLay2() const {
     return isAuctionBreed(m_gglb) || m_gglb == QLatin1String("JYSZS");
 }
 
-bool ZstModel::IsNoJhjjAndLayflag() const { return !IsJhjjFlag() && !IsRightLay(); }
+bool ZstModel::IsNoJhjjAndLayflag() const {
+    const bool j = IsJhjjFlag2();
+    const bool v = !m_bduorzst && !m_bhisflag && m_custom && m_custom->blayzs_gnflag() && IsRightLay2();
+    if (m_custom && m_custom->btirbflag()) return !j && !v;
+    if (m_bkivvertmode) return false;
+    return !j && !v && !m_bheriflag;
+}
 
 bool ZstModel::isggl2flag() const {
     return m_bggl2flag && m_custom && m_custom->bggjjxwflag() && m_bkivvertmode && !m_bduorzst && !m_bhisflag &&

@@ -29,7 +29,8 @@ QString formulaName(const tag_INDEXINFO& r) {
 QString ZstModel::priceFormat() const {
     const bool index = currInfo && currInfo->zsflag;
     if (index && m_dMaxPrice >= 1000) return QStringLiteral("%.0f");
-    return QStringLiteral("%.%1f").arg(currInfo ? currInfo->dataPreMac : 2);
+    // A quote may carry any number; the formats stay within 0 to 6 places.
+    return QStringLiteral("%.%1f").arg(currInfo ? std::clamp(currInfo->dataPreMac, 0, 6) : 2);
 }
 
 void ZstModel::calIt() {

@@ -228,10 +228,15 @@ TEST(ZstModelGeometry, OffsetsFollowTheLayout) {
     EXPECT_FLOAT_EQ(f.model.GetNoffset1(), 5);
     EXPECT_FLOAT_EQ(f.model.GetNoffset2(), 5);
     f.model.m_bheriflag = true;
-    EXPECT_FLOAT_EQ(f.model.GetNoffset1(), 5);  // neither auction nor overlay
+    // Landscape keeps room for the auction and overlay labels unless the
+    // edition shows neither.
+    EXPECT_FLOAT_EQ(f.model.GetNoffset1(), 67 - 15);
     EXPECT_FLOAT_EQ(f.model.GetNoffset2(), 19);
+    f.custom.setBtirbflag(1);
+    EXPECT_FLOAT_EQ(f.model.GetNoffset1(), 5);  // neither auction nor overlay
     f.model.m_babjhjjzst = f.model.m_bshowabjhjj = true;
     EXPECT_FLOAT_EQ(f.model.GetNoffset1(), 67 - 15);
+    f.custom.setBtirbflag(0);
     f.model.m_bkivvertmode = true;
     f.custom.setBtirbflag(1);
     EXPECT_FLOAT_EQ(f.model.GetNoffset1(), 5);

@@ -1,0 +1,177 @@
+// The view's side of the labels: one NSLabel per label record, made once,
+// and the application of what the layout computed (frames, texts, fonts,
+// colours, alphas, borders, marker images, stacking) to those labels and
+// to the child views.
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+
+#include "charts/kline/EFxtSegment.h"
+#include "charts/kline/EKivCrossView.h"
+#include "charts/timeshare/EKivZstView.h"
+#include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/widgets/KivNSView.h"
+#include "ui/common/widgets/KivStyleQt.h"
+#include "ui/common/widgets/KivTextDraw.h"
+#include "ui/common/widgets/NSLabel.h"
+#include "ui/common/widgets/SkinImage.h"
+#include "ui/platform/widgets/ViewAlpha.h"
+
+namespace kiv::charts {
+
+namespace {
+
+// A label with the half-point border of a framed button.
+class ZstNSLabel : public NSLabel {
+public:
+    using NSLabel::NSLabel;
+    std::optional<QColor> border;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        NSLabel::paintEvent(event);
+        if (!border) return;
+        QPainter painter(this);
+        painter.setPen(QPen(*border, 0.5));
+        painter.drawRect(QRectF(0.25, 0.25, width() - 0.5, height() - 0.5));
+    }
+};
+
+QRect toRect(const FxtRect& r) {
+    const int x = static_cast<int>(std::lround(r.x));
+    const int y = static_cast<int>(std::lround(r.y));
+    return {x, y, static_cast<int>(std::lround(r.x + r.width)) - x, static_cast<int>(std::lround(r.y + r.height)) - y};
+}
+
+std::optional<QColor> qcolour(const ZstColour& c) {
+    if (!c) return std::nullopt;
+    return toQColor(*c);
+}
+
+}  // namespace
+
+void EKivZstView::makeLabelWidgets() {
+    const QImage marker = GetKivSkinImg2(QStringLiteral("KivCore"), QStringLiteral("lay_triangle"));
+    layout_.makeLabels(marker.isNull() ? QSizeF() : QSizeF(marker.size()));
+    for (const auto& record : layout_.labels().all()) {
+        auto* label = new ZstNSLabel(QRect(), this);
+        if (record->action != ZstAction::None) {
+            const ZstAction action = record->action;
+            label->initWithTarget(this, [this, action](QObject*) { runLabelAction(action); });
+        }
+        labelWidgets_.push_back(label);
+        KivNSImageView* image = nullptr;
+        if (record->marker) {
+            image = new KivNSImageView(QRect(), label);
+            image->setImage(marker);
+            image->setTag(record->marker->tag);
+            image->setAlpha(1);
+        }
+        markerWidgets_.push_back(image);
+    }
+    closeButton_ = new QWidget(this);
+    closeImage_ = new KivNSImageView(QRect(), closeButton_);
+    const QImage close = GetKivSkinImg2(QStringLiteral("KivCore"), QStringLiteral("sclose"));
+    closeImage_->setImage(close);
+    closeImage_->setTag(1101);
+    closeImage_->setUserInteractionEnabled(true);
+    closeImage_->initWithTarget(this, [this](QObject*) {
+        if (m_delegate) m_delegate->OnZstDoubleClick();
+    });
+    if (!close.isNull()) layout_.env().closeImage = QSizeF(close.size());
+}
+
+NSLabel* EKivZstView::labelWidget(const ZstLabel* label) const {
+    const auto& all = layout_.labels().all();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].get() == label) return labelWidgets_[i];
+    }
+    return nullptr;
+}
+
+void EKivZstView::runLabelAction(ZstAction action) {
+    if (m_delegate) m_delegate->OnZstLabelAction(action);
+}
+
+void EKivZstView::applyLayout() {
+    struct Raise {
+        int stamp;
+        QWidget* widget;
+        bool toBack;
+    };
+    std::vector<Raise> raises;
+    const auto& all = layout_.labels().all();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const ZstLabel& r = *all[i];
+        auto* w = static_cast<ZstNSLabel*>(labelWidgets_[i]);
+        w->setFont(kivFontOfSize(r.fontSize, false));
+        w->setText(r.text);
+        w->setTextColor(qcolour(r.textColor));
+        w->setBackgroundColor(qcolour(r.background).value_or(Qt::transparent));
+        w->setAlignment(r.alignment);
+        w->setUserInteractionEnabled(r.clickable);
+        w->border = r.border ? std::optional<QColor>(qcolour(r.borderColor).value_or(Qt::gray)) : std::nullopt;
+        w->setFrame(toRect(r.frame));
+        w->setAlpha(r.alpha);
+        kiv::platform::setAlphaValue(w, r.alphaValue);
+        if (r.marker && markerWidgets_[i]) markerWidgets_[i]->setGeometry(toRect(r.marker->frame));
+        if (r.stacking.stamp > appliedStamp_) raises.push_back({r.stacking.stamp, w, r.stacking.toBack});
+        w->update();
+    }
+    const ZstChildren& c = layout_.children();
+    const auto child = [&](QWidget* w, const ZstChild& r) {
+        if (!w) return;
+        w->setGeometry(toRect(r.frame));
+        kiv::platform::setAlphaValue(w, r.alpha);
+        w->setVisible(r.alpha > 0 && r.frame.width > 0 && r.frame.height > 0);
+        if (r.stacking.stamp > appliedStamp_) raises.push_back({r.stacking.stamp, w, r.stacking.toBack});
+    };
+    child(m_zqlabel, c.m_zqlabel);
+    child(m_prelabel, c.m_prelabel);
+    child(m_nextlabel, c.m_nextlabel);
+    child(closeButton_, c.closeButton);
+    if (closeImage_) closeImage_->setGeometry(toRect(c.closeImage.frame));
+    child(imageView(kFullScreenTag), c.pfullview);
+    child(imageView(kStarAfterHoursTag), c.m_kcbphview);
+    child(imageView(kLeftArrowTag), c.pkleftview);
+    child(imageView(kRightArrowTag), c.pkrightview);
+    if (m_zqsegment) {
+        const ZstChild& seg = c.m_zqsegment;
+        m_zqsegment->setFrame(toRect(seg.frame));
+        m_zqsegment->setVisible(seg.alpha > 0 && seg.frame.height > 0 && !model_.m_bnozqseg);
+        if (layout_.segWidth > 0) m_zqsegment->SetSegWidth(layout_.segWidth);
+        if (seg.stacking.stamp > appliedStamp_) raises.push_back({seg.stacking.stamp, m_zqsegment, false});
+    }
+    if (m_zstCross) {
+        const ZstCrossState& x = layout_.cross();
+        m_zstCross->typeFlag = x.typeFlag;
+        m_zstCross->SetHeriflag(x.heriflag);
+        m_zstCross->perRowHeight = x.perRowHeight;
+        m_zstCross->titleHeight = x.titleHeight;
+        m_zstCross->fjhjj_offset = x.fjhjjOffset;
+        m_zstCross->setFrame(toRect(c.zstCross.frame));
+        if (m_zstCross->showFlag && !x.showFlag) {
+            m_zstCross->showFlag = false;
+            m_zstCross->refreshShow();
+        }
+    }
+    std::sort(raises.begin(), raises.end(), [](const Raise& a, const Raise& b) { return a.stamp < b.stamp; });
+    for (const Raise& r : raises) {
+        if (r.toBack) {
+            r.widget->lower();
+        } else {
+            r.widget->raise();
+        }
+        appliedStamp_ = std::max(appliedStamp_, r.stamp);
+    }
+    update();
+}
+
+void EKivZstView::ReinitWithBackColor() {
+    layout_.RelayoutLabel();
+    model_.calZB2();
+    applyLayout();
+}
+
+}  // namespace kiv::charts

@@ -1,0 +1,212 @@
+// ZstLayout: the time-share chart's full relayout without a window. From
+// the model's size, modes and settings it settles the blanks, the caption
+// height and the vertical unit, places the child views, and then, in this
+// order, places the auction and overlay labels, lays out the time axis,
+// the caption rows of the panes and the remaining labels. It also holds
+// the header line of calIt, the recolouring on a scheme change and the
+// labels themselves (ZstLabels). The view applies what this computes.
+//
+// The auction test may find the auction switches changed and run one
+// nested relayout; a re-entry guard allows exactly that one.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include "charts/timeshare/ZstLabels.h"
+#include "charts/timeshare/ZstModel.h"
+
+class ColourInfo;
+
+namespace kiv::charts {
+
+// The host's trading-session answers for the security on show.
+class ZstSessionSource {
+public:
+    virtual ~ZstSessionSource() = default;
+    // Fills the session boundaries (minute texts) and answers the number of
+    // sessions.
+    virtual int getValidTimeWithMarketID(std::uint8_t marketId, QStringList& timeArray, const QString& pzdm) {
+        static_cast<void>(marketId);
+        static_cast<void>(pzdm);
+        timeArray.clear();
+        return 0;
+    }
+    // The trading minutes of the day.
+    virtual std::int16_t getTimeDistanceWithMarketID(std::uint8_t marketId, const QString& pzdm) {
+        static_cast<void>(marketId);
+        static_cast<void>(pzdm);
+        return 0;
+    }
+};
+
+// Sizes, images and switches the relayout reads besides the model.
+struct ZstLayoutEnv {
+    // PositionInfo.
+    float GGKTab_Height = 30;
+    float GGKPanKou_Edge = 0;
+    float GGHQ2_Edge = 2;
+    float HP_Width1 = 0.3f;
+    // The colour store's scheme (0 white) and measuring version.
+    int m_nstyle = 0;
+    // Image sizes: "sclose", the left/right icon, the period marker (3028),
+    // the full-view and STAR after-hours buttons.
+    QSizeF closeImage{16, 16};
+    QSizeF leftImage{31, 31};
+    QSizeF periodMarker{8, 5};
+    QSizeF fullView{25, 25};
+    QSizeF kcbph{60, 20};
+    // The scheme colours (may be null).
+    const ColourInfo* colours = nullptr;
+    // The colour store's provider flag and the quote core's level-2 flag
+    // (the provider notice).
+    int getDataNggqsflag = 0;
+    bool l2Hqflag = false;
+};
+
+// The child views the relayout places.
+struct ZstChildren {
+    ZstChild zstCross, m_zqsegment, m_zqlabel, m_prelabel, m_nextlabel, closeButton, closeImage, fxtbut;
+    ZstChild m_mmpview, m_tickview, m_segview, m_plrview, pkleftview, pkrightview, m_pjhjjview;
+    ZstChild pfullview, m_kcbphview, periodMarker;
+};
+
+// The crosshair's layout state.
+struct ZstCrossState {
+    int typeFlag = 1;
+    bool heriflag = false;
+    float perRowHeight = 0;
+    float titleHeight = 0;
+    float fjhjjOffset = 0;
+    bool showFlag = false;
+};
+
+// The texts of the header line; the labels of the time row and the volume
+// row other than CCLLabel are not made, so these stay off screen.
+struct ZstHeaderTexts {
+    QString lTime, lNow, lZaf, lAve, volCaption, lVol, cclValue;
+    float cclValueAlpha = 0;
+};
+
+class ZstLayout {
+public:
+    ZstLayout(ZstModel& model, const ZstTextMeasurer& measurer);
+
+    void setEnv(const ZstLayoutEnv& env) { env_ = env; }
+    ZstLayoutEnv& env() { return env_; }
+    void setSessions(ZstSessionSource* sessions) { sessions_ = sessions ? sessions : &noSessions_; }
+    // The quote core's auction switch; unset reads the model's stored one.
+    void setAuctionSwitch(std::function<bool()> source) { auctionSwitch_ = std::move(source); }
+    // Run after every relayout completes its steps (nested ones too); the
+    // view hands calIt and the redraw here.
+    void setAfterRelayout(std::function<void()> after) { afterRelayout_ = std::move(after); }
+
+    // Makes every label once.
+    void makeLabels(const QSizeF& markerImage);
+
+    // The full relayout.
+    void OnReSize();
+    // Refreshes the auction switches; when they changed, stores them and
+    // runs one nested relayout.
+    bool IsJhjjFlag();
+    bool IsJhjjFlag2();
+    void setTimeAxiesLabel();
+    void OnResizeZb();
+    void ZeroZbLabel(int pane);
+    // Re-applies the current scheme's colours.
+    void RelayoutLabel();
+
+    // calIt's stages: the overlay label, the axis label frames, the header
+    // line and the header layout.
+    void placeOverlayLabel();
+    void layoutAxisLabels();
+    void layoutHeader();
+    void AutoProcessTitle();
+    void ClearFullTip();
+
+    static QString getTimeFromMinute(int minutes);
+
+    ZstLabels& labels() { return labels_; }
+    const ZstLabels& labels() const { return labels_; }
+    ZstChildren& children() { return children_; }
+    const ZstChildren& children() const { return children_; }
+    ZstCrossState& cross() { return cross_; }
+    const ZstHeaderTexts& header() const { return header_; }
+    float auctionOffset() const { return auctionOffset_; }
+
+    // The period button's font size.
+    static constexpr float kPeriodButtonFont = 14;
+
+    // What the relayout leaves for the period bar: the segment width and
+    // the selected segment.
+    int segWidth = 0;
+    int segSelected = 0;
+    // The auction view's alpha.
+    float m_fjhjjviewalpha = 1;
+
+    // State the relayout reads that other parts of the view set.
+    bool m_bhavefullflag = false;
+    int m_npkindex = 0;
+    bool m_bnofulltipflag = false;
+    bool m_bysflag = false;
+    float alphaViewAlpha = 0;
+
+private:
+    void settleBase();
+    void paneVisibility();
+    void modeStep();
+    void horizontalPanel(float W, float H, float Z);
+    void verticalPanel(float W, float H, float Z);
+    void periodBar(float W, float H, float Z);
+    void closeButton(float W, float th);
+    void sidePanel(float W, float H, float th, float Z);
+    void leftRightIcon(float W);
+    void crossAndAuction();
+
+    void placeFirstRun();
+    void placeSecondRun();
+    void classicValues();
+    void panelValues();
+    void fullViewButton();
+    void starButton();
+    void fitIndexName();
+
+    void fiveDayAxis(float y);
+    void marketType100(float y);
+    void marketType101(float y);
+    void marketType103(float y, bool type105);
+    void marketType104(float y);
+    void multiSession(float y);
+    void clearTimeTexts();
+
+    bool overlayTest();
+    float overlayButtonWidth() const;
+    float shrinkToFit(const QString& text, float width, float from) const;
+    float measureWidth(const ZstLabel* label) const;
+
+    ZstModel& m_;
+    const ZstTextMeasurer& measurer_;
+    ZstLayoutEnv env_;
+    ZstSessionSource noSessions_;
+    ZstSessionSource* sessions_ = &noSessions_;
+    std::function<bool()> auctionSwitch_;
+    std::function<void()> afterRelayout_;
+    ZstLabels labels_;
+    ZstChildren children_;
+    ZstCrossState cross_;
+    ZstHeaderTexts header_;
+    float auctionOffset_ = 0;
+    int depth_ = 0;
+    bool lastAuction_ = false;
+    bool lastShown_ = false;
+    bool haveLast_ = false;
+};
+
+}  // namespace kiv::charts
