@@ -204,6 +204,7 @@ private:
     ZstHeaderTexts header_;
     float auctionOffset_ = 0;
     int depth_ = 0;
+    bool nestedRan_ = false;
     bool lastAuction_ = false;
     bool lastShown_ = false;
     bool haveLast_ = false;

@@ -49,8 +49,12 @@ bool ZstLayout::IsJhjjFlag2() {
     m_.m_babjhjjzst = auction;
     m_.m_bshowabjhjj = shown;
     // The nested run finds the pair unchanged, so it never nests again; the
-    // guard keeps it so even when the switch source flips on every call.
-    if (changed && depth_ < 2) OnReSize();
+    // guard keeps it to one even when the switch flips on every read.
+    if (depth_ == 0) nestedRan_ = false;
+    if (changed && !nestedRan_) {
+        nestedRan_ = true;
+        OnReSize();
+    }
     return m_.IsJhjjFlag2();
 }
 
@@ -61,6 +65,7 @@ bool ZstLayout::overlayTest() {
 }
 
 void ZstLayout::OnReSize() {
+    if (depth_ == 0) nestedRan_ = false;
     ++depth_;
     settleBase();
     paneVisibility();

@@ -127,11 +127,12 @@ void ZstLayout::marketType100(float y) {
     const CustomSetting* cs = m_.m_custom;
     const bool tirb = cs && cs->btirbflag();
     const bool plus = m_.m_gglb == QLatin1String("ZQHG") && cs && cs->m_bzqhg_plustime();
+    const bool auction = IsJhjjFlag();
     // The section width is the one routine the relayout, calIt and the
     // grid share.
     m_.UpdateSectionWidths();
     const float w = m_.mySecWidth;
-    const float B = static_cast<float>(m_.m_nleftblank) + (IsJhjjFlag() ? m_.m_fbaserate : 0) * w;
+    const float B = static_cast<float>(m_.m_nleftblank) + (auction ? m_.m_fbaserate : 0) * w;
     const float h = m_.m_fbotblank;
     const auto set = [&](int tag, float x, float width, int alignment, const QString& text) {
         ZstLabel* l = labels_.withTag(tag);
