@@ -43,12 +43,12 @@ struct RowSpec {
 }  // namespace
 
 QSizeF ZstFixedMeasurer::measure(const QString& text, float) const {
-    if (text.isEmpty()) return {};
+    if (text.isEmpty()) return QSizeF(0, 0);
     return {std::min(kKivMeasureWidth, charWidth_ * static_cast<double>(text.size())), lineHeight_};
 }
 
 QSizeF ZstMemoMeasurer::measure(const QString& text, float fontSize) const {
-    if (text.isEmpty()) return {};
+    if (text.isEmpty()) return QSizeF(0, 0);
     const QString key = QString::number(static_cast<double>(fontSize)) + QChar(0x1f) + text;
     const auto it = cache_.constFind(key);
     if (it != cache_.constEnd()) return *it;

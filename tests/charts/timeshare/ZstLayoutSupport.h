@@ -33,7 +33,7 @@ public:
 // A colour reference whose red channel tells it apart.
 inline _EKIVCOLORREF ref(int red) { return {red, 10, 20, 1}; }
 inline KivRgba rgba(int red) { return KivRgba::fromRgb255(red, 10, 20, 1); }
-inline KivRgba schemeColour(double red) { return KivRgba{red, 0.5, 0.5, 1}; }
+inline KivRgba schemeColour(int red) { return KivRgba{red / 100.0, 0.5, 0.5, 1}; }
 
 inline tagEKIVCLRCFG colourRecord(int base) {
     tagEKIVCLRCFG c{};
@@ -50,21 +50,21 @@ inline tagEKIVCLRCFG colourRecord(int base) {
     return c;
 }
 
-inline void fillScheme(ColourInfo& ci, double base) {
-    ci.setGGHQ4_LabTxtColor(schemeColour(base + 0.01));
-    ci.setGGHQ4_LabBackColor(schemeColour(base + 0.02));
-    ci.setGGHQ4_BidLabBackColor(schemeColour(base + 0.03));
-    ci.setGGHQ4_BtnFrameColor2(schemeColour(base + 0.04));
-    ci.setGGKPanKou_VolumeColor(schemeColour(base + 0.05));
-    ci.setPZDJSZ_ZstDjColor1(schemeColour(base + 0.06));
-    ci.setPZDJSZ_FxtDjColor1(schemeColour(base + 0.07));
+inline void fillScheme(ColourInfo& ci, int base) {
+    ci.setGGHQ4_LabTxtColor(schemeColour(base + 1));
+    ci.setGGHQ4_LabBackColor(schemeColour(base + 2));
+    ci.setGGHQ4_BidLabBackColor(schemeColour(base + 3));
+    ci.setGGHQ4_BtnFrameColor2(schemeColour(base + 4));
+    ci.setGGKPanKou_VolumeColor(schemeColour(base + 5));
+    ci.setPZDJSZ_ZstDjColor1(schemeColour(base + 6));
+    ci.setPZDJSZ_FxtDjColor1(schemeColour(base + 7));
 }
 
 struct LayoutFixture {
     explicit LayoutFixture(const std::function<void(CustomSetting&)>& configure = {},
                            const std::function<void(kiv::charts::ZstModel&)>& before = {})
         : base(configure), cfg(colourRecord(0)), layout(base.model, measurer) {
-        fillScheme(colours, 0.1);
+        fillScheme(colours, 10);
         base.model.colorcfg = &cfg;
         base.model.m_rect = {0, 0, 800, 600};
         base.model.viewWidth = 800;
