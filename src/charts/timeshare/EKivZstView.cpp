@@ -60,6 +60,12 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
         applyLayout();
         calIt();
     });
+    // Views this chart does not make read as hidden to the layout.
+    ZstChildren& made = layout_.children();
+    for (ZstChild* absent : {&made.m_plrview, &made.fxtbut, &made.m_mmpview, &made.m_tickview, &made.m_segview,
+                             &made.m_pjhjjview}) {
+        absent->present = false;
+    }
     // The labels lie beneath every other child.
     makeLabelWidgets();
 

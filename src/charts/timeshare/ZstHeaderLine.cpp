@@ -61,6 +61,13 @@ void ZstLayout::placeOverlayLabel() {
 
 void ZstLayout::layoutAxisLabels() {
     ZstLabels& l = labels_;
+    const ZstAxisTexts& texts = m_.axisTexts();
+    l.aMaxP->text = texts.aMaxP;
+    l.aBaseP->text = texts.aBaseP;
+    l.aMinP->text = texts.aMinP;
+    l.aMaxZf->text = texts.aMaxZf;
+    l.aMinZf->text = texts.aMinZf;
+    l.aMaxV->text = texts.aMaxV;
     const float W = static_cast<float>(m_.viewWidth);
     const float R = m_.m_nrightblank;
     const float top = m_.GetZtZbTop();

@@ -123,11 +123,15 @@ struct ZstLabel {
     }
 };
 
-// A child view the layout places (crosshair, buttons, bars, panels).
+// A child view the layout places (crosshair, buttons, bars, panels). A
+// view the chart has not made (present false) reads as hidden.
 struct ZstChild {
     FxtRect frame;
     float alpha = 0;
     ZstStacking stacking;
+    bool present = true;
+
+    float shownAlpha() const { return present ? alpha : 0; }
 };
 
 // The labels of the chart in creation order, with the named ones.

@@ -142,7 +142,7 @@ void ZstLayout::marketType100(float y) {
         l->text = text;
     };
     const bool wide = tirb && (m_.m_bkivvertmode || m_.m_bheriflag) && !m_.m_bkivvertmode_hisflag;
-    const bool iconShown = children_.m_plrview.alpha == 1;
+    const bool iconShown = children_.m_plrview.shownAlpha() == 1;
     set(108, B, 50, -1, QStringLiteral("09:30"));
     set(110, B + 1.5f * w - 24, 50, 2, tirb ? QString() : QStringLiteral("10:30"));
     set(102, B + 3 * w - 31.5f, 66, 2, wide ? QStringLiteral("11:30/13:00") : QStringLiteral("11:30"));

@@ -205,7 +205,12 @@ TEST(ZstLayoutHeader, AxisLabelFramesOfThePanelLayout) {
     Header h(1, false, 10);
     h.fixedPanel();
     h.layout.OnReSize();
+    h.model().calIt();
     h.layout.layoutAxisLabels();
+    // The texts come from the calculation.
+    EXPECT_FALSE(h.label("aMaxP").text.isEmpty());
+    EXPECT_EQ(h.label("aMaxP").text, h.model().axisTexts().aMaxP);
+    EXPECT_EQ(h.label("aMinZf").text, h.model().axisTexts().aMinZf);
     const float top = h.model().GetZtZbTop();
     const float bottom = h.model().GetZtZbBottom();
     expectFrame(h.label("aMaxP").frame, {7, top + 1, 150, 14}, "aMaxP");

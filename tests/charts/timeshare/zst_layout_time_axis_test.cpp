@@ -72,6 +72,10 @@ TEST(ZstLayoutTimeAxis, EditionAndIconChangeTheDomesticTexts) {
     b.layout.children().m_plrview.alpha = 1;
     b.run();
     EXPECT_EQ(b.tag(104).text, "");
+    // An icon the chart has not made hides nothing.
+    b.layout.children().m_plrview.present = false;
+    b.run();
+    EXPECT_EQ(b.tag(104).text, "15:00");
 }
 
 TEST(ZstLayoutTimeAxis, RepoDayRunsSixAndThreeQuarterSections) {

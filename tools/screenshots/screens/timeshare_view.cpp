@@ -1,7 +1,10 @@
-// The time-share chart fed with a fixture day: 240 minutes of a share that
+// The time-share chart fed with fixture days: 240 minutes of a share that
 // opens at the previous close, rises and eases back, with its volumes, the
-// period bar under it and the indicator panes calculated on the engine's
-// own formulas. Colours are the shipped white scheme's.
+// indicator panes calculated on the engine's own formulas, and its labels
+// (time axis, value axis, caption rows, buttons) in each layout: the
+// embedded panel, the classic layout, the fixed and the vertical panel,
+// five days, and a futures market with a night session. Each comes in the
+// white and the black scheme.
 #include <cmath>
 #include <filesystem>
 
@@ -11,11 +14,16 @@
 #include "formula/main_calc_interface.h"
 #include "screenshots/ScreenCatalog.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/KivUtil.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
+#include "ui/config/FrameConfigInfo.h"
 
 namespace {
+
+using kiv::charts::EKivZstView;
+using kiv::charts::ZstModel;
 
 class ZstCore : public KIVCoreSDKDelegateios {
 public:
@@ -26,12 +34,28 @@ public:
     ColourInfo colours;
 };
 
+// The host's trading sessions of a night-session futures market: 21:00 to
+// 23:00, then 09:00 to 10:15, 10:30 to 11:30 and 13:30 to 15:00.
+class NightHost : public kiv::charts::ZstDelegate {
+public:
+    int getValidTimeWithMarketID(std::uint8_t, QStringList& timeArray, const QString&) override {
+        timeArray = {"1260", "1380", "540", "615", "630", "690", "810", "900"};
+        return 4;
+    }
+    std::int16_t getTimeDistanceWithMarketID(std::uint8_t, const QString&) override { return 345; }
+};
+
 class ZstPage : public QWidget {
 public:
-    ZstPage()
-        : data(EKivGetData::initWithScheme(QStringLiteral("white"))),
+    explicit ZstPage(const QString& scheme)
+        : data(EKivGetData::initWithScheme(scheme)),
           engine(&calc, {}) {
         calc.LoadUserFormulas((std::filesystem::temp_directory_path() / "kiv_shot_PriGS.dat").c_str());
+        const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
+        KivUtil::SetSkinCfg(skins);
+        for (qsizetype i = 0; i < skins.size(); ++i)
+            if (skins[i].folderName == scheme) KivUtil::SetSkinScheme(static_cast<std::uint64_t>(i));
+        core.colours.FillColorSet(scheme);
     }
 
     EKivGetData data;
@@ -39,17 +63,21 @@ public:
     CMainCalcInterface calc;
     kiv::charts::MainCalcEngine engine;
     kiv::charts::ZstSharedQuote shared;
+    NightHost night;
 };
 
-std::vector<Minute_Unit> fixtureDay() {
+// Minutes at the given clock minutes, around a close of 10.
+std::vector<Minute_Unit> fixtureMinutes(const std::vector<int>& clock) {
     std::vector<Minute_Unit> out;
     float total = 0;
     float volumes = 0;
-    for (int i = 0; i < 240; ++i) {
+    for (std::size_t k = 0; k < clock.size(); ++k) {
+        const float i = static_cast<float>(k);
         Minute_Unit m;
-        m.minute = static_cast<int16_t>(i < 120 ? 570 + i : 780 + (i - 120));
-        m.now = 10.0f + 0.25f * std::sin(static_cast<float>(i) / 45) + 0.04f * std::sin(static_cast<float>(i) / 4);
-        m.nowvol = static_cast<uint32_t>(3000 + 2500 * std::fabs(std::cos(static_cast<float>(i) / 30)) + (i * 97) % 800);
+        m.minute = static_cast<int16_t>(clock[k]);
+        m.now = 10.0f + 0.25f * std::sin(i / 45) + 0.04f * std::sin(i / 4);
+        m.nowvol = static_cast<uint32_t>(3000 + 2500 * std::fabs(std::cos(i / 30)) + (k * 97) % 800);
+        m.volinstock = static_cast<int32_t>(52000 + 40 * k);
         total += m.now * static_cast<float>(m.nowvol);
         volumes += static_cast<float>(m.nowvol);
         m.average = total / volumes;
@@ -58,22 +86,26 @@ std::vector<Minute_Unit> fixtureDay() {
     return out;
 }
 
-}  // namespace
+std::vector<int> domesticDay() {
+    std::vector<int> clock;
+    for (int i = 0; i < 240; ++i) clock.push_back(i < 120 ? 570 + i : 780 + (i - 120));
+    return clock;
+}
 
-KIV_SCREENSHOT(timeshare_view, "timeshare-view", QSize(760, 520)) {
-    auto page = std::make_unique<ZstPage>();
-    kiv::charts::ZstConstruction args;
-    args.width = 760;
-    args.height = 520;
-    args.zqdm = QStringLiteral("600000");
-    args.setcode = 1;
-    args.gglb = QStringLiteral("AGG");
-    auto* view = new kiv::charts::EKivZstView(args, &page->data, &page->core, &page->engine, &page->shared, page.get());
-    const std::vector<Minute_Unit> minutes = fixtureDay();
+std::vector<int> nightDay() {
+    std::vector<int> clock;
+    const int sessions[][2] = {{1260, 1380}, {540, 615}, {630, 690}, {810, 900}};
+    for (const auto& s : sessions)
+        for (int m = s[0]; m < s[1]; ++m) clock.push_back(m);
+    return clock;
+}
+
+EKivSinHqInfo quoteOf(const std::vector<Minute_Unit>& minutes, int setcode, const QString& code,
+                      const QString& name) {
     EKivSinHqInfo q;
-    q.gpcode = QStringLiteral("600000");
-    q.gpname = QStringLiteral("浦发银行");
-    q.setcode = 1;
+    q.gpcode = code;
+    q.gpname = name;
+    q.setcode = setcode;
     q.closeP = 10.0f;
     q.openP = 10.0f;
     q.nowP = minutes.back().now;
@@ -84,6 +116,82 @@ KIV_SCREENSHOT(timeshare_view, "timeshare-view", QSize(760, 520)) {
         q.minP = q.minP > 0 ? std::min(q.minP, m.now) : m.now;
         q.volume += static_cast<float>(m.nowvol);
     }
-    view->showMinute(minutes, &q);
+    return q;
+}
+
+enum class Mode { Embedded, Classic, Fixed, Vertical, FiveDays, Night };
+
+std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize size) {
+    auto page = std::make_unique<ZstPage>(scheme);
+    page->core.custom.setNftnum_zst(3);
+    const bool futures = mode == Mode::Night;
+    kiv::charts::ZstConstruction args;
+    args.width = size.width();
+    args.height = size.height();
+    args.zqdm = futures ? QStringLiteral("RB2505") : QStringLiteral("600000");
+    args.setcode = futures ? 28 : 1;
+    args.gglb = futures ? QStringLiteral("QH") : QStringLiteral("AGG");
+    auto* view = new EKivZstView(args, &page->data, &page->core, &page->engine, &page->shared, page.get());
+    if (futures) view->setDelegate(&page->night);
+    ZstModel& m = view->model();
+    switch (mode) {
+        case Mode::Embedded:
+        case Mode::Night:
+            break;
+        case Mode::Classic:
+            m.m_btirbmode = m.m_bdynaMode = false;
+            break;
+        case Mode::Fixed:
+            m.m_bdynaMode = false;
+            break;
+        case Mode::Vertical:
+            m.m_bkivvertmode = true;
+            break;
+        case Mode::FiveDays:
+            m.m_bduorzst = true;
+            break;
+    }
+    view->OnReSize();
+    const std::vector<Minute_Unit> minutes = fixtureMinutes(futures ? nightDay() : domesticDay());
+    const EKivSinHqInfo q = quoteOf(minutes, args.setcode, args.zqdm,
+                                    futures ? QStringLiteral("螺纹钢2505") : QStringLiteral("浦发银行"));
+    if (mode == Mode::FiveDays) {
+        kiv::charts::mp_5zst_ans head{};
+        head.setcode = 1;
+        const int dates[] = {20250106, 20250107, 20250108, 20250109, 20250110};
+        for (int k = 0; k < 5; ++k) head.ldate[k] = dates[k];
+        head.recentnum = 5;
+        head.jyminlen = 240;
+        std::vector<Minute_Unit> days;
+        for (int d = 0; d < 5; ++d) days.insert(days.end(), minutes.begin(), minutes.end());
+        view->show5Minute(days, head, &q);
+    } else {
+        view->showMinute(minutes, &q);
+    }
+    view->OnReSize();
     return page;
 }
+
+}  // namespace
+
+KIV_SCREENSHOT(timeshare_view, "timeshare-view", QSize(760, 520)) {
+    return timeshareShot(QStringLiteral("white"), Mode::Embedded, QSize(760, 520));
+}
+
+KIV_SCREENSHOT(timeshare_view_black, "timeshare-view-black", QSize(760, 520)) {
+    return timeshareShot(QStringLiteral("black"), Mode::Embedded, QSize(760, 520));
+}
+
+#define KIV_ZST_SHOT(id, name, mode, w, h)                                                      \
+    KIV_SCREENSHOT(timeshare_##id##_white, "timeshare-" name "-white", QSize(w, h)) {          \
+        return timeshareShot(QStringLiteral("white"), Mode::mode, QSize(w, h));                \
+    }                                                                                          \
+    KIV_SCREENSHOT(timeshare_##id##_black, "timeshare-" name "-black", QSize(w, h)) {          \
+        return timeshareShot(QStringLiteral("black"), Mode::mode, QSize(w, h));                \
+    }
+
+KIV_ZST_SHOT(classic, "classic", Classic, 760, 520)
+KIV_ZST_SHOT(fixed, "fixed", Fixed, 760, 520)
+KIV_ZST_SHOT(vertical, "vertical", Vertical, 640, 760)
+KIV_ZST_SHOT(fivedays, "fivedays", FiveDays, 760, 520)
+KIV_ZST_SHOT(night, "night", Night, 760, 520)

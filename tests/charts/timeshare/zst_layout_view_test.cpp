@@ -1,0 +1,78 @@
+// The view applies the relayout: on a fixed-size offscreen view every label
+// widget takes its record's frame, text and opacity in each layout mode.
+#include <gtest/gtest.h>
+
+#include "charts/timeshare/EKivZstView.h"
+#include "ui/common/widgets/NSLabel.h"
+#include "ui/platform/widgets/ViewAlpha.h"
+
+namespace {
+
+using kiv::charts::EKivZstView;
+using kiv::charts::ZstModel;
+
+std::unique_ptr<EKivZstView> makeView() {
+    kiv::charts::ZstConstruction args;
+    args.width = 800;
+    args.height = 600;
+    args.zqdm = QStringLiteral("600000");
+    args.setcode = 1;
+    args.gglb = QStringLiteral("AGG");
+    return std::make_unique<EKivZstView>(args, nullptr, nullptr, nullptr, nullptr);
+}
+
+// The label's whole-point frame: edges rounded.
+QRect rounded(const kiv::charts::FxtRect& r) {
+    const int x = static_cast<int>(std::lround(r.x));
+    const int y = static_cast<int>(std::lround(r.y));
+    return {x, y, static_cast<int>(std::lround(r.x + r.width)) - x, static_cast<int>(std::lround(r.y + r.height)) - y};
+}
+
+TEST(ZstLayoutResize, OffscreenViewAppliesEveryLabelInEachMode) {
+    struct Row {
+        const char* name;
+        std::function<void(ZstModel&)> setup;
+    };
+    const Row rows[] = {
+        {"classic", [](ZstModel& m) { m.m_btirbmode = m.m_bdynaMode = false; }},
+        {"fixed panel", [](ZstModel& m) { m.m_bdynaMode = false; }},
+        {"horizontal panel", [](ZstModel&) {}},
+        {"vertical panel", [](ZstModel& m) { m.m_bkivvertmode = true; }},
+        {"five days", [](ZstModel& m) { m.m_bduorzst = true; }},
+    };
+    for (const Row& row : rows) {
+        auto view = makeView();
+        row.setup(view->model());
+        view->OnReSize();
+        SCOPED_TRACE(row.name);
+        const auto& labels = view->layout().labels().all();
+        ASSERT_EQ(labels.size(), 144u);
+        int placed = 0;
+        for (const auto& record : labels) {
+            NSLabel* w = view->labelWidget(record.get());
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->geometry(), rounded(record->frame)) << record->name.toStdString();
+            EXPECT_EQ(w->text(), record->text) << record->name.toStdString();
+            EXPECT_EQ(w->alpha(), record->alpha);
+            EXPECT_DOUBLE_EQ(kiv::platform::alphaValue(w), std::clamp(record->alphaValue, 0.0f, 1.0f));
+            if (!w->geometry().isEmpty()) ++placed;
+        }
+        EXPECT_GT(placed, 8);  // the time axis and the value labels at least
+        // The time axis sits under the chart, inside the view.
+        const NSLabel* first = view->labelWidget(view->layout().labels().withTag(108));
+        EXPECT_GE(first->geometry().top(), 0);
+        EXPECT_LE(first->geometry().bottom(), 600);
+    }
+}
+
+TEST(ZstLayoutResize, SetFrameKeepsTheFrameAndRelaysOut) {
+    auto view = makeView();
+    view->setFrame(QRect(0, 0, 640, 480));
+    EXPECT_EQ(view->model().viewWidth, 640);
+    EXPECT_EQ(view->model().viewHeight, 480);
+    EXPECT_FLOAT_EQ(view->model().m_mmpwidth, view->layout().env().HP_Width1 * 640);
+    const auto* aMinP = view->labelWidget(view->layout().labels().aMinP);
+    EXPECT_LT(aMinP->geometry().bottom(), 480);
+}
+
+}  // namespace
