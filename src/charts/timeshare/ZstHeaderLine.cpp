@@ -95,17 +95,7 @@ void ZstLayout::layoutAxisLabels() {
         l.aMaxZf->frame = {q, top + 1, 150, h};
         l.aMinZf->frame = {q, bottom - h, 150, h};
         l.aMaxZf->alignment = l.aMinZf->alignment = 1;
-        if (m_.m_bdynaMode) {
-            l.afullTip->text.clear();
-            l.afullTip->frame = {};
-        } else if (m_bnofulltipflag) {
-            ClearFullTip();
-        } else {
-            l.afullTip->text.clear();
-            l.afullTip->frame = {static_cast<float>(m_.m_nleftblank + m_.viewWidth / 2) - 75, l.aMinP->frame.y, 150,
-                                 l.aMinP->frame.height};
-            l.afullTip->alignment = 2;
-        }
+        placeHintRow();
         return;
     }
     const float T = m_.titleHeight;

@@ -212,20 +212,27 @@ void ZstLayout::panelValues() {
         l.CCLLabel->frame = {cx, (m_bysflag ? m_.perSecHeight : 0) + zt - 18, 190, 19};
     }
     for (ZstLabel* v : {l.aMaxP, l.aMinP, l.aMaxV}) v->alignment = 0;
-    if (m_.m_bdynaMode) {
-        l.afullTip->text.clear();
-        l.afullTip->frame = {};
-    } else if (m_bnofulltipflag) {
-        ClearFullTip();
-    } else {
-        l.afullTip->text.clear();
-        l.afullTip->frame = {L - 75 + static_cast<float>(m_.viewWidth / 2), l.aMinP->frame.y, 150,
-                             l.aMinP->frame.height};
-        l.afullTip->alignment = 2;
-    }
+    placeHintRow();
     l.aMaxZf->frame = {W - R - 152, th + 6, 150, t};
     l.aMinZf->frame = {W - R - 152, zb - t, 150, t};
     l.aMaxZf->alignment = l.aMinZf->alignment = 1;
+}
+
+// The hint row, centred under the middle of the view (whole halves) at the
+// height of the lowest price.
+void ZstLayout::placeHintRow() {
+    ZstLabel* tip = labels_.afullTip;
+    if (m_.m_bdynaMode) {
+        tip->text.clear();
+        tip->frame = {};
+    } else if (m_bnofulltipflag) {
+        ClearFullTip();
+    } else {
+        tip->text.clear();
+        tip->frame = {static_cast<float>(m_.m_nleftblank + m_.viewWidth / 2) - 75, labels_.aMinP->frame.y, 150,
+                      labels_.aMinP->frame.height};
+        tip->alignment = 2;
+    }
 }
 
 void ZstLayout::ClearFullTip() {

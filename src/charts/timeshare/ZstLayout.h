@@ -174,6 +174,7 @@ private:
     void placeSecondRun();
     void classicValues();
     void panelValues();
+    void placeHintRow();
     void fullViewButton();
     void starButton();
     void fitIndexName();

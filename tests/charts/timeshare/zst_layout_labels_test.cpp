@@ -356,7 +356,9 @@ TEST(ZstLayoutLabels, RecolouringTakesTheNewSchemeWhereItShould) {
             EXPECT_EQ(f.label(t).background,
                       framed ? kiv::charts::kZstClear : kiv::charts::ZstColour(schemeColour(52)))
                 << t;
-            if (framed) EXPECT_EQ(f.label(t).borderColor, schemeColour(14)) << t;  // the old border stays
+            if (framed) {
+                EXPECT_EQ(f.label(t).borderColor, schemeColour(14)) << t;  // the old border stays
+            }
         }
         EXPECT_EQ(f.label("m_jhjjlabel").background,
                   framed ? kiv::charts::kZstClear : kiv::charts::ZstColour(schemeColour(53)));

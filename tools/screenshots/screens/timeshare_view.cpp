@@ -158,7 +158,8 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
     if (mode == Mode::FiveDays) {
         kiv::charts::mp_5zst_ans head{};
         head.setcode = 1;
-        const int dates[] = {20250106, 20250107, 20250108, 20250109, 20250110};
+        // The answer lists the newest day first.
+        const int dates[] = {20250110, 20250109, 20250108, 20250107, 20250106};
         for (int k = 0; k < 5; ++k) head.ldate[k] = dates[k];
         head.recentnum = 5;
         head.jyminlen = 240;
