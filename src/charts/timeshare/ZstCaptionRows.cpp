@@ -11,6 +11,7 @@ float ZstLayout::measureWidth(const ZstLabel* label) const {
 }
 
 void ZstLayout::OnResizeZb() {
+    if (!labels_.made()) return;
     const bool tirb = m_.m_custom && m_.m_custom->btirbflag();
     const bool off = (!m_.m_bkivvertmode && !m_.m_bheriflag) || m_.m_bhisflag || m_.m_bkivvertmode_hisflag ||
                      m_.m_MinuteData.empty();
@@ -46,6 +47,7 @@ void ZstLayout::OnResizeZb() {
 }
 
 void ZstLayout::ZeroZbLabel(int pane) {
+    if (!labels_.made()) return;
     if (pane < 0 || pane > 5) return;
     ZstLabel* t = labels_.title(pane);
     t->frame = {};

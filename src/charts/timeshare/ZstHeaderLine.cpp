@@ -20,6 +20,7 @@ QString hundredMillions(double v) { return QString::asprintf("%.1f", v / 1000000
 }  // namespace
 
 void ZstLayout::placeOverlayLabel() {
+    if (!labels_.made()) return;
     const CustomSetting* cs = m_.m_custom;
     const bool tirb = cs && cs->btirbflag();
     ZstLabel* lay = labels_.m_laylabel;
@@ -60,6 +61,7 @@ void ZstLayout::placeOverlayLabel() {
 }
 
 void ZstLayout::layoutAxisLabels() {
+    if (!labels_.made()) return;
     ZstLabels& l = labels_;
     const ZstAxisTexts& texts = m_.axisTexts();
     l.aMaxP->text = texts.aMaxP;
@@ -116,6 +118,7 @@ void ZstLayout::layoutAxisLabels() {
 }
 
 void ZstLayout::layoutHeader() {
+    if (!labels_.made()) return;
     if (cross_.showFlag) return;  // the crosshair's read-out stands
     ZstLabel* ccl = labels_.CCLLabel;
     const CustomSetting* cs = m_.m_custom;
@@ -216,6 +219,7 @@ void ZstLayout::layoutHeader() {
 }
 
 void ZstLayout::AutoProcessTitle() {
+    if (!labels_.made()) return;
     ZstLabel* ccl = labels_.CCLLabel;
     if (m_.m_btirbmode) {
         // A notice keeps its place.

@@ -237,6 +237,7 @@ void ZstLayout::placeHintRow() {
 
 void ZstLayout::ClearFullTip() {
     m_bnofulltipflag = true;
+    if (!labels_.made()) return;
     labels_.afullTip->text.clear();
     labels_.afullTip->frame = {};
 }

@@ -162,6 +162,8 @@ public:
     void initTitleArray(const tagEKIVCLRCFG* cfg);
 
     const std::vector<std::unique_ptr<ZstLabel>>& all() const { return all_; }
+    // False until layoutLabel has run.
+    bool made() const { return m_jhjjlabel != nullptr; }
     // By field name ("aMaxP", "zb7"), or null.
     ZstLabel* named(const QString& name) const;
     // The time-axis label of a tag, or null.

@@ -10,6 +10,7 @@
 namespace kiv::charts {
 
 void ZstLayout::RelayoutLabel() {
+    if (!labels_.made()) return;
     const tagEKIVCLRCFG* cfg = m_.colorcfg;
     const ColourInfo* ci = env_.colours;
     const CustomSetting* cs = m_.m_custom;

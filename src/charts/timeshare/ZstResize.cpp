@@ -65,6 +65,7 @@ bool ZstLayout::overlayTest() {
 }
 
 void ZstLayout::OnReSize() {
+    if (!labels_.made()) return;
     if (depth_ == 0) nestedRan_ = false;
     ++depth_;
     settleBase();

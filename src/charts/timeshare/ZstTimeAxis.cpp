@@ -59,6 +59,7 @@ void ZstLayout::clearTimeTexts() {
 }
 
 void ZstLayout::setTimeAxiesLabel() {
+    if (!labels_.made()) return;
     for (int tag : {106, 107}) {
         if (ZstLabel* l = labels_.withTag(tag)) l->frame = {};
     }

@@ -151,6 +151,26 @@ TEST(ZstLayoutResize, PaneVisibilityFollowsTheLayout) {
     }
 }
 
+TEST(ZstLayoutResize, ALayoutWithoutLabelsDoesNothing) {
+    Fixture f;
+    kiv::charts::ZstFixedMeasurer measurer;
+    ZstLayout layout(f.model, measurer);
+    int runs = 0;
+    layout.setAfterRelayout([&] { ++runs; });
+    f.model.m_rect = {0, 0, 800, 600};
+    layout.OnReSize();
+    layout.setTimeAxiesLabel();
+    layout.OnResizeZb();
+    layout.ZeroZbLabel(1);
+    layout.RelayoutLabel();
+    layout.placeOverlayLabel();
+    layout.layoutAxisLabels();
+    layout.layoutHeader();
+    layout.ClearFullTip();
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(layout.labels().all().empty());
+}
+
 TEST(ZstLayoutResize, TooShortAViewGivesAUnitOfZeroOrLess) {
     LayoutFixture f;
     f.classic();
