@@ -273,31 +273,32 @@ TEST(ZstLayoutTimeAxis, LayoutsThatCannotBeLaidOutShowNoTimes) {
         bool wp;
         QStringList list;
         std::int16_t minutes;
-        bool plainWidth;  // mySecWidth from the plain rule rather than 15-minute sections
+        enum { Quarter, Plain, Unchanged } width;  // mySecWidth: 15-minute sections, U / 6, or not written
     };
     const Row rows[] = {
-        {"unknown multi-session market", 25, false, {"540", "900"}, 240, false},
-        {"setcode 47 with two entries", 47, false, {"540", "900"}, 240, false},
-        {"night layout with one entry", 28, false, {"1260"}, 600, false},
-        {"day layout with four entries", 28, false, {"540", "690", "810", "900"}, 240, false},
-        {"two-hour layout before 01:00", 19, true, {"59", "900"}, 240, false},
-        {"four-hour market with no minutes", 10, true, {"480"}, 0, true},
-        {"four-hour market with too few minutes", 10, true, {"480"}, 59, true},
-        {"30-minute layout with too few minutes", 50, false, {"480"}, 29, true},
+        {"unknown multi-session market", 25, false, {"540", "900"}, 240, Row::Quarter},
+        {"setcode 47 with two entries", 47, false, {"540", "900"}, 240, Row::Quarter},
+        {"night layout with one entry", 28, false, {"1260"}, 600, Row::Quarter},
+        {"day layout with four entries", 28, false, {"540", "690", "810", "900"}, 240, Row::Quarter},
+        {"two-hour layout before 01:00", 19, true, {"59", "900"}, 240, Row::Quarter},
+        {"four-hour market before 01:00", 10, true, {"59"}, 1200, Row::Unchanged},
+        {"four-hour market with no minutes", 10, true, {"480"}, 0, Row::Plain},
+        {"four-hour market with too few minutes", 10, true, {"480"}, 59, Row::Plain},
+        {"30-minute layout with too few minutes", 50, false, {"480"}, 29, Row::Plain},
     };
     for (const Row& r : rows) {
         Axis a(r.setcode, 800);
         a.model().m_bwpflag = r.wp;
         a.sessions.list = r.list;
         a.sessions.minutes = r.minutes;
+        a.model().mySecWidth = 3;
         a.run();
         SCOPED_TRACE(r.name);
         for (const QString& t : a.texts()) EXPECT_EQ(t, "");
-        if (r.plainWidth) {
-            EXPECT_NEAR(a.model().mySecWidth, a.U() / 6, 1e-4);
-        } else {
-            EXPECT_NEAR(a.model().mySecWidth, a.U() / (r.minutes / 15.0f), 1e-3);
-        }
+        const float expected = r.width == Row::Plain     ? a.U() / 6
+                               : r.width == Row::Quarter ? a.U() / (r.minutes / 15.0f)
+                                                         : 3;
+        EXPECT_NEAR(a.model().mySecWidth, expected, 1e-3);
     }
 }
 
