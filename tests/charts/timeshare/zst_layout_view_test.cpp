@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "charts/timeshare/EKivZstView.h"
+#include "ui/common/widgets/KivStyleQt.h"
+#include "ui/config/EKivColorCfg.h"
+#include "ui/config/EKivGetData.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/platform/widgets/ViewAlpha.h"
 
@@ -73,6 +76,23 @@ TEST(ZstLayoutResize, SetFrameKeepsTheFrameAndRelaysOut) {
     EXPECT_FLOAT_EQ(view->model().m_mmpwidth, view->layout().env().HP_Width1 * 640);
     const auto* aMinP = view->labelWidget(view->layout().labels().aMinP);
     EXPECT_LT(aMinP->geometry().bottom(), 480);
+}
+
+TEST(ZstLayoutResize, SchemeChangeRecoloursTheLabelWidgets) {
+    auto view = makeView();
+    view->model().m_btirbmode = false;
+    tagEKIVCLRCFG cfg{};
+    cfg.HQ_KPCOLOR = {200, 10, 10, 1};
+    cfg.HQ_KNCOLOR = {10, 200, 10, 1};
+    cfg.HQ_VOLCOLOR = {10, 10, 200, 1};
+    view->model().colorcfg = &cfg;
+    view->ReinitWithBackColor();
+    const auto& labels = view->layout().labels();
+    EXPECT_EQ(view->labelWidget(labels.aMaxP)->textColor1(), toQColor(EKivGetData::GetNSColor(cfg.HQ_KPCOLOR)));
+    EXPECT_EQ(view->labelWidget(labels.aMinP)->textColor1(), toQColor(EKivGetData::GetNSColor(cfg.HQ_KNCOLOR)));
+    EXPECT_EQ(view->labelWidget(labels.aMaxV)->textColor1(), toQColor(EKivGetData::GetNSColor(cfg.HQ_VOLCOLOR)));
+    // Made without a colour store, aBaseP keeps its empty colour: red text.
+    EXPECT_FALSE(view->labelWidget(labels.aBaseP)->textColor1().has_value());
 }
 
 }  // namespace
