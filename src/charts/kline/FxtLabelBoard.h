@@ -57,6 +57,8 @@ struct FxtLabel {
     QString imageGroup;
     QString imageName;
     bool highlighted = false;
+
+    bool operator==(const FxtLabel&) const = default;
 };
 
 class FxtLabelBoard {

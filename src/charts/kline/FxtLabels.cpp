@@ -1,5 +1,6 @@
 // Creation of the chart's labels and buttons, and their recolouring with a
 // new scheme.
+#include <algorithm>
 #include <cmath>
 
 #include "charts/kline/FxtLayout.h"
@@ -100,7 +101,9 @@ void FxtLayout::createFunctionLabels() {
     const FxtSize text = measure(zqLabel.text, zqLabel.fontSize);
     const int tri = addImage(QString(), 3027, n("KivCore"), n("vtria"), zq);
     FxtLabel& t = board_.at(tri);
-    t.frame.x = zqLabel.frame.width - (t.frame.width + settings.GGHQ2_Edge) / 2;
+    // Kept inside the label, which clips its children.
+    t.frame.x = std::clamp(zqLabel.frame.width - (t.frame.width + settings.GGHQ2_Edge) / 2, 0.0,
+                           std::max(0.0, zqLabel.frame.width - t.frame.width));
     t.frame.y = zqLabel.frame.height / 2 + text.height / 2 - t.frame.height;
     FxtLabel line;
     line.kind = FxtViewKind::Plain;

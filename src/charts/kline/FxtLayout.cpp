@@ -412,8 +412,10 @@ void FxtLayout::compactPeriodLabels() {
         board_.setFrame(zq, {W - m - 2 - 3 * c, g.y, c, Z});
         for (const char* name : {"m_nextlabel", "m_prelabel", "m_zqlabel"}) show(name);
         if (FxtLabel* t = board_.get(tri)) {
-            t->frame = {c - (settings.GGHQ2_Edge + t->frame.width) / 2, (Z + text.height) / 2 - t->frame.height,
-                        t->frame.width, t->frame.height};
+            // Kept inside the label, which clips its children.
+            const double x = std::clamp(c - (settings.GGHQ2_Edge + t->frame.width) / 2, 0.0,
+                                        std::max(0.0, c - t->frame.width));
+            t->frame = {x, (Z + text.height) / 2 - t->frame.height, t->frame.width, t->frame.height};
             board_.bring(tri);
         }
         hideZoom();
