@@ -2,6 +2,7 @@
 // the small queries the captions, the crosshair and the chip panel ask.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "charts/kline/FxtLayout.h"
 #include "formula/calc_series.h"
@@ -17,7 +18,12 @@ constexpr double kTiny = 0.0001;
 
 bool isValue(float v) { return std::isfinite(v) && v != kNoValue; }
 
-QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+// The C formats' rounding ("%.*f").
+QString fixed(double v, int decimals) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return QString::fromLatin1(text);
+}
 
 // Raises a half bar width to a multiple of 0.5, hundredths dropped first.
 float get5Rate(float v) {
