@@ -64,7 +64,8 @@ void paintFxtFrame(QPainter& p, const FxtLayout& layout) {
     const bool compact = m.m_bzsmode && m.m_bdynaMode;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(QRectF(0, 0, m.viewWidth, m.viewHeight), colourOr(c.HQ_BACKCOLOR));
+    // Without a scheme the picture still has a defined ground.
+    p.fillRect(QRectF(0, 0, m.viewWidth, m.viewHeight), c.HQ_BACKCOLOR.value_or(QColor(Qt::white)));
     const FxtRect& k = m.kLineRect;
     if (compact)
         p.fillRect(QRectF(k.x - 3, k.y, k.width + 3, m.zbRect.bottom() - k.y), colourOr(c.HQ_BACKCOLOR_FULLFXT));
@@ -78,7 +79,10 @@ void paintFxtFrame(QPainter& p, const FxtLayout& layout) {
     // A pane without height (a view too small for its caption rows) is not drawn.
     for (const FxtRect* r : {&m.kLineRect, &m.volRect, &m.zbRect, &m.zbf3Rect, &m.zbf4Rect, &m.zbf5Rect})
         if (r->height > 0) fp.frame(frames, *r);
-    QPen pen(colourOr(c.HQ_FXTHERICOLOR), 0.5);
+    // Half-point lines drawn without antialiasing fill one device pixel in
+    // full colour; a cosmetic pen of one pixel does that (Qt fades a thinner
+    // pen instead).
+    QPen pen(colourOr(c.HQ_FXTHERICOLOR), 0);
     pen.setCapStyle(Qt::FlatCap);
     p.strokePath(frames, pen);
 
@@ -96,16 +100,16 @@ void paintFxtFrame(QPainter& p, const FxtLayout& layout) {
         }
     }
     p.setOpacity(c.HQ_FXTHERIALPHA);
-    QPen dash(colourOr(c.HQ_FXTHERICOLOR), 0.5);
+    QPen dash(colourOr(c.HQ_FXTHERICOLOR), 0);
     dash.setCapStyle(Qt::FlatCap);
-    dash.setDashPattern({2, 2});
+    dash.setDashPattern({1, 1});
     p.strokePath(grid, dash);
 
     if (layout.m_bmachflag) {
         const QRectF zone(layout.m_fstartx, k.y, layout.m_fendx - layout.m_fstartx, m.zbRect.bottom() - k.y);
         const QColor area = colourOr(c.XSKX_K1_AreaColor);
         p.fillRect(zone, area);
-        p.setPen(QPen(area, 0.5));
+        p.setPen(QPen(area, 0));
         p.drawRect(zone);
     }
     p.restore();
@@ -115,7 +119,11 @@ FxtLabelColours fxtLabelColours(const EKivGetData* getdata, const ColourInfo* co
     FxtLabelColours c;
     if (getdata) {
         const tagEKIVCLRCFG& cfg = getdata->colorcfg();
-        const auto q = [](const _EKIVCOLORREF& e) { return std::optional<QColor>(toQColor(EKivGetData::GetNSColor(e))); };
+        // An entry the scheme leaves unset (all zero) counts as missing.
+        const auto q = [](const _EKIVCOLORREF& e) -> std::optional<QColor> {
+            if (e.red == 0 && e.green == 0 && e.blue == 0 && e.alpha == 0) return std::nullopt;
+            return toQColor(EKivGetData::GetNSColor(e));
+        };
         c.HQ_GRAPHCOLOR = q(cfg.HQ_GRAPHCOLOR);
         c.HQ_TIMECOLOR = q(cfg.HQ_TIMECOLOR);
         c.HQ_TIMECOLOR2 = q(cfg.HQ_TIMECOLOR2);

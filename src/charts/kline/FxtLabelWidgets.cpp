@@ -31,11 +31,13 @@ protected:
         NSLabel::paintEvent(event);
         if (!colour_ || width_ <= 0) return;
         QPainter p(this);
-        QPen pen(*colour_, width_);
+        // A border under a pixel wide fills one pixel in full colour, as a
+        // layer's does (Qt fades a thinner pen); it lies inside the bounds.
+        const double width = std::max(1.0, width_);
+        QPen pen(*colour_, width_ < 1 ? 0 : width_);
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
-        // The border lies inside the bounds, as a layer's does.
-        const double inset = width_ / 2;
+        const double inset = width / 2;
         p.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
     }
 
