@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 
-#include <QHash>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -39,20 +38,6 @@ KivCore* coreOf(KIVCoreSDKDelegateios* sdk) { return dynamic_cast<KivCore*>(sdk)
 const char* const kFunctionNames[EKivFxtView::kFunctionLabelCount] = {
     "m_prelabel", "m_nextlabel", "m_zqlabel", "m_zblabel", "m_fqlabelBack", "m_fqlabel", "m_laylabelBack",
     "m_laylabel", "m_zsnamelabelBack", "m_zsnameLabel", "m_chiplabel", "m_hplabel"};
-
-// Text sizes in the system font, memoised by text and size: a layout
-// measures about a hundred texts, most of them the same every time.
-FxtMeasure memoisedFontMeasure() {
-    auto cache = std::make_shared<QHash<QPair<QString, int>, FxtSize>>();
-    return [cache](const QString& text, double size) {
-        const QPair<QString, int> key(text, static_cast<int>(std::lround(size * 100)));
-        if (const auto it = cache->constFind(key); it != cache->constEnd()) return *it;
-        const QSizeF s = sizeWithMyFont2(text, kivFontOfSize(size, false), NSLabel::kVersion);
-        const FxtSize out{s.width(), s.height()};
-        cache->insert(key, out);
-        return out;
-    };
-}
 
 // Skin images by group; the application's own images (no group) are not
 // shipped, so those views stay empty.
@@ -198,7 +183,7 @@ void EKivFxtView::configureLayout(const ColourInfo* colours) {
     }
     s.m_nstyle = m_eGetData ? m_eGetData->m_nstyle() : 0;
     m_layout.colours = fxtLabelColours(m_eGetData, colours);
-    m_layout.setMeasure(memoisedFontMeasure());
+    m_layout.setMeasure(fontMeasure());
     m_layout.setImageSize([](const QString& group, const QString& name) {
         const QImage image = chartImage(group, name);
         return FxtSize{static_cast<double>(image.width()), static_cast<double>(image.height())};

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 
@@ -76,6 +78,18 @@ QRect pixels(const FxtRect& r) {
 }
 
 }  // namespace
+
+FxtMeasure fontMeasure() {
+    auto cache = std::make_shared<QHash<QPair<QString, int>, FxtSize>>();
+    return [cache](const QString& text, double size) {
+        const QPair<QString, int> key(text, static_cast<int>(std::lround(size * 100)));
+        if (const auto it = cache->constFind(key); it != cache->constEnd()) return *it;
+        const QSizeF s = sizeWithMyFont2(text, kivFontOfSize(size, false), NSLabel::kVersion);
+        const FxtSize out{s.width(), s.height()};
+        cache->insert(key, out);
+        return out;
+    };
+}
 
 QWidget* FxtLabelWidgets::widget(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < widgets_.size() ? widgets_[static_cast<std::size_t>(index)].data()

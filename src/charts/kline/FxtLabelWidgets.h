@@ -20,10 +20,16 @@
 #include <QWidget>
 
 #include "charts/kline/FxtLabelBoard.h"
+#include "charts/kline/FxtLayout.h"
 
 class NSLabel;
 
 namespace kiv::charts {
+
+// Text sizes in the system font of the screens, memoised by text and size:
+// a layout measures about a hundred texts, nearly all of them again on the
+// next resize.
+FxtMeasure fontMeasure();
 
 class FxtLabelWidgets {
 public:
