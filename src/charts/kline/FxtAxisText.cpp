@@ -14,8 +14,6 @@ namespace kiv::charts {
 
 namespace {
 
-constexpr double kTiny = 0.0001;
-
 bool isValue(float v) { return std::isfinite(v) && v != kNoValue; }
 
 // The C formats' rounding ("%.*f").

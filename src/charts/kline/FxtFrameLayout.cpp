@@ -6,22 +6,15 @@
 
 namespace kiv::charts {
 
-namespace {
-
-constexpr double kTiny = 0.0001;
-float f(double v) { return static_cast<float>(v); }
-
-}  // namespace
-
 void FxtLayout::setFrame(const FxtRect& rect) {
     m_rect = rect;
     const int barCount = static_cast<int>(m_.m_AnalyseData.size());
-    m_.viewWidth = f(rect.width);
-    m_.viewHeight = f(rect.height);
+    m_.viewWidth = single(rect.width);
+    m_.viewHeight = single(rect.height);
     m_chipwidth = m_.viewWidth * (m_.m_bheriflag ? settings.HP_Width2 : settings.SP_Width2);
     m_.perSecHeight = (m_.viewHeight - 200 - 20) * 0.125f;
     perSecWidth = m_.viewWidth / 3;
-    m_.drawWidth = f(rect.width - 5 - m_.m_nleftblank - 4);
+    m_.drawWidth = single(rect.width - 5 - m_.m_nleftblank - 4);
     setShowStyle(m_nShowStyle);
 
     cross.perRowHeight = m_.perSecHeight;
@@ -76,7 +69,7 @@ float FxtLayout::GetCrossHeight() const {
     }
     h += timeheight;
     if (m_.m_bheriflag) h -= m_nzqheight;
-    return f(h);
+    return single(h);
 }
 
 void FxtLayout::twoPaneAxisLabels() {
@@ -155,15 +148,19 @@ void FxtLayout::volumeRow() {
         cap->frame = {x, v.y - h - 1, w, h};
         standardColours(cap);
     }
-    const int icon = board_.viewWithTag(7431, I("prevol"));
-    if (tirb) {
-        if (FxtLabel* i = board_.get(icon)) {
-            i->frame = {cap->frame.width - i->frame.width - 5, (cap->frame.height - i->frame.height) * 0.5,
-                        i->frame.width, i->frame.height};
-            board_.bring(icon);
-        }
-    }
+    if (tirb) captionTriangle(I("prevol"), 7431);
     chainRow(QStringLiteral("vol"), 1, 16, cap->frame.x + cap->frame.width + 5, cap->frame.y, h);
+}
+
+// The edition's triangle inside a pane title: flush right, 5 points in,
+// vertically centred, in front.
+void FxtLayout::captionTriangle(int caption, int tag) {
+    const int icon = board_.viewWithTag(tag, caption);
+    FxtLabel* i = board_.get(icon);
+    if (!i) return;
+    const FxtRect& c = board_.at(caption).frame;
+    i->frame = {c.width - i->frame.width - 5, (c.height - i->frame.height) * 0.5, i->frame.width, i->frame.height};
+    board_.bring(icon);
 }
 
 void FxtLayout::zbRow() {
@@ -184,14 +181,7 @@ void FxtLayout::zbRow() {
         cap->frame = {x, z.y - h - 1, w, h};
         standardColours(cap);
     }
-    const int icon = board_.viewWithTag(7432, I("prezb"));
-    if (tirb) {
-        if (FxtLabel* i = board_.get(icon)) {
-            i->frame = {cap->frame.width - i->frame.width - 5, (cap->frame.height - i->frame.height) * 0.5,
-                        i->frame.width, i->frame.height};
-            board_.bring(icon);
-        }
-    }
+    if (tirb) captionTriangle(I("prezb"), 7432);
     chainRow(QStringLiteral("zb"), 1, 16, cap->frame.x + cap->frame.width + 5, cap->frame.y, h);
 }
 
@@ -220,7 +210,7 @@ void FxtLayout::verticalPass() {
         else if (alphaIs1("m_fqlabel")) x = board_.frame("m_fqlabel").x + board_.frame("m_fqlabel").width;
         else if (alphaIs1("m_laylabel")) x = board_.frame("m_laylabel").x + board_.frame("m_laylabel").width;
         else x = m_.kLineRect.x;
-        chainRow(QStringLiteral("mainzb"), 1, 16, f(x + 5), cap->frame.y, h);
+        chainRow(QStringLiteral("mainzb"), 1, 16, single(x + 5), cap->frame.y, h);
     }
     struct Sub {
         const char* caption;
@@ -282,7 +272,7 @@ void FxtLayout::landscapePass() {
         else if (alphaIs1("m_fqlabel")) x = board_.frame("m_fqlabel").x + board_.frame("m_fqlabel").width + 5;
         else if (alphaIs1("m_laylabel")) x = board_.frame("m_laylabel").x + board_.frame("m_laylabel").width + 5;
         else x = m_.kLineRect.x + 10;
-        chainRow(QStringLiteral("mainzb"), 1, 16, f(x), cap->frame.y, h);
+        chainRow(QStringLiteral("mainzb"), 1, 16, single(x), cap->frame.y, h);
     }
     if (titleArray.size() > 11) {
         FxtLabel& tag = board_.at(titleArray[11]);
@@ -293,7 +283,7 @@ void FxtLayout::landscapePass() {
             const double w = t.width + 2;
             const double c = cross.xPos + m_.m_nleftblank;
             const double dW = measure(QStringLiteral("17/05/12"), 11).width;
-            const float x0 = f(c - 0.5 * w);
+            const float x0 = single(c - 0.5 * w);
             const FxtRect& k = m_.kLineRect;
             double x;
             const double bandL = m_flayleft, bandR = m_flayleft + m_flaywidth;

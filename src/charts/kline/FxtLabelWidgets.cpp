@@ -129,6 +129,15 @@ void FxtLabelWidgets::apply(QWidget* w, const FxtLabel& l, const FxtLabel* befor
     const auto changed = [&](auto member) { return !before || before->*member != l.*member; };
     if (l.kind == FxtViewKind::External) return;
     if (changed(&FxtLabel::frame)) w->setGeometry(pixels(l.frame));
+    const auto clickAndAlpha = [&](auto& view) {
+        if (changed(&FxtLabel::interaction) || changed(&FxtLabel::action)) {
+            view.setUserInteractionEnabled(l.interaction);
+            const FxtAction action = l.action;
+            if (action != FxtAction::None && actions_)
+                view.initWithTarget(host_, [handler = actions_, action](QObject* sender) { handler(action, sender); });
+        }
+        if (changed(&FxtLabel::alpha)) view.setAlpha(l.alpha);
+    };
     if (auto* label = dynamic_cast<BorderedLabel*>(w)) {
         if (changed(&FxtLabel::fontSize)) label->setFont(kivFontOfSize(l.fontSize, false));
         if (changed(&FxtLabel::textColor)) label->setTextColor(l.textColor);
@@ -140,21 +149,9 @@ void FxtLabelWidgets::apply(QWidget* w, const FxtLabel& l, const FxtLabel* befor
         }
         if (changed(&FxtLabel::text)) label->setText(l.text);
         label->setBorder(l.borderColor, l.borderWidth);
-        if (changed(&FxtLabel::interaction) || changed(&FxtLabel::action)) {
-            label->setUserInteractionEnabled(l.interaction);
-            const FxtAction action = l.action;
-            if (action != FxtAction::None && actions_)
-                label->initWithTarget(host_, [handler = actions_, action](QObject* sender) { handler(action, sender); });
-        }
-        if (changed(&FxtLabel::alpha)) label->setAlpha(l.alpha);
+        clickAndAlpha(*label);
     } else if (auto* image = dynamic_cast<KivNSImageView*>(w)) {
-        if (changed(&FxtLabel::interaction) || changed(&FxtLabel::action)) {
-            image->setUserInteractionEnabled(l.interaction);
-            const FxtAction action = l.action;
-            if (action != FxtAction::None && actions_)
-                image->initWithTarget(host_, [handler = actions_, action](QObject* sender) { handler(action, sender); });
-        }
-        if (changed(&FxtLabel::alpha)) image->setAlpha(l.alpha);
+        clickAndAlpha(*image);
     } else if (auto* plain = dynamic_cast<PlainView*>(w)) {
         plain->setBackground(l.background);
     }

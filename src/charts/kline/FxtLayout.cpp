@@ -6,13 +6,6 @@
 
 namespace kiv::charts {
 
-namespace {
-
-constexpr double kTiny = 0.0001;
-float f(double v) { return static_cast<float>(v); }
-
-}  // namespace
-
 FxtMeasure fixedWidthMeasure(double perChar, double lineHeight) {
     return [perChar, lineHeight](const QString& text, double) {
         if (text.isEmpty()) return FxtSize{};
@@ -267,18 +260,18 @@ void FxtLayout::compactPanel() {
         m_.titleHeight = 0;
         m_nzqheight = 0;
         u = (H - th - bs - Hm - 10) / 14.0;
-        const float PU = f(u) * 10 * 0.125f;
+        const float PU = single(u) * 10 * 0.125f;
         ky = Hm + 10;
         zy = Hm + 10 + th + 8 * PU;
     } else {
         const float T = m_.titleHeight, Z = m_nzqheight;
         if (settings.btirbflag) u = (H - 4.0 * T - th - Z - bs - 10) / 14.0;
         else u = (H - 2.0 * T - th - Z - bs - Hm - 10) / 14.0;
-        const float PU = f(u) * 10 * 0.125f;
+        const float PU = single(u) * 10 * 0.125f;
         ky = settings.btirbflag ? 3 * T + 10 : 2 * T + Hm + 10;
         zy = settings.btirbflag ? 4 * T + 10 + 8 * PU : 2 * T + Hm + 10 + th + 8 * PU;
     }
-    heights(m_, f(u));
+    heights(m_, single(u));
     const float L = m_.m_nleftblank, Wc = m_.viewWidth - 2 - L - m_.m_nrightblank;
     m_.kLineRect = {L + 1, ky, Wc, 8 * m_.m_fPerUnitHeight};
     m_.volRect = {};
@@ -348,14 +341,14 @@ void FxtLayout::compactAxisLabels() {
 void FxtLayout::compactPeriodBar() {
     const float W = m_.viewWidth, H = m_.viewHeight, Z = m_nzqheight;
     const float m = (settings.btirbflag && m_.m_bheriflag) ? 0 : m_.m_nleftblank;
-    float c = f((W - 2.0 * m - 3) / 12);
+    float c = single((W - 2.0 * m - 3) / 12);
     double bw = W - 3 - 3 * c - 2 * m, yZ = H - Z;
     if (m_bvert_midzq && !m_.m_bheriflag) {
         bw = W - 2 * m;
         yZ = m_.kLineRect.bottom() + 1;
         int k = vertBarItems.isEmpty() ? 1 : static_cast<int>(vertBarItems.size());
         k = std::max(k, m_nmidzqcount);
-        c = f(bw / std::max(1, k));
+        c = single(bw / std::max(1, k));
     }
     zqSegWidth = static_cast<int>(c);
     zqSegmentFrame = {m, yZ, bw, Z};
@@ -452,7 +445,7 @@ void FxtLayout::compactPeriodLabels() {
             board_.setFrame(iv, {});
             return;
         }
-        const float x = f(j * c + g.x);
+        const float x = single(j * c + g.x);
         board_.setFrame(cell, {x, g.y, c, Z});
         board_.setAlpha(cell, 1);
         if (FxtLabel* v = board_.get(iv)) {
@@ -500,10 +493,10 @@ void FxtLayout::fullViewButton(bool frameStep) {
     // The frame change puts a maximised main pane's button on the pane's
     // bottom edge; the show style 20 points above it.
     const double yRef = index == 0 ? k.bottom() - (frameStep ? 0 : 20) : P->y;
-    const float X = f(P->x + P->width - f(fw) - 15);
+    const float X = single(P->x + P->width - single(fw) - 15);
     const double A = yRef - k.bottom();
-    const float Y = settings.m_bxcssxsflag ? f(yRef - fh - 2) : f(yRef - f(A / 2) - fh / 2);
-    place({X, Y, f(fw), fh}, 1, {X - 10.0, Y - 10.0, fw + 20, fh + 20}, 1);
+    const float Y = settings.m_bxcssxsflag ? single(yRef - fh - 2) : single(yRef - single(A / 2) - fh / 2);
+    place({X, Y, single(fw), fh}, 1, {X - 10.0, Y - 10.0, fw + 20, fh + 20}, 1);
 }
 
 FxtRect FxtLayout::GetRectFromPos(int slot) const {

@@ -27,6 +27,11 @@
 
 namespace kiv::charts {
 
+// Below this a length counts as none.
+inline constexpr double kTiny = 0.0001;
+// A length taken in single precision, as the layout stores it.
+inline float single(double v) { return static_cast<float>(v); }
+
 struct FxtSize {
     double width = 0;
     double height = 0;
@@ -255,6 +260,7 @@ private:
     void verticalPass();
     void landscapePass();
     void standardColours(FxtLabel* l, bool dgtlApplies = false);
+    void captionTriangle(int caption, int tag);
     // Creation helpers.
     int addLabel(const QString& name, const FxtRect& frame, double font, const std::optional<QColor>& colour,
                  int alignment, int parent = -1);

@@ -6,13 +6,6 @@
 
 namespace kiv::charts {
 
-namespace {
-
-constexpr double kTiny = 0.0001;
-float f(double v) { return static_cast<float>(v); }
-
-}  // namespace
-
 int FxtLayout::addExternal(const QString& name) {
     FxtLabel l;
     l.name = name;
@@ -65,7 +58,7 @@ void FxtLayout::ProcessFqLabel() {
     const bool tirb = settings.btirbflag, vert = m_.m_bkivvertmode, heri = m_.m_bheriflag, dyna = m_.m_bdynaMode;
     if (tirb && vert) return ProcessFqLabelEx();
     const FxtRect mainzb = board_.frame("mainzb"), prezb = board_.frame("prezb");
-    const float T = f(mainzb.x + mainzb.width + 5);
+    const float T = single(mainzb.x + mainzb.width + 5);
     const FxtRect& k = m_.kLineRect;
     const double R = k.x + k.width, B = k.bottom();
     const float E = m_.viewWidth - m_.m_nrightblank;
@@ -106,7 +99,7 @@ void FxtLayout::ProcessFqLabel() {
         }
     } else if (!dyna) {
         if (tirb) {
-            board_.setFrame(I("m_laylabel"), {f(R - 55 - 1 - 5 - 80), prezb.y, 80, prezb.height});
+            board_.setFrame(I("m_laylabel"), {single(R - 55 - 1 - 5 - 80), prezb.y, 80, prezb.height});
             zero("m_zsnameLabel");
             board_.setFrame(I("m_laylabelBack"), backFrame(board_.frame("m_laylabel")));
             zero("m_zsnamelabelBack");
@@ -116,14 +109,14 @@ void FxtLayout::ProcessFqLabel() {
             bring("m_laylabelBack");
             bring("m_laylabel");
         } else {
-            const float x = f(R - 110 - 1 - 5);
+            const float x = single(R - 110 - 1 - 5);
             board_.setFrame(I("m_laylabel"), {x, prezb.y, 55, prezb.height});
             board_.setFrame(I("m_laylabelBack"), backFrame(board_.frame("m_laylabel")));
             show("m_laylabel");
             bring("m_laylabelBack");
             bring("m_laylabel");
             if (autoName) {
-                board_.setFrame(I("m_zsnameLabel"), {f(x - 55 - 5), prezb.y, 55, prezb.height});
+                board_.setFrame(I("m_zsnameLabel"), {single(x - 55 - 5), prezb.y, 55, prezb.height});
                 board_.setFrame(I("m_zsnamelabelBack"), backFrame(board_.frame("m_zsnameLabel")));
                 show("m_zsnamelabelBack");
                 show("m_zsnameLabel");
@@ -138,7 +131,7 @@ void FxtLayout::ProcessFqLabel() {
     } else {
         if (FxtLabel* l = L("m_laylabel"); l && axis(4)) l->fontSize = axis(4)->fontSize;
         if (vert) {
-            const float xl = f(A ? R - 115 : R - 55), xz = f(A ? R - 175 : R - 115);
+            const float xl = single(A ? R - 115 : R - 55), xz = single(A ? R - 175 : R - 115);
             for (const auto& [name, x] : {std::pair{"m_laylabel", xl}, std::pair{"m_zsnameLabel", xz}}) {
                 if (T > x) {
                     hide(name);
@@ -181,7 +174,7 @@ void FxtLayout::ProcessFqLabel() {
         } else {
             const int c = settings.bmobilechip_gnflag && !m_.m_bjyanalyseflag ? 1 : 0;
             const int first = 1 + c + (settings.m_bqjtj_gnflag ? 1 : 0) + (A ? 1 : 0);
-            const auto slot = [E](int k) { return f(E - 55.0 * k - 5.0 * (k - 1)); };
+            const auto slot = [E](int k) { return single(E - 55.0 * k - 5.0 * (k - 1)); };
             board_.setFrame(I("m_laylabel"), {slot(first), mainzb.y, 55, mainzb.height});
             board_.setFrame(I("m_zsnameLabel"), {slot(first + 1), mainzb.y, 55, mainzb.height});
             show("m_laylabel");
@@ -212,7 +205,7 @@ void FxtLayout::ProcessFqLabel() {
     if (dyna) {
         if (FxtLabel* l = board_.get(fq); l && a4) l->fontSize = a4->fontSize;
         if (vert) {
-            const float x = f(R - 55);
+            const float x = single(R - 55);
             board_.setFrame(fq, T > x ? FxtRect{} : FxtRect{x, 1, 55, mainzb.height});
         } else if (!heri) {
             board_.setFrame(fq, {R - 55, B + 2, 55, m_jiajianheight});
@@ -225,7 +218,7 @@ void FxtLayout::ProcessFqLabel() {
         }
         board_.setFrame(I("m_fqlabelBack"), board_.frame(fq));
     } else {
-        board_.setFrame(fq, {f(R - 55 - 1), prezb.y, 55, prezb.height});
+        board_.setFrame(fq, {single(R - 55 - 1), prezb.y, 55, prezb.height});
         if (FxtLabel* l = board_.get(fq)) l->fontSize = 11;
         board_.setFrame(I("m_fqlabelBack"), backFrame(board_.frame(fq)));
         if (a4) board_.setAlpha(axisArray[4], m_.periodIndex == 4 ? 0 : 1);
