@@ -190,6 +190,9 @@ void EKivFxtView::configureLayout(const ColourInfo* colours) {
     });
     m_layout.setTextConversion([](const QString& text) { return KivUtil::F(text).value_or(text); });
     m_widgets.setImageLookup(chartImage);
+    m_widgets.setActionHandler([this](FxtAction action, QObject*) {
+        if (action == FxtAction::OnSetView) OnSetView();
+    });
 }
 
 void EKivFxtView::setUserParams(FxtUserParams params) {
@@ -286,6 +289,20 @@ void EKivFxtView::layoutButton() {
 void EKivFxtView::display() {
     m_model.display();
     applyLayout();
+}
+
+// The last step of every redraw: the marks, then the labels' new texts.
+void EKivFxtView::drawMaxMinPrice() {
+    m_layout.drawMaxMinPrice();
+    applyLayout();
+}
+
+void EKivFxtView::OnSetView() {
+    if (m_owner) m_owner->OnModifyZb(m_model.m_ntopzbindex);
+}
+
+void EKivFxtView::zstClickAction(QObject*) {
+    if (m_owner) m_owner->switchToZst();
 }
 
 void EKivFxtView::GenFxtCross() {

@@ -48,6 +48,9 @@ public:
     virtual void changeFXTPara() {}
     virtual void getMoreFXTData() {}
     virtual void OnPushVC(const QVariantMap&) {}
+    // Edit the parameters of a formula; switch to the time-share chart.
+    virtual void OnModifyZb(int /*formula*/) {}
+    virtual void switchToZst() {}
 };
 
 class EKivFxtView : public QWidget,
@@ -107,6 +110,10 @@ public:
     void applyLayout();
     // The zoom and indicator-settings buttons (sent by the host).
     void layoutButton();
+    // The indicator-settings button: the owner edits the main pane's formula.
+    void OnSetView();
+    void zstClickAction(QObject* sender);
+    void fqClickAction(QObject*) {}
 
     // The owner the chart's requests go to; not owned, may be null.
     void setOwner(FxtViewOwner* owner) { m_owner = owner; }
@@ -148,7 +155,7 @@ private:
     void calZB2() override { m_model.calZB2(); }
     void drawAxis() override { m_layout.drawAxis(); }
     void drawTheView() override;
-    void drawMaxMinPrice() override { m_layout.drawMaxMinPrice(); }
+    void drawMaxMinPrice() override;
 
     void configureLayout(const ColourInfo* colours);
     void commonIndicators();

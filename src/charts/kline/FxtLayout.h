@@ -132,6 +132,12 @@ public:
     void ProcessFqLabelEx();
     void setfqFlagx(int flag);
     void BringSubViews();
+    // Restacks unless an update preview is showing.
+    void BringFront();
+    // Candles are never drawn in the adjusted landscape form.
+    int IsHeriFqflag() const { return 0; }
+    // The host clears the full-screen tip at construction; there is none.
+    void ClearFullTip() {}
 
     // ---- Axis texts ----
     void drawAxis();

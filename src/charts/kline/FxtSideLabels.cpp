@@ -273,6 +273,10 @@ void FxtLayout::ProcessFqLabelEx() {
     }
 }
 
+void FxtLayout::BringFront() {
+    if (!m_bupdateflag) BringSubViews();
+}
+
 void FxtLayout::BringSubViews() {
     const bool heri = m_.m_bheriflag, vert = m_.m_bkivvertmode;
     if (m_bupdateflag) {

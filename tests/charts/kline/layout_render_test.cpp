@@ -257,3 +257,36 @@ TEST(KlineLayoutRender, ResizingToTheSameFrameChangesNothing) {
         if (QWidget* w = view.labelWidgets().widget(i)) now.push_back(w->geometry());
     EXPECT_EQ(now, geometry);
 }
+
+TEST(KlineLayoutRender, ClicksPassThroughLabelsThatTakeNone) {
+    VerticalView v;
+    EKivFxtView& view = *v.view;
+    const FxtLayout& layout = view.layout();
+    // An axis label takes no clicks: the crosshair tracking goes on under it.
+    EXPECT_TRUE(view.labelWidgets().widget(layout.axisArray[2])->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // A shown pane title takes them; a transparent one does not.
+    EXPECT_FALSE(view.childNamed(QStringLiteral("prezb"))->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(view.childNamed(QStringLiteral("m_chiplabel"))->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    // The edition's indicator-settings button asks the owner to edit the
+    // main pane's formula; its image starts transparent, so the clickable
+    // label under it takes the click.
+    struct Owner : FxtViewOwner {
+        void OnModifyZb(int formula) override { edited << formula; }
+        QList<int> edited;
+    } owner;
+    kivtest::TempHome home;
+    RenderCore core;
+    core.custom.setBtirbflag(1);
+    EKivGetData data = EKivGetData::initWithScheme(QStringLiteral("white"));
+    EKivFxtView edition(QRect(0, 0, 800, 500), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1, false,
+                        false);
+    edition.setOwner(&owner);
+    edition.layoutButton();
+    QWidget* cell = edition.labelWidgets().widget(edition.layout().board().viewWithTag(1031));
+    ASSERT_NE(cell, nullptr);
+    edition.show();
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !owner.edited.isEmpty(); }, 500));
+    EXPECT_EQ(owner.edited, QList<int>{edition.model().m_ntopzbindex});
+}
