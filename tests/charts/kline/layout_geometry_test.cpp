@@ -251,3 +251,34 @@ TEST(KlineLayoutGeometry, FrameChangeSchedulesOneRedrawPerPaneCountChange) {
     chart.layout.setFrame({0, 0, 820, 200});
     EXPECT_FLOAT_EQ(chart.layout.cross.perRowHeight, (200 - 220) * 0.125f);
 }
+
+TEST(KlineLayoutGeometry, TwoPaneAxisLabelsAndCaption) {
+    LayoutChart chart({.twomode = true});
+    const FxtModel& m = chart.model;
+    // The bottom pane shows a top and a bottom value; the middle one and
+    // the two spare labels have no frame.
+    for (std::size_t i : {9u, 11u, 12u}) EXPECT_EQ(chart.axis(i).frame, FxtRect{}) << i;
+    EXPECT_EQ(chart.axis(8).frame, (FxtRect{m.drawWidth + 2.0, m.zbRect.y + 13, 59, 10}));
+    EXPECT_NEAR(chart.axis(10).frame.y, m.zbRect.y + m.m_zbrectHeight + 13 - 10, kNear);
+    EXPECT_EQ(chart.axis(8).alignment, 0);
+    // Three of the main pane's labels show, on the odd grid lines.
+    EXPECT_EQ(chart.axis(1).frame, FxtRect{});
+    EXPECT_NEAR(chart.axis(3).frame.y, 4 * m.m_fPerUnitHeight + m.kLineRect.y - 11, kNear);
+    // The first indicator caption stands on the pane's own top edge, clear.
+    EXPECT_EQ(chart.label("prezb").frame.y, m.zbRect.y);
+    EXPECT_EQ(chart.label("prezb").background, QColor(Qt::transparent));
+    // Captions inside the panes put the values flush with the main pane's right edge.
+    chart.layout.settings.m_bzblaytx = true;
+    chart.layout.setFrame({0, 0, 800, 500});
+    EXPECT_EQ(chart.axis(8).alignment, 1);
+    EXPECT_NEAR(chart.axis(8).frame.x, m.kLineRect.x + m.kLineRect.width - 60, kNear);
+
+    // Style 1 stops placing the bottom pane's labels once a pane is maximised.
+    LayoutChart one;
+    const FxtRect before = one.axis(9).frame;
+    one.model.m_bftmaxflag = true;
+    one.layout.m_nShowStyle = 1;
+    one.layout.setFrame({0, 0, 800, 500});
+    EXPECT_EQ(one.axis(9).frame, before);
+    EXPECT_EQ(one.axis(0).frame.width, 47);
+}
