@@ -291,12 +291,6 @@ void EKivFxtView::display() {
     applyLayout();
 }
 
-// The last step of every redraw: the marks, then the labels' new texts.
-void EKivFxtView::drawMaxMinPrice() {
-    m_layout.drawMaxMinPrice();
-    applyLayout();
-}
-
 void EKivFxtView::OnSetView() {
     if (m_owner) m_owner->OnModifyZb(m_model.m_ntopzbindex);
 }
@@ -378,11 +372,16 @@ void EKivFxtView::showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivS
 
 void EKivFxtView::updateKLine2(const std::vector<Analyse_Unit>& bars, int index) {
     m_model.updateKLine2(bars, index);
+    applyLayout();
     invalidatePicture();
 }
 
 bool EKivFxtView::refreshAnalyse(const EKivSinHqInfo& quote, int date, int hour, int minute) {
-    return m_model.refreshAnalyse(quote, date, hour, minute);
+    const bool merged = m_model.refreshAnalyse(quote, date, hour, minute);
+    // The redraw rewrote the axis texts under the data lock; the widgets
+    // follow outside it.
+    applyLayout();
+    return merged;
 }
 
 void EKivFxtView::showAnalyse_LayZs(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo* quote) {

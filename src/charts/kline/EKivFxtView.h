@@ -155,7 +155,7 @@ private:
     void calZB2() override { m_model.calZB2(); }
     void drawAxis() override { m_layout.drawAxis(); }
     void drawTheView() override;
-    void drawMaxMinPrice() override;
+    void drawMaxMinPrice() override { m_layout.drawMaxMinPrice(); }
 
     void configureLayout(const ColourInfo* colours);
     void commonIndicators();

@@ -9,6 +9,7 @@ namespace kiv::charts {
 void FxtLayout::setFrame(const FxtRect& rect) {
     m_rect = rect;
     const int barCount = static_cast<int>(m_.m_AnalyseData.size());
+    ProcessGnBtn();
     m_.viewWidth = single(rect.width);
     m_.viewHeight = single(rect.height);
     m_chipwidth = m_.viewWidth * (m_.m_bheriflag ? settings.HP_Width2 : settings.SP_Width2);

@@ -128,6 +128,8 @@ public:
     FxtRect GetRectFromPos(int slot) const;
 
     // ---- Side labels and stacking ----
+    // Which function buttons and marks show for the period, market and data.
+    void ProcessGnBtn();
     void ProcessFqLabel();
     void ProcessFqLabelEx();
     void setfqFlagx(int flag);

@@ -47,6 +47,42 @@ void FxtLayout::placeLayTriangle() {
     board_.bring(tri);
 }
 
+void FxtLayout::ProcessGnBtn() {
+    const bool bars = hasBars();
+    const std::optional<EKivSinHqInfo>& q = m_.currInfo;
+    if (FxtLabel* hp = L("m_hplabel")) board_.setAlpha(I("m_hplabel"), m_.m_bkivvertmode && bars && !hp->text.isEmpty() ? 1 : 0);
+    // The desktop row's function buttons are not made in this chart; of the
+    // dynamic form's marks the adjustment label is.
+    if (m_.m_bdynaMode) {
+        if (IsFqPeriod()) {
+            const int type = q ? KivCore::getMarketTypeFromSetCode(static_cast<std::int16_t>(q->setcode)) : 0;
+            const bool fq = bars && type >= 100 && type <= 103 && type != 102 && !q->zsflag && IsFqLb();
+            for (const char* name : {"m_fqlabelBack", "m_fqlabel"}) {
+                board_.setAlpha(I(name), fq ? 1 : 0);
+                if (fq) bring(name);
+            }
+        }
+    } else {
+        hidegnbut();
+    }
+    const bool chip = m_.m_bheriflag && settings.bmobilechip_gnflag && bars && !m_.m_bjyanalyseflag && q &&
+                      (q->setcode == 0 || q->setcode == 1);
+    board_.setAlpha(I("m_chiplabel"), chip ? 1 : 0);
+    if (IsLayPeriod() && bars && settings.blayzs_gnflag && m_.IsRightLay2()) {
+        for (const char* name : {"m_laylabelBack", "m_laylabel"}) {
+            show(name);
+            bring(name);
+        }
+        const bool named = m_.settings.m_nautolayType_fxt && q && !q->zsname_fxt.isEmpty();
+        for (const char* name : {"m_zsnamelabelBack", "m_zsnameLabel"}) {
+            board_.setAlpha(I(name), named ? 1 : 0);
+            if (named) bring(name);
+        }
+    } else {
+        for (const char* name : {"m_laylabel", "m_zsnameLabel", "m_laylabelBack", "m_zsnamelabelBack"}) hide(name);
+    }
+}
+
 void FxtLayout::setfqFlagx(int flag) {
     if (flag < 0 || flag >= m_.fqArray.size()) return;
     m_.fqFlag = flag;
