@@ -234,17 +234,7 @@ void FxtLayout::verticalPass() {
         cap->frame = {m_.kLineRect.x + 5, inside ? r.y + 1 : r.y - h - 1, w, h};
         chainRow(QString::fromLatin1(subs[p].prefix), 1, 16, cap->frame.x + cap->frame.width + 5, cap->frame.y, h);
     }
-    for (const char* name : {"m_fqlabel", "m_laylabel", "m_chiplabel", "m_hplabel"}) {
-        if (FxtLabel* l = L(name)) {
-            if (!settings.btirbflag && !settings.m_bZstFxtBtn_Frame)
-                l->background = colours.GGHQ4_LabBackColor.value_or(Qt::transparent);
-            l->textColor = colours.GGHQ4_LabTxtColor;
-        }
-    }
-    if (FxtLabel* l = L("m_zsnameLabel")) {
-        l->background = Qt::transparent;
-        l->textColor = colours.PZDJSZ_FxtDjColor1;
-    }
+    sideLabelColours(true);
     if (FxtLabel* hp = L("m_hplabel")) {
         if (!m_babl2flag || settings.m_bhideZSTExpandButton) {
             hp->text.clear();
@@ -297,7 +287,13 @@ void FxtLayout::landscapePass() {
             tag.frame = {x, k.bottom() + 2, w, t.height};
         }
     }
-    for (const char* name : {"m_fqlabel", "m_laylabel", "m_chiplabel"}) {
+    sideLabelColours(false);
+}
+
+// The side labels in the title colours; the index name on a clear ground.
+void FxtLayout::sideLabelColours(bool expandLabel) {
+    for (const char* name : {"m_fqlabel", "m_laylabel", "m_chiplabel", "m_hplabel"}) {
+        if (!expandLabel && QLatin1String(name) == QLatin1String("m_hplabel")) continue;
         if (FxtLabel* l = L(name)) {
             if (!settings.btirbflag && !settings.m_bZstFxtBtn_Frame)
                 l->background = colours.GGHQ4_LabBackColor.value_or(Qt::transparent);

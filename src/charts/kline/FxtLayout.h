@@ -269,6 +269,7 @@ private:
     void landscapePass();
     void standardColours(FxtLabel* l, bool dgtlApplies = false);
     void captionTriangle(int caption, int tag);
+    void sideLabelColours(bool expandLabel);
     // Creation helpers.
     int addLabel(const QString& name, const FxtRect& frame, double font, const std::optional<QColor>& colour,
                  int alignment, int parent = -1);
