@@ -148,15 +148,17 @@ void FxtLabelWidgets::apply(QWidget* w, const FxtLabel& l, const FxtLabel* befor
             label->update();
         }
         if (changed(&FxtLabel::text)) label->setText(l.text);
-        label->setBorder(l.borderColor, l.borderWidth);
+        if (changed(&FxtLabel::borderColor) || changed(&FxtLabel::borderWidth))
+            label->setBorder(l.borderColor, l.borderWidth);
         clickAndAlpha(*label);
     } else if (auto* image = dynamic_cast<KivNSImageView*>(w)) {
         clickAndAlpha(*image);
     } else if (auto* plain = dynamic_cast<PlainView*>(w)) {
         plain->setBackground(l.background);
     }
-    platform::setAlphaValue(w, l.opacity);
-    w->setAttribute(Qt::WA_TransparentForMouseEvents, !l.interaction || l.opacity <= 0);
+    if (changed(&FxtLabel::opacity)) platform::setAlphaValue(w, l.opacity);
+    if (changed(&FxtLabel::opacity) || changed(&FxtLabel::interaction))
+        w->setAttribute(Qt::WA_TransparentForMouseEvents, !l.interaction || l.opacity <= 0);
 }
 
 void FxtLabelWidgets::sync(const FxtLabelBoard& board) {

@@ -213,8 +213,8 @@ TEST(KlineModelRedraw, PictureIsRedrawnOnlyWhenTheChartChanged) {
     view.displayLater();
     view.ReinitWithBackColor();
     EXPECT_TRUE(view.displayPending());
-    QTest::qWait(EKivFxtView::kDeferredDisplayMs * 3);
-    EXPECT_FALSE(view.displayPending());
+    // The merged redraw fires once, however loaded the machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.displayPending(); }, 2000));
     view.grab();
     view.grab();
     EXPECT_EQ(view.pictureBuilds(), built + 1);
