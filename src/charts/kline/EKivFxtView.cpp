@@ -11,11 +11,13 @@
 #include "charts/kline/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/FxtChartLayer.h"
+#include "charts/kline/FxtFramePaint.h"
 #include "formula/gbk_text.h"
 #include "formula/main_calc_interface.h"
 #include "quote/core/KivCore.h"
 #include "quote/core/ZbxxInfo.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/KivTextDraw.h"
@@ -32,42 +34,15 @@ namespace {
 
 KivCore* coreOf(KIVCoreSDKDelegateios* sdk) { return dynamic_cast<KivCore*>(sdk); }
 
-QColor colourOr(const KivColour& colour, const QColor& fallback) { return colour ? toQColor(*colour) : fallback; }
+// The function labels by field name, in the order of FunctionLabel.
+const char* const kFunctionNames[EKivFxtView::kFunctionLabelCount] = {
+    "m_prelabel", "m_nextlabel", "m_zqlabel", "m_zblabel", "m_fqlabelBack", "m_fqlabel", "m_laylabelBack",
+    "m_laylabel", "m_zsnamelabelBack", "m_zsnameLabel", "m_chiplabel", "m_hplabel"};
 
-struct LabelSpec {
-    const char* text;
-    int width;
-    int font;
-    bool back;    // the label background colour, else clear
-    bool hidden;  // alpha 0 until a later layout shows it
-    bool framed;
-    int tag;
-};
-
-// The function labels' texts, widths, fonts and looks, in creation order.
-constexpr LabelSpec kLabelSpecs[EKivFxtView::kFunctionLabelCount] = {
-    {"上一只", 100, 14, true, false, false, 0},
-    {"下一只", 100, 14, true, false, false, 0},
-    {"", 100, 14, true, false, false, 0},  // the period label: its text comes from the model
-    {"指标", 100, 14, true, false, false, 0},
-    {"", 100, 11, false, true, false, 0},
-    {"", 100, 11, true, true, true, 0},  // the adjustment label: the text of fqFlag
-    {"", 100, 11, false, true, false, 0},
-    {"叠加", 80, 11, true, true, true, 0},
-    {"", 100, 11, false, true, false, 0},
-    {"", 100, 11, true, true, false, 999},
-    {"筹码    ", 55, 11, true, true, true, 0},
-    {"", 100, 10, true, true, true, 998},
-};
-
-// A skin image view added to a parent at a position, in the image's own
-// size (empty while the skin has no such image).
-KivNSImageView* imageView(QWidget* parent, qint64 tag, const char* group, const char* name) {
-    const QImage image = GetKivSkinImg2(QString::fromLatin1(group), QString::fromLatin1(name));
-    auto* view = new KivNSImageView(QRect(QPoint(), image.size()), parent);
-    view->setTag(tag);
-    view->setImage(image);
-    return view;
+// Skin images by group; the application's own images (no group) are not
+// shipped, so those views stay empty.
+QImage chartImage(const QString& group, const QString& name) {
+    return group.isEmpty() ? QImage() : GetKivSkinImg2(group, name);
 }
 
 std::optional<std::vector<float>> paramsOf(KivCore* core, std::int16_t id) {
@@ -120,10 +95,17 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
     m_model.construct(*m_custom, args);
 
     const ColourInfo* colours = chartColourInfo(sdk, heriflag);
-    m_ggtiplabel = new NSLabel(QRect(), this);
-    m_ggtiplabel->setFont(kivFontOfSize(12, false));
-    m_ggtiplabel->setTextColor(fxtChartColours(getdata).text);
-    m_ggtiplabel->setText(QString());
+    configureLayout(colours);
+    m_layout.btnHeight = btnHeight;
+    m_layout.timeheight = titleHeight;
+    m_layout.InfoRect = {0, 1, frame.width() - 2.0 * btnHeight, titleHeight};
+    // The drawing surface is this view's own picture; the first child.
+    m_layout.addExternal(QStringLiteral("drawView"));
+    FxtLabel tip;
+    tip.name = QStringLiteral("ggtiplabel");
+    tip.textColor = m_layout.colours.HQ_GRAPHCOLOR;
+    m_layout.board().add(tip);
+    m_layout.layoutLabel();
 
     const QString m5 = m_custom->bminute_fen() ? QStringLiteral("5分") : QStringLiteral("5M");
     const QString m15 = m_custom->bminute_fen() ? QStringLiteral("15分") : QStringLiteral("15M");
@@ -136,25 +118,36 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
     m_zqsegment->SetSegWidth(89);
     m_zqsegment->setBfillresetflag(true);
     m_zqsegment->SetFontSize(14);
+    m_widgets.setExternal(QStringLiteral("m_zqsegment"), m_zqsegment);
+    m_layout.addExternal(QStringLiteral("m_zqsegment"));
 
     commonIndicators();
     m_model.applyDefaultIndicators(core ? core->GetZbxxInfo() : nullptr);
     setFrame(frame);
 
-    const bool framed = m_custom->btirbflag() || m_custom->m_bZstFxtBtn_Frame();
-    createLabels(framed);
-    if (colours) {
-        for (int i = 0; i < kFunctionLabelCount; ++i) {
-            NSLabel* label = m_labels[i];
-            if (kLabelSpecs[i].back && !(framed && kLabelSpecs[i].framed))
-                label->setBackgroundColor(colourOr(colours->GGHQ4_LabBackColor(), Qt::transparent));
-            label->setTextColor(colourOr(colours->GGHQ4_LabTxtColor(), label->textColor1().value_or(Qt::black)));
-        }
-    }
+    m_layout.createFunctionLabels();
     m_model.addCustomPeriods(sdk ? sdk->GetParms(QVariantMap{{QStringLiteral("MSGTYPE"),
                                                               QStringLiteral("GETZDZQDATA")}})
                                  : std::nullopt);
     setFrame(frame);
+    // The watch-list flags of the edition, hidden until a security carries one.
+    if (m_custom->btirbflag()) {
+        static const char* const kFlags[] = {"zxg_flag_r", "zxg_flag_q", "zxg_flag_hk", "zxg_flag_us", "zxg_flag_new",
+                                             "zxg_flag_newest"};
+        FxtLabelBoard& board = m_layout.board();
+        for (int i = 0; i < 6; ++i) {
+            FxtLabel flag;
+            flag.kind = FxtViewKind::Image;
+            flag.tag = 740 + i;
+            flag.imageGroup = QStringLiteral("KivController_Resource");
+            flag.imageName = QString::fromLatin1(kFlags[i]);
+            const QImage image = chartImage(flag.imageGroup, flag.imageName);
+            flag.frame = {0, 9, static_cast<double>(image.width()), static_cast<double>(image.height())};
+            flag.opacity = 0;
+            board.add(flag);
+        }
+        applyLayout();
+    }
     QTimer::singleShot(kDeferredDisplayMs, this, [this] { GenFxtCross(); });
 }
 
@@ -162,8 +155,45 @@ EKivFxtView::~EKivFxtView() { PreDealloc(); }
 
 EKivCrossView* EKivFxtView::fxtCross() const { return m_fxtCross; }
 EFxtSegment* EKivFxtView::zqSegment() const { return m_zqsegment; }
-NSLabel* EKivFxtView::functionLabel(FunctionLabel which) const { return m_labels[which]; }
-NSLabel* EKivFxtView::ggtiplabel() const { return m_ggtiplabel; }
+NSLabel* EKivFxtView::functionLabel(FunctionLabel which) const {
+    return m_widgets.label(m_layout.board().find(QString::fromLatin1(kFunctionNames[which])));
+}
+NSLabel* EKivFxtView::ggtiplabel() const { return m_widgets.label(m_layout.board().find(QStringLiteral("ggtiplabel"))); }
+
+void EKivFxtView::configureLayout(const ColourInfo* colours) {
+    FxtLayoutSettings& s = m_layout.settings;
+    const CustomSetting& c = *m_custom;
+    s.btirbflag = c.btirbflag();
+    s.m_bxcssxsflag = c.m_bxcssxsflag();
+    s.m_bzblaytx = c.m_bzblaytx();
+    s.m_bZstFxtBtn_Frame = c.m_bZstFxtBtn_Frame();
+    s.bmobilechip_gnflag = c.bmobilechip_gnflag();
+    s.m_bfxt_bottime = c.m_bfxt_bottime();
+    s.m_bhideZSTExpandButton = c.m_bhideZSTExpandButton();
+    s.blayzs_gnflag = c.blayzs_gnflag();
+    s.m_bgggzlayflag = c.m_bgggzlayflag();
+    s.m_bqjtj_gnflag = c.m_bqjtj_gnflag();
+    s.nftnum_fxt = c.nftnum_fxt();
+    if (const PositionInfo* sizes = m_SDKDelegate ? m_SDKDelegate->GetPosInfo() : nullptr) {
+        s.HP_Width2 = sizes->HP_Width2();
+        s.SP_Width2 = sizes->SP_Width2();
+        s.GGUnitFXT_IconX = sizes->GGUnitFXT_IconX();
+        s.GGUnitFXT_IconY = sizes->GGUnitFXT_IconY();
+        s.GGHQ2_Edge = sizes->GGHQ2_Edge();
+    }
+    s.m_nstyle = m_eGetData ? m_eGetData->m_nstyle() : 0;
+    m_layout.colours = fxtLabelColours(m_eGetData, colours);
+    m_layout.setMeasure(fontMeasure());
+    m_layout.setImageSize([](const QString& group, const QString& name) {
+        const QImage image = chartImage(group, name);
+        return FxtSize{static_cast<double>(image.width()), static_cast<double>(image.height())};
+    });
+    m_layout.setTextConversion([](const QString& text) { return KivUtil::F(text).value_or(text); });
+    m_widgets.setImageLookup(chartImage);
+    m_widgets.setActionHandler([this](FxtAction action, QObject*) {
+        if (action == FxtAction::OnSetView) OnSetView();
+    });
+}
 
 void EKivFxtView::setUserParams(FxtUserParams params) {
     CMainCalcInterface* tcalc = m_SDKDelegate ? m_SDKDelegate->GetTCalc() : nullptr;
@@ -178,77 +208,6 @@ void EKivFxtView::setUserParams(FxtUserParams params) {
     }
     m_engine = std::make_unique<FxtFormulaEngine>(tcalc, std::move(params));
     m_model.setCalcEngine(m_engine.get());
-}
-
-void EKivFxtView::createLabels(bool framed) {
-    const EKivGetData* data = m_eGetData;
-    const FxtChartColours chart = fxtChartColours(data);
-    for (int i = 0; i < kFunctionLabelCount; ++i) {
-        const LabelSpec& spec = kLabelSpecs[i];
-        auto* label = new NSLabel(QRect(5, 0, spec.width, 33), this);
-        QString text = QString::fromUtf8(spec.text);
-        if (i == kZqLabel) text = m_model.m_bheriflag ? QStringLiteral("周期") : m_model.m_strzq;
-        if (i == kFqLabel) text = m_model.fqText();
-        label->setFont(kivFontOfSize(spec.font, false));
-        label->setAlignment(2);
-        label->setTextColor(chart.text);
-        label->setText(text);
-        if (spec.tag) label->setProperty("tag", spec.tag);
-        if (spec.hidden) label->hide();
-        if (framed && spec.framed) label->setBackgroundColor(Qt::transparent);
-        m_labels[i] = label;
-    }
-    if (data) {
-        const tagEKIVCLRCFG& cfg = data->colorcfg();
-        m_labels[kZqLabel]->setBackgroundColor(toQColor(EKivGetData::GetNSColor(cfg.HQ_FXTZQSEG_BACKCOLOR)));
-        m_labels[kZqLabel]->setTextColor(toQColor(EKivGetData::GetNSColor(cfg.HQ_FXTZQSEG_TXTCOLOR)));
-    }
-    labelImages();
-}
-
-void EKivFxtView::labelImages() {
-    // The period label's triangle, and the underline the period highlight
-    // colours.
-    NSLabel* zq = m_labels[kZqLabel];
-    m_zqTriangle = imageView(zq, 3027, "KivCore", "vtria");
-    m_zqUnderline = new QWidget(zq);
-    m_zqUnderline->setProperty("tag", 6208);
-    m_zqTriangle->raise();
-    if (m_custom->btirbflag()) m_layTriangle = imageView(m_labels[kLayLabel], 7420, "KivCore", "lay_triangle");
-    m_chipImage = imageView(m_labels[kChipLabel], 6740, "KivCore", "chip_show");
-
-    // The watch-list flags of the edition, hidden until a security carries
-    // one.
-    if (m_custom->btirbflag()) {
-        static const char* const kFlags[] = {"zxg_flag_r", "zxg_flag_q", "zxg_flag_hk", "zxg_flag_us", "zxg_flag_new",
-                                             "zxg_flag_newest"};
-        for (int i = 0; i < 6; ++i) {
-            KivNSImageView* flag = imageView(this, 740 + i, "KivController_Resource", kFlags[i]);
-            flag->move(0, 9);
-            flag->hide();
-        }
-    }
-}
-
-// The label images follow their labels' sizes.
-void EKivFxtView::placeLabelImages() {
-    if (NSLabel* zq = m_labels[kZqLabel]; zq && m_zqTriangle && m_zqUnderline) {
-        const QSizeF text = sizeWithMyFont2(zq->text(), *zq->font(), NSLabel::kVersion);
-        const QSize t = m_zqTriangle->size();
-        const PositionInfo* sizes = m_SDKDelegate ? m_SDKDelegate->GetPosInfo() : nullptr;
-        const double edge = sizes ? sizes->GGHQ2_Edge() : 0;
-        // Kept inside the label, which clips its children.
-        const double x = std::clamp(zq->width() - (t.width() + edge) / 2, 0.0,
-                                    static_cast<double>(std::max(0, zq->width() - t.width())));
-        m_zqTriangle->move(static_cast<int>(x),
-                           static_cast<int>(zq->height() / 2.0 + text.height() / 2 - t.height()));
-        const int lineWidth = static_cast<int>(std::min<double>(text.width() + 10, zq->width()));
-        m_zqUnderline->setGeometry((zq->width() - lineWidth) / 2, zq->height() - 1, lineWidth, 1);
-    }
-    if (NSLabel* lay = m_labels[kLayLabel]; lay && m_layTriangle)
-        m_layTriangle->move(lay->width() - m_layTriangle->width() - 5, (lay->height() - m_layTriangle->height()) / 2);
-    if (NSLabel* chip = m_labels[kChipLabel]; chip && m_chipImage)
-        m_chipImage->move(55 - m_chipImage->width() - 3, (chip->height() - m_chipImage->height()) / 2);
 }
 
 // The commonly used indicators: the catalogue's list, or every formula.
@@ -285,42 +244,59 @@ void EKivFxtView::commonIndicators() {
 void EKivFxtView::setFrame(const QRect& frame) {
     m_rect = frame;
     if (geometry() != frame) setGeometry(frame);
-    // The button row takes the top; the panes lie below it, with the
-    // right axis column beside them.
-    const double top = m_btnHeight;
-    m_model.layoutPanes(frame.width(), frame.height() - top, top);
-    m_model.drawWidth = std::max(0.0f, m_model.viewWidth - m_model.m_nrightblank - m_model.m_nleftblank - 4);
-    for (FxtRect* pane : {&m_model.kLineRect, &m_model.volRect, &m_model.zbRect}) {
-        if (pane->height > 0) pane->width = m_model.drawWidth;
-    }
+    m_layout.cross.showFlag = crossShown();
+    m_layout.setFrame({0, 0, static_cast<double>(frame.width()), static_cast<double>(frame.height())});
     m_model.prepareData();
-    placeSubViews();
+    applyLayout();
+    if (m_layout.displayScheduled) {
+        m_layout.displayScheduled = false;
+        displayLater();
+    }
     invalidatePicture();
 }
 
-void EKivFxtView::placeSubViews() {
-    const int w = width();
-    const int h = static_cast<int>(m_btnHeight);
-    // Right to left: next, previous, indicator, period menu.
-    int right = w;
-    for (FunctionLabel which : {kNextLabel, kPreLabel, kZbLabel, kZqLabel}) {
-        NSLabel* label = m_labels[which];
-        if (!label) continue;
-        const int lw = which == kZqLabel || which == kZbLabel ? 56 : 64;
-        right -= lw;
-        label->setFrame(QRect(right, 0, lw, h));
-    }
-    placeLabelImages();
+void EKivFxtView::applyLayout() {
+    const auto rect = [](const FxtRect& r) { return QRectF(r.x, r.y, r.width, r.height); };
     if (m_zqsegment) {
-        const int segments = static_cast<int>(m_zqsegment->segviewarr().size());
-        m_zqsegment->setFrame(QRect(0, 0, std::max(0, std::min(right - 4, 89 * segments)), h));
+        const FxtRect& g = m_layout.zqSegmentFrame;
+        const QRect frame = QRectF(g.x, g.y, std::max(0.0, g.width), std::max(0.0, g.height)).toRect();
+        if (m_layout.zqSegWidth > 0) m_zqsegment->SetSegWidth(m_layout.zqSegWidth);
+        if (m_zqsegment->geometry() != frame) m_zqsegment->setFrame(frame);
     }
     if (m_fxtCross) {
-        const FxtRect& k = m_model.kLineRect;
-        const double bottom = std::max({k.bottom(), m_model.volRect.bottom(), m_model.zbRect.bottom()});
-        m_fxtCross->setFrame(QRect(static_cast<int>(k.x), static_cast<int>(k.y), static_cast<int>(k.width),
-                                   static_cast<int>(bottom - k.y)));
+        const FxtLayout::Cross& c = m_layout.cross;
+        m_fxtCross->m_btwomode = c.twomode;
+        m_fxtCross->typeFlag = c.typeFlag;
+        m_fxtCross->perRowHeight = c.perRowHeight;
+        m_fxtCross->topRect = rect(c.rects[0]);
+        m_fxtCross->midRect = rect(c.rects[1]);
+        m_fxtCross->btmRect = rect(c.rects[2]);
+        m_fxtCross->f3Rect = rect(c.rects[3]);
+        m_fxtCross->f4Rect = rect(c.rects[4]);
+        m_fxtCross->f5Rect = rect(c.rects[5]);
+        const FxtRect& f = c.frame;
+        const QRect frame = QRectF(f.x, f.y, std::max(0.0, f.width), std::max(0.0, f.height)).toRect();
+        if (m_fxtCross->geometry() != frame) m_fxtCross->setFrame(frame);
     }
+    m_widgets.sync(m_layout.board());
+}
+
+void EKivFxtView::layoutButton() {
+    m_layout.layoutButton();
+    applyLayout();
+}
+
+void EKivFxtView::display() {
+    m_model.display();
+    applyLayout();
+}
+
+void EKivFxtView::OnSetView() {
+    if (m_owner) m_owner->OnModifyZb(m_model.m_ntopzbindex);
+}
+
+void EKivFxtView::zstClickAction(QObject*) {
+    if (m_owner) m_owner->switchToZst();
 }
 
 void EKivFxtView::GenFxtCross() {
@@ -348,6 +324,11 @@ void EKivFxtView::GenFxtCross() {
     cross->show();
     cross->raise();
     m_fxtCross = cross;
+    m_widgets.setExternal(QStringLiteral("fxtCross"), cross);
+    m_layout.addExternal(QStringLiteral("fxtCross"));
+    m_layout.setShowStyle(m_layout.m_nShowStyle);
+    m_layout.BringSubViews();
+    applyLayout();
 }
 
 QRect EKivFxtView::GetRectFromPos(int slot) const {
@@ -359,6 +340,9 @@ QRect EKivFxtView::GetRectFromPos(int slot) const {
 }
 
 void EKivFxtView::ReinitWithBackColor() {
+    m_layout.colours = fxtLabelColours(m_eGetData, chartColourInfo(m_SDKDelegate, m_model.m_bheriflag));
+    m_layout.RelayoutLabel();
+    applyLayout();
     m_model.calIt();
     // The picture is drawn again once, by the deferred display.
     m_pictureStale = true;
@@ -381,15 +365,23 @@ void EKivFxtView::displayLater() {
 
 void EKivFxtView::showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo& quote) {
     m_model.showAnalyse(bars, quote);
+    m_layout.ProcessFqLabel();
+    m_layout.BringSubViews();
+    applyLayout();
 }
 
 void EKivFxtView::updateKLine2(const std::vector<Analyse_Unit>& bars, int index) {
     m_model.updateKLine2(bars, index);
+    applyLayout();
     invalidatePicture();
 }
 
 bool EKivFxtView::refreshAnalyse(const EKivSinHqInfo& quote, int date, int hour, int minute) {
-    return m_model.refreshAnalyse(quote, date, hour, minute);
+    const bool merged = m_model.refreshAnalyse(quote, date, hour, minute);
+    // The redraw rewrote the axis texts under the data lock; the widgets
+    // follow outside it.
+    applyLayout();
+    return merged;
 }
 
 void EKivFxtView::showAnalyse_LayZs(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo* quote) {
@@ -454,12 +446,15 @@ void EKivFxtView::resizeEvent(QResizeEvent* event) {
 void EKivFxtView::paintEvent(QPaintEvent*) {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;
-    if (m_pictureStale || m_picture.size() != pixels) {
+    // A stale picture waits for a redraw already on its way (the labels
+    // repaint the chart under them meanwhile).
+    if ((m_pictureStale && !m_displayTimer.isActive()) || m_picture.size() != pixels) {
         m_picture = QPixmap(pixels);
         m_picture.setDevicePixelRatio(dpr);
         QPainter picture(&m_picture);
         std::lock_guard guard(m_model.dataCondition);
-        paintFxtChart(picture, m_model, fxtChartColours(m_eGetData), kivFontOfSize(11, false), width(), height());
+        paintFxtFrame(picture, m_layout);
+        paintFxtChart(picture, m_model, fxtChartColours(m_eGetData));
         m_pictureStale = false;
         ++m_pictureBuilds;
     }

@@ -27,9 +27,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "charts/kline/FxtLabelWidgets.h"
+#include "charts/kline/FxtLayout.h"
 #include "charts/kline/FxtModel.h"
 #include "charts/kline/crossdelegate.h"
 
+class ColourInfo;
 class CustomSetting;
 class EFxtSegment;
 class EKivCrossView;
@@ -45,6 +48,9 @@ public:
     virtual void changeFXTPara() {}
     virtual void getMoreFXTData() {}
     virtual void OnPushVC(const QVariantMap&) {}
+    // Edit the parameters of a formula; switch to the time-share chart.
+    virtual void OnModifyZb(int /*formula*/) {}
+    virtual void switchToZst() {}
 };
 
 class EKivFxtView : public QWidget,
@@ -70,6 +76,12 @@ public:
 
     kiv::charts::FxtModel& model() { return m_model; }
     const kiv::charts::FxtModel& model() const { return m_model; }
+    // The layout and labels as plain values, and the widgets made of them.
+    kiv::charts::FxtLayout& layout() { return m_layout; }
+    const kiv::charts::FxtLayout& layout() const { return m_layout; }
+    const kiv::charts::FxtLabelWidgets& labelWidgets() const { return m_widgets; }
+    // The widget of a label record by field name; null when there is none.
+    QWidget* childNamed(const QString& name) const { return m_widgets.widget(m_layout.board().find(name)); }
 
     // ---- Intake (forwarded to the model) ----
     void showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo& quote);
@@ -79,7 +91,7 @@ public:
     void updateKLine2_LayZs(const std::vector<Analyse_Unit>& bars, int index);
 
     // ---- Redraw ----
-    void display() { m_model.display(); }
+    void display();
     // One display 21 ms from now, however many are asked for meanwhile.
     void displayLater();
     bool displayPending() const { return m_displayTimer.isActive(); }
@@ -94,6 +106,14 @@ public:
     void dismissAllPopTipViews() {}
     // Stores the frame and places the panes and sub-views.
     void setFrame(const QRect& frame);
+    // Applies the layout's labels, crosshair and period bar to the widgets.
+    void applyLayout();
+    // The zoom and indicator-settings buttons (sent by the host).
+    void layoutButton();
+    // The indicator-settings button: the owner edits the main pane's formula.
+    void OnSetView();
+    void zstClickAction(QObject* sender);
+    void fqClickAction(QObject*) {}
 
     // The owner the chart's requests go to; not owned, may be null.
     void setOwner(FxtViewOwner* owner) { m_owner = owner; }
@@ -133,16 +153,17 @@ private:
     void relayout() override;
     // FxtRedrawSteps.
     void calZB2() override { m_model.calZB2(); }
+    void drawAxis() override { m_layout.drawAxis(); }
     void drawTheView() override;
+    void drawMaxMinPrice() override { m_layout.drawMaxMinPrice(); }
 
-    void createLabels(bool framed);
-    void labelImages();
-    void placeLabelImages();
+    void configureLayout(const ColourInfo* colours);
     void commonIndicators();
-    void placeSubViews();
     void invalidatePicture();
 
     kiv::charts::FxtModel m_model;
+    kiv::charts::FxtLayout m_layout{m_model};
+    kiv::charts::FxtLabelWidgets m_widgets{this};
     std::unique_ptr<kiv::charts::FxtCalcEngine> m_engine;
     std::unique_ptr<CustomSetting> m_ownSettings;
     CustomSetting* m_custom = nullptr;
@@ -153,9 +174,6 @@ private:
 
     QPointer<EKivCrossView> m_fxtCross;
     QPointer<EFxtSegment> m_zqsegment;
-    QPointer<NSLabel> m_ggtiplabel;
-    std::array<QPointer<NSLabel>, kFunctionLabelCount> m_labels;
-    QPointer<QWidget> m_zqTriangle, m_zqUnderline, m_layTriangle, m_chipImage;
     QStringList m_zbywArray, m_zbnameArray;
 
     QTimer m_displayTimer;

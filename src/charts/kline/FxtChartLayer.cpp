@@ -37,22 +37,10 @@ struct PaneView {
 
 class Painter {
 public:
-    Painter(QPainter& p, const FxtModel& m, const FxtChartColours& c, const QFont& f)
-        : p_(p), m_(m), c_(c), font_(f) {
+    Painter(QPainter& p, const FxtModel& m, const FxtChartColours& c) : p_(p), m_(m), c_(c) {
         const FxtModel::Window w = m.visibleWindow();
         first_ = std::max(0, w.first);
         end_ = std::min(static_cast<int>(m.m_AnalyseData.size()), first_ + std::max(0, w.count));
-    }
-
-    void frame(const QRectF& r) {
-        if (r.height() <= 0 || r.width() <= 0) return;
-        p_.setPen(QPen(c_.grid, 1, Qt::DotLine));
-        for (int i = 1; i < 4; ++i) {
-            const double y = std::round(r.top() + r.height() * i / 4) + 0.5;
-            p_.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
-        }
-        p_.setPen(QPen(c_.frame, 1));
-        p_.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
     }
 
     double slotX(int i) const { return m_.kLineRect.x + m_.m_nleftblank + (i - first_) * m_.dPer; }
@@ -154,52 +142,10 @@ public:
         }
     }
 
-    void axis(const PaneView& pane, bool priceScale, int decimals) {
-        if (pane.rect.height() <= 0) return;
-        float hi = pane.maxv, lo = pane.minv;
-        if (priceScale) {
-            hi = m_.m_MaxPrice;
-            lo = m_.m_MinPrice;
-        }
-        if (!valid(hi) || !valid(lo) || hi <= lo) return;
-        p_.setFont(font_);
-        p_.setPen(c_.text);
-        const double x = pane.rect.right() + 4;
-        const int steps = priceScale ? 4 : 2;
-        const QFontMetricsF metrics(font_);
-        for (int i = 0; i <= steps; ++i) {
-            const double value = lo + (hi - lo) * i / steps;
-            double yy = pane.rect.bottom() - pane.rect.height() * i / steps;
-            yy = std::clamp(yy + metrics.ascent() / 2 - 1, pane.rect.top() + metrics.ascent(), pane.rect.bottom() - 1);
-            p_.drawText(QPointF(x, yy), text(value, decimals));
-        }
-    }
-
-    void dates(double bottom) {
-        if (first_ >= end_) return;
-        p_.setFont(font_);
-        p_.setPen(c_.text);
-        const QFontMetricsF metrics(font_);
-        const auto date = [](int d) { return QString::asprintf("%04d-%02d-%02d", d / 10000, d / 100 % 100, d % 100); };
-        const QString left = date(m_.m_AnalyseData[static_cast<std::size_t>(first_)].date);
-        const QString right = date(m_.m_AnalyseData[static_cast<std::size_t>(end_ - 1)].date);
-        const double y = bottom + metrics.ascent() + 1;
-        p_.drawText(QPointF(m_.kLineRect.x + 2, y), left);
-        p_.drawText(QPointF(m_.kLineRect.x + m_.kLineRect.width - metrics.horizontalAdvance(right) - 2, y), right);
-    }
-
 private:
-    static QString text(double value, int decimals) {
-        if (std::fabs(value) >= 100000000) return QString::number(value / 100000000, 'f', 2) + QStringLiteral("亿");
-        if (std::fabs(value) >= 100000) return QString::number(value / 10000, 'f', 1) + QStringLiteral("万");
-        // Large values (volumes) carry no decimals.
-        return QString::number(value, 'f', std::fabs(value) >= 10000 ? 0 : decimals);
-    }
-
     QPainter& p_;
     const FxtModel& m_;
     const FxtChartColours& c_;
-    QFont font_;
     int first_ = 0;
     int end_ = 0;
 };
@@ -224,10 +170,9 @@ FxtChartColours fxtChartColours(const EKivGetData* getdata) {
     return c;
 }
 
-void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours, const QFont& font,
-                   double width, double height) {
-    painter.fillRect(QRectF(0, 0, width, height), colours.back);
-    Painter p(painter, model, colours, font);
+void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours) {
+    if (!model.dataFlag || model.m_AnalyseData.empty()) return;
+    Painter p(painter, model, colours);
     const PaneView panes[] = {
         {rectOf(model.kLineRect), &model.m_ZbDataTop, model.m_ntopzbindex, model.m_MaxZb_top, model.m_MinZb_top},
         {rectOf(model.volRect), &model.m_ZbDataMid, model.m_nmidzbindex, model.m_MaxZb_mid, model.m_MinZb_mid},
@@ -238,20 +183,9 @@ void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColou
     };
     const bool shown[] = {model.m_bshowtopzbflag, model.m_bshowmidzbflag, model.m_bshowbotzbflag,
                           model.m_bshowf3zbflag,  model.m_bshowf4zbflag,  model.m_bshowf5zbflag};
-    double bottom = model.kLineRect.bottom();
-    for (const PaneView& pane : panes) {
-        p.frame(pane.rect);
-        if (pane.rect.height() > 0) bottom = std::max(bottom, pane.rect.bottom());
-    }
-    if (!model.dataFlag || model.m_AnalyseData.empty()) return;
-    const int decimals = model.currInfo ? (model.currInfo->zsflag ? 2 : model.currInfo->xsflag) : 2;
     p.candles();
-    for (std::size_t i = 0; i < std::size(panes); ++i) {
-        if (!shown[i]) continue;
-        p.lines(panes[i], i == 0);
-        p.axis(panes[i], i == 0, i == 0 ? decimals : 2);
-    }
-    p.dates(bottom);
+    for (std::size_t i = 0; i < std::size(panes); ++i)
+        if (shown[i]) p.lines(panes[i], i == 0);
 }
 
 }  // namespace kiv::charts

@@ -1,9 +1,8 @@
-// FxtChartLayer: the picture of the K-line chart that the view caches: the
-// background, the pane frames and grid, the candles of the shown window,
-// every pane's indicator lines (plain lines, volume bars and colour sticks
-// by the line's style), and the price and value texts of the right axis
-// and the dates of the window's ends. It reads the model only; the view
-// holds the model's data lock while the picture is drawn.
+// FxtChartLayer: the candles of the shown window and every pane's indicator
+// lines (plain lines, volume bars and colour sticks by the line's style),
+// drawn over the chart's frame (FxtFramePaint) into the picture the view
+// caches. It reads the model only; the view holds the model's data lock
+// while the picture is drawn.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -11,7 +10,6 @@
 #include <array>
 
 #include <QColor>
-#include <QFont>
 
 class EKivGetData;
 class QPainter;
@@ -35,9 +33,8 @@ struct FxtChartColours {
 // the store is absent or leaves a colour unset.
 FxtChartColours fxtChartColours(const EKivGetData* getdata);
 
-// Draws the picture of the model over the whole painter's device of the
-// given size.
-void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours, const QFont& font,
-                   double width, double height);
+// Draws the candles and lines of the model's panes; panes without height
+// are passed over.
+void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours);
 
 }  // namespace kiv::charts

@@ -43,6 +43,7 @@ struct FxtRect {
     double width = 0;
     double height = 0;
     double bottom() const { return y + height; }
+    bool operator==(const FxtRect&) const = default;
 };
 
 // A plain mutual-exclusion lock that refuses, in debug builds, to be taken

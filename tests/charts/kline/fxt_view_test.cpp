@@ -22,6 +22,7 @@
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
 #include "ui/config/PositionInfo.h"
+#include "ui/platform/widgets/ViewAlpha.h"
 
 using namespace kiv::charts;
 
@@ -112,21 +113,21 @@ TEST(KlineModelState, ViewConstructionMakesItsBarsLabelsAndMenus) {
         ASSERT_NE(view.zqSegment(), nullptr);
         EXPECT_EQ(titles(*view.zqSegment()), c.periods);
         EXPECT_EQ(view.zqSegment()->ncurindex(), 6);
+        // The desktop layout keeps every function label transparent until a
+        // series arrives whose market and period show one.
         const struct {
             EKivFxtView::FunctionLabel label;
             const char* text;
-            bool visible;
         } labels[] = {
-            {EKivFxtView::kPreLabel, "上一只", true},   {EKivFxtView::kNextLabel, "下一只", true},
-            {EKivFxtView::kZqLabel, "周期", true},      {EKivFxtView::kZbLabel, "指标", true},
-            {EKivFxtView::kFqLabel, "前复权", false},   {EKivFxtView::kLayLabel, "叠加", false},
-            {EKivFxtView::kChipLabel, "筹码    ", false}, {EKivFxtView::kHpLabel, "", false},
+            {EKivFxtView::kPreLabel, "上一只"}, {EKivFxtView::kNextLabel, "下一只"}, {EKivFxtView::kZqLabel, "周期"},
+            {EKivFxtView::kZbLabel, "指标"},    {EKivFxtView::kFqLabel, "前复权"},   {EKivFxtView::kLayLabel, "叠加"},
+            {EKivFxtView::kChipLabel, "筹码    "}, {EKivFxtView::kHpLabel, ""},
         };
         for (const auto& l : labels) {
             NSLabel* label = view.functionLabel(l.label);
             ASSERT_NE(label, nullptr) << l.text;
             EXPECT_EQ(label->text(), QString::fromUtf8(l.text));
-            EXPECT_EQ(label->isVisible(), l.visible) << l.text;
+            EXPECT_EQ(kiv::platform::alphaValue(label), 0) << l.text;
         }
         EXPECT_EQ(view.functionLabel(EKivFxtView::kZsNameLabel)->property("tag").toInt(), 999);
         // The user's own period follows the fixed entries of the menu.
@@ -212,8 +213,8 @@ TEST(KlineModelRedraw, PictureIsRedrawnOnlyWhenTheChartChanged) {
     view.displayLater();
     view.ReinitWithBackColor();
     EXPECT_TRUE(view.displayPending());
-    QTest::qWait(EKivFxtView::kDeferredDisplayMs * 3);
-    EXPECT_FALSE(view.displayPending());
+    // The merged redraw fires once, however loaded the machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.displayPending(); }, 2000));
     view.grab();
     view.grab();
     EXPECT_EQ(view.pictureBuilds(), built + 1);
@@ -312,7 +313,8 @@ TEST(KlineModelState, ShippedSkinsGiveEveryLabelImage) {
     EXPECT_NE(bySkin[0][7420], bySkin[1][7420]);
 
     // The period triangle stands the size set's edge in from the label's
-    // right end, and never where the label would clip it.
+    // right end, and never where the label would clip it. The period label
+    // shows in the compact landscape layout.
     // With the 8-pixel triangle of both skins: where it stands, counted from
     // the label's right end to its left side (-1: at the label's left end).
     struct Case {
@@ -327,8 +329,9 @@ TEST(KlineModelState, ShippedSkinsGiveEveryLabelImage) {
         sizes.setGGHQ2_Edge(c.edge);
         if (c.sized) core.sizes = &sizes;
         EKivGetData data = EKivGetData::initWithScheme(QStringLiteral("black"));
-        EKivFxtView view(QRect(0, 0, 800, 500), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1, false,
+        EKivFxtView view(QRect(0, 0, 800, 500), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1, true,
                          false);
+        view.model().m_bdynaMode = true;
         view.setFrame(QRect(0, 0, 800, 500));
         const NSLabel* label = view.functionLabel(EKivFxtView::kZqLabel);
         const KivNSImageView* triangle = nullptr;

@@ -32,10 +32,14 @@ public:
     ColourInfo colours;
 };
 
+// The layouts the chart is shown in.
+enum class Layout { Standard, TwoPane, Vertical, Maximised, Landscape };
+
 // A page that owns the core and colour store the chart draws from.
 class ChartPage : public QWidget {
 public:
-    explicit ChartPage(const QString& scheme) : data(EKivGetData::initWithScheme(scheme)) {
+    explicit ChartPage(const QString& scheme, Layout form = Layout::Standard)
+        : data(EKivGetData::initWithScheme(scheme)) {
         // The labels' images come from the skin of the same name.
         const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
         KivUtil::SetSkinCfg(skins);
@@ -45,8 +49,22 @@ public:
         core.colours.FillColorSet(scheme);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        view = new EKivFxtView(QRect(0, 0, 1024, 640), 13, 12, 30, 12, 12, true, &data, false, &core,
-                               QStringLiteral("600000"), 1, false, false, this);
+        const bool vertical = form == Layout::Vertical || form == Layout::Maximised;
+        if (vertical) core.custom.setNftnum_fxt(5);
+        view = new EKivFxtView(QRect(0, 0, 1024, 640), 13, 12, 30, 12, 12, true, &data, form == Layout::TwoPane,
+                               &core, QStringLiteral("600000"), 1, form == Layout::Landscape, false, this);
+        // The compact forms: the vertical stack and the landscape panel.
+        kiv::charts::FxtModel& m = view->model();
+        if (vertical || form == Layout::Landscape) {
+            m.m_bdynaMode = true;
+            m.m_bzsmode = true;
+        }
+        m.m_bkivvertmode = vertical;
+        if (form == Layout::Maximised) {
+            m.m_bftmaxflag = true;
+            m.m_nftmaxindex = 2;
+        }
+        view->setFrame(QRect(0, 0, 1024, 640));
         layout->addWidget(view);
     }
     ChartCore core;
@@ -73,13 +91,14 @@ std::vector<Analyse_Unit> fixtureSeries() {
     return bars;
 }
 
-std::unique_ptr<QWidget> chartShot(const QString& scheme) {
-    auto page = std::make_unique<ChartPage>(scheme);
+std::unique_ptr<QWidget> chartShot(const QString& scheme, Layout form = Layout::Standard) {
+    auto page = std::make_unique<ChartPage>(scheme, form);
     EKivSinHqInfo quote;
     quote.setcode = 1;
     quote.gpcode = QStringLiteral("600000");
     quote.gpname = QStringLiteral("浦发银行");
     quote.xsflag = 2;
+    quote.dataPreMac = 2;
     const std::vector<Analyse_Unit> bars = fixtureSeries();
     quote.closeP = bars[158].closep;
     quote.nowP = bars.back().closep;
@@ -92,3 +111,35 @@ std::unique_ptr<QWidget> chartShot(const QString& scheme) {
 KIV_SCREENSHOT(kline_view_white, "kline-view-white", QSize(1024, 640)) { return chartShot(QStringLiteral("white")); }
 
 KIV_SCREENSHOT(kline_view_black, "kline-view-black", QSize(1024, 640)) { return chartShot(QStringLiteral("black")); }
+
+KIV_SCREENSHOT(kline_layout_two_white, "kline-layout-twopane-white", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("white"), Layout::TwoPane);
+}
+
+KIV_SCREENSHOT(kline_layout_two_black, "kline-layout-twopane-black", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("black"), Layout::TwoPane);
+}
+
+KIV_SCREENSHOT(kline_layout_vertical_white, "kline-layout-vertical-white", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("white"), Layout::Vertical);
+}
+
+KIV_SCREENSHOT(kline_layout_vertical_black, "kline-layout-vertical-black", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("black"), Layout::Vertical);
+}
+
+KIV_SCREENSHOT(kline_layout_maximised_white, "kline-layout-maximised-white", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("white"), Layout::Maximised);
+}
+
+KIV_SCREENSHOT(kline_layout_maximised_black, "kline-layout-maximised-black", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("black"), Layout::Maximised);
+}
+
+KIV_SCREENSHOT(kline_layout_landscape_white, "kline-layout-landscape-white", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("white"), Layout::Landscape);
+}
+
+KIV_SCREENSHOT(kline_layout_landscape_black, "kline-layout-landscape-black", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("black"), Layout::Landscape);
+}

@@ -1,0 +1,23 @@
+// The K-line chart's own painting: the background, the chart area of the
+// compact layout, the pane frames, the dashed grid and the match zone. The
+// candles and indicator lines are drawn over it (FxtChartLayer); the axis
+// texts are labels.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include "charts/kline/FxtLayout.h"
+
+class ColourInfo;
+class EKivGetData;
+class QPainter;
+
+namespace kiv::charts {
+
+void paintFxtFrame(QPainter& painter, const FxtLayout& layout);
+
+// The named colours of a chart colour store and a colour table; entries of
+// an absent store or table are absent.
+FxtLabelColours fxtLabelColours(const EKivGetData* getdata, const ColourInfo* colours);
+
+}  // namespace kiv::charts
