@@ -120,6 +120,8 @@ public:
         if (name == "t") return QColor(255, 128, 0);
         if (name == "r") return QColor(128, 0, 255);
         if (name == "syp") return QColor(0, 128, 128);
+        if (name == "ggadd") return QColor(0, 200, 60);
+        if (name == "ggcancel") return QColor(200, 60, 0);
         return QColor(128, 128, 128);
     }
 
