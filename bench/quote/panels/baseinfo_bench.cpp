@@ -163,6 +163,16 @@ void BM_BaseInfoFill(benchmark::State& state) {
 }
 BENCHMARK(BM_BaseInfoFill)->Unit(benchmark::kMillisecond);
 
+// The fill alone, without the paint.
+void BM_BaseInfoFill_NoPaint(benchmark::State& state) {
+    BenchCore core;
+    EKivBaseInfoView panel(QRect(0, 0, 320, 600), &core, QStringLiteral("600000"), 1, 3, 7, nullptr);
+    panel.showBase(Quote(0), QStringLiteral("AGG"));
+    int tick = 1;
+    for (auto _ : state) panel.showBase(Quote(tick++), QStringLiteral("AGG"));
+}
+BENCHMARK(BM_BaseInfoFill_NoPaint)->Unit(benchmark::kMillisecond);
+
 void BM_PlainLabels(benchmark::State& state) {
     BenchCore core;
     QImage image(320, 600, QImage::Format_ARGB32_Premultiplied);

@@ -297,8 +297,10 @@ void EKivBaseInfoView::FitFont(NSLabel* label, const QString& sizeKey, const QSt
     const bool bold = static_cast<int>(m_PosInfo->valueForKey(boldKey)) != 0;
     int size = static_cast<int>(m_PosInfo->valueForKey(sizeKey));
     while (size >= 9 && MeasureText(label->text(), size, bold) > available - 2) --size;
-    const QFont font = kivFontOfSize(size, bold);
-    if (!label->font() || *label->font() != font) label->setFont(font);
+    const int key = size * 2 + (bold ? 1 : 0);
+    auto font = m_fonts.constFind(key);
+    if (font == m_fonts.constEnd()) font = m_fonts.insert(key, kivFontOfSize(size, bold));
+    if (!label->font() || *label->font() != *font) label->setFont(*font);
 }
 
 // ---- Filling -----------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include <QFont>
 #include <QHash>
 #include <QMap>
 #include <QPointer>
@@ -179,6 +180,7 @@ private:
     QPointer<QObject> m_vcdelegate;
     std::map<int, QPointer<QWidget>> m_tagged;
     QHash<QString, float> m_widths;
+    QHash<int, QFont> m_fonts;  // by size * 2 + bold
     NSLabel* m_pyslabel = nullptr;
     KivNSImageView* m_backview = nullptr;
     QMap<QString, QString> m_dictexMap;
