@@ -5,11 +5,11 @@
 // underlying quotes asked for; and the quotes the tests start from.
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <QColor>
 #include <QImage>
@@ -18,6 +18,7 @@
 
 #include "quote/panels/BaseInfoCore.h"
 #include "quote/panels/EKivBaseInfoView.h"
+#include "quote/panels/side/panel_fixture.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/KivVCProtocol.h"
 #include "ui/common/KivRgba.h"
@@ -27,13 +28,12 @@
 
 namespace baseinfotest {
 
-inline KivRgba rgb(int r, int g, int b) { return KivRgba::fromRgb255(r, g, b); }
-inline QColor qrgb(const KivRgba& c) { return QColor::fromRgbF(c.red, c.green, c.blue, c.alpha); }
-
-inline const KivRgba kBack = rgb(20, 20, 20);
-inline const KivRgba kUp = rgb(250, 0, 0);
-inline const KivRgba kDown = rgb(0, 220, 0);
-inline const KivRgba kLevel = rgb(0, 120, 250);
+using paneltest::kBack;
+using paneltest::kDown;
+using paneltest::kLevel;
+using paneltest::kUp;
+using paneltest::qrgb;
+using paneltest::rgb;
 inline const KivRgba kName2 = rgb(200, 200, 200);
 inline const KivRgba kNum2 = rgb(250, 250, 0);
 inline const KivRgba kName3 = rgb(180, 100, 40);
@@ -41,14 +41,6 @@ inline const KivRgba kNum3 = rgb(40, 180, 100);
 inline const KivRgba kName22 = rgb(100, 40, 180);
 inline const KivRgba kBtnItem = rgb(10, 200, 200);
 inline const KivRgba kMore = rgb(130, 130, 30);
-
-// The home folder of home with the shipped white skin's colour set, where
-// the price and change colours follow the rise, fall and level colours.
-inline QString WithShippedSkin(const kivtest::TempHome& home) {
-    std::ifstream shipped(KIV_SOURCE_DIR "/home/skin/white/color_set.xml", std::ios::binary);
-    home.write("skin/white/color_set.xml", std::string(std::istreambuf_iterator<char>(shipped), {}));
-    return QString::fromStdString(home.home());
-}
 
 inline std::optional<QColor> Q(const KivRgba& c) { return qrgb(c); }
 
@@ -72,7 +64,7 @@ inline QList<EKivGgPzxx> ShareFields(bool industryRow) {
 
 class FakeBaseInfoCore : public BaseInfoCore {
 public:
-    FakeBaseInfoCore() : colours(WithShippedSkin(home)), positions(QString::fromStdString(home.home())) {
+    FakeBaseInfoCore() : colours(paneltest::withShippedSkin(home)), positions(QString::fromStdString(home.home())) {
         colours.setGGKPanKou_BackColor(kBack);
         colours.setDefault_Up(kUp);
         colours.setDefault_Down(kDown);
@@ -260,6 +252,17 @@ public:
     void OnSuperPK() override { ++superPK; }
     int delay = 0;
     int superPK = 0;
+};
+
+// A core, a delegate and the panels the tests make over them.
+class PanelFixture : public ::testing::Test {
+protected:
+    std::unique_ptr<EKivBaseInfoView> Panel(const QString& code = "600000", int market = 1) {
+        return std::make_unique<EKivBaseInfoView>(QRect(0, 0, 320, 600), &core, code, market, 1, 2, &delegate);
+    }
+
+    FakeBaseInfoCore core;
+    FakeDelegate delegate;
 };
 
 }  // namespace baseinfotest

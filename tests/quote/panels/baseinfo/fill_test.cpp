@@ -15,11 +15,8 @@ using namespace kiv::baseinfo;
 
 namespace {
 
-class BaseInfoFill : public ::testing::Test {
+class BaseInfoFill : public PanelFixture {
 protected:
-    std::unique_ptr<EKivBaseInfoView> Panel(const QString& code = "600000", int market = 1) {
-        return std::make_unique<EKivBaseInfoView>(QRect(0, 0, 320, 600), &core, code, market, 1, 2, &delegate);
-    }
     static QString Text(const EKivBaseInfoView& panel, int tag) { return panel.labelWithTag(tag)->text(); }
     static int Size(const EKivBaseInfoView& panel, int tag) {
         const auto& font = panel.labelWithTag(tag)->font();
@@ -28,9 +25,6 @@ protected:
     static float Alpha(const EKivBaseInfoView& panel, int tag) {
         return qobject_cast<KivNSImageView*>(panel.viewWithTag(tag))->alpha();
     }
-
-    FakeBaseInfoCore core;
-    FakeDelegate delegate;
 };
 
 TEST_F(BaseInfoFill, CaptionsValuesAndTheChangeMerge) {

@@ -16,11 +16,8 @@ using namespace kiv::baseinfo;
 
 namespace {
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public PanelFixture {
 protected:
-    std::unique_ptr<EKivBaseInfoView> Panel(const QString& code = "600000", int market = 1) {
-        return std::make_unique<EKivBaseInfoView>(QRect(0, 0, 320, 600), &core, code, market, 1, 2, &delegate);
-    }
     static float Alpha(const EKivBaseInfoView& panel, int tag) {
         auto* view = panel.viewWithTag(tag);
         if (auto* label = qobject_cast<NSLabel*>(view)) return label->alpha();
@@ -37,9 +34,6 @@ protected:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
-
-    FakeBaseInfoCore core;
-    FakeDelegate delegate;
 };
 
 using BaseInfoIntakePanel = PanelTest;
