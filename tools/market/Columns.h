@@ -19,8 +19,13 @@ namespace market {
 // The masks of the bits the market serves.
 constexpr std::uint32_t kServedMask1 = 0xFFFFFFFFu;
 constexpr std::uint32_t kServedMask2 = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 5) |
-                                       (1u << 8) | (1u << 11) | (1u << 24) | (1u << 26) | (1u << 27) | (1u << 28) |
+                                       (1u << 8) | (1u << 11) | (1u << 24) | (1u << 27) | (1u << 28) |
                                        (1u << 30) | (1u << 31);
+
+// The combined quote (4651) also serves a STAR share's trading phase
+// (second mask bit 26), which the base-information panel asks for and the
+// quote lists do not know.
+constexpr std::uint32_t kServedMask2Combined = kServedMask2 | (1u << 26);
 
 // The new-issue counts the composite indexes carry as their open interest.
 struct IssueCounts {
