@@ -289,6 +289,17 @@ int UpDownFlag(float d) {
     return 3;
 }
 
+KivColour GetHqColor(const ColourInfo& colours, float) { return colours.Default_Level(); }
+KivColour GetHqColor2(const ColourInfo& colours, float d) {
+    return colours.GetUpDownColor(QStringLiteral("GGHQ1_PriceColor"), UpDownFlag(d));
+}
+KivColour GetHqColor3(const ColourInfo& colours, float d) {
+    return colours.GetUpDownColor(QStringLiteral("GGHQ1_UpDownColor"), UpDownFlag(d));
+}
+KivColour GetHqColor4(const ColourInfo& colours, float d) {
+    return colours.GetUpDownColor(QStringLiteral("GGHQ22_UpDownColor"), UpDownFlag(d));
+}
+
 namespace {
 
 KivColour SharedColour(int id, const EKivSinHqInfo& r, const ColourInfo& c, bool positionMode) {
@@ -297,17 +308,17 @@ KivColour SharedColour(int id, const EKivSinHqInfo& r, const ColourInfo& c, bool
         case 168:
         case 171:
         case 172:
-            return c.GetUpDownColor(QStringLiteral("GGHQ1_PriceColor"), UpDownFlag(r.nowP < E ? 0 : r.nowP - r.closeP));
+            return GetHqColor2(c, r.nowP < E ? 0 : r.nowP - r.closeP);
         case 12:
-        case 14: return c.GetUpDownColor(QStringLiteral("GGHQ1_UpDownColor"), UpDownFlag(Change(r).value_or(0.0f)));
-        case 58: return c.GetUpDownColor(QStringLiteral("GGHQ1_UpDownColor"), UpDownFlag((r.fjj - r.fiopv) * 100));
+        case 14: return GetHqColor3(c, Change(r).value_or(0.0f));
+        case 58: return GetHqColor3(c, (r.fjj - r.fiopv) * 100);
         case 25:
-        case 26: return c.Default_Level();
+        case 26: return GetHqColor(c, 0);
         case 18:
         case 173:
         case 1019: return c.GGHQ2_NumColor();
         case 1003: return positionMode ? c.GGHQ22_NameColor() : c.GGHQ1_BtnItemTxtColor();
-        case 1004: return c.GetUpDownColor(QStringLiteral("GGHQ22_UpDownColor"), UpDownFlag(r.hyzaf));
+        case 1004: return GetHqColor4(c, r.hyzaf);
         default: return std::nullopt;
     }
 }
@@ -331,8 +342,8 @@ KivColour GetTextColor(const EKivGgPzxx& field, const EKivSinHqInfo& info, const
 KivColour GetTextColor2(const EKivGgPzxx& field, const EKivSinHqInfo& info, const ColourInfo& colours,
                         bool positionMode) {
     if (HasSharedColour(field.index)) return SharedColour(field.index, info, colours, positionMode);
-    if (field.index == 1001) return colours.GetUpDownColor(QStringLiteral("GGHQ22_UpDownColor"), UpDownFlag(1));
-    if (field.index == 1002) return colours.GetUpDownColor(QStringLiteral("GGHQ22_UpDownColor"), UpDownFlag(-1));
+    if (field.index == 1001) return GetHqColor4(colours, 1);
+    if (field.index == 1002) return GetHqColor4(colours, -1);
     return colours.GGHQ3_NumColor();
 }
 

@@ -76,6 +76,12 @@ KivColour GetTextColor2(const EKivGgPzxx& field, const EKivSinHqInfo& info, cons
                         bool positionMode);
 // 0 rising, 2 unchanged, 3 falling or not a number.
 int UpDownFlag(float d);
+// The colour of unchanged values, whatever d; the rising, unchanged or
+// falling colour of d for the price, the change and the industry change.
+KivColour GetHqColor(const ColourInfo& colours, float d);
+KivColour GetHqColor2(const ColourInfo& colours, float d);
+KivColour GetHqColor3(const ColourInfo& colours, float d);
+KivColour GetHqColor4(const ColourInfo& colours, float d);
 
 // The industry key of a breed ("T%04i" or "%i"); none for other breeds.
 std::optional<QString> IndustryKey(const QString& breed, int belonghy);
