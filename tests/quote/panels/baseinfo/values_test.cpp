@@ -205,7 +205,7 @@ TEST(BaseInfoValue, MarketClasses) {
     for (const auto& [market, type] : classes) EXPECT_EQ(GetBigSCType(static_cast<std::uint16_t>(market)), type) << market;
 }
 
-class BaseInfoColours : public ::testing::Test {
+class BaseInfoValueColours : public ::testing::Test {
 protected:
     FakeBaseInfoCore core;
     const ColourInfo& c = core.colours;
@@ -215,7 +215,7 @@ protected:
     QColor Level(const char* key) { return Of(c.GetUpDownColor(QLatin1String(key), 2)); }
 };
 
-TEST_F(BaseInfoColours, BothSelectorsOverTheIds) {
+TEST_F(BaseInfoValueColours, BothSelectorsOverTheIds) {
     EKivSinHqInfo r = Share();  // rising: 10.12 over 10
     r.fjj = 1;
     r.fiopv = 1.5f;  // below the net value: falling
@@ -248,7 +248,7 @@ TEST_F(BaseInfoColours, BothSelectorsOverTheIds) {
     EXPECT_EQ(Of(GetTextColor(industry, r, c, true)), qrgb(kName22));
 }
 
-TEST_F(BaseInfoColours, NoChangeIsLevelAndNotANumberIsDown) {
+TEST_F(BaseInfoValueColours, NoChangeIsLevelAndNotANumberIsDown) {
     EXPECT_EQ(UpDownFlag(0.0f), 2);
     EXPECT_EQ(UpDownFlag(std::numeric_limits<float>::quiet_NaN()), 3);
     EKivGgPzxx change;
