@@ -63,6 +63,10 @@ Value First(const Quote& q, int nBit, const IssueCounts* pCounts) {
     }
 }
 
+// Hong Kong quotes are announced as delayed by 15 minutes, as a terminal
+// without a real-time subscription gets them.
+int DelayMinutes(const Security& s) { return s.m_nSetcode == kHK ? 15 : 0; }
+
 // The trading phase of a STAR share by the time of its quote: 1 before the
 // auction, 2 the opening auction, 3 continuous trading, 13 the lunch break,
 // 4 the closing auction, 5 closed, 7 the after-hours fixed-price trading;
@@ -84,7 +88,7 @@ Value Second(const Quote& q, int nBit) {
     switch (nBit) {
         case 0: return F(q.m_fUpLimit);
         case 1: return F(q.m_fDownLimit);
-        case 2: return I(0);
+        case 2: return I(DelayMinutes(*q.m_pSecurity));
         case 3: return I(q.m_dPrevVolume);
         case 4: return F(0);
         case 5: return F(q.m_fRiseSpeed);

@@ -106,6 +106,24 @@ TEST_F(BaseInfoIntakeMarket, StarShareShowsItsPhaseAndBadge) {
     EXPECT_EQ(qobject_cast<KivNSImageView*>(panel->viewWithTag(743))->alpha(), 1);
 }
 
+TEST_F(BaseInfoIntakeMarket, DelayedMarketShowsTheDelayNotice) {
+    const market::Security* hk = nullptr;
+    for (const market::Security& s : rig->Universe().All()) {
+        if (s.m_nSetcode == 31 && s.m_kind == market::Kind::kStock) {
+            hk = &s;
+            break;
+        }
+    }
+    ASSERT_NE(hk, nullptr) << "the market lists no Hong Kong share";
+    const auto controller = Show(*hk);
+    EXPECT_EQ(controller->GetDelayHqNum2(), 15);
+    EXPECT_EQ(Panel(*controller)->pyslabel()->text(), "行情延时最少15分钟");
+    // A Shanghai share is real time.
+    const auto live = Show(rig.ShanghaiStock());
+    EXPECT_EQ(live->GetDelayHqNum2(), 0);
+    EXPECT_NE(Panel(*live)->pyslabel()->text(), "行情延时最少15分钟");
+}
+
 TEST_F(BaseInfoZxgMarket, ButtonAgainstTheWatchListService) {
     const market::Security& stock = rig.ShanghaiStock();
     const QString code = QString::fromStdString(stock.m_strCode);
