@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "market/AfterHours.h"
 #include "market/Bytes.h"
 #include "market/Records.h"
 
@@ -62,17 +63,39 @@ Value First(const Quote& q, int nBit, const IssueCounts* pCounts) {
     }
 }
 
+// Hong Kong quotes are announced as delayed by 15 minutes, as a terminal
+// without a real-time subscription gets them.
+int DelayMinutes(const Security& s) { return s.m_nSetcode == kHK ? 15 : 0; }
+
+// The trading phase of a STAR share by the time of its quote: 1 before the
+// auction, 2 the opening auction, 3 continuous trading, 13 the lunch break,
+// 4 the closing auction, 5 closed, 7 the after-hours fixed-price trading;
+// 0 for every other security.
+int TradingPhase(const Quote& q) {
+    if (!HasAfterHoursTrading(*q.m_pSecurity)) return 0;
+    const int t = q.m_nTime / 100;  // HHMM
+    if (t < 915) return 1;
+    if (t < 930) return 2;
+    if (t < 1130) return 3;
+    if (t < 1300) return 13;
+    if (t < 1457) return 3;
+    if (t < 1500) return 4;
+    if (t >= 1505 && t < 1530) return 7;
+    return 5;
+}
+
 Value Second(const Quote& q, int nBit) {
     switch (nBit) {
         case 0: return F(q.m_fUpLimit);
         case 1: return F(q.m_fDownLimit);
-        case 2: return I(0);
+        case 2: return I(DelayMinutes(*q.m_pSecurity));
         case 3: return I(q.m_dPrevVolume);
         case 4: return F(0);
         case 5: return F(q.m_fRiseSpeed);
         case 8: return F(NetInflow(q));
         case 11: return I(0);
         case 24: return F(q.m_dAmount > 0 ? NetInflow(q) * 100 / q.m_dAmount : 0);
+        case 26: return I(TradingPhase(q));
         case 27: return F(q.m_fChange20);
         case 28: return F(q.m_fChangeYear);
         case 30: {
@@ -84,7 +107,7 @@ Value Second(const Quote& q, int nBit) {
     }
 }
 
-const int kSecondOrder[] = {0, 1, 2, 3, 4, 5, 11, 8, 24, 27, 28, 30, 31};
+const int kSecondOrder[] = {0, 1, 2, 3, 4, 5, 11, 8, 24, 26, 27, 28, 30, 31};
 
 void Put(RecordWriter& w, std::size_t at, const Value& v) {
     if (v.m_bInt) {

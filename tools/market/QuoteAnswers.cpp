@@ -143,7 +143,7 @@ Reply CQuoteAnswers::Combined4651(const std::string& body) {
     RecordReader r(body);
     if (!r.Has(0, 24)) return Reply::Error(kErrBadRequest, "请求长度错误");
     const std::uint32_t nMask1 = static_cast<std::uint32_t>(r.I32(2)) & kServedMask1;
-    const std::uint32_t nMask2 = static_cast<std::uint32_t>(r.I32(6)) & kServedMask2;
+    const std::uint32_t nMask2 = static_cast<std::uint32_t>(r.I32(6)) & kServedMask2Combined;
     const int n = static_cast<int>(r.U16(22));
     if (n > 80 || !r.Has(24, static_cast<std::size_t>(24 * n))) return Reply::Error(kErrBadRequest, "请求长度错误");
     const MarketTime now = Now();
