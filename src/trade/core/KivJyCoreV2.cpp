@@ -46,19 +46,25 @@ bool ConstantTimeEquals(const QString& a, const QString& b) {
     return diff == 0;
 }
 
+std::mutex& SharedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 }  // namespace
 
 KivJyCoreV2& KivJyCoreV2::sharedInstance() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!SharedHolder()) SharedHolder() = std::make_unique<KivJyCoreV2>();
-    });
+    const std::lock_guard<std::mutex> lock(SharedMutex());
+    if (!SharedHolder()) SharedHolder() = std::make_unique<KivJyCoreV2>();
     return *SharedHolder();
 }
 
 void KivJyCoreV2::ResetSharedInstanceForTesting() {
-    SharedHolder().reset();
-    SharedHolder() = std::make_unique<KivJyCoreV2>();
+    std::unique_ptr<KivJyCoreV2> old;
+    {
+        const std::lock_guard<std::mutex> lock(SharedMutex());
+        old.swap(SharedHolder());
+    }
 }
 
 KivJyCoreV2::KivJyCoreV2() : m_lastTradeOperationTime(Clock::current().now()) {

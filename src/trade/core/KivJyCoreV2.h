@@ -40,8 +40,8 @@ public:
     using ClientList = std::vector<std::shared_ptr<KivTC50ClientInfo>>;
 
     static KivJyCoreV2& sharedInstance();
-    // Tests: the shared instance is made anew (reading the home folder and
-    // the clock in force).
+    // Tests: drops the shared instance; the next sharedInstance() makes a
+    // new one (reading the home folder and the clock then in force).
     static void ResetSharedInstanceForTesting();
 
     KivJyCoreV2();
