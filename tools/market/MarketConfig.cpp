@@ -75,6 +75,18 @@ bool ReadEnginePorts(const std::string& strTaapiXml, WORD* pQuotePort, WORD* pTr
     return true;
 }
 
+bool ReadTradeCipherMode(const std::string& strTaapiXml, int* pCipherMode) {
+    std::ifstream in(strTaapiXml, std::ios::binary);
+    if (!in) return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CTAConfig config;
+    std::string error;
+    if (!config.LoadXml(text.data(), static_cast<int>(text.size()), "", &error)) return false;
+    const CTAClusterConfig* pTrade = config.FindCluster(kTradeCluster);
+    *pCipherMode = pTrade && pTrade->m_nCipherMode >= 0 ? pTrade->m_nCipherMode : config.m_engine.m_nCipherMode;
+    return true;
+}
+
 bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::string* pError) {
     Sections sections;
     std::vector<std::string> order;
@@ -170,6 +182,30 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
                 account.m_strShHolder = value;
             } else if (key == "SzHolder") {
                 account.m_strSzHolder = value;
+            } else if (key == "HkHolder") {
+                account.m_strHkHolder = value;
+            } else if (key == "Customer") {
+                account.m_strCustomer = value;
+            } else if (key == "Kind") {
+                if (value == "ordinary") {
+                    account.m_nKind = DemoAccount::kOrdinary;
+                } else if (value == "credit") {
+                    account.m_nKind = DemoAccount::kCredit;
+                } else if (value == "option") {
+                    account.m_nKind = DemoAccount::kOption;
+                } else {
+                    return fail(section, key);
+                }
+            } else if (key == "RiskState") {
+                account.m_strRiskState = value;
+            } else if (key == "Funds") {
+                // account:nojyflag, separated by commas.
+                for (const std::string& item : Split(value, ',')) {
+                    const std::vector<std::string> parts = Split(item, ':');
+                    long long nNoTrade = 0;
+                    if (parts.size() != 2 || parts[0].empty() || !ToInt(parts[1], &nNoTrade)) return fail(section, key);
+                    account.m_funds.push_back(DemoFund{parts[0], static_cast<int>(nNoTrade)});
+                }
             } else if (key == "Holdings") {
                 // setcode:code:quantity:cost, separated by commas.
                 for (const std::string& item : Split(value, ',')) {

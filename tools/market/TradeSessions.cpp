@@ -9,7 +9,17 @@ BOOL CTradeSessions::CheckLogin(const std::string& strAccount, const std::string
     if (!m_desk.CheckLogin(strAccount, strTradePassword, strCommPassword, pAccount)) return FALSE;
     // A function call checks the trading password alone; only a login
     // carries the communication password.
-    if (!strCommPassword.empty()) LoggedIn(CTALoopbackServer::CurrentConnection(), pAccount->m_strAccount);
+    const std::uint64_t nConnection = CTALoopbackServer::CurrentConnection();
+    if (!strCommPassword.empty()) {
+        LoggedIn(nConnection, pAccount->m_strAccount);
+        return TRUE;
+    }
+    // A call for another account than the one logged in on this link is
+    // refused, as a real server does.
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (const auto& [account, link] : m_holders) {
+        if (link == nConnection && nConnection != 0 && account != pAccount->m_strAccount) return FALSE;
+    }
     return TRUE;
 }
 
