@@ -14,13 +14,7 @@ BOOL CTradeSessions::CheckLogin(const std::string& strAccount, const std::string
         LoggedIn(nConnection, pAccount->m_strAccount);
         return TRUE;
     }
-    // A call for another account than the one logged in on this link is
-    // refused, as a real server does.
-    std::lock_guard<std::mutex> lock(m_lock);
-    for (const auto& [account, link] : m_holders) {
-        if (link == nConnection && nConnection != 0 && account != pAccount->m_strAccount) return FALSE;
-    }
-    return TRUE;
+    return MayCall(nConnection, pAccount->m_strAccount) ? TRUE : FALSE;
 }
 
 void CTradeSessions::LoggedIn(std::uint64_t nConnection, const std::string& strAccount) {
@@ -30,6 +24,18 @@ void CTradeSessions::LoggedIn(std::uint64_t nConnection, const std::string& strA
     std::uint64_t& holder = m_holders[strAccount];
     if (holder != 0 && holder != nConnection) m_kicked.insert(holder);
     holder = nConnection;
+}
+
+bool CTradeSessions::MayCall(std::uint64_t nConnection, const std::string& strAccount) const {
+    if (nConnection == 0) return true;
+    std::lock_guard<std::mutex> lock(m_lock);
+    bool bHolds = false;
+    for (const auto& [account, link] : m_holders) {
+        if (link != nConnection) continue;
+        if (account == strAccount) return true;
+        bHolds = true;
+    }
+    return !bHolds;
 }
 
 bool CTradeSessions::Kicked(std::uint64_t nConnection) const {

@@ -46,6 +46,9 @@ public:
     // Records the login of an account on a link; the link that held it
     // before is kicked out. Link 0 (no link) records nothing.
     void LoggedIn(std::uint64_t nConnection, const std::string& strAccount);
+    // A function call of the account may pass on the link: the link holds
+    // the account's login, or no login at all (link 0: no link).
+    bool MayCall(std::uint64_t nConnection, const std::string& strAccount) const;
     // The link has been kicked out and has not logged in since.
     bool Kicked(std::uint64_t nConnection) const;
     // A link that ended holds nothing.

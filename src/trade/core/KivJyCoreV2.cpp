@@ -24,8 +24,10 @@ constexpr int kSimulatedHost = 99;
 constexpr int kOptionHost = 4;
 constexpr std::uint64_t kDefaultLockMinutes = 5;
 
-std::unique_ptr<KivJyCoreV2>& SharedHolder() {
-    static std::unique_ptr<KivJyCoreV2> holder;
+// Never released: the core lives to the end of the process, past the
+// clock its idle check runs on.
+KivJyCoreV2*& SharedHolder() {
+    static KivJyCoreV2* holder = nullptr;
     return holder;
 }
 
@@ -55,16 +57,17 @@ std::mutex& SharedMutex() {
 
 KivJyCoreV2& KivJyCoreV2::sharedInstance() {
     const std::lock_guard<std::mutex> lock(SharedMutex());
-    if (!SharedHolder()) SharedHolder() = std::make_unique<KivJyCoreV2>();
+    if (!SharedHolder()) SharedHolder() = new KivJyCoreV2();
     return *SharedHolder();
 }
 
 void KivJyCoreV2::ResetSharedInstanceForTesting() {
-    std::unique_ptr<KivJyCoreV2> old;
+    KivJyCoreV2* old = nullptr;
     {
         const std::lock_guard<std::mutex> lock(SharedMutex());
-        old.swap(SharedHolder());
+        std::swap(old, SharedHolder());
     }
+    delete old;
 }
 
 KivJyCoreV2::KivJyCoreV2() : m_lastTradeOperationTime(Clock::current().now()) {

@@ -77,7 +77,10 @@ protected:
         account.m_funds = {market::DemoFund{"10011", 1}};
         account.m_strRiskState = "0";
         account.m_strHkHolder = "H000000001";
-        options.m_accounts = {account};
+        market::DemoAccount other = market::CMarket::DefaultAccount();
+        other.m_strAccount = "10002";
+        other.m_strTradePassword = "333333";
+        options.m_accounts = {account, other};
         m = std::make_unique<market::CMarket>(options);
         std::string error;
         ASSERT_TRUE(m->Start(&error)) << error;
@@ -269,7 +272,8 @@ TEST_F(TradeCoreMarket, AWrongPasswordIsRefusedWithTheServersText) {
     ASSERT_TRUE(bridge.TCJYCall5xHCheck(100, "F120=10001&F134=999999&F125=8&F138=222222", nID, answers.Record()));
     const QVariantMap answer = Await(1);
     EXPECT_NE(answer.value(kErrType).toInt(), 0);
-    EXPECT_FALSE(answer.value(kErrInfo).toString().isEmpty());
+    EXPECT_NE(answer.value(kErrInfo).toString().indexOf(QStringLiteral("密码")), -1)
+        << answer.value(kErrInfo).toString().toStdString();
 }
 
 }  // namespace
