@@ -173,18 +173,20 @@ TEST_F(DemoFirm, ASecondLoginOfTheAccountKicksTheFirstLinkOut) {
     EXPECT_EQ(Outcome(Call(104, {}, second)), kicked);
 }
 
+// The table alone: no check reaches the desk.
+class NoDesk : public ITcLoopbackDesk {
+    BOOL CheckLogin(const std::string&, const std::string&, const std::string&, Account*) override { return FALSE; }
+    BOOL Call(WORD, const std::string&, const std::function<std::string(WORD)>&, CTcLoopbackResult*) override {
+        return FALSE;
+    }
+    std::vector<CTcLoopbackStruct> Structs() const override { return {}; }
+    std::vector<std::pair<WORD, WORD>> FieldWidths() const override { return {}; }
+};
+
 // The table of which link holds an account, step by step: links 1 to 3,
 // accounts A and B.
 TEST(TradeSessions, ALoginKicksTheHolderOutAndAnEndedLinkHoldsNothing) {
-    // The table alone: no check reaches the desk.
-    class NoDesk : public ITcLoopbackDesk {
-        BOOL CheckLogin(const std::string&, const std::string&, const std::string&, Account*) override { return FALSE; }
-        BOOL Call(WORD, const std::string&, const std::function<std::string(WORD)>&, CTcLoopbackResult*) override {
-            return FALSE;
-        }
-        std::vector<CTcLoopbackStruct> Structs() const override { return {}; }
-        std::vector<std::pair<WORD, WORD>> FieldWidths() const override { return {}; }
-    } desk;
+    NoDesk desk;
     market::CTradeSessions sessions(desk);
     struct Step {
         const char* pszWhat;
@@ -318,14 +320,7 @@ TEST_F(DemoFirm, APasswordChangeTakesEffectAndEverythingSurvivesARestart) {
 
 // A link's calls name the account logged in on it.
 TEST(TradeSessions, CallsPassOnlyForTheLinksOwnAccounts) {
-    class NoDesk : public ITcLoopbackDesk {
-        BOOL CheckLogin(const std::string&, const std::string&, const std::string&, Account*) override { return FALSE; }
-        BOOL Call(WORD, const std::string&, const std::function<std::string(WORD)>&, CTcLoopbackResult*) override {
-            return FALSE;
-        }
-        std::vector<CTcLoopbackStruct> Structs() const override { return {}; }
-        std::vector<std::pair<WORD, WORD>> FieldWidths() const override { return {}; }
-    } desk;
+    NoDesk desk;
     market::CTradeSessions sessions(desk);
     sessions.LoggedIn(1, "A");
     sessions.LoggedIn(1, "B");

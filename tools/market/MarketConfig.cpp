@@ -57,33 +57,41 @@ std::vector<std::string> Split(const std::string& text, char c) {
 
 }  // namespace
 
-bool ReadEnginePorts(const std::string& strTaapiXml, WORD* pQuotePort, WORD* pTradePort, int* pCipherMode) {
+namespace {
+
+bool LoadEngineConfig(const std::string& strTaapiXml, CTAConfig* pConfig) {
     std::ifstream in(strTaapiXml, std::ios::binary);
     if (!in) return false;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    CTAConfig config;
     std::string error;
-    if (!config.LoadXml(text.data(), static_cast<int>(text.size()), "", &error)) return false;
+    return pConfig->LoadXml(text.data(), static_cast<int>(text.size()), "", &error);
+}
+
+// The cluster's own cipher mode, else the engine's.
+int CipherModeOf(const CTAConfig& config, int nCluster) {
+    const CTAClusterConfig* p = config.FindCluster(nCluster);
+    return p && p->m_nCipherMode >= 0 ? p->m_nCipherMode : config.m_engine.m_nCipherMode;
+}
+
+}  // namespace
+
+bool ReadEnginePorts(const std::string& strTaapiXml, WORD* pQuotePort, WORD* pTradePort, int* pCipherMode) {
+    CTAConfig config;
+    if (!LoadEngineConfig(strTaapiXml, &config)) return false;
     auto port = [&](int nCluster) {
         const CTAClusterConfig* p = config.FindCluster(nCluster);
         return p && !p->m_hosts.empty() ? p->m_hosts.front().m_wPort : WORD{0};
     };
     *pQuotePort = port(kQuoteCluster);
     *pTradePort = port(kTradeCluster);
-    const CTAClusterConfig* pQuote = config.FindCluster(kQuoteCluster);
-    *pCipherMode = pQuote && pQuote->m_nCipherMode >= 0 ? pQuote->m_nCipherMode : config.m_engine.m_nCipherMode;
+    *pCipherMode = CipherModeOf(config, kQuoteCluster);
     return true;
 }
 
 bool ReadTradeCipherMode(const std::string& strTaapiXml, int* pCipherMode) {
-    std::ifstream in(strTaapiXml, std::ios::binary);
-    if (!in) return false;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CTAConfig config;
-    std::string error;
-    if (!config.LoadXml(text.data(), static_cast<int>(text.size()), "", &error)) return false;
-    const CTAClusterConfig* pTrade = config.FindCluster(kTradeCluster);
-    *pCipherMode = pTrade && pTrade->m_nCipherMode >= 0 ? pTrade->m_nCipherMode : config.m_engine.m_nCipherMode;
+    if (!LoadEngineConfig(strTaapiXml, &config)) return false;
+    *pCipherMode = CipherModeOf(config, kTradeCluster);
     return true;
 }
 

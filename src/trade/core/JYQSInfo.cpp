@@ -1,8 +1,8 @@
 #include "trade/core/JYQSInfo.h"
 
 #include <algorithm>
-#include <climits>
 
+#include "trade/core/TextNumbers.h"
 #include "ui/common/XmlAttributes.h"
 #include "ui/platform/XmlDocument.h"
 
@@ -11,17 +11,7 @@ using kiv::platform::XmlNode;
 
 namespace {
 
-// The leading integer of a text (0 when there is none).
-std::int32_t LeadingInt(const QString& text) {
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed[end] == u'-' || trimmed[end] == u'+')) ++end;
-    while (end < trimmed.size() && trimmed[end].isDigit()) ++end;
-    bool ok = false;
-    const qlonglong value = trimmed.left(end).toLongLong(&ok);
-    if (!ok) return 0;
-    return static_cast<std::int32_t>(std::clamp<qlonglong>(value, INT32_MIN, INT32_MAX));
-}
+std::int32_t LeadingInt(const QString& text) { return tradetext::LeadingInt32(text); }
 
 std::shared_ptr<JYQSLoginMode> ReadLoginMode(const XmlNode& node) {
     auto mode = std::make_shared<JYQSLoginMode>();

@@ -5,6 +5,7 @@
 
 #include "SessionManager/bridge/text/GbkText.h"
 #include "trade/core/KivJyCoreV2.h"
+#include "trade/core/TextNumbers.h"
 #include "ui/platform/AtomicFile.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/PropertyList.h"
@@ -23,13 +24,7 @@ std::optional<QByteArray> ReadWhole(const QString& path) {
 
 // The leading integer of a number or a text.
 std::int64_t NumberOf(const QVariant& value) {
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        qsizetype end = 0;
-        if (end < text.size() && (text[end] == u'-' || text[end] == u'+')) ++end;
-        while (end < text.size() && text[end].isDigit()) ++end;
-        return text.left(end).toLongLong();
-    }
+    if (value.typeId() == QMetaType::QString) return tradetext::LeadingInteger(value.toString());
     return value.toLongLong();
 }
 

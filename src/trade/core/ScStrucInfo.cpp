@@ -2,17 +2,14 @@
 
 #include <QRegularExpression>
 
+#include "trade/core/TextNumbers.h"
+
 namespace {
 
 constexpr int kColumns = 18;
 const QString kArchivePrefix = QStringLiteral("ScStrucInfo");
 
-std::int32_t LeadingInt(QStringView text) {
-    qsizetype end = 0;
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+')) ++end;
-    while (end < text.size() && text[end].isDigit()) ++end;
-    return text.left(end).toInt();
-}
+std::int32_t LeadingInt(QStringView text) { return tradetext::LeadingInt32(text); }
 
 float LeadingFloat(QStringView text) {
     static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
