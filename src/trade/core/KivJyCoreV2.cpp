@@ -98,6 +98,14 @@ bool KivJyCoreV2::AddClient(const KivTC50ClientInfo& client) {
     return true;
 }
 
+void KivJyCoreV2::setClientinfos(const ClientList& clients) {
+    ClientList copies;
+    for (const auto& client : clients) {
+        if (client) copies.push_back(client->copy());
+    }
+    m_clientinfos = std::move(copies);
+}
+
 bool KivJyCoreV2::HaveThisClient(std::int32_t sessionid) const { return GetClientInfo(sessionid) != nullptr; }
 
 std::shared_ptr<KivTC50ClientInfo> KivJyCoreV2::GetClientInfo(std::int32_t sessionid) const {

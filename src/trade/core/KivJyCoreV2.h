@@ -82,6 +82,8 @@ public:
     std::shared_ptr<KivTC50ClientInfo> GetClientInfo(std::int32_t sessionid) const;
     std::shared_ptr<KivTC50ClientInfo> GetMainClientInfo() const;
     ClientList& GetAllClientInfo() { return m_clientinfos; }
+    // Replaces the list by copies of the records.
+    void setClientinfos(const ClientList& clients);
     std::shared_ptr<KivTC50ClientInfo> GetActiveClientInfo(int hostType) const;
     std::shared_ptr<KivTC50ClientInfo> GetClientInfo(std::uint64_t qsid, const QString& account, int hostType,
                                                      int accoutType, const QString& branchID) const;

@@ -43,6 +43,12 @@ TEST_F(TradeCore, AddingCopiesAndRefusesARepeatedSession) {
     EXPECT_TRUE(core.HaveThisClient(2000));
     EXPECT_FALSE(core.HaveThisClient(2001));
     EXPECT_EQ(core.GetClientInfo(2001), nullptr);
+
+    const KivJyCoreV2::ClientList given = {MakeClient({.session = 2005}), nullptr};
+    core.setClientinfos(given);
+    ASSERT_EQ(core.GetAllClientInfo().size(), 1u) << "set by copying; no empty slot";
+    EXPECT_NE(core.GetAllClientInfo()[0], given[0]);
+    EXPECT_EQ(core.GetAllClientInfo()[0]->sessionid(), 2005);
 }
 
 TEST_F(TradeCore, MainAndActiveAccounts) {
