@@ -16,7 +16,9 @@
 #include "app/KivMacCore.h"
 #include "app/KivQuoteStartRoad.h"
 #include "app/KivScreenLog.h"
+#include "app/KivTradeCoreDoor.h"
 #include "app/KivTradeInterfaces.h"
+#include "trade/core/KivJyCoreV2.h"
 #include "app/MainFrameWindow.h"
 #include "app/MessageCenter.h"
 #include "quote/core/KivCore.h"
@@ -131,7 +133,11 @@ void KivAppDelegate::InitWithCfg() {
     KivUtil::SetSkinCfg(frames->skinCfgArray());
     KivColorSet::sharedInstance();
     KivSizeSet::sharedInstance();
-    if (kivjycorev2) {
+    if (!kivjycorev2) {
+        m_tradeCoreDoor = std::make_unique<KivTradeCoreDoor>(*this, KivJyCoreV2::sharedInstance());
+        kivjycorev2 = m_tradeCoreDoor.get();
+    }
+    {
         step(QStringLiteral("TradeCore"));
         kivjycorev2->SetSysSdkDelegate(this);
         kivjycorev2->LoadSCinfo();
@@ -152,6 +158,7 @@ void KivAppDelegate::InitWithCfg() {
     }
     step(QStringLiteral("SysConfig"));
     m_sysConfig = std::make_unique<EUSysConfig>();
+    m_sysConfig->setJyQSInfos(kivjycorev2->GetCurrentQSInfo());
     if (m_loginWindow) {
         step(QStringLiteral("ShowLoginWindow"));
         m_loginWindow->ShowWindow();

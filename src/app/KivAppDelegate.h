@@ -36,6 +36,7 @@ class EUSysConfig;
 class KivAppMainWindowController;
 class KivCore;
 class KivQuoteStartRoad;
+class KivTradeCoreDoor;
 class KivTradeCoreProtocol;
 class KivTradeLoginWindowProtocol;
 class KivYHTUserInfo;
@@ -74,6 +75,8 @@ public:
     void setStartUpObserver(std::function<void(const QString&)> observer) { m_observer = std::move(observer); }
 
     // ---- Trading doors (not owned) -------------------------------------------
+    // Without a registered core, the start-up takes the program's trading
+    // core (KivJyCoreV2) through its door.
     void setTradeCore(KivTradeCoreProtocol* core) { kivjycorev2 = core; }
     void setTradeLoginWindow(KivTradeLoginWindowProtocol* window) { m_loginWindow = window; }
     KivTradeCoreProtocol* tradeCore() const { return kivjycorev2; }
@@ -181,6 +184,8 @@ private:
     ControllerCustomSetting* ctrlSetting = nullptr;
     std::unique_ptr<KivYHTUserInfo> kivuserinfo;
     KivTradeCoreProtocol* kivjycorev2 = nullptr;
+    // The real trading core's door, when no other core was registered.
+    std::unique_ptr<KivTradeCoreDoor> m_tradeCoreDoor;
     KivTradeLoginWindowProtocol* m_loginWindow = nullptr;
     double m_fGgtitlex = 0;
     QVariantMap controllerProtocalCenter;

@@ -173,18 +173,20 @@ TEST_F(DemoFirm, ASecondLoginOfTheAccountKicksTheFirstLinkOut) {
     EXPECT_EQ(Outcome(Call(104, {}, second)), kicked);
 }
 
+// The table alone: no check reaches the desk.
+class NoDesk : public ITcLoopbackDesk {
+    BOOL CheckLogin(const std::string&, const std::string&, const std::string&, Account*) override { return FALSE; }
+    BOOL Call(WORD, const std::string&, const std::function<std::string(WORD)>&, CTcLoopbackResult*) override {
+        return FALSE;
+    }
+    std::vector<CTcLoopbackStruct> Structs() const override { return {}; }
+    std::vector<std::pair<WORD, WORD>> FieldWidths() const override { return {}; }
+};
+
 // The table of which link holds an account, step by step: links 1 to 3,
 // accounts A and B.
 TEST(TradeSessions, ALoginKicksTheHolderOutAndAnEndedLinkHoldsNothing) {
-    // The table alone: no check reaches the desk.
-    class NoDesk : public ITcLoopbackDesk {
-        BOOL CheckLogin(const std::string&, const std::string&, const std::string&, Account*) override { return FALSE; }
-        BOOL Call(WORD, const std::string&, const std::function<std::string(WORD)>&, CTcLoopbackResult*) override {
-            return FALSE;
-        }
-        std::vector<CTcLoopbackStruct> Structs() const override { return {}; }
-        std::vector<std::pair<WORD, WORD>> FieldWidths() const override { return {}; }
-    } desk;
+    NoDesk desk;
     market::CTradeSessions sessions(desk);
     struct Step {
         const char* pszWhat;
@@ -314,6 +316,23 @@ TEST_F(DemoFirm, APasswordChangeTakesEffectAndEverythingSurvivesARestart) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(IntOf(fresh, "ErrType"), 0) << tatest::TextOf(fresh, "ErrInfo");
     fresh->Release();
+}
+
+// A link's calls name the account logged in on it.
+TEST(TradeSessions, CallsPassOnlyForTheLinksOwnAccounts) {
+    NoDesk desk;
+    market::CTradeSessions sessions(desk);
+    sessions.LoggedIn(1, "A");
+    sessions.LoggedIn(1, "B");
+    sessions.LoggedIn(2, "C");
+    struct Case {
+        std::uint64_t link;
+        const char* account;
+        bool pass;
+    };
+    const Case cases[] = {{1, "A", true}, {1, "B", true}, {1, "C", false}, {2, "A", false},
+                          {3, "A", true}, {0, "C", true}};
+    for (const Case& c : cases) EXPECT_EQ(sessions.MayCall(c.link, c.account), c.pass) << c.link << " " << c.account;
 }
 
 }  // namespace

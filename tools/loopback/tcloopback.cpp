@@ -707,6 +707,11 @@ std::vector<BYTE> CTcLoopbackServer::LoginAnswer(BOOL bNested, const ITcLoopback
     const std::vector<std::vector<std::string>> rows = {
         {std::to_string(account.m_dwBranch), account.m_strAccount, "0", account.m_strName,
          "SESSION-" + account.m_strAccount, "X1"}};
+    CTcLoopbackResult deskRows;
+    if (!bNested && m_options.m_pDesk && m_options.m_pDesk->LoginRows(account, &deskRows)) {
+        return IXAnswer(101, deskRows.m_fields, deskRows.m_rows, 0, message, -1,
+                        m_options.m_bFieldInfos ? &m_fieldInfos : nullptr);
+    }
     std::vector<BYTE> login = IXAnswer(101, fields, rows, 0, message);
     if (!bNested) return login;
     // Function 98 answers structure 99, one row per record of the login,

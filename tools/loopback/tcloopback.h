@@ -77,6 +77,13 @@ public:
     // the width of each field they use (fields the server does not know).
     virtual std::vector<CTcLoopbackStruct> Structs() const = 0;
     virtual std::vector<std::pair<WORD, WORD>> FieldWidths() const = 0;
+    // The rows of the answer to a login (function 100) of that account;
+    // false keeps the server's own one-row answer.
+    virtual BOOL LoginRows(const Account& account, CTcLoopbackResult* pResult) {
+        static_cast<void>(account);
+        static_cast<void>(pResult);
+        return FALSE;
+    }
 };
 
 struct CTcLoopbackOptions {

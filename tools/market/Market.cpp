@@ -83,7 +83,9 @@ bool CMarket::Start(std::string* pError) {
         tc.m_publicKey = m_options.m_firmPublicKey;
         tc.m_privateKey = m_options.m_firmPrivateKey;
         m_pFirm = std::make_unique<CTcLoopbackServer>(tc);
-        m_pTradeServer = std::make_unique<CTALoopbackServer>(ta);
+        CTALoopbackOptions trade = ta;
+        if (m_options.m_nTradeCipherMode >= 0) trade.m_nCipherMode = m_options.m_nTradeCipherMode;
+        m_pTradeServer = std::make_unique<CTALoopbackServer>(trade);
         m_pTradeServer->SetAddressEcho(4072);
         m_pTradeServer->SetFallbackHandler([this](const CTAFrame& request) { return BridgeToFirm(request); });
         m_pTradeServer->SetCloseListener([this](std::uint64_t nConnection) { m_pSessions->Closed(nConnection); });

@@ -65,6 +65,9 @@ struct MarketOptions {
     CMarketClock::Source m_clock;
     // The cipher mode granted to every open (the engine configuration's).
     int m_nCipherMode = 0;
+    // The cipher mode the trading port grants (-1: the same as the quote
+    // port's).
+    int m_nTradeCipherMode = -1;
     // The demo firm's accounts; empty: one account, 10001 with trading
     // password 111111 and communication password 222222.
     std::vector<DemoAccount> m_accounts;

@@ -57,21 +57,41 @@ std::vector<std::string> Split(const std::string& text, char c) {
 
 }  // namespace
 
-bool ReadEnginePorts(const std::string& strTaapiXml, WORD* pQuotePort, WORD* pTradePort, int* pCipherMode) {
+namespace {
+
+bool LoadEngineConfig(const std::string& strTaapiXml, CTAConfig* pConfig) {
     std::ifstream in(strTaapiXml, std::ios::binary);
     if (!in) return false;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    CTAConfig config;
     std::string error;
-    if (!config.LoadXml(text.data(), static_cast<int>(text.size()), "", &error)) return false;
+    return pConfig->LoadXml(text.data(), static_cast<int>(text.size()), "", &error);
+}
+
+// The cluster's own cipher mode, else the engine's.
+int CipherModeOf(const CTAConfig& config, int nCluster) {
+    const CTAClusterConfig* p = config.FindCluster(nCluster);
+    return p && p->m_nCipherMode >= 0 ? p->m_nCipherMode : config.m_engine.m_nCipherMode;
+}
+
+}  // namespace
+
+bool ReadEnginePorts(const std::string& strTaapiXml, WORD* pQuotePort, WORD* pTradePort, int* pCipherMode) {
+    CTAConfig config;
+    if (!LoadEngineConfig(strTaapiXml, &config)) return false;
     auto port = [&](int nCluster) {
         const CTAClusterConfig* p = config.FindCluster(nCluster);
         return p && !p->m_hosts.empty() ? p->m_hosts.front().m_wPort : WORD{0};
     };
     *pQuotePort = port(kQuoteCluster);
     *pTradePort = port(kTradeCluster);
-    const CTAClusterConfig* pQuote = config.FindCluster(kQuoteCluster);
-    *pCipherMode = pQuote && pQuote->m_nCipherMode >= 0 ? pQuote->m_nCipherMode : config.m_engine.m_nCipherMode;
+    *pCipherMode = CipherModeOf(config, kQuoteCluster);
+    return true;
+}
+
+bool ReadTradeCipherMode(const std::string& strTaapiXml, int* pCipherMode) {
+    CTAConfig config;
+    if (!LoadEngineConfig(strTaapiXml, &config)) return false;
+    *pCipherMode = CipherModeOf(config, kTradeCluster);
     return true;
 }
 
@@ -170,6 +190,30 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
                 account.m_strShHolder = value;
             } else if (key == "SzHolder") {
                 account.m_strSzHolder = value;
+            } else if (key == "HkHolder") {
+                account.m_strHkHolder = value;
+            } else if (key == "Customer") {
+                account.m_strCustomer = value;
+            } else if (key == "Kind") {
+                if (value == "ordinary") {
+                    account.m_nKind = DemoAccount::kOrdinary;
+                } else if (value == "credit") {
+                    account.m_nKind = DemoAccount::kCredit;
+                } else if (value == "option") {
+                    account.m_nKind = DemoAccount::kOption;
+                } else {
+                    return fail(section, key);
+                }
+            } else if (key == "RiskState") {
+                account.m_strRiskState = value;
+            } else if (key == "Funds") {
+                // account:nojyflag, separated by commas.
+                for (const std::string& item : Split(value, ',')) {
+                    const std::vector<std::string> parts = Split(item, ':');
+                    long long nNoTrade = 0;
+                    if (parts.size() != 2 || parts[0].empty() || !ToInt(parts[1], &nNoTrade)) return fail(section, key);
+                    account.m_funds.push_back(DemoFund{parts[0], static_cast<int>(nNoTrade)});
+                }
             } else if (key == "Holdings") {
                 // setcode:code:quantity:cost, separated by commas.
                 for (const std::string& item : Split(value, ',')) {

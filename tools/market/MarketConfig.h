@@ -20,6 +20,8 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
 // The ports of the quote and trading clusters of an engine configuration
 // file; 0 for a cluster it lacks. False when the file does not read.
 bool ReadEnginePorts(const std::string& strTaapiXml, WORD* pQuotePort, WORD* pTradePort, int* pCipherMode);
+// The cipher mode the trading cluster (102) asks for (else the engine's).
+bool ReadTradeCipherMode(const std::string& strTaapiXml, int* pCipherMode);
 // A key pair (the firm's, the upgrade signer's) from a file of two
 // hexadecimal lines (public, then private), and back.
 bool ReadFirmKey(const std::string& strPath, std::vector<BYTE>* pPublic, std::vector<BYTE>* pPrivate);

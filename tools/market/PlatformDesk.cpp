@@ -47,6 +47,7 @@ CPlatformDesk::CPlatformDesk(CTALoopbackJobs& jobs) : m_jobs(jobs) {
                [this](const CTATqlRequest& r) { return Plain(r.m_strBody, &m_deviceInfos); });
     jobs.OnTql("CMS.1040", [this](const CTATqlRequest& r) { return Receipt(r); });
     jobs.OnTql("SSO:applysso", [this](const CTATqlRequest& r) { return ApplySSO(r); });
+    jobs.OnTql("PUL.jyzh_bd", [this](const CTATqlRequest& r) { return BindAccount(r); });
     jobs.OnRaw(kTPMLoginCmd, [this](const CTARawRequest& r) { return TPMLogin(r); });
 }
 
@@ -91,6 +92,11 @@ std::vector<std::string> CPlatformDesk::ReceiptIDs() {
 std::vector<std::string> CPlatformDesk::DeviceInfos() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_deviceInfos;
+}
+
+std::vector<std::string> CPlatformDesk::Bindings() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_bindings;
 }
 
 int CPlatformDesk::TPMLogins() {
@@ -171,6 +177,27 @@ CTALoopbackReply CPlatformDesk::ApplySSO(const CTATqlRequest& request) {
     const std::string machine = RequestField("SSO:applysso", request.m_strBody, "MachineID");
     if (machine.empty()) return BodyReply(TqlAnswer("ACL:checkuser", {"Token"}, {}, -1, "缺少机器码"));
     return BodyReply(TqlAnswer("ACL:checkuser", {"Token"}, {{"sso-" + machine}}, 0, "成功"));
+}
+
+CTALoopbackReply CPlatformDesk::BindAccount(const CTATqlRequest& request) {
+    bool bValid = false;
+    JsonVariant* hRoot = JsonParseBuffer(request.m_strBody.data(), static_cast<int>(request.m_strBody.size()), 936, 936);
+    if (JsonVariantGetType(hRoot) == JT_ARRAY && JsonVariantGetCount(hRoot) == 1) {
+        JsonVariant* hRecord = JsonVariantGetAt(hRoot, 0, FALSE);
+        bValid = JsonVariantGetType(hRecord) == JT_OBJECT;
+        for (const char* pszKey : {"TYPE", "ACCOUNT", "QSID"}) {
+            JsonVariant* hValue = bValid ? JsonVariantGetByName(hRecord, pszKey, FALSE) : nullptr;
+            bValid = bValid && hValue && *JsonVariantGetText(hValue, TRUE) != '\0';
+            JsonVariantRelease(hValue);
+        }
+        if (bValid) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_bindings.push_back(CompactText(hRecord));
+        }
+        JsonVariantRelease(hRecord);
+    }
+    JsonVariantRelease(hRoot);
+    return JsonReply(bValid ? "[[0,\"成功\",0,\"\",0],[],[]]" : "[[-1,\"请求格式错误\",0,\"\",0],[],[]]");
 }
 
 CTALoopbackReply CPlatformDesk::TPMLogin(const CTARawRequest& request) {

@@ -7,6 +7,9 @@
 //   platform call (return 0);
 // - "SSO:applysso": IX field Token, a single-sign-on token of the machine;
 // - "PUL:update_device_info": the JSON records kept, answered [[0]];
+// - "PUL.jyzh_bd": a trading account's phone binding ([{...}] with TYPE,
+//   ACCOUNT and QSID), answered with a JSON head of errorCode 0, or -1 for
+//   a malformed request; the bindings kept;
 // - raw command 10200: the device token at bytes 0 to 7 (little-endian) and
 //   byte 73 as configured, 80 bytes in all;
 // - PushMessage: a push of type 105 with "recv_type" and "content" on every
@@ -49,6 +52,7 @@ public:
     std::vector<std::string> LoginRecords();
     std::vector<std::string> ReceiptIDs();
     std::vector<std::string> DeviceInfos();
+    std::vector<std::string> Bindings();
     int TPMLogins();
 
     // The records of a JSON array text, each as compact text; empty when it
@@ -62,6 +66,7 @@ private:
     CTALoopbackReply Plain(const std::string& strBody, std::vector<std::string>* pKept);
     CTALoopbackReply Receipt(const CTATqlRequest& request);
     CTALoopbackReply ApplySSO(const CTATqlRequest& request);
+    CTALoopbackReply BindAccount(const CTATqlRequest& request);
     CTALoopbackReply TPMLogin(const CTARawRequest& request);
     CTALoopbackReply JsonReply(const std::string& strText);
 
@@ -71,7 +76,7 @@ private:
     bool m_bNoCell = false;
     std::uint64_t m_nDeviceToken = 880001234567ull;
     bool m_bUpdateDeviceInfo = true;
-    std::vector<std::string> m_behavior, m_logins, m_receipts, m_deviceInfos;
+    std::vector<std::string> m_behavior, m_logins, m_receipts, m_deviceInfos, m_bindings;
     int m_nTPMLogins = 0;
 };
 

@@ -81,7 +81,11 @@ CTradeDesk::CTradeDesk(CMarketData& data, const CMarketClock& clock, const std::
 
 CTradeDesk::State* CTradeDesk::FindLocked(const std::string& strAccount) {
     const auto it = m_accounts.find(strAccount);
-    return it == m_accounts.end() ? nullptr : &it->second;
+    if (it != m_accounts.end()) return &it->second;
+    for (auto& [account, state] : m_accounts) {
+        if (!strAccount.empty() && state.m_config.m_strCustomer == strAccount) return &state;
+    }
+    return nullptr;
 }
 
 bool CTradeDesk::PasswordMatches(const State& state, const std::string& strPassword) const {
@@ -96,7 +100,7 @@ BOOL CTradeDesk::CheckLogin(const std::string& strAccount, const std::string& st
     if (!pState || !PasswordMatches(*pState, strTradePassword)) return FALSE;
     // A function call carries no communication password.
     if (!strCommPassword.empty() && strCommPassword != pState->m_config.m_strCommPassword) return FALSE;
-    pAccount->m_strAccount = strAccount;
+    pAccount->m_strAccount = pState->m_config.m_strAccount;
     pAccount->m_strName = pState->m_config.m_strName;
     pAccount->m_dwBranch = pState->m_config.m_dwBranch;
     return TRUE;
@@ -282,8 +286,13 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
             pResult->m_rows = {{"SESSION-" + strAccount}};
             return TRUE;
         case kHolders:
-            pResult->m_fields = {125, 123, 120};
-            pResult->m_rows = {{"1", state.m_config.m_strShHolder, strAccount}, {"2", state.m_config.m_strSzHolder, strAccount}};
+            Holders(state, !field(361).empty(), pResult);
+            return TRUE;
+        case kRiskCheck:
+            RiskCheck(state, field, pResult);
+            return TRUE;
+        case kSingleSignOn:
+            SingleSignOn(state, field, pResult);
             return TRUE;
         case kBanks:
             pResult->m_fields = {121, 122};
@@ -391,13 +400,22 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         {kTodayDeals, with({126, 127})},
         {kTradePassword, with({135})},
         {kFundPassword, with({135})},
+        {kHolders, with({121, 125, 123, 1292, 1235, 361, 1207})},
+        {kRiskCheck, with({121, 125, 123, 1292, 1235, 1217, 234, 113})},
+        {kSingleSignOn, with({121, 125, 123, 1292, 1235, 1202, 1228, 1227})},
     };
 }
 
 std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
     return {{126, 16}, {127, 16}, {132, 8}, {135, 32}, {141, 64}, {142, 16}, {143, 16}, {131, 16}, {147, 16}, {148, 16},
             {150, 16}, {151, 16}, {152, 16}, {153, 16}, {154, 16}, {166, 8}, {200, 16}, {201, 16}, {202, 16},
-            {203, 16}, {204, 32}, {205, 32}, {300, 32}, {301, 32}, {302, 32}, {303, 32}, {304, 32}};
+            {203, 16}, {204, 32}, {205, 32}, {300, 32}, {301, 32}, {302, 32}, {303, 32}, {304, 32},
+            // The login, shareholder-code, risk and single sign-on fields.
+            {121, 32}, {122, 64}, {124, 64}, {149, 2048}, {173, 16}, {214, 8}, {220, 16}, {234, 8}, {113, 8},
+            {275, 8}, {276, 16}, {281, 8}, {295, 256}, {298, 32}, {299, 32}, {361, 8}, {411, 8}, {443, 8},
+            {450, 16}, {1202, 64}, {1210, 8}, {1213, 64}, {1216, 8}, {1217, 64}, {1218, 64}, {1223, 16},
+            {1224, 8}, {1227, 8192}, {1228, 8}, {1232, 8}, {1235, 1024}, {1243, 16}, {1290, 64}, {1291, 64},
+            {1292, 1024}, {1299, 16}};
 }
 
 double CTradeDesk::Cash(const std::string& strAccount) {

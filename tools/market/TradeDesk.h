@@ -36,7 +36,18 @@ struct DemoHolding {
     double m_dCost = 0;  // price per share
 };
 
+// A further fund account of a customer; nojyflag 1 marks one that may not
+// trade.
+struct DemoFund {
+    std::string m_strAccount;
+    int m_nNoTrade = 0;
+};
+
 struct DemoAccount {
+    // The kinds of account: ordinary, credit (field 281 = 1 on every row of
+    // the login), stock options.
+    enum Kind { kOrdinary = 0, kCredit = 1, kOption = 4 };
+
     std::string m_strAccount;
     std::string m_strTradePassword;
     std::string m_strCommPassword;
@@ -46,6 +57,18 @@ struct DemoAccount {
     std::string m_strShHolder = "A000000001";
     std::string m_strSzHolder = "0000000001";
     std::vector<DemoHolding> m_holdings;
+    // The customer number (the login's row of account type 9; the account
+    // logs in under either); the account's own when empty.
+    std::string m_strCustomer;
+    int m_nKind = kOrdinary;
+    // The risk-assessment state function 140 answers ("0" not assessed, "3"
+    // expired, others assessed).
+    std::string m_strRiskState = "5";
+    // The fund accounts beside the main one.
+    std::vector<DemoFund> m_funds;
+    // Hong Kong connect shareholder codes (account types 40 and 41); none
+    // when empty.
+    std::string m_strHkHolder;
 };
 
 class CTradeDesk : public ITcLoopbackDesk {
@@ -64,6 +87,8 @@ public:
         kTodayDeals = 1110,
         kTradePassword = 106,
         kFundPassword = 108,
+        kRiskCheck = 140,
+        kSingleSignOn = 5010,
     };
 
     // Loads the state file when there is one (an empty path keeps the state
@@ -77,12 +102,17 @@ public:
               CTcLoopbackResult* pResult) override;
     std::vector<CTcLoopbackStruct> Structs() const override;
     std::vector<std::pair<WORD, WORD>> FieldWidths() const override;
+    // One row per account of the customer: the customer row (125 = 9), the
+    // main fund account and the others.
+    BOOL LoginRows(const Account& account, CTcLoopbackResult* pResult) override;
 
     // Views for tests and the log.
     double Cash(const std::string& strAccount);
     double FrozenCash(const std::string& strAccount);
     long long Quantity(const std::string& strAccount, int nSetcode, const std::string& strCode);
     int OrderCount(const std::string& strAccount);
+    // Tests: the risk-assessment state of an account.
+    void SetRiskState(const std::string& strAccount, const std::string& strState);
     // The reason the last state file could not be read or written, if any.
     std::string StateError() const;
 
@@ -134,7 +164,11 @@ private:
         int m_nNextDeal = 1;
     };
 
+    // By account, else by customer number.
     State* FindLocked(const std::string& strAccount);
+    void Holders(const State& state, bool bHongKong, CTcLoopbackResult* pResult) const;
+    void RiskCheck(const State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) const;
+    void SingleSignOn(const State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     bool PasswordMatches(const State& state, const std::string& strPassword) const;
     void NewDay(State& state, int nDate);
     void MatchLocked(State& state, const MarketTime& now);
@@ -152,6 +186,7 @@ private:
     mutable std::mutex m_lock;
     std::map<std::string, State> m_accounts;
     std::string m_strStateError;
+    int m_nNextToken = 1;
 };
 
 // Fees of a deal: commission 0.025 % (at least 5 yuan) and, on sales,

@@ -9,8 +9,12 @@ BOOL CTradeSessions::CheckLogin(const std::string& strAccount, const std::string
     if (!m_desk.CheckLogin(strAccount, strTradePassword, strCommPassword, pAccount)) return FALSE;
     // A function call checks the trading password alone; only a login
     // carries the communication password.
-    if (!strCommPassword.empty()) LoggedIn(CTALoopbackServer::CurrentConnection(), pAccount->m_strAccount);
-    return TRUE;
+    const std::uint64_t nConnection = CTALoopbackServer::CurrentConnection();
+    if (!strCommPassword.empty()) {
+        LoggedIn(nConnection, pAccount->m_strAccount);
+        return TRUE;
+    }
+    return MayCall(nConnection, pAccount->m_strAccount) ? TRUE : FALSE;
 }
 
 void CTradeSessions::LoggedIn(std::uint64_t nConnection, const std::string& strAccount) {
@@ -20,6 +24,18 @@ void CTradeSessions::LoggedIn(std::uint64_t nConnection, const std::string& strA
     std::uint64_t& holder = m_holders[strAccount];
     if (holder != 0 && holder != nConnection) m_kicked.insert(holder);
     holder = nConnection;
+}
+
+bool CTradeSessions::MayCall(std::uint64_t nConnection, const std::string& strAccount) const {
+    if (nConnection == 0) return true;
+    std::lock_guard<std::mutex> lock(m_lock);
+    bool bHolds = false;
+    for (const auto& [account, link] : m_holders) {
+        if (link != nConnection) continue;
+        if (account == strAccount) return true;
+        bHolds = true;
+    }
+    return !bHolds;
 }
 
 bool CTradeSessions::Kicked(std::uint64_t nConnection) const {

@@ -4,7 +4,8 @@
 // with the server's expulsion error until it logs in again or ends.
 //
 // It stands between the TC server and the demo firm as the server's desk:
-// every check passes to the firm, and a login (a check with the
+// every check passes to the firm, a function call must name the account
+// logged in on its link, and a login (a check with the
 // communication password) that the firm accepts is recorded for the link
 // the server is answering (CTALoopbackServer::CurrentConnection).
 //
@@ -38,10 +39,16 @@ public:
     }
     std::vector<CTcLoopbackStruct> Structs() const override { return m_desk.Structs(); }
     std::vector<std::pair<WORD, WORD>> FieldWidths() const override { return m_desk.FieldWidths(); }
+    BOOL LoginRows(const Account& account, CTcLoopbackResult* pResult) override {
+        return m_desk.LoginRows(account, pResult);
+    }
 
     // Records the login of an account on a link; the link that held it
     // before is kicked out. Link 0 (no link) records nothing.
     void LoggedIn(std::uint64_t nConnection, const std::string& strAccount);
+    // A function call of the account may pass on the link: the link holds
+    // the account's login, or no login at all (link 0: no link).
+    bool MayCall(std::uint64_t nConnection, const std::string& strAccount) const;
     // The link has been kicked out and has not logged in since.
     bool Kicked(std::uint64_t nConnection) const;
     // A link that ended holds nothing.

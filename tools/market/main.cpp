@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     const std::string taapi = (std::filesystem::path(options.m_strHome) / "syscfg" / "taapi.xml").string();
     if (market::ReadEnginePorts(taapi, &wEngineQuote, &wEngineTrade, &nCipher)) {
         options.m_nCipherMode = nCipher;
+        if (market::ReadTradeCipherMode(taapi, &nCipher)) options.m_nTradeCipherMode = nCipher;
         if (!bQuoteGiven && wQuote == 0) wQuote = wEngineQuote;
         if (!bTradeGiven && wTrade == 0) wTrade = wEngineTrade;
     }

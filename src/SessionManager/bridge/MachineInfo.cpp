@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "SessionManager/bridge/LinuxMachineProbe.h"
+#include "SessionManager/bridge/StableFactsProbe.h"
 
 namespace kiv::machinfo {
 namespace {
@@ -33,7 +34,7 @@ QString Layout(const QStringList& fields) { return fields.join(u';') + u';'; }
 
 IMachineProbe& Probe() {
     std::lock_guard lock(g_probeLock);
-    if (!g_pProbe) g_pProbe = std::make_shared<LinuxMachineProbe>();
+    if (!g_pProbe) g_pProbe = std::make_shared<StableFactsProbe>(std::make_shared<LinuxMachineProbe>());
     return *g_pProbe;
 }
 

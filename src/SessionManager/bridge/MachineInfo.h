@@ -56,8 +56,9 @@ public:
     virtual QString ProcessorId() = 0;
 };
 
-// The probe the bridge's class methods read; the Linux one unless a test
-// set another.
+// The probe the bridge's class methods read; the Linux one, keeping its
+// facts that cannot change after their first read (StableFactsProbe),
+// unless a test set another.
 IMachineProbe& Probe();
 // Replaces the process-wide probe (null restores the Linux one).
 void SetProbe(std::shared_ptr<IMachineProbe> pProbe);
