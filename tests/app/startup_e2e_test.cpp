@@ -114,7 +114,9 @@ TEST(StartUpEndToEnd, WithoutTheQuoteClusterTheQuoteAlertShowsOnce) {
     bridgetest::MarketRig rig;
     {
         NoQuoteClusterDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(QStringLiteral("9.7"));
+        // A version of its own: the shipped home is unpacked afresh even
+        // after another start-up in this process.
+        delegate.setBundleVersion(QStringLiteral("9.8"));
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
