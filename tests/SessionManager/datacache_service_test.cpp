@@ -301,6 +301,26 @@ TEST_F(CacheServiceTest, TheCacheFlagJoinsTheHostsJobData) {
     EXPECT_EQ(session->host[1].dataString, "{\"CacheFlag\":1}");
 }
 
+// Job data the flag cannot join (no object) is replaced by the flag alone,
+// so a cached answer is never handed back looking like a fresh one.
+TEST_F(CacheServiceTest, JobDataThatIsNoObjectGivesWayToTheCacheFlag) {
+    StartNormal();
+    const char* const kData[] = {"", "{\"PageID\":", "null", "[1,2]", "[]", "7", "\"text\"", "true"};
+    std::string body = QuoteRequest("600005", 1);
+    host.StoreAnswer(body, 0, "4650", "a", 10, kNow);
+    for (const char* pszData : kData) {
+        SCOPED_TRACE(pszData);
+        const std::size_t nHost = session->host.size();
+        QJob* pJob = NewRedirect(4650, body);
+        pJob->hasDataString = true;
+        pJob->dataString = pszData;
+        host.Send(pJob);
+        ASSERT_EQ(session->host.size(), nHost + 1);
+        EXPECT_EQ(session->host.back().body, "a");
+        EXPECT_EQ(session->host.back().dataString, "{\"CacheFlag\":1}");
+    }
+}
+
 TEST_F(CacheServiceTest, ARequestWithoutSecurityAsksForTheEmptyKey) {
     Start();
     host.Send(NewRedirect(4652, std::string(48, 'k')));

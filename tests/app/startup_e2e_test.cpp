@@ -5,6 +5,7 @@
 // everything go.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QtTest/QTest>
 
 #include "SessionManager/bridge/SessionMgr.h"
@@ -23,6 +24,26 @@
 namespace {
 
 constexpr int kWaitMs = 30000;
+
+// The shipped home pointed at the market, with the quote cluster "100"
+// renamed away: the engine's table then holds no cluster for the quote
+// session.
+class NoQuoteClusterDelegate : public marketrig::MarketDelegate {
+public:
+    using marketrig::MarketDelegate::MarketDelegate;
+    void OnUnZipOK() override {
+        QFile file(kiv::platform::paths::homeFolder() + QStringLiteral("syscfg/taapi.xml"));
+        QByteArray text;
+        if (file.open(QIODevice::ReadOnly)) text = file.readAll();
+        file.close();
+        renamed = text.contains("<Cluster ID=\"100\"");
+        text.replace("<Cluster ID=\"100\"", "<Cluster ID=\"190\"");
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) renamed = false;
+        file.close();
+        marketrig::MarketDelegate::OnUnZipOK();
+    }
+    bool renamed = false;
+};
 
 QColor PixelOf(QWidget* window, QPoint at) {
     QImage image(window->size(), QImage::Format_ARGB32);
@@ -72,16 +93,48 @@ TEST(StartUpEndToEnd, MainWindowWithFourIndexQuotesThenACleanClose) {
         delegate.OnSysSet_Whiteface();
         const QColor white = PixelOf(window, button);
         EXPECT_EQ(white, first->bkgroundColorSel);
-        // The process's colour table holds the shipped skins unless a test
-        // before this one in the same process made it from another home.
-        if (KivColorSet::sharedInstance().SkinCount() >= 2) {
-            EXPECT_EQ(black, QColor(58, 92, 160));
-            EXPECT_EQ(white, QColor(26, 92, 178));
-        }
+        // The shipped skins' colours.
+        EXPECT_EQ(KivColorSet::sharedInstance().SkinCount(), 2u);
+        EXPECT_EQ(black, QColor(58, 92, 160));
+        EXPECT_EQ(white, QColor(26, 92, 178));
         delegate.OnSysSet_Blackface();
 
         window->close();
         EXPECT_FALSE(window->isVisible());
+    }
+    SessionMgr::Instance().Shutdown();
+    kiv::platform::AlertPresenter::install(nullptr);
+}
+
+// Without the quote cluster no open can succeed: the "行情" alert says so
+// once, and the session does not go on trying.
+TEST(StartUpEndToEnd, WithoutTheQuoteClusterTheQuoteAlertShowsOnce) {
+    kiv::platform::RecordingAlertPresenter alerts;
+    kiv::platform::AlertPresenter::install(&alerts);
+    bridgetest::MarketRig rig;
+    {
+        NoQuoteClusterDelegate delegate(rig->QuotePort());
+        // A version of its own: the shipped home is unpacked afresh even
+        // after another start-up in this process.
+        delegate.setBundleVersion(QStringLiteral("9.8"));
+        bool shown = false;
+        QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
+        delegate.applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        ASSERT_TRUE(delegate.renamed);
+        EXPECT_EQ(delegate.repointError(), QString());
+        EXPECT_FALSE(delegate.m_dicClusterGroup().contains("100"));
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.records().empty(); }, 5000));
+        EXPECT_EQ(alerts.records()[0].request.messageText, "行情");
+        EXPECT_EQ(alerts.records()[0].request.informativeText, "服务器分组未配置。");
+        QTest::qWait(1500);
+        EXPECT_EQ(alerts.records().size(), 1u);
+        EXPECT_EQ(delegate.startRoad()->failures(), 1);
+        EXPECT_EQ(delegate.startRoad()->connections(), 0);
+        EXPECT_EQ(rig->QuoteServer()->GetOpenCount(), 0);
+
+        delegate.appMainWindowController()->window()->close();
     }
     SessionMgr::Instance().Shutdown();
     kiv::platform::AlertPresenter::install(nullptr);

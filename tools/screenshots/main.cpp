@@ -13,6 +13,9 @@
 #include <QWidget>
 
 #include "screenshots/ScreenCatalog.h"
+#include "ui/common/KivColorSet.h"
+#include "ui/common/KivUtil.h"
+#include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/HomeArchive.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/Fonts.h"
@@ -70,6 +73,14 @@ bool prepareHome(const QTemporaryDir& sandbox) {
     return home.kind != HomeUnpackResult::Failed;
 }
 
+// The colour table is built once, from the skin list of its first use: the
+// program's own list is set, and the table built from it, before any screen
+// is, so every screen draws from both skins whichever screens ran before.
+void prepareSkins() {
+    KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
+    KivColorSet::sharedInstance();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +98,7 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir sandbox;
     if (!sandbox.isValid() || !prepareHome(sandbox) || !QDir().mkpath(out)) return 1;
+    prepareSkins();
 
     int written = 0;
     for (const Screen& screen : kivshots::catalog()) {

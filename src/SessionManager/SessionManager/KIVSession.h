@@ -325,8 +325,9 @@ private:
     bool m_bOpenPending = false;
     bool m_bShortLink = false;
     bool m_bClosePending = false;
-    // Set when opens were refused until the attempts were spent: the session
-    // then rests in SS_ReConWait once the event ends.
+    // Set when opens were refused until the attempts were spent, or the
+    // cluster is not configured: the session then rests in SS_ReConWait once
+    // the event ends.
     bool m_bRestInReConWait = false;
     std::deque<kiv::mobile::SessionEvent> m_events;  // one job reference each
 };

@@ -236,6 +236,13 @@ int CKIVSession::ConnCpl(int, int, IJob* pJob) {
     const std::int64_t tNow = AppClockNowSeconds();
 
     if (nErrType != 0) {
+        int nErrCode = 0;
+        pJob->Get("ErrCode", &nErrCode);
+        // A cluster the engine's table does not hold fails every open alike:
+        // the failure is reported at once and the session rests until it is
+        // asked to connect again.
+        const bool bNoCluster = nErrType == kiv::taapi::TAERR_TYPE_LOCAL && nErrCode == kiv::taapi::TAERR_NO_CLUSTER;
+        bool bRest = false;
         std::string strSwitch;
         bool bReport = false;
         {
@@ -266,11 +273,20 @@ int CKIVSession::ConnCpl(int, int, IJob* pJob) {
                 m_wReConCount = m_wMaxReConTimes;
                 if (!m_bHasLogined) m_tRetryStart = 0;
             }
-            bReport = m_bShortLink || bWindowOver || bSpent;
+            // A pending switch to another cluster is tried first.
+            bRest = bNoCluster && strSwitch.empty();
+            if (bRest) {
+                FWLOG(XLOG_WARN, "[Connect]服务器分组未配置,停止重连 (Client=%p;ClusterID=%s)", pClient,
+                      m_szClusterID);
+                m_wReConCount = 0;
+                m_tRetryStart = 0;
+                m_bRestInReConWait = true;
+            }
+            bReport = m_bShortLink || bWindowOver || bSpent || bRest;
         }
         if (!strSwitch.empty()) SetOpt("ClusterID", strSwitch.c_str());
         if (bReport) ReportConnectFailure(pJob);
-        return 1;
+        return bRest ? 2 : 1;
     }
 
     char szEthernetIp[128] = {};

@@ -469,7 +469,9 @@ int CDataCache::SendJob(ISession* pSession, int nEvent, kiv::taapi::IJob* pJob,
 void CDataCache::MarkCacheFlag(kiv::taapi::IJob* pJob) {
     std::string strData = JobText(pJob, "JobDataString");
     JsonVariant* hRoot = strData.empty() ? nullptr : JsonParseText(strData.c_str(), 936, 936);
-    if (hRoot && JsonVariantGetType(hRoot) != JT_NULL) {
+    // Only an object can carry the flag beside its members: any other job
+    // data (none, malformed, null, an array, a scalar) gives way to the flag.
+    if (JsonVariantGetType(hRoot) == JT_OBJECT) {
         JsonVariant* hFlag = JsonVariantCreateInt(1);
         JsonVariantSetByName(hRoot, "CacheFlag", hFlag);
         JsonVariantRelease(hFlag);

@@ -26,6 +26,7 @@
 #include "market/Bytes.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
+#include "taapi/taapi.h"
 
 using namespace kiv::mobile;
 
@@ -107,13 +108,14 @@ public:
         if (m) m->Stop();
     }
 
-    // The quote session of a client, initialised on cluster 100.
-    ISession* QuoteSession(const char* pszName = "HQSession") {
+    // The quote session of a client, initialised on cluster 100 (the one
+    // cluster of the engine's table) unless another is named.
+    ISession* QuoteSession(const char* pszName = "HQSession", const char* pszCluster = "100") {
         IMBClient* pClient = core->CreateClient(0, pszName);
         pClient->SetUserInfo("guest", "guest", "0", 0);
         ISession* s = pClient->GetSession();
         s->SetOpt("PushQueueTag", 1);
-        EXPECT_TRUE(s->Init(&notifier, 0, "100"));
+        EXPECT_TRUE(s->Init(&notifier, 0, pszCluster));
         return s;
     }
     // Takes the session's records until one of the event comes -> all taken
@@ -393,6 +395,31 @@ TEST(KivSessionLoopback, RefusedOpensAreTriedTwiceThenReported) {
     host.m->SetOpenRefusal("");
     s->Connect();
     EXPECT_FALSE(host.WaitFor(s, E_Connected).empty());
+}
+
+// A cluster the engine's table does not hold fails every open alike: the
+// first failure is reported as a failed connection, with or without the
+// background balancing, and the session rests until it is asked again.
+TEST(KivSessionLoopback, AnUnconfiguredClusterIsReportedAtOnceWithoutRetrying) {
+    for (int nBGBalance : {0, 1}) {
+        SCOPED_TRACE(nBGBalance);
+        MarketHost host;
+        ASSERT_EQ(host.Start(), 0);
+        ISession* s = host.QuoteSession("HQSession", "190");
+        s->SetOpt("UseBGBalance", nBGBalance);
+        kivtest::FrameworkLogCapture log;
+        for (int nAttempt = 1; nAttempt <= 2; ++nAttempt) {
+            s->Connect();
+            std::vector<Record> records = host.WaitFor(s, E_DisCon, 5);
+            ASSERT_FALSE(records.empty()) << "attempt " << nAttempt;
+            EXPECT_EQ(records.back().errType, kiv::taapi::TAERR_TYPE_LOCAL);
+            EXPECT_EQ(records.back().errCode, kiv::taapi::TAERR_NO_CLUSTER);
+            EXPECT_TRUE(host.WaitFor(s, E_DisCon, 1).empty()) << "reported once";
+            EXPECT_EQ(log.count("[Connect]开始连接服务器"), nAttempt) << "no retries";
+            EXPECT_EQ(s->GetState(), SS_ReConWait);
+        }
+        EXPECT_EQ(host.m->QuoteServer()->GetOpenCount(), 0);
+    }
 }
 
 }  // namespace
