@@ -10,15 +10,9 @@ CustomSetting* KivCoreF10Host::GetCustomSetting() { return m_core.GetCustomSetti
 
 std::int64_t KivCoreF10Host::GetLockIndex() { return m_core.GetLockIndex(); }
 
-// The core's relays look views up in the protocol centre of its host, so
-// that is where the page registers.
-void KivCoreF10Host::CenterSetObject(QObject* object, const QString& key) {
-    if (KIVCoreSDKDelegateios* sdk = m_core.m_sdkDelegate()) sdk->CenterSetObject(QVariant::fromValue(object), key);
-}
+void KivCoreF10Host::CenterSetObject(QObject* object, const QString& key) { m_core.CenterSetObject(object, key); }
 
-void KivCoreF10Host::CenterRemoveObjectForKey(const QString& key) {
-    if (KIVCoreSDKDelegateios* sdk = m_core.m_sdkDelegate()) sdk->CenterRemoveObjectForKey(key);
-}
+void KivCoreF10Host::CenterRemoveObjectForKey(const QString& key) { m_core.CenterRemoveObjectForKey(key); }
 
 bool KivCoreF10Host::SendF10(std::uint16_t funcId, int target, const QByteArray& request, const QVariantMap& option) {
     SessionMgrBridge* bridge = m_core.GetSessionMgr();
