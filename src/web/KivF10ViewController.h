@@ -14,9 +14,10 @@
 
 #include "ui/common/KivVCProtocol.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
+#include "web/EUF10.h"
 
 class CustomSetting;
-class EUF10;
+
 class F10Host;
 
 class KivF10ViewController : public KivMacBaseViewController, public KivGGInfosReceiver, public KivMacGGViewMarker {
