@@ -1,6 +1,7 @@
 #include "market/F10Texts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "market/Random.h"
@@ -18,9 +19,16 @@ std::string Fmt(const char* pszFormat, double d) {
     return text;
 }
 
-std::string DateText(int nDate) {
+// The date nDays after (or before) a yyyymmdd date, as yyyy-mm-dd.
+std::string DateText(int nDate, int nDays = 0) {
+    using namespace std::chrono;
+    if (nDate / 100 % 100 < 1 || nDate / 100 % 100 > 12 || nDate % 100 < 1) return "-";
+    const year_month_day day{sys_days{year{nDate / 10000} / month{static_cast<unsigned>(nDate / 100 % 100)} /
+                                      std::chrono::day{static_cast<unsigned>(nDate % 100)}} +
+                             days{nDays}};
     char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", nDate / 10000, nDate / 100 % 100, nDate % 100);
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                  static_cast<unsigned>(day.day()));
     return text;
 }
 
@@ -111,15 +119,19 @@ std::string Head(const char* title) { return std::string("【") + title + "】\r
 std::string Tips(const Context& c, Rng& rng) {
     const double price = c.q.Price();
     std::string out = Head("最新提示") + c.s.m_strName + "(" + c.s.m_strCode + ")  " + DateText(c.q.m_nDate) + "\r\n";
-    out += Table({"项目", "数值"}, {{"最新价", Fmt("%.2f", price)},
-                                    {"涨跌幅", Fmt("%.2f%%", c.q.ChangePercent())},
-                                    {"成交额(万元)", Fmt("%.0f", c.q.m_dAmount / 1e4)},
-                                    {"换手率", Fmt("%.2f%%", c.q.m_fTurnover)},
-                                    {"市盈率(动)", c.eps > 0 ? Fmt("%.2f", price / c.eps) : "亏损"},
-                                    {"市净率", c.bvps > 0 ? Fmt("%.2f", price / c.bvps) : "-"},
-                                    {"总市值(亿元)", Fmt("%.2f", price * c.total / 1e4)}});
+    std::vector<std::vector<std::string>> rows = {{"最新价", Fmt("%.2f", price)},
+                                                  {"涨跌幅", Fmt("%.2f%%", c.q.ChangePercent())},
+                                                  {"成交额(万元)", Fmt("%.0f", c.q.m_dAmount / 1e4)}};
+    // Valuation belongs to shares only.
+    if (c.s.m_kind == Kind::kStock) {
+        rows.push_back({"换手率", Fmt("%.2f%%", c.q.m_fTurnover)});
+        rows.push_back({"市盈率(动)", c.eps > 0 ? Fmt("%.2f", price / c.eps) : "亏损"});
+        rows.push_back({"市净率", c.bvps > 0 ? Fmt("%.2f", price / c.bvps) : "-"});
+        rows.push_back({"总市值(亿元)", Fmt("%.2f", price * c.total / 1e4)});
+    }
+    out += Table({"项目", "数值"}, rows);
     out += "\r\n★最新动态\r\n";
-    for (int i = 0; i < 5; ++i) out += "  " + DateText(c.q.m_nDate - i * 7 % 28) + "  " + Pick(rng, kNotices) + "\r\n";
+    for (int i = 0; i < 5; ++i) out += "  " + DateText(c.q.m_nDate, -i * 7) + "  " + Pick(rng, kNotices) + "\r\n";
     return out;
 }
 
@@ -227,7 +239,7 @@ std::string CapitalOps(const Context& c, Rng& rng) {
 std::string Notices(const Context& c, Rng& rng) {
     std::string out = Head("公司公告");
     for (int k = 0; k < 40; ++k) {
-        out += DateText(c.q.m_nDate - (k * 9) % 300) + "  " + c.s.m_strName + ": " + Pick(rng, kNotices) + "\r\n";
+        out += DateText(c.q.m_nDate, -k * 9) + "  " + c.s.m_strName + ": " + Pick(rng, kNotices) + "\r\n";
     }
     return out;
 }
@@ -250,7 +262,7 @@ std::string Seats(const Context& c, Rng& rng) {
 std::string Reports(const Context& c, Rng& rng) {
     std::vector<std::vector<std::string>> rows;
     for (int k = 0; k < 8; ++k) {
-        rows.push_back({DateText(c.q.m_nDate - k * 13 % 200), Pick(rng, kInstitutions), Pick(rng, kRatings),
+        rows.push_back({DateText(c.q.m_nDate, -k * 13), Pick(rng, kInstitutions), Pick(rng, kRatings),
                         Fmt("%.2f", c.q.Price() * (1.05 + rng.Uniform() * 0.4))});
     }
     return Head("研究报告") + Table({"日期", "机构", "评级", "目标价"}, rows);
@@ -275,7 +287,7 @@ std::string Related(const Context& c) {
 std::string Events(const Context& c, Rng& rng) {
     std::string out = Head("大事提醒");
     for (int k = 1; k <= 5; ++k) {
-        out += DateText(c.q.m_nDate + k * 3) + "  " + Pick(rng, kNotices) + "\r\n";
+        out += DateText(c.q.m_nDate, k * 3) + "  " + Pick(rng, kNotices) + "\r\n";
     }
     return out;
 }
