@@ -113,13 +113,16 @@ void EUF10::showText(const QString& text) {
 
 QString EUF10::shownText() const { return m_textView->toPlainText(); }
 
-void EUF10::OnGetF10CFG(const QVariantMap& answer, const QVariant&) {
+bool EUF10::showFailure(const QVariantMap& answer) {
     if (answer.value(QStringLiteral("ERR_CODE")).toInt() != 0)
         showText(answer.value(QStringLiteral("ERR_INFO")).toString());
-    if (answer.isEmpty()) {
-        showText(kNoData);
-        return;
-    }
+    if (!answer.isEmpty()) return false;
+    showText(kNoData);
+    return true;
+}
+
+void EUF10::OnGetF10CFG(const QVariantMap& answer, const QVariant&) {
+    if (showFailure(answer)) return;
     m_titleValue.clear();
     getF10CFGAsn_ALL(answer.value(QStringLiteral("KEY_DATA")).toByteArray(), m_titleValue);
     if (m_titleValue.isEmpty()) return;
@@ -129,12 +132,7 @@ void EUF10::OnGetF10CFG(const QVariantMap& answer, const QVariant&) {
 }
 
 void EUF10::OnGetF10Txt(const QVariantMap& answer, const QVariant&) {
-    if (answer.value(QStringLiteral("ERR_CODE")).toInt() != 0)
-        showText(answer.value(QStringLiteral("ERR_INFO")).toString());
-    if (answer.isEmpty()) {
-        showText(kNoData);
-        return;
-    }
+    if (showFailure(answer)) return;
     m_textValue = getF10TxtAsnEx(answer.value(QStringLiteral("KEY_DATA")).toByteArray());
     showText(m_textValue.isEmpty() ? kNoData : m_textValue);
 }

@@ -98,6 +98,9 @@ private:
     QString registrationKey() const;
     void requestText(int index);
     void showText(const QString& text);
+    // Shows a failed answer's text, or "暂无数据" for an empty answer;
+    // true when the answer is empty and there is nothing more to read.
+    bool showFailure(const QVariantMap& answer);
     void applyTitleColours();
 
     F10Host* m_SDKDelegate;
