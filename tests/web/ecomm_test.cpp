@@ -283,3 +283,32 @@ TEST_F(ECommTest, AReplacedSocketsCloseIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A connection attempt is timed from its own start: a client idle for long
+// before its first request through a proxy that cannot be reached does not
+// time out at once.
+TEST_F(ECommTest, AnAttemptIsTimedFromItsStart) {
+    int closedPort = 0;
+    {
+        LocalServer gone;
+        closedPort = gone.port();
+    }
+    m_delegate.proxy = true;
+    m_delegate.proxyAddress = "127.0.0.1";
+    m_delegate.proxyPort = closedPort;
+    m_delegate.addHost("10.9.8.7", 7709);
+    advance(100);
+    m_comm->AsyncSendData("x", 1, static_cast<std::int16_t>(m_obj), 4);
+    ASSERT_TRUE(LocalServer::WaitFor([&] { return m_comm->asyncSocket() == nullptr; })) << "the attempt fails";
+    EXPECT_TRUE(m_comm->bconnflag) << "until the watcher ends it";
+    advance(8);
+    EXPECT_TRUE(m_receiver.calls.empty()) << "8 seconds from the attempt, not from creation";
+    advance(1);
+    ASSERT_EQ(m_receiver.calls.size(), 1u);
+    EXPECT_EQ(m_receiver.calls[0].stat, 0);
+    EXPECT_EQ(m_receiver.calls[0].reqid, 4);
+}
+
+}  // namespace
