@@ -14,6 +14,7 @@
 #include "app/IndexQuoteBarView.h"
 #include "app/KivAppMainWindowController.h"
 #include "app/KivMacCore.h"
+#include "app/KivWebModule.h"
 #include "app/KivQuoteStartRoad.h"
 #include "app/KivScreenLog.h"
 #include "app/KivTradeCoreDoor.h"
@@ -30,6 +31,7 @@
 #include "ui/config/ControllerCustomSetting.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/FrameConfigInfo.h"
+#include "web/EComm.h"
 #include "ui/config/KivYHTUserInfo.h"
 #include "ui/platform/HomeArchive.h"
 #include "ui/platform/NotificationCenter.h"
@@ -81,6 +83,7 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     KivSharedWindowController::SetApplicationDelegate(this);
     qCInfo(kivScreens, "home path %s/%s/", qPrintable(paths::cachesFolder()), "home");
     KivMacCore::KivMacCore_Init(*this);
+    KivWebModule::KivWebModule_Init(*this);
     KivUtil::InitJTFTDict();
     kiv::platform::runAfter(this, std::chrono::milliseconds(100), [this] { OnUnZip(); });
 }
@@ -123,6 +126,12 @@ void KivAppDelegate::OnUnZipOK() {
 void KivAppDelegate::LoadTaAPIXml() {
     step(QStringLiteral("LoadTaAPIXml"));
     m_clusters = LoadClusterTable(sessionmgrPro ? sessionmgrPro->GetTaapiXML() : QString(), m_serverConfig);
+    // The auxiliary socket client, right after the host list it asks about.
+    if (!pHqComm) {
+        pHqComm = std::make_unique<EComm>();
+        pHqComm->setMygetDataDelegate(this);
+        pHqComm->setAppDelegate(this);
+    }
 }
 
 void KivAppDelegate::InitWithCfg() {

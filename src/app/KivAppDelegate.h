@@ -29,6 +29,7 @@
 
 #include "app/KivAppVersion.h"
 #include "app/KivScreenHost.h"
+#include "web/ECommDelegates.h"
 
 class ControllerCustomSetting;
 class CustomSetting;
@@ -45,7 +46,7 @@ class QMenu;
 class QWidget;
 class SessionMgrBridge;
 
-class KivAppDelegate : public QObject, public KivScreenHost {
+class KivAppDelegate : public QObject, public KivScreenHost, public getdataDelegate_new, public HqCommOwner {
     Q_OBJECT
 public:
     KivAppDelegate();
@@ -89,8 +90,11 @@ public:
     void SWitchGg(const QString& code, int setcode) override;
     QRect GetMainViewFrame() override;
     void closeSysConfig() override;
-    QObject* GetHqHostComm() const { return nullptr; }
-    QObject* GetsfHqHostComm() const { return nullptr; }
+    // The auxiliary socket client, made with the host list; none before.
+    // The delegate answers its data questions (getdataDelegate_new); there
+    // is no second client.
+    EComm* GetHqHostComm() override { return pHqComm.get(); }
+    EComm* GetsfHqHostComm() override { return nullptr; }
     QObject* GetHqHostComms(int) const { return nullptr; }
     KivYHTUserInfo* GetKivYHTUserInfo() const { return kivuserinfo.get(); }
     ControllerCustomSetting* GetControllerCustomSetting() const { return ctrlSetting; }
@@ -180,6 +184,7 @@ private:
     QVariantMap m_clusters;
     QVariant m_serverConfig;
     std::unique_ptr<SessionMgrBridge> sessionmgrPro;
+    std::unique_ptr<EComm> pHqComm;
     KivCore* m_core = nullptr;
     ControllerCustomSetting* ctrlSetting = nullptr;
     std::unique_ptr<KivYHTUserInfo> kivuserinfo;

@@ -17,6 +17,8 @@ namespace {
 constexpr DWORD kMaxBufSize = 65535;
 constexpr int kTextBuffer = 2048;
 constexpr int kSharedBuffer = 65536;
+// The first try of a grid cell: most cells are codes, prices and names.
+constexpr int kShortValue = 512;
 constexpr WORD kIdListField = 50;
 constexpr WORD kIdListText = 8096;
 constexpr int kIdKeyText = 32;
@@ -278,9 +280,12 @@ bool IXCommon::MoveNext() { return m_pIXCommon && m_pIXCommon->MoveNext(); }
 
 std::optional<std::string> IXCommon::ReadValue(int nBy, const std::string& strKey, int nFieldOrColumn,
                                                bool bSecure, IXStringEncoding nEncoding, char* pBuffer,
-                                               int nSize) const {
+                                               int nSize, bool* pFound) const {
     if (!m_pIXCommon || nSize < 1 || nSize > static_cast<int>(kMaxBufSize)) return std::nullopt;
-    std::memset(pBuffer, 0, static_cast<std::size_t>(nSize));
+    // Every reader below ends what it writes with a zero byte; clearing the
+    // whole buffer (64 KiB for the _st getters) for each cell would cost
+    // more than reading the cell.
+    pBuffer[0] = '\0';
     const auto size = static_cast<WORD>(nSize);
     bool found = false;
     switch (nBy) {
@@ -295,6 +300,7 @@ std::optional<std::string> IXCommon::ReadValue(int nBy, const std::string& strKe
         found = m_pIXCommon->GetItemValueByExtIndex(static_cast<WORD>(nFieldOrColumn), pBuffer, size, bSecure);
         break;
     }
+    if (pFound) *pFound = found;
     return ReadText(found, pBuffer, nEncoding);
 }
 
@@ -336,8 +342,17 @@ std::optional<std::string> IXCommon::GetItemValue2_st(int nFieldID, bool bSecure
 }
 
 std::optional<std::string> IXCommon::GetItemValue3_st(int nColumn, bool bSecure, IXStringEncoding nEncoding) const {
+    // Grids read every cell this way, and the data set clears the whole
+    // destination before each read: a short cell is read into a small
+    // buffer, and only one that fills it (maybe cut) or is not read there
+    // is read again into the 64 KiB one.
+    char small[kShortValue];
+    bool found = false;
     std::optional<std::string> value =
-        ReadValue(kByColumn, std::string(), nColumn, bSecure, nEncoding, SharedBuffer(), kMaxBufSize);
+        ReadValue(kByColumn, std::string(), nColumn, bSecure, nEncoding, small, kShortValue, &found);
+    if (!found || std::strlen(small) >= kShortValue - 1) {
+        value = ReadValue(kByColumn, std::string(), nColumn, bSecure, nEncoding, SharedBuffer(), kMaxBufSize);
+    }
     if (value && *value == "(null)") value->clear();
     return value;
 }

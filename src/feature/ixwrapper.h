@@ -171,7 +171,8 @@ private:
 
     std::optional<std::string> ReadText(bool bFound, const char* pBuffer, IXStringEncoding nEncoding) const;
     std::optional<std::string> ReadValue(int nBy, const std::string& strKey, int nFieldOrColumn, bool bSecure,
-                                         IXStringEncoding nEncoding, char* pBuffer, int nSize) const;
+                                         IXStringEncoding nEncoding, char* pBuffer, int nSize,
+                                         bool* pFound = nullptr) const;
     std::optional<IXFieldInfoDict> InfoDict(const void* pRecord, IXStringEncoding nEncoding, bool bKeepName) const;
 
     CIXCommon* m_pIXCommon = nullptr;

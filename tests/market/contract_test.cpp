@@ -241,7 +241,8 @@ TEST_F(MarketContract, TheKeyedTranslatorReadsTheInformationAnswers) {
 
     const CJsonRef titles =
         Read(4611, Answer(4611, Translated(4611, (R"({"setcode":1,"code":")" + code + "\"}").c_str())));
-    ASSERT_EQ(titles.MemberInt("titlenum"), 5);
+    // Sixteen chapters for an A-share, twenty for every fifth security.
+    ASSERT_EQ(titles.MemberInt("titlenum"), s.m_nIndex % 5 == 0 ? 20 : 16);
     const CJsonRef chapter = titles.Member("list").At(1);
     EXPECT_EQ(std::string(chapter.MemberText("sTitle")), market::Gbk("公司概况"));
     const std::string path(chapter.MemberText("sFilePath"));

@@ -52,6 +52,10 @@ struct CTALoopbackServer::Connection {
     size_t m_nOutPos = 0;
     BOOL m_bOpened = FALSE;
     BOOL m_bCloseWhenFlushed = FALSE;
+    // A link of the raw handler: its bytes not yet consumed, and whether it
+    // has been claimed (before that, the bytes that decide).
+    std::string m_raw;
+    BOOL m_bRaw = FALSE;
 };
 
 CTALoopbackServer::CTALoopbackServer(const CTALoopbackOptions& options) : m_options(options) {}
@@ -128,6 +132,11 @@ void CTALoopbackServer::SetHandler(WORD wFuncNo, Handler handler) {
 void CTALoopbackServer::SetFallbackHandler(Handler handler) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_fallback = std::move(handler);
+}
+
+void CTALoopbackServer::SetRawLinks(RawLinks links) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_rawLinks = std::move(links);
 }
 
 void CTALoopbackServer::SetAddressEcho(WORD wFuncNo) {
@@ -348,9 +357,10 @@ BOOL CTALoopbackServer::ReadFrom(Connection& c) {
     const ssize_t n = recv(c.m_fd, buffer, sizeof(buffer), 0);
     if (n == 0) return FALSE;
     if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    if (c.m_bRaw || !c.m_raw.empty()) return ReadRaw(c, buffer, static_cast<size_t>(n));
     if (!c.m_pCodec) {
         // The first byte tells the family: an HTTP request line, or the
-        // header nibble of family 11 or 14.
+        // header nibble of family 11 or 14; anything else may be a raw link.
         int nFamily = 0;
         if (buffer[0] == 'P') {
             nFamily = TA_FAMILY_HTTP;
@@ -359,7 +369,7 @@ BOOL CTALoopbackServer::ReadFrom(Connection& c) {
         } else if ((buffer[0] & 0x0F) == 14) {
             nFamily = TA_FAMILY_14;
         } else {
-            return FALSE;
+            return ReadRaw(c, buffer, static_cast<size_t>(n));
         }
         c.m_pCodec = std::make_unique<CTAPacketCodec>(nFamily, TA_ROLE_SERVER);
         c.m_pCodec->SetCompression(m_options.m_nCompressMode, m_options.m_dwCompressMin);
@@ -378,6 +388,26 @@ BOOL CTALoopbackServer::ReadFrom(Connection& c) {
         t_nCurrentConnection = 0;
         if (m_connections.find(nID) == m_connections.end()) return TRUE;
     }
+}
+
+BOOL CTALoopbackServer::ReadRaw(Connection& c, const BYTE* pBytes, size_t nLength) {
+    RawLinks links;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        links = m_rawLinks;
+    }
+    if (!links.classify || !links.feed) return FALSE;
+    c.m_raw.append(reinterpret_cast<const char*>(pBytes), nLength);
+    if (!c.m_bRaw) {
+        const int nClaim = links.classify(c.m_raw);
+        if (nClaim == 0) return FALSE;
+        if (nClaim < 0) return TRUE;
+        c.m_bRaw = TRUE;
+    }
+    BOOL bClose = FALSE;
+    const std::string out = links.feed(c.m_raw, &bClose);
+    SendAfter(c, 0, std::vector<BYTE>(out.begin(), out.end()), bClose);
+    return TRUE;
 }
 
 void CTALoopbackServer::Handle(Connection& c, CTAFrame& frame) {

@@ -114,6 +114,16 @@ public:
     void SetSilentBeforeOpen(BOOL bSilent);
     // Closes every connection now.
     void DropAll();
+    // Links whose first byte no TA family claims. classify tells from the
+    // bytes so far whether the link is the handler's (1), not (0: closed)
+    // or undecided (-1: wait for more); a claimed link's bytes go to feed,
+    // which takes what it consumed from pending and answers the bytes to
+    // send, setting *pClose to close the link once they are sent.
+    struct RawLinks {
+        std::function<int(const std::string& head)> classify;
+        std::function<std::string(std::string& pending, BOOL* pClose)> feed;
+    };
+    void SetRawLinks(RawLinks links);
     // Sends a push frame on every opened connection.
     void Push(WORD wFuncNo, const std::vector<BYTE>& body);
     // Sends a push frame on one connection, if it is still open.
@@ -145,6 +155,7 @@ private:
     void Accept();
     BOOL ReadFrom(Connection& c);
     void Handle(Connection& c, CTAFrame& frame);
+    BOOL ReadRaw(Connection& c, const BYTE* pBytes, size_t nLength);
     void HandleOpen(Connection& c, CTAFrame& frame);
     void HandleKey(Connection& c, CTAFrame& frame);
     void SendPush(Connection& c, WORD wFuncNo, const std::vector<BYTE>& body);
@@ -172,6 +183,7 @@ private:
     int m_nConnectionCount = 0;
     std::map<WORD, Handler> m_handlers;
     Handler m_fallback;
+    RawLinks m_rawLinks;
     WORD m_wAddressEcho = 0;
     std::map<WORD, int> m_requestCounts;
     int m_nOpenDelayMs = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "market/Bytes.h"
+#include "market/F10Texts.h"
 #include "market/QuoteAnswers.h"
 #include "market/Random.h"
 #include "market/Records.h"
@@ -16,61 +17,11 @@ namespace {
 
 enum : std::uint64_t { kStreamNews = 501, kStreamSeats = 502, kStreamTips = 503 };
 
-struct Chapter {
-    std::string m_strTitle;  // GBK
-    std::string m_strText;   // GBK
-};
-
 std::string Fmt(const char* pszFormat, double d) {
     char text[64];
     std::snprintf(text, sizeof text, pszFormat, d);
     return text;
 }
-
-// The chapters of a security's company pages.
-std::vector<Chapter> F10Chapters(CMarketData& data, const Security& s, const MarketTime& now) {
-    const Quote q = data.QuoteAt(s, now, 0);
-    const CUniverse& u = data.Universe();
-    const std::string industry = s.m_nIndustry > 0 ? u.Industries()[static_cast<std::size_t>(s.m_nIndustry - 1)].m_strName : "无";
-    const double dTotal = s.TotalSharesOn(q.m_nDate);
-    const double dFloat = s.FloatSharesOn(q.m_nDate);
-    const double dScale = s.m_dTotalShares > 0 ? dTotal / s.m_dTotalShares : 1;
-    const double dEps = s.m_dEps / dScale;
-    const double dBvps = s.m_dBvps / dScale;
-    std::vector<Chapter> out;
-    out.push_back({"最新提示", "【最新提示】\r\n" + s.m_strName + "(" + s.m_strCode + ")\r\n最新价: " +
-                                   Fmt("%.2f", q.Price()) + "  涨跌幅: " + Fmt("%.2f%%", q.ChangePercent()) +
-                                   "\r\n成交额: " + Fmt("%.0f", q.m_dAmount / 1e4) + "万元  换手率: " +
-                                   Fmt("%.2f%%", q.m_fTurnover) + "\r\n"});
-    out.push_back({"公司概况", "【公司概况】\r\n公司名称: " + s.m_strName + "股份有限公司\r\n所属行业: " + industry +
-                                   "\r\n上市日期: " + std::to_string(s.m_nListDate) + "\r\n总股本: " +
-                                   Fmt("%.2f", dTotal) + "万股\r\n流通股本: " + Fmt("%.2f", dFloat) + "万股\r\n"});
-    out.push_back({"财务分析", "【财务分析】\r\n┌──────────┬──────────┐\r\n│每股收益  │" + Fmt("%10.3f", dEps) +
-                                   "│\r\n├──────────┼──────────┤\r\n│每股净资产│" + Fmt("%10.3f", dBvps) +
-                                   "│\r\n├──────────┼──────────┤\r\n│净利润(万)│" + Fmt("%10.0f", dEps * dTotal) +
-                                   "│\r\n└──────────┴──────────┘\r\n"});
-    std::string events = "【分红融资】\r\n";
-    for (const CapitalEvent& e : s.m_events) {
-        if (e.m_nDate > q.m_nDate) break;
-        events += std::to_string(e.m_nDate) + "  10送" + Fmt("%.0f", e.m_fBonus) + "转" + Fmt("%.0f", e.m_fTransfer) +
-                  "派" + Fmt("%.2f", e.m_fCash) + "元\r\n";
-    }
-    out.push_back({"分红融资", events});
-    std::string peers = "【行业对比】\r\n所属行业: " + industry + "\r\n";
-    for (const Security& other : u.All()) {
-        if (other.m_kind == Kind::kStock && other.m_nIndustry == s.m_nIndustry && other.IsAShareMarket()) {
-            peers += other.m_strCode + "  " + other.m_strName + "\r\n";
-        }
-    }
-    out.push_back({"行业对比", peers});
-    for (Chapter& c : out) {
-        c.m_strTitle = Gbk(c.m_strTitle);
-        c.m_strText = Gbk(c.m_strText);
-    }
-    return out;
-}
-
-std::string F10Path(const Security& s) { return "F10/" + std::to_string(s.m_nSetcode) + "/" + s.m_strCode + ".txt"; }
 
 // The generated files of the file store, by name.
 std::string StoreFile(const CUniverse& u, const std::string& strName, bool* pFound) {
@@ -100,7 +51,7 @@ std::string StoreFile(const CUniverse& u, const std::string& strName, bool* pFou
 // The chapter list: the count, then a record per chapter of the given size
 // with the title, the path and the chapter's offset and length at the
 // given places of the record.
-static std::string ChapterList(const std::vector<Chapter>& chapters, const std::string& strPath, std::size_t nRecord,
+static std::string ChapterList(const std::vector<F10Chapter>& chapters, const std::string& strPath, std::size_t nRecord,
                                std::size_t nTitle, std::size_t nPathAt, std::size_t nPathWidth, std::size_t nOffsetAt) {
     RecordWriter w(2);
     w.I16(0, static_cast<int>(chapters.size()));
@@ -122,25 +73,20 @@ Reply CQuoteAnswers::F10Titles4211(const std::string& body) {
     if (body.size() < 9) return Reply::Error(kErrBadRequest, "请求长度错误");
     const Security* p = Find(r.I16(2), body.substr(4, body.size() - 8));
     if (!p) return Reply::Error(kErrNoSecurity, "证券代码不存在");
-    return Reply::Answer(ChapterList(F10Chapters(m_data, *p, Now()), F10Path(*p), 152, 64, 64, 80, 144));
+    return Reply::Answer(ChapterList(F10Chapters(m_data, *p, Now()), F10Path(m_data.Universe(), *p), 152, 64, 64, 80, 144));
 }
 
 // The chapter text at a path, offset and length of the virtual F10 file.
 static Reply F10TextAnswer(CMarketData& data, const MarketTime& now, const std::string& strPath, int nOffset,
                            int nLength, std::size_t nTextAt, const std::string& strHead) {
-    // The path names the security: F10/<setcode>/<code>.txt.
-    int nSetcode = 0;
-    char code[32] = {};
-    if (std::sscanf(strPath.c_str(), "F10/%d/%31[^.].txt", &nSetcode, code) != 2) {
-        return Reply::Error(kErrBadRequest, "文件不存在");
-    }
-    const Security* p = data.Universe().Find(nSetcode, code);
-    if (!p) return Reply::Error(kErrNoSecurity, "证券代码不存在");
+    // The path names the security: F10/<setcode>/.../<code>.txt.
+    const Security* p = F10PathSecurity(data.Universe(), strPath);
+    if (!p) return Reply::Error(kErrNoSecurity, "文件不存在");
     std::string file;
     for (const auto& chapter : F10Chapters(data, *p, now)) file += chapter.m_strText;
     if (nOffset < 0 || static_cast<std::size_t>(nOffset) > file.size()) return Reply::Error(kErrBadRequest, "偏移错误");
     const std::string text = file.substr(static_cast<std::size_t>(nOffset),
-                                         static_cast<std::size_t>(std::clamp(nLength, 0, 32000)));
+                                         static_cast<std::size_t>(std::clamp(nLength, 0, 32767)));
     RecordWriter w(nTextAt);
     w.Bytes(0, strHead);
     w.I16(nTextAt - 2, static_cast<int>(text.size()));
@@ -154,8 +100,10 @@ Reply CQuoteAnswers::F10Text4212(const std::string& body) {
     // after the two bytes of the chapter selector.
     const std::size_t nPath = body.find("F10/", 4);
     if (nPath == std::string::npos || nPath < 6) return Reply::Error(kErrBadRequest, "请求格式错误");
-    const std::size_t nPathEnd = body.find('\0', nPath);
-    const std::size_t nFieldEnd = std::max<std::size_t>(nPath + 80, nPathEnd == std::string::npos ? body.size() : nPathEnd);
+    // A path of 80 bytes or more comes unpadded: it ends after ".txt".
+    const std::size_t nSuffix = body.find(".txt", nPath);
+    const std::size_t nPathEnd = nSuffix == std::string::npos ? body.size() : nSuffix + 4;
+    const std::size_t nFieldEnd = std::max<std::size_t>(nPath + 80, nPathEnd);
     RecordReader r(body);
     if (!r.Has(nFieldEnd, 8)) return Reply::Error(kErrBadRequest, "请求长度错误");
     const std::string path = r.Text(nPath, nFieldEnd - nPath);
@@ -167,7 +115,7 @@ Reply CQuoteAnswers::F10Config4611(const std::string& body) {
     if (!r.Has(0, 12)) return Reply::Error(kErrBadRequest, "请求长度错误");
     const Security* p = Find(r.I16(2), r.Text(4, 8));
     if (!p) return Reply::Error(kErrNoSecurity, "证券代码不存在");
-    return Reply::Answer(ChapterList(F10Chapters(m_data, *p, Now()), F10Path(*p), 100, 11, 12, 79, 92));
+    return Reply::Answer(ChapterList(F10Chapters(m_data, *p, Now()), F10Path(m_data.Universe(), *p), 100, 11, 12, 79, 92));
 }
 
 Reply CQuoteAnswers::F10Text4612(const std::string& body) {

@@ -62,6 +62,10 @@ bool CMarket::Start(std::string* pError) {
     m_pQuoteServer = std::make_unique<CTALoopbackServer>(ta);
     m_pQuoteServer->SetAnswerDelay(m_options.m_nQuoteAnswerDelayMs);
     m_pQuoteService = std::make_unique<CQuoteService>(*m_pQuoteServer, *m_pAnswers, m_clock);
+    m_pAux = std::make_unique<CAuxService>(*m_pAnswers);
+    m_pQuoteServer->SetRawLinks({CAuxService::Classify, [this](std::string& pending, BOOL* pClose) {
+                                     return m_pAux->Feed(pending, pClose);
+                                 }});
     m_pCloudService = std::make_unique<CCloudService>(m_pQuoteService->Jobs(), m_cloudStore, m_clock, m_dict);
     m_pPlatform = std::make_unique<CPlatformDesk>(m_pQuoteService->Jobs());
     if (!StartUpgrades(pError)) {

@@ -33,6 +33,7 @@
 #include "loopback/tcloopback.h"
 #include "market/HttpServer.h"
 #include "market/LocationDesk.h"
+#include "market/AuxService.h"
 #include "market/CloudService.h"
 #include "market/CloudStore.h"
 #include "market/MarketClock.h"
@@ -146,6 +147,9 @@ public:
     CTradeSessions* TradeSessions() { return m_pSessions.get(); }
     CTcLoopbackServer* Firm() { return m_pFirm.get(); }
     CTALoopbackServer* QuoteServer() { return m_pQuoteServer.get(); }
+    // The auxiliary socket's function table on the quote port (null before
+    // Start).
+    CAuxService* Aux() { return m_pAux.get(); }
     CTALoopbackServer* TradeServer() { return m_pTradeServer.get(); }
     // Null unless an upgrade folder, or the HTTP port, is configured.
     CUpgradeDesk* Upgrades() { return m_pUpgrades.get(); }
@@ -173,6 +177,7 @@ private:
     std::unique_ptr<CQuoteAnswers> m_pAnswers;
     std::unique_ptr<CTALoopbackServer> m_pQuoteServer;
     std::unique_ptr<CQuoteService> m_pQuoteService;
+    std::unique_ptr<CAuxService> m_pAux;
     std::unique_ptr<CPlatformDesk> m_pPlatform;
     CIXStructDict m_dict;
     CCloudStore m_cloudStore;

@@ -1,0 +1,101 @@
+// End to end against the local market: the F10 page of a Shanghai A-share
+// over the quote session and the core's relays, and the F10 functions over
+// the auxiliary socket to a registered receiver.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest/QTest>
+
+#include "SessionManager/DataService_Util/RegisterUtilServices.h"
+#include "SessionManager/SessionManager/KIVSSManager.h"
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "SessionManager/bridge/market_rig.h"
+#include "ecomm_fixture.h"
+#include "f10_fixture.h"
+#include "market/F10Texts.h"
+#include "quote/core/core_fixture.h"
+#include "web/EUF10.h"
+#include "web/F10Codec.h"
+#include "web/F10Host.h"
+
+using namespace kiv::mobile;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+class F10PageE2E : public coretest::CoreTest {
+protected:
+    void SetUp() override {
+        home.write("syscfg.json", bridgetest::QuoteSysCfg(1500));
+        home.write("syscfg/taapi.xml", bridgetest::QuoteEngineCfg(rig->QuotePort()));
+        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
+        ASSERT_TRUE(bridge.Init("1.02"));
+        host.bridge = &bridge;
+        SessionCallParam connected;
+        connected.CallBackObj = &bridge;
+        connected.Sel = [this](const QVariant&, const QVariant&) { ++nConnects; };
+        ASSERT_TRUE(bridge.ConnectSession(0, connected));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nConnects > 0; }, kWaitMs));
+    }
+    void TearDown() override {
+        SessionMgr::Instance().Shutdown();
+        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
+    }
+
+    bridgetest::MarketRig rig;
+    SessionMgrBridge bridge;
+    int nConnects = 0;
+};
+
+TEST_F(F10PageE2E, TitlesFirstChapterAndAClickedOne) {
+    KivCoreF10Host f10host(Core());
+    EUF10 view(QRect(0, 0, 800, 500), &f10host);
+    view.resize(800, 500);
+    const market::Security& stock = rig.ShanghaiStock();
+    view.getF10Data(QString::fromStdString(stock.m_strCode), 1, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownText().contains(QStringLiteral("【最新提示】")); }, kWaitMs));
+    ASSERT_GE(view.titleValue().size(), 16);
+    EXPECT_EQ(view.titleField(0)->text(), QStringLiteral("最新提示"));
+    EXPECT_EQ(view.titleField(3)->text(), QStringLiteral("股东研究"));
+    EXPECT_FALSE(view.shownText().contains(QStringLiteral("┼"))) << "tables cleaned";
+
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(400 - 10, 10));
+    EXPECT_EQ(view.selectIndex(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownText().contains(QStringLiteral("【股东研究】")); }, kWaitMs));
+}
+
+class ECommF10E2E : public webtest::ECommBench {};
+
+TEST_F(ECommF10E2E, ChapterListAndALongChapterThroughTheAuxiliarySocket) {
+    bridgetest::MarketRig rig;
+    m_delegate.addHost("127.0.0.1", rig->QuotePort());
+    const market::Security& stock = rig.ShanghaiStock();
+    const QString code = QString::fromStdString(stock.m_strCode);
+    const QByteArray list = getF10CFGReq_ALL(code, 1);
+    ASSERT_TRUE(m_comm->AsyncSendData(list, static_cast<int>(list.size()), static_cast<std::int16_t>(m_obj), 1));
+    ASSERT_TRUE(webtest::LocalServer::WaitFor([&] { return m_receiver.calls.size() == 1; }, kWaitMs));
+    EXPECT_EQ(m_receiver.calls[0].reqid, 4211);
+    EXPECT_EQ(m_receiver.calls[0].stat, 1);
+    QList<F10Title_Unit> units;
+    getF10CFGAsn_ALL(m_receiver.calls[0].data, units);
+    ASSERT_GE(units.size(), 16);
+    EXPECT_EQ(units[1].sTitle, QStringLiteral("公司概况"));
+
+    int longest = 0;
+    for (int k = 1; k < units.size(); ++k) {
+        if (units[k].nLength > units[longest].nLength) longest = k;
+    }
+    ASSERT_GT(units[longest].nLength, 1024) << "long enough to travel compressed";
+    const QByteArray text = getF10TxtReqEx(code, 1, 0, units[longest].sFilePath, units[longest].nOffset,
+                                           units[longest].nLength);
+    ASSERT_TRUE(m_comm->AsyncSendData(text, static_cast<int>(text.size()), static_cast<std::int16_t>(m_obj), 2));
+    ASSERT_TRUE(webtest::LocalServer::WaitFor([&] { return m_receiver.calls.size() == 2; }, kWaitMs));
+    EXPECT_EQ(m_receiver.calls[1].reqid, 4212);
+    EXPECT_EQ(m_receiver.calls[1].assID, 2);
+    EXPECT_EQ(static_cast<std::uint8_t>(m_comm->getAnsData()[4]) & 0x10, 0x10) << "the body came compressed";
+    const QString chapter = getF10TxtAsnEx(m_receiver.calls[1].data);
+    EXPECT_TRUE(chapter.startsWith(QStringLiteral("【") + units[longest].sTitle)) << chapter.left(20).toStdString();
+}
+
+}  // namespace
