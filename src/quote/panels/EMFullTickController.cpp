@@ -150,6 +150,9 @@ double EMFullTickController::barHeight(double tableHeight) const {
 void EMFullTickController::loadView() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("EMFullTickView"));
+    // The frame is given later (SetWindowFrame); until then rows take the
+    // column's width.
+    view->setGeometry(QRect());
     m_view = view;
     m_rect = view->geometry();
     const double fontSize = m_PosInfo ? m_PosInfo->GGKPanKou_Font2() : 0;
@@ -341,7 +344,10 @@ void EMFullTickController::OnHQTickRecive(const QVariantMap& answer, const QVari
     if (!ticks) return;
     m_ticks = std::move(*ticks);
     if (m_model) m_model->reset();
-    if (m_etick) m_etick->scrollToBottom();
+    if (!m_etick) return;
+    m_etick->scrollToBottom();
+    // Once more after a pending layout (the bar just added) has settled.
+    QMetaObject::invokeMethod(m_etick, &QTableView::scrollToBottom, Qt::QueuedConnection);
 }
 
 // What the name lookup should change is not settled: nothing on screen.
