@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QAbstractListModel>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -96,17 +97,22 @@ public:
         const QColor volume = colours ? Colour(colours->GGKPanKou_VolumeColor(), Qt::gray) : QColor(Qt::gray);
 
         painter->save();
-        drawInMyRect(*painter, cell.time, QRectF(o + QPointF(20, 2), QSizeF(d, h - 4)), font,
-                     KivLineBreak::TruncatingTail, KivTextAlign::Left, 0,
-                     colours ? Colour(colours->GGK_TimeColor(), Qt::gray) : QColor(Qt::gray));
-        drawInMyRect(*painter, cell.price, QRectF(o + QPointF(d + 20, 2), QSizeF(d, h - 4)), font,
-                     KivLineBreak::TruncatingTail, KivTextAlign::Center, 0, upDown(cell.priceFlag));
-        drawInMyRect(*painter, cell.volume, QRectF(o + QPointF(2 * d + 20, 2), QSizeF(d, h - 4)), font,
-                     KivLineBreak::TruncatingTail, KivTextAlign::Right, 0,
-                     cell.bBigVolume ? QColor(128, 0, 128) : volume);
+        painter->setFont(font);
+        // One line each: the texts are short, so no wrapping layout is
+        // needed (this paint runs for every visible row of a 1,000-row list).
+        const auto draw = [&](const QString& text, const QRectF& rect, Qt::Alignment align, const QColor& colour) {
+            painter->setPen(colour);
+            painter->drawText(rect, static_cast<int>(align | Qt::AlignVCenter | Qt::TextSingleLine),
+                              QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width()));
+        };
+        draw(cell.time, QRectF(o + QPointF(20, 2), QSizeF(d, h - 4)), Qt::AlignLeft,
+             colours ? Colour(colours->GGK_TimeColor(), Qt::gray) : QColor(Qt::gray));
+        draw(cell.price, QRectF(o + QPointF(d + 20, 2), QSizeF(d, h - 4)), Qt::AlignHCenter, upDown(cell.priceFlag));
+        draw(cell.volume, QRectF(o + QPointF(2 * d + 20, 2), QSizeF(d, h - 4)), Qt::AlignRight,
+             cell.bBigVolume ? QColor(128, 0, 128) : volume);
         if (cell.bMarkShown) {
-            drawInMyRect(*painter, cell.mark, QRectF(o + QPointF(3 * d + 20, 2), QSizeF(b, h - 2)), font,
-                         KivLineBreak::TruncatingTail, KivTextAlign::Right, 0, upDown(cell.markFlag));
+            draw(cell.mark, QRectF(o + QPointF(3 * d + 20, 2), QSizeF(b, h - 2)), Qt::AlignRight,
+                 upDown(cell.markFlag));
         }
         painter->restore();
     }
