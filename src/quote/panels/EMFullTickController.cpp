@@ -89,7 +89,10 @@ public:
             return colours ? Colour(colours->GetUpDownColor(QStringLiteral("GGKPanKou_PriceColor"), flag), Qt::gray)
                            : QColor(Qt::gray);
         };
-        const double W = m_window.m_rect.width() > 0 ? m_window.m_rect.width() : kColumnWidth;
+        // The row's width, less the scroller when it takes room.
+        double W = m_window.m_rect.width() > 0 ? m_window.m_rect.width() : kColumnWidth;
+        if (const auto* table = qobject_cast<const QTableView*>(option.widget))
+            W = std::min(W, static_cast<double>(table->viewport()->width()));
         const double b = FullTickMarkWidth(s);
         const double d = static_cast<float>((W - 40 - b) / 3);
         const double h = m_window.m_rowheight();
@@ -109,7 +112,7 @@ public:
              colours ? Colour(colours->GGK_TimeColor(), Qt::gray) : QColor(Qt::gray));
         draw(cell.price, QRectF(o + QPointF(d + 20, 2), QSizeF(d, h - 4)), Qt::AlignHCenter, upDown(cell.priceFlag));
         draw(cell.volume, QRectF(o + QPointF(2 * d + 20, 2), QSizeF(d, h - 4)), Qt::AlignRight,
-             cell.bBigVolume ? QColor(128, 0, 128) : volume);
+             cell.bBigVolume ? bigVolume(colours) : volume);
         if (cell.bMarkShown) {
             draw(cell.mark, QRectF(o + QPointF(3 * d + 20, 2), QSizeF(b, h - 2)), Qt::AlignRight,
                  upDown(cell.markFlag));
@@ -118,6 +121,13 @@ public:
     }
 
 private:
+    // Purple; lightened on a dark background, where the plain purple
+    // cannot be read.
+    static QColor bigVolume(const ColourInfo* colours) {
+        const QColor back = colours ? Colour(colours->GGKPanKou_BackColor(), Qt::white) : QColor(Qt::white);
+        return back.lightness() < 128 ? QColor(200, 100, 230) : QColor(128, 0, 128);
+    }
+
     EMFullTickController& m_window;
 };
 
@@ -192,6 +202,12 @@ void EMFullTickController::loadView() {
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setFrameShape(QFrame::NoFrame);
+    // A slim knob over the list, as an overlay scroller.
+    table->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical{width:7px;background:transparent;margin:0}"
+        "QScrollBar::handle:vertical{background:rgba(128,128,128,150);border-radius:3px;min-height:24px}"
+        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
     layout->addWidget(table, 1);
     m_etick = table;
     ChangeScheme();
