@@ -35,6 +35,7 @@ class CustomSetting;
 class EUSysConfig;
 class KivAppMainWindowController;
 class KivCore;
+class KivCorePanelCore;
 class KivQuoteStartRoad;
 class KivTradeCoreProtocol;
 class KivTradeLoginWindowProtocol;
@@ -178,6 +179,8 @@ private:
     QVariant m_serverConfig;
     std::unique_ptr<SessionMgrBridge> sessionmgrPro;
     KivCore* m_core = nullptr;
+    // The quote core as the side panels see it.
+    std::unique_ptr<KivCorePanelCore> m_panelCore;
     ControllerCustomSetting* ctrlSetting = nullptr;
     std::unique_ptr<KivYHTUserInfo> kivuserinfo;
     KivTradeCoreProtocol* kivjycorev2 = nullptr;
