@@ -396,7 +396,8 @@ std::string CQuoteAnswers::TicksAnswer(const Security& s, int nSkip, int nWant, 
             w.I16(at + 16, change.m_nCode);
         } else {
             w.I32(at + 12, 0);
-            w.I16(at + 16, t.m_nFlag);
+            // Shanghai and Shenzhen write a trade at neither quote as 5.
+            w.I16(at + 16, s.IsAShareMarket() && t.m_nFlag == 2 ? 5 : t.m_nFlag);
         }
         at += 18;
     }

@@ -55,7 +55,7 @@ TEST_F(QuotePanelTickListMarket, AShanghaiStockFillsFiftyTicksNewestLast) {
     for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_LE(ticks[i - 1].second, ticks[i].second) << i;
     const market::Quote quote = rig->Data().QuoteAt(stock, rig->Answers().Now(), 0);
     EXPECT_FLOAT_EQ(ticks.back().nowPrice, quote.m_fLast) << "the newest trade is the last";
-    for (const TickInfo& t : ticks) EXPECT_TRUE(t.inOutFlag == 0 || t.inOutFlag == 1 || t.inOutFlag == 2);
+    for (const TickInfo& t : ticks) EXPECT_TRUE(t.inOutFlag == 0 || t.inOutFlag == 1 || t.inOutFlag == 5);
 }
 
 TEST_F(QuotePanelTickListMarket, AFuturesContractShowsPositionChangesThatFitItsVolumes) {
