@@ -23,6 +23,8 @@
 #include "app/MainFrameWindow.h"
 #include "app/MessageCenter.h"
 #include "quote/core/KivCore.h"
+#include "quote/panels/KivSidePanels.h"
+#include "quote/panels/PanelCore.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivSizeSet.h"
 #include "ui/common/KivUtil.h"
@@ -113,6 +115,12 @@ void KivAppDelegate::OnUnZipOK() {
     step(QStringLiteral("OnUnZipOK"));
     m_core = KivCore::sharedInstanceios(this);
     setQuoteCore(m_core);
+    if (m_core) {
+        m_panelCore = std::make_unique<KivCorePanelCore>(*m_core);
+        kiv::panels::InstallSidePanels(m_panelCore.get(), [this](const QString& name, kiv::panels::SidePanelCreator c) {
+            return viewFactory().RegisterViewClass(name, std::move(c));
+        });
+    }
     m_customSetting = m_core ? m_core->GetCustomSetting() : nullptr;
     sessionmgrPro = std::make_unique<SessionMgrBridge>();
     step(QStringLiteral("Init"));

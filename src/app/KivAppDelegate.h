@@ -36,6 +36,7 @@ class CustomSetting;
 class EUSysConfig;
 class KivAppMainWindowController;
 class KivCore;
+class KivCorePanelCore;
 class KivQuoteStartRoad;
 class KivTradeCoreDoor;
 class KivTradeCoreProtocol;
@@ -186,6 +187,8 @@ private:
     std::unique_ptr<SessionMgrBridge> sessionmgrPro;
     std::unique_ptr<EComm> pHqComm;
     KivCore* m_core = nullptr;
+    // The quote core as the side panels see it.
+    std::unique_ptr<KivCorePanelCore> m_panelCore;
     ControllerCustomSetting* ctrlSetting = nullptr;
     std::unique_ptr<KivYHTUserInfo> kivuserinfo;
     KivTradeCoreProtocol* kivjycorev2 = nullptr;

@@ -3,6 +3,7 @@
 // market; and every function facing short and garbled requests.
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "market/Columns.h"
 #include "market_fixture.h"
@@ -304,6 +305,57 @@ TEST_F(MarketAnswers, ShortAndGarbledRequestsGetAnswersOrErrorsNeverACrash) {
         }
     }
     for (std::size_t n = 0; n < 120; ++n) m->Answers().Search(std::string(n, '\x7F'));
+}
+
+TEST_F(MarketAnswers, OrderBooksCarryUnaskedBlocksForSomeAndTenLevelsOnTheLevelTwoHost) {
+    std::set<int> flagSets;
+    for (const Security& s : m->Universe().All()) {
+        if (s.m_kind != Kind::kStock || flagSets.size() == 3) continue;
+        std::string request = SecurityRequest(4650, s, 42);
+        request[26] = 1;
+        request[31] = 5;
+        RecordReader r(Answer(4650, request));
+        ASSERT_EQ(r.U8(0), 1u);
+        const std::size_t nFirst = 96 + 120 + 80 * r.U8(1) + 240 * (r.U8(2) + r.U8(3) + r.U8(4));
+        ASSERT_EQ(r.I8(5), 5);
+        EXPECT_EQ(r.Size(), nFirst + 5 * 20) << s.m_strCode;
+        const market::Quote q = m->Data().QuoteAt(s, Now(), 5);
+        EXPECT_FLOAT_EQ(r.F32(nFirst), q.m_levels[0].m_fBuyPrice) << "levels follow the blocks";
+        flagSets.insert(r.U8(1) * 4 + r.U8(2) * 2 + r.U8(3));
+    }
+    EXPECT_EQ(flagSets.size(), 3u) << "answers with and without the further blocks";
+
+    const Security& hk = First(Kind::kStock, market::kHK);
+    std::string request = SecurityRequest(4650, hk, 42);
+    request[26] = 1;
+    request[31] = 5;
+    EXPECT_EQ(RecordReader(m->Answers().Redirect(4650, request, 1).m_body).I8(5), 5);
+    EXPECT_EQ(RecordReader(m->Answers().Redirect(4650, request, 3).m_body).I8(5), 10);
+}
+
+TEST_F(MarketAnswers, FuturesTicksCarryOpenInterestChangesThatFitTheirVolumes) {
+    const Security& future = First(Kind::kFuture, market::kZhengzhou);
+    std::string request = SecurityRequest(4655, future, 46);
+    request[34] = static_cast<char>(0xE8);  // 1,000
+    request[35] = 3;
+    const std::string answer = Answer(4655, request);
+    RecordReader r(answer);
+    const int n = r.I16(29);
+    ASSERT_GT(n, 20);
+    std::set<int> classes;
+    std::set<std::string> kinds;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t at = 39 + 18 * static_cast<std::size_t>(i);
+        const int v = r.I32(at + 8);
+        const int d = r.I32(at + 12);
+        const int code = r.I16(at + 16);
+        EXPECT_LE(std::abs(d), v) << i;
+        EXPECT_GE(code, 0) << i;
+        classes.insert(code / 10000);
+        kinds.insert(d == v ? "both open" : d == -v ? "both close" : d == 0 ? "change hands" : "half");
+    }
+    EXPECT_EQ(classes, (std::set<int>{0, 1, 2}));
+    EXPECT_EQ(kinds.size(), 4u);
 }
 
 }  // namespace

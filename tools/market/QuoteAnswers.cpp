@@ -15,8 +15,29 @@ namespace {
 
 constexpr int kMaxBars = 32000;
 constexpr int kMaxLevels = 10;
+constexpr int kHongKongLevel2Target = 3;
 
 // Markets whose ticks carry the Hong Kong trade-type and direction bytes.
+// What a futures trade did to open interest, and its position-change code:
+// the change lies between -volume and volume (both sides opening, both
+// closing, one side changing hands, half of each); the code's class
+// follows the side that started the trade: 0 to 9,999 the buyer, 10,000
+// to 19,999 the seller, 20,000 and up neither (also every seventh trade).
+struct ContractChange {
+    int m_nOpenInterest = 0;
+    int m_nCode = 0;
+};
+
+ContractChange ContractChangeOf(const Tick& t, int nIndex) {
+    const auto h = static_cast<unsigned>(nIndex) * 2654435761u ^ static_cast<unsigned>(t.m_nSeconds);
+    const int v = t.m_nVolume;
+    static constexpr int kShare[] = {2, -2, 0, 1, -1};  // in halves of the volume
+    const int nChange = kShare[h % 5] * v / 2;
+    // Trades at neither quote, and every seventh trade, name no side.
+    const int nClass = t.m_nFlag == 2 || h % 7 == 0 ? 2 : t.m_nFlag;
+    return {nChange, nClass * 10000 + static_cast<int>((h >> 8) % 10000)};
+}
+
 bool HasHongKongTickFlags(int nSetcode) {
     switch (nSetcode) {
         case 22: case 27: case 31: case 32: case 43: case 48: case 49: case 71: return true;
@@ -46,7 +67,7 @@ const std::vector<int>& CQuoteAnswers::Functions() {
     return kFunctions;
 }
 
-Reply CQuoteAnswers::Redirect(int nFunc, const std::string& body) {
+Reply CQuoteAnswers::Redirect(int nFunc, const std::string& body, int nTarget) {
     switch (nFunc) {
         case 4211: return F10Titles4211(body);
         case 4212: return F10Text4212(body);
@@ -60,7 +81,7 @@ Reply CQuoteAnswers::Redirect(int nFunc, const std::string& body) {
         case 4640: return Seats4640(body);
         case 4643: return AfterHours4643(body);
         case 4646: return Ticks4646(body);
-        case 4650: return Quote4650(body);
+        case 4650: return Quote4650(body, nTarget);
         case 4651: return Combined4651(body);
         case 4652: return List4652(body);
         case 4653: return Minutes4653(body);
@@ -119,14 +140,24 @@ std::string CQuoteAnswers::QuoteAnswer(const Quote& q, bool bQuote, bool bExt, b
     return w.Take();
 }
 
-Reply CQuoteAnswers::Quote4650(const std::string& body) {
+Reply CQuoteAnswers::Quote4650(const std::string& body, int nTarget) {
     RecordReader r(body);
     if (!r.Has(0, 32)) return Reply::Error(kErrBadRequest, "请求长度错误");
     MARKET_SECURITY_AT(r, 2, 4, 22);
     int nLevels = static_cast<int>(r.U8(31));
     if (nLevels == 0) nLevels = 5;
+    if (nTarget == kHongKongLevel2Target) nLevels = kMaxLevels;
     const Quote q = m_data.QuoteAt(s, Now(), std::min(nLevels, kMaxLevels));
-    return Reply::Answer(QuoteAnswer(q, r.U8(26) != 0, r.U8(27) != 0, r.U8(28) != 0, r.U8(29) != 0, r.U8(30) != 0));
+    bool blocks[5] = {r.U8(26) != 0, r.U8(27) != 0, r.U8(28) != 0, r.U8(29) != 0, r.U8(30) != 0};
+    // A request for the quote block alone gets further blocks for some
+    // securities too, as the real servers send them: clients must step over
+    // blocks they did not ask for.
+    if (blocks[0] && !blocks[1] && !blocks[2] && !blocks[3] && !blocks[4]) {
+        blocks[1] = s.m_nIndex % 3 == 1;
+        blocks[2] = s.m_nIndex % 3 == 1;
+        blocks[3] = s.m_nIndex % 3 == 2;
+    }
+    return Reply::Answer(QuoteAnswer(q, blocks[0], blocks[1], blocks[2], blocks[3], blocks[4]));
 }
 
 Reply CQuoteAnswers::Refresh4680(const std::string& body) {
@@ -349,17 +380,24 @@ std::string CQuoteAnswers::TicksAnswer(const Security& s, int nSkip, int nWant, 
     w.I32(35, nTotal);
     std::size_t at = 39;
     const bool bHongKong = HasHongKongTickFlags(s.m_nSetcode);
+    const bool bFutures = s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex;
     for (int i = nBegin; i < nEnd; ++i) {
         const Tick& t = path->Ticks()[static_cast<std::size_t>(i)];
         w.I32(at, t.m_nSeconds % 86400);
         w.F32(at + 4, t.m_fPrice);
         w.I32(at + 8, t.m_nVolume);
-        w.I32(at + 12, 0);
         if (bHongKong) {
+            w.I32(at + 12, 0);
             w.U8(at + 16, 0);
             w.U8(at + 17, static_cast<unsigned>(t.m_nFlag));
+        } else if (bFutures) {
+            const ContractChange change = ContractChangeOf(t, i);
+            w.I32(at + 12, change.m_nOpenInterest);
+            w.I16(at + 16, change.m_nCode);
         } else {
-            w.I16(at + 16, t.m_nFlag);
+            w.I32(at + 12, 0);
+            // Shanghai and Shenzhen write a trade at neither quote as 5.
+            w.I16(at + 16, s.IsAShareMarket() && t.m_nFlag == 2 ? 5 : t.m_nFlag);
         }
         at += 18;
     }

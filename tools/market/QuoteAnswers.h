@@ -39,15 +39,17 @@ public:
     CQuoteAnswers(CMarketData& data, const CMarketClock& clock);
     ~CQuoteAnswers();
 
-    // A redirect request: its function number and body.
-    Reply Redirect(int nFunc, const std::string& body);
+    // A redirect request: its function number, body and target host group
+    // (0, 1, 3 and 4 are all answered; 3, the Hong Kong level-2 host, gives
+    // order books 10 levels whatever the request asks).
+    Reply Redirect(int nFunc, const std::string& body, int nTarget = 0);
     // The security search (raw command 10003).
     Reply Search(const std::string& body);
     // The functions served, ascending.
     static const std::vector<int>& Functions();
 
     // The answers one by one, for the tests and benchmarks.
-    Reply Quote4650(const std::string& body);
+    Reply Quote4650(const std::string& body, int nTarget = 0);
     Reply Combined4651(const std::string& body);
     Reply List4652(const std::string& body);
     Reply Minutes4653(const std::string& body);

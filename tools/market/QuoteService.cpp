@@ -33,7 +33,7 @@ CQuoteService::CQuoteService(CTALoopbackServer& server, CQuoteAnswers& answers, 
                 return silence;
             }
         }
-        return ToLoopbackReply(m_answers.Redirect(request.m_nReqNo, request.m_strBody));
+        return ToLoopbackReply(m_answers.Redirect(request.m_nReqNo, request.m_strBody, request.m_nTarget));
     });
     m_jobs.OnOtherRaw([this](const CTARawRequest& request) {
         if (request.m_nCmdNo == 10003) return ToLoopbackReply(m_answers.Search(request.m_strBody));

@@ -50,9 +50,18 @@ QByteArray BuildOrderBookBody(std::int16_t nSetcode, const QString& zqdm, std::i
     return w.Take();
 }
 
+qsizetype OrderBookLevelOffset(QByteArrayView data) {
+    const LEReader in(data);
+    qsizetype nAt = in.U8(0) ? kPriceBlock + kPriceBlockSize : kPriceBlock;
+    if (in.U8(1)) nAt += kExtBlockSize;
+    for (int i = 2; i <= 4; ++i)
+        if (in.U8(i)) nAt += kStatBlockSize;
+    return nAt;
+}
+
 QVariantMap ParseOrderBook(const QByteArray& data, const QString& requestCode) {
     const LEReader in(data);
-    const int nDecimals = in.I8(76);
+    const int nDecimals = in.I8(kOrderBookDecimalsAt);
     const QString setcode = QString::number(in.I16(8));
     QString code = DecodeGb18030Field(in.Text(10, 22)).value_or(QString());
     if (code.isEmpty()) code = requestCode;
@@ -64,7 +73,7 @@ QVariantMap ParseOrderBook(const QByteArray& data, const QString& requestCode) {
                        {QStringLiteral("ZQNAME"), name},
                        {QStringLiteral("ZQCODE"), code}};
     const bool bPrices = in.U8(0) != 0;
-    const float fClose = bPrices ? in.F32(kPriceBlock + 12) : 0.0f;
+    const float fClose = bPrices ? in.F32(kOrderBookCloseAt) : 0.0f;
     const float fNow = bPrices ? in.F32(kPriceBlock + 28) : 0.0f;
     const auto nSetcode = static_cast<std::int16_t>(in.I16(8));
     const float fTop = bPrices ? GetTPPrice(name, code, nSetcode, fClose, 1, nDecimals) : 0.0f;
@@ -74,10 +83,7 @@ QVariantMap ParseOrderBook(const QByteArray& data, const QString& requestCode) {
     result.insert(QStringLiteral("TOP"), FormatPrice(fTop, nDecimals));
     result.insert(QStringLiteral("LOW"), FormatPrice(fLow, nDecimals));
 
-    qsizetype nAt = bPrices ? kPriceBlock + kPriceBlockSize : kPriceBlock;
-    if (in.U8(1)) nAt += kExtBlockSize;
-    for (int i = 2; i <= 4; ++i)
-        if (in.U8(i)) nAt += kStatBlockSize;
+    qsizetype nAt = OrderBookLevelOffset(data);
     QVariantList levels;
     for (int i = 0; i < in.I8(5) && in.Has(nAt, kLevelSize); ++i, nAt += kLevelSize)
         levels.push_back(QVariant::fromValue(ReadLevel(in, nAt)));

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariantMap>
 
@@ -20,10 +21,19 @@ namespace kiv::quote {
 inline constexpr std::uint16_t kOrderBookFuncID = 4650;
 inline constexpr qsizetype kOrderBookBodySize = 42;
 inline constexpr qsizetype kOrderBookCodeBytes = 21;
+// Answer offsets: the price decimals, and the previous close inside the
+// quote block.
+inline constexpr qsizetype kOrderBookDecimalsAt = 76;
+inline constexpr qsizetype kOrderBookCloseAt = 108;
 
 // The request body: the market as sent, the code cut at 21 bytes, the
 // level count's low byte (0 asks for the server's default).
 QByteArray BuildOrderBookBody(std::int16_t nSetcode, const QString& zqdm, std::int32_t mmpnum);
+
+// Where an answer's first level starts: 96, plus 120 with the quote block,
+// 80 with the second block and 240 with each of the third to fifth, as
+// the flag bytes 0 to 4 say (a flag outside the answer counts as clear).
+qsizetype OrderBookLevelOffset(QByteArrayView data);
 
 // The result dictionary of an answer body (without "option"):
 // "XSFLAG", "SETCODE", "ZQSETCODE", "ZQNAME", "ZQCODE" (the request's

@@ -24,3 +24,23 @@ int KivCorePanelCore::GetGgPzxxCount(const QString& breed) {
 bool KivCorePanelCore::GetGgL2Hqflag() { return m_core.GetGgL2Hqflag(); }
 ColourInfo* KivCorePanelCore::GetColorInfo_Black() { return m_core.GetColorInfo_Black(); }
 EKivGetData* KivCorePanelCore::GetFxtColorData() { return m_core.GetFxtColorData(); }
+
+QVariant KivCorePanelCore::CenterobjectForKey(const QString& key) { return m_core.CenterobjectForKey(key); }
+
+void KivCorePanelCore::CenterSetObject(const QVariant& object, const QString& key) {
+    m_core.CenterSetObject(object, key);
+}
+
+void KivCorePanelCore::CenterRemoveObjectForKey(const QString& key) { m_core.CenterRemoveObjectForKey(key); }
+
+std::optional<std::int64_t> KivCorePanelCore::GetLockIndex() { return m_core.GetLockIndex(); }
+
+SessionCallParam KivCorePanelCore::TickRelayCallBack(const QVariantMap& option) {
+    return m_core.RelayCallBack(&KivCore::OnHQTickRecive, option);
+}
+
+bool KivCorePanelCore::FetchHqInfo(std::int32_t setcode, const QString& zqdm, std::int32_t mmpnum, QObject* dest,
+                                   const QVariant& param) {
+    m_core.FetchHqInfo(setcode, zqdm, mmpnum, dest, param);
+    return true;
+}

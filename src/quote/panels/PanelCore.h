@@ -1,15 +1,20 @@
 // PanelCore: what the side panels use of the quote core: the shared
 // settings, sizes and colours, the session bridge, the breed of a
-// security, the size of a breed's base-information field list and the
-// level-2 flag. KivCorePanelCore serves it from the program's quote core;
+// security, the size of a breed's base-information field list, the
+// level-2 flag, and the registry of live views with its tick relay. KivCorePanelCore serves it from the program's quote core;
 // tests hand the panels a fake.
 //
 // Thread-safety: main thread.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "SessionManager/bridge/BridgeRecords.h"
 
 #include "ui/common/KIVCoreSDKDelegateios.h"
 
@@ -32,6 +37,26 @@ public:
     // when the core holds none.
     virtual ColourInfo* GetColorInfo_Black() = 0;
     virtual EKivGetData* GetFxtColorData() = 0;
+
+    // The next lock index of the core's registry; none when the core gives
+    // none out.
+    virtual std::optional<std::int64_t> GetLockIndex() { return std::nullopt; }
+    // The callback record that relays a tick answer to the view registered
+    // as "KivTickView_<INDEX of option>"; a record that calls nothing when
+    // the core relays nothing.
+    virtual SessionCallParam TickRelayCallBack(const QVariantMap& option) {
+        SessionCallParam none;
+        none.Param = option;
+        return none;
+    }
+    // Asks the order-book quote of a security for dest (a KivHqMmpReceiver);
+    // false when the core does not answer such requests.
+    virtual bool FetchHqInfo(std::int32_t setcode, const QString& zqdm, std::int32_t mmpnum, QObject* dest,
+                             const QVariant& param) {
+        static_cast<void>(setcode), static_cast<void>(zqdm), static_cast<void>(mmpnum);
+        static_cast<void>(dest), static_cast<void>(param);
+        return false;
+    }
 };
 
 // The program's quote core as the panels see it; the core outlives it.
@@ -49,6 +74,13 @@ public:
     bool GetGgL2Hqflag() override;
     ColourInfo* GetColorInfo_Black() override;
     EKivGetData* GetFxtColorData() override;
+    QVariant CenterobjectForKey(const QString& key) override;
+    void CenterSetObject(const QVariant& object, const QString& key) override;
+    void CenterRemoveObjectForKey(const QString& key) override;
+    std::optional<std::int64_t> GetLockIndex() override;
+    SessionCallParam TickRelayCallBack(const QVariantMap& option) override;
+    bool FetchHqInfo(std::int32_t setcode, const QString& zqdm, std::int32_t mmpnum, QObject* dest,
+                     const QVariant& param) override;
 
 private:
     KivCore& m_core;

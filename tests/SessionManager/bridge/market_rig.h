@@ -32,6 +32,9 @@ public:
     }
     ~MarketRig() { m_market->Stop(); }
 
+    // Moves the market's clock (a moment of the rig's day).
+    void SetTime(int nSeconds) { m_now->store(market::EpochMsOf(market::MarketTime{kDay, nSeconds})); }
+
     market::CMarket& operator*() { return *m_market; }
     market::CMarket* operator->() { return m_market.get(); }
 

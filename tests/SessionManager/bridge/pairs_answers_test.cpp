@@ -221,7 +221,8 @@ TEST_F(BridgePairAnswers, BridgePairTicksEqualThePathWithTheFlagsOfTheirMarket) 
                 EXPECT_EQ(tick["hkInOutFlag"].toInt(), t.m_nFlag);
                 EXPECT_EQ(tick["inOutFlag"].toInt(), 0);
             } else {
-                EXPECT_EQ(tick["inOutFlag"].toInt(), t.m_nFlag);
+                // A trade at neither quote is 5 on Shanghai and Shenzhen.
+                EXPECT_EQ(tick["inOutFlag"].toInt(), t.m_nFlag == 2 ? 5 : t.m_nFlag);
                 EXPECT_EQ(tick["hkInOutFlag"].toInt(), 0);
                 EXPECT_EQ(tick["hkttFlag"].toInt(), 0);
             }

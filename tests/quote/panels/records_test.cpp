@@ -1,6 +1,8 @@
 // The plain records of the quote side panels: start values and copies.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QObject>
 
 #include "quote/panels/records/EKivGgPzxx.h"
@@ -96,6 +98,52 @@ TEST(QuoteRecordsPanel, AnAttachedViewThatGoesReadsAsNull) {
         EXPECT_FALSE(item.poemview.isNull());
     }
     EXPECT_TRUE(item.poemview.isNull());
+}
+
+TEST(ZoneRecords, StringsAreCopiedAndListsKeepTheirOwnEntries) {
+    QString source = QStringLiteral("hs_sj_xgrl");
+    Zone zone;
+    zone.zoneID = source;
+    zone.name = source;
+    source[0] = QLatin1Char('X');
+    EXPECT_EQ(zone.zoneID, QStringLiteral("hs_sj_xgrl")) << "the source changing leaves the stored value";
+    StkInfo stock;
+    stock.code = QStringLiteral("600000");
+    zone.StkInfoList.push_back(stock);
+    stock.code = QStringLiteral("000001");
+    EXPECT_EQ(zone.StkInfoList.front().code, QStringLiteral("600000"));
+
+    auto shared = std::make_shared<Zone>(zone);
+    ScTab tab;
+    tab.name = QString::fromUtf8("沪深");
+    tab.zonelist.push_back(shared);
+    shared->nshownum = 30;
+    EXPECT_EQ(tab.zonelist.front()->nshownum, 30) << "a tab holds the zones themselves";
+    EXPECT_EQ(tab.showflag, 1);
+}
+
+TEST(SegRecords, NestedSubItemsCopyDeepAndTheFinancePageStartsEmpty) {
+    QObject view;
+    EKivSegDict leaf;
+    leaf.name = QStringLiteral("leaf");
+    leaf.poemview = &view;
+    leaf.psegarr.emplace();
+    EKivSegDict middle;
+    middle.name = QStringLiteral("middle");
+    middle.psegarr.emplace().push_back(leaf);
+    EKivSegDict root;
+    root.psegarr.emplace().push_back(middle);
+
+    EKivSegDict copy = root.deepcopy();
+    EKivSegDict& copiedLeaf = (*(*copy.psegarr)[0].psegarr)[0];
+    EXPECT_TRUE(copiedLeaf.poemview.isNull()) << "no view at any depth";
+    EXPECT_FALSE(copiedLeaf.psegarr) << "an empty sub-item list copies as none";
+    copiedLeaf.name = QStringLiteral("changed");
+    EXPECT_EQ((*(*root.psegarr)[0].psegarr)[0].name, QStringLiteral("leaf"));
+    EXPECT_FALSE((*(*root.psegarr)[0].psegarr)[0].poemview.isNull()) << "the original keeps its view";
+
+    const EKivGgCwxx page;
+    EXPECT_TRUE(page.name.isNull() && page.blockid.isNull() && page.html.isNull());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "SessionManager/bridge/market_rig.h"
 #include "market/AfterHours.h"
-#include "panel_fixture.h"
+#include "market_panels.h"
 #include "quote/panels/KivBaseInfoViewController.h"
 #include "quote/panels/KivKcbPhZst.h"
 #include "ui/platform/NotificationCenter.h"
@@ -22,46 +22,6 @@ using namespace kiv::mobile;
 using namespace paneltest;
 
 namespace {
-
-constexpr int kWaitMs = 20000;
-
-class MarketPanels : public ::testing::Test {
-protected:
-    void SetUp() override {
-        core.home.write("syscfg.json", bridgetest::QuoteSysCfg(1500));
-        core.home.write("syscfg/taapi.xml", bridgetest::QuoteEngineCfg(rig->QuotePort()));
-        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
-        ASSERT_TRUE(bridge.Init("1.02"));
-        core.bridge = &bridge;
-        SessionCallParam connected;
-        connected.CallBackObj = &bridge;
-        connected.Sel = [this](const QVariant&, const QVariant&) { ++nConnects; };
-        ASSERT_TRUE(bridge.ConnectSession(0, connected));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return nConnects > 0; }, kWaitMs));
-        kiv::platform::NotificationCenter::defaultCenter().addObserver(
-            &observer, kiv::notifications::MSG_GGHQ_TITLE,
-            [this](const kiv::platform::Notification& n) { titles.push_back(n.userInfo); });
-    }
-    void TearDown() override {
-        SessionMgr::Instance().Shutdown();
-        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
-    }
-
-    const market::Security& StarStock() {
-        for (const market::Security& s : rig->Universe().All()) {
-            if (market::HasAfterHoursTrading(s)) return s;
-        }
-        ADD_FAILURE() << "the market lists no STAR stock";
-        return rig->Universe().All().front();
-    }
-
-    FakePanelCore core;
-    bridgetest::MarketRig rig;
-    SessionMgrBridge bridge;
-    int nConnects = 0;
-    QObject observer;
-    std::vector<QVariantMap> titles;
-};
 
 using QuotePanelBaseInfoMarket = MarketPanels;
 using QuotePanelAfterHoursMarket = MarketPanels;

@@ -11,7 +11,9 @@
 #include <QColor>
 #include <QVariantMap>
 
+#include "quote/core/RelayReceivers.h"
 #include "quote/panels/PanelCore.h"
+#include "quote/panels/PanelRequest.h"
 #include "quote/panels/records/MmpInfo.h"
 #include "quote/panels/records/TickInfo.h"
 #include "support/ui/RenderProbe.h"
@@ -85,6 +87,28 @@ public:
     ColourInfo* GetColorInfo_Black() override { return nullptr; }
     EKivGetData* GetFxtColorData() override { return nullptr; }
 
+    // The registry of live views, and the tick relay through it.
+    QVariant CenterobjectForKey(const QString& key) override { return registry.value(key); }
+    void CenterSetObject(const QVariant& object, const QString& key) override { registry.insert(key, object); }
+    void CenterRemoveObjectForKey(const QString& key) override { registry.remove(key); }
+    std::optional<std::int64_t> GetLockIndex() override { return nextLockIndex++; }
+    SessionCallParam TickRelayCallBack(const QVariantMap& option) override {
+        SessionCallParam relay;
+        relay.CallBackObj = &relayObject;
+        relay.Param = option;
+        relay.Sel = [this](const QVariant& answer, const QVariant& opt) {
+            const QString key = QStringLiteral("KivTickView_") + opt.toMap().value("INDEX").toString();
+            auto* view = dynamic_cast<KivTickViewReceiver*>(registry.value(key).value<QObject*>());
+            if (view) view->OnHQTickRecive(answer.toMap(), QVariant());
+        };
+        return relay;
+    }
+    bool FetchHqInfo(std::int32_t setcode, const QString& zqdm, std::int32_t mmpnum, QObject*,
+                     const QVariant&) override {
+        lookups.push_back(QStringLiteral("%1 %2 %3").arg(setcode).arg(zqdm).arg(mmpnum));
+        return true;
+    }
+
     kivtest::TempHome home;
     CustomSetting custom;
     ColourInfo colours;
@@ -95,6 +119,25 @@ public:
     bool l2flag = false;
     std::optional<QVariantMap> parmsReply;
     std::vector<QVariantMap> parms;
+    QVariantMap registry;
+    std::int64_t nextLockIndex = 7;
+    QObject relayObject;
+    std::vector<QString> lookups;
+};
+
+// Takes the requests of a panel instead of the session bridge; refuses
+// them while bRefuse is set.
+struct RequestLog {
+    kiv::panels::PanelRequestSender sender() {
+        return [this](const kiv::panels::PanelRequest& r) {
+            requests.push_back(r);
+            return !bRefuse;
+        };
+    }
+    // Calls the last request's callback with an answer.
+    void answer(const QVariantMap& dict) const { requests.back().callBack.Sel(dict, requests.back().callBack.Param); }
+    std::vector<kiv::panels::PanelRequest> requests;
+    bool bRefuse = false;
 };
 
 inline MmpInfo Level(float buyp, std::uint64_t buyv, float sellp, std::uint64_t sellv) {
