@@ -55,6 +55,7 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
         paintStyle_.priceWidthFive = pos->GGK_drfst_xjx();
         paintStyle_.averageWidth = pos->GGK_fst_jjx();
         paintStyle_.averageWidthFive = pos->GGK_drfst_jjx();
+        paintStyle_.plainLineWidth = pos->GGK_fxt_xxx();
     }
     env.colours = sdk ? sdk->GetColorInfo() : nullptr;
     if (env.colours && env.colours->PZDJSZ_ZstDjColor1()) {

@@ -67,6 +67,7 @@ struct ZstPaintStyle {
     float priceWidthFive = 1;   // price line, five days
     float averageWidth = 1;     // average line, one day
     float averageWidthFive = 1; // average line, five days
+    float plainLineWidth = 1;   // an indicator's plain line, per unit of thickness
     QColor overlay{200, 80, 200};
     bool haveMine = false;
 };
@@ -88,6 +89,9 @@ public:
     // of one grid unit.
     float addTimeGrid();
     void series();
+    // One indicator pane (0 price, 1 volume, 2 bottom, 3 to 5): every
+    // output line of its formula in its draw style, and its scale labels.
+    void drawZb(int index);
 
 private:
     struct Pane {
@@ -122,6 +126,15 @@ private:
     void volumeBars();
     void openInterest();
     void mineMark();
+
+    struct ZbPane;
+    void zbLine(const ZbPane& z, int j);
+    void zbPlain(const ZbPane& z, int j, bool dotted);
+    void zbVolumeSticks(const ZbPane& z, int j);
+    void zbColourSticks(const ZbPane& z, int j);
+    void zbDots(const ZbPane& z, int j, int style);
+    void zbLineSticks(const ZbPane& z, int j);
+    void zbScaleLabels(const ZbPane& z);
 
     const ZstModel& m_;
     ZstCanvas& c_;

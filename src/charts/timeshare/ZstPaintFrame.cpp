@@ -109,6 +109,11 @@ void ZstPainter::paint() {
     c_.setLineWidth(m_.m_bdpydflag ? 0 : 0.5);
     addTimeGrid();
     series();
+    if ((m_.m_bkivvertmode || m_.m_bheriflag) && !m_.m_bkivvertmode_hisflag) {
+        for (int p = ZstModel::kTop; p <= ZstModel::kF5; ++p) drawZb(p);
+    } else if (m_.m_bdpydflag) {
+        drawZb(ZstModel::kMid);
+    }
 }
 
 void ZstPainter::background() {
