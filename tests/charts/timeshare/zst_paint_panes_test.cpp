@@ -1,0 +1,177 @@
+// Indicator panes: the value mode by formula name, each draw style as the
+// recorder keeps it, a pane without a formula record, and rendered pixels
+// of sticks and dotted lines.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "ZstPaintSupport.h"
+#include "formula/indexinfo.h"
+
+namespace {
+
+using namespace zsttest;
+
+struct Panes : PaintFixture {
+    Panes() : PaintFixture(1) {
+        horizontalPanel();
+        layout.OnReSize();
+        model().m_nleftblank = 5;
+        model().m_nrightblank = 5;
+        cfg.HQ_KPCOLOR = ref(103);
+        cfg.HQ_KNCOLOR2 = ref(104);
+        cfg.HQ_AXISCOLOR = ref(105);
+        cfg.HQ_LEVELCOLOR = ref(107);
+        sessions.minutes = 240;
+        model().currInfo = quote(QStringLiteral("600000"), 1, 10);
+        model().m_MaxZb_Mid = 2;
+        model().m_MinZb_Mid = -2;
+    }
+    // A formula of one line in the given style over the given values,
+    // shown in the volume pane.
+    void show(const char* name, int style, const std::vector<float>& values, const std::vector<float>& prices = {}) {
+        const int f = base.engine.add(name, 1);
+        base.engine.GetFormula(f)->aLine[0].nLineType = style;
+        model().m_nmidzbindex = f;
+        std::vector<float> p = prices.empty() ? std::vector<float>(values.size(), 10) : prices;
+        model().m_MinuteData = minutes(p);
+        model().m_ZbDataMid.assign(values.size(), zb_Unit());
+        for (std::size_t i = 0; i < values.size(); ++i) model().m_ZbDataMid[i].SetFloatValue(1, values[i]);
+        model().m_LeftNum = 0;
+        model().m_DrawNum = static_cast<int>(values.size());
+    }
+    void draw() { painter().drawZb(1); }
+    std::vector<const ZstPrimitive*> strokes() {
+        std::vector<const ZstPrimitive*> out;
+        for (const ZstPrimitive& p : canvas.primitives()) {
+            if (p.kind == ZstPrimitive::Stroke) out.push_back(&p);
+        }
+        return out;
+    }
+};
+
+TEST(ZstPaintPanes, MacdMapsItsValuesInModeOne) {
+    for (const char* name : {"MACD", "KDJ"}) {
+        SCOPED_TRACE(name);
+        Panes f;
+        f.show(name, 0, {1, -1, 0.5f});
+        f.draw();
+        const auto s = f.strokes();
+        ASSERT_EQ(s.size(), 1u);
+        const auto pts = s.front()->polylines().front();
+        ASSERT_EQ(pts.size(), 3u);
+        const int mode = std::string(name) == "MACD" ? 1 : 2;
+        EXPECT_FLOAT_EQ(pts[1].y(), f.model().getZBYPos(-1, mode, 1));
+        EXPECT_NE(f.model().getZBYPos(-1, 1, 1), f.model().getZBYPos(-1, 2, 1));
+    }
+}
+
+TEST(ZstPaintPanes, VolumeSticksFollowThePriceMove) {
+    Panes f;
+    f.show("KDJ", kLineStyleVolStick, {1, 1, 1, 1, 0}, {10, 9, 9, 9.5f, 10});
+    f.draw();
+    std::vector<QColor> colours;
+    for (const ZstPrimitive* p : f.strokes()) colours.push_back(p->state.stroke);
+    const QColor up = qcolour(f.cfg.HQ_KPCOLOR), down = qcolour(f.cfg.HQ_KNCOLOR2),
+                 level = qcolour(f.cfg.HQ_LEVELCOLOR);
+    // The last value is below the smallest volume: no stick.
+    EXPECT_EQ(colours, (std::vector<QColor>{up, down, level, up}));
+}
+
+TEST(ZstPaintPanes, ColourSticksStandOnTheZeroLine) {
+    Panes f;
+    f.show("MACD", kLineStyleColorStick, {1, -0.5f});
+    f.draw();
+    const auto s = f.strokes();
+    ASSERT_EQ(s.size(), 3u);
+    const double y0 = f.model().getZBYPos(0, 1, 1);
+    EXPECT_EQ(s[0]->state.stroke, qcolour(f.cfg.HQ_AXISCOLOR));
+    EXPECT_EQ(s[1]->state.stroke, qcolour(f.cfg.HQ_KPCOLOR));
+    EXPECT_EQ(s[2]->state.stroke, qcolour(f.cfg.HQ_KNCOLOR2));
+    for (int k : {1, 2}) EXPECT_FLOAT_EQ(s[static_cast<std::size_t>(k)]->vertices.front().at.y(), y0);
+    EXPECT_LT(s[1]->vertices.back().at.y(), y0);  // up from zero
+    EXPECT_GT(s[2]->vertices.back().at.y(), y0);
+}
+
+TEST(ZstPaintPanes, DrawStylesByLine) {
+    struct Row {
+        const char* name;
+        int style;
+        std::size_t strokes;        // strokes for three present values
+        std::size_t subpaths;       // subpaths of the first stroke
+        std::vector<double> dash;   // dash of the first stroke
+    };
+    for (const Row& r : {Row{"crosses", 7, 3, 2, {}}, Row{"dotted line", kLineStyleDotLine, 2, 1, {3}},
+                         Row{"circle dots", 6, 3, 1, {}}, Row{"connected sticks", 5, 5, 1, {}},
+                         Row{"no draw", kLineStyleNoDraw, 0, 0, {}}}) {
+        SCOPED_TRACE(r.name);
+        Panes f;
+        f.show("KDJ", r.style, {1, 0.5f, 1.5f});
+        f.draw();
+        const auto s = f.strokes();
+        ASSERT_EQ(s.size(), r.strokes);
+        if (s.empty()) continue;
+        EXPECT_EQ(s.front()->polylines().size(), r.subpaths);
+        EXPECT_EQ(s.front()->state.dash, r.dash);
+    }
+    // The dotted line leaves solid lines behind it.
+    Panes f;
+    f.show("KDJ", kLineStyleDotLine, {1, 0.5f});
+    auto p = f.painter();
+    p.drawZb(1);
+    EXPECT_TRUE(f.canvas.state().dash.empty());
+}
+
+TEST(ZstPaintPanes, GapsBridgeUnlessTheFormulaBreaksThem) {
+    for (int type : {0, 15}) {
+        SCOPED_TRACE(type);
+        Panes f;
+        f.show("KDJ", 0, {1, NAN, 1.5f});
+        f.base.engine.GetFormula(f.model().m_nmidzbindex)->nType = static_cast<uint8_t>(type);
+        f.base.engine.GetFormula(f.model().m_nmidzbindex)->aLine[0].nLineWidth = 1;
+        f.draw();
+        const auto s = f.strokes();
+        if (type == 15) {
+            EXPECT_TRUE(s.empty());  // two lone points: no segment
+        } else {
+            ASSERT_EQ(s.size(), 1u);
+            EXPECT_EQ(s.front()->polylines().front().size(), 2u);
+        }
+    }
+}
+
+TEST(ZstPaintPanes, PaneWithoutAFormulaRecordDrawsNothing) {
+    Panes f;
+    f.show("KDJ", 0, {1, 2});
+    f.model().m_nmidzbindex = 999;
+    f.draw();
+    EXPECT_TRUE(f.canvas.primitives().empty());
+}
+
+// Rendered through QPainter: a stick's ends do not grow with its width,
+// and a dotted line leaves gaps.
+TEST(ZstPaintPanes, RenderedSticksAndDots) {
+    QImage image(60, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        kiv::charts::ZstPainterCanvas canvas(painter);
+        canvas.setColour(Qt::red);
+        canvas.setLineWidth(3);
+        canvas.strokeLine({10, 10}, {10, 20});
+        canvas.setColour(Qt::blue);
+        canvas.setLineWidth(1);
+        canvas.setDash({3});
+        canvas.strokeLine({20, 30.5}, {56, 30.5});
+    }
+    EXPECT_EQ(image.pixelColor(10, 15), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(10, 8), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(10, 21), QColor(Qt::white));
+    int blue = 0, white = 0;
+    for (int x = 20; x < 56; ++x) (image.pixelColor(x, 30) == QColor(Qt::blue) ? blue : white)++;
+    EXPECT_NEAR(blue, 18, 2);
+    EXPECT_NEAR(white, 18, 2);
+}
+
+}  // namespace
