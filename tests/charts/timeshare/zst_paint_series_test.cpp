@@ -3,6 +3,9 @@
 // colours of volume bars.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "ZstPaintSupport.h"
 
 namespace {
@@ -198,6 +201,59 @@ TEST(ZstPaintSeries, TirbMiddleLineFadesOnlyItself) {
         EXPECT_EQ(p->state.alpha, 1);
         EXPECT_TRUE(p->state.dash.empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A 400 × 300 render with distinct colours, probed where the auction
+// backdrop, a volume bar and the price line must be.
+TEST(ZstPaintSeries, RenderedChartShowsBackdropBarAndLine) {
+    Series s;
+    s.model().m_rect = {0, 0, 400, 300};
+    s.model().viewWidth = 400;
+    s.model().viewHeight = 300;
+    s.horizontalPanel();
+    s.model().setAuctionRate(5);
+    s.model().m_babjhjjzst = s.model().m_bshowabjhjj = true;
+    s.auction = true;
+    s.layout.OnReSize();
+    s.model().m_nleftblank = 5;
+    s.model().m_nrightblank = 5;
+    s.cfg.HQ_BACKCOLOR = {255, 255, 255, 1};
+    s.cfg.Jhjj_AreaColor = {0, 200, 0, 1};
+    s.cfg.HQ_ZSTZONECOLOR = {255, 255, 255, 1};
+    s.cfg.HQ_NOWLINECOLOR = {0, 0, 255, 1};
+    s.cfg.HQ_KPCOLOR = {255, 0, 0, 1};
+    s.set(std::vector<float>(240, 10.1f));
+    for (Minute_Unit& m : s.model().m_MinuteData) m.average = 9.9f;  // away from the price line
+    QImage image(400, 300, QImage::Format_ARGB32);
+    {
+        QPainter painter(&image);
+        kiv::charts::ZstPainterCanvas canvas(painter);
+        kiv::charts::ZstPainter(s.model(), canvas, s.sessions, s.style).paint();
+    }
+    const auto g = s.painter().geometry();
+    ASSERT_TRUE(g.auction);
+    const kiv::charts::FxtRect p0 = s.model().GetZbRect(0);
+    const kiv::charts::FxtRect p1 = s.model().GetZbRect(1);
+    // The backdrop, inside the zone of the price pane, between its lines.
+    EXPECT_EQ(image.pixelColor(static_cast<int>(5 + g.A / 4), static_cast<int>(p0.y + p0.height / 3)),
+              QColor(0, 200, 0));
+    // A volume bar of minute 120 (the price rose from the close: up).
+    const int bx = static_cast<int>(std::lround(g.x(120)));
+    const QColor bar = image.pixelColor(bx, static_cast<int>(p1.bottom() - 3));
+    EXPECT_GT(bar.red(), 200);  // antialiased: mostly the up colour
+    EXPECT_LT(bar.green(), 120);
+    // The price line within ±1 px of its y at minute 120.
+    const int ly = static_cast<int>(std::lround(s.y(10.1f)));
+    bool found = false;
+    for (int dy = -1; dy <= 1 && !found; ++dy) {
+        const QColor c = image.pixelColor(bx + 2, ly + dy);
+        found = c.blue() - c.red() > 60;
+    }
+    EXPECT_TRUE(found);
 }
 
 }  // namespace
