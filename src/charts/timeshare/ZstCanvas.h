@@ -55,6 +55,7 @@ public:
     void lineTo(double x, double y);
     void addRect(const QRectF& r);
     bool pathEmpty() const { return path_.isEmpty(); }
+    void clearPath() { path_ = QPainterPath(); }
     // Strokes or fills the current path and clears it.
     void strokePath();
     void fillPath();
@@ -75,6 +76,39 @@ protected:
 private:
     ZstDrawState state_;
     QPainterPath path_;
+};
+
+// A polyline on the canvas's current path: the first point with no NaN
+// starts it, each later point adds a line, and it is stroked only when a
+// line was added (a lone start draws nothing).
+class ZstPolyline {
+public:
+    explicit ZstPolyline(ZstCanvas& canvas) : c_(canvas) {}
+    void add(double x, double y) {
+        if (started_) {
+            c_.lineTo(x, y);
+            lined_ = true;
+        } else {
+            started_ = c_.moveTo(x, y);
+        }
+    }
+    // Starts with a segment already drawn from a to b.
+    void begin(QPointF a, QPointF b) {
+        started_ = lined_ = c_.moveTo(a.x(), a.y());
+        c_.lineTo(b.x(), b.y());
+    }
+    void finish() {
+        if (lined_) {
+            c_.strokePath();
+        } else {
+            c_.clearPath();
+        }
+    }
+
+private:
+    ZstCanvas& c_;
+    bool started_ = false;
+    bool lined_ = false;
 };
 
 class ZstPainterCanvas final : public ZstCanvas {

@@ -159,7 +159,7 @@ void ZstPainter::priceArea() {
         lastX = x;
     }
     if (!lined) {
-        c_.strokePath();  // drops the lone start without drawing it
+        c_.clearPath();
         return;
     }
     c_.lineTo(lastX, p0.bottom());

@@ -162,7 +162,7 @@ void ZstPainter::zbPlain(const ZbPane& z, int j, bool dotted) {
     if (lined) {
         c_.strokePath();
     } else {
-        c_.fillPath();
+        c_.clearPath();
     }
 }
 

@@ -84,8 +84,7 @@ void ZstPainter::series() {
 void ZstPainter::auctionPoints() {
     c_.setColour(colour(style_.colours->HQ_NOWLINECOLOR));
     const std::vector<Jhjj_Unit>& steps = m_.m_JhjjData;
-    bool started = false;
-    bool lined = false;
+    ZstPolyline line(c_);
     for (std::size_t k = 0; k < steps.size(); ++k) {
         const Jhjj_Unit& s = steps[k];
         if (k > 0 && s.fPrice < kTiny) continue;
@@ -94,18 +93,9 @@ void ZstPainter::auctionPoints() {
         if (k > 0 && !zstUsablePoint(x, y)) break;
         if (std::isnan(x) || std::isnan(y)) continue;
         c_.fillRect(QRectF(x - 1, y - 1, 2, 2));
-        if (started) {
-            c_.lineTo(x, y);
-            lined = true;
-        } else {
-            started = c_.moveTo(x, y);
-        }
+        line.add(x, y);
     }
-    if (lined) {
-        c_.strokePath();
-    } else {
-        c_.fillPath();  // a lone start has no area: nothing is drawn
-    }
+    line.finish();
 }
 
 void ZstPainter::leadBars() {
@@ -140,16 +130,15 @@ void ZstPainter::minuteLine(const std::vector<Minute_Unit>& data, const std::fun
     const int len = m_.m_5zstans.jyminlen;
     const double x0 = g_.L + g_.A + 1;
     const double y0 = priceY(value(data[0]), 0);
-    bool started = false;
-    bool lined = false;
+    ZstPolyline line(c_);
     const bool opening = !m_.m_bduorzst && openPrice > kTiny && data[0].nowvol != 0 && value(data[0]) > kTiny;
     // The opening segment runs from the zone's edge at the opening price
     // to the first minute; without a first point there is no start.
-    if (opening && !std::isnan(y0) && c_.moveTo(g_.L + g_.A, priceY(openPrice, 0))) {
-        c_.lineTo(x0, y0);
-        started = lined = true;
+    const double yOpen = opening ? priceY(openPrice, 0) : NAN;
+    if (opening && !std::isnan(y0) && !std::isnan(yOpen)) {
+        line.begin({g_.L + g_.A, yOpen}, {x0, y0});
     } else {
-        started = c_.moveTo(x0, y0);
+        line.add(x0, y0);
     }
     for (int i = 1; i < static_cast<int>(data.size()); ++i) {
         const float v = value(data[static_cast<std::size_t>(i)]);
@@ -159,18 +148,9 @@ void ZstPainter::minuteLine(const std::vector<Minute_Unit>& data, const std::fun
         if (!zstUsablePoint(x, y)) break;
         // Five days join the day before to the second minute of the next.
         if (m_.m_bduorzst && len > 0 && i % len == 0) continue;
-        if (started) {
-            c_.lineTo(x, y);
-            lined = true;
-        } else {
-            started = c_.moveTo(x, y);
-        }
+        line.add(x, y);
     }
-    if (lined) {
-        c_.strokePath();
-    } else {
-        c_.fillPath();
-    }
+    line.finish();
 }
 
 void ZstPainter::priceLine() {
