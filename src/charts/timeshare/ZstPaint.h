@@ -11,6 +11,7 @@
 // Thread-safety: main thread; the series are read under the model's lock.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 
 #include <QColor>
@@ -127,7 +128,27 @@ private:
     void openInterest();
     void mineMark();
 
-    struct ZbPane;
+    // One indicator pane as its painters see it.
+    struct ZbPane {
+        int index = 0;
+        const std::vector<zb_Unit>* data = nullptr;
+        float maxv = 0, minv = 0;
+        int zbIndex = 0;
+        const tag_INDEXINFO* rec = nullptr;
+        FxtRect rect;
+        float A = 0;
+        double x0 = 0, XR = 0, step = 0;
+        float B1 = 0;
+        int mode = 2;
+        int bars = 0;  // bars that have a minute record
+        bool gapsBreak = false;
+
+        double x(int i) const { return std::clamp(x0 + std::max(1.0, i * step), x0 + 1, XR); }
+        const zb_Unit* unit(int i, int left) const {
+            const std::size_t k = static_cast<std::size_t>(left + i);
+            return k < data->size() ? &(*data)[k] : nullptr;
+        }
+    };
     void zbLine(const ZbPane& z, int j);
     void zbPlain(const ZbPane& z, int j, bool dotted);
     void zbVolumeSticks(const ZbPane& z, int j);
@@ -135,6 +156,13 @@ private:
     void zbDots(const ZbPane& z, int j, int style);
     void zbLineSticks(const ZbPane& z, int j);
     void zbScaleLabels(const ZbPane& z);
+    // The painters of the formula's drawing functions, by draw kind.
+    bool zbKind(const ZbPane& z, int j, float w);
+    void zbCandles(const ZbPane& z, int n, float w);
+    void zbSticks(const ZbPane& z, int n, float w);
+    void zbBands(const ZbPane& z, int n);
+    void zbBackground(const ZbPane& z, int n);
+    void zbRectangle(const ZbPane& z, int n);
 
     const ZstModel& m_;
     ZstCanvas& c_;

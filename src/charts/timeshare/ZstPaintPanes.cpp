@@ -11,27 +11,6 @@
 
 namespace kiv::charts {
 
-struct ZstPainter::ZbPane {
-    int index = 0;
-    const std::vector<zb_Unit>* data = nullptr;
-    float maxv = 0, minv = 0;
-    int zbIndex = 0;
-    const tag_INDEXINFO* rec = nullptr;
-    FxtRect rect;
-    float A = 0;
-    double x0 = 0, XR = 0, step = 0;
-    float B1 = 0;
-    int mode = 2;
-    int bars = 0;  // bars that have a minute record
-    bool gapsBreak = false;
-
-    double x(int i) const { return std::clamp(x0 + std::max(1.0, i * step), x0 + 1, XR); }
-    const zb_Unit* unit(int i, int left) const {
-        const std::size_t k = static_cast<std::size_t>(left + i);
-        return k < data->size() ? &(*data)[k] : nullptr;
-    }
-};
-
 namespace {
 
 bool missing(const zb_Unit* u, int j) {
@@ -99,6 +78,7 @@ void ZstPainter::zbLine(const ZbPane& z, int j) {
     c_.setColour(c);
     switch (line.nLineType) {
         case 0: {
+            if (zbKind(z, j, w)) return;
             if (w <= 0) return;
             if (z.index == ZstModel::kMid && z.zbIndex == m_.m_nvolzbindex) return;
             c_.setLineWidth(style_.plainLineWidth * w);

@@ -175,3 +175,136 @@ TEST(ZstPaintPanes, RenderedSticksAndDots) {
 }
 
 }  // namespace
+
+namespace {
+
+// A formula of one style-0 line whose units the given setter fills.
+void showKind(Panes& f, int bars, const std::function<void(zb_Unit&, int)>& set) {
+    f.show("KDJ", 0, std::vector<float>(static_cast<std::size_t>(bars), 0));
+    for (int i = 0; i < bars; ++i) {
+        zb_Unit u;
+        set(u, i);
+        f.model().m_ZbDataMid[static_cast<std::size_t>(i)] = u;
+    }
+}
+
+std::vector<const ZstPrimitive*> fills(const ZstRecordingCanvas& c) {
+    std::vector<const ZstPrimitive*> out;
+    for (const ZstPrimitive& p : c.primitives()) {
+        if (p.kind == ZstPrimitive::Fill) out.push_back(&p);
+    }
+    return out;
+}
+
+TEST(ZstPaintPanes, BandsSplitWhereTheirLinesCross) {
+    Panes f;
+    const std::uint32_t red = 0x0000FF, blue = 0xFF0000;
+    // Value1 above value2 at bar 0, below at bar 1: they cross between.
+    showKind(f, 2, [&](zb_Unit& u, int i) {
+        const float a = i == 0 ? 1.5f : -1.5f, b = i == 0 ? -1.5f : 1.5f;
+        u.SetBandValue(1, a, red, b, blue, i == 0 ? a : 1.5f, i == 0 ? b : -1.5f);
+    });
+    f.draw();
+    const auto f2 = fills(f.canvas);
+    // Bar 0: one quadrilateral of zero width; bar 1: two triangles.
+    ASSERT_EQ(f2.size(), 3u);
+    EXPECT_EQ(f2[1]->vertices.size(), 4u);  // three corners and the close
+    EXPECT_NE(f2[1]->state.fill, f2[2]->state.fill);
+    const std::set<QColor, bool (*)(const QColor&, const QColor&)> seen(
+        {f2[1]->state.fill, f2[2]->state.fill}, [](const QColor& a, const QColor& b) { return a.rgba() < b.rgba(); });
+    EXPECT_EQ(seen.count(QColor(255, 0, 0)), 1u);
+    EXPECT_EQ(seen.count(QColor(0, 0, 255)), 1u);
+    // The crossing point lies between the two bars.
+    const double xc = f2[1]->vertices[2].at.x();
+    const auto g = f.painter().geometry();
+    EXPECT_GT(xc, g.L + g.A + 1 - 1e-9);
+    EXPECT_LT(xc, g.L + g.A + std::max(1.0, g.w) + 1e-9);
+}
+
+TEST(ZstPaintPanes, RelativeRectangleCoversTheMiddle) {
+    Panes f;
+    showKind(f, 1, [](zb_Unit& u, int) { u.SetRectRelValue(1, 100, 100, 900, 900, 0x00FF00); });
+    f.draw();
+    const auto r = fills(f.canvas);
+    ASSERT_EQ(r.size(), 1u);
+    const kiv::charts::FxtRect pane = f.model().GetZbRect(1);
+    const auto g = f.painter().geometry();
+    EXPECT_NEAR(r[0]->rect.left(), g.L + g.A + pane.width * 0.1, 1e-3);
+    EXPECT_NEAR(r[0]->rect.width(), pane.width * 0.8, 1e-3);
+    EXPECT_NEAR(r[0]->rect.top(), pane.y + pane.height * 0.1, 1e-3);
+    EXPECT_NEAR(r[0]->rect.height(), pane.height * 0.8, 1e-3);
+    EXPECT_EQ(r[0]->state.fill, QColor(0, 255, 0));
+}
+
+TEST(ZstPaintPanes, BackgroundsFillOrShadeThePane) {
+    struct Row {
+        std::uint32_t c1, c2;
+        float flag;
+        int kind;  // -1 nothing, else the primitive kind
+    };
+    for (const Row r : {Row{0x0000FF, 0x0000FF, 1, ZstPrimitive::Fill}, Row{0x0000FF, 0xFF0000, 1, ZstPrimitive::Gradient},
+                        Row{0x0000FF, 0xFF0000, 0, -1}, Row{0, 0, 1, -1}}) {
+        SCOPED_TRACE(r.c2);
+        Panes f;
+        showKind(f, 2, [&](zb_Unit& u, int) { u.SetGbkValue(1, r.flag, "", r.c1, r.c2, 0, 0); });
+        f.draw();
+        std::vector<const ZstPrimitive*> painted;
+        for (const ZstPrimitive& p : f.canvas.primitives()) {
+            if (p.kind == ZstPrimitive::Fill || p.kind == ZstPrimitive::Gradient) painted.push_back(&p);
+        }
+        if (r.kind < 0) {
+            EXPECT_TRUE(painted.empty());
+            continue;
+        }
+        ASSERT_EQ(painted.size(), 1u);
+        EXPECT_EQ(painted[0]->kind, r.kind);
+        const kiv::charts::FxtRect pane = f.model().GetZbRect(1);
+        EXPECT_NEAR(painted[0]->rect.height(), pane.height, 1e-3);
+        if (r.kind == ZstPrimitive::Gradient) {
+            EXPECT_EQ(painted[0]->from, QColor(255, 0, 0));
+            EXPECT_EQ(painted[0]->to, QColor(0, 0, 255));
+        }
+    }
+}
+
+TEST(ZstPaintPanes, StickWidthsAndFills) {
+    struct Row {
+        float width;
+        int emptype;
+        int kind;
+        double across;  // width of what is drawn (0 for a line)
+    };
+    for (const Row r : {Row{8, 0, ZstPrimitive::Fill, 3.256}, Row{8, 1, ZstPrimitive::Stroke, 3.256},
+                        Row{0, 0, ZstPrimitive::Stroke, 0}}) {
+        SCOPED_TRACE(r.width);
+        Panes f;
+        showKind(f, 1, [&](zb_Unit& u, int) { u.SetStickValue(1, 1, -1, 1, r.emptype, r.width); });
+        f.draw();
+        std::vector<const ZstPrimitive*> drawn;  // the scale labels aside
+        for (const ZstPrimitive& p : f.canvas.primitives()) {
+            if (p.kind != ZstPrimitive::Text) drawn.push_back(&p);
+        }
+        ASSERT_EQ(drawn.size(), 1u);
+        const ZstPrimitive& p = *drawn.front();
+        EXPECT_EQ(p.kind, r.kind);
+        EXPECT_NEAR(p.rect.width(), r.across, 1e-3);
+    }
+}
+
+// Rendered: a gradient background runs from its top colour to its bottom
+// colour inside the pane only.
+TEST(ZstPaintPanes, RenderedGradientEnds) {
+    QImage image(40, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        kiv::charts::ZstPainterCanvas canvas(painter);
+        canvas.fillGradient(QRectF(0, 10, 40, 80), QColor(255, 0, 0), QColor(0, 0, 255), true);
+    }
+    EXPECT_GT(image.pixelColor(20, 11).red(), 240);
+    EXPECT_GT(image.pixelColor(20, 88).blue(), 240);
+    EXPECT_EQ(image.pixelColor(20, 5), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(20, 95), QColor(Qt::white));
+}
+
+}  // namespace
