@@ -163,6 +163,7 @@ private:
     void zbBands(const ZbPane& z, int n);
     void zbBackground(const ZbPane& z, int n);
     void zbRectangle(const ZbPane& z, int n);
+    void zbSlopeLines(const ZbPane& z, int n);
 
     const ZstModel& m_;
     ZstCanvas& c_;

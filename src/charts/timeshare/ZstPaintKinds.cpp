@@ -1,6 +1,7 @@
 // The painters of a formula's drawing functions in an indicator pane:
 // candles, sticks, filled bands split where their lines cross, gradient
-// or plain backgrounds and rectangles in thousandths of the pane.
+// or plain backgrounds, rectangles in thousandths of the pane and dashed
+// slope lines.
 #include <algorithm>
 #include <cmath>
 
@@ -40,6 +41,9 @@ bool ZstPainter::zbKind(const ZbPane& z, int j, float w) {
             return true;
         case 11:
             zbRectangle(z, n);
+            return true;
+        case 20:
+            zbSlopeLines(z, n);
             return true;
         default:
             // Kinds without a painter here draw nothing; plain values go on
@@ -182,6 +186,52 @@ void ZstPainter::zbRectangle(const ZbPane& z, int n) {
     const double bottom = z.rect.y + u->GetRectRelValue(n, 4) * z.rect.height / 1000;
     c_.setColour(packed(u->GetRectRelColor(n)));
     c_.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
+}
+
+void ZstPainter::zbSlopeLines(const ZbPane& z, int n) {
+    const double top = z.rect.y, left = z.rect.x, right = z.rect.x + z.rect.width;
+    const double B1 = z.B1, B2 = z.rect.bottom() - 2;
+    const auto xAt = [&](int b) { return z.x0 + std::max(1.0, b * z.step); };
+    for (int i = 0; i < z.bars; ++i) {
+        const zb_Unit* u = z.unit(i, m_.m_LeftNum);
+        if (!u) continue;
+        const float v = u->GetSL_has(n);
+        if (!(std::fabs(v) > 0.0001f)) continue;
+        const float s = u->GetSL_Slope(n), len = u->GetSL_Len(n);
+        const int d = static_cast<int>(u->GetSL_Direct(n));
+        const QPointF A(xAt(i), m_.getZBYPos(v, z.mode, z.index));
+        if (!zstUsablePoint(A.x(), A.y()) || d < 0 || d > 2) continue;
+        for (int part : {1, -1}) {
+            if ((part == 1 && d == 1) || (part == -1 && d == 0)) continue;
+            if (std::fabs(s - 10000) < 0.0001f) {
+                const double y = part == 1 ? std::max(top + 1, A.y() - len) : std::min(B2, A.y() + len);
+                c_.strokeLine(A, {A.x(), y});
+                continue;
+            }
+            if (std::fabs(s) < 0.0001f) {
+                const double x = part == 1 ? std::min<double>(A.x() + len, right) : std::max<double>(A.x() - len, left);
+                c_.strokeLine(A, {x, A.y()});
+                continue;
+            }
+            // Every other segment, so the line shows dashed.
+            QPointF previous = A;
+            bool draw = true;
+            const int last = part == 1 ? std::min(i + static_cast<int>(len) + 1, m_.m_DrawNum)
+                                       : std::max(i - static_cast<int>(len), 0) - 1;
+            for (int m = 1; part == 1 ? i + m < last : i - m > last; ++m) {
+                const int b = i + part * m;
+                const QPointF q(xAt(b), m_.getZBYPos(v + part * m * s, z.mode, z.index));
+                if (!drawable(q.y()) || q.y() >= B1 || q.y() < top) continue;
+                if (draw) {
+                    draw = false;
+                    if (previous.y() != q.y()) c_.strokeLine(previous, q);
+                } else {
+                    draw = true;
+                    previous = q;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace kiv::charts

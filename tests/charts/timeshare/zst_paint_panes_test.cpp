@@ -308,3 +308,68 @@ TEST(ZstPaintPanes, RenderedGradientEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<const ZstPrimitive*> lines(const ZstRecordingCanvas& c) {
+    std::vector<const ZstPrimitive*> out;
+    for (const ZstPrimitive& p : c.primitives()) {
+        if (p.kind == ZstPrimitive::Stroke) out.push_back(&p);
+    }
+    return out;
+}
+
+TEST(ZstPaintPanes, SlopeLinesByDirection) {
+    struct Row {
+        const char* name;
+        float slope, len, direct;
+        std::size_t strokes;
+    };
+    // Ten bars, the anchor at bar 4.
+    for (const Row& r : {Row{"sloped forward: anchor-1, 2-3, 4-5 (bars 5 to 9)", 0.1f, 5, 0, 3},
+                         Row{"sloped backward to bar 0: anchor-1, 2-3", 0.1f, 10, 1, 2},
+                         Row{"vertical both ways", 10000, 20, 2, 2}, Row{"horizontal forward", 0, 30, 0, 1},
+                         Row{"direction 3 draws nothing", 0.1f, 5, 3, 0}}) {
+        SCOPED_TRACE(r.name);
+        Panes f;
+        showKind(f, 10, [&](zb_Unit& u, int i) { u.SetSLValue(1, r.slope, i == 4 ? -1.0f : 0.0f, r.len, r.direct); });
+        f.draw();
+        const auto s = lines(f.canvas);
+        ASSERT_EQ(s.size(), r.strokes);
+        const auto g = f.painter().geometry();
+        for (const ZstPrimitive* p : s) {
+            const auto pts = p->polylines().front();
+            ASSERT_EQ(pts.size(), 2u);
+            if (r.slope == 10000) EXPECT_EQ(pts[0].x(), pts[1].x());
+            if (r.slope == 0) EXPECT_EQ(pts[0].y(), pts[1].y());
+        }
+        if (r.slope == 0.1f && r.direct == 0) {
+            // The dashes follow the bars: the first runs from the anchor to bar 5.
+            EXPECT_NEAR(s[0]->polylines().front()[1].x(), g.L + g.A + std::max(1.0, 5 * g.w), 1e-6);
+        }
+    }
+}
+
+TEST(ZstPaintPanes, CandlesByType) {
+    struct Row {
+        int type;
+        float open, close;
+        std::size_t subpaths;  // of the first stroke
+        bool hollow;
+    };
+    for (const Row r : {Row{2, 0, 1, 3, false}, Row{1, 0, 1, 2, true}, Row{0, 0, 1, 2, false}, Row{0, 0.5f, 0.5f, 1, false}}) {
+        SCOPED_TRACE(r.type);
+        Panes f;
+        f.custom().setNklinetype(r.type);
+        showKind(f, 1, [&](zb_Unit& u, int) { u.SetKValue(1, 1.5f, r.open, -1.5f, r.close); });
+        f.draw();
+        const auto s = lines(f.canvas);
+        ASSERT_FALSE(s.empty());
+        EXPECT_EQ(s[0]->polylines().size(), r.subpaths);
+        const QColor expected = r.open == r.close ? qcolour(f.cfg.HQ_LEVELCOLOR) : qcolour(f.cfg.HQ_KPCOLOR);
+        EXPECT_EQ(s[0]->state.stroke, expected);
+        EXPECT_EQ(s[0]->state.fill == qcolour(f.cfg.HQ_BACKCOLOR), r.hollow);
+    }
+}
+
+}  // namespace
