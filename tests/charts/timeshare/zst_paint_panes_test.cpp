@@ -188,13 +188,15 @@ void showKind(Panes& f, int bars, const std::function<void(zb_Unit&, int)>& set)
     }
 }
 
-std::vector<const ZstPrimitive*> fills(const ZstRecordingCanvas& c) {
+std::vector<const ZstPrimitive*> ofKind(const ZstRecordingCanvas& c, ZstPrimitive::Kind kind) {
     std::vector<const ZstPrimitive*> out;
     for (const ZstPrimitive& p : c.primitives()) {
-        if (p.kind == ZstPrimitive::Fill) out.push_back(&p);
+        if (p.kind == kind) out.push_back(&p);
     }
     return out;
 }
+
+std::vector<const ZstPrimitive*> fills(const ZstRecordingCanvas& c) { return ofKind(c, ZstPrimitive::Fill); }
 
 TEST(ZstPaintPanes, BandsSplitWhereTheirLinesCross) {
     Panes f;
@@ -311,13 +313,7 @@ TEST(ZstPaintPanes, RenderedGradientEnds) {
 
 namespace {
 
-std::vector<const ZstPrimitive*> lines(const ZstRecordingCanvas& c) {
-    std::vector<const ZstPrimitive*> out;
-    for (const ZstPrimitive& p : c.primitives()) {
-        if (p.kind == ZstPrimitive::Stroke) out.push_back(&p);
-    }
-    return out;
-}
+std::vector<const ZstPrimitive*> lines(const ZstRecordingCanvas& c) { return ofKind(c, ZstPrimitive::Stroke); }
 
 TEST(ZstPaintPanes, SlopeLinesByDirection) {
     struct Row {
