@@ -10,6 +10,7 @@
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
+#include "ui/config/ColourInfo.h"
 #include "ui/config/PositionInfo.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
@@ -50,8 +51,18 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
         env.GGKPanKou_Edge = pos->GGKPanKou_Edge();
         env.GGHQ2_Edge = pos->GGHQ2_Edge();
         env.HP_Width1 = pos->HP_Width1();
+        paintStyle_.priceWidth = pos->GGK_fst_xjx();
+        paintStyle_.priceWidthFive = pos->GGK_drfst_xjx();
+        paintStyle_.averageWidth = pos->GGK_fst_jjx();
+        paintStyle_.averageWidthFive = pos->GGK_drfst_jjx();
+        paintStyle_.plainLineWidth = pos->GGK_fxt_xxx();
     }
     env.colours = sdk ? sdk->GetColorInfo() : nullptr;
+    if (env.colours && env.colours->PZDJSZ_ZstDjColor1()) {
+        const KivRgba& c = *env.colours->PZDJSZ_ZstDjColor1();
+        paintStyle_.overlay = QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green),
+                                               static_cast<float>(c.blue), static_cast<float>(c.alpha));
+    }
     if (eGetData) {
         env.m_nstyle = eGetData->m_nstyle();
         env.getDataNggqsflag = eGetData->m_nggqsflag();
@@ -229,52 +240,27 @@ void EKivZstView::crossGeometry(float perRowHeight, float auctionOffset) {
 // ---- Drawing ----
 
 void EKivZstView::paintEvent(QPaintEvent*) {
+    paintChart();
     QPainter painter(this);
-    if (eGetData) painter.fillRect(rect(), colour(eGetData->colorcfg().HQ_BACKCOLOR));
-    const QColor axis = eGetData ? colour(eGetData->colorcfg().HQ_AXISCOLOR) : QColor(Qt::gray);
-    painter.setPen(axis);
-    for (int p = ZstModel::kTop; p <= ZstModel::kF5; ++p) {
-        const FxtRect r = model_.GetZbRect(p);
-        if (r.height <= 0.0001) continue;
-        painter.drawRect(QRectF(r.x, r.y, r.width, r.height));
-    }
-    if (model_.dataFlag) drawPrices(painter);
+    painter.drawPixmap(0, 0, m_picture);
 }
 
-void EKivZstView::drawPrices(QPainter& painter) {
-    std::lock_guard lock(model_.dataCondition);
-    const std::size_t n = model_.m_MinuteData.size();
-    if (n == 0) return;
-    const FxtRect price = model_.GetZbRect(ZstModel::kTop);
-    const FxtRect volume = model_.GetZbRect(ZstModel::kMid);
-    const double slotCount = model_.m_bduorzst ? 5.0 * model_.m_5zstans.jyminlen : 240.0;
-    const double pitch = price.width / std::max(slotCount, static_cast<double>(n));
-    QPainterPath nowLine;
-    QPainterPath averageLine;
-    const QColor volColour = eGetData ? colour(eGetData->colorcfg().HQ_VOLCOLOR) : QColor(Qt::darkYellow);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Minute_Unit& m = model_.m_MinuteData[i];
-        const double x = price.x + (static_cast<double>(i) + 0.5) * pitch;
-        const QPointF now(x, model_.getYFromValue(m.now, 1));
-        const QPointF average(x, model_.getYFromValue(m.average, 1));
-        if (i == 0) {
-            nowLine.moveTo(now);
-            averageLine.moveTo(average);
-        } else {
-            nowLine.lineTo(now);
-            averageLine.lineTo(average);
-        }
-        if (volume.height > 0.0001) {
-            painter.setPen(volColour);
-            painter.drawLine(QPointF(x, volume.bottom() - 1), QPointF(x, model_.getYFromValue(static_cast<float>(m.nowvol), 0)));
-        }
+void EKivZstView::paintChart() {
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    if (m_picture.size() != pixels) {
+        m_picture = QPixmap(pixels);
+        m_picture.setDevicePixelRatio(dpr);
     }
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(eGetData ? colour(eGetData->colorcfg().HQ_NOWLINECOLOR) : QColor(Qt::black), 1.2));
-    painter.drawPath(nowLine);
-    // The average line is drawn in amber in every scheme.
-    painter.setPen(QPen(QColor(230, 160, 0), 1.0));
-    painter.drawPath(averageLine);
+    QPainter picture(&m_picture);
+    ZstPainterCanvas canvas(picture);
+    ZstSessionSource none;
+    paintStyle_.colours = eGetData ? &eGetData->colorcfg() : nullptr;
+    if (!paintStyle_.colours) {
+        picture.fillRect(rect(), palette().window());
+        return;
+    }
+    ZstPainter(model_, canvas, m_delegate ? static_cast<ZstSessionSource&>(*m_delegate) : none, paintStyle_).paint();
 }
 
 }  // namespace kiv::charts

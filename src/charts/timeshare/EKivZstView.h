@@ -11,12 +11,14 @@
 #include <memory>
 #include <vector>
 
+#include <QPixmap>
 #include <QWidget>
 
 #include "charts/indicators/CheckViewDelegate.h"
 #include "charts/kline/crossdelegate.h"
 #include "charts/timeshare/ZstLayout.h"
 #include "charts/timeshare/ZstModel.h"
+#include "charts/timeshare/ZstPaint.h"
 
 class EFxtSegment;
 class KivNSImageView;
@@ -146,7 +148,8 @@ private:
 
     void OnGgHqTitle(const kiv::platform::Notification& note);
     void makeButtons();
-    void drawPrices(class QPainter& painter);
+    // Paints the chart into the picture the view shows.
+    void paintChart();
 
     ZstModel model_;
     ZstMemoMeasurer measurer_;
@@ -162,6 +165,8 @@ private:
     EFxtSegment* m_zqsegment = nullptr;
     EKivCrossView* m_zstCross = nullptr;  // a child of the view
     ZstDelegate* m_delegate = nullptr;
+    ZstPaintStyle paintStyle_;
+    QPixmap m_picture;
 };
 
 }  // namespace kiv::charts

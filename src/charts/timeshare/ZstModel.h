@@ -127,6 +127,7 @@ public:
 
     void setHost(ZstModelHost* host) { host_ = host ? host : &inertHost_; }
     void setEngine(ZstFormulaEngine* engine) { engine_ = engine; }
+    const ZstFormulaEngine* engine() const { return engine_; }
     void setSharedQuote(ZstSharedQuote* shared) { shared_ = shared; }
 
     // ---- Construction and teardown ----

@@ -45,6 +45,17 @@ public:
     std::int16_t getTimeDistanceWithMarketID(std::uint8_t, const QString&) override { return 345; }
 };
 
+// The host's trading sessions of the domestic day: 09:30 to 11:30 and 13:00
+// to 15:00.
+class DayHost : public kiv::charts::ZstDelegate {
+public:
+    int getValidTimeWithMarketID(std::uint8_t, QStringList& timeArray, const QString&) override {
+        timeArray = {"570", "690", "780", "900"};
+        return 2;
+    }
+    std::int16_t getTimeDistanceWithMarketID(std::uint8_t, const QString&) override { return 240; }
+};
+
 class ZstPage : public QWidget {
 public:
     explicit ZstPage(const QString& scheme)
@@ -64,6 +75,7 @@ public:
     kiv::charts::MainCalcEngine engine;
     kiv::charts::ZstSharedQuote shared;
     NightHost night;
+    DayHost day;
 };
 
 // Minutes at the given clock minutes, around a close of 10.
@@ -119,7 +131,7 @@ EKivSinHqInfo quoteOf(const std::vector<Minute_Unit>& minutes, int setcode, cons
     return q;
 }
 
-enum class Mode { Embedded, Classic, Fixed, Vertical, FiveDays, Night };
+enum class Mode { Embedded, Classic, Fixed, Vertical, FiveDays, Night, Auction };
 
 std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize size) {
     auto page = std::make_unique<ZstPage>(scheme);
@@ -132,7 +144,7 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
     args.setcode = futures ? 28 : 1;
     args.gglb = futures ? QStringLiteral("QH") : QStringLiteral("AGG");
     auto* view = new EKivZstView(args, &page->data, &page->core, &page->engine, &page->shared, page.get());
-    if (futures) view->setDelegate(&page->night);
+    view->setDelegate(futures ? static_cast<kiv::charts::ZstDelegate*>(&page->night) : &page->day);
     ZstModel& m = view->model();
     switch (mode) {
         case Mode::Embedded:
@@ -150,6 +162,9 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
         case Mode::FiveDays:
             m.m_bduorzst = true;
             break;
+        case Mode::Auction:
+            m.m_babjhjjzst = m.m_bshowabjhjj = true;
+            break;
     }
     view->OnReSize();
     const std::vector<Minute_Unit> minutes = fixtureMinutes(futures ? nightDay() : domesticDay());
@@ -163,11 +178,26 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
         for (int k = 0; k < 5; ++k) head.ldate[k] = dates[k];
         head.recentnum = 5;
         head.jyminlen = 240;
+        head.num = 1200;
         std::vector<Minute_Unit> days;
         for (int d = 0; d < 5; ++d) days.insert(days.end(), minutes.begin(), minutes.end());
         view->show5Minute(days, head, &q);
     } else {
         view->showMinute(minutes, &q);
+    }
+    if (mode == Mode::Auction) {
+        // One indicative step every 30 seconds from 09:15, the unmatched
+        // side changing as buyers and sellers arrive.
+        std::vector<Jhjj_Unit> steps;
+        for (int k = 0; k < 20; ++k) {
+            Jhjj_Unit u{};
+            u.Second = 33300 + 30 * k;
+            u.fPrice = 10.0f + 0.05f * std::sin(static_cast<float>(k) / 3);
+            u.dwVolume = 2000 + 150 * k;
+            u.dwLeaveQty = (k % 5 == 0 ? -1 : 1) * (400 + 37 * k);
+            steps.push_back(u);
+        }
+        m.showJhjj(steps);
     }
     view->OnReSize();
     return page;
@@ -196,3 +226,4 @@ KIV_ZST_SHOT(fixed, "fixed", Fixed, 760, 520)
 KIV_ZST_SHOT(vertical, "vertical", Vertical, 640, 760)
 KIV_ZST_SHOT(fivedays, "fivedays", FiveDays, 760, 520)
 KIV_ZST_SHOT(night, "night", Night, 760, 520)
+KIV_ZST_SHOT(auction, "auction", Auction, 760, 520)

@@ -1,0 +1,152 @@
+#include "charts/timeshare/ZstCanvas.h"
+
+#include <cmath>
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPen>
+
+#include "ui/common/widgets/KivViewPaths.h"
+
+namespace kiv::charts {
+
+QPen zstPen(const QColor& colour, double width, const std::vector<double>& dash) {
+    QPen pen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    pen.setCosmetic(width <= 0);
+    if (!dash.empty()) {
+        const double unit = width > 0 ? width : 1;
+        QList<qreal> pattern;
+        for (double d : dash) pattern << d / unit;
+        // A single length means equal dashes and gaps.
+        if (pattern.size() == 1) pattern << pattern.front();
+        pen.setDashPattern(pattern);
+    }
+    return pen;
+}
+
+bool ZstCanvas::moveTo(double x, double y) { return SafeMoveToPoint(path_, x, y); }
+
+void ZstCanvas::lineTo(double x, double y) { SafeAddLineToPoint(path_, x, y); }
+
+void ZstCanvas::addRect(const QRectF& r) { path_.addRect(r); }
+
+void ZstCanvas::strokePath() {
+    if (!path_.isEmpty()) stroke(path_);
+    path_ = QPainterPath();
+}
+
+void ZstCanvas::fillPath() {
+    if (!path_.isEmpty()) fill(path_);
+    path_ = QPainterPath();
+}
+
+void ZstCanvas::strokeLine(QPointF a, QPointF b) {
+    QPainterPath line;
+    if (!SafeMoveToPoint(line, a.x(), a.y())) return;
+    SafeAddLineToPoint(line, b.x(), b.y());
+    if (line.elementCount() > 1) stroke(line);
+}
+
+void ZstCanvas::fillRect(const QRectF& r) {
+    QPainterPath p;
+    p.addRect(r);
+    fill(p);
+}
+
+void ZstCanvas::strokeRect(const QRectF& r) {
+    QPainterPath p;
+    p.addRect(r);
+    stroke(p);
+}
+
+void ZstCanvas::fillGradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) {
+    gradient(r, from, to, vertical);
+}
+
+void ZstCanvas::drawText(const QString& t, const QRectF& r, const QColor& colour, double pixelSize) {
+    text(t, r, colour, pixelSize);
+}
+
+// ---- QPainter ----
+
+void ZstPainterCanvas::apply() {
+    const ZstDrawState& s = state();
+    p_.setRenderHint(QPainter::Antialiasing, s.antialias);
+    p_.setOpacity(s.alpha);
+}
+
+void ZstPainterCanvas::stroke(const QPainterPath& path) {
+    apply();
+    p_.strokePath(path, zstPen(state().stroke, state().lineWidth, state().dash));
+}
+
+void ZstPainterCanvas::fill(const QPainterPath& path) {
+    apply();
+    p_.fillPath(path, state().fill);
+}
+
+void ZstPainterCanvas::gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) {
+    apply();
+    QLinearGradient g(r.topLeft(), vertical ? r.bottomLeft() : r.topRight());
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p_.save();
+    p_.setClipRect(r);
+    p_.fillRect(r, g);
+    p_.restore();
+}
+
+void ZstPainterCanvas::text(const QString& t, const QRectF& r, const QColor& colour, double pixelSize) {
+    apply();
+    QFont font = p_.font();
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    p_.setFont(font);
+    p_.setPen(colour);
+    p_.drawText(r, Qt::AlignLeft | Qt::AlignTop, t);
+}
+
+// ---- Recorder ----
+
+std::vector<std::vector<QPointF>> ZstPrimitive::polylines() const {
+    std::vector<std::vector<QPointF>> out;
+    for (const Vertex& v : vertices) {
+        if (v.move || out.empty()) out.emplace_back();
+        out.back().push_back(v.at);
+    }
+    return out;
+}
+
+void ZstRecordingCanvas::record(ZstPrimitive::Kind kind, const QPainterPath& path) {
+    ZstPrimitive p;
+    p.kind = kind;
+    p.state = state();
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        p.vertices.push_back({QPointF(e.x, e.y), e.isMoveTo()});
+    }
+    p.rect = path.boundingRect();
+    prims_.push_back(std::move(p));
+}
+
+void ZstRecordingCanvas::gradient(const QRectF& r, const QColor& from, const QColor& to, bool) {
+    ZstPrimitive p;
+    p.kind = ZstPrimitive::Gradient;
+    p.state = state();
+    p.rect = r;
+    p.from = from;
+    p.to = to;
+    prims_.push_back(std::move(p));
+}
+
+void ZstRecordingCanvas::text(const QString& t, const QRectF& r, const QColor& colour, double) {
+    ZstPrimitive p;
+    p.kind = ZstPrimitive::Text;
+    p.state = state();
+    p.state.stroke = colour;
+    p.rect = r;
+    p.text = t;
+    prims_.push_back(std::move(p));
+}
+
+}  // namespace kiv::charts

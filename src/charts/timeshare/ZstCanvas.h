@@ -1,0 +1,164 @@
+// The drawing adapter of the time-share chart. Painting passes its state
+// on from one step to the next (a current path that one step fills and a
+// later one strokes, stroke and fill colours, line width, dash, alpha and
+// antialiasing), so the state lives here, and two back ends receive the
+// primitives: a QPainter, and a recorder that keeps them for tests.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <vector>
+
+#include <QColor>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QPen;
+
+namespace kiv::charts {
+
+// A pen as the chart strokes it: butt ends (a stick must not grow), round
+// joins, a cosmetic pen for width 0, and dash lengths given in points
+// (Qt counts them in pen widths).
+QPen zstPen(const QColor& colour, double width, const std::vector<double>& dash = {});
+
+// What every primitive is drawn with.
+struct ZstDrawState {
+    QColor stroke = Qt::black;
+    QColor fill = Qt::black;
+    double lineWidth = 1;
+    std::vector<double> dash;
+    double alpha = 1;
+    bool antialias = false;
+};
+
+class ZstCanvas {
+public:
+    virtual ~ZstCanvas() = default;
+
+    ZstDrawState& state() { return state_; }
+    const ZstDrawState& state() const { return state_; }
+    void setStroke(const QColor& c) { state_.stroke = c; }
+    void setFill(const QColor& c) { state_.fill = c; }
+    void setColour(const QColor& c) { state_.stroke = state_.fill = c; }
+    void setLineWidth(double w) { state_.lineWidth = w; }
+    void setDash(std::vector<double> dash) { state_.dash = std::move(dash); }
+    void setAlpha(double a) { state_.alpha = a; }
+    void setAntialias(bool on) { state_.antialias = on; }
+
+    // The current path: a point with a NaN coordinate is skipped, as the
+    // chart's line helpers do.
+    bool moveTo(double x, double y);
+    void lineTo(double x, double y);
+    void addRect(const QRectF& r);
+    bool pathEmpty() const { return path_.isEmpty(); }
+    void clearPath() { path_ = QPainterPath(); }
+    // Strokes or fills the current path and clears it.
+    void strokePath();
+    void fillPath();
+    // One line, stroked at once; the current path is kept.
+    void strokeLine(QPointF a, QPointF b);
+    void fillRect(const QRectF& r);
+    void strokeRect(const QRectF& r);
+    // A gradient from top to bottom (or left to right) clipped to r.
+    void fillGradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical);
+    void drawText(const QString& text, const QRectF& r, const QColor& colour, double pixelSize);
+
+protected:
+    virtual void stroke(const QPainterPath& path) = 0;
+    virtual void fill(const QPainterPath& path) = 0;
+    virtual void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) = 0;
+    virtual void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) = 0;
+
+private:
+    ZstDrawState state_;
+    QPainterPath path_;
+};
+
+// A polyline on the canvas's current path: the first point with no NaN
+// starts it, each later point adds a line, and it is stroked only when a
+// line was added (a lone start draws nothing).
+class ZstPolyline {
+public:
+    explicit ZstPolyline(ZstCanvas& canvas) : c_(canvas) {}
+    void add(double x, double y) {
+        if (started_) {
+            c_.lineTo(x, y);
+            lined_ = true;
+        } else {
+            started_ = c_.moveTo(x, y);
+        }
+    }
+    // Starts with a segment already drawn from a to b.
+    void begin(QPointF a, QPointF b) {
+        started_ = lined_ = c_.moveTo(a.x(), a.y());
+        c_.lineTo(b.x(), b.y());
+    }
+    void finish() {
+        if (lined_) {
+            c_.strokePath();
+        } else {
+            c_.clearPath();
+        }
+    }
+
+private:
+    ZstCanvas& c_;
+    bool started_ = false;
+    bool lined_ = false;
+};
+
+class ZstPainterCanvas final : public ZstCanvas {
+public:
+    explicit ZstPainterCanvas(QPainter& painter) : p_(painter) {}
+
+protected:
+    void stroke(const QPainterPath& path) override;
+    void fill(const QPainterPath& path) override;
+    void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) override;
+    void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) override;
+
+private:
+    void apply();
+    QPainter& p_;
+};
+
+// One recorded primitive: its kind, the points of its path (each subpath's
+// start has move set) and the state it was drawn with.
+struct ZstPrimitive {
+    enum Kind { Stroke, Fill, Gradient, Text };
+    struct Vertex {
+        QPointF at;
+        bool move = false;
+    };
+    Kind kind = Stroke;
+    std::vector<Vertex> vertices;
+    ZstDrawState state;
+    QRectF rect;
+    QColor from, to;
+    QString text;
+
+    // The subpaths as point lists.
+    std::vector<std::vector<QPointF>> polylines() const;
+};
+
+class ZstRecordingCanvas final : public ZstCanvas {
+public:
+    const std::vector<ZstPrimitive>& primitives() const { return prims_; }
+    void clear() { prims_.clear(); }
+
+protected:
+    void stroke(const QPainterPath& path) override { record(ZstPrimitive::Stroke, path); }
+    void fill(const QPainterPath& path) override { record(ZstPrimitive::Fill, path); }
+    void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) override;
+    void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) override;
+
+private:
+    void record(ZstPrimitive::Kind kind, const QPainterPath& path);
+    std::vector<ZstPrimitive> prims_;
+};
+
+}  // namespace kiv::charts

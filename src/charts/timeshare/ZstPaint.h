@@ -1,0 +1,176 @@
+// Painting of the time-share chart through the drawing adapter: the
+// geometry of one redraw, the background, the call-auction backdrop, the
+// filled price area, the frames and horizontal grid, the vertical time
+// grid of the quote's market class, and the series (price, average, lead
+// and overlay lines, auction points and bars, volume bars, open interest).
+//
+// Painting reads the model and changes none of its fields: the margins and
+// the section width come from the layout, and the column width of a minute
+// is answered by the geometry for the cursor as well.
+//
+// Thread-safety: main thread; the series are read under the model's lock.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+
+#include <QColor>
+
+#include "charts/timeshare/ZstCanvas.h"
+#include "charts/timeshare/ZstModel.h"
+
+namespace kiv::charts {
+
+class ZstSessionSource;
+
+// Whether the chart tests points for the no-value marker and draws the
+// full-size mine mark: the branches of a current system.
+inline constexpr double kZstSystemVersion = 16;
+
+// The chart's minute count N: five days of jyminlen in five-day mode
+// (fewer days held fill the first sections); otherwise the market's
+// trading minutes, 30 more for a repo with plus-time, or widened by the
+// call-auction zone.
+double zstMinuteCount(const ZstModel& m, int tradingMinutes);
+
+// The trading minutes of one day of the quote's market.
+int zstTradingMinutes(const ZstModel& m, ZstSessionSource& sessions);
+
+// The geometry of one redraw.
+struct ZstRedrawGeometry {
+    float W = 0;  // view width
+    float L = 0;  // left margin
+    float R = 0;  // right margin
+    float U = 0;  // usable width
+    float S = 0;  // section width
+    float A = 0;  // call-auction zone width
+    double N = 0;
+    double w = 0;  // column width of one minute
+    bool auction = false;
+    bool repoPlus = false;
+
+    // x of minute i: one point right of the zone at least, never past the
+    // right edge.
+    double x(int i) const;
+    // x of a call-auction step at s seconds after midnight.
+    double auctionX(int second) const;
+};
+
+ZstRedrawGeometry zstRedrawGeometry(const ZstModel& m, int tradingMinutes);
+
+// Whether a point may be drawn: neither coordinate NaN nor the no-value
+// marker.
+bool zstUsablePoint(double x, double y);
+
+struct ZstPaintStyle {
+    const tagEKIVCLRCFG* colours = nullptr;
+    float priceWidth = 1;       // price line, one day
+    float priceWidthFive = 1;   // price line, five days
+    float averageWidth = 1;     // average line, one day
+    float averageWidthFive = 1; // average line, five days
+    float plainLineWidth = 1;   // an indicator's plain line, per unit of thickness
+    QColor overlay{200, 80, 200};
+    bool haveMine = false;
+};
+
+class ZstPainter {
+public:
+    ZstPainter(const ZstModel& model, ZstCanvas& canvas, ZstSessionSource& sessions, const ZstPaintStyle& style);
+
+    const ZstRedrawGeometry& geometry() const { return g_; }
+
+    // Everything from the background to the mine mark.
+    void paint();
+
+    void background();
+    void auctionBackdrop();
+    void priceArea();
+    void frameAndGrid();
+    // Adds the vertical time grid to the current path; answers the width
+    // of one grid unit.
+    float addTimeGrid();
+    void series();
+    // One indicator pane (0 price, 1 volume, 2 bottom, 3 to 5): every
+    // output line of its formula in its draw style, and its scale labels.
+    void drawZb(int index);
+
+private:
+    struct Pane {
+        float top = 0, height = 0;
+        bool present = false;
+        float bottom() const { return top + height; }
+    };
+    Pane pane(int p) const;
+    QColor colour(const _EKIVCOLORREF& c) const;
+    bool tirb() const;
+    bool vertical3() const;
+    void timeLine(float x);
+    void timeLineAt(double u, float unitWidth) { timeLine(g_.L + unitWidth * static_cast<float>(u)); }
+    float classGrid(int marketClass, int setcode);
+    void fiveDayGrid(float G);
+    void class100Grid();
+    float sessionGrid(int setcode, int marketClass);
+
+    float priceY(float value, int i) const;
+    bool priceFormulaStops() const;
+    void auctionPoints();
+    void leadBars();
+    // The polyline of one minute series: value gives the price of a
+    // record (below 0.00001: skipped); openPrice above 0.00001 begins the
+    // line at the zone's edge when the first record traded.
+    void minuteLine(const std::vector<Minute_Unit>& data, const std::function<float(const Minute_Unit&)>& value,
+                    float openPrice);
+    void priceLine();
+    void overlayLine();
+    void averageLine();
+    void auctionBars();
+    void volumeBars();
+    void openInterest();
+    void mineMark();
+
+    // One indicator pane as its painters see it.
+    struct ZbPane {
+        int index = 0;
+        const std::vector<zb_Unit>* data = nullptr;
+        float maxv = 0, minv = 0;
+        int zbIndex = 0;
+        const tag_INDEXINFO* rec = nullptr;
+        FxtRect rect;
+        float A = 0;
+        double x0 = 0, XR = 0, step = 0;
+        float B1 = 0;
+        int mode = 2;
+        int bars = 0;  // bars that have a minute record
+        bool gapsBreak = false;
+
+        double x(int i) const { return std::clamp(x0 + std::max(1.0, i * step), x0 + 1, XR); }
+        const zb_Unit* unit(int i, int left) const {
+            const std::size_t k = static_cast<std::size_t>(left + i);
+            return k < data->size() ? &(*data)[k] : nullptr;
+        }
+    };
+    void zbLine(const ZbPane& z, int j);
+    void zbPlain(const ZbPane& z, int j, bool dotted);
+    void zbVolumeSticks(const ZbPane& z, int j);
+    void zbColourSticks(const ZbPane& z, int j);
+    void zbDots(const ZbPane& z, int j, int style);
+    void zbLineSticks(const ZbPane& z, int j);
+    void zbScaleLabels(const ZbPane& z);
+    // The painters of the formula's drawing functions, by draw kind.
+    bool zbKind(const ZbPane& z, int j, float w);
+    void zbCandles(const ZbPane& z, int n, float w);
+    void zbSticks(const ZbPane& z, int n, float w);
+    void zbBands(const ZbPane& z, int n);
+    void zbBackground(const ZbPane& z, int n);
+    void zbRectangle(const ZbPane& z, int n);
+    void zbSlopeLines(const ZbPane& z, int n);
+
+    const ZstModel& m_;
+    ZstCanvas& c_;
+    ZstSessionSource& sessions_;
+    ZstPaintStyle style_;
+    ZstRedrawGeometry g_;
+    float volBandTop_ = 0, volBandBottom_ = 0;
+};
+
+}  // namespace kiv::charts

@@ -1,0 +1,262 @@
+// The indicator panes: every output line of a pane's formula in its draw
+// style (plain and dotted lines, volume sticks, coloured sticks about
+// zero, dots, trend dots, connected sticks, crosses, point texts), and
+// the pane's two scale labels.
+#include <algorithm>
+#include <cmath>
+
+#include "charts/timeshare/ZstPaint.h"
+#include "formula/gbk_text.h"
+#include "formula/indexinfo.h"
+
+namespace kiv::charts {
+
+namespace {
+
+bool missing(const zb_Unit* u, int j) {
+    if (!u) return true;
+    const float v = u->GetValue(j + 1);
+    return !zstUsablePoint(0, v) || std::isnan(v);
+}
+
+}  // namespace
+
+void ZstPainter::drawZb(int index) {
+    if (m_.m_bkivvertmode_hisflag) return;
+    if (index > 0 && m_.m_bhideftflag) return;
+    ZbPane z;
+    switch (index) {
+        case ZstModel::kTop:
+            z = {index, &m_.m_ZbDataTop, m_.m_MaxZb_Top, m_.m_MinZb_Top, m_.m_ntopzbindex};
+            break;
+        case ZstModel::kMid:
+            z = {index, &m_.m_ZbDataMid, m_.m_MaxZb_Mid, m_.m_MinZb_Mid, m_.m_nmidzbindex};
+            break;
+        case ZstModel::kF3:
+            z = {index, &m_.m_ZbDataf3, m_.m_MaxZb_f3, m_.m_MinZb_f3, m_.m_nf3zbindex};
+            break;
+        case ZstModel::kF4:
+            z = {index, &m_.m_ZbDataf4, m_.m_MaxZb_f4, m_.m_MinZb_f4, m_.m_nf4zbindex};
+            break;
+        case ZstModel::kF5:
+            z = {index, &m_.m_ZbDataf5, m_.m_MaxZb_f5, m_.m_MinZb_f5, m_.m_nf5zbindex};
+            break;
+        default:
+            z = {index, &m_.m_ZbData, m_.m_MaxZb, m_.m_MinZb, m_.m_nbotzbindex};
+            break;
+    }
+    z.A = g_.A;
+    z.rect = m_.GetZbRect(index);
+    if (z.rect.height <= 0.0001) return;
+    if (z.data->empty() || z.data->size() < static_cast<std::size_t>(m_.m_LeftNum + m_.m_DrawNum)) return;
+    const ZstFormulaEngine* engine = m_.engine();
+    z.rec = engine ? engine->GetFormula(z.zbIndex) : nullptr;
+    if (!z.rec) return;
+    c_.setAntialias(true);
+    // The pane shares the chart's minute count, so its bars stand under
+    // the price line's minutes.
+    z.step = g_.w;
+    z.x0 = g_.L + g_.A;
+    z.XR = g_.W - g_.R;
+    z.B1 = static_cast<float>(z.rect.bottom()) - 1;
+    const std::string name = GbkToUtf8(std::string(z.rec->acCode, strnlen(z.rec->acCode, sizeof z.rec->acCode)));
+    z.mode = name == "MACD" ? 1 : 2;
+    z.gapsBreak = z.rec->nType == 15;
+    z.bars = std::max(0, std::min(m_.m_DrawNum, static_cast<int>(m_.m_MinuteData.size()) - m_.m_LeftNum));
+    for (int j = 0; j < z.rec->nLineNum && j < kMaxFormulaLines; ++j) zbLine(z, j);
+    if (index != 0 && !m_.m_bsmallxcmode) zbScaleLabels(z);
+}
+
+void ZstPainter::zbLine(const ZbPane& z, int j) {
+    const tag_LineInfo& line = z.rec->aLine[j];
+    const float w = line.nLineWidth != 0 ? static_cast<float>(line.nLineWidth) : (z.gapsBreak ? 0 : 1);
+    c_.setLineWidth(0.75 * w);
+    const std::optional<KivRgba> rgba = m_.GetLineColor(z.rec, j);
+    const QColor c = rgba ? QColor::fromRgbF(static_cast<float>(rgba->red), static_cast<float>(rgba->green),
+                                             static_cast<float>(rgba->blue), static_cast<float>(rgba->alpha))
+                          : colour(style_.colours->HQ_ZBCOLOR[j % 6]);
+    c_.setColour(c);
+    switch (line.nLineType) {
+        case 0: {
+            if (zbKind(z, j, w)) return;
+            if (w <= 0) return;
+            if (z.index == ZstModel::kMid && z.zbIndex == m_.m_nvolzbindex) return;
+            c_.setLineWidth(style_.plainLineWidth * w);
+            zbPlain(z, j, false);
+            return;
+        }
+        case kLineStyleVolStick:
+            zbVolumeSticks(z, j);
+            return;
+        case kLineStyleColorStick:
+            zbColourSticks(z, j);
+            return;
+        case 3:
+        case 4:
+        case 6:
+        case 7:
+        case 8:
+            zbDots(z, j, line.nLineType);
+            return;
+        case 5:
+            zbLineSticks(z, j);
+            return;
+        case kLineStyleDotLine:
+            c_.setDash({3});
+            zbPlain(z, j, true);
+            c_.setDash({});
+            return;
+        default:
+            return;
+    }
+}
+
+void ZstPainter::zbPlain(const ZbPane& z, int j, bool dotted) {
+    bool down = false;
+    bool lined = false;
+    QPointF previous;
+    for (int i = 0; i < z.bars; ++i) {
+        const zb_Unit* u = z.unit(i, m_.m_LeftNum);
+        if (missing(u, j)) {
+            if (i == 0 || z.gapsBreak) down = false;
+            continue;
+        }
+        const QPointF p(z.x(i), m_.getZBYPos(u->GetValue(j + 1), z.mode, z.index));
+        if (!zstUsablePoint(p.x(), p.y())) {
+            down = false;
+            continue;
+        }
+        if (dotted) {
+            // Each segment on its own, so the dashes start afresh at every bar.
+            if (down) c_.strokeLine(previous, p);
+        } else if (down) {
+            c_.lineTo(p.x(), p.y());
+            lined = true;
+        } else {
+            c_.moveTo(p.x(), p.y());
+        }
+        previous = p;
+        down = true;
+    }
+    if (dotted) return;
+    if (lined) {
+        c_.strokePath();
+    } else {
+        c_.clearPath();
+    }
+}
+
+void ZstPainter::zbVolumeSticks(const ZbPane& z, int j) {
+    for (int i = 0; i < z.bars; ++i) {
+        const zb_Unit* u = z.unit(i, m_.m_LeftNum);
+        const std::size_t k = static_cast<std::size_t>(m_.m_LeftNum + i);
+        if (!u || k >= m_.m_MinuteData.size()) continue;
+        const float v = u->GetValue(j + 1);
+        if (!(v >= 0.00001f)) continue;
+        const double x = z.x(i);
+        const double y = m_.getZBYPos(v, z.mode, z.index);
+        if (!zstUsablePoint(x, y)) continue;
+        const float now = m_.m_MinuteData[k].now;
+        const float before = k > 0 ? m_.m_MinuteData[k - 1].now : now;
+        const _EKIVCOLORREF& c = k == 0 || now > before ? style_.colours->HQ_KPCOLOR
+                                 : now < before         ? style_.colours->HQ_KNCOLOR2
+                                                        : style_.colours->HQ_LEVELCOLOR;
+        c_.setColour(colour(c));
+        const double t = std::min<double>(z.B1 - 0.5, y);
+        c_.strokeLine({x, t}, {x, z.B1});
+    }
+}
+
+void ZstPainter::zbColourSticks(const ZbPane& z, int j) {
+    const double y0 = m_.getZBYPos(0, 1, z.index);
+    if (y0 >= 0) {
+        c_.setColour(colour(style_.colours->HQ_AXISCOLOR));
+        c_.strokeLine({z.x0 + 1, y0}, {z.rect.x + z.rect.width, y0});
+    }
+    for (int i = 0; i < z.bars; ++i) {
+        const zb_Unit* u = z.unit(i, m_.m_LeftNum);
+        if (missing(u, j)) continue;
+        const float v = u->GetValue(j + 1);
+        c_.setColour(colour(v > 0 ? style_.colours->HQ_KPCOLOR : style_.colours->HQ_KNCOLOR2));
+        const double d = m_.getZBYPos2(v, 3, z.index);
+        const double x = z.x(i);
+        if (!zstUsablePoint(x, d)) continue;
+        c_.strokeLine({x, y0}, {x, y0 - d});
+    }
+}
+
+void ZstPainter::zbDots(const ZbPane& z, int j, int style) {
+    double prevY = -1;
+    for (int i = 0; i < z.bars; ++i) {
+        const zb_Unit* u = z.unit(i, m_.m_LeftNum);
+        if (missing(u, j)) continue;
+        const int mode = style == 4 ? 3 : z.mode;
+        const double x = z.x(i);
+        const double y = m_.getZBYPos(u->GetValue(j + 1), mode, z.index);
+        if (!zstUsablePoint(x, y)) continue;
+        if (style == 7) {
+            c_.moveTo(x - 1, y - 1);
+            c_.lineTo(x + 1, y + 1);
+            c_.moveTo(x + 1, y - 1);
+            c_.lineTo(x - 1, y + 1);
+            c_.strokePath();
+            continue;
+        }
+        if (style == 8) {
+            c_.drawText(QStringLiteral("."), QRectF(x, y, 8, 10), c_.state().stroke, 8);
+            continue;
+        }
+        double radius = 0.35;
+        if (style == 4) {
+            radius = 0.2;
+            const zb_Unit* next = z.unit(i + 1, m_.m_LeftNum);
+            const bool hasNext = i + 1 < z.bars && next;
+            const double yN = hasNext ? m_.getZBYPos(next->GetValue(j + 1), 3, z.index) : y;
+            const bool up = (hasNext && y > yN) || prevY > y;
+            c_.setColour(colour(up ? style_.colours->HQ_KPCOLOR : style_.colours->HQ_KNCOLOR2));
+            prevY = y;
+        }
+        c_.moveTo(x + radius, y);
+        for (int a = 1; a <= 12; ++a) {
+            const double t = a * M_PI / 6;
+            c_.lineTo(x + radius * std::cos(t), y + radius * std::sin(t));
+        }
+        c_.strokePath();
+    }
+}
+
+void ZstPainter::zbLineSticks(const ZbPane& z, int j) {
+    bool down = false;
+    QPointF previous;
+    const double y0 = m_.getZBYPos(0, z.mode, z.index);
+    for (int i = 0; i < z.bars; ++i) {
+        const zb_Unit* u = z.unit(i, m_.m_LeftNum);
+        if (missing(u, j)) {
+            down = false;
+            continue;
+        }
+        const QPointF p(z.x(i), m_.getZBYPos(u->GetValue(j + 1), z.mode, z.index));
+        if (!zstUsablePoint(p.x(), p.y())) continue;
+        c_.strokeLine({p.x(), y0}, p);
+        if (down) c_.strokeLine(previous, p);
+        previous = p;
+        down = true;
+    }
+}
+
+void ZstPainter::zbScaleLabels(const ZbPane& z) {
+    const QColor text = colour(style_.colours->HQ_TIMECOLOR);
+    c_.setColour(text);
+    const int decimals = m_.currInfo && m_.currInfo->xsflag > 2 ? 3 : 2;
+    const bool volume = z.zbIndex == m_.m_nvolzbindex;
+    const bool traded = !m_.m_MinuteData.empty() && m_.currInfo && m_.currInfo->volume > 0.00001f;
+    const auto label = [&](float v) {
+        if (!traded || !zstUsablePoint(0, v)) return QString();
+        return volume ? m_.formatVol(v) : QString::number(v, 'f', decimals);
+    };
+    const double width = z.rect.width - 2;
+    c_.drawText(label(z.maxv), QRectF(z.A + 7, z.rect.y, width, 12), text, 10);
+    c_.drawText(label(z.minv), QRectF(z.A + 7, z.B1 - 12, width, 12), text, 10);
+}
+
+}  // namespace kiv::charts
