@@ -6,7 +6,6 @@
 // painted.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QLabel>
 

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
