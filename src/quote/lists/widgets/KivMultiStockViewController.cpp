@@ -1,6 +1,5 @@
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 
-#include <QAbstractTableModel>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -10,6 +9,7 @@
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/core/KivCore.h"
 #include "quote/lists/KivZXGManager.h"
+#include "quote/lists/widgets/ListTableKit.h"
 #include "ui/config/CustomSetting.h"
 #include "quote/screens/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
@@ -43,81 +43,6 @@ QFont HeaderFont() { return kivFontOfSize2(12, false); }
 
 }  // namespace
 
-// The table's rows and columns as the screen sees them.
-class KivMultiStockTableModel : public QAbstractTableModel {
-public:
-    explicit KivMultiStockTableModel(KivMultiStockViewController& screen) : m_screen(screen) {}
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : m_screen.numberOfRowsInTableView();
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(m_screen.multiStockItems().columnArray().size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        KivMultiStockDataSource& items = m_screen.multiStockItems();
-        if (!index.isValid() || index.row() >= items.array().size()) return {};
-        const QList<ZXGColumn>& columns = items.columnArray();
-        if (index.column() >= columns.size()) return {};
-        const QVariant row = items.array().at(index.row());
-        if (role == Qt::TextAlignmentRole) return int(m_screen.alignmentOf(index.column()) | Qt::AlignVCenter);
-        if (role == Qt::FontRole) return CellFont();
-        if (items.nStockType() == KivMultiStockDataSource::NewIssueList) {
-            if (role == Qt::DisplayRole) return row.toStringList().value(index.column());
-            if (role == Qt::ForegroundRole) return Colour("Default", "Level");
-            return {};
-        }
-        const QVariantMap record = row.toMap();
-        const std::optional<ListCell> cell =
-            record.isEmpty() ? std::nullopt : items.getValueForeColID(columns[index.column()].colid, record);
-        if (role == Qt::DisplayRole) return cell ? cell->Text : QString();
-        if (role == Qt::ForegroundRole) return cell ? toQColor(cell->TextColor()) : Colour("Default", "Level");
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal) return {};
-        switch (role) {
-        case Qt::DisplayRole: return m_screen.headerTitle(section);
-        case Qt::ForegroundRole: return Colour("SCGridHead", "CtrlTxtColor");
-        case Qt::FontRole: return HeaderFont();
-        case Qt::TextAlignmentRole: return int(m_screen.alignmentOf(section) | Qt::AlignVCenter);
-        default: return {};
-        }
-    }
-    void Reset() {
-        beginResetModel();
-        endResetModel();
-    }
-
-private:
-    KivMultiStockViewController& m_screen;
-};
-
-namespace {
-
-// Every selection change asks the screen's rule first.
-class RuledSelectionModel : public QItemSelectionModel {
-public:
-    RuledSelectionModel(QAbstractItemModel* model, std::function<bool(int)> rule)
-        : QItemSelectionModel(model), m_rule(std::move(rule)) {}
-    using QItemSelectionModel::select;
-    void select(const QItemSelection& selection, SelectionFlags command) override {
-        if (!(command & Select)) {
-            // An empty selection is not allowed.
-            if ((command & Clear) && hasSelection()) return;
-            QItemSelectionModel::select(selection, command);
-            return;
-        }
-        if (selection.isEmpty() || !m_rule(selection.indexes().first().row())) return;
-        QItemSelectionModel::select(selection, command);
-    }
-
-private:
-    std::function<bool(int)> m_rule;
-};
-
-}  // namespace
-
 KivMultiStockViewController::KivMultiStockViewController(KIVCoreSDKDelegate* delegate,
                                                          const std::optional<KivStockSectionCell>& cell,
                                                          KivListBridge* bridge)
@@ -133,6 +58,36 @@ KivMultiStockViewController::KivMultiStockViewController(KIVCoreSDKDelegate* del
     auto& centre = kiv::platform::NotificationCenter::defaultCenter();
     centre.addObserver(this, kiv::notifications::MSG_HQ_PAGEDOWN, [this](const auto&) { OnPageDown(); });
     centre.addObserver(this, kiv::notifications::MSG_HQ_PAGEUP, [this](const auto&) { OnPageUp(); });
+}
+
+QVariant KivMultiStockViewController::CellData(int rowIndex, int column, int role) {
+    KivMultiStockDataSource& items = multiStockItems();
+    const QList<ZXGColumn>& columns = items.columnArray();
+    if (rowIndex >= items.array().size() || column >= columns.size()) return {};
+    const QVariant row = items.array().at(rowIndex);
+    if (role == Qt::TextAlignmentRole) return int(alignmentOf(column) | Qt::AlignVCenter);
+    if (role == Qt::FontRole) return CellFont();
+    if (items.nStockType() == KivMultiStockDataSource::NewIssueList) {
+        if (role == Qt::DisplayRole) return row.toStringList().value(column);
+        if (role == Qt::ForegroundRole) return Colour("Default", "Level");
+        return {};
+    }
+    const QVariantMap record = row.toMap();
+    const std::optional<ListCell> cell =
+        record.isEmpty() ? std::nullopt : items.getValueForeColID(columns[column].colid, record);
+    if (role == Qt::DisplayRole) return cell ? cell->Text : QString();
+    if (role == Qt::ForegroundRole) return cell ? toQColor(cell->TextColor()) : Colour("Default", "Level");
+    return {};
+}
+
+QVariant KivMultiStockViewController::HeaderData(int column, int role) const {
+    switch (role) {
+    case Qt::DisplayRole: return headerTitle(column);
+    case Qt::ForegroundRole: return Colour("SCGridHead", "CtrlTxtColor");
+    case Qt::FontRole: return HeaderFont();
+    case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
+    default: return {};
+    }
 }
 
 KivMultiStockViewController::~KivMultiStockViewController() {
@@ -174,8 +129,11 @@ bool KivMultiStockViewController::eventFilter(QObject* watched, QEvent* event) {
 NSRightClickSelTableView* KivMultiStockViewController::tableView() {
     if (m_table) return m_table;
     m_table = new NSRightClickSelTableView;
-    m_model = new KivMultiStockTableModel(*this);
-    m_model->setParent(m_table);
+    m_model = new ListTableModel({[this] { return numberOfRowsInTableView(); },
+                                  [this] { return int(multiStockItems().columnArray().size()); },
+                                  [this](int row, int column, int role) { return CellData(row, column, role); },
+                                  [this](int column, int role) { return HeaderData(column, role); }},
+                                 m_table);
     m_header = new NSKivHeaderView(Qt::Horizontal);
     m_header->setM_backcolor(Colour("SCGridHead", "BackColor"));
     m_header->setSectionResizeMode(QHeaderView::Fixed);
@@ -286,7 +244,7 @@ QString KivMultiStockViewController::setColumnName(int column, qint64 sortType) 
     }
     while (m_titles.size() < columns.size()) m_titles.append(QString());
     m_titles[column] = title;
-    if (m_model) emit m_model->headerDataChanged(Qt::Horizontal, column, column);
+    if (m_model) m_model->HeaderChanged(column);
     return title;
 }
 

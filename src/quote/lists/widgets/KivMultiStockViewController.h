@@ -28,7 +28,7 @@ class FrameConfigInfo;
 class NSKivHeaderView;
 class NSRightClickSelTableView;
 class QMenu;
-class KivMultiStockTableModel;
+class ListTableModel;
 
 class KivMultiStockViewController : public KivMacBaseViewController {
     Q_OBJECT
@@ -115,6 +115,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QVariant CellData(int row, int column, int role);
+    QVariant HeaderData(int column, int role) const;
     void Reload();
     void SelectProgrammatically(int row, bool bypassRule);
     void AddHistory(const QString& code, const QString& setcode);
@@ -130,7 +132,7 @@ private:
     std::unique_ptr<KivMultiStockDataSource> m_items;
     QPointer<NSRightClickSelTableView> m_table;
     NSKivHeaderView* m_header = nullptr;
-    KivMultiStockTableModel* m_model = nullptr;
+    ListTableModel* m_model = nullptr;
     QMenu* m_menu = nullptr;
     std::unique_ptr<QTimer> m_Timer;
     std::optional<quint64> m_refreshSeconds;
