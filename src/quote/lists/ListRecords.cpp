@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringDecoder>
 
 #include "SessionManager/bridge/quote/ByteIO.h"
@@ -102,6 +104,60 @@ std::vector<QStringList> ParseNewIssues(const QByteArray& data) {
             QString::asprintf("%i", int(in.I16(at))),
         });
     }
+    return rows;
+}
+
+QByteArray RelatedBlocksRequest(quint16 setcode, const QString& code) {
+    LEWriter out(kRelatedBlocksRequestSize);
+    out.U16(0, kRelatedBlocksFunc);
+    out.U16(2, setcode);
+    out.Text(4, code.toUtf8(), 22);
+    out.Text(28, "Stock_GLHQ", 20);
+    return out.Take();
+}
+
+namespace {
+
+// A JSON scalar as the text it shows; none for an object or an array.
+std::optional<QString> ScalarText(const QJsonValue& value) {
+    if (value.isString()) return value.toString();
+    if (value.isDouble()) return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    if (value.isObject() || value.isArray()) return std::nullopt;
+    return QString();
+}
+
+double Number(const QJsonValue& value) { return value.isString() ? value.toString().toDouble() : value.toDouble(); }
+
+}  // namespace
+
+std::optional<std::vector<QVariantMap>> ParseRelatedBlocks(const QByteArray& data) {
+    const LEReader in(data);
+    if (!in.Has(0, kRelatedBlocksHeadSize)) return std::nullopt;
+    const quint64 length = in.U32(23);
+    if (length == 0 || quint64(data.size()) < length + quint64(kRelatedBlocksHeadSize)) return std::nullopt;
+    const std::optional<QString> text =
+        kiv::quote::DecodeGb18030Bytes(QByteArrayView(data).sliced(kRelatedBlocksHeadSize, qsizetype(length)));
+    if (!text) return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
+    if (!doc.isArray()) return std::nullopt;
+    std::vector<QVariantMap> rows;
+    for (const QJsonValue& entry : doc.array()) {
+        if (!entry.isArray()) return std::nullopt;
+        const QJsonArray row = entry.toArray();
+        if (row.size() < 6) continue;
+        const std::optional<QString> name = ScalarText(row[3]);
+        const std::optional<QString> now = ScalarText(row[4]);
+        if (!name || !now) continue;
+        rows.push_back({{"INDEX", Number(row[0])},
+                        {"ZQSETCODE", row[1].toVariant()},
+                        {"ZQCODE", row[2].toVariant()},
+                        {"ZQNAME", *name},
+                        {"NOW", *now},
+                        {"CLOSE", Number(row[5])}});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap& a, const QVariantMap& b) {
+        return a.value("INDEX").toDouble() < b.value("INDEX").toDouble();
+    });
     return rows;
 }
 

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace kiv::lists {
 
@@ -72,5 +73,20 @@ std::optional<BlockListAnswer> ParseBlockList(const QByteArray& data);
 // lists (last record first). The count is clamped to the records wholly
 // present; a negative count gives no rows.
 std::vector<QStringList> ParseNewIssues(const QByteArray& data);
+
+inline constexpr qsizetype kRelatedBlocksRequestSize = 49;
+inline constexpr qsizetype kRelatedBlocksHeadSize = 27;
+
+// The 49-byte request of the related blocks ("Stock_GLHQ") of a security;
+// the code is cut at 22 bytes of UTF-8.
+QByteArray RelatedBlocksRequest(quint16 setcode, const QString& code);
+
+// The rows of a related-blocks answer, sorted by INDEX: maps of INDEX,
+// ZQSETCODE, ZQCODE, ZQNAME, NOW and CLOSE. ZQNAME and NOW are texts (a
+// JSON number as its JSON text); a row shorter than six elements, or with
+// an object or array as name or price, is skipped. None for an answer
+// shorter than its 27-byte head, a text length past the data, text that is
+// not GB 18030 or JSON that is not an array of arrays.
+std::optional<std::vector<QVariantMap>> ParseRelatedBlocks(const QByteArray& data);
 
 }  // namespace kiv::lists
