@@ -11,6 +11,7 @@
 #include "quote/screens/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivColorSet.h"
+#include "ui/common/KivSizeSet.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
@@ -21,6 +22,12 @@
 #include "ui/platform/widgets/ViewAlpha.h"
 
 namespace {
+
+// The skin's height of a group; the fallback when the skin has none.
+int SizeOr(const char* group, int fallback) {
+    const double size = KivSizeSet::sharedInstance().GetSize(QString::fromLatin1(group), QStringLiteral("Height"));
+    return size > 0 ? int(size) : fallback;
+}
 
 constexpr qint64 kNameColumn = 1;
 constexpr qint64 kLeaderColumn = 1003;
@@ -126,7 +133,8 @@ NSRightClickSelTableView* KivMultiStockBlockViewController::tableView() {
     QPalette palette = m_table->palette();
     palette.setColor(QPalette::Base, colours.m_backcolor);
     m_table->setPalette(palette);
-    m_table->verticalHeader()->setDefaultSectionSize(24);
+    m_table->verticalHeader()->setDefaultSectionSize(SizeOr("SCGrid", 24));
+    m_header->setFixedHeight(SizeOr("SCGridHead", 28));
     connect(m_header, &QHeaderView::sectionPressed, this, [this](int column) { mouseDownInHeaderOfTableColumn(column); });
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClickRow(index.isValid() ? index.row() : -1); });

@@ -14,6 +14,7 @@
 #include "quote/screens/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivColorSet.h"
+#include "ui/common/KivSizeSet.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
@@ -25,6 +26,12 @@
 #include "ui/platform/widgets/ViewAlpha.h"
 
 namespace {
+
+// The skin's height of a group; the fallback when the skin has none.
+int SizeOr(const char* group, int fallback) {
+    const double size = KivSizeSet::sharedInstance().GetSize(QString::fromLatin1(group), QStringLiteral("Height"));
+    return size > 0 ? int(size) : fallback;
+}
 
 constexpr qint64 kNameColumn = 1;
 constexpr qint64 kCodeColumn = 9999;
@@ -161,7 +168,9 @@ NSRightClickSelTableView* KivMultiStockViewController::tableView() {
     palette.setColor(QPalette::Base, colours.m_backcolor);
     palette.setColor(QPalette::Window, colours.m_backcolor);
     m_table->setPalette(palette);
-    m_table->verticalHeader()->setDefaultSectionSize(m_bDisableScroll ? 20 : 24);
+    m_table->verticalHeader()->setDefaultSectionSize(
+        m_bDisableScroll ? 20 : SizeOr("SCGrid", 24));
+    m_header->setFixedHeight(SizeOr("SCGridHead", 28));
     connect(m_header, &QHeaderView::sectionPressed, this, [this](int column) { mouseDownInHeaderOfTableColumn(column); });
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClickRow(index.isValid() ? index.row() : -1); });
