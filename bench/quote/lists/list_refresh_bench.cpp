@@ -88,6 +88,15 @@ KivStockSectionCell Section() {
     return cell;
 }
 
+// A list screen of the bench's section, its first answer applied.
+std::unique_ptr<KivMultiStockViewController> Refreshed(AnswerBridge& bridge) {
+    auto screen = std::make_unique<KivMultiStockViewController>(nullptr, Section(), &bridge);
+    screen->setRefreshSeconds(std::numeric_limits<quint64>::max());
+    screen->view()->resize(1200, 800);
+    screen->fetchInfo();
+    return screen;
+}
+
 void Paint(QWidget& view, QImage& image) {
     image.fill(Qt::black);
     view.render(&image);
@@ -96,40 +105,29 @@ void Paint(QWidget& view, QImage& image) {
 void BM_ListRefresh_First(benchmark::State& state) {
     AnswerBridge bridge;
     QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        KivMultiStockViewController screen(nullptr, Section(), &bridge);
-        screen.setRefreshSeconds(std::numeric_limits<quint64>::max());
-        screen.view()->resize(1200, 800);
-        screen.fetchInfo();
-        Paint(*screen.view(), image);
-    }
+    for (auto _ : state) Paint(*Refreshed(bridge)->view(), image);
 }
 BENCHMARK(BM_ListRefresh_First)->Unit(benchmark::kMillisecond);
 
 void BM_ListRefresh(benchmark::State& state) {
     AnswerBridge bridge;
-    KivMultiStockViewController screen(nullptr, Section(), &bridge);
-    screen.setRefreshSeconds(std::numeric_limits<quint64>::max());
-    screen.view()->resize(1200, 800);
-    screen.fetchInfo();
+    const auto screen = Refreshed(bridge);
     QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
-    Paint(*screen.view(), image);
+    Paint(*screen->view(), image);
     for (auto _ : state) {
         ++bridge.tick;
-        screen.fetchInfo();
-        Paint(*screen.view(), image);
+        screen->fetchInfo();
+        Paint(*screen->view(), image);
     }
 }
 BENCHMARK(BM_ListRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_ListRefreshFloor(benchmark::State& state) {
     AnswerBridge bridge;
-    KivMultiStockViewController screen(nullptr, Section(), &bridge);
-    screen.setRefreshSeconds(std::numeric_limits<quint64>::max());
-    screen.fetchInfo();
+    const auto screen = Refreshed(bridge);
     // The very texts the table shows.
     QStringList texts;
-    KivMultiStockDataSource& items = screen.multiStockItems();
+    KivMultiStockDataSource& items = screen->multiStockItems();
     for (const QVariant& row : items.array())
         for (const ZXGColumn& column : items.columnArray())
             texts.append(items.getValueForeColID(column.colid, row.toMap()).value_or(ListCell()).Text);
