@@ -129,7 +129,7 @@ NSRightClickSelTableView* KivMultiStockBlockViewController::tableView() {
     colours.m_gridcolor = Colour("SCGrid", "DivideColor");
     colours.m_selcolor = Colour("SCGrid", "BackColor_Sel");
     colours.m_headgridcolor = Colour("SCGridHead", "DownLineColor");
-    m_table->setItemDelegate(new TableRowDelegate(colours, m_table));
+    m_table->setItemDelegate(new ListCellDelegate(colours, m_table));
     QPalette palette = m_table->palette();
     palette.setColor(QPalette::Base, colours.m_backcolor);
     m_table->setPalette(palette);

@@ -38,6 +38,8 @@ constexpr qint64 kCodeColumn = 9999;
 constexpr int kExpandedRows = 50;
 constexpr float kTextVersion = 11.0f;
 constexpr quint64 kLongestRefresh = 24 * 60 * 60;
+// Texts whose widths are kept per font before the store starts again.
+constexpr qsizetype kMeasuredCap = 20000;
 const QString kDown = QStringLiteral("↓");
 const QString kUp = QStringLiteral("↑");
 
@@ -45,8 +47,6 @@ QColor Colour(const char* group, const char* name) {
     return toQColor(KivColorSet::sharedInstance().GetColor(QString::fromLatin1(group), QString::fromLatin1(name)));
 }
 
-QFont CellFont() { return kivFontOfSize2(12, false); }
-QFont HeaderFont() { return kivFontOfSize2(12, false); }
 
 }  // namespace
 
@@ -56,7 +56,9 @@ KivMultiStockViewController::KivMultiStockViewController(KIVCoreSDKDelegate* del
     : KivMacBaseViewController(delegate, nullptr, std::nullopt),
       m_bridge(bridge),
       m_cell(cell),
-      m_frameConfig(&FrameConfigInfo::sharedInstance()) {
+      m_frameConfig(&FrameConfigInfo::sharedInstance()),
+      m_cellFont(kivFontOfSize2(12, false)),
+      m_headerFont(kivFontOfSize2(12, false)) {
     if (m_bridge == nullptr) {
         m_ownBridge = std::make_unique<SessionListBridge>(delegate ? delegate->GetSessionMgr() : nullptr);
         m_bridge = m_ownBridge.get();
@@ -67,31 +69,50 @@ KivMultiStockViewController::KivMultiStockViewController(KIVCoreSDKDelegate* del
     centre.addObserver(this, kiv::notifications::MSG_HQ_PAGEUP, [this](const auto&) { OnPageUp(); });
 }
 
-QVariant KivMultiStockViewController::CellData(int rowIndex, int column, int role) {
+const KivMultiStockViewController::ShownCell& KivMultiStockViewController::Shown(int rowIndex, int column) {
     KivMultiStockDataSource& items = multiStockItems();
     const QList<ZXGColumn>& columns = items.columnArray();
-    if (rowIndex >= items.array().size() || column >= columns.size()) return {};
+    const qsizetype at = qsizetype(rowIndex) * columns.size() + column;
+    if (m_cells.size() != items.array().size() * columns.size()) {
+        m_cells.clear();
+        m_cells.resize(items.array().size() * columns.size());
+    }
+    ShownCell& shown = m_cells[at];
+    if (shown.known) return shown;
+    shown.known = true;
     const QVariant row = items.array().at(rowIndex);
-    if (role == Qt::TextAlignmentRole) return int(alignmentOf(column) | Qt::AlignVCenter);
-    if (role == Qt::FontRole) return CellFont();
     if (items.nStockType() == KivMultiStockDataSource::NewIssueList) {
-        if (role == Qt::DisplayRole) return row.toStringList().value(column);
-        if (role == Qt::ForegroundRole) return Colour("Default", "Level");
-        return {};
+        shown.text = row.toStringList().value(column);
+        shown.color = Colour("Default", "Level");
+        return shown;
     }
     const QVariantMap record = row.toMap();
     const std::optional<ListCell> cell =
         record.isEmpty() ? std::nullopt : items.getValueForeColID(columns[column].colid, record);
-    if (role == Qt::DisplayRole) return cell ? cell->Text : QString();
-    if (role == Qt::ForegroundRole) return cell ? toQColor(cell->TextColor()) : Colour("Default", "Level");
-    return {};
+    shown.text = cell ? cell->Text : QString();
+    shown.color = cell ? toQColor(cell->TextColor()) : Colour("Default", "Level");
+    return shown;
+}
+
+void KivMultiStockViewController::ForgetCells() { m_cells.clear(); }
+
+QVariant KivMultiStockViewController::CellData(int rowIndex, int column, int role) {
+    KivMultiStockDataSource& items = multiStockItems();
+    if (rowIndex >= items.array().size() || column >= items.columnArray().size()) return {};
+    switch (role) {
+    case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
+    case Qt::FontRole: return m_cellFont;
+    case Qt::DisplayRole: return Shown(rowIndex, column).text;
+    case Qt::ForegroundRole: return Shown(rowIndex, column).color;
+    default: return {};
+    }
 }
 
 QVariant KivMultiStockViewController::HeaderData(int column, int role) const {
     switch (role) {
     case Qt::DisplayRole: return headerTitle(column);
     case Qt::ForegroundRole: return Colour("SCGridHead", "CtrlTxtColor");
-    case Qt::FontRole: return HeaderFont();
+    case Qt::FontRole: return m_headerFont;
     case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
     default: return {};
     }
@@ -136,7 +157,7 @@ bool KivMultiStockViewController::eventFilter(QObject* watched, QEvent* event) {
 NSRightClickSelTableView* KivMultiStockViewController::tableView() {
     if (m_table) return m_table;
     m_table = new NSRightClickSelTableView;
-    m_model = new ListTableModel({[this] { return numberOfRowsInTableView(); },
+    m_model = new ListTableModel({[this] { return m_shownRows; },
                                   [this] { return int(multiStockItems().columnArray().size()); },
                                   [this](int row, int column, int role) { return CellData(row, column, role); },
                                   [this](int column, int role) { return HeaderData(column, role); }},
@@ -163,7 +184,7 @@ NSRightClickSelTableView* KivMultiStockViewController::tableView() {
     colours.m_gridcolor = Colour("SCGrid", "DivideColor");
     colours.m_selcolor = Colour("SCGrid", "BackColor_Sel");
     colours.m_headgridcolor = Colour("SCGridHead", "DownLineColor");
-    m_table->setItemDelegate(new TableRowDelegate(colours, m_table));
+    m_table->setItemDelegate(new ListCellDelegate(colours, m_table));
     QPalette palette = m_table->palette();
     palette.setColor(QPalette::Base, colours.m_backcolor);
     palette.setColor(QPalette::Window, colours.m_backcolor);
@@ -208,30 +229,35 @@ Qt::Alignment KivMultiStockViewController::alignmentOf(int column) const {
 
 QString KivMultiStockViewController::headerTitle(int column) const { return m_titles.value(column); }
 
+qreal KivMultiStockViewController::MeasuredWidth(const QString& text, const QFont& font,
+                                                 QHash<QString, qreal>& widths) {
+    // Lists show the same names, codes and round prices refresh after
+    // refresh: each is measured once per font.
+    const auto found = widths.constFind(text);
+    if (found != widths.constEnd()) return *found;
+    if (widths.size() > kMeasuredCap) widths.clear();
+    const qreal width = sizeWithMyFont(text, font, kTextVersion).width();
+    widths.insert(text, width);
+    return width;
+}
+
 float KivMultiStockViewController::GetColMaxWidth(int index) {
     if (InSpecialMode()) return index == 0 ? 130.0f : 80.0f;
     KivMultiStockDataSource& items = multiStockItems();
     const QList<ZXGColumn>& columns = items.columnArray();
     if (index < 0 || index >= columns.size()) return 0;
-    QFont header = HeaderFont();
+    QFont header = m_headerFont;
     header.setPixelSize(header.pixelSize() + 1);
-    QFont cell = CellFont();
+    QFont cell = m_cellFont;
     cell.setPixelSize(cell.pixelSize() + 1);
-    qreal widest = sizeWithMyFont(columns[index].name, header, kTextVersion).width();
+    QHash<QString, qreal>& headerWidths = m_measured[header.key()];
+    QHash<QString, qreal>& cellWidths = m_measured[cell.key()];
+    qreal widest = MeasuredWidth(columns[index].name, header, headerWidths);
     qint64 n = items.array().size();
     if (m_bDisableScroll) n = std::min(n, items.GetPageSie());
     for (qint64 r = 0; r < n; ++r) {
-        const QVariant row = items.array().at(r);
-        QString text;
-        if (items.nStockType() == KivMultiStockDataSource::NewIssueList) {
-            text = row.toStringList().value(index);
-        } else {
-            const QVariantMap record = row.toMap();
-            if (record.isEmpty()) continue;
-            const std::optional<ListCell> value = items.getValueForeColID(columns[index].colid, record);
-            text = value ? value->Text : QString();
-        }
-        if (!text.isEmpty()) widest = std::max(widest, sizeWithMyFont(text, cell, kTextVersion).width());
+        const QString& text = Shown(int(r), index).text;
+        if (!text.isEmpty()) widest = std::max(widest, MeasuredWidth(text, cell, cellWidths));
     }
     return float(std::max<qreal>(widest + 5, qreal(columns[index].width)));
 }
@@ -252,6 +278,7 @@ QString KivMultiStockViewController::setColumnName(int column, qint64 sortType) 
         title.remove(kDown).remove(kUp);
     }
     while (m_titles.size() < columns.size()) m_titles.append(QString());
+    if (m_titles[column] == title) return title;
     m_titles[column] = title;
     if (m_model) m_model->HeaderChanged(column);
     return title;
@@ -259,9 +286,12 @@ QString KivMultiStockViewController::setColumnName(int column, qint64 sortType) 
 
 void KivMultiStockViewController::initTableViewColumns() {
     KivMultiStockDataSource& items = multiStockItems();
-    m_titles.clear();
-    if (m_model) m_model->Reset();
     const QList<ZXGColumn>& columns = items.columnArray();
+    // Another column set: the table takes its columns anew.
+    if (m_titles.size() != columns.size()) {
+        m_titles.clear();
+        ResetModel();
+    }
     const qint64 sortColID = m_cell ? KivStockSectionCell::IntOf(m_cell->sortColID) : -1;
     const qint64 sortType = m_cell ? KivStockSectionCell::IntOf(m_cell->sortType) : 0;
     m_lastSelectedColumn = -1;
@@ -272,14 +302,22 @@ void KivMultiStockViewController::initTableViewColumns() {
         } else {
             setColumnName(i, 0);
         }
-        if (m_table) m_table->setColumnWidth(i, int(std::lround(GetColMaxWidth(i))));
+        const int width = int(std::lround(GetColMaxWidth(i)));
+        if (m_table && m_table->columnWidth(i) != width) m_table->setColumnWidth(i, width);
     }
+}
+
+void KivMultiStockViewController::ResetModel() {
+    if (!m_model) return;
+    // The model's row count stays what it was at the reset until the next.
+    m_shownRows = numberOfRowsInTableView();
+    m_model->Reset();
 }
 
 void KivMultiStockViewController::Reload() {
     if (!m_model) return;
     const qint64 keep = selectRow;
-    m_model->Reset();
+    ResetModel();
     if (m_table && m_model->rowCount() > 0 && !m_table->selectionModel()->hasSelection()) {
         if (keep >= 0 && keep < m_model->rowCount()) SelectProgrammatically(int(keep), true);
         else SelectProgrammatically(0, false);
@@ -303,6 +341,7 @@ void KivMultiStockViewController::fetchInfo() {
     m_bfetchflag = true;
     multiStockItems().FetchInfo([this] {
         m_bfetchflag = false;
+        ForgetCells();
         if (m_items->m_btailflag) m_items->setStartIndex(m_nlastpageindex);
         if (!InSpecialMode()) initTableViewColumns();
         Reload();
@@ -350,6 +389,7 @@ void KivMultiStockViewController::mouseDownInHeaderOfTableColumn(int column) {
     // the refresh set, or the screen would never refresh again.
     items.FetchInfo([this] {
         m_bfetchflag = false;
+        ForgetCells();
         Reload();
     });
 }
@@ -497,12 +537,14 @@ void KivMultiStockViewController::hideHeader() {
 void KivMultiStockViewController::OnMouseDown(bool flag) { tableView()->OnMouseDown(flag); }
 
 void KivMultiStockViewController::RefreshView() {
+    ForgetCells();
     if (m_bobservflag && !m_bautoselflag) selectRow = -1;
     if (!InSpecialMode()) initTableViewColumns();
     Reload();
 }
 
 void KivMultiStockViewController::changeScheme() {
+    ForgetCells();
     if (m_header) m_header->setM_backcolor(Colour("SCGridHead", "BackColor"));
     initTableViewColumns();
     Reload();

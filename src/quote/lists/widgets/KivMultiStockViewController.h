@@ -18,6 +18,9 @@
 #include <memory>
 #include <optional>
 
+#include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 
@@ -115,7 +118,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A cell's text and colour as shown, worked out once per answer.
+    struct ShownCell {
+        bool known = false;
+        QString text;
+        QColor color;
+    };
+    const ShownCell& Shown(int row, int column);
+    void ForgetCells();
+    void ResetModel();
     QVariant CellData(int row, int column, int role);
+    qreal MeasuredWidth(const QString& text, const QFont& font, QHash<QString, qreal>& widths);
     QVariant HeaderData(int column, int role) const;
     void Reload();
     void SelectProgrammatically(int row, bool bypassRule);
@@ -139,6 +152,11 @@ private:
     quint64 RefreshSeconds() const;
     FrameConfigInfo* m_frameConfig;
     QList<QString> m_titles;
+    QHash<QString, QHash<QString, qreal>> m_measured;
+    QList<ShownCell> m_cells;
+    int m_shownRows = 0;
+    QFont m_cellFont;
+    QFont m_headerFont;
     bool m_bypassRule = false;
     int m_fetchGeneration = 0;
 };

@@ -12,6 +12,8 @@
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
 
+#include "ui/common/widgets/TableRow.h"
+
 class ListTableModel : public QAbstractTableModel {
 public:
     struct Callbacks {
@@ -41,6 +43,21 @@ public:
 
 private:
     Callbacks m_on;
+};
+
+// The rows of a list table: TableRow's background and lines, then the
+// cell's text drawn once in its font, colour and alignment, clipped to the
+// cell (no eliding, no focus frame: the cells are plain labels).
+class ListCellDelegate : public TableRowDelegate {
+public:
+    ListCellDelegate(const TableRow& colours, QObject* parent) : TableRowDelegate(colours, parent), m_row(colours) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The text's inset from the cell's sides.
+    static constexpr int kTextInset = 2;
+
+private:
+    TableRow m_row;
 };
 
 class RuledSelectionModel : public QItemSelectionModel {
