@@ -139,6 +139,8 @@ private:
 class SkinPage : public QWidget {
 public:
     explicit SkinPage(std::uint64_t scheme) : m_scheme(scheme) {
+        // The colour table is built from the skin list on first use.
+        KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
         KivUtil::SetSkinScheme(scheme);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@
 #include "quote/lists/widgets/KivMultiStockBlockViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "quote/lists/widgets/ListTableKit.h"
+#include "quote/screens/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/widgets/KivStyleQt.h"
@@ -88,6 +89,10 @@ NSRightClickSelTableView* KivStockConnectViewController::tableView() {
              return {};
          }},
         m_table);
+    // The header in the screen's colours, like the other list tables.
+    auto* header = new NSKivHeaderView(Qt::Horizontal);
+    header->setM_backcolor(Colour("SCGridHead", "BackColor"));
+    m_table->setHorizontalHeader(header);
     m_table->setModel(m_model);
     m_table->setSelectionModel(new RuledSelectionModel(m_model, [this](int row) { return shouldSelectRow(row); }));
     m_table->verticalHeader()->hide();
