@@ -7,6 +7,7 @@
 #include <QtDebug>
 
 #include "quote/lists/widgets/KivMultiStockViewController.h"
+#include "quote/lists/widgets/ListScreenKit.h"
 #include "quote/lists/widgets/ListTableKit.h"
 #include "quote/screens/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
@@ -23,19 +24,12 @@
 
 namespace {
 
-// The skin's height of a group; the fallback when the skin has none.
-int SizeOr(const char* group, int fallback) {
-    const double size = KivSizeSet::sharedInstance().GetSize(QString::fromLatin1(group), QStringLiteral("Height"));
-    return size > 0 ? int(size) : fallback;
-}
 
 constexpr qint64 kNameColumn = 1;
 constexpr qint64 kLeaderColumn = 1003;
 constexpr qint64 kCodeColumn = 9999;
 
-QColor Colour(const char* group, const char* name) {
-    return toQColor(KivColorSet::sharedInstance().GetColor(QString::fromLatin1(group), QString::fromLatin1(name)));
-}
+QColor Colour(const char* group, const char* name) { return SkinColour(group, name); }
 
 }  // namespace
 
@@ -95,10 +89,7 @@ QWidget* KivMultiStockBlockViewController::loadView() {
 }
 
 bool KivMultiStockBlockViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view() && !event->spontaneous()) {
-        if (event->type() == QEvent::Show) viewDidAppear();
-        if (event->type() == QEvent::Hide) viewDidDisappear();
-    }
+    ForwardShowHide(*this, watched, event);
     return KivMacBaseViewController::eventFilter(watched, event);
 }
 
@@ -110,31 +101,8 @@ NSRightClickSelTableView* KivMultiStockBlockViewController::tableView() {
                                   [this](int row, int column, int role) { return CellData(row, column, role); },
                                   [this](int column, int role) { return HeaderData(column, role); }},
                                  m_table);
-    m_header = new NSKivHeaderView(Qt::Horizontal);
-    m_header->setM_backcolor(Colour("SCGridHead", "BackColor"));
-    m_header->setSectionResizeMode(QHeaderView::Fixed);
-    m_header->setSectionsClickable(true);
-    m_header->setHighlightSections(false);
-    m_table->setHorizontalHeader(m_header);
-    m_table->setModel(m_model);
-    m_table->setSelectionModel(
-        new RuledSelectionModel(m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); }));
-    m_table->verticalHeader()->hide();
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setShowGrid(false);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TableRow colours;
-    colours.m_backcolor = Colour("SCGrid", "BackColor");
-    colours.m_gridcolor = Colour("SCGrid", "DivideColor");
-    colours.m_selcolor = Colour("SCGrid", "BackColor_Sel");
-    colours.m_headgridcolor = Colour("SCGridHead", "DownLineColor");
-    m_table->setItemDelegate(new ListCellDelegate(colours, m_table));
-    QPalette palette = m_table->palette();
-    palette.setColor(QPalette::Base, colours.m_backcolor);
-    m_table->setPalette(palette);
-    m_table->verticalHeader()->setDefaultSectionSize(SizeOr("SCGrid", 24));
-    m_header->setFixedHeight(SizeOr("SCGridHead", 28));
+    m_header = SetUpListTable(*m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); },
+                              SkinHeight("SCGrid", 24));
     connect(m_header, &QHeaderView::sectionPressed, this, [this](int column) { mouseDownInHeaderOfTableColumn(column); });
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClickRow(index.isValid() ? index.row() : -1); });

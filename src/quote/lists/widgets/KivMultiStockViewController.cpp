@@ -9,6 +9,7 @@
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/core/KivCore.h"
 #include "quote/lists/KivZXGManager.h"
+#include "quote/lists/widgets/ListScreenKit.h"
 #include "quote/lists/widgets/ListTableKit.h"
 #include "ui/config/CustomSetting.h"
 #include "quote/screens/NSKivHeaderView.h"
@@ -27,11 +28,6 @@
 
 namespace {
 
-// The skin's height of a group; the fallback when the skin has none.
-int SizeOr(const char* group, int fallback) {
-    const double size = KivSizeSet::sharedInstance().GetSize(QString::fromLatin1(group), QStringLiteral("Height"));
-    return size > 0 ? int(size) : fallback;
-}
 
 constexpr qint64 kNameColumn = 1;
 constexpr qint64 kCodeColumn = 9999;
@@ -43,9 +39,7 @@ constexpr qsizetype kMeasuredCap = 20000;
 const QString kDown = QStringLiteral("↓");
 const QString kUp = QStringLiteral("↑");
 
-QColor Colour(const char* group, const char* name) {
-    return toQColor(KivColorSet::sharedInstance().GetColor(QString::fromLatin1(group), QString::fromLatin1(name)));
-}
+QColor Colour(const char* group, const char* name) { return SkinColour(group, name); }
 
 
 }  // namespace
@@ -147,10 +141,7 @@ QWidget* KivMultiStockViewController::loadView() {
 }
 
 bool KivMultiStockViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view() && !event->spontaneous()) {
-        if (event->type() == QEvent::Show) viewDidAppear();
-        if (event->type() == QEvent::Hide) viewDidDisappear();
-    }
+    ForwardShowHide(*this, watched, event);
     return KivMacBaseViewController::eventFilter(watched, event);
 }
 
@@ -162,36 +153,9 @@ NSRightClickSelTableView* KivMultiStockViewController::tableView() {
                                   [this](int row, int column, int role) { return CellData(row, column, role); },
                                   [this](int column, int role) { return HeaderData(column, role); }},
                                  m_table);
-    m_header = new NSKivHeaderView(Qt::Horizontal);
-    m_header->setM_backcolor(Colour("SCGridHead", "BackColor"));
-    m_header->setSectionResizeMode(QHeaderView::Fixed);
-    m_header->setSectionsClickable(true);
-    m_header->setHighlightSections(false);
-    m_table->setHorizontalHeader(m_header);
-    m_table->setModel(m_model);
-    m_table->setSelectionModel(new RuledSelectionModel(m_model, [this](int row) {
-        return m_bypassRule || shouldSelectRow(row);
-    }));
-    m_table->verticalHeader()->hide();
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setShowGrid(false);
+    m_header = SetUpListTable(*m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); },
+                              m_bDisableScroll ? 20 : SkinHeight("SCGrid", 24));
     m_table->setFocusPolicy(Qt::StrongFocus);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setContextMenuPolicy(Qt::DefaultContextMenu);
-    TableRow colours;
-    colours.m_backcolor = Colour("SCGrid", "BackColor");
-    colours.m_gridcolor = Colour("SCGrid", "DivideColor");
-    colours.m_selcolor = Colour("SCGrid", "BackColor_Sel");
-    colours.m_headgridcolor = Colour("SCGridHead", "DownLineColor");
-    m_table->setItemDelegate(new ListCellDelegate(colours, m_table));
-    QPalette palette = m_table->palette();
-    palette.setColor(QPalette::Base, colours.m_backcolor);
-    palette.setColor(QPalette::Window, colours.m_backcolor);
-    m_table->setPalette(palette);
-    m_table->verticalHeader()->setDefaultSectionSize(
-        m_bDisableScroll ? 20 : SizeOr("SCGrid", 24));
-    m_header->setFixedHeight(SizeOr("SCGridHead", 28));
     connect(m_header, &QHeaderView::sectionPressed, this, [this](int column) { mouseDownInHeaderOfTableColumn(column); });
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClickRow(index.isValid() ? index.row() : -1); });
@@ -451,12 +415,6 @@ void KivMultiStockViewController::AddHistory(const QString& code, const QString&
     m_frameConfig->AddHistoryStock(QString::number(setcode.trimmed().toInt()), code);
 }
 
-QVariantList KivMultiStockViewController::Groups() const {
-    KIVCoreSDKDelegate* sdk = m_sdkdelegate();
-    SessionMgrBridge* bridge = sdk ? sdk->GetSessionMgr() : nullptr;
-    return bridge ? bridge->OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList() : QVariantList();
-}
-
 QMenu* KivMultiStockViewController::menu() {
     if (m_menu == nullptr) {
         m_menu = new QMenu(tableView());
@@ -470,15 +428,7 @@ void KivMultiStockViewController::RebuildMenu() {
         menu();
         return;
     }
-    m_menu->clear();
-    m_menu->addAction(QStringLiteral("添加到自选股"), this, [this] { addToZXG(); });
-    QMenu* groups = m_menu->addMenu(QStringLiteral("添加到分组"));
-    for (const QVariant& group : Groups()) {
-        const QString name = group.toMap().value("Name").toString();
-        QAction* action = groups->addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        action->setData(name);
-        connect(action, &QAction::triggered, this, [this, name] { copyZXGToGroup(name); });
-    }
+    FillWatchListMenu(*m_menu, m_sdkdelegate(), [this](const QString& title) { copySelectedZXGToGroup(title); });
 }
 
 void KivMultiStockViewController::addToZXG() { copySelectedZXGToGroup(QStringLiteral("自选股")); }
@@ -486,17 +436,7 @@ void KivMultiStockViewController::addToZXG() { copySelectedZXGToGroup(QStringLit
 void KivMultiStockViewController::copyZXGToGroup(const QString& groupName) { copySelectedZXGToGroup(groupName); }
 
 void KivMultiStockViewController::copySelectedZXGToGroup(const QString& title) {
-    QString group;
-    if (title == QStringLiteral("自选股")) {
-        group = QStringLiteral("zxg");
-    } else {
-        for (const QVariant& entry : Groups()) {
-            if (entry.toMap().value("Name").toString() == title) {
-                group = entry.toMap().value("GroupName").toString();
-                break;
-            }
-        }
-    }
+    const QString group = WatchListGroupOfTitle(m_sdkdelegate(), title);
     if (!m_table || !m_items) return;
     const int n = numberOfRowsInTableView();
     for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {

@@ -137,7 +137,6 @@ private:
     bool InSpecialMode() const { return m_bzjllflag || m_bobservflag; }
     qint64 PageRows() const;
     void Push(const char* type, const QVariantMap& record);
-    QVariantList Groups() const;
 
     std::unique_ptr<KivListBridge> m_ownBridge;
     KivListBridge* m_bridge;

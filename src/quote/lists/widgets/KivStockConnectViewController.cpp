@@ -11,6 +11,7 @@
 #include "quote/lists/ListRecords.h"
 #include "quote/lists/widgets/KivMultiStockBlockViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
+#include "quote/lists/widgets/ListScreenKit.h"
 #include "quote/lists/widgets/ListTableKit.h"
 #include "quote/screens/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
@@ -23,9 +24,7 @@ namespace {
 
 const char* const kTitles[] = {"板块名称", "现价", "涨幅"};
 
-QColor Colour(const QString& group, const QString& name) {
-    return toQColor(KivColorSet::sharedInstance().GetColor(group, name));
-}
+QColor Colour(const QString& group, const QString& name) { return SkinColour(group, name); }
 
 }  // namespace
 
@@ -133,10 +132,7 @@ void KivStockConnectViewController::viewDidLoad() {
 }
 
 bool KivStockConnectViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view() && !event->spontaneous()) {
-        if (event->type() == QEvent::Show) viewDidAppear();
-        if (event->type() == QEvent::Hide) viewDidDisappear();
-    }
+    ForwardShowHide(*this, watched, event);
     return KivMacBaseViewController::eventFilter(watched, event);
 }
 
@@ -183,39 +179,16 @@ bool KivStockConnectViewController::shouldSelectRow(int row) {
     return true;
 }
 
-QVariantList KivStockConnectViewController::Groups() const {
-    SessionMgrBridge* bridge = m_sdkdelegate() ? m_sdkdelegate()->GetSessionMgr() : nullptr;
-    return bridge ? bridge->OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList() : QVariantList();
-}
-
 QMenu* KivStockConnectViewController::menu() {
     if (m_menu == nullptr) m_menu = new QMenu(tableView());
-    m_menu->clear();
-    m_menu->addAction(QStringLiteral("添加到自选股"), this, [this] { addToZXG(); });
-    QMenu* groups = m_menu->addMenu(QStringLiteral("添加到分组"));
-    for (const QVariant& group : Groups()) {
-        const QString name = group.toMap().value("Name").toString();
-        QAction* action = groups->addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        action->setData(name);
-        connect(action, &QAction::triggered, this, [this, name] { copySelectedZXGToGroup(name); });
-    }
+    FillWatchListMenu(*m_menu, m_sdkdelegate(), [this](const QString& title) { copySelectedZXGToGroup(title); });
     return m_menu;
 }
 
 void KivStockConnectViewController::addToZXG() { copySelectedZXGToGroup(QStringLiteral("自选股")); }
 
 void KivStockConnectViewController::copySelectedZXGToGroup(const QString& title) {
-    QString group;
-    if (title == QStringLiteral("自选股")) {
-        group = QStringLiteral("zxg");
-    } else {
-        for (const QVariant& entry : Groups()) {
-            if (entry.toMap().value("Name").toString() == title) {
-                group = entry.toMap().value("GroupName").toString();
-                break;
-            }
-        }
-    }
+    const QString group = WatchListGroupOfTitle(m_sdkdelegate(), title);
     if (!m_table) return;
     QList<int> rows;
     for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) rows.append(index.row());

@@ -65,7 +65,6 @@ protected:
 
 private:
     QVariant CellData(int row, int column, int role) const;
-    QVariantList Groups() const;
     KivListBridge* Bridge();
 
     std::unique_ptr<KivListBridge> m_ownBridge;

@@ -1,0 +1,43 @@
+// What the list screens share beyond the table kit: the skin's colours and
+// heights, the look of a list table, the show and hide hooks, and the
+// watch-list part of their context menus.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <functional>
+
+#include <QColor>
+#include <QString>
+
+class KIVCoreSDKDelegate;
+class KivMacBaseViewController;
+class ListTableModel;
+class NSKivHeaderView;
+class NSRightClickSelTableView;
+class QEvent;
+class QMenu;
+class QObject;
+
+// The current skin's colour of a group's name.
+QColor SkinColour(const QString& group, const QString& name);
+// The skin's "Height" of a group; the fallback when the skin has none.
+int SkinHeight(const QString& group, int fallback);
+
+// Gives the table its model, a header in the screen's colours (returned),
+// the selection rule, one selected row at a time, no grid, rows drawn in
+// the skin's list colours and heights.
+NSKivHeaderView* SetUpListTable(NSRightClickSelTableView& table, ListTableModel* model,
+                                std::function<bool(int row)> rule, int rowHeight);
+
+// Calls the screen's viewDidAppear and viewDidDisappear for the shows and
+// hides of its view that the program makes (not the window system's).
+void ForwardShowHide(KivMacBaseViewController& screen, QObject* watched, QEvent* event);
+
+// The watch-list items of a context menu, emptied first: "添加到自选股",
+// then "添加到分组" with one item per group of the watch-list (its display
+// name kept in the item's data, shown as plain text).
+void FillWatchListMenu(QMenu& menu, KIVCoreSDKDelegate* sdk, const std::function<void(const QString& title)>& add);
+// The group identifier of a menu title: "zxg" for "自选股", else the first
+// group of that display name; empty when none has it.
+QString WatchListGroupOfTitle(KIVCoreSDKDelegate* sdk, const QString& title);
