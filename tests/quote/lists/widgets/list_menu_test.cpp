@@ -9,6 +9,7 @@
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
+#include "list_host.h"
 #include "quote/lists/recording_list_bridge.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "support/ui/TempHome.h"
@@ -21,22 +22,6 @@ using namespace kiv::mobile;
 
 namespace {
 
-class BridgeHost : public KIVCoreSDKDelegate {
-public:
-    explicit BridgeHost(SessionMgrBridge* bridge) : m_bridge(bridge) {}
-    void PopKeyGuy(int, const QString&, const QString&) override {}
-    std::unique_ptr<KivMacBaseViewController> CreateViewController(const std::shared_ptr<KivItemInfo>&,
-                                                                   const std::optional<QVariantMap>&) override {
-        return nullptr;
-    }
-    bool ConvergeMsg(KivVCProtocol*, KivVCProtocol*, const QVariantMap&) override { return false; }
-    void DeliverMsg(KivVCProtocol*, const QVariantMap&) override {}
-    bool IsKivMacGGViewController(const KivVCProtocol*) override { return false; }
-    SessionMgrBridge* GetSessionMgr() override { return m_bridge; }
-
-private:
-    SessionMgrBridge* m_bridge;
-};
 
 class ListMenu : public ::testing::Test {
 protected:
@@ -63,7 +48,7 @@ protected:
 
     kivtest::TempHome home;
     SessionMgrBridge bridge;
-    BridgeHost host{&bridge};
+    liststest::ListHost host{&bridge};
     RecordingListBridge lists;
     FrameConfigInfo config;
 };

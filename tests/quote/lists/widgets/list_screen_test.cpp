@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include "list_host.h"
 #include "quote/lists/recording_list_bridge.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "quote/screens/NSKivHeaderView.h"
@@ -37,19 +38,6 @@ public:
     QList<QVariantMap> messages;
 };
 
-class Delegate : public KIVCoreSDKDelegate {
-public:
-    void PopKeyGuy(int, const QString&, const QString&) override {}
-    std::unique_ptr<KivMacBaseViewController> CreateViewController(const std::shared_ptr<KivItemInfo>&,
-                                                                   const std::optional<QVariantMap>&) override {
-        return nullptr;
-    }
-    bool ConvergeMsg(KivVCProtocol*, KivVCProtocol*, const QVariantMap&) override { return false; }
-    void DeliverMsg(KivVCProtocol*, const QVariantMap&) override {}
-    bool IsKivMacGGViewController(const KivVCProtocol*) override { return false; }
-    void SWitchGg(const QString& code, int setcode) override { switched.append({code, setcode}); }
-    QList<std::pair<QString, int>> switched;
-};
 
 KivStockSectionCell Section(const QString& name) {
     KivStockSectionCell cell;
@@ -96,7 +84,7 @@ protected:
 
     kivtest::TempHome home;
     RecordingListBridge bridge;
-    Delegate delegate;
+    liststest::ListHost delegate;
     Host host;
     FrameConfigInfo config;
     QVariantList history;
