@@ -175,3 +175,19 @@ TEST_F(ColumnSet, Is3colflagChoosesTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ColumnSet, TheQuoteCoreMakesTheLoaderThroughItsFactory) {
+    const KivListModelFactories before = GetKivListModelFactories();
+    RegisterMultiHqXmlUtilFactory([] { return 1440; });
+    ASSERT_TRUE(GetKivListModelFactories().multiHqXmlUtil);
+    const std::unique_ptr<MultiHqXmlUtilProtocol> made = GetKivListModelFactories().multiHqXmlUtil();
+    const auto* util = dynamic_cast<const MultiHqXmlUtil*>(made.get());
+    ASSERT_NE(util, nullptr);
+    EXPECT_EQ(util->multiHqXmlArray().size(), 9) << "loaded at its making";
+    EXPECT_EQ(util->getColWidthArrayWithID("Three"), (QList<qint64>{120, 655, 665})) << "the screen's width";
+    SetKivListModelFactories(before);
+}
+
+}  // namespace
