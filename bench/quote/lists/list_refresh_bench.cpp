@@ -5,7 +5,7 @@
 // prices and keeps the names, as the refresh timer does. The floor,
 // BM_ListRefreshFloor: the same 1,250 cell texts measured with
 // QFontMetricsF::horizontalAdvance and drawn with drawText on a QImage,
-// with no model.
+// with no model, in the table's cell font.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,7 +18,7 @@
 
 #include "quote/lists/KivListBridge.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
-#include "ui/common/widgets/KivTextDraw.h"
+#include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "ui/platform/Paths.h"
 
 namespace {
@@ -131,7 +131,9 @@ void BM_ListRefreshFloor(benchmark::State& state) {
     for (const QVariant& row : items.array())
         for (const ZXGColumn& column : items.columnArray())
             texts.append(items.getValueForeColID(column.colid, row.toMap()).value_or(ListCell()).Text);
-    const QFont font = kivFontOfSize2(12, false);
+    // In the table's own cell font.
+    const QAbstractItemModel* model = screen->tableView()->model();
+    const QFont font = model->data(model->index(0, 0), Qt::FontRole).value<QFont>();
     QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::black);

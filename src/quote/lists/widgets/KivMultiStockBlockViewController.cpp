@@ -20,6 +20,7 @@
 #include "ui/common/widgets/TableRow.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/FrameConfigInfo.h"
+#include "ui/config/PositionInfo.h"
 #include "ui/platform/widgets/ViewAlpha.h"
 
 namespace {
@@ -39,7 +40,11 @@ KivMultiStockBlockViewController::KivMultiStockBlockViewController(KIVCoreSDKDel
     : KivMacBaseViewController(delegate, nullptr, std::nullopt),
       m_bridge(bridge),
       m_cell(cell),
-      m_frameConfig(&FrameConfigInfo::sharedInstance()) {
+      m_frameConfig(&FrameConfigInfo::sharedInstance()),
+      m_cellFont(kivFontOfSize2(15, false)) {
+    std::unique_ptr<PositionInfo> ownPositions;
+    const PositionInfo& positions = ListPositions(delegate, ownPositions);
+    m_headerFont = PositionFont(positions.SCGridHead_Font(), positions.SCGridHead_FontBold());
     if (m_bridge == nullptr) {
         m_ownBridge = std::make_unique<SessionListBridge>(delegate ? delegate->GetSessionMgr() : nullptr);
         m_bridge = m_ownBridge.get();
@@ -119,7 +124,7 @@ QVariant KivMultiStockBlockViewController::CellData(int row, int column, int rol
     const QVariantMap record = items.array().at(row).toMap();
     if (record.isEmpty()) return {};
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::FontRole) return kivFontOfSize2(15, false);
+    if (role == Qt::FontRole) return m_cellFont;
     const std::optional<ListCell> cell = items.getValueForeColID(columns[column].colid, record);
     if (role == Qt::DisplayRole) return cell ? cell->Text : QString();
     if (role == Qt::ForegroundRole) return cell ? toQColor(cell->TextColor()) : Colour("Default", "Level");
@@ -130,7 +135,7 @@ QVariant KivMultiStockBlockViewController::HeaderData(int column, int role) cons
     switch (role) {
     case Qt::DisplayRole: return headerTitle(column);
     case Qt::ForegroundRole: return Colour("ZXGridHead", "CtrlTxtColor");
-    case Qt::FontRole: return kivFontOfSize2(12, false);
+    case Qt::FontRole: return m_headerFont;
     case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
     default: return {};
     }

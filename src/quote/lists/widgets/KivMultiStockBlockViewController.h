@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include <QFont>
 #include <QPointer>
 #include <QTimer>
 
@@ -27,6 +28,7 @@ class KivMultiStockViewController;
 class ListTableModel;
 class NSKivHeaderView;
 class NSRightClickSelTableView;
+class PositionInfo;
 
 class KivMultiStockBlockViewController : public KivMacBaseViewController {
     Q_OBJECT
@@ -99,4 +101,8 @@ private:
     bool m_bypassRule = false;
     bool m_scrollInFlight = false;
     bool m_scrollAgain = false;
+    // Blocks are listed in the 15-point system font; the titles take the
+    // header font of the sizes.
+    QFont m_cellFont;
+    QFont m_headerFont;
 };

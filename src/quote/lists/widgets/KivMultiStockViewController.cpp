@@ -22,6 +22,7 @@
 #include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "ui/common/widgets/TableRow.h"
 #include "ui/config/FrameConfigInfo.h"
+#include "ui/config/PositionInfo.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
 #include "ui/platform/widgets/ViewAlpha.h"
@@ -50,9 +51,10 @@ KivMultiStockViewController::KivMultiStockViewController(KIVCoreSDKDelegate* del
     : KivMacBaseViewController(delegate, nullptr, std::nullopt),
       m_bridge(bridge),
       m_cell(cell),
-      m_frameConfig(&FrameConfigInfo::sharedInstance()),
-      m_cellFont(kivFontOfSize2(12, false)),
-      m_headerFont(kivFontOfSize2(12, false)) {
+      m_frameConfig(&FrameConfigInfo::sharedInstance()) {
+    const PositionInfo& positions = ListPositions(delegate, m_ownPositions);
+    m_cellFont = PositionFont(positions.SCGrid_Font(), positions.SCGrid_FontBold());
+    m_headerFont = PositionFont(positions.SCGridHead_Font(), positions.SCGridHead_FontBold());
     if (m_bridge == nullptr) {
         m_ownBridge = std::make_unique<SessionListBridge>(delegate ? delegate->GetSessionMgr() : nullptr);
         m_bridge = m_ownBridge.get();

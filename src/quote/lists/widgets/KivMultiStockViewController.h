@@ -30,6 +30,7 @@
 class FrameConfigInfo;
 class NSKivHeaderView;
 class NSRightClickSelTableView;
+class PositionInfo;
 class QMenu;
 class ListTableModel;
 
@@ -154,6 +155,7 @@ private:
     QHash<QString, QHash<QString, qreal>> m_measured;
     QList<ShownCell> m_cells;
     int m_shownRows = 0;
+    std::unique_ptr<PositionInfo> m_ownPositions;
     QFont m_cellFont;
     QFont m_headerFont;
     bool m_bypassRule = false;

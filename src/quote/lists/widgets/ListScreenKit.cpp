@@ -8,11 +8,14 @@
 #include "quote/lists/widgets/ListTableKit.h"
 #include "quote/screens/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
+#include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivSizeSet.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
+#include "ui/common/widgets/KivTextDraw.h"
+#include "ui/config/PositionInfo.h"
 
 namespace {
 
@@ -32,6 +35,18 @@ QColor SkinColour(const QString& group, const QString& name) {
 int SkinHeight(const QString& group, int fallback) {
     const double size = KivSizeSet::sharedInstance().GetSize(group, QStringLiteral("Height"));
     return size > 0 ? int(size) : fallback;
+}
+
+const PositionInfo& ListPositions(KIVCoreSDKDelegate* sdk, std::unique_ptr<PositionInfo>& own) {
+    KIVCoreSDKDelegateios* core = sdk ? sdk->quoteCore() : nullptr;
+    if (const PositionInfo* positions = core ? core->GetPosInfo() : nullptr) return *positions;
+    if (!own) own = std::make_unique<PositionInfo>();
+    return *own;
+}
+
+QFont PositionFont(float size, float bold) {
+    constexpr float kUsualPoints = 13;
+    return kivFontOfSize2(size > 0 ? size : kUsualPoints, int(bold) != 0);
 }
 
 NSKivHeaderView* SetUpListTable(NSRightClickSelTableView& table, ListTableModel* model,

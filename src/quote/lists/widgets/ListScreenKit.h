@@ -6,8 +6,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class KIVCoreSDKDelegate;
@@ -15,6 +17,7 @@ class KivMacBaseViewController;
 class ListTableModel;
 class NSKivHeaderView;
 class NSRightClickSelTableView;
+class PositionInfo;
 class QEvent;
 class QMenu;
 class QObject;
@@ -23,6 +26,14 @@ class QObject;
 QColor SkinColour(const QString& group, const QString& name);
 // The skin's "Height" of a group; the fallback when the skin has none.
 int SkinHeight(const QString& group, int fallback);
+
+// The sizes and fonts of the host's quote core; a host without one reads
+// them from the home folder once, into own.
+const PositionInfo& ListPositions(KIVCoreSDKDelegate* sdk, std::unique_ptr<PositionInfo>& own);
+// The system font of a PositionInfo font: size in points, bold when the
+// bold value's integer part is not 0. A size that is not positive (a size
+// file without the key) is the lists' usual 13 points.
+QFont PositionFont(float size, float bold);
 
 // Gives the table its model, a header in the screen's colours (returned),
 // the selection rule, one selected row at a time, no grid, rows drawn in

@@ -13,6 +13,7 @@
 #include "quote/lists/recording_list_bridge.h"
 #include "quote/lists/widgets/KivMultiStockBlockViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
+#include "list_host.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "ui/config/FrameConfigInfo.h"
@@ -97,6 +98,31 @@ protected:
     FrameConfigInfo config;
     KivMultiStockBlockViewController screen{nullptr, BlockSection(), &bridge};
 };
+
+TEST_F(BlockListScreen, BlocksInFifteenPointsUnderTitlesInTheHeaderFont) {
+    liststest::ListHost sdk;
+    liststest::PositionsCore core;
+    core.positions.setSCGridHead_Font(17);
+    core.positions.setSCGridHead_FontBold(1);
+    sdk.core = &core;
+    KivMultiStockBlockViewController blocks(&sdk, BlockSection(), &bridge);
+    blocks.setFrameConfig(&config);
+    blocks.rightView().setRefreshSeconds(5);
+    blocks.view()->resize(900, 500);
+    blocks.view()->show();
+    QCoreApplication::processEvents();
+    AnswerBlocks(2);
+    const QAbstractItemModel* model = blocks.tableView()->model();
+    ASSERT_EQ(model->rowCount(), 2);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QFont cell = model->data(model->index(0, column), Qt::FontRole).value<QFont>();
+        EXPECT_EQ(cell.pixelSize(), 15) << column;
+        EXPECT_FALSE(cell.bold()) << column;
+        const QFont head = model->headerData(column, Qt::Horizontal, Qt::FontRole).value<QFont>();
+        EXPECT_EQ(head.pixelSize(), 17) << column;
+        EXPECT_TRUE(head.bold()) << column;
+    }
+}
 
 TEST_F(BlockListScreen, RepeatedPressesToggleAndNeverUnsort) {
     ShowWithBlocks(3);

@@ -305,6 +305,77 @@ TEST_F(MultiStockView, TheRecentlyViewedList) {
     EXPECT_EQ(Stored().first().toMap().value("ZQCODE"), QVariant("600003"));
 }
 
+TEST_F(MultiStockView, CellsAndTitlesTakeTheFontsOfTheSizes) {
+    // Sizes in points; a bold value counts by its integer part; a missing
+    // size is the usual 13 points.
+    const struct {
+        float cell, cellBold, head, headBold;
+        int cellPixels;
+        bool cellBolded;
+        int headPixels;
+        bool headBolded;
+    } cases[] = {
+        {17, 0, 15, 1, 17, false, 15, true},
+        {11, 1.7f, 14, 0.9f, 11, true, 14, false},
+        {0, 0, 0, 0, 13, false, 13, false},
+    };
+    for (const auto& c : cases) {
+        liststest::PositionsCore core;
+        core.positions.setSCGrid_Font(c.cell);
+        core.positions.setSCGrid_FontBold(c.cellBold);
+        core.positions.setSCGridHead_Font(c.head);
+        core.positions.setSCGridHead_FontBold(c.headBold);
+        delegate.core = &core;
+        auto screen = Screen("SHAG");
+        Show(*screen);
+        AnswerList(3);
+        const QAbstractItemModel* model = screen->tableView()->model();
+        for (int column = 0; column < 4; ++column) {
+            const QFont cell = model->data(model->index(1, column), Qt::FontRole).value<QFont>();
+            EXPECT_EQ(cell.pixelSize(), c.cellPixels) << c.cell << " column " << column;
+            EXPECT_EQ(cell.bold(), c.cellBolded) << c.cellBold;
+            const QFont head = model->headerData(column, Qt::Horizontal, Qt::FontRole).value<QFont>();
+            EXPECT_EQ(head.pixelSize(), c.headPixels) << c.head << " column " << column;
+            EXPECT_EQ(head.bold(), c.headBolded) << c.headBold;
+        }
+        delegate.core = nullptr;
+    }
+}
+
+TEST_F(MultiStockView, ColumnsAreMeasuredInTheCellFont) {
+    const auto nameWidth = [this](float points) {
+        liststest::PositionsCore core;
+        core.positions.setSCGrid_Font(points);
+        core.positions.setSCGridHead_Font(points);
+        delegate.core = &core;
+        auto screen = Screen("SHAG");
+        Show(*screen);
+        AnswerList(3);
+        delegate.core = nullptr;
+        return screen->GetColMaxWidth(0);
+    };
+    // Small names keep the configured 60; large ones need more.
+    EXPECT_FLOAT_EQ(nameWidth(11), 60.0f);
+    EXPECT_GT(nameWidth(40), 80.0f);
+}
+
+TEST_F(MultiStockView, WithoutAQuoteCoreTheFontsComeFromTheHomeSizes) {
+    home.write("syscfg/size_set.xml", R"(<Root><Nodes>
+  <SCGrid><Node name="Font" Ivalue="16" Bold="1"/></SCGrid>
+  <SCGridHead><Node name="Font" Ivalue="18" Bold="0"/></SCGridHead>
+</Nodes></Root>)");
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(3);
+    const QAbstractItemModel* model = screen->tableView()->model();
+    const QFont cell = model->data(model->index(0, 2), Qt::FontRole).value<QFont>();
+    EXPECT_EQ(cell.pixelSize(), 16);
+    EXPECT_TRUE(cell.bold());
+    const QFont head = model->headerData(2, Qt::Horizontal, Qt::FontRole).value<QFont>();
+    EXPECT_EQ(head.pixelSize(), 18);
+    EXPECT_FALSE(head.bold());
+}
+
 TEST_F(MultiStockView, ObservationModeWidthsAndAlignments) {
     auto screen = Screen("SHAG");
     screen->m_bobservflag = true;
