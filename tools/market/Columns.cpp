@@ -96,10 +96,8 @@ void Put(RecordWriter& w, std::size_t at, const Value& v) {
 
 }  // namespace
 
-std::string CombinedRow(const Quote& q, std::uint32_t nMask1, std::uint32_t nMask2, const IssueCounts* pCounts,
-                        bool bListSpeed) {
+std::string CombinedRow(const Quote& q, std::uint32_t nMask1, std::uint32_t nMask2, const IssueCounts* pCounts) {
     const Security& s = *q.m_pSecurity;
-    const bool bFuture = s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex;
     RecordWriter w(68);
     w.I16(0, s.m_nSetcode);
     w.Text(2, s.m_strCode, 22);
@@ -107,9 +105,7 @@ std::string CombinedRow(const Quote& q, std::uint32_t nMask1, std::uint32_t nMas
     std::size_t at = 68;
     for (int bit = 0; bit < 32; ++bit) {
         if (!(nMask1 & (1u << bit))) continue;
-        // The quote lists read ClearPrice as the rise speed; futures keep
-        // their settlement price there.
-        Put(w, at, bit == 23 && bListSpeed && !bFuture ? F(q.m_fRiseSpeed) : First(q, bit, pCounts));
+        Put(w, at, First(q, bit, pCounts));
         at += 4;
     }
     for (int bit : kSecondOrder) {

@@ -30,10 +30,7 @@ struct IssueCounts {
 };
 
 // One row: setcode, code (22), name (44), then the values of the masks.
-// With bListSpeed (the quote lists, 4652) ClearPrice carries the rise
-// speed of every security but futures.
-std::string CombinedRow(const Quote& q, std::uint32_t nMask1, std::uint32_t nMask2, const IssueCounts* pCounts,
-                        bool bListSpeed = false);
+std::string CombinedRow(const Quote& q, std::uint32_t nMask1, std::uint32_t nMask2, const IssueCounts* pCounts);
 // A whole answer: masks, the total at 20, the row count at 24, the rows.
 std::string CombinedAnswer(std::uint32_t nMask1, std::uint32_t nMask2, int nTotal, const std::string& rows, int nRows);
 // The value a list sorts by for a column id (26.x column ids), or false

@@ -247,7 +247,7 @@ Reply CQuoteAnswers::List4652(const std::string& body) {
     std::string rows;
     int nRows = 0;
     for (int i = nStart; i < static_cast<int>(quotes.size()) && nRows < nWant; ++i, ++nRows) {
-        rows += CombinedRow(quotes[static_cast<std::size_t>(i)], nMask1, nMask2, nullptr, true);
+        rows += CombinedRow(quotes[static_cast<std::size_t>(i)], nMask1, nMask2, nullptr);
     }
     return Reply::Answer(CombinedAnswer(nMask1, nMask2, static_cast<int>(quotes.size()), rows, nRows));
 }

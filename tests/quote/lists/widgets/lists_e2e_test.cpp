@@ -143,7 +143,18 @@ TEST_F(ListsE2E, TheRecentlyViewedListShowsWhatWasOpened) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->multiStockItems().m_nhisnum == 0; }, kWaitMs));
     const QVariantList rows = screen->multiStockItems().array();
     EXPECT_EQ(rows[0].toMap().value("ZQCODE"), QVariant("999999"));
-    for (const QVariant& row : rows) EXPECT_GT(row.toMap().value("NOW").toDouble(), 0) << row.toMap().value("ZQCODE").toString().toStdString();
+    const market::MarketTime now{bridgetest::MarketRig::kDay, bridgetest::MarketRig::kMorning};
+    for (const QVariant& entry : rows) {
+        const QVariantMap row = entry.toMap();
+        const std::string code = row.value("ZQCODE").toString().toStdString();
+        EXPECT_GT(row.value("NOW").toDouble(), 0) << code;
+        // The rise speed, as the market lists give it.
+        const market::Security* security = rig->Universe().Find(row.value("ZQSETCODE").toInt(), code);
+        ASSERT_NE(security, nullptr) << code;
+        const float speed = rig->Data().QuoteAt(*security, now, 1).m_fRiseSpeed;
+        EXPECT_NE(speed, 0.0f) << code;
+        EXPECT_FLOAT_EQ(float(row.value("ZHANGSU").toDouble()), speed) << code;
+    }
     config.setTabPersistents(FrameConfigInfo::kHistoryStockKey, saved.toList());
 }
 
