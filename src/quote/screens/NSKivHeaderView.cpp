@@ -1,5 +1,6 @@
 #include "quote/screens/NSKivHeaderView.h"
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -41,5 +42,26 @@ void NSKivHeaderView::drawTitle(QPainter& painter, int logicalIndex) const {
                            : QRect(kTitleInset, position, width() - 2 * kTitleInset, size);
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(cell, int(alignment), title);
+    const QVariant arrowData = source->headerData(logicalIndex, orientation(), kArrowColorRole);
+    const bool marked = title.endsWith(QStringLiteral("↓")) || title.endsWith(QStringLiteral("↑"));
+    if (!marked || !arrowData.canConvert<QBrush>()) {
+        painter.drawText(cell, int(alignment), title);
+        return;
+    }
+    // The title and its mark as one line, placed by the cell's alignment.
+    const QString body = title.chopped(1);
+    const QFontMetricsF metrics(font);
+    const qreal bodyWidth = metrics.horizontalAdvance(body);
+    const qreal width = bodyWidth + metrics.horizontalAdvance(title.right(1));
+    qreal left = cell.left();
+    if (alignment & Qt::AlignRight) left = cell.right() + 1 - width;
+    else if (alignment & Qt::AlignHCenter) left = cell.left() + (cell.width() - width) / 2;
+    const int vertical = int(alignment & Qt::AlignVertical_Mask);
+    const QRectF line(left, cell.top(), width, cell.height());
+    painter.save();
+    painter.setClipRect(cell);
+    painter.drawText(line, Qt::AlignLeft | vertical, body);
+    painter.setPen(arrowData.value<QBrush>().color());
+    painter.drawText(line.adjusted(bodyWidth, 0, 0, 0), Qt::AlignLeft | vertical, title.right(1));
+    painter.restore();
 }

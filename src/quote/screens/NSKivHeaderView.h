@@ -4,7 +4,9 @@
 // the painted area, and each section's title is drawn again over it in the
 // header cell's own font, colour and alignment (the model's FontRole,
 // ForegroundRole and TextAlignmentRole for the section), so a bold title
-// stays bold and a sort mark in the title stays.
+// stays bold and a sort mark in the title stays. A header cell that also
+// gives kArrowColorRole has the sort mark ending its title ("↓" or "↑")
+// drawn in that colour.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -23,6 +25,8 @@ public:
 
     // Titles are drawn this far below the top and as much above the bottom.
     static constexpr int kTitleInset = 2;
+    // The header data role of the sort mark's colour (a QColor or QBrush).
+    static constexpr int kArrowColorRole = Qt::UserRole + 1;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -128,3 +128,43 @@ TEST(KivHeaderView, ANewColourAfterASchemeChangeRepaints) {
 }
 
 }  // namespace
+
+TEST(KivHeaderView, TheSortMarkTakesItsOwnColourWhereTheCellGivesOne) {
+    const QColor arrow(230, 20, 20);
+    const auto isArrow = [&](const QColor& c) { return kivtest::colorNear(c, arrow, 60); };
+    const struct {
+        Qt::Alignment alignment;
+        QString title;
+        bool coloured;
+    } cases[] = {
+        {Qt::AlignRight, QStringLiteral("涨幅↓"), true},
+        {Qt::AlignLeft, QStringLiteral("涨幅↑"), true},
+        {Qt::AlignHCenter, QStringLiteral("涨幅↓"), true},
+        {Qt::AlignRight, QStringLiteral("涨幅"), false},
+    };
+    for (const auto& c : cases) {
+        HeaderTable t(2, true);
+        t.header->setM_backcolor(kBack);
+        t.model.setHeaderData(1, Qt::Horizontal, c.title);
+        t.model.setHeaderData(1, Qt::Horizontal, int(c.alignment | Qt::AlignVCenter), Qt::TextAlignmentRole);
+        t.model.setHeaderData(1, Qt::Horizontal, QBrush(arrow), NSKivHeaderView::kArrowColorRole);
+        const QImage image = kivtest::renderWidget(t.table, QSize(400, 120));
+        const QRectF head = t.headerRect();
+        const QRectF cell(head.left() + 120, head.top(), 120, head.height());
+        const QRectF mark = kivtest::boundsWhere(image, isArrow, cell);
+        const QRectF title = kivtest::boundsWhere(image, isTitle, cell);
+        ASSERT_FALSE(title.isEmpty()) << c.title.toStdString();
+        // Only column 1 asks for the colour.
+        EXPECT_TRUE(kivtest::boundsWhere(image, isArrow, QRectF(head.left(), head.top(), 120, head.height())).isEmpty());
+        if (!c.coloured) {
+            EXPECT_TRUE(mark.isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(mark.isEmpty()) << c.title.toStdString();
+        EXPECT_GE(mark.left(), title.right() - 1) << "the mark follows the title";
+        if (c.alignment & Qt::AlignRight) EXPECT_GE(mark.right(), cell.right() - 6);
+        if (c.alignment & Qt::AlignLeft) EXPECT_LE(title.left(), cell.left() + 6);
+        if (c.alignment & Qt::AlignHCenter)
+            EXPECT_NEAR((title.left() + mark.right()) / 2, cell.center().x(), 4);
+    }
+}

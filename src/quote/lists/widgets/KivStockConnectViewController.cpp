@@ -16,6 +16,7 @@
 #include "quote/screens/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivColorSet.h"
+#include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
@@ -23,6 +24,8 @@
 namespace {
 
 const char* const kTitles[] = {"板块名称", "现价", "涨幅"};
+const QString kDown = QStringLiteral("↓");
+const QString kUp = QStringLiteral("↑");
 
 QColor Colour(const QString& group, const QString& name) { return SkinColour(group, name); }
 
@@ -30,7 +33,9 @@ QColor Colour(const QString& group, const QString& name) { return SkinColour(gro
 
 KivStockConnectViewController::KivStockConnectViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr,
                                                              const std::optional<QVariantMap>&)
-    : KivMacBaseViewController(delegate, nullptr, std::nullopt) {}
+    : KivMacBaseViewController(delegate, nullptr, std::nullopt) {
+    for (const char* title : kTitles) m_titles.append(QString::fromUtf8(title));
+}
 
 KivStockConnectViewController::~KivStockConnectViewController() {
     if (isViewLoaded()) delete view();
@@ -75,18 +80,34 @@ QVariant KivStockConnectViewController::CellData(int row, int column, int role) 
     }
 }
 
+QVariant KivStockConnectViewController::HeaderData(int column, int role) const {
+    const QString& title = m_titles.at(column);
+    switch (role) {
+    case Qt::DisplayRole: return title;
+    case Qt::ForegroundRole: return Colour("ZXGridHead", "CtrlTxtColor");
+    case NSKivHeaderView::kArrowColorRole:
+        return title.endsWith(kDown) || title.endsWith(kUp) ? QVariant(Colour("ZXGridHead", "ArrowColor")) : QVariant();
+    case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
+    default: return {};
+    }
+}
+
+QString KivStockConnectViewController::setColumnName(int column, qint64 sortType) {
+    if (column < 0 || column >= m_titles.size()) return {};
+    const QString format = sortType == 1 ? QStringLiteral("%1↓") : sortType == 2 ? QStringLiteral("%1↑") : QStringLiteral("%1");
+    const QString title = KivUtil::F(format).value_or(format).arg(QString::fromUtf8(kTitles[column]));
+    m_titles[column] = title;
+    if (m_model) m_model->HeaderChanged(column);
+    return title;
+}
+
 NSRightClickSelTableView* KivStockConnectViewController::tableView() {
     if (m_table) return m_table;
     m_table = new NSRightClickSelTableView;
     m_model = new ListTableModel(
         {[this] { return int(m_rows.size()); }, [] { return 3; },
          [this](int row, int column, int role) { return CellData(row, column, role); },
-         [](int column, int role) -> QVariant {
-             if (role == Qt::DisplayRole) return QString::fromUtf8(kTitles[column]);
-             if (role == Qt::ForegroundRole) return Colour("ZXGridHead", "CtrlTxtColor");
-             if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
-             return {};
-         }},
+         [this](int column, int role) { return HeaderData(column, role); }},
         m_table);
     // The header in the screen's colours, like the other list tables.
     auto* header = new NSKivHeaderView(Qt::Horizontal);

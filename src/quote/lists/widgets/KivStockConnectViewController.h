@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include "quote/lists/KivListBridge.h"
@@ -45,6 +46,13 @@ public:
     // The text and colour of a cell of the block table (columns 0 to 2).
     static ListCell CellOf(const QVariantMap& row, int column);
 
+    // The column's title with the mark of the sort type (1 "↓", 2 "↑",
+    // none otherwise) through the display-language conversion; the mark
+    // is drawn in ZXGridHead/ArrowColor. Answers the new title; nothing
+    // for a column the table does not have.
+    QString setColumnName(int column, qint64 sortType);
+    QString headerTitle(int column) const { return m_titles.value(column); }
+
     bool shouldSelectRow(int row);
     KivMultiStockViewController& rightView();
     NSRightClickSelTableView* tableView();
@@ -65,11 +73,13 @@ protected:
 
 private:
     QVariant CellData(int row, int column, int role) const;
+    QVariant HeaderData(int column, int role) const;
     KivListBridge* Bridge();
 
     std::unique_ptr<KivListBridge> m_ownBridge;
     KivListBridge* m_bridge = nullptr;
     QVariantList m_rows;
+    QStringList m_titles;
     std::unique_ptr<KivMultiStockViewController> m_right;
     QPointer<NSRightClickSelTableView> m_table;
     ListTableModel* m_model = nullptr;

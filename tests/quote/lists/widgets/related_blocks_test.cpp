@@ -8,6 +8,9 @@
 #include "quote/lists/recording_list_bridge.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "quote/lists/widgets/KivStockConnectViewController.h"
+#include "quote/lists/widgets/ListScreenKit.h"
+#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "support/ui/TempHome.h"
 
 using liststest::RecordingListBridge;
@@ -125,6 +128,34 @@ TEST_F(RelatedBlocksScreen, FollowsTheHostAndFillsTheMembers) {
     const std::size_t calls = bridge.calls.size();
     screen.OnPushVC({{"MSGTYPE", "GOTOGGVIEW"}, {"PARAM0", QVariantMap{{"ZQCODE", "1"}}}});
     EXPECT_EQ(bridge.calls.size(), calls);
+}
+
+TEST_F(RelatedBlocksScreen, ColumnNamesCarryTheSortMarkInTheArrowColour) {
+    const QColor title = SkinColour("ZXGridHead", "CtrlTxtColor");
+    const QColor arrow = SkinColour("ZXGridHead", "ArrowColor");
+    const QAbstractItemModel* model = screen.tableView()->model();
+    const struct {
+        int column;
+        qint64 sortType;
+        const char* title;
+    } cases[] = {
+        {2, 1, "涨幅↓"}, {2, 2, "涨幅↑"}, {2, 1, "涨幅↓"}, {2, 0, "涨幅"}, {1, 2, "现价↑"}, {1, 7, "现价"}, {0, 1, "板块名称↓"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(screen.setColumnName(c.column, c.sortType), QString::fromUtf8(c.title));
+        EXPECT_EQ(model->headerData(c.column, Qt::Horizontal, Qt::DisplayRole), QVariant(QString::fromUtf8(c.title)));
+        EXPECT_EQ(model->headerData(c.column, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), title);
+        const QVariant mark = model->headerData(c.column, Qt::Horizontal, NSKivHeaderView::kArrowColorRole);
+        if (c.sortType == 1 || c.sortType == 2) EXPECT_EQ(mark.value<QColor>(), arrow);
+        else EXPECT_FALSE(mark.isValid());
+        EXPECT_EQ(model->headerData(c.column, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+                  int(Qt::AlignRight | Qt::AlignVCenter));
+    }
+    // No such column: nothing changes.
+    EXPECT_TRUE(screen.setColumnName(3, 1).isEmpty());
+    EXPECT_TRUE(screen.setColumnName(-1, 1).isEmpty());
+    EXPECT_EQ(screen.headerTitle(1), QStringLiteral("现价"));
 }
 
 TEST_F(RelatedBlocksScreen, TheTimerRunsOnlyWhileShown) {
