@@ -42,9 +42,9 @@ void NSKivHeaderView::drawTitle(QPainter& painter, int logicalIndex) const {
                            : QRect(kTitleInset, position, width() - 2 * kTitleInset, size);
     painter.setFont(font);
     painter.setPen(color);
-    const QVariant arrowData = source->headerData(logicalIndex, orientation(), kArrowColorRole);
     const bool marked = title.endsWith(QStringLiteral("↓")) || title.endsWith(QStringLiteral("↑"));
-    if (!marked || !arrowData.canConvert<QBrush>()) {
+    const QVariant arrowData = marked ? source->headerData(logicalIndex, orientation(), kArrowColorRole) : QVariant();
+    if (!arrowData.canConvert<QBrush>()) {
         painter.drawText(cell, int(alignment), title);
         return;
     }
