@@ -13,6 +13,7 @@
 #include "app/EUSysConfig.h"
 #include "app/IndexQuoteBarView.h"
 #include "app/KivAppMainWindowController.h"
+#include "app/KivListScreensModule.h"
 #include "app/KivMacCore.h"
 #include "app/KivWebModule.h"
 #include "app/KivQuoteStartRoad.h"
@@ -86,6 +87,7 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     qCInfo(kivScreens, "home path %s/%s/", qPrintable(paths::cachesFolder()), "home");
     KivMacCore::KivMacCore_Init(*this);
     KivWebModule::KivWebModule_Init(*this);
+    KivListScreens_Init(*this);
     KivUtil::InitJTFTDict();
     kiv::platform::runAfter(this, std::chrono::milliseconds(100), [this] { OnUnZip(); });
 }

@@ -65,6 +65,44 @@ TEST_F(MarketAnswers, AQuoteListIsADomainSortedAndPaged) {
               static_cast<int>(Find(market::kSH, "880501").m_members.size()));
 }
 
+TEST_F(MarketAnswers, ClearPriceIsTheRiseSpeedOfAllButFutures) {
+    // The combined quote and the quote lists carry the same ClearPrice: the
+    // rise speed, or a future's settlement price.
+    const auto combined = [this](const Security& s) {
+        RecordWriter request(48);
+        request.I16(0, 4651);
+        request.I32(2, 1 << 23);
+        request.I16(22, 1);
+        request.I16(24, s.m_nSetcode);
+        request.Text(26, s.m_strCode, 22);
+        const RecordReader r(Answer(4651, request.Get()));
+        EXPECT_EQ(r.I16(24), 1) << s.m_strCode;
+        return r.F32(26 + 68);
+    };
+    RecordWriter list(45);
+    list.I16(0, 4652);
+    list.I16(2, 6);
+    list.I16(21, 500);
+    list.I32(25, 1 << 23);
+    const std::string rows = Answer(4652, list.Get());
+    const RecordReader r(rows);
+    int nMoving = 0;
+    for (int i = 0; i < r.I16(24); ++i) {
+        const std::size_t at = 26 + 72 * static_cast<std::size_t>(i);
+        const Security& s = Find(r.I16(at), r.Text(at + 2, 22));
+        const float fSpeed = m->Data().QuoteAt(s, Now(), 1).m_fRiseSpeed;
+        ASSERT_FLOAT_EQ(r.F32(at + 68), fSpeed) << s.m_strCode;
+        ASSERT_FLOAT_EQ(combined(s), fSpeed) << s.m_strCode;
+        nMoving += fSpeed != 0;
+    }
+    EXPECT_GT(nMoving, 0) << "no security moved in five minutes";
+    for (const Security* p : {&First(Kind::kIndex, market::kSH), &First(Kind::kFund, market::kSZ)})
+        EXPECT_FLOAT_EQ(combined(*p), m->Data().QuoteAt(*p, Now(), 1).m_fRiseSpeed) << p->m_strCode;
+    const Security& future = First(Kind::kFuture, market::kDalian);
+    const market::Quote q = m->Data().QuoteAt(future, Now(), 1);
+    EXPECT_FLOAT_EQ(combined(future), q.m_fAverage);
+}
+
 TEST_F(MarketAnswers, TheCompositeIndexesCarryTheDaysNewIssueCounts) {
     RecordWriter request(48);
     request.I16(0, 4651);

@@ -199,6 +199,7 @@ Reply CQuoteAnswers::XmlBlock4632(const std::string& body) {
     if (!r.Has(0, 48)) return Reply::Error(kErrBadRequest, "请求长度错误");
     const std::string id = r.Text(28, 20);
     const CUniverse& u = m_data.Universe();
+    if (id == "Stock_GLHQ") return RelatedBlocks(r);
     const Security* pBlock = nullptr;
     for (const Security& s : u.All()) {
         if (s.m_kind == Kind::kBlock && s.m_strCode == id) pBlock = &s;
@@ -221,6 +222,35 @@ Reply CQuoteAnswers::XmlBlock4632(const std::string& body) {
     w.U8(0, r.U8(26));
     w.U8(1, r.U8(27));
     w.Text(2, id, 18);
+    w.I16(21, nRows);
+    w.I32(23, static_cast<std::int64_t>(text.size()));
+    w.Append(text);
+    return Reply::Answer(w.Take());
+}
+
+// The blocks of one security as a JSON array of [INDEX, SETCODE, CODE,
+// NAME, NOW, CLOSE] rows, in GB18030.
+Reply CQuoteAnswers::RelatedBlocks(const RecordReader& r) {
+    const Security* p = Find(r.I16(2), r.Text(4, 22));
+    if (!p) return Reply::Error(kErrNoSecurity, "证券代码不存在");
+    const CUniverse& u = m_data.Universe();
+    const MarketTime now = Now();
+    std::string json = "[";
+    int nRows = 0;
+    for (int b : p->m_blocks) {
+        const Security& block = u.At(b);
+        const Quote q = m_data.QuoteAt(block, now, 0);
+        char values[64];
+        std::snprintf(values, sizeof values, "%.2f,%.2f", double(q.Price()), double(q.m_fPrevClose));
+        if (nRows > 0) json += ",";
+        json += "[" + std::to_string(nRows + 1) + "," + std::to_string(block.m_nSetcode) + ",\"" + block.m_strCode +
+                "\",\"" + block.m_strName + "\"," + values + "]";
+        ++nRows;
+    }
+    json += "]";
+    const std::string text = Gbk(json);
+    RecordWriter w(27);
+    w.Text(2, "Stock_GLHQ", 18);
     w.I16(21, nRows);
     w.I32(23, static_cast<std::int64_t>(text.size()));
     w.Append(text);

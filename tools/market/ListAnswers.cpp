@@ -46,13 +46,14 @@ std::string Initials(const std::string& gbk) {
     return out;
 }
 
-void PutSub(RecordWriter& w, std::size_t at, const Quote& q) {
+// The rise speed only when the request asked for it (byte 7).
+void PutSub(RecordWriter& w, std::size_t at, const Quote& q, bool bSpeed) {
     const Security& s = *q.m_pSecurity;
     w.I16(at, s.m_nSetcode);
     w.Text(at + 2, s.m_strCode, 22);
     w.Text(at + 24, s.m_strNameGbk, 44);
     w.F32(at + 68, q.Price());
-    w.F32(at + 72, q.m_fRiseSpeed);
+    w.F32(at + 72, bSpeed ? q.m_fRiseSpeed : 0.0f);
     w.F32(at + 76, q.m_fPrevClose);
 }
 
@@ -65,6 +66,7 @@ Reply CQuoteAnswers::Blocks4657(const std::string& body) {
     const int nFamily = static_cast<int>(r.U8(4));
     const bool bAscending = r.U8(5) != 0;
     const bool bBySpeed = r.U8(6) != 0;
+    const bool bWantSpeed = r.U8(7) != 0;
     const int nFirst = static_cast<int>(r.U16(8));
     const MarketTime now = Now();
     const CUniverse& u = m_data.Universe();
@@ -76,7 +78,8 @@ Reply CQuoteAnswers::Blocks4657(const std::string& body) {
     for (const Security& b : u.All()) {
         if (b.m_kind != Kind::kBlock) continue;
         const bool bIndustry = b.m_strCode.rfind("8803", 0) == 0;
-        if ((nFamily == 1 && !bIndustry) || (nFamily == 2 && bIndustry)) continue;
+        // Family 3 is the region blocks, which the universe does not hold.
+        if ((nFamily == 1 && !bIndustry) || (nFamily == 2 && bIndustry) || nFamily >= 3) continue;
         Row row{m_data.QuoteAt(b, now, 0), Quote()};
         float fBest = -1e9f;
         for (int m : b.m_members) {
@@ -99,8 +102,8 @@ Reply CQuoteAnswers::Blocks4657(const std::string& body) {
     for (int i = nFirst; i < static_cast<int>(rows.size()) && n < nWant; ++i, ++n) {
         const Row& row = rows[static_cast<std::size_t>(i)];
         const std::size_t at = 4 + 160 * static_cast<std::size_t>(n);
-        PutSub(w, at, row.block);
-        if (row.lead.m_pSecurity) PutSub(w, at + 80, row.lead);
+        PutSub(w, at, row.block, bWantSpeed);
+        if (row.lead.m_pSecurity) PutSub(w, at + 80, row.lead, bWantSpeed);
     }
     w.I16(2, n);
     w.Resize(4 + 160 * static_cast<std::size_t>(n));

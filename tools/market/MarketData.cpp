@@ -110,7 +110,6 @@ Quote CMarketData::QuoteAt(const Security& s, const MarketTime& t, int nLevels) 
         const double dShares = q.m_dVolume * (s.m_dMultiplier > 0 ? s.m_dMultiplier : 1);
         q.m_fAverage = s.IsIndexLike() || s.m_dMultiplier <= 0 ? q.m_fLast
                                                                 : static_cast<float>(q.m_dAmount / dShares);
-        if (s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex) q.m_fSettle = q.m_fAverage;
         // The volume ratio: this day's volume a minute over the last five days'.
         double dPast = 0;
         int nPast = 0;
@@ -129,6 +128,11 @@ Quote CMarketData::QuoteAt(const Security& s, const MarketTime& t, int nLevels) 
         if (dFloat > 0) q.m_fTurnover = static_cast<float>(q.m_dVolume * s.m_nLot * 100 / dFloat);
         const DayState before = path->StateAt(nSeconds - 300);
         q.m_fRiseSpeed = Percent(q.m_fLast, before.m_bTraded ? before.m_fLast : q.m_fPrevClose);
+        // ClearPrice: futures settle at the average price; every other
+        // security carries its rise speed there, which is what the quote
+        // lists read, so every answer and record holding it agrees.
+        const bool bFuture = s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex;
+        q.m_fSettle = bFuture ? q.m_fAverage : q.m_fRiseSpeed;
         q.m_fLead = s.IsIndexLike() ? static_cast<float>(q.m_fLast * (1 + 0.0004 * ((q.m_nDeals % 7) - 3))) : 0;
     }
     DayBar old;

@@ -59,7 +59,7 @@ struct Quote {
     double m_dPrevVolume = 0;
     double m_dOpenInterest = 0;
     double m_dPrevOpenInterest = 0;
-    float m_fSettle = 0;
+    float m_fSettle = 0;       // ClearPrice: settlement of futures, rise speed of the rest
     float m_fVolumeRatio = 0;
     float m_fTurnover = 0;     // percent of the float
     float m_fRiseSpeed = 0;    // percent over the last five minutes

@@ -204,6 +204,24 @@ std::vector<const Security*> CQuoteAnswers::Domain(int nDomain, const std::strin
         }
         return out;
     }
+    // The members of a block (20000 + n for "880n") or of an index (31000 or
+    // 30000 + the number after the code's first three characters, Shanghai
+    // or Shenzhen). The simulated blocks are 8803xx and 8805xx and no index
+    // number reaches 1000, so no two lists share a domain.
+    if (nDomain >= 20000 && nDomain < 32000) {
+        for (const Security& s : u.All()) {
+            if (s.m_members.empty() || s.m_strCode.size() < 4) continue;
+            const int nNumber = std::atoi(s.m_strCode.c_str() + 3);
+            const bool bBlock = s.m_kind == Kind::kBlock && s.m_strCode.rfind("880", 0) == 0 && 20000 + nNumber == nDomain;
+            const bool bIndex = s.m_kind == Kind::kIndex &&
+                                ((s.m_nSetcode == kSH && 31000 + nNumber == nDomain) ||
+                                 (s.m_nSetcode == kSZ && 30000 + nNumber == nDomain));
+            if (!bBlock && !bIndex) continue;
+            for (int m : s.m_members) out.push_back(&u.At(m));
+            return out;
+        }
+        return out;
+    }
     auto starts = [](const Security& s, const char* p) { return s.m_strCode.rfind(p, 0) == 0; };
     for (const Security& s : u.All()) {
         const bool bA = s.m_kind == Kind::kStock && s.IsAShareMarket();

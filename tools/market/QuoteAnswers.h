@@ -33,6 +33,7 @@ struct Reply {
 };
 
 class CNewIssues;
+class RecordReader;
 
 class CQuoteAnswers {
 public:
@@ -85,6 +86,7 @@ public:
     Reply InfoTitles4630(const std::string& body);
     Reply File4631(const std::string& body);
     Reply XmlBlock4632(const std::string& body);
+    Reply RelatedBlocks(const RecordReader& r);
 
     CMarketData& Data() { return m_data; }
     MarketTime Now() const { return m_clock.Now(); }

@@ -165,7 +165,8 @@ public:
     // store; a failed write is not reported and leaves the old file.
     void flushPersistents();
     // The screens' history step for a security just opened: takes the list
-    // under kHistoryStockKey, drops an entry equal to the pair, puts the pair
+    // under kHistoryStockKey, drops the entry of the same security (equal code
+    // texts and equal integer markets), puts the pair
     // first, keeps at most kHistoryStockMax entries, stores and flushes.
     void AddHistoryStock(const QString& setcode, const QString& code);
 

@@ -49,7 +49,13 @@ void FrameConfigInfo::flushPersistents() {
 void FrameConfigInfo::AddHistoryStock(const QString& setcode, const QString& code) {
     const QVariantMap entry{{QStringLiteral("ZQSETCODE"), setcode}, {QStringLiteral("ZQCODE"), code}};
     QVariantList history = getTabPersistents(kHistoryStockKey).toList();
-    history.removeAll(QVariant(entry));
+    // One security is one entry, whether a row held its market as text or
+    // as a number.
+    history.removeIf([&](const QVariant& old) {
+        const QVariantMap held = old.toMap();
+        return held.value(QStringLiteral("ZQCODE")).toString() == code &&
+               held.value(QStringLiteral("ZQSETCODE")).toString().trimmed().toInt() == setcode.trimmed().toInt();
+    });
     history.prepend(entry);
     while (history.size() > kHistoryStockMax) history.removeLast();
     setTabPersistents(kHistoryStockKey, history);

@@ -1,0 +1,52 @@
+// The session bridge calls the list data sources make, as an interface so
+// tests record them; SessionListBridge forwards them to the program's
+// SessionMgrBridge. Every call answers 0 when the bridge refused it (no
+// answer will follow) and the job id otherwise.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <QByteArray>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "SessionManager/bridge/BridgeRecords.h"
+
+class SessionMgrBridge;
+
+class KivListBridge {
+public:
+    virtual ~KivListBridge() = default;
+
+    virtual qint64 GetMultiHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                              const SessionCallParam& callBack) = 0;
+    virtual qint64 GetCombHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                             const SessionCallParam& callBack) = 0;
+    virtual qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                   int nType, const SessionCallParam& callBack) = 0;
+    virtual qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                                   const HQCacheReqParam& reqParam, bool bIsGetCache, int nType,
+                                   const SessionCallParam& callBack) = 0;
+    // Decodes a combined-quote or quote-list answer and calls the record
+    // held by option (a SessionCallParam).
+    virtual void OnCombHQRecive(QVariantMap answer, const QVariant& option) = 0;
+};
+
+class SessionListBridge : public KivListBridge {
+public:
+    explicit SessionListBridge(SessionMgrBridge* bridge) : m_bridge(bridge) {}
+
+    qint64 GetMultiHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                      const SessionCallParam& callBack) override;
+    qint64 GetCombHQ(const QVariantMap& request, quint64 nTarget, quint64 nUseBridge, int nType,
+                     const SessionCallParam& callBack) override;
+    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data, int nType,
+                           const SessionCallParam& callBack) override;
+    qint64 CallRedirectJob(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& data,
+                           const HQCacheReqParam& reqParam, bool bIsGetCache, int nType,
+                           const SessionCallParam& callBack) override;
+    void OnCombHQRecive(QVariantMap answer, const QVariant& option) override;
+
+private:
+    SessionMgrBridge* m_bridge;
+};

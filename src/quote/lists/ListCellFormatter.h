@@ -1,0 +1,56 @@
+// The text and colour of a cell of the multi-security lists, by column id
+// and row. The list and the watch-list differ only in a few points, which
+// a style record holds: the colour group of the grid, the volume text and
+// the rule of the rise-speed colour.
+//
+// Thread-safety: reentrant.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QString>
+#include <QVariantMap>
+
+#include "ui/common/KivRgba.h"
+
+struct ListCellStyle {
+    // "SCGrid" for the lists, "ZXGrid" for the watch-list.
+    QString gridGroup;
+    // The grid colour of volumes, amounts and the other plain values.
+    QString valueColor;
+    // A change that rounds to 0.00%: the grid's value colour, or
+    // "Default"/"Level".
+    bool levelChangeInDefault = false;
+    // Decimals of volumes of 万 and 亿.
+    int volumeDecimals = 0;
+    // The watch-list's rise-speed text: "0.00%" for anything between
+    // -0.0000001 and 0.00001, no sign below.
+    bool speedTextRounded = false;
+    // Whether the leading-security column (1003) exists.
+    bool leaderColumn = true;
+
+    static ListCellStyle List();
+    static ListCellStyle WatchList();
+};
+
+// A cell's text and the colour key it is drawn in.
+struct ListCell {
+    QString Text;
+    QString colorGroup;
+    QString colorName;
+
+    // The colour of the current skin.
+    KivRgba TextColor() const;
+    bool operator==(const ListCell&) const = default;
+};
+
+// Whether a security is of the STAR board (the quote core's breed "KCB").
+using KcbTest = std::function<bool(qint16 setcode, const QString& code)>;
+
+// The cell of the column in the row; none for a column id without a cell.
+std::optional<ListCell> getValueForeColID(qint64 colID, const QVariantMap& originData, const ListCellStyle& style,
+                                          const KcbTest& isKcb = {});
+
+// 0, 1 or 2 decimals by size ("0.00" up to 0.001).
+QString formatValue(double value);

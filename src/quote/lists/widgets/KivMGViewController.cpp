@@ -1,0 +1,96 @@
+#include "quote/lists/widgets/KivMGViewController.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include "quote/lists/widgets/KivMultiStockBlockViewController.h"
+#include "quote/lists/widgets/KivMultiStockViewController.h"
+#include "ui/common/KivColorSet.h"
+#include "ui/common/KivUtil.h"
+#include "ui/common/XmlAttributes.h"
+#include "ui/common/widgets/KivStyleQt.h"
+#include "ui/config/KivItemInfo.h"
+#include "ui/platform/XmlDocument.h"
+
+namespace {
+
+void Paint(QWidget* view) {
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor("SCGrid", "BackColor")));
+    view->setPalette(palette);
+    view->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+KivMGViewController::KivMGViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
+                                         const std::optional<QVariantMap>& param)
+    : KivMacBaseViewController(delegate, std::move(item), param) {}
+
+KivMGViewController::~KivMGViewController() {
+    // The hosted screen's view lives in this view: let it go first.
+    m_hosted.reset();
+}
+
+std::optional<KivStockSectionCell> KivMGViewController::getStockSectionByZone(const QString& zone) {
+    auto doc = kiv::platform::XmlDocument::parseFile(
+        KivUtil::JoinPath(KivUtil::GetHomePath(), QStringLiteral("config/hqzoneinfo2.xml")));
+    if (!doc) return std::nullopt;
+    for (const kiv::platform::XmlNode& node : doc.value().select(QStringLiteral("/ProfileOfSystem/Zone"))) {
+        if (GetAttributeStringValue(node, QStringLiteral("ID")) != zone) continue;
+        KivStockSectionCell cell;
+        cell.name = GetAttributeStringValue(node, QStringLiteral("ColType"));
+        cell.domain = GetAttributeStringValue(node, QStringLiteral("Domain"));
+        cell.hostType = GetAttributeStringValue(node, QStringLiteral("HostType"));
+        cell.sortColID = GetAttributeStringValue(node, QStringLiteral("SortColID"));
+        cell.sortType = GetAttributeStringValue(node, QStringLiteral("SortType"));
+        cell.showNum = GetAttributeStringValue(node, QStringLiteral("shownum"));
+        cell.blockType = GetAttributeStringValue(node, QStringLiteral("blocktype"));
+        return cell;
+    }
+    return std::nullopt;
+}
+
+QWidget* KivMGViewController::loadView() {
+    qInfo() << "loadview";
+    auto* view = new QWidget;
+    Paint(view);
+    return view;
+}
+
+void KivMGViewController::viewDidLoad() {
+    const KivItemInfoPtr& item = iteminfo();
+    if (!item || !item->zones() || item->zones()->isEmpty()) return;
+    const QString zone = item->zones()->first();
+    const std::optional<KivStockSectionCell> section = getStockSectionByZone(zone);
+    if (section && (section->name == QLatin1String("KivBKZS") || section->name == QLatin1String("KivBKZS2"))) {
+        m_hosted = std::make_unique<KivMultiStockBlockViewController>(m_sdkdelegate(), *section, m_bridge);
+    } else {
+        auto list = std::make_unique<KivMultiStockViewController>(m_sdkdelegate(), section, m_bridge);
+        if (zone == QLatin1String("bk_history")) list->m_bzjllflag = true;
+        m_hosted = std::move(list);
+    }
+    m_hosted->setVcdelegate(vcdelegate());
+    m_hosted->setParentvc(this);
+    auto* layout = new QVBoxLayout(view());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_hosted->view());
+}
+
+void KivMGViewController::RefreshView() {
+    if (m_hosted) m_hosted->RefreshView();
+}
+
+void KivMGViewController::changeScheme() {
+    if (isViewLoaded()) Paint(view());
+    if (m_hosted) m_hosted->changeScheme();
+}
+
+void MyNsButton::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (isEnabled() && m_menuflag && menu() != nullptr) menu()->popup(mapToGlobal(event->position().toPoint()));
+}
+
+void MyNsButton::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }

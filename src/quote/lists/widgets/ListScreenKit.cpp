@@ -1,0 +1,105 @@
+#include "quote/lists/widgets/ListScreenKit.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QMenu>
+
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "quote/lists/widgets/ListTableKit.h"
+#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/KIVCoreSDKDelegate.h"
+#include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/KivColorSet.h"
+#include "ui/common/KivSizeSet.h"
+#include "ui/common/widgets/KivMacBaseViewController.h"
+#include "ui/common/widgets/KivStyleQt.h"
+#include "ui/common/widgets/NSRightClickSelTableView.h"
+#include "ui/common/widgets/KivTextDraw.h"
+#include "ui/config/PositionInfo.h"
+
+namespace {
+
+const QString kDefaultGroupTitle = QStringLiteral("自选股");
+
+QVariantList Groups(KIVCoreSDKDelegate* sdk) {
+    SessionMgrBridge* bridge = sdk ? sdk->GetSessionMgr() : nullptr;
+    return bridge ? bridge->OperateZXG({{"MSGTYPE", "GetAllGroup"}}).toList() : QVariantList();
+}
+
+}  // namespace
+
+QColor SkinColour(const QString& group, const QString& name) {
+    return toQColor(KivColorSet::sharedInstance().GetColor(group, name));
+}
+
+int SkinHeight(const QString& group, int fallback) {
+    const double size = KivSizeSet::sharedInstance().GetSize(group, QStringLiteral("Height"));
+    return size > 0 ? int(size) : fallback;
+}
+
+const PositionInfo& ListPositions(KIVCoreSDKDelegate* sdk, std::unique_ptr<PositionInfo>& own) {
+    KIVCoreSDKDelegateios* core = sdk ? sdk->quoteCore() : nullptr;
+    if (const PositionInfo* positions = core ? core->GetPosInfo() : nullptr) return *positions;
+    if (!own) own = std::make_unique<PositionInfo>();
+    return *own;
+}
+
+QFont PositionFont(float size, float bold) {
+    constexpr float kUsualPoints = 13;
+    return kivFontOfSize2(size > 0 ? size : kUsualPoints, int(bold) != 0);
+}
+
+NSKivHeaderView* SetUpListTable(NSRightClickSelTableView& table, ListTableModel* model,
+                                std::function<bool(int row)> rule, int rowHeight) {
+    auto* header = new NSKivHeaderView(Qt::Horizontal);
+    header->setM_backcolor(SkinColour("SCGridHead", "BackColor"));
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setFixedHeight(SkinHeight("SCGridHead", 28));
+    table.setHorizontalHeader(header);
+    table.setModel(model);
+    table.setSelectionModel(new RuledSelectionModel(model, std::move(rule)));
+    table.verticalHeader()->hide();
+    table.verticalHeader()->setDefaultSectionSize(rowHeight);
+    table.setSelectionBehavior(QAbstractItemView::SelectRows);
+    table.setSelectionMode(QAbstractItemView::SingleSelection);
+    table.setShowGrid(false);
+    table.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableRow colours;
+    colours.m_backcolor = SkinColour("SCGrid", "BackColor");
+    colours.m_gridcolor = SkinColour("SCGrid", "DivideColor");
+    colours.m_selcolor = SkinColour("SCGrid", "BackColor_Sel");
+    colours.m_headgridcolor = SkinColour("SCGridHead", "DownLineColor");
+    table.setItemDelegate(new ListCellDelegate(colours, &table));
+    QPalette palette = table.palette();
+    palette.setColor(QPalette::Base, colours.m_backcolor);
+    palette.setColor(QPalette::Window, colours.m_backcolor);
+    table.setPalette(palette);
+    return header;
+}
+
+void ForwardShowHide(KivMacBaseViewController& screen, QObject* watched, QEvent* event) {
+    if (watched != screen.view() || event->spontaneous()) return;
+    if (event->type() == QEvent::Show) screen.viewDidAppear();
+    if (event->type() == QEvent::Hide) screen.viewDidDisappear();
+}
+
+void FillWatchListMenu(QMenu& menu, KIVCoreSDKDelegate* sdk, const std::function<void(const QString& title)>& add) {
+    menu.clear();
+    menu.addAction(QStringLiteral("添加到自选股"), &menu, [add] { add(kDefaultGroupTitle); });
+    QMenu* groups = menu.addMenu(QStringLiteral("添加到分组"));
+    for (const QVariant& group : Groups(sdk)) {
+        const QString name = group.toMap().value("Name").toString();
+        QAction* action = groups->addAction(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setData(name);
+        QObject::connect(action, &QAction::triggered, &menu, [add, name] { add(name); });
+    }
+}
+
+QString WatchListGroupOfTitle(KIVCoreSDKDelegate* sdk, const QString& title) {
+    if (title == kDefaultGroupTitle) return QStringLiteral("zxg");
+    for (const QVariant& entry : Groups(sdk))
+        if (entry.toMap().value("Name").toString() == title) return entry.toMap().value("GroupName").toString();
+    return {};
+}

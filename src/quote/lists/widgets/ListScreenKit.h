@@ -1,0 +1,54 @@
+// What the list screens share beyond the table kit: the skin's colours and
+// heights, the look of a list table, the show and hide hooks, and the
+// watch-list part of their context menus.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class KIVCoreSDKDelegate;
+class KivMacBaseViewController;
+class ListTableModel;
+class NSKivHeaderView;
+class NSRightClickSelTableView;
+class PositionInfo;
+class QEvent;
+class QMenu;
+class QObject;
+
+// The current skin's colour of a group's name.
+QColor SkinColour(const QString& group, const QString& name);
+// The skin's "Height" of a group; the fallback when the skin has none.
+int SkinHeight(const QString& group, int fallback);
+
+// The sizes and fonts of the host's quote core; a host without one reads
+// them from the home folder once, into own.
+const PositionInfo& ListPositions(KIVCoreSDKDelegate* sdk, std::unique_ptr<PositionInfo>& own);
+// The system font of a PositionInfo font: size in points, bold when the
+// bold value's integer part is not 0. A size that is not positive (a size
+// file without the key) is the lists' usual 13 points.
+QFont PositionFont(float size, float bold);
+
+// Gives the table its model, a header in the screen's colours (returned),
+// the selection rule, one selected row at a time, no grid, rows drawn in
+// the skin's list colours and heights.
+NSKivHeaderView* SetUpListTable(NSRightClickSelTableView& table, ListTableModel* model,
+                                std::function<bool(int row)> rule, int rowHeight);
+
+// Calls the screen's viewDidAppear and viewDidDisappear for the shows and
+// hides of its view that the program makes (not the window system's).
+void ForwardShowHide(KivMacBaseViewController& screen, QObject* watched, QEvent* event);
+
+// The watch-list items of a context menu, emptied first: "添加到自选股",
+// then "添加到分组" with one item per group of the watch-list (its display
+// name kept in the item's data, shown as plain text).
+void FillWatchListMenu(QMenu& menu, KIVCoreSDKDelegate* sdk, const std::function<void(const QString& title)>& add);
+// The group identifier of a menu title: "zxg" for "自选股", else the first
+// group of that display name; empty when none has it.
+QString WatchListGroupOfTitle(KIVCoreSDKDelegate* sdk, const QString& title);

@@ -1,0 +1,73 @@
+// The table kit of the list screens: a table model whose cells and
+// header come from the screen's callbacks (text, colour, alignment and
+// font by role), and a selection model that asks the screen's selection
+// rule before every selection, whether it comes from the mouse, the
+// keyboard or code, and never lets the selection become empty.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <functional>
+
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+
+#include "ui/common/widgets/TableRow.h"
+
+class ListTableModel : public QAbstractTableModel {
+public:
+    struct Callbacks {
+        std::function<int()> rows;
+        std::function<int()> columns;
+        // (row, column, role)
+        std::function<QVariant(int, int, int)> cell;
+        // (column, role)
+        std::function<QVariant(int, int)> header;
+    };
+
+    ListTableModel(Callbacks callbacks, QObject* parent) : QAbstractTableModel(parent), m_on(std::move(callbacks)) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_on.rows(); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_on.columns(); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        return index.isValid() ? m_on.cell(index.row(), index.column(), role) : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        return orientation == Qt::Horizontal ? m_on.header(section, role) : QVariant();
+    }
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    void HeaderChanged(int column) { emit headerDataChanged(Qt::Horizontal, column, column); }
+
+private:
+    Callbacks m_on;
+};
+
+// The rows of a list table: TableRow's background and lines, then the
+// cell's text drawn once in its font, colour and alignment, clipped to the
+// cell (no eliding, no focus frame: the cells are plain labels).
+class ListCellDelegate : public TableRowDelegate {
+public:
+    ListCellDelegate(const TableRow& colours, QObject* parent) : TableRowDelegate(colours, parent), m_row(colours) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The text's inset from the cell's sides.
+    static constexpr int kTextInset = 2;
+
+private:
+    TableRow m_row;
+};
+
+class RuledSelectionModel : public QItemSelectionModel {
+public:
+    RuledSelectionModel(QAbstractItemModel* model, std::function<bool(int row)> rule)
+        : QItemSelectionModel(model), m_rule(std::move(rule)) {}
+
+    using QItemSelectionModel::select;
+    void select(const QItemSelection& selection, SelectionFlags command) override;
+
+private:
+    std::function<bool(int)> m_rule;
+};

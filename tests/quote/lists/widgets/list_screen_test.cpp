@@ -1,0 +1,502 @@
+// The multi-security list screen, offscreen, over a recording bridge:
+// sorting by header presses, paging, the selection rule, the messages to
+// its host, the recently viewed list and the observation form.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include <QHeaderView>
+#include <QTest>
+
+#include "list_host.h"
+#include "quote/lists/recording_list_bridge.h"
+#include "quote/lists/widgets/KivMultiStockViewController.h"
+#include "quote/screens/NSKivHeaderView.h"
+#include "support/ui/TempHome.h"
+#include "ui/common/KIVCoreSDKDelegate.h"
+#include "ui/common/widgets/NSRightClickSelTableView.h"
+#include "ui/config/FrameConfigInfo.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
+#include "ui/platform/widgets/ViewAlpha.h"
+
+using liststest::RecordingListBridge;
+
+namespace {
+
+const char kColumns[] = R"(<Nodes>
+  <NodesCol ID="SHAG"><Node Name="名称" Width="60" ColID="1"/><Node Name="代码" Width="60" ColID="9999"/>
+    <Node Name="现价" Width="60" ColID="6"/><Node Name="涨幅" Width="60" ColID="14"/></NodesCol>
+  <NodesCol ID="KIV_XGSG_STOCK"><Node Name="申购日" Width="60" ColID="0"/><Node Name="代码" Width="60" ColID="0"/>
+    <Node Name="名称" Width="60" ColID="0"/></NodesCol>
+  <NodesCol ID="KIV_HISTORY_STOCK"><Node Name="名称" Width="60" ColID="1"/><Node Name="涨幅" Width="60" ColID="14"/></NodesCol>
+</Nodes>)";
+
+class Host : public QObject, public KivVCProtocol {
+public:
+    void OnPushVC(const QVariantMap& msg) override { messages.append(msg); }
+    QList<QVariantMap> messages;
+};
+
+
+KivStockSectionCell Section(const QString& name) {
+    KivStockSectionCell cell;
+    cell.name = name;
+    cell.domain = "6";
+    cell.sortColID = "14";
+    cell.sortType = "1";
+    cell.showNum = "30";
+    return cell;
+}
+
+QVariantList QuoteRows(int n, int first = 0) {
+    QVariantList data{QVariantList{"ZQSETCODE", "ZQCODE", "ZQNAME", "CLOSE", "NOW", "XSFLAG"}};
+    for (int i = 0; i < n; ++i)
+        data.append(QVariant(QVariantList{1, QString::asprintf("6%05d", first + i), QStringLiteral("股%1").arg(first + i),
+                                          10.0, 10.0 + i * 0.1, 2}));
+    return data;
+}
+
+void Post(const char* name) { kiv::platform::NotificationCenter::defaultCenter().postNotification(name); }
+
+class MultiStockView : public ::testing::Test {
+protected:
+    MultiStockView() { home.write("config/domaincol2.xml", kColumns); }
+    std::unique_ptr<KivMultiStockViewController> Screen(const QString& name) {
+        auto screen = std::make_unique<KivMultiStockViewController>(&delegate, Section(name), &bridge);
+        screen->setFrameConfig(&config);
+        screen->setRefreshSeconds(5);
+        screen->setVcdelegate(&host);
+        screen->multiStockItems().setHistorySource([this] { return history; });
+        return screen;
+    }
+    void Show(KivMultiStockViewController& screen) {
+        screen.view()->resize(600, 400);
+        screen.view()->show();
+        QCoreApplication::processEvents();
+    }
+    // Answers the latest request with n rows from row first.
+    void AnswerList(int n, int first = 0) {
+        ASSERT_FALSE(bridge.calls.empty());
+        RecordingListBridge::Answer(bridge.calls.back(), {{"ERR_CODE", 0}, {"KEY_DATA", QuoteRows(n, first)}});
+    }
+    QVariantList Stored() const { return config.getTabPersistents(FrameConfigInfo::kHistoryStockKey).toList(); }
+
+    kivtest::TempHome home;
+    RecordingListBridge bridge;
+    liststest::ListHost delegate;
+    Host host;
+    FrameConfigInfo config;
+    QVariantList history;
+};
+
+TEST_F(MultiStockView, HeaderPressesCycleDownUpNone) {
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(3);
+    ASSERT_EQ(screen->headerTitle(3), QStringLiteral("涨幅↓"));
+    const struct {
+        int column;
+        QString titles[4];
+        int sortType;
+    } steps[] = {
+        {2, {"名称", "代码", "现价↓", "涨幅"}, 1},
+        {2, {"名称", "代码", "现价↑", "涨幅"}, 2},
+        {2, {"名称", "代码", "现价", "涨幅"}, 0},
+        {2, {"名称", "代码", "现价↓", "涨幅"}, 1},
+        {3, {"名称", "代码", "现价", "涨幅↓"}, 1},
+    };
+    for (const auto& step : steps) {
+        const std::size_t before = bridge.calls.size();
+        QTest::mouseClick(screen->headerView()->viewport(), Qt::LeftButton, {},
+                          QPoint(screen->headerView()->sectionViewportPosition(step.column) + 5, 5));
+        ASSERT_EQ(bridge.calls.size(), before + 1);
+        EXPECT_EQ(bridge.calls.back().request.value("SortType"), QVariant(step.sortType));
+        EXPECT_EQ(bridge.calls.back().request.value("Startxh").toLongLong(), 0);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(screen->headerTitle(c), step.titles[c]) << c;
+        AnswerList(3);
+    }
+    EXPECT_EQ(bridge.calls.back().request.value("ColType"), QVariant(14));
+}
+
+TEST_F(MultiStockView, RecentlyViewedAndNewIssueListsIgnoreHeaderPresses) {
+    for (const char* name : {"KIV_HISTORY_STOCK", "KIV_XGSG_STOCK"}) {
+        auto screen = Screen(name);
+        const std::size_t before = bridge.calls.size();
+        const QString title = screen->headerTitle(1);
+        screen->mouseDownInHeaderOfTableColumn(1);
+        EXPECT_EQ(bridge.calls.size(), before) << name;
+        EXPECT_EQ(screen->headerTitle(1), title) << name;
+    }
+}
+
+TEST_F(MultiStockView, PagingKeepsTheLastPageAtTheTail) {
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(30);
+    auto& items = screen->multiStockItems();
+    Post(kiv::notifications::MSG_HQ_PAGEDOWN);
+    EXPECT_EQ(bridge.calls.back().request.value("Startxh").toLongLong(), 30);
+    // Past the end: the header only.
+    RecordingListBridge::Answer(bridge.calls.back(), {{"ERR_CODE", 0}, {"KEY_DATA", QVariantList{QuoteRows(0)}}});
+    EXPECT_EQ(items.startIndex(), 0);
+    EXPECT_EQ(items.array().size(), 30);
+    EXPECT_EQ(items.m_btailflag, 1);
+    const std::size_t calls = bridge.calls.size();
+    Post(kiv::notifications::MSG_HQ_PAGEDOWN);
+    EXPECT_EQ(bridge.calls.size(), calls) << "at the tail";
+    Post(kiv::notifications::MSG_HQ_PAGEUP);
+    EXPECT_EQ(bridge.calls.size(), calls) << "from 0";
+
+    items.m_btailflag = 0;
+    items.setStartIndex(10);
+    Post(kiv::notifications::MSG_HQ_PAGEUP);
+    ASSERT_EQ(bridge.calls.size(), calls + 1);
+    EXPECT_EQ(bridge.calls.back().request.value("Startxh").toLongLong(), 0);
+    AnswerList(30);
+
+    // In flight, hidden or embedded: ignored.
+    items.setStartIndex(40);
+    screen->fetchInfo();
+    const std::size_t inFlight = bridge.calls.size();
+    Post(kiv::notifications::MSG_HQ_PAGEUP);
+    Post(kiv::notifications::MSG_HQ_PAGEDOWN);
+    EXPECT_EQ(bridge.calls.size(), inFlight);
+    AnswerList(30);
+    screen->view()->hide();
+    Post(kiv::notifications::MSG_HQ_PAGEUP);
+    EXPECT_EQ(bridge.calls.size(), inFlight);
+    auto embedded = Screen("SHAG");
+    embedded->disableScroll();
+    Show(*embedded);
+    AnswerList(30);
+    embedded->multiStockItems().setStartIndex(30);
+    const std::size_t shown = bridge.calls.size();
+    Post(kiv::notifications::MSG_HQ_PAGEUP);
+    EXPECT_EQ(bridge.calls.size(), shown);
+}
+
+TEST_F(MultiStockView, TheSelectionRule) {
+    const struct {
+        bool mouse;
+        bool autosel;
+        qint64 remembered;
+        int row;
+        bool taken;
+    } cases[] = {
+        {false, true, -1, 2, true},    // the first selection
+        {false, true, 3, 4, false},    // a keyboard move away from the remembered row
+        {false, true, 3, 3, true},
+        {false, false, -1, 2, false},  // an inactive zone
+        {true, false, 3, 4, true},     // a click always counts, and wakes the zone
+        {true, true, 3, 9, false},     // past the rows
+    };
+    for (const auto& c : cases) {
+        auto screen = Screen("SHAG");
+        Show(*screen);
+        AnswerList(5);
+        screen->selectRow = c.remembered;
+        screen->m_bautoselflag = c.autosel;
+        screen->OnMouseDown(c.mouse);
+        EXPECT_EQ(screen->shouldSelectRow(c.row), c.taken) << c.mouse << c.autosel << c.remembered << c.row;
+        if (c.taken) {
+            EXPECT_EQ(screen->selectRow, c.row);
+            EXPECT_TRUE(screen->m_bautoselflag);
+        }
+    }
+}
+
+TEST_F(MultiStockView, AKeyboardMoveGoesThroughTheRule) {
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(5);
+    ASSERT_EQ(screen->selectRow, 0);
+    screen->tableView()->setFocus();
+    QTest::keyClick(screen->tableView(), Qt::Key_Down);
+    const QModelIndexList selected = screen->tableView()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), 0) << "a keyboard move away from the remembered row is refused";
+}
+
+TEST_F(MultiStockView, RowsArrivingSelectRowZeroThroughTheRule) {
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(4);
+    ASSERT_EQ(screen->tableView()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(screen->tableView()->selectionModel()->selectedRows().first().row(), 0);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].value("MSGTYPE"), QVariant("GGVIEW"));
+    // An inactive zone takes no automatic selection.
+    auto quiet = Screen("SHAG");
+    quiet->m_bautoselflag = false;
+    Show(*quiet);
+    AnswerList(4);
+    EXPECT_FALSE(quiet->tableView()->selectionModel()->hasSelection());
+}
+
+TEST_F(MultiStockView, GgviewOnceAndAgainAfterHideAndShow) {
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(4);
+    host.messages.clear();
+    auto click = [&](int row) {
+        const QPoint at(20, screen->tableView()->rowViewportPosition(row) + 3);
+        QTest::mouseClick(screen->tableView()->viewport(), Qt::LeftButton, {}, at);
+    };
+    click(2);
+    click(2);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].value("PARAM0").toMap().value("ZQCODE"), QVariant("600002"));
+    screen->view()->hide();
+    Show(*screen);
+    AnswerList(4);
+    click(2);
+    EXPECT_EQ(host.messages.size(), 2);
+}
+
+TEST_F(MultiStockView, TheRecentlyViewedList) {
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(45);
+    for (int row = 0; row < 45; ++row) {
+        screen->OnMouseDown(true);
+        ASSERT_TRUE(screen->shouldSelectRow(row));
+    }
+    QVariantList stored = Stored();
+    ASSERT_EQ(stored.size(), 40);
+    EXPECT_EQ(stored.first().toMap().value("ZQCODE"), QVariant("600044"));
+    // Markets are stored as text; one security is one entry whatever form
+    // its market took.
+    EXPECT_EQ(stored.first().toMap().value("ZQSETCODE"), QVariant("1"));
+    config.setTabPersistents(FrameConfigInfo::kHistoryStockKey, {QVariantMap{{"ZQCODE", "600010"}, {"ZQSETCODE", 1}},
+                                                                 QVariantMap{{"ZQCODE", "600011"}, {"ZQSETCODE", "1"}}});
+    screen->OnMouseDown(true);
+    screen->shouldSelectRow(11);
+    stored = Stored();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].toMap().value("ZQCODE"), QVariant("600011"));
+    EXPECT_EQ(stored[1].toMap().value("ZQCODE"), QVariant("600010"));
+    screen->OnMouseDown(true);
+    screen->shouldSelectRow(10);
+    stored = Stored();
+    ASSERT_EQ(stored.size(), 2) << "a number market and a text market are one security";
+    EXPECT_EQ(stored[0].toMap().value("ZQCODE"), QVariant("600010"));
+
+    // Inside the recently viewed list nothing reorders; a double click in
+    // recently-viewed mode neither reorders nor opens a page.
+    history = stored;
+    auto recent = Screen("KIV_HISTORY_STOCK");
+    recent->m_bzjllflag = true;
+    Show(*recent);
+    ASSERT_EQ(bridge.calls.back().op, "GetCombHQ");
+    RecordingListBridge::Answer(bridge.calls.back(), {{"ERR_CODE", 0}, {"KEY_DATA", QuoteRows(2, 10)}});
+    ASSERT_EQ(recent->numberOfRowsInTableView(), 2);
+    recent->OnMouseDown(true);
+    recent->shouldSelectRow(1);
+    recent->doubleClickRow(1);
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_TRUE(delegate.switched.isEmpty());
+    EXPECT_EQ(host.messages.last().value("MSGTYPE"), QVariant("GOTOGGVIEW"));
+
+    // Elsewhere a double click opens the security's page.
+    screen->doubleClickRow(3);
+    ASSERT_EQ(delegate.switched.size(), 1);
+    EXPECT_EQ(delegate.switched[0], (std::pair<QString, int>{"600003", 1}));
+    EXPECT_EQ(Stored().first().toMap().value("ZQCODE"), QVariant("600003"));
+}
+
+TEST_F(MultiStockView, CellsAndTitlesTakeTheFontsOfTheSizes) {
+    // Sizes in points; a bold value counts by its integer part; a missing
+    // size is the usual 13 points.
+    const struct {
+        float cell, cellBold, head, headBold;
+        int cellPixels;
+        bool cellBolded;
+        int headPixels;
+        bool headBolded;
+    } cases[] = {
+        {17, 0, 15, 1, 17, false, 15, true},
+        {11, 1.7f, 14, 0.9f, 11, true, 14, false},
+        {0, 0, 0, 0, 13, false, 13, false},
+    };
+    for (const auto& c : cases) {
+        liststest::PositionsCore core;
+        core.positions.setSCGrid_Font(c.cell);
+        core.positions.setSCGrid_FontBold(c.cellBold);
+        core.positions.setSCGridHead_Font(c.head);
+        core.positions.setSCGridHead_FontBold(c.headBold);
+        delegate.core = &core;
+        auto screen = Screen("SHAG");
+        Show(*screen);
+        AnswerList(3);
+        const QAbstractItemModel* model = screen->tableView()->model();
+        for (int column = 0; column < 4; ++column) {
+            const QFont cell = model->data(model->index(1, column), Qt::FontRole).value<QFont>();
+            EXPECT_EQ(cell.pixelSize(), c.cellPixels) << c.cell << " column " << column;
+            EXPECT_EQ(cell.bold(), c.cellBolded) << c.cellBold;
+            const QFont head = model->headerData(column, Qt::Horizontal, Qt::FontRole).value<QFont>();
+            EXPECT_EQ(head.pixelSize(), c.headPixels) << c.head << " column " << column;
+            EXPECT_EQ(head.bold(), c.headBolded) << c.headBold;
+        }
+        delegate.core = nullptr;
+    }
+}
+
+TEST_F(MultiStockView, ColumnsAreMeasuredInTheCellFont) {
+    const auto nameWidth = [this](float points) {
+        liststest::PositionsCore core;
+        core.positions.setSCGrid_Font(points);
+        core.positions.setSCGridHead_Font(points);
+        delegate.core = &core;
+        auto screen = Screen("SHAG");
+        Show(*screen);
+        AnswerList(3);
+        delegate.core = nullptr;
+        return screen->GetColMaxWidth(0);
+    };
+    // Small names keep the configured 60; large ones need more.
+    EXPECT_FLOAT_EQ(nameWidth(11), 60.0f);
+    EXPECT_GT(nameWidth(40), 80.0f);
+}
+
+TEST_F(MultiStockView, WithoutAQuoteCoreTheFontsComeFromTheHomeSizes) {
+    home.write("syscfg/size_set.xml", R"(<Root><Nodes>
+  <SCGrid><Node name="Font" Ivalue="16" Bold="1"/></SCGrid>
+  <SCGridHead><Node name="Font" Ivalue="18" Bold="0"/></SCGridHead>
+</Nodes></Root>)");
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(3);
+    const QAbstractItemModel* model = screen->tableView()->model();
+    const QFont cell = model->data(model->index(0, 2), Qt::FontRole).value<QFont>();
+    EXPECT_EQ(cell.pixelSize(), 16);
+    EXPECT_TRUE(cell.bold());
+    const QFont head = model->headerData(2, Qt::Horizontal, Qt::FontRole).value<QFont>();
+    EXPECT_EQ(head.pixelSize(), 18);
+    EXPECT_FALSE(head.bold());
+}
+
+TEST_F(MultiStockView, ObservationModeWidthsAndAlignments) {
+    auto screen = Screen("SHAG");
+    screen->m_bobservflag = true;
+    screen->disableScroll();
+    screen->hideHeader();
+    Show(*screen);
+    AnswerList(3);
+    const int widths[] = {130, 80, 80, 80};
+    const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(screen->tableView()->columnWidth(c), widths[c]) << c;
+        EXPECT_EQ(screen->alignmentOf(c), aligns[c]) << c;
+        EXPECT_FALSE(screen->headerTitle(c).contains(QStringLiteral("↓"))) << c;
+    }
+    // Outside it the widths follow the texts, at least the configured ones.
+    auto plain = Screen("SHAG");
+    Show(*plain);
+    AnswerList(3);
+    EXPECT_GE(plain->tableView()->columnWidth(0), 60);
+    EXPECT_EQ(plain->alignmentOf(0), Qt::AlignLeft);
+    EXPECT_EQ(plain->alignmentOf(2), Qt::AlignRight);
+}
+
+TEST_F(MultiStockView, NewIssueRowsReportTheirCodeMarketAndTarget) {
+    auto screen = Screen("KIV_XGSG_STOCK");
+    Show(*screen);
+    screen->multiStockItems().array() = {QStringList{"20261218", "787001", QStringLiteral("甲"), "1"},
+                                         QStringList{"20261218", "301001", QStringLiteral("乙"), "2"},
+                                         QStringList{"only"}};
+    screen->RefreshView();
+    const struct {
+        int row;
+        QVariantMap record;
+    } cases[] = {
+        {0, {{"ZQCODE", "787001"}, {"ZQSETCODE", "1"}, {"TARGET", "0"}}},
+        {1, {{"ZQCODE", "301001"}, {"ZQSETCODE", "2"}, {"TARGET", "1"}}},
+        {2, {{"ZQCODE", ""}, {"ZQSETCODE", "only"}, {"TARGET", "0"}}},
+    };
+    for (const auto& c : cases) {
+        host.messages.clear();
+        screen->selzqdm = "none";
+        screen->OnMouseDown(true);
+        ASSERT_TRUE(screen->shouldSelectRow(c.row));
+        ASSERT_EQ(host.messages.size(), 1) << c.row;
+        EXPECT_EQ(host.messages.last().value("PARAM0").toMap(), c.record) << c.row;
+    }
+}
+
+TEST_F(MultiStockView, ExpandAndFold) {
+    auto screen = Screen("SHAG");
+    screen->disableScroll();
+    Show(*screen);
+    AnswerList(30);
+    screen->ExpandIt();
+    EXPECT_EQ(bridge.calls.back().request.value("WantNum"), QVariant(50));
+    AnswerList(60);
+    EXPECT_EQ(screen->numberOfRowsInTableView(), 50);
+    screen->FolderIt();
+    EXPECT_EQ(bridge.calls.back().request.value("WantNum"), QVariant(30));
+    AnswerList(30);
+    EXPECT_EQ(screen->numberOfRowsInTableView(), 30);
+}
+
+TEST_F(MultiStockView, TheInFlightMarkIsAlwaysCleared) {
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    ASSERT_TRUE(screen->m_bfetchflag);
+    // A header press replaces the refresh's completion; its own clears the
+    // mark.
+    screen->mouseDownInHeaderOfTableColumn(2);
+    AnswerList(3);
+    EXPECT_FALSE(screen->m_bfetchflag);
+    // A refused request completes at once.
+    bridge.answer = 0;
+    screen->fetchInfo();
+    EXPECT_FALSE(screen->m_bfetchflag);
+    // An error answer (the session layer's time-out) clears it too.
+    bridge.answer = 1;
+    screen->fetchInfo();
+    ASSERT_TRUE(screen->m_bfetchflag);
+    RecordingListBridge::Answer(bridge.calls.back(), {{"ERR_CODE", -1}, {"ERR_INFO", "time-out"}});
+    EXPECT_FALSE(screen->m_bfetchflag);
+    EXPECT_EQ(screen->numberOfRowsInTableView(), 3);
+}
+
+TEST_F(MultiStockView, NoRequestWhileFadedOutOrWithoutASection) {
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(3);
+    const std::size_t before = bridge.calls.size();
+    kiv::platform::setAlphaValue(screen->view(), 0.0);
+    screen->fetchInfo();
+    EXPECT_EQ(bridge.calls.size(), before);
+    kiv::platform::setAlphaValue(screen->view(), 1.0);
+    screen->fetchInfo();
+    EXPECT_EQ(bridge.calls.size(), before + 1);
+
+    KivMultiStockViewController none(&delegate, std::nullopt, &bridge);
+    none.setRefreshSeconds(5);
+    none.view()->show();
+    EXPECT_EQ(bridge.calls.size(), before + 1);
+}
+
+TEST_F(MultiStockView, TheRefreshTimerRunsOnlyWhileShown) {
+    const struct {
+        quint64 seconds;
+        int interval;
+    } cases[] = {{5, 5000}, {0, 1000}, {std::numeric_limits<quint64>::max(), -1}};
+    for (const auto& c : cases) {
+        auto screen = Screen("SHAG");
+        screen->setRefreshSeconds(c.seconds);
+        Show(*screen);
+        if (c.interval < 0) {
+            EXPECT_EQ(screen->refreshTimer(), nullptr);
+            continue;
+        }
+        ASSERT_NE(screen->refreshTimer(), nullptr);
+        EXPECT_EQ(screen->refreshTimer()->interval(), c.interval);
+        screen->view()->hide();
+        EXPECT_EQ(screen->refreshTimer(), nullptr);
+    }
+}
+
+}  // namespace

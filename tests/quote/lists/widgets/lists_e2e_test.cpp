@@ -1,0 +1,176 @@
+// End to end: the list screens ask the local market through the real
+// session bridge; the answers come back on the main thread and fill the
+// rows.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <QTest>
+#include <QThread>
+
+#include "SessionManager/DataService_Util/RegisterUtilServices.h"
+#include "SessionManager/SessionManager/KIVSSManager.h"
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "SessionManager/bridge/market_rig.h"
+#include "quote/lists/KivListBridge.h"
+#include "quote/lists/widgets/KivMGViewController.h"
+#include "quote/lists/widgets/KivMultiStockBlockViewController.h"
+#include "quote/lists/widgets/KivMultiStockViewController.h"
+#include "quote/lists/widgets/KivStockConnectViewController.h"
+#include "support/ui/TempHome.h"
+#include "ui/config/FrameConfigInfo.h"
+#include "ui/config/KivItemInfo.h"
+
+using namespace kiv::mobile;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+class ListsE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* file : {"config/domaincol2.xml", "config/hqzoneinfo2.xml"})
+            home.write(file, ReadShipped(file));
+        home.write("syscfg.json", bridgetest::QuoteSysCfg(3000));
+        home.write("syscfg/taapi.xml", bridgetest::QuoteEngineCfg(rig->QuotePort()));
+        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
+        ASSERT_TRUE(bridge.Init("1.02"));
+        SessionCallParam connected;
+        connected.CallBackObj = &bridge;
+        connected.Sel = [this](const QVariant&, const QVariant&) { ++connects; };
+        ASSERT_TRUE(bridge.ConnectSession(0, connected));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connects > 0; }, kWaitMs));
+    }
+    void TearDown() override {
+        SessionMgr::Instance().Shutdown();
+        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
+    }
+    static std::string ReadShipped(const std::string& relative) {
+        std::ifstream in(std::string(KIV_SOURCE_DIR) + "/home/" + relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::unique_ptr<KivMGViewController> Grid(const QString& zone) {
+        auto item = std::make_shared<KivItemInfo>();
+        item->setZones(QStringList{zone});
+        auto grid = std::make_unique<KivMGViewController>(nullptr, item, std::nullopt);
+        grid->setListBridge(&lists);
+        grid->view()->resize(1000, 600);
+        grid->view()->show();
+        return grid;
+    }
+
+    bridgetest::MarketRig rig;
+    kivtest::TempHome home;
+    SessionMgrBridge bridge;
+    SessionListBridge lists{&bridge};
+    int connects = 0;
+};
+
+TEST_F(ListsE2E, AMarketZoneSortedByChangePagesToTheTailAndBack) {
+    auto grid = Grid("SHAG");
+    auto* screen = dynamic_cast<KivMultiStockViewController*>(grid->m_multiStockView());
+    ASSERT_NE(screen, nullptr);
+    KivMultiStockDataSource& items = screen->multiStockItems();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->numberOfRowsInTableView() > 0; }, kWaitMs));
+    const int page = int(items.GetPageSie());
+    ASSERT_EQ(items.array().size(), page);
+    // Sorted by change, descending.
+    for (int i = 1; i < items.array().size(); ++i)
+        EXPECT_GE(items.array()[i - 1].toMap().value("ZDF").toDouble() + 1e-6, items.array()[i].toMap().value("ZDF").toDouble());
+    EXPECT_EQ(screen->headerTitle(3), QStringLiteral("涨幅↓"));
+    const qint64 total = items.totalNum();
+    ASSERT_GT(total, 0);
+
+    // Page down until the market answers with the header only.
+    qint64 lastStart = -1;
+    for (int step = 0; step < 100 && !items.m_btailflag; ++step) {
+        lastStart = items.startIndex();
+        screen->OnPageDown();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->m_bfetchflag; }, kWaitMs));
+    }
+    ASSERT_TRUE(items.m_btailflag);
+    EXPECT_EQ(items.startIndex(), lastStart) << "the last page stays";
+    EXPECT_FALSE(items.array().isEmpty());
+    screen->OnPageUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->m_bfetchflag; }, kWaitMs));
+    EXPECT_EQ(items.startIndex(), std::max<qint64>(lastStart - page, 0));
+    EXPECT_FALSE(items.m_btailflag);
+}
+
+TEST_F(ListsE2E, ABlockZoneFillsTheMembersOfItsFirstBlock) {
+    auto grid = Grid("BK_HY");
+    auto* screen = dynamic_cast<KivMultiStockBlockViewController*>(grid->m_multiStockView());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->numberOfRowsInTableView() > 0; }, kWaitMs));
+    const QVariantMap first = screen->multiStockItems().array().first().toMap();
+    EXPECT_TRUE(first.value("ZQCODE").toString().startsWith("8803"));
+    EXPECT_FALSE(first.value("LINGZHANGGU").toString().isEmpty());
+    KivMultiStockViewController& members = screen->rightView();
+    ASSERT_TRUE(members.m_cellData());
+    EXPECT_EQ(members.m_cellData()->domain.toInt(), 20000 + first.value("ZQCODE").toString().mid(3, 3).toInt());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return members.numberOfRowsInTableView() > 0; }, kWaitMs));
+}
+
+TEST_F(ListsE2E, TheNewIssueListFills) {
+    auto grid = Grid("XGSG");
+    auto* screen = dynamic_cast<KivMultiStockViewController*>(grid->m_multiStockView());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->numberOfRowsInTableView() > 0; }, kWaitMs));
+    const QStringList row = screen->multiStockItems().array().first().toStringList();
+    ASSERT_EQ(row.size(), 11);
+    EXPECT_FALSE(row[2].isEmpty()) << "a name";
+}
+
+TEST_F(ListsE2E, TheRecentlyViewedListShowsWhatWasOpened) {
+    FrameConfigInfo& config = FrameConfigInfo::sharedInstance();
+    const QVariant saved = config.getTabPersistents(FrameConfigInfo::kHistoryStockKey);
+    const market::Security& stock = rig.ShanghaiStock();
+    config.setTabPersistents(FrameConfigInfo::kHistoryStockKey, {});
+    QString shenzhen;
+    for (const market::Security& s : rig->Universe().All())
+        if (shenzhen.isEmpty() && s.m_kind == market::Kind::kStock && s.m_nSetcode == 0) shenzhen = QString::fromStdString(s.m_strCode);
+    ASSERT_FALSE(shenzhen.isEmpty());
+    config.AddHistoryStock("0", shenzhen);
+    config.AddHistoryStock("1", QString::fromStdString(stock.m_strCode));
+    config.AddHistoryStock("1", "999999");
+    auto grid = Grid("bk_history");
+    auto* screen = dynamic_cast<KivMultiStockViewController*>(grid->m_multiStockView());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->m_bzjllflag);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->numberOfRowsInTableView() == 3; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->multiStockItems().m_nhisnum == 0; }, kWaitMs));
+    const QVariantList rows = screen->multiStockItems().array();
+    EXPECT_EQ(rows[0].toMap().value("ZQCODE"), QVariant("999999"));
+    const market::MarketTime now{bridgetest::MarketRig::kDay, bridgetest::MarketRig::kMorning};
+    for (const QVariant& entry : rows) {
+        const QVariantMap row = entry.toMap();
+        const std::string code = row.value("ZQCODE").toString().toStdString();
+        EXPECT_GT(row.value("NOW").toDouble(), 0) << code;
+        // The rise speed, as the market lists give it.
+        const market::Security* security = rig->Universe().Find(row.value("ZQSETCODE").toInt(), code);
+        ASSERT_NE(security, nullptr) << code;
+        const float speed = rig->Data().QuoteAt(*security, now, 1).m_fRiseSpeed;
+        EXPECT_NE(speed, 0.0f) << code;
+        EXPECT_FLOAT_EQ(float(row.value("ZHANGSU").toDouble()), speed) << code;
+    }
+    config.setTabPersistents(FrameConfigInfo::kHistoryStockKey, saved.toList());
+}
+
+TEST_F(ListsE2E, TheRelatedBlocksOfASecurityAndTheirMembers) {
+    home.write("config/domaincol2.xml", ReadShipped("config/domaincol2.xml"));
+    KivStockConnectViewController screen(nullptr, nullptr, std::nullopt);
+    screen.setListBridge(&lists);
+    screen.view()->resize(900, 400);
+    screen.view()->show();
+    const market::Security& stock = rig.ShanghaiStock();
+    screen.OnPushVC({{"MSGTYPE", "GGVIEW"},
+                     {"PARAM0", QVariantMap{{"ZQCODE", QString::fromStdString(stock.m_strCode)}, {"ZQSETCODE", 1}}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.m_array().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(screen.m_array().size(), qsizetype(stock.m_blocks.size()));
+    EXPECT_TRUE(screen.m_array().first().toMap().value("ZQCODE").toString().startsWith("880"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.rightView().numberOfRowsInTableView() > 0; }, kWaitMs));
+}
+
+}  // namespace
