@@ -45,7 +45,7 @@ enum : std::uint32_t {
 
 // The moment of the day (seconds after midnight) a temporarily suspended
 // security stops trading.
-constexpr int kHaltSeconds = 10 * 3600 + 30 * 60;
+constexpr int kHaltSeconds = 10 * 3600;
 
 enum class Kind {
     kStock,        // an A share or a Hong Kong share
