@@ -52,8 +52,9 @@ Value First(const Quote& q, int nBit, const IssueCounts* pCounts) {
             return I(q.m_dOpenInterest);
         }
         case 23: return F(q.m_fSettle);
-        case 24: return I(level.m_nBuyVolume);
-        case 25: return I(level.m_nSellVolume);
+        // A block's first bid and ask volumes carry its rising and falling members.
+        case 24: return I(s.m_kind == Kind::kBlock ? q.m_nRising : level.m_nBuyVolume);
+        case 25: return I(s.m_kind == Kind::kBlock ? q.m_nFalling : level.m_nSellVolume);
         case 26: return I(q.m_nLastVolume);
         case 27: return F(q.m_fTurnover);
         case 28: return I(s.m_nIndustry);
@@ -85,6 +86,7 @@ int TradingPhase(const Quote& q) {
 }
 
 Value Second(const Quote& q, int nBit) {
+    const Security& s = *q.m_pSecurity;
     switch (nBit) {
         case 0: return F(q.m_fUpLimit);
         case 1: return F(q.m_fDownLimit);
@@ -93,7 +95,11 @@ Value Second(const Quote& q, int nBit) {
         case 4: return F(0);
         case 5: return F(q.m_fRiseSpeed);
         case 8: return F(NetInflow(q));
-        case 11: return I(0);
+        case 11: return I(s.m_nSpecType);
+        case 12: return I(s.m_nSpecStatus);
+        case 18: return F(s.m_dStrike);
+        case 19: return I(s.m_kind == Kind::kOption ? s.ExpiryOn(q.m_nDate) : 0);
+        case 20: return I(s.m_nUnderlyingNumber);
         case 24: return F(q.m_dAmount > 0 ? NetInflow(q) * 100 / q.m_dAmount : 0);
         case 26: return I(TradingPhase(q));
         case 27: return F(q.m_fChange20);
@@ -107,7 +113,7 @@ Value Second(const Quote& q, int nBit) {
     }
 }
 
-const int kSecondOrder[] = {0, 1, 2, 3, 4, 5, 11, 8, 24, 26, 27, 28, 30, 31};
+const int kSecondOrder[] = {0, 1, 2, 3, 4, 5, 11, 12, 18, 19, 20, 8, 24, 26, 27, 28, 30, 31};
 
 void Put(RecordWriter& w, std::size_t at, const Value& v) {
     if (v.m_bInt) {

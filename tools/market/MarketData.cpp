@@ -67,6 +67,20 @@ void CMarketData::SessionMoment(const Security& s, const MarketTime& t, int* pDa
     }
     *pDate = TradingDayOnOrBefore(t.m_nDate);
     *pSeconds = *pDate == t.m_nDate ? t.m_nSeconds : 86399;
+    // A suspended security's day stops before its first trade, a
+    // temporarily suspended one's at the halt.
+    if (s.m_nFlags & kFlagSuspended) *pSeconds = std::min(*pSeconds, 0);
+    if (s.m_nFlags & kFlagHalted) *pSeconds = std::min(*pSeconds, kHaltSeconds);
+}
+
+int CMarketData::Direction(const Security& s, const MarketTime& t) {
+    int nDate = 0, nSeconds = 0;
+    SessionMoment(s, t, &nDate, &nSeconds);
+    DayBar bar;
+    if (!Series(s).Bar(nDate, &bar)) return 0;
+    const DayState state = Path(s, nDate, true)->StateAt(nSeconds);
+    if (!state.m_bTraded || state.m_fLast == bar.m_fPrevClose) return 0;
+    return state.m_fLast > bar.m_fPrevClose ? 1 : -1;
 }
 
 Quote CMarketData::QuoteAt(const Security& s, const MarketTime& t, int nLevels) {
@@ -143,6 +157,14 @@ Quote CMarketData::QuoteAt(const Security& s, const MarketTime& t, int nLevels) 
     if (s.m_kind == Kind::kStock && s.m_nIndustry > 0) {
         const int nBlock = m_universe.Industries()[static_cast<std::size_t>(s.m_nIndustry - 1)].m_nBlock;
         if (nBlock >= 0) q.m_fIndustryChange = QuoteAt(m_universe.At(nBlock), t, 0).ChangePercent();
+    }
+    // A block counts its rising and falling members from their own paths.
+    if (s.m_kind == Kind::kBlock) {
+        for (int m : s.m_members) {
+            const int d = Direction(m_universe.At(m), t);
+            q.m_nRising += d > 0;
+            q.m_nFalling += d < 0;
+        }
     }
     q.m_levels = Book(s, q, nLevels);
     return q;

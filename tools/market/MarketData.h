@@ -67,6 +67,8 @@ struct Quote {
     float m_fChangeYear = 0;   // percent since the year began
     float m_fIndustryChange = 0;
     int m_nMinutes = 0;        // trading minutes begun
+    int m_nRising = 0;         // a block's members up on the day
+    int m_nFalling = 0;        // and down
     std::vector<BookLevel> m_levels;
 
     // The price to measure against: the last, or the previous close.
@@ -134,6 +136,9 @@ private:
     // The daily bars up to the session day, today's as it stands.
     KBar DayKBar(const Security& s, const DayBar& bar, double dAmount) const;
     std::vector<BookLevel> Book(const Security& s, const Quote& q, int nLevels) const;
+    // Whether a security is up (1), down (-1) or unchanged or untraded (0)
+    // at a market time, from its own path.
+    int Direction(const Security& s, const MarketTime& t);
     float AdjustFactor(const Security& s, int nDate, int nToday, int nAdjust);
 
     const CUniverse& m_universe;

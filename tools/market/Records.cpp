@@ -137,10 +137,7 @@ std::string FinanceRecord(const Quote& q) {
     return w.Take();
 }
 
-int SecurityFlags(const Quote& q) {
-    (void)q;
-    return 0;
-}
+int SecurityFlags(const Quote& q) { return static_cast<int>(q.m_pSecurity->m_nFlags); }
 
 double NetInflow(const Quote& q) {
     const Security& s = *q.m_pSecurity;

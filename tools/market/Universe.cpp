@@ -66,6 +66,21 @@ std::string Gbk(const std::string& strUtf8) {
     return out;
 }
 
+int Security::ExpiryOn(int nDate) const {
+    // The fourth Wednesday of a month (Weekday: 0 Monday).
+    const auto fourthWednesday = [](int nYear, int nMonth) {
+        const int nFirst = nYear * 10000 + nMonth * 100 + 1;
+        return nFirst + (2 - Weekday(nFirst) + 7) % 7 + 21;
+    };
+    int nYear = nDate / 10000, nMonth = nDate / 100 % 100;
+    const auto next = [&] {
+        if (++nMonth > 12) nMonth = 1, ++nYear;
+    };
+    if (nDate > fourthWednesday(nYear, nMonth)) next();
+    for (int i = 0; i < m_nSeries; ++i) next();
+    return fourthWednesday(nYear, nMonth);
+}
+
 double Security::TotalSharesOn(int nDate) const {
     double d = m_dTotalShares;
     for (const CapitalEvent& e : m_events) {
@@ -95,6 +110,11 @@ CUniverse::CUniverse(std::uint64_t nSeed, const UniverseCounts& counts) : m_nSee
     MakeFutures();
     MakeCurrenciesAndWorldIndexes();
     MakeIndexesAndBlocks();
+    // Listed after the indexes and blocks, so they are members of none and
+    // every earlier security keeps its place.
+    MakeSpecialShares();
+    MakeOptions();
+    MakeShareTransfer();
 }
 
 const Security* CUniverse::Find(int nSetcode, const std::string& strCode) const {
@@ -461,6 +481,132 @@ void CUniverse::MakeIndexesAndBlocks() {
     for (Security& block : m_securities) {
         if (block.m_kind != Kind::kBlock) continue;
         for (int m : block.m_members) m_securities[static_cast<std::size_t>(m)].m_blocks.push_back(block.m_nIndex);
+    }
+}
+
+void CUniverse::MakeSpecialShares() {
+    // A share with global depositary receipts, two depositary receipts
+    // (kind 1: profitable, equal votes; kind 2 with a STAR share: not yet
+    // profitable, unequal votes) and two suspended shares.
+    struct Spec {
+        int setcode;
+        int from, to;
+        std::uint32_t flags;
+        std::uint32_t specType;
+        double price;
+    };
+    const Spec kSpecs[] = {
+        {kSH, 601000, 601999, kFlagGdr, 0, 18.6},         {kSH, 688001, 688999, 0, 10202, 42.5},
+        {kSZ, 1, 1999, 0, 10101, 26.3},                 {kSH, 600000, 603999, kFlagSuspended, 0, 9.8},
+        {kSZ, 2001, 2999, kFlagHalted, 0, 14.2},
+    };
+    int nSerial = 7000;
+    for (const Spec& spec : kSpecs) {
+        Security s;
+        s.m_nSetcode = spec.setcode;
+        s.m_strCode = UniqueCode(spec.setcode, spec.from, spec.to, 6, Key(m_nSeed, kStreamCode, nSerial));
+        Rng rng(Key(m_nSeed, kStreamIndustry, static_cast<std::uint64_t>(nSerial)));
+        s.m_nIndustry = rng.Range(1, static_cast<int>(m_industries.size()));
+        s.m_strName = UniqueName(kIndustries[s.m_nIndustry - 1].suffixes[rng.Range(0, 1)],
+                                 Key(m_nSeed, kStreamName, static_cast<std::uint64_t>(nSerial)));
+        s.m_nFlags = spec.flags;
+        s.m_nSpecType = spec.specType;
+        s.m_nRegion = rng.Range(1, 31);
+        s.m_dBasePrice = spec.price;
+        s.m_dVolatility = 0.018;
+        s.m_dTotalShares = 8e5;
+        s.m_dFloatShares = 6e5;
+        s.m_dVolume = s.m_dFloatShares * 1e4 / 100 * 0.01;
+        s.m_dEps = Round(spec.price / 20, 3);
+        s.m_dBvps = Round(spec.price / 2.5, 3);
+        s.m_nListDate = 20190722;
+        Add(std::move(s));
+        ++nSerial;
+    }
+}
+
+void CUniverse::MakeOptions() {
+    // Calls and puts on the first two Shanghai funds, this month's and next
+    // month's series, at two exercise prices around the fund's level.
+    std::vector<int> funds;
+    for (const Security& s : m_securities) {
+        if (s.m_kind == Kind::kFund && s.m_nSetcode == kSH && funds.size() < 2) funds.push_back(s.m_nIndex);
+    }
+    int nSerial = 0;
+    for (int nFund : funds) {
+        const Security underlying = At(nFund);
+        const std::string stem = underlying.m_strName;
+        for (int nSeries = 0; nSeries < 2; ++nSeries) {
+            for (double dStep : {-0.05, 0.05}) {
+                const double dStrike = Round(underlying.m_dBasePrice * (1 + dStep), 2);
+                for (bool bCall : {true, false}) {
+                    Security s;
+                    s.m_nSetcode = kShOptions;
+                    s.m_kind = Kind::kOption;
+                    char code[16];
+                    std::snprintf(code, sizeof code, "1000%04d", 4001 + nSerial);
+                    s.m_strCode = code;
+                    char strike[16];
+                    std::snprintf(strike, sizeof strike, "%d", static_cast<int>(std::lround(dStrike * 1000)));
+                    s.m_strName = stem + (bCall ? "购" : "沽") + (nSeries == 0 ? "当月" : "下月") + strike;
+                    s.m_nUnderlying = nFund;
+                    s.m_nUnderlyingNumber = static_cast<std::uint32_t>(1000000 + std::stoi(underlying.m_strCode));
+                    s.m_dStrike = dStrike;
+                    s.m_nSeries = nSeries;
+                    s.m_nDecimals = 4;
+                    s.m_dTick = 0.0001;
+                    s.m_nLot = 1;
+                    s.m_dMultiplier = 10000;
+                    s.m_bLimited = false;
+                    // Its value at the fund's level and some time value.
+                    const double dIntrinsic = bCall ? underlying.m_dBasePrice - dStrike : dStrike - underlying.m_dBasePrice;
+                    s.m_dBasePrice = Round(std::max(0.0, dIntrinsic) + underlying.m_dBasePrice * (0.03 + 0.02 * nSeries), 4);
+                    s.m_dVolatility = 0.08;
+                    s.m_dVolume = 2e4 / (1 + nSeries);
+                    s.m_nListDate = 20150209;
+                    Add(std::move(s));
+                    ++nSerial;
+                }
+            }
+        }
+    }
+}
+
+void CUniverse::MakeShareTransfer() {
+    // Transfer-system shares: their transfer type (1 to 11) and status
+    // (1 normal, 2 first day, 4 ex-rights, 7 suspended, no orders taken).
+    struct Spec {
+        int from, to;
+        const char* suffix;
+        std::uint32_t type, status;
+        double price;
+    };
+    const Spec kSpecs[] = {
+        {830000, 839999, "科技", 5, 1, 6.8},  {870000, 879999, "股份", 6, 1, 3.2}, {430000, 430999, "信息", 2, 4, 4.5},
+        {830000, 839999, "环保", 3, 0, 2.1},  {400000, 400199, "实业", 8, 1, 1.2}, {870000, 879999, "材料", 6, 7, 5.6},
+    };
+    int nSerial = 8000;
+    for (const Spec& spec : kSpecs) {
+        Security s;
+        s.m_nSetcode = kShareTransfer;
+        s.m_strCode = UniqueCode(kShareTransfer, spec.from, spec.to, 6, Key(m_nSeed, kStreamCode, nSerial));
+        s.m_strName = UniqueName(spec.suffix, Key(m_nSeed, kStreamName, static_cast<std::uint64_t>(nSerial)));
+        s.m_nSpecType = spec.type;
+        s.m_nSpecStatus = spec.status;
+        if (spec.status == 7) s.m_nFlags = kFlagSuspended;
+        // Auctioned shares have daily limits of 30 %; the others none.
+        s.m_bLimited = spec.type == 5 || spec.type == 6;
+        s.m_dLimitRate = 0.30;
+        s.m_dBasePrice = spec.price;
+        s.m_dVolatility = 0.03;
+        s.m_dTotalShares = 5e3;
+        s.m_dFloatShares = 3e3;
+        s.m_dVolume = 300;
+        s.m_dEps = Round(spec.price / 25, 3);
+        s.m_dBvps = Round(spec.price / 2, 3);
+        s.m_nListDate = 20160815;
+        Add(std::move(s));
+        ++nSerial;
     }
 }
 

@@ -31,8 +31,21 @@ enum : int {
     kDalian = 29,
     kShanghaiFutures = 30,
     kHK = 31,
+    kShareTransfer = 44,
     kFinancialFutures = 47,
+    kShOptions = 8,
 };
+
+// Flag bits a security carries in its quotes ("zqflag").
+enum : std::uint32_t {
+    kFlagSuspended = 0x1000,      // suspended all day
+    kFlagHalted = 0x2000,         // temporarily suspended during the day
+    kFlagGdr = 0x4000,            // has issued global depositary receipts
+};
+
+// The moment of the day (seconds after midnight) a temporarily suspended
+// security stops trading.
+constexpr int kHaltSeconds = 10 * 3600;
 
 enum class Kind {
     kStock,        // an A share or a Hong Kong share
@@ -43,6 +56,7 @@ enum class Kind {
     kFuture,       // a main continuous futures contract
     kFutureIndex,  // a futures product index ("L9")
     kCurrency,     // a foreign-exchange rate
+    kOption,       // a stock option on an exchange-traded fund
 };
 
 // One capital event, effective at the open of its date: per 10 shares,
@@ -87,9 +101,26 @@ struct Security {
     double m_dBvps = 0;            // net assets per share, yuan
     std::vector<CapitalEvent> m_events;  // by date
     std::vector<int> m_members;    // a block's or index's members (universe indexes)
+    std::uint32_t m_nFlags = 0;    // flag bits (kFlag...)
+    // A depositary receipt's kind, or a transfer-system security's type,
+    // and the transfer-system status, as the quotes carry them.
+    std::uint32_t m_nSpecType = 0;
+    std::uint32_t m_nSpecStatus = 0;
+    // An option's underlying (universe index), exercise price and series:
+    // 0 expires this month (the next month once this month's expiry has
+    // passed), 1 the month after.
+    int m_nUnderlying = -1;
+    std::uint32_t m_nUnderlyingNumber = 0;  // market digit followed by the code
+    double m_dStrike = 0;
+    int m_nSeries = 0;
 
     bool IsIndexLike() const { return m_kind == Kind::kIndex || m_kind == Kind::kBlock || m_kind == Kind::kFutureIndex; }
     bool IsAShareMarket() const { return m_nSetcode == kSZ || m_nSetcode == kSH; }
+    // Stops trading for the day, from the open or from kHaltSeconds.
+    bool IsSuspended() const { return (m_nFlags & (kFlagSuspended | kFlagHalted)) != 0; }
+    // An option's expiry date for a session day: the fourth Wednesday of
+    // its month.
+    int ExpiryOn(int nDate) const;
     // Shares (ten-thousands) after the events up to and including a date.
     double TotalSharesOn(int nDate) const;
     double FloatSharesOn(int nDate) const;
@@ -142,6 +173,9 @@ private:
     void MakeHongKong(const UniverseCounts& counts);
     void MakeFutures();
     void MakeCurrenciesAndWorldIndexes();
+    void MakeOptions();
+    void MakeShareTransfer();
+    void MakeSpecialShares();
     void MakeEvents(Security& s);
     std::string UniqueName(const std::string& strSuffix, std::uint64_t nKey);
     std::string UniqueCode(int nSetcode, int nFrom, int nTo, int nWidth, std::uint64_t nKey);

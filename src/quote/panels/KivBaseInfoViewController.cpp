@@ -193,6 +193,8 @@ void KivBaseInfoViewController::applyAnswer(const QByteArray& data) {
     const QString breed = m_core ? m_core->GetBreedTypeStr2(static_cast<std::int16_t>(m_market), m_code) : QString();
     r.zsflag = OneOf(breed, {"JYSZS", "BKZS", "HYBKZS", "HKZS", "FOREZS"}) ? 1 : 0;
     r.gpcode = m_code;
+    // The panel tells an option's side, and shows the name, from the record.
+    if (decoded.name) r.gpname = *decoded.name;
     const auto hy = static_cast<std::int16_t>(r.belonghy);
     r.hyname = m_ebaseInfo ? m_ebaseInfo->GetHyName(hy).value_or(QString()) : QString();
     r.hycode = m_ebaseInfo ? m_ebaseInfo->GetHyCode(hy).value_or(QString()) : QString();

@@ -3,6 +3,8 @@
 // button against the real watch-list service over a temporary home.
 #include <QtTest/QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
@@ -10,7 +12,9 @@
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "SessionManager/bridge/market_rig.h"
+#include "SessionManager/bridge/text/KivQsCfg.h"
 #include "market/AfterHours.h"
+#include "market/Calendar.h"
 #include "quote/core/core_fixture.h"
 #include "quote/panels/BaseInfoCore.h"
 #include "quote/panels/EKivBaseInfoView.h"
@@ -68,6 +72,26 @@ protected:
         ADD_FAILURE() << "the market lists no STAR stock";
         return rig->Universe().All().front();
     }
+    // The first security a condition picks.
+    template <typename Pick>
+    const market::Security& Find(Pick pick, const char* what) {
+        for (const market::Security& s : rig->Universe().All()) {
+            if (pick(s)) return s;
+        }
+        ADD_FAILURE() << "the market lists no " << what;
+        return rig->Universe().All().front();
+    }
+    // The value beside a grid caption, or null.
+    static NSLabel* ValueOf(EKivBaseInfoView* panel, const QString& caption) {
+        for (int tag = 11; tag < 76; tag += 2) {
+            if (panel->labelWithTag(tag) && panel->labelWithTag(tag)->text() == caption) {
+                return panel->labelWithTag(tag + 1);
+            }
+        }
+        ADD_FAILURE() << "no caption " << caption.toStdString();
+        return nullptr;
+    }
+    market::Quote QuoteOf(const market::Security& s) { return rig->Data().QuoteAt(s, rig->Answers().Now(), 0); }
     QVariant Op(const char* type, const QString& group, const QString& code = QString(), int setcode = 1) {
         return bridge.OperateZXG({{"MSGTYPE", type}, {"GroupName", group}, {"ZQCODE", code}, {"ZQSETCODE", setcode}});
     }
@@ -122,6 +146,134 @@ TEST_F(BaseInfoIntakeMarket, DelayedMarketShowsTheDelayNotice) {
     const auto live = Show(rig.ShanghaiStock());
     EXPECT_EQ(live->GetDelayHqNum2(), 0);
     EXPECT_NE(Panel(*live)->pyslabel()->text(), "行情延时最少15分钟");
+}
+
+TEST_F(BaseInfoIntakeMarket, OptionGetsItsUnderlyingsPriceAndFillsItsFields) {
+    for (const bool bCall : {true, false}) {
+        SCOPED_TRACE(bCall ? "call" : "put");
+        const market::Security& option = Find(
+            [&](const market::Security& s) {
+                return s.m_kind == market::Kind::kOption &&
+                       s.m_strName.find(bCall ? "购" : "沽") != std::string::npos;
+            },
+            "option");
+        const market::Security& underlying = rig->Universe().At(option.m_nUnderlying);
+        ASSERT_EQ(option.m_strCode.size(), 8u);
+        const auto controller = Show(option);
+        EKivBaseInfoView* panel = Panel(*controller);
+        EXPECT_EQ(panel->m_gglb(), "QQGG");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->m_fbdzqprice() > 0; }, kWaitMs)) << "no underlying price";
+        const double dUnder = QuoteOf(underlying).Price();
+        EXPECT_NEAR(panel->m_fbdzqprice(), dUnder, 1e-4);
+        const EKivSinHqInfo& info = *panel->m_info();
+        EXPECT_EQ(QString::number(info.qq_bddm), "1" + QString::fromStdString(underlying.m_strCode));
+        EXPECT_FLOAT_EQ(info.qq_xqj, static_cast<float>(option.m_dStrike));
+        const market::Quote quote = QuoteOf(option);
+        // The expiry is a Wednesday on or after the quote's day.
+        EXPECT_GE(static_cast<int>(info.qq_expiredate), quote.m_nDate);
+        EXPECT_EQ(market::Weekday(static_cast<int>(info.qq_expiredate)), 2);
+        EXPECT_NEAR(ValueOf(panel, "行权价")->text().toDouble(), option.m_dStrike, 1e-4);
+        const double dLast = quote.Price();
+        EXPECT_NEAR(ValueOf(panel, "杠杆")->text().toDouble(), dUnder / dLast, 0.006);
+        const double dIntrinsic = bCall ? dUnder - option.m_dStrike : option.m_dStrike - dUnder;
+        EXPECT_NEAR(ValueOf(panel, "内在价值")->text().toDouble(), dIntrinsic, 1e-3);
+        EXPECT_NEAR(ValueOf(panel, "时间价值")->text().toDouble(), dLast - std::max(0.0, dIntrinsic), 1e-3);
+        const double dPremium = bCall ? ((option.m_dStrike + dLast) / dUnder - 1) * 100
+                                      : (1 - (option.m_dStrike - dLast) / dUnder) * 100;
+        EXPECT_NEAR(ValueOf(panel, "溢价率")->text().toDouble(), dPremium, 0.006);
+    }
+}
+
+TEST_F(BaseInfoIntakeMarket, TransferSystemSharesShowTheirStatusLine) {
+    // Type and status as the market lists them, and the line they make.
+    const struct {
+        std::uint32_t type, status;
+        const char* line;
+    } kCases[] = {
+        {5, 1, "创新-竞价转让 挂牌  可协议转让"},  {6, 1, "基础-竞价转让 挂牌  可协议转让"},
+        {2, 4, "创新-做市转让 挂牌 除权 可协议转让"}, {3, 0, "基础-协议转让"},
+        {8, 1, "两网及退市(A) 正常交易"},           {6, 7, "基础-竞价转让 挂牌 停牌不可申报 "},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.line);
+        const market::Security& s = Find(
+            [&](const market::Security& x) {
+                return x.m_nSetcode == market::kShareTransfer && x.m_nSpecType == c.type && x.m_nSpecStatus == c.status;
+            },
+            "transfer-system share");
+        const auto controller = Show(s);
+        EKivBaseInfoView* panel = Panel(*controller);
+        EXPECT_EQ(panel->m_gglb(), "SBGG");
+        EXPECT_EQ(panel->pyslabel()->text(), QString::fromUtf8(c.line));
+    }
+}
+
+TEST_F(BaseInfoIntakeMarket, BoardIndexShowsItsRisingAndFallingMembers) {
+    // The block with the most members.
+    const market::Security* block = nullptr;
+    for (const market::Security& s : rig->Universe().All()) {
+        if (s.m_kind == market::Kind::kBlock && (!block || s.m_members.size() > block->m_members.size())) block = &s;
+    }
+    ASSERT_NE(block, nullptr);
+    int nRising = 0, nFalling = 0;
+    for (int m : block->m_members) {
+        const market::Quote q = QuoteOf(rig->Universe().At(m));
+        nRising += q.m_fLast > 0 && q.m_fLast > q.m_fPrevClose;
+        nFalling += q.m_fLast > 0 && q.m_fLast < q.m_fPrevClose;
+    }
+    ASSERT_GT(nRising + nFalling, 0);
+    const auto controller = Show(*block);
+    EKivBaseInfoView* panel = Panel(*controller);
+    EXPECT_TRUE(panel->m_gglb() == "BKZS" || panel->m_gglb() == "HYBKZS") << panel->m_gglb().toStdString();
+    EXPECT_EQ(panel->labelWithTag(8)->text(), QStringLiteral("涨 %1").arg(nRising));
+    EXPECT_EQ(panel->labelWithTag(10)->text(), QStringLiteral("跌 %1").arg(nFalling));
+}
+
+TEST_F(BaseInfoIntakeMarket, DepositaryReceiptsShowTheirNotes) {
+    ASSERT_TRUE(KivQsCfg::sharedInstance().SetValue("HQ", "HQGGCDR", QStringLiteral("1"), TextEncoding::UTF8));
+    const market::Security& gdr = Find([](const market::Security& s) { return s.m_nFlags & market::kFlagGdr; }, "GDR");
+    const auto withGdr = Show(gdr);
+    EXPECT_EQ(Panel(*withGdr)->m_gglb(), "AGG");
+    EXPECT_EQ(Panel(*withGdr)->pyslabel()->text(), "含GDR");
+    const market::Security& cdr = Find(
+        [](const market::Security& s) { return s.m_nSpecType == 10101 && s.m_nSetcode == market::kSZ; }, "CDR");
+    const auto receipt = Show(cdr);
+    EXPECT_EQ(Panel(*receipt)->pyslabel()->text(), "CDR 已盈利 投票权无差异");
+    // A STAR receipt: its phase, then its notes.
+    const market::Security& star = Find(
+        [](const market::Security& s) { return s.m_nSpecType == 10202 && s.m_strCode.rfind("688", 0) == 0; }, "STAR CDR");
+    const auto starReceipt = Show(star);
+    EXPECT_EQ(Panel(*starReceipt)->m_gglb(), "KCB");
+    EXPECT_EQ(Panel(*starReceipt)->pyslabel()->text(), "连续竞价 CDR 尚未盈利 投票权有差异");
+}
+
+TEST_F(BaseInfoIntakeMarket, SuspendedSharesShowNoTradeOrTheirHalt) {
+    const struct {
+        std::uint32_t flag;
+        const char* change;
+    } kCases[] = {{market::kFlagSuspended, "停牌"}, {market::kFlagHalted, "临时停牌"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.change);
+        const market::Security& s = Find(
+            [&](const market::Security& x) { return x.IsAShareMarket() && (x.m_nFlags & c.flag); }, "suspended share");
+        const market::Quote quote = QuoteOf(s);
+        const auto controller = Show(s);
+        EKivBaseInfoView* panel = Panel(*controller);
+        EXPECT_EQ(panel->m_info()->zqflag & 0x3000, static_cast<std::int32_t>(c.flag));
+        const QString change = panel->labelWithTag(2)->text();
+        EXPECT_TRUE(change.startsWith(QString::fromUtf8(c.change))) << change.toStdString();
+        EXPECT_FALSE(change.contains('+')) << change.toStdString();
+        if (c.flag == market::kFlagSuspended) {
+            // No trade all day: the price shown is the previous close.
+            EXPECT_FALSE(quote.m_bTraded);
+            EXPECT_NEAR(panel->labelWithTag(0)->text().toDouble(), quote.m_fPrevClose, 0.006);
+        } else {
+            // Traded until the halt, then stopped.
+            EXPECT_TRUE(quote.m_bTraded);
+            EXPECT_LE(quote.m_nTime, 100000);
+            EXPECT_NEAR(panel->labelWithTag(0)->text().toDouble(), quote.m_fLast, 0.006);
+        }
+    }
 }
 
 TEST_F(BaseInfoZxgMarket, ButtonAgainstTheWatchListService) {
