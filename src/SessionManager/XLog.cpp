@@ -48,14 +48,17 @@ XLog::~XLog() {
     if (m_pFile) std::fclose(m_pFile);
 }
 
+// Both are never destroyed: sessions' threads may still log while the
+// process runs its exit handlers. Every line is flushed as written, and
+// the exit closes the files.
 XLog& XLog::Framework() {
-    static XLog s_log;
-    return s_log;
+    static auto* s_pLog = new XLog;
+    return *s_pLog;
 }
 
 XLog& XLog::Cache() {
-    static XLog s_log;
-    return s_log;
+    static auto* s_pLog = new XLog;
+    return *s_pLog;
 }
 
 void XLog::Open(int nLevel, const char* pszFolder, const char* pszName, int nDated) {

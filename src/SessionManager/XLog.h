@@ -3,8 +3,9 @@
 //
 // Two loggers live for the whole process: the framework log
 // (XLog::Framework(), "DataModule.log", opened by CAppCore::Init) and the
-// answer cache's log (XLog::Cache(), "DataCache.log"). Until a logger is
-// opened its lines are dropped.
+// answer cache's log (XLog::Cache(), "DataCache.log"), never destroyed, so
+// a thread may log while the process exits. Until a logger is opened its
+// lines are dropped.
 //
 // A line is "<header><message>\n". Callers build the header only when the
 // logger's level admits the message (FWLOG and XLOG below do that):

@@ -1,7 +1,8 @@
 // End to end: the program's start-up against the local market in this
 // process, from a home folder unpacked by the start-up itself. The main
 // window shows with its pages, the bottom bar draws four index quotes from
-// the market, both skins colour the window, and closing the window lets
+// the market, both skins colour the window (the quote page's strip as if
+// built in the skin switched to), and closing the window lets
 // everything go.
 #include <gtest/gtest.h>
 
@@ -15,8 +16,10 @@
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
 #include "app/KivQuoteStartRoad.h"
+#include "app/KivTabViewController.h"
 #include "marketrig/MarketDelegate.h"
 #include "ui/common/KivColorSet.h"
+#include "ui/common/widgets/IndicatorTabStrip.h"
 #include "ui/platform/HomeArchive.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/AlertPresenter.h"
@@ -49,6 +52,22 @@ QColor PixelOf(QWidget* window, QPoint at) {
     QImage image(window->size(), QImage::Format_ARGB32);
     window->render(&image);
     return image.pixelColor(at);
+}
+
+// The shown quote page's tab strip draws exactly as the strip of the same
+// page built afresh in the skin now set.
+void ExpectStripAsBuiltAfresh(KivAppDelegate& delegate, KivAppMainWindowController& main) {
+    auto* shown = dynamic_cast<KivTabViewController*>(main.currentScreen());
+    ASSERT_NE(shown, nullptr);
+    const std::unique_ptr<KivMacBaseViewController> built = delegate.CreateViewController(shown->iteminfo(), std::nullopt);
+    auto* fresh = dynamic_cast<KivTabViewController*>(built.get());
+    ASSERT_NE(fresh, nullptr);
+    fresh->view()->resize(shown->view()->size());
+    ASSERT_NE(shown->segment(), nullptr);
+    ASSERT_NE(fresh->segment(), nullptr);
+    const QImage image = shown->segment()->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image == fresh->segment()->grab().toImage());
 }
 
 TEST(StartUpEndToEnd, MainWindowWithFourIndexQuotesThenACleanClose) {
@@ -93,6 +112,7 @@ TEST(StartUpEndToEnd, MainWindowWithFourIndexQuotesThenACleanClose) {
         delegate.OnSysSet_Whiteface();
         const QColor white = PixelOf(window, button);
         EXPECT_EQ(white, first->bkgroundColorSel);
+        ExpectStripAsBuiltAfresh(delegate, *main);
         // The shipped skins' colours.
         EXPECT_EQ(KivColorSet::sharedInstance().SkinCount(), 2u);
         EXPECT_EQ(black, QColor(58, 92, 160));

@@ -15,9 +15,11 @@
 
 namespace {
 
+// Never destroyed: a session's thread may still probe while the process
+// runs its exit handlers.
 CSystemNetProbeSource& SystemSource() {
-    static CSystemNetProbeSource s_source;
-    return s_source;
+    static auto* s_pSource = new CSystemNetProbeSource;
+    return *s_pSource;
 }
 
 // The text of an address of either family; empty when it does not convert.

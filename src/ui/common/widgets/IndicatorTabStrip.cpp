@@ -68,6 +68,7 @@ void IndicatorTabStrip::colorLine(QWidget* line, const QColor& color) {
 
 void IndicatorTabStrip::setFont(const QFont& font) {
     m_font = font;
+    placeSelectedLabel();
     update();
 }
 
@@ -100,11 +101,13 @@ void IndicatorTabStrip::setSelectionIndicatorColor(const QColor& color) {
 
 void IndicatorTabStrip::setSelectLableTextColor(const QColor& color) {
     m_selectedTextColor = color;
+    placeSelectedLabel();
     update();
 }
 
 void IndicatorTabStrip::setSelectLableBackgroundColor(const QColor& color) {
     m_selectedBackgroundColor = color;
+    placeSelectedLabel();
     update();
 }
 

@@ -79,7 +79,9 @@ public:
     QWidget* underLine() const { return m_underLine; }
     int indicatorShowMode() const { return m_showMode; }
 
-    // Settings (see the defaults in the .cpp).
+    // Settings (see the defaults in the .cpp). The colour and font setters
+    // take effect at once, on the selected label too, so a skin change
+    // needs no new layout.
     bool blineflag = false;
     bool haveClickAnimated = false;
     float m_fmaxwidth = -1.0f;

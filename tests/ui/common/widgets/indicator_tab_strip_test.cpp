@@ -194,6 +194,49 @@ TEST(IndicatorTabStrip, ShowModeTwoLaysALabelOverTheSelectedSegment) {
     EXPECT_EQ(plain.selectedLable(), nullptr);
 }
 
+// A skin change sets the colours and font again on a strip already laid
+// out: it then draws exactly as a strip given them from the start.
+TEST(IndicatorTabStrip, NewColoursAndFontReachTheSelectedLabelOfALaidOutStrip) {
+    struct Look {
+        QColor back, text, selectedBack, selectedText, line;
+        int fontSize;
+    };
+    const Look before{QColor(30, 30, 36), QColor(170, 170, 178), QColor(58, 92, 160), QColor(255, 255, 255),
+                      QColor(255, 140, 0), 13};
+    const Look after{QColor(244, 245, 247), QColor(80, 80, 80), QColor(46, 110, 220), QColor(250, 250, 0),
+                     QColor(230, 100, 0), 15};
+    const auto apply = [](IndicatorTabStrip& strip, const Look& look) {
+        strip.setUpLineColor(look.line);
+        strip.setUnderLineColor(look.line);
+        strip.setBackgroundColor(look.back);
+        strip.setTextColor(look.text);
+        strip.setSelectLableBackgroundColor(look.selectedBack);
+        strip.setSelectLableTextColor(look.selectedText);
+        strip.setFont(kivFontOfSize(look.fontSize, false));
+    };
+    for (const qint64 selected : {0, 2}) {
+        QWidget freshWindow;
+        auto* fresh = new IndicatorTabStrip(kFour, 2, nullptr, &freshWindow);
+        apply(*fresh, after);
+        fresh->setSelectedIndex(selected);
+        const QImage expected = kivtest::renderWidget(*fresh, QSize(300, 22));
+
+        QWidget switchedWindow;
+        auto* switched = new IndicatorTabStrip(kFour, 2, nullptr, &switchedWindow);
+        apply(*switched, before);
+        switched->setSelectedIndex(selected);
+        const QImage old = kivtest::renderWidget(*switched, QSize(300, 22));
+        apply(*switched, after);
+        const QImage image = kivtest::renderWidget(*switched, QSize(300, 22));
+
+        ASSERT_FALSE(old == expected) << "the two looks draw alike";
+        EXPECT_EQ(switched->selectedLable()->backgroundColor1(), after.selectedBack) << selected;
+        EXPECT_EQ(switched->selectedLable()->textColor1(), after.selectedText) << selected;
+        EXPECT_EQ(kivtest::countWhere(image, [&](const QColor& c) { return c == before.selectedBack; }), 0) << selected;
+        EXPECT_TRUE(image == expected) << "drawn unlike a fresh strip, selected " << selected;
+    }
+}
+
 TEST(IndicatorTabStrip, WithAnEmptyFrameItSizesItselfToTheWidestTitle) {
     IndicatorTabStrip strip(kFour);
     strip.setFont(kivFontOfSize(20, false));
