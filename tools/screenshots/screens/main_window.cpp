@@ -10,10 +10,13 @@
 #include "app/IndexQuoteBarView.h"
 #include "app/KivAppDelegate.h"
 #include "app/KivAppMainWindowController.h"
+#include "app/KivTabViewController.h"
 #include "app/MainFrameWindow.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
 #include "marketrig/MarketDelegate.h"
+#include "quote/lists/widgets/KivMGViewController.h"
+#include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "screenshots/ScreenCatalog.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/AlertPresenter.h"
@@ -59,6 +62,10 @@ public:
         WaitFor([&] { return bar && bar->model().DrawnEntries().size() == 4; }, 20000);
         if (!bar || bar->model().DrawnEntries().size() != 4)
             qWarning("the bottom bar did not get the four index quotes from the local market");
+        const KivMultiStockViewController* list = QuotePageList();
+        WaitFor([&] { return list && list->numberOfRowsInTableView() > 0; }, 20000);
+        if (!list || list->numberOfRowsInTableView() == 0)
+            qWarning("the quote page's list got no rows from the local market");
     }
     ~StartedProgram() {
         m_delegate.reset();
@@ -71,6 +78,13 @@ public:
     MainFrameWindow* window = nullptr;
 
 private:
+    // The list of the quote page's first zone.
+    KivMultiStockViewController* QuotePageList() const {
+        auto* page = dynamic_cast<KivTabViewController*>(m_delegate->appMainWindowController()->currentScreen());
+        auto* zone = dynamic_cast<KivMGViewController*>(page ? page->slotAt(0) : nullptr);
+        return dynamic_cast<KivMultiStockViewController*>(zone ? zone->m_multiStockView() : nullptr);
+    }
+
     kiv::platform::RecordingAlertPresenter m_alerts;
     std::unique_ptr<market::CMarket> m_market;
     std::unique_ptr<marketrig::MarketDelegate> m_delegate;

@@ -76,10 +76,7 @@ KivMultiStockViewController& KivMultiStockBlockViewController::rightView() {
 
 QWidget* KivMultiStockBlockViewController::loadView() {
     auto* view = new QWidget;
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, Colour("SCGrid", "BackColor"));
-    view->setPalette(palette);
+    PaintListView(*view);
     auto* layout = new QHBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -306,7 +303,8 @@ void KivMultiStockBlockViewController::doubleClickRow(int row) {
 }
 
 void KivMultiStockBlockViewController::changeScheme() {
-    if (m_header) m_header->setM_backcolor(Colour("SCGridHead", "BackColor"));
+    if (isViewLoaded()) PaintListView(*view());
+    if (m_table) PaintListTable(*m_table);
     initTableViewColumns();
     Reload();
     if (m_right) m_right->changeScheme();

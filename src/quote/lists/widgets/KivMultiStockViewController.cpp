@@ -127,10 +127,7 @@ KivMultiStockDataSource& KivMultiStockViewController::multiStockItems() {
 
 QWidget* KivMultiStockViewController::loadView() {
     auto* view = new QWidget;
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, Colour("SCGrid", "BackColor"));
-    view->setPalette(palette);
+    PaintListView(*view);
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tableView());
@@ -487,7 +484,8 @@ void KivMultiStockViewController::RefreshView() {
 
 void KivMultiStockViewController::changeScheme() {
     ForgetCells();
-    if (m_header) m_header->setM_backcolor(Colour("SCGridHead", "BackColor"));
+    if (isViewLoaded()) PaintListView(*view());
+    if (m_table) PaintListTable(*m_table);
     initTableViewColumns();
     Reload();
 }

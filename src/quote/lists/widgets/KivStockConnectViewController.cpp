@@ -110,9 +110,7 @@ NSRightClickSelTableView* KivStockConnectViewController::tableView() {
          [this](int column, int role) { return HeaderData(column, role); }},
         m_table);
     // The header in the screen's colours, like the other list tables.
-    auto* header = new NSKivHeaderView(Qt::Horizontal);
-    header->setM_backcolor(Colour("SCGridHead", "BackColor"));
-    m_table->setHorizontalHeader(header);
+    m_table->setHorizontalHeader(new NSKivHeaderView(Qt::Horizontal));
     m_table->setModel(m_model);
     m_table->setSelectionModel(new RuledSelectionModel(m_model, [this](int row) { return shouldSelectRow(row); }));
     m_table->verticalHeader()->hide();
@@ -123,13 +121,24 @@ NSRightClickSelTableView* KivStockConnectViewController::tableView() {
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setSectionsMovable(false);
     for (int c = 0; c < 3; ++c) m_table->setColumnWidth(c, kColumnWidth);
-    QPalette palette = m_table->palette();
-    palette.setColor(QPalette::Base, Colour("SCGrid", "BackColor"));
-    m_table->setPalette(palette);
+    PaintTable();
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { menu()->popup(m_table->viewport()->mapToGlobal(at)); });
     return m_table;
+}
+
+void KivStockConnectViewController::PaintTable() {
+    if (auto* header = dynamic_cast<NSKivHeaderView*>(m_table->horizontalHeader()))
+        header->setM_backcolor(Colour("SCGridHead", "BackColor"));
+    QPalette palette = m_table->palette();
+    palette.setColor(QPalette::Base, Colour("SCGrid", "BackColor"));
+    m_table->setPalette(palette);
+}
+
+void KivStockConnectViewController::changeScheme() {
+    if (m_table) PaintTable();
+    rightView().changeScheme();
 }
 
 QWidget* KivStockConnectViewController::loadView() {

@@ -65,6 +65,7 @@ public:
 
     void viewDidAppear() override;
     void viewDidDisappear() override;
+    void changeScheme() override;
 
 protected:
     QWidget* loadView() override;
@@ -72,6 +73,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The header and the cells in the colours of the skin now set.
+    void PaintTable();
     QVariant CellData(int row, int column, int role) const;
     QVariant HeaderData(int column, int role) const;
     KivListBridge* Bridge();

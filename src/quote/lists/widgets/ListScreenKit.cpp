@@ -52,7 +52,6 @@ QFont PositionFont(float size, float bold) {
 NSKivHeaderView* SetUpListTable(NSRightClickSelTableView& table, ListTableModel* model,
                                 std::function<bool(int row)> rule, int rowHeight) {
     auto* header = new NSKivHeaderView(Qt::Horizontal);
-    header->setM_backcolor(SkinColour("SCGridHead", "BackColor"));
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
@@ -66,17 +65,32 @@ NSKivHeaderView* SetUpListTable(NSRightClickSelTableView& table, ListTableModel*
     table.setSelectionMode(QAbstractItemView::SingleSelection);
     table.setShowGrid(false);
     table.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table.setItemDelegate(new ListCellDelegate(TableRow(), &table));
+    PaintListTable(table);
+    return header;
+}
+
+void PaintListView(QWidget& view) {
+    view.setAutoFillBackground(true);
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Window, SkinColour("SCGrid", "BackColor"));
+    view.setPalette(palette);
+}
+
+void PaintListTable(NSRightClickSelTableView& table) {
     TableRow colours;
     colours.m_backcolor = SkinColour("SCGrid", "BackColor");
     colours.m_gridcolor = SkinColour("SCGrid", "DivideColor");
     colours.m_selcolor = SkinColour("SCGrid", "BackColor_Sel");
     colours.m_headgridcolor = SkinColour("SCGridHead", "DownLineColor");
-    table.setItemDelegate(new ListCellDelegate(colours, &table));
+    if (auto* rows = dynamic_cast<ListCellDelegate*>(table.itemDelegate())) rows->setColours(colours);
+    if (auto* header = dynamic_cast<NSKivHeaderView*>(table.horizontalHeader()))
+        header->setM_backcolor(SkinColour("SCGridHead", "BackColor"));
     QPalette palette = table.palette();
     palette.setColor(QPalette::Base, colours.m_backcolor);
     palette.setColor(QPalette::Window, colours.m_backcolor);
     table.setPalette(palette);
-    return header;
+    table.viewport()->update();
 }
 
 void ForwardShowHide(KivMacBaseViewController& screen, QObject* watched, QEvent* event) {

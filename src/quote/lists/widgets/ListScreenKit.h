@@ -21,6 +21,7 @@ class PositionInfo;
 class QEvent;
 class QMenu;
 class QObject;
+class QWidget;
 
 // The current skin's colour of a group's name.
 QColor SkinColour(const QString& group, const QString& name);
@@ -40,6 +41,12 @@ QFont PositionFont(float size, float bold);
 // the skin's list colours and heights.
 NSKivHeaderView* SetUpListTable(NSRightClickSelTableView& table, ListTableModel* model,
                                 std::function<bool(int row)> rule, int rowHeight);
+
+// Fills the screen's own view with the skin's list background.
+void PaintListView(QWidget& view);
+// Gives the table, its header and its rows the colours of the skin now
+// set; SetUpListTable does it first, a skin change again.
+void PaintListTable(NSRightClickSelTableView& table);
 
 // Calls the screen's viewDidAppear and viewDidDisappear for the shows and
 // hides of its view that the program makes (not the window system's).

@@ -52,6 +52,11 @@ class ListCellDelegate : public TableRowDelegate {
 public:
     ListCellDelegate(const TableRow& colours, QObject* parent) : TableRowDelegate(colours, parent), m_row(colours) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The colours of the rows drawn from now on (a skin change).
+    void setColours(const TableRow& colours) {
+        m_row = colours;
+        colors() = colours;
+    }
 
     // The text's inset from the cell's sides.
     static constexpr int kTextInset = 2;

@@ -1,0 +1,89 @@
+// End to end: the quote page's market list in the program started against
+// the local market. Its first zone asks the market as the window shows and
+// fills with the answer's rows, and a switch of skin repaints the list's
+// rows in the new skin's colours.
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/market_rig.h"
+#include "app/KivAppDelegate.h"
+#include "app/KivAppMainWindowController.h"
+#include "app/KivTabViewController.h"
+#include "app/MainFrameWindow.h"
+#include "marketrig/MarketDelegate.h"
+#include "quote/lists/widgets/KivMGViewController.h"
+#include "quote/lists/widgets/KivMultiStockViewController.h"
+#include "ui/common/KivColorSet.h"
+#include "ui/common/widgets/KivStyleQt.h"
+#include "ui/common/widgets/NSRightClickSelTableView.h"
+#include "ui/platform/widgets/AlertPresenter.h"
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// The background of a row's cell as the table draws it: the row's top
+// left corner, clear of its text and of the lines under it.
+QColor RowBackground(NSRightClickSelTableView& table, int row) {
+    const QImage image = table.viewport()->grab().toImage();
+    return image.pixelColor(1, table.rowViewportPosition(row) + 2);
+}
+
+// The list of the quote page's first zone, once the main window shows.
+KivMultiStockViewController* QuotePageList(KivAppDelegate& delegate) {
+    auto* page = dynamic_cast<KivTabViewController*>(delegate.appMainWindowController()->currentScreen());
+    auto* zone = dynamic_cast<KivMGViewController*>(page ? page->slotAt(0) : nullptr);
+    return dynamic_cast<KivMultiStockViewController*>(zone ? zone->m_multiStockView() : nullptr);
+}
+
+QColor SkinBackColour() { return toQColor(KivColorSet::sharedInstance().GetColor("SCGrid", "BackColor")); }
+
+TEST(MainWindowList, TheQuotePageListFillsFromTheMarketAndFollowsTheSkin) {
+    kiv::platform::RecordingAlertPresenter alerts;
+    kiv::platform::AlertPresenter::install(&alerts);
+    bridgetest::MarketRig rig;
+    {
+        marketrig::MarketDelegate delegate(rig->QuotePort());
+        delegate.setBundleVersion(QStringLiteral("9.7"));
+        KivMultiStockViewController* list = nullptr;
+        // Whether the list's first request, sent as the window shows, was
+        // taken by the session (it is then in flight) and not refused.
+        bool askedWhenShown = false;
+        QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] {
+            list = QuotePageList(delegate);
+            askedWhenShown = list && list->m_bfetchflag;
+        });
+        delegate.applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list != nullptr; }, kWaitMs)) << "the quote page shows its list";
+        EXPECT_TRUE(askedWhenShown);
+        ASSERT_TRUE(list->m_cellData());
+        KivAppMainWindowController* main = delegate.appMainWindowController();
+        main->window()->resize(1280, 720);
+
+        NSRightClickSelTableView* table = list->tableView();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->model()->rowCount() > 2; }, kWaitMs))
+            << "rows in the quote page's list: " << table->model()->rowCount();
+        EXPECT_EQ(list->multiStockItems().array().size(), list->multiStockItems().GetPageSie());
+        const QVariantMap first = list->multiStockItems().array().first().toMap();
+        EXPECT_FALSE(first.value("ZQCODE").toString().isEmpty());
+        EXPECT_FALSE(first.value("ZQNAME").toString().isEmpty());
+
+        const QColor black = SkinBackColour();
+        EXPECT_EQ(RowBackground(*table, 2), black);
+        delegate.OnSysSet_Whiteface();
+        const QColor white = SkinBackColour();
+        ASSERT_NE(white, black);
+        EXPECT_EQ(RowBackground(*table, 2), white);
+        EXPECT_EQ(table->palette().color(QPalette::Base), white);
+        delegate.OnSysSet_Blackface();
+        EXPECT_EQ(RowBackground(*table, 2), black);
+
+        main->window()->close();
+    }
+    SessionMgr::Instance().Shutdown();
+    kiv::platform::AlertPresenter::install(nullptr);
+}
+
+}  // namespace
