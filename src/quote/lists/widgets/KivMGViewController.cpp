@@ -7,23 +7,11 @@
 
 #include "quote/lists/widgets/KivMultiStockBlockViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
-#include "ui/common/KivColorSet.h"
+#include "quote/lists/widgets/ListScreenKit.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/XmlAttributes.h"
-#include "ui/common/widgets/KivStyleQt.h"
 #include "ui/config/KivItemInfo.h"
 #include "ui/platform/XmlDocument.h"
-
-namespace {
-
-void Paint(QWidget* view) {
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor("SCGrid", "BackColor")));
-    view->setPalette(palette);
-    view->setAutoFillBackground(true);
-}
-
-}  // namespace
 
 KivMGViewController::KivMGViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
                                          const std::optional<QVariantMap>& param)
@@ -56,7 +44,7 @@ std::optional<KivStockSectionCell> KivMGViewController::getStockSectionByZone(co
 QWidget* KivMGViewController::loadView() {
     qInfo() << "loadview";
     auto* view = new QWidget;
-    Paint(view);
+    PaintListView(*view);
     return view;
 }
 
@@ -84,7 +72,7 @@ void KivMGViewController::RefreshView() {
 }
 
 void KivMGViewController::changeScheme() {
-    if (isViewLoaded()) Paint(view());
+    if (isViewLoaded()) PaintListView(*view());
     if (m_hosted) m_hosted->changeScheme();
 }
 
