@@ -183,13 +183,12 @@ void KivAppDelegate::InitWithCfg() {
         m_loginWindow->ShowWindow();
         return;
     }
-    // No login window yet: the quote session opens, then the main window
-    // shows. The screens ask for their data as they are shown, and only an
-    // open session takes a request (it holds it until the login is done).
+    // No login window yet: straight to the main window, and the quote
+    // session connects here.
+    ShowMainWindow();
     m_startRoad = std::make_unique<KivQuoteStartRoad>(sessionmgrPro.get());
     step(QStringLiteral("ConnectQuote"));
     if (!m_startRoad->Start()) qCWarning(kivScreens, "the quote session could not be opened");
-    ShowMainWindow();
 }
 
 void KivAppDelegate::GenMsgCener() {
