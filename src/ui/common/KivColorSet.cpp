@@ -1,5 +1,7 @@
 #include "ui/common/KivColorSet.h"
 
+#include <atomic>
+
 #include "ui/common/KivUtil.h"
 #include "ui/common/NumberText.h"
 #include "ui/common/XmlAttributes.h"
@@ -8,12 +10,19 @@
 namespace {
 
 const QString kDefaultGroup = QStringLiteral("Default");
+// Set once sharedInstance has built the one table.
+std::atomic<bool> g_sharedBuilt{false};
 
 }  // namespace
 
 KivColorSet& KivColorSet::sharedInstance() {
     static KivColorSet instance;
+    g_sharedBuilt.store(true, std::memory_order_release);
     return instance;
+}
+
+void KivColorSet::SkinListChanged() {
+    if (g_sharedBuilt.load(std::memory_order_acquire)) sharedInstance().initialize();
 }
 
 KivColorSet::KivColorSet() { initialize(); }

@@ -42,6 +42,9 @@ public:
     // The one table, built on first use from the skin list (which must be
     // set before).
     static KivColorSet& sharedInstance();
+    // A new skin list: the one table, if built already, is built again from
+    // it, so that no colour of an earlier list outlives it.
+    static void SkinListChanged();
 
     // A table of the current skin list and home folder (sharedInstance's
     // own; tests build theirs).

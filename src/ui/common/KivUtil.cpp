@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "SessionManager/bridge/text/ClearCache.h"
+#include "ui/common/KivColorSet.h"
 #include "ui/platform/Paths.h"
 
 namespace {
@@ -89,8 +90,11 @@ void KivUtil::SetSkinScheme(std::uint64_t nIndex) { g_nSkinIndex = static_cast<s
 std::uint64_t KivUtil::GetSkinScheme() { return static_cast<std::uint64_t>(std::int64_t{g_nSkinIndex}); }
 
 void KivUtil::SetSkinCfg(const QList<KivColorCfg>& skins) {
-    std::lock_guard lock(g_mutex);
-    g_skins = skins;
+    {
+        std::lock_guard lock(g_mutex);
+        g_skins = skins;
+    }
+    KivColorSet::SkinListChanged();
 }
 
 std::optional<QList<KivColorCfg>> KivUtil::GetAllSkinCfg() {

@@ -118,6 +118,18 @@ TEST_F(KivColorSetTest, TheCurrentSkinIndexChoosesTheSkin) {
     EXPECT_TRUE(colors.ColorExist("Default", "Up"));
 }
 
+// The one table is built at its first use; a skin list set afterwards
+// builds it again, so no colour of the earlier list stays behind.
+TEST_F(KivColorSetTest, TheSharedTableFollowsANewSkinList) {
+    KivUtil::SetSkinScheme(0);
+    EXPECT_EQ(KivColorSet::sharedInstance().GetColor("SCGrid", "BackColor"), KivRgba::fromRgb255(255, 128, 0));
+    KivUtil::SetSkinCfg({KivColorCfg{"light", "light", {}, 0}});
+    EXPECT_EQ(KivColorSet::sharedInstance().SkinCount(), 1u);
+    EXPECT_EQ(KivColorSet::sharedInstance().GetColor("SCGrid", "BackColor"), KivRgba::fromRgb255(250, 250, 250));
+    KivUtil::SetSkinCfg({});
+    EXPECT_EQ(KivColorSet::sharedInstance().SkinCount(), 0u);
+}
+
 TEST(KivColorSet, NoSkinListGivesAnEmptyTable) {
     kivtest::TempHome home;
     KivUtil::SetSkinCfg({});

@@ -2,6 +2,7 @@
 // underlying's request), re-targeting, reload, recolouring and industry
 // clicks; the watch-list button against an in-memory watch-list.
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -244,17 +245,23 @@ TEST_F(BaseInfoZxg, NoButtonWhenNotWanted) {
 TEST_F(BaseInfoZxg, OneRebuildPerTurnOfTheEventLoop) {
     const auto panel = Panel();
     panel->showBase(Share(), "AGG");
-    const QWidget* before = panel->viewWithTag(kTagZxgImage);
+    // Guarded pointers, not addresses: a rebuilt button may take the freed
+    // button's address.
+    const QPointer<const QWidget> before = panel->viewWithTag(kTagZxgImage);
+    ASSERT_FALSE(before.isNull());
     for (int i = 0; i < 2; ++i) {
         kiv::platform::NotificationCenter::defaultCenter().postNotification(
             QString::fromLatin1(kiv::notifications::Notification_ZXGChange));
     }
-    EXPECT_EQ(panel->viewWithTag(kTagZxgImage), before);
+    EXPECT_FALSE(before.isNull());
+    EXPECT_EQ(panel->viewWithTag(kTagZxgImage), before.data());
     QCoreApplication::processEvents();
-    const QWidget* after = panel->viewWithTag(kTagZxgImage);
-    EXPECT_NE(after, before);
+    EXPECT_TRUE(before.isNull());
+    const QPointer<const QWidget> after = panel->viewWithTag(kTagZxgImage);
+    ASSERT_FALSE(after.isNull());
     QCoreApplication::processEvents();
-    EXPECT_EQ(panel->viewWithTag(kTagZxgImage), after);
+    EXPECT_FALSE(after.isNull());
+    EXPECT_EQ(panel->viewWithTag(kTagZxgImage), after.data());
 }
 
 }  // namespace
