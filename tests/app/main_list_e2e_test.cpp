@@ -38,6 +38,12 @@ KivMultiStockViewController* QuotePageList(KivAppDelegate& delegate) {
 }
 
 QColor SkinBackColour() { return toQColor(KivColorSet::sharedInstance().GetColor("SCGrid", "BackColor")); }
+QColor SkinNameColour() { return toQColor(KivColorSet::sharedInstance().GetColor("SCGrid", "NameColor")); }
+
+// The colour the table draws a row's name in (the first column).
+QColor NameColour(NSRightClickSelTableView& table, int row) {
+    return table.model()->data(table.model()->index(row, 0), Qt::ForegroundRole).value<QColor>();
+}
 
 TEST(MainWindowList, TheQuotePageListFillsFromTheMarketAndFollowsTheSkin) {
     kiv::platform::RecordingAlertPresenter alerts;
@@ -45,7 +51,9 @@ TEST(MainWindowList, TheQuotePageListFillsFromTheMarketAndFollowsTheSkin) {
     bridgetest::MarketRig rig;
     {
         marketrig::MarketDelegate delegate(rig->QuotePort());
-        delegate.setBundleVersion(QStringLiteral("9.7"));
+        // A version of its own: the start-up tests of this program unpack the
+        // shipped home afresh after this one.
+        delegate.setBundleVersion(QStringLiteral("9.6"));
         KivMultiStockViewController* list = nullptr;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { list = QuotePageList(delegate); });
         delegate.applicationDidFinishLaunching();
@@ -63,14 +71,19 @@ TEST(MainWindowList, TheQuotePageListFillsFromTheMarketAndFollowsTheSkin) {
         EXPECT_FALSE(first.value("ZQNAME").toString().isEmpty());
 
         const QColor black = SkinBackColour();
+        const QColor blackName = SkinNameColour();
         EXPECT_EQ(RowBackground(*table, 2), black);
+        EXPECT_EQ(NameColour(*table, 2), blackName);
         delegate.OnSysSet_Whiteface();
         const QColor white = SkinBackColour();
         ASSERT_NE(white, black);
+        ASSERT_NE(SkinNameColour(), blackName);
         EXPECT_EQ(RowBackground(*table, 2), white);
         EXPECT_EQ(table->palette().color(QPalette::Base), white);
+        EXPECT_EQ(NameColour(*table, 2), SkinNameColour()) << "the shown row's name in the white skin's colour";
         delegate.OnSysSet_Blackface();
         EXPECT_EQ(RowBackground(*table, 2), black);
+        EXPECT_EQ(NameColour(*table, 2), blackName);
 
         main->window()->close();
     }

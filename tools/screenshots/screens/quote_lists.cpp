@@ -4,6 +4,7 @@
 // header-less observation list. The answers are fixed samples in the wire
 // forms of the local market; columns and colours are the shipped home
 // folder's.
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -135,7 +136,9 @@ private:
 };
 
 // Sets its skin while it and its screens paint; the marker child, painted
-// last, sets the first skin back for the other screens.
+// last, sets the first skin back for the other screens. A screen's view
+// that fills the page with its own background hides the page, which then
+// gets no paint of its own: the view's paint sets the skin too.
 class SkinPage : public QWidget {
 public:
     explicit SkinPage(std::uint64_t scheme) : m_scheme(scheme) {
@@ -148,6 +151,7 @@ public:
     ~SkinPage() override { KivUtil::SetSkinScheme(0); }
     void host(std::unique_ptr<KivMacBaseViewController> screen) {
         layout()->addWidget(screen->view());
+        screen->view()->installEventFilter(this);
         m_screen = std::move(screen);
         m_tail = new Tail(this);
         m_tail->setGeometry(0, 0, 1, 1);
@@ -158,6 +162,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { KivUtil::SetSkinScheme(m_scheme); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) KivUtil::SetSkinScheme(m_scheme);
+        return false;
+    }
 
 private:
     class Tail : public QWidget {

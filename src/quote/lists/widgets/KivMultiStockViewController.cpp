@@ -69,9 +69,10 @@ const KivMultiStockViewController::ShownCell& KivMultiStockViewController::Shown
     KivMultiStockDataSource& items = multiStockItems();
     const QList<ZXGColumn>& columns = items.columnArray();
     const qsizetype at = qsizetype(rowIndex) * columns.size() + column;
-    if (m_cells.size() != items.array().size() * columns.size()) {
+    if (m_cells.size() != items.array().size() * columns.size() || m_cellsSkin != KivUtil::GetSkinScheme()) {
         m_cells.clear();
         m_cells.resize(items.array().size() * columns.size());
+        m_cellsSkin = KivUtil::GetSkinScheme();
     }
     ShownCell& shown = m_cells[at];
     if (shown.known) return shown;

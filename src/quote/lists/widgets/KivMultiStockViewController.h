@@ -15,6 +15,7 @@
 // Thread-safety: main thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -119,7 +120,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A cell's text and colour as shown, worked out once per answer.
+    // A cell's text and colour as shown, worked out once per answer and
+    // skin: a skin set since (by a skin change or by a page that paints in
+    // a skin of its own) works the colours out again.
     struct ShownCell {
         bool known = false;
         QString text;
@@ -154,6 +157,7 @@ private:
     QList<QString> m_titles;
     QHash<QString, QHash<QString, qreal>> m_measured;
     QList<ShownCell> m_cells;
+    std::uint64_t m_cellsSkin = 0;
     int m_shownRows = 0;
     std::unique_ptr<PositionInfo> m_ownPositions;
     QFont m_cellFont;

@@ -14,6 +14,7 @@
 #include "quote/screens/NSKivHeaderView.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
+#include "ui/common/KivUtil.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/NotificationCenter.h"
@@ -500,3 +501,34 @@ TEST_F(MultiStockView, TheRefreshTimerRunsOnlyWhileShown) {
 }
 
 }  // namespace
+
+// Two skins whose name and code colours differ: a skin set after the rows
+// were shown, by the program's skin change or by nothing but the skin's
+// index, gives the shown rows its own colours at the next read.
+TEST_F(MultiStockView, ShownRowsTakeTheColoursOfTheSkinSetSince) {
+    home.write("skin/dark/color_set.xml", R"(<Nodes><SCGrid><Node name="NameColor" R="230" G="196" B="92"/>
+        <Node name="CodeColor" R="200" G="160" B="60"/></SCGrid></Nodes>)");
+    home.write("skin/light/color_set.xml", R"(<Nodes><SCGrid><Node name="NameColor" R="33" G="33" B="33"/>
+        <Node name="CodeColor" R="26" G="92" B="178"/></SCGrid></Nodes>)");
+    const QList<KivColorCfg> before = KivUtil::GetAllSkinCfg().value_or(QList<KivColorCfg>{});
+    KivUtil::SetSkinCfg({KivColorCfg{"dark", "dark", {}, 0}, KivColorCfg{"light", "light", {}, 0}});
+    KivUtil::SetSkinScheme(0);
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(3);
+    const QAbstractItemModel* model = screen->tableView()->model();
+    const auto colour = [&](int column) { return model->data(model->index(1, column), Qt::ForegroundRole).value<QColor>(); };
+    const struct {
+        int column;
+        QColor dark, light;
+    } cells[] = {{0, QColor(230, 196, 92), QColor(33, 33, 33)}, {1, QColor(200, 160, 60), QColor(26, 92, 178)}};
+    for (const auto& cell : cells) EXPECT_EQ(colour(cell.column), cell.dark) << "column " << cell.column;
+
+    KivUtil::SetSkinScheme(1);
+    for (const auto& cell : cells) EXPECT_EQ(colour(cell.column), cell.light) << "index only, column " << cell.column;
+    KivUtil::SetSkinScheme(0);
+    screen->changeScheme();
+    for (const auto& cell : cells) EXPECT_EQ(colour(cell.column), cell.dark) << "skin change, column " << cell.column;
+
+    KivUtil::SetSkinCfg(before);
+}
