@@ -5,15 +5,11 @@
 #include <QPlainTextEdit>
 #include <QtTest/QTest>
 
-#include "SessionManager/DataService_Util/RegisterUtilServices.h"
-#include "SessionManager/SessionManager/KIVSSManager.h"
-#include "SessionManager/bridge/SessionMgr.h"
-#include "SessionManager/bridge/SessionMgrBridge.h"
 #include "SessionManager/bridge/market_rig.h"
 #include "ecomm_fixture.h"
 #include "f10_fixture.h"
 #include "market/F10Texts.h"
-#include "quote/core/core_fixture.h"
+#include "support/quote/MarketCoreTest.h"
 #include "web/EUF10.h"
 #include "web/F10Codec.h"
 #include "web/F10Host.h"
@@ -24,29 +20,7 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-class F10PageE2E : public coretest::CoreTest {
-protected:
-    void SetUp() override {
-        home.write("syscfg.json", bridgetest::QuoteSysCfg(1500));
-        home.write("syscfg/taapi.xml", bridgetest::QuoteEngineCfg(rig->QuotePort()));
-        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
-        ASSERT_TRUE(bridge.Init("1.02"));
-        host.bridge = &bridge;
-        SessionCallParam connected;
-        connected.CallBackObj = &bridge;
-        connected.Sel = [this](const QVariant&, const QVariant&) { ++nConnects; };
-        ASSERT_TRUE(bridge.ConnectSession(0, connected));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return nConnects > 0; }, kWaitMs));
-    }
-    void TearDown() override {
-        SessionMgr::Instance().Shutdown();
-        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
-    }
-
-    bridgetest::MarketRig rig;
-    SessionMgrBridge bridge;
-    int nConnects = 0;
-};
+using F10PageE2E = coretest::MarketCoreTest;
 
 TEST_F(F10PageE2E, TitlesFirstChapterAndAClickedOne) {
     KivCoreF10Host f10host(Core());

@@ -9,14 +9,9 @@
 #include <QJsonObject>
 #include <QThread>
 
-#include "SessionManager/DataService_Util/RegisterUtilServices.h"
-#include "SessionManager/SessionManager/KIVSSManager.h"
-#include "SessionManager/bridge/SessionMgr.h"
-#include "SessionManager/bridge/SessionMgrBridge.h"
-#include "SessionManager/bridge/market_rig.h"
-#include "core_fixture.h"
 #include "market/Bytes.h"
 #include "quote/core/RelayReceivers.h"
+#include "support/quote/MarketCoreTest.h"
 
 using namespace kiv::mobile;
 
@@ -56,25 +51,8 @@ public:
     std::vector<QThread*> threads;
 };
 
-class KivCoreE2E : public CoreTest {
+class KivCoreE2E : public MarketCoreTest {
 protected:
-    void SetUp() override {
-        home.write("syscfg.json", bridgetest::QuoteSysCfg(1500));
-        home.write("syscfg/taapi.xml", bridgetest::QuoteEngineCfg(rig->QuotePort()));
-        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
-        ASSERT_TRUE(bridge.Init("1.02"));
-        host.bridge = &bridge;
-        SessionCallParam connected;
-        connected.CallBackObj = &bridge;
-        connected.Sel = [this](const QVariant&, const QVariant&) { ++nConnects; };
-        ASSERT_TRUE(bridge.ConnectSession(0, connected));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return nConnects > 0; }, kWaitMs));
-    }
-    void TearDown() override {
-        SessionMgr::Instance().Shutdown();
-        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
-    }
-
     // Daily bars of the first Shanghai stock.
     QByteArray KLineRequest() const {
         const market::Security& stock = rig.ShanghaiStock();
@@ -107,9 +85,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return nDelivered > nBefore; }, kWaitMs)) << "no answer";
     }
 
-    bridgetest::MarketRig rig;
-    SessionMgrBridge bridge;
-    int nConnects = 0;
     int nDelivered = 0;
 };
 

@@ -8,17 +8,12 @@
 #include <QTest>
 #include <QThread>
 
-#include "SessionManager/DataService_Util/RegisterUtilServices.h"
-#include "SessionManager/SessionManager/KIVSSManager.h"
-#include "SessionManager/bridge/SessionMgr.h"
-#include "SessionManager/bridge/SessionMgrBridge.h"
-#include "SessionManager/bridge/market_rig.h"
 #include "quote/lists/KivListBridge.h"
 #include "quote/lists/widgets/KivMGViewController.h"
 #include "quote/lists/widgets/KivMultiStockBlockViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "quote/lists/widgets/KivStockConnectViewController.h"
-#include "support/ui/TempHome.h"
+#include "support/quote/MarketCoreTest.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/config/KivItemInfo.h"
 
@@ -28,24 +23,13 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-class ListsE2E : public ::testing::Test {
+class ListsE2E : public coretest::MarketCoreTest {
 protected:
+    ListsE2E() : MarketCoreTest(3000) {}
     void SetUp() override {
         for (const char* file : {"config/domaincol2.xml", "config/hqzoneinfo2.xml"})
             home.write(file, ReadShipped(file));
-        home.write("syscfg.json", bridgetest::QuoteSysCfg(3000));
-        home.write("syscfg/taapi.xml", bridgetest::QuoteEngineCfg(rig->QuotePort()));
-        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
-        ASSERT_TRUE(bridge.Init("1.02"));
-        SessionCallParam connected;
-        connected.CallBackObj = &bridge;
-        connected.Sel = [this](const QVariant&, const QVariant&) { ++connects; };
-        ASSERT_TRUE(bridge.ConnectSession(0, connected));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return connects > 0; }, kWaitMs));
-    }
-    void TearDown() override {
-        SessionMgr::Instance().Shutdown();
-        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
+        MarketCoreTest::SetUp();
     }
     static std::string ReadShipped(const std::string& relative) {
         std::ifstream in(std::string(KIV_SOURCE_DIR) + "/home/" + relative, std::ios::binary);
@@ -61,11 +45,7 @@ protected:
         return grid;
     }
 
-    bridgetest::MarketRig rig;
-    kivtest::TempHome home;
-    SessionMgrBridge bridge;
     SessionListBridge lists{&bridge};
-    int connects = 0;
 };
 
 TEST_F(ListsE2E, AMarketZoneSortedByChangePagesToTheTailAndBack) {

@@ -7,17 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "SessionManager/DataService_Util/RegisterUtilServices.h"
-#include "SessionManager/SessionManager/KIVSSManager.h"
-#include "SessionManager/bridge/SessionMgr.h"
-#include "SessionManager/bridge/SessionMgrBridge.h"
-#include "SessionManager/bridge/market_rig.h"
 #include "SessionManager/bridge/text/KivQsCfg.h"
 #include "market/AfterHours.h"
 #include "market/Calendar.h"
-#include "quote/core/core_fixture.h"
 #include "quote/panels/BaseInfoCore.h"
 #include "quote/panels/EKivBaseInfoView.h"
+#include "support/quote/MarketCoreTest.h"
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/config/CustomSetting.h"
@@ -29,28 +24,19 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-class BaseInfoMarket : public coretest::CoreTest {
+class BaseInfoMarket : public coretest::MarketCoreTest {
 protected:
     void SetUp() override {
         coretest::CopyShipped(home, {"config/breedhq.xml", "config/breedconst.xml", "syscfg/size_set.xml",
                                      "skin/white/color_set.xml"});
-        home.write("syscfg.json", bridgetest::QuoteSysCfg(1500));
-        home.write("syscfg/taapi.xml", bridgetest::QuoteEngineCfg(rig->QuotePort()));
-        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
-        ASSERT_TRUE(bridge.Init("1.02"));
-        host.bridge = &bridge;
-        SessionCallParam connected;
-        connected.CallBackObj = &bridge;
-        connected.Sel = [this](const QVariant&, const QVariant&) { ++nConnects; };
-        ASSERT_TRUE(bridge.ConnectSession(0, connected));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return nConnects > 0; }, kWaitMs));
+        MarketCoreTest::SetUp();
+        if (HasFatalFailure()) return;
         core = std::make_unique<KivCoreBaseInfoCore>(Core());
         KivBaseInfoViewController::SetDisplayFactory(BaseInfoDisplayFactory(core.get()));
     }
     void TearDown() override {
         KivBaseInfoViewController::SetDisplayFactory({});
-        SessionMgr::Instance().Shutdown();
-        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
+        MarketCoreTest::TearDown();
     }
 
     // The controller showing a security, once its panel has the price.
@@ -96,10 +82,7 @@ protected:
         return bridge.OperateZXG({{"MSGTYPE", type}, {"GroupName", group}, {"ZQCODE", code}, {"ZQSETCODE", setcode}});
     }
 
-    bridgetest::MarketRig rig;
-    SessionMgrBridge bridge;
     std::unique_ptr<KivCoreBaseInfoCore> core;
-    int nConnects = 0;
 };
 
 using BaseInfoIntakeMarket = BaseInfoMarket;
