@@ -72,14 +72,19 @@ function(kiv_test name)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120)
 endfunction()
 
-# kiv_bench(<name> [DEPS <targets>...])
+# kiv_bench(<name> [QT] [DEPS <targets>...])
 # Builds every benchmark source below the calling folder into <name>_bench.
+# QT: the shared main that makes a Qt application object first (bench/support).
 function(kiv_bench name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   kiv_exclude_nested(sources)
   add_executable(${name}_bench ${sources})
-  target_link_libraries(${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+  if(ARG_QT)
+    target_link_libraries(${name}_bench PRIVATE ${ARG_DEPS} kiv_qt_bench_main)
+  else()
+    target_link_libraries(${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+  endif()
 endfunction()
 
 # kiv_ui_test(<name> [DEPS <targets>...])

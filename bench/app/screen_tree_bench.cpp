@@ -6,7 +6,6 @@
 // that size costs.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QWidget>
 
 #include "app/KivMacCore.h"
@@ -87,12 +86,3 @@ void BM_PlainWidgetsFloor(benchmark::State& state) {
 BENCHMARK(BM_PlainWidgetsFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "feature/ixwrapper.h"
 #include "web/ParseRecv.h"
 
@@ -71,12 +69,3 @@ void BM_ParseRecvLargeFloor(benchmark::State& state) {
 BENCHMARK(BM_ParseRecvLargeFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,8 +4,6 @@
 // through a warm measurement cache. The aim is well under a millisecond.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "charts/kline/FxtLabelWidgets.h"
 #include "charts/kline/FxtLayout.h"
 
@@ -40,13 +38,3 @@ void BM_KlineLayout(benchmark::State& state) {
 BENCHMARK(BM_KlineLayout)->Args({1200, 600})->Args({1600, 1000})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The application object lives in main(): the font measurements need it.
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

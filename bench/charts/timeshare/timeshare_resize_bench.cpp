@@ -5,8 +5,6 @@
 // change; the aim is well under 1 ms.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "charts/timeshare/ZstLayout.h"
 #include "ui/config/CustomSetting.h"
 
@@ -52,14 +50,3 @@ void BM_ZstResize(benchmark::State& state) {
 BENCHMARK(BM_ZstResize)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The application object lives in main(): the text measurements need a
-    // platform, and one kept in a static would outlive it.
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

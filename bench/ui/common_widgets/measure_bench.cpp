@@ -6,7 +6,6 @@
 // none.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QStringList>
 
@@ -58,14 +57,3 @@ void BM_HorizontalAdvanceFloor(benchmark::State& state) {
 BENCHMARK(BM_HorizontalAdvanceFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The application object lives in main(): one kept in a static would
-    // be destroyed after the platform it needs has gone.
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

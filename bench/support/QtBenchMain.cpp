@@ -1,5 +1,7 @@
-// The panels' benchmarks paint widgets: the application object is made
-// inside main(), on the offscreen platform unless another is asked for.
+// The main of the benchmarks that measure text or paint widgets: the
+// application object they need is made inside main(), on the offscreen
+// platform unless another is asked for. One kept in a static would be
+// destroyed after the platform it needs has gone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
