@@ -37,10 +37,15 @@ bool OneOf(qint64 setcode, const std::array<qint64, N>& codes) {
 
 }  // namespace
 
-QStringList KivZXGManager::getZXGGroupName(ZXGSessionOf sdk, const QString& code, qint64 setcode) {
-    QStringList groups{kDefaultGroup};
+QStringList KivZXGManager::customGroupNames(ZXGSessionOf sdk) {
+    QStringList groups;
     for (const QVariant& group : Operate(sdk, {{"MSGTYPE", "GetAllGroup"}}).toList())
         groups.append(group.toMap().value("GroupName").toString());
+    return groups;
+}
+
+QStringList KivZXGManager::getZXGGroupName(ZXGSessionOf sdk, const QString& code, qint64 setcode) {
+    const QStringList groups = QStringList{kDefaultGroup} + customGroupNames(sdk);
 
     QStringList holding;
     for (const QString& group : groups) {

@@ -45,6 +45,10 @@ public:
         return getZXGGroupName(sdk, code, setcode);
     }
 
+    // The identifiers of the custom groups in stored order ("zxg" is not
+    // among them).
+    static QStringList customGroupNames(ZXGSessionOf sdk);
+
     // Whether the group holds the security; an empty group and 8001 to
     // 8006 stand for "zxg".
     static bool isInZXG(ZXGSessionOf sdk, const QString& code, qint64 setcode, const QString& groupName);

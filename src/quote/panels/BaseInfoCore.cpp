@@ -2,14 +2,12 @@
 
 #include <variant>
 
-#include "SessionManager/bridge/SessionMgrBridge.h"
 #include "SessionManager/bridge/text/GbkText.h"
 #include "SessionManager/bridge/text/KivQsCfg.h"
 #include "quote/core/KivCore.h"
 #include "quote/core/ProtocolCentre.h"
+#include "quote/lists/KivZXGManager.h"
 #include "ui/common/widgets/SkinImage.h"
-#include "ui/platform/NotificationCenter.h"
-#include "ui/platform/NotificationNames.h"
 
 std::optional<QList<EKivGgPzxx>> KivCoreBaseInfoCore::GetGgPzxxList(const QString& breed) {
     const auto value = m_core.GetBreedQuoteSettings().GetGgPzxxDict(breed);
@@ -37,37 +35,14 @@ std::int32_t KivCoreBaseInfoCore::IsRealInZxg(const QString& code, std::int64_t 
 
 void KivCoreBaseInfoCore::AddZXG(const QString& code, std::int64_t setcode, const QString& name,
                                  const QString& group) {
-    SessionMgrBridge* bridge = m_core.GetSessionMgr();
-    if (!bridge) return;
-    bridge->OperateZXG({{"MSGTYPE", QStringLiteral("AddZXG")},
-                        {"GroupName", group},
-                        {"ZQCODE", code},
-                        {"ZQNAME", name},
-                        {"ZQSETCODE", QVariant::fromValue<qint64>(setcode)}});
-    // The watch-list's own notice of an add, as the watch-list manager gives.
-    kiv::platform::NotificationCenter::defaultCenter().postNotification(
-        QString::fromLatin1(kiv::notifications::Notification_ZXGChange));
+    KivZXGManager::AddZXG(&m_core, code, setcode, name, group);
 }
 
 void KivCoreBaseInfoCore::deleteZXGFromGroup(const QStringList& groups, const QString& code, std::int64_t setcode) {
-    SessionMgrBridge* bridge = m_core.GetSessionMgr();
-    if (!bridge) return;
-    for (const QString& group : groups) {
-        bridge->OperateZXG({{"MSGTYPE", QStringLiteral("DelZXG")},
-                            {"GroupName", group},
-                            {"ZQCODE", code},
-                            {"ZQSETCODE", QVariant::fromValue<qint64>(setcode)}});
-    }
+    KivZXGManager::deleteZXGFromGroup(&m_core, groups, code, setcode);
 }
 
-QStringList KivCoreBaseInfoCore::GetAllGroups() {
-    SessionMgrBridge* bridge = m_core.GetSessionMgr();
-    if (!bridge) return {};
-    QStringList groups;
-    for (const QVariant& group : bridge->OperateZXG({{"MSGTYPE", QStringLiteral("GetAllGroup")}}).toList())
-        groups << group.toMap().value(QStringLiteral("GroupName")).toString();
-    return groups;
-}
+QStringList KivCoreBaseInfoCore::GetAllGroups() { return KivZXGManager::customGroupNames(&m_core); }
 
 bool KivCoreBaseInfoCore::FetchHqInfo(std::int32_t setcode, const QString& code, QObject* dest) {
     if (!kiv::quote::ProtocolCentre::ObjectOf(m_core.CenterobjectForKey(QStringLiteral("KivCoreHqProtocol"))))

@@ -33,7 +33,8 @@ public:
     virtual QImage GetKivSkinImg2(const QString& folder, const QString& name) = 0;
     // Non-zero when the security is in any watch-list group.
     virtual std::int32_t IsRealInZxg(const QString& code, std::int64_t setcode) = 0;
-    // Adds the security to the group; removes it from each group named.
+    // Adds the security to the group ("zxg" when empty) unless the group
+    // holds it already; removes it from each group named.
     virtual void AddZXG(const QString& code, std::int64_t setcode, const QString& name, const QString& group) = 0;
     virtual void deleteZXGFromGroup(const QStringList& groups, const QString& code, std::int64_t setcode) = 0;
     // The identifiers of every watch-list group but the default one.

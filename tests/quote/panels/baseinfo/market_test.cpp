@@ -16,6 +16,8 @@
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/config/CustomSetting.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
 
 using namespace kiv::mobile;
 using namespace kiv::baseinfo;
@@ -289,6 +291,48 @@ TEST_F(BaseInfoZxgMarket, ButtonAgainstTheWatchListService) {
     EXPECT_TRUE(Op("ExistZXG", group, code, stock.m_nSetcode).toBool());
     EXPECT_FALSE(Op("ExistZXG", "zxg", code, stock.m_nSetcode).toBool());
     EXPECT_EQ(image(*first), cancel);
+}
+
+// The panel's own watch-list calls against the service: an add names its
+// group in the change notice and is not repeated, an empty group is the
+// default one, the groups listed are the custom ones, deletes go group by
+// group.
+TEST_F(BaseInfoZxgMarket, PanelCoreAddsListsAndDeletesThroughTheService) {
+    const market::Security& stock = rig.ShanghaiStock();
+    const QString code = QString::fromStdString(stock.m_strCode);
+    ASSERT_TRUE(Op("CreateGroup", QStringLiteral("银行")).toBool());
+    const QStringList groups = core->GetAllGroups();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_NE(groups[0], "zxg");
+    const QString group = groups[0];
+    QObject observer;
+    QVariantList notices;
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        &observer, QString::fromLatin1(kiv::notifications::Notification_ZXGChange),
+        [&](const kiv::platform::Notification& n) { notices.append(n.object); });
+    const auto held = [&](const QString& in) {
+        int count = 0;
+        for (const QVariant& entry : Op("GetAllZXG", in).toList()) {
+            const QVariantList pair = entry.toList();
+            if (pair.size() >= 2 && pair[1].toString() == code) ++count;
+        }
+        return count;
+    };
+
+    core->AddZXG(code, stock.m_nSetcode, QStringLiteral("名称"), group);
+    core->AddZXG(code, stock.m_nSetcode, QStringLiteral("名称"), group);
+    EXPECT_EQ(held(group), 1);
+    ASSERT_EQ(notices.size(), 1) << "an add already held gives no notice";
+    EXPECT_EQ(notices[0].toMap().value("groupName").toString(), group);
+    core->AddZXG(code, stock.m_nSetcode, QStringLiteral("名称"), QString());
+    EXPECT_EQ(held("zxg"), 1);
+    EXPECT_NE(core->IsRealInZxg(code, stock.m_nSetcode), 0);
+
+    core->deleteZXGFromGroup({"zxg", group}, code, stock.m_nSetcode);
+    EXPECT_EQ(held(group), 0);
+    EXPECT_EQ(held("zxg"), 0);
+    EXPECT_EQ(core->IsRealInZxg(code, stock.m_nSetcode), 0);
+    kiv::platform::NotificationCenter::defaultCenter().removeObserver(&observer);
 }
 
 }  // namespace
