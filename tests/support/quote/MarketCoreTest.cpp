@@ -16,20 +16,20 @@ constexpr int kConnectWaitMs = 20000;
 
 }  // namespace
 
-void MarketCoreTest::SetUp() {
-    home.write("syscfg.json", bridgetest::QuoteSysCfg(m_jobTimeOutMs));
+void OpenQuoteSession(const kivtest::TempHome& home, bridgetest::MarketRig& rig, SessionMgrBridge& bridge,
+                      int& nConnects, int jobTimeOutMs) {
+    home.write("syscfg.json", bridgetest::QuoteSysCfg(jobTimeOutMs));
     home.write("syscfg/taapi.xml", bridgetest::QuoteEngineCfg(rig->QuotePort()));
     SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
     ASSERT_TRUE(bridge.Init("1.02"));
-    host.bridge = &bridge;
     SessionCallParam connected;
     connected.CallBackObj = &bridge;
-    connected.Sel = [this](const QVariant&, const QVariant&) { ++nConnects; };
+    connected.Sel = [&nConnects](const QVariant&, const QVariant&) { ++nConnects; };
     ASSERT_TRUE(bridge.ConnectSession(0, connected));
     ASSERT_TRUE(QTest::qWaitFor([&] { return nConnects > 0; }, kConnectWaitMs)) << "the quote session did not connect";
 }
 
-void MarketCoreTest::TearDown() {
+void CloseQuoteSession() {
     SessionMgr::Instance().Shutdown();
     SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
 }
