@@ -41,6 +41,29 @@ public:
     virtual std::optional<std::vector<int>> params(std::int16_t indexNo) const = 0;
 };
 
+}  // namespace kiv::charts
+
+class CMainCalcInterface;
+class ColourInfo;
+class EKivGetData;
+class KivCore;
+
+namespace kiv::charts {
+
+// The formula book of the running program: the engine's list 0 and the
+// catalogue of the quote core; either may be absent.
+class FxtEngineFormulaBook final : public FxtFormulaBook {
+public:
+    FxtEngineFormulaBook(const CMainCalcInterface* tcalc, const KivCore* core);
+    const tag_INDEXINFO* GetFormula(int index) const override;
+    const tag_INDEXINFO* FindFormula(const char* name) const override;
+    std::optional<std::vector<int>> params(std::int16_t indexNo) const override;
+
+private:
+    const CMainCalcInterface* tcalc_;
+    const KivCore* core_;
+};
+
 // The user settings the captions read beyond the layout's.
 struct FxtCaptionSettings {
     bool m_bjjzq_maxsflag_3 = false;
@@ -56,6 +79,9 @@ struct FxtCaptionColours {
     // GetUpDownColor("GGHQ1_PriceColor") for flags 0 (rise), 3 (fall), 2 (level).
     std::optional<QColor> priceUp, priceDown, priceLevel;
 };
+
+// The header colours of the colour store and the scheme.
+FxtCaptionColours fxtCaptionColours(const EKivGetData* getdata, const ColourInfo* colours);
 
 class FxtCaption {
 public:
