@@ -171,10 +171,12 @@ void FxtCaption::fullHeader(const Bar& b, const Header& h, bool compact) {
     const QString priceText = PF(price);
     big->text = vertical ? QString() : priceText;
     big->fontSize = 38;
+    big->bold = false;
     const double pw = width(priceText, 39);
     const bool wide = tirb && heri;
     if (wide) {
         big->fontSize = 28;
+        big->bold = true;
         big->frame = {nameRight + 35, 3, pw + 5, 1.5 * Lh};
     } else {
         big->frame = {nameRight + 16, 3, pw, 2.0 * m_.titleHeight};
