@@ -9,8 +9,7 @@
 #include <string>
 
 #include "charts/kline/FxtCaption.h"
-#include "charts/kline/FxtLabelWidgets.h"
-#include "charts/kline/FxtLayout.h"
+#include "VerticalChart.h"
 
 namespace {
 
@@ -54,18 +53,8 @@ private:
 void BM_KlineCaptionPass(benchmark::State& state) {
     const double width = 1200, height = 600;
     FxtModel model;
-    model.fqArray = {QStringLiteral("不复权"), QStringLiteral("前复权"), QStringLiteral("后复权")};
-    model.m_nftnum = 5;
     FxtLayout layout(model);
-    layout.setMeasure(fontMeasure());
-    layout.settings.nftnum_fxt = 5;
-    model.layoutPanes(width, height, 0);
-    layout.addExternal(QStringLiteral("drawView"));
-    layout.layoutLabel();
-    layout.createFunctionLabels();
-    model.m_bdynaMode = true;
-    model.m_bkivvertmode = true;
-    layout.setFrame({0, 0, width, height});
+    kivbench::verticalChart(model, layout, width, height);
 
     const int bars = 200;
     EKivSinHqInfo q;

@@ -2,6 +2,7 @@
 // chart colour store and the scheme's colour table, the formula engine's
 // list 0 and the indicator catalogue.
 #include "charts/kline/FxtCaption.h"
+#include "charts/kline/FxtFramePaint.h"
 
 #include "formula/main_calc_interface.h"
 #include "quote/core/KivCore.h"
@@ -15,11 +16,7 @@ FxtCaptionColours fxtCaptionColours(const EKivGetData* getdata, const ColourInfo
     FxtCaptionColours c;
     if (getdata) {
         const tagEKIVCLRCFG& cfg = getdata->colorcfg();
-        // An entry the scheme leaves unset (all zero) counts as missing.
-        const auto q = [](const _EKIVCOLORREF& e) -> std::optional<QColor> {
-            if (e.red == 0 && e.green == 0 && e.blue == 0 && e.alpha == 0) return std::nullopt;
-            return toQColor(EKivGetData::GetNSColor(e));
-        };
+        const auto q = storeColour;
         c.HQ_KPCOLOR = q(cfg.HQ_KPCOLOR);
         c.HQ_KNCOLOR = q(cfg.HQ_KNCOLOR);
         c.FULLFXT_LABELNUMCOLOR = q(cfg.FULLFXT_LABELNUMCOLOR);
