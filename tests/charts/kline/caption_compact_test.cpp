@@ -201,3 +201,30 @@ TEST(KlineCaptionCompact, HandOverOnlyWithoutCrosshairOrDrag) {
             << c.shown << c.vertical << c.drag;
     }
 }
+
+TEST(KlineCaptionCompact, MainPaneAverageFormats) {
+    struct Case {
+        bool tirb;
+        bool three;
+        const char* outputs;
+    } cases[] = {{false, false, " 1.23| 1.26| 2.00| 3.00"},
+                 {false, true, "MA5:1.234|10:1.256|20:2.000|60:3.000"},
+                 {true, false, "MA5:1.23|10:1.26|20:2.00|60:3.00"},
+                 {true, true, "MA5:1.23|10:1.26|20:2.00|60:3.00"}};
+    for (const Case& c : cases) {
+        LiveChart chart({.tirb = c.tirb});
+        chart.caption.settings.m_bjjzq_maxsflag_3 = c.three;
+        chart.model.m_gglb = QStringLiteral("FUND");
+        chart.model.currInfo->xsflag = 3;
+        chart.model.kLineRect.width = 5000;
+        chart.model.m_ZbDataTop.assign(2, kivtest::unitOf({1.234f, 1.256f, 2, 3}));
+        chart.caption.drawCaption();
+        QStringList texts;
+        for (const char* name : {"mainzb1", "mainzb2", "mainzb3", "mainzb4"}) texts << chart.label(name).text;
+        EXPECT_EQ(texts.join(QLatin1Char('|')), QString::fromLatin1(c.outputs)) << c.tirb << c.three;
+        // The edition hides the title; otherwise it shows, 5 points before the first output.
+        const FxtLabel& title = chart.label("mainzb");
+        EXPECT_EQ(title.alpha, c.tirb ? 0 : 1);
+        EXPECT_EQ(title.text.isEmpty(), c.tirb);
+    }
+}
