@@ -299,3 +299,53 @@ TEST(KlineCaptionRows, CursorDateUnderTheMainPane) {
         EXPECT_DOUBLE_EQ(date.frame.y, k.bottom() + 2);
     }
 }
+
+TEST(KlineCaptionRows, ValuesOfAShortOrEmptyArray) {
+    struct Case {
+        std::size_t size;
+        int cursor;
+        const char* outputs;
+    } cases[] = {{1, 1, "DIF 7.00|DEA 8.00|MACD 9.00"}, {1, -1, "DIF 7.00|DEA 8.00|MACD 9.00"}, {0, 1, ""}};
+    for (const Case& c : cases) {
+        RowChart chart;
+        chart.model.m_nbotzbindex = 1;
+        chart.model.m_ZbData.assign(c.size, kivtest::unitOf({7, 8, 9}));
+        chart.model.cursor = c.cursor;
+        // The header needs a bar under the cursor; the rows read what the
+        // array holds.
+        if (c.cursor < 0) chart.model.m_AnalyseData.resize(2);
+        chart.layout.cross.showFlag = true;
+        chart.caption.drawCaption();
+        if (c.cursor >= 0) {
+            EXPECT_EQ(row(chart, "zb"), QString::fromLatin1(c.outputs)) << c.size << " " << c.cursor;
+            EXPECT_EQ(chart.label("prezb").text, QStringLiteral("MACD(12,26,9)"));
+        }
+    }
+    // A negative cursor reads the last element in the compact pass.
+    RowChart live({.dyna = true});
+    live.layout.cross.showFlag = false;
+    live.model.m_nbotzbindex = 1;
+    live.model.m_ZbData = {kivtest::unitOf({1, 2, 3}), kivtest::unitOf({7, 8, 9})};
+    live.model.cursor = -1;
+    live.model.kLineRect.width = 5000;
+    live.caption.drawCaption();
+    EXPECT_EQ(row(live, "zb"), QStringLiteral("DIF 7.00|DEA 8.00|MACD 9.00"));
+    // A bottom index without a record clears the compact row too.
+    live.model.m_nbotzbindex = 77;
+    live.caption.drawCaption();
+    EXPECT_EQ(live.label("prezb").text, QString());
+    EXPECT_EQ(row(live, "zb"), QString());
+}
+
+TEST(KlineCaptionRows, PriceDecimalsAreClamped) {
+    struct Case {
+        int decimals;
+        const char* close;
+    } cases[] = {{-3, "11"}, {2, "11.00"}, {99, "11.000000"}};
+    for (const Case& c : cases) {
+        RowChart chart;
+        chart.model.currInfo->dataPreMac = c.decimals;
+        chart.caption.drawCaption();
+        EXPECT_EQ(chart.label("lClose").text, QString::fromLatin1(c.close)) << c.decimals;
+    }
+}
