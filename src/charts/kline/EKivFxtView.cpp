@@ -183,6 +183,11 @@ void EKivFxtView::configureLayout(const ColourInfo* colours) {
     }
     s.m_nstyle = m_eGetData ? m_eGetData->m_nstyle() : 0;
     m_layout.colours = fxtLabelColours(m_eGetData, colours);
+    m_caption.colours = fxtCaptionColours(m_eGetData, colours);
+    m_caption.settings.m_bjjzq_maxsflag_3 = c.m_bjjzq_maxsflag_3();
+    m_caption.settings.m_bfxhs_hslflag = c.m_bfxhs_hslflag();
+    m_caption.settings.bvolTQ = c.bvolTQ();
+    m_caption.settings.m_bherititle_jshq = c.m_bherititle_jshq();
     m_layout.setMeasure(fontMeasure());
     m_layout.setImageSize([](const QString& group, const QString& name) {
         const QImage image = chartImage(group, name);
@@ -198,6 +203,8 @@ void EKivFxtView::configureLayout(const ColourInfo* colours) {
 void EKivFxtView::setUserParams(FxtUserParams params) {
     CMainCalcInterface* tcalc = m_SDKDelegate ? m_SDKDelegate->GetTCalc() : nullptr;
     if (!tcalc) {
+        m_caption.setFormulas(nullptr);
+        m_book.reset();
         m_engine.reset();
         m_model.setCalcEngine(nullptr);
         return;
@@ -208,6 +215,8 @@ void EKivFxtView::setUserParams(FxtUserParams params) {
     }
     m_engine = std::make_unique<FxtFormulaEngine>(tcalc, std::move(params));
     m_model.setCalcEngine(m_engine.get());
+    m_book = std::make_unique<FxtEngineFormulaBook>(tcalc, coreOf(m_SDKDelegate));
+    m_caption.setFormulas(m_book.get());
 }
 
 // The commonly used indicators: the catalogue's list, or every formula.
@@ -291,6 +300,17 @@ void EKivFxtView::display() {
     applyLayout();
 }
 
+void EKivFxtView::drawCaption() {
+    m_layout.cross.showFlag = crossShown();
+    m_layout.cross.xPos = m_fxtCross ? m_fxtCross->xPos : 0;
+    m_caption.drawCaption();
+}
+
+void EKivFxtView::refreshCaption() {
+    drawCaption();
+    m_widgets.sync(m_layout.board());
+}
+
 void EKivFxtView::OnSetView() {
     if (m_owner) m_owner->OnModifyZb(m_model.m_ntopzbindex);
 }
@@ -340,7 +360,9 @@ QRect EKivFxtView::GetRectFromPos(int slot) const {
 }
 
 void EKivFxtView::ReinitWithBackColor() {
-    m_layout.colours = fxtLabelColours(m_eGetData, chartColourInfo(m_SDKDelegate, m_model.m_bheriflag));
+    const ColourInfo* scheme = chartColourInfo(m_SDKDelegate, m_model.m_bheriflag);
+    m_layout.colours = fxtLabelColours(m_eGetData, scheme);
+    m_caption.colours = fxtCaptionColours(m_eGetData, scheme);
     m_layout.RelayoutLabel();
     applyLayout();
     m_model.calIt();

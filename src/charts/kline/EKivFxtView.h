@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "charts/kline/FxtCaption.h"
 #include "charts/kline/FxtLabelWidgets.h"
 #include "charts/kline/FxtLayout.h"
 #include "charts/kline/FxtModel.h"
@@ -80,6 +81,11 @@ public:
     kiv::charts::FxtLayout& layout() { return m_layout; }
     const kiv::charts::FxtLayout& layout() const { return m_layout; }
     const kiv::charts::FxtLabelWidgets& labelWidgets() const { return m_widgets; }
+    // The caption pass over the layout's labels.
+    kiv::charts::FxtCaption& caption() { return m_caption; }
+    // Runs the caption pass for the cursor as it stands (a crosshair move)
+    // and applies the labels that changed.
+    void refreshCaption();
     // The widget of a label record by field name; null when there is none.
     QWidget* childNamed(const QString& name) const { return m_widgets.widget(m_layout.board().find(name)); }
 
@@ -154,6 +160,7 @@ private:
     // FxtRedrawSteps.
     void calZB2() override { m_model.calZB2(); }
     void drawAxis() override { m_layout.drawAxis(); }
+    void drawCaption() override;
     void drawTheView() override;
     void drawMaxMinPrice() override { m_layout.drawMaxMinPrice(); }
 
@@ -164,6 +171,8 @@ private:
     kiv::charts::FxtModel m_model;
     kiv::charts::FxtLayout m_layout{m_model};
     kiv::charts::FxtLabelWidgets m_widgets{this};
+    kiv::charts::FxtCaption m_caption{m_layout};
+    std::unique_ptr<kiv::charts::FxtFormulaBook> m_book;
     std::unique_ptr<kiv::charts::FxtCalcEngine> m_engine;
     std::unique_ptr<CustomSetting> m_ownSettings;
     CustomSetting* m_custom = nullptr;

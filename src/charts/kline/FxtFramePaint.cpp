@@ -115,15 +115,16 @@ void paintFxtFrame(QPainter& p, const FxtLayout& layout) {
     p.restore();
 }
 
+std::optional<QColor> storeColour(const _EKIVCOLORREF& e) {
+    if (e.red == 0 && e.green == 0 && e.blue == 0 && e.alpha == 0) return std::nullopt;
+    return toQColor(EKivGetData::GetNSColor(e));
+}
+
 FxtLabelColours fxtLabelColours(const EKivGetData* getdata, const ColourInfo* colours) {
     FxtLabelColours c;
     if (getdata) {
         const tagEKIVCLRCFG& cfg = getdata->colorcfg();
-        // An entry the scheme leaves unset (all zero) counts as missing.
-        const auto q = [](const _EKIVCOLORREF& e) -> std::optional<QColor> {
-            if (e.red == 0 && e.green == 0 && e.blue == 0 && e.alpha == 0) return std::nullopt;
-            return toQColor(EKivGetData::GetNSColor(e));
-        };
+        const auto q = storeColour;
         c.HQ_GRAPHCOLOR = q(cfg.HQ_GRAPHCOLOR);
         c.HQ_TIMECOLOR = q(cfg.HQ_TIMECOLOR);
         c.HQ_TIMECOLOR2 = q(cfg.HQ_TIMECOLOR2);

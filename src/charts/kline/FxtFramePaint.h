@@ -7,6 +7,7 @@
 #pragma once
 
 #include "charts/kline/FxtLayout.h"
+#include "ui/config/EKivColorCfg.h"
 
 class ColourInfo;
 class EKivGetData;
@@ -19,5 +20,9 @@ void paintFxtFrame(QPainter& painter, const FxtLayout& layout);
 // The named colours of a chart colour store and a colour table; entries of
 // an absent store or table are absent.
 FxtLabelColours fxtLabelColours(const EKivGetData* getdata, const ColourInfo* colours);
+
+// An entry of the colour store; one the scheme leaves unset (all zero)
+// counts as missing.
+std::optional<QColor> storeColour(const _EKIVCOLORREF& entry);
 
 }  // namespace kiv::charts

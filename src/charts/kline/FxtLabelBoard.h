@@ -41,6 +41,7 @@ struct FxtLabel {
     FxtRect frame;
     QString text;
     double fontSize = 12;
+    bool bold = false;
     // Absent: the label draws its text red (the toolkit's rule for a nil colour).
     std::optional<QColor> textColor = QColor(Qt::black);
     QColor background = Qt::transparent;

@@ -77,6 +77,19 @@ QRect pixels(const FxtRect& r) {
                  static_cast<int>(std::lround(std::max(0.0, r.height))));
 }
 
+// A clear, borderless label draws its text a point in from its edge; it
+// is widened by that point (and to whole pixels) on the side the text
+// starts from, so that a text framed to its measured width is not cut.
+QRect textPixels(const FxtLabel& l) {
+    const FxtRect& f = l.frame;
+    if (l.text.isEmpty() || f.width <= 0 || l.borderColor || l.background.alpha() != 0) return pixels(f);
+    const double left = l.alignment == 0 ? f.x : f.x - 1;
+    const double right = l.alignment == 1 ? f.x + f.width : f.x + f.width + 1;
+    const int x0 = static_cast<int>(std::floor(left)), x1 = static_cast<int>(std::ceil(right));
+    const QRect r = pixels(f);
+    return QRect(x0, r.y(), x1 - x0, r.height());
+}
+
 }  // namespace
 
 FxtMeasure fontMeasure() {
@@ -128,7 +141,8 @@ QWidget* FxtLabelWidgets::make(const FxtLabelBoard& board, int index) {
 void FxtLabelWidgets::apply(QWidget* w, const FxtLabel& l, const FxtLabel* before) {
     const auto changed = [&](auto member) { return !before || before->*member != l.*member; };
     if (l.kind == FxtViewKind::External) return;
-    if (changed(&FxtLabel::frame)) w->setGeometry(pixels(l.frame));
+    if (changed(&FxtLabel::frame) || changed(&FxtLabel::text) || changed(&FxtLabel::alignment))
+        w->setGeometry(l.kind == FxtViewKind::Label ? textPixels(l) : pixels(l.frame));
     const auto clickAndAlpha = [&](auto& view) {
         if (changed(&FxtLabel::interaction) || changed(&FxtLabel::action)) {
             view.setUserInteractionEnabled(l.interaction);
@@ -139,7 +153,7 @@ void FxtLabelWidgets::apply(QWidget* w, const FxtLabel& l, const FxtLabel* befor
         if (changed(&FxtLabel::alpha)) view.setAlpha(l.alpha);
     };
     if (auto* label = dynamic_cast<BorderedLabel*>(w)) {
-        if (changed(&FxtLabel::fontSize)) label->setFont(kivFontOfSize(l.fontSize, false));
+        if (changed(&FxtLabel::fontSize) || changed(&FxtLabel::bold)) label->setFont(kivFontOfSize(l.fontSize, l.bold));
         if (changed(&FxtLabel::textColor)) label->setTextColor(l.textColor);
         if (changed(&FxtLabel::background)) label->setBackgroundColor(l.background);
         if (changed(&FxtLabel::alignment) || changed(&FxtLabel::lineBreakMode)) {

@@ -369,3 +369,29 @@ TEST(KlineModelState, ViewPassesItsRequestsToItsOwner) {
     view.showAnalyse(series(150), quote());
     EXPECT_EQ(owner.messages.size(), 1);
 }
+
+TEST(KlineCaptionHeader, ViewWritesCaptionsOnRedrawAndCrosshairMoves) {
+    Shown s;
+    EKivFxtView& view = *s.view;
+    EKivSinHqInfo q = quote();
+    q.dataPreMac = 2;
+    const std::vector<Analyse_Unit> bars = series(120);
+    view.showAnalyse(bars, q);
+    view.display();
+    const auto text = [&](const char* name) {
+        const auto* l = qobject_cast<NSLabel*>(view.childNamed(QString::fromLatin1(name)));
+        return l ? l->text() : QStringLiteral("<none>");
+    };
+    const FxtModel& m = view.model();
+    ASSERT_EQ(m.cursor, 119);
+    EXPECT_EQ(text("lClose"), QString::asprintf("%.2f", bars.back().closep));
+    EXPECT_EQ(text("preMa5"), QStringLiteral("日线"));
+    EXPECT_TRUE(text("pMA5").startsWith(QStringLiteral("MA5 "))) << text("pMA5").toStdString();
+    EXPECT_TRUE(text("prezb").startsWith(QStringLiteral("MACD("))) << text("prezb").toStdString();
+    EXPECT_FALSE(text("zb1").isEmpty());
+
+    // A crosshair move writes the bar under it without a redraw.
+    view.model().cursor = 100;
+    view.refreshCaption();
+    EXPECT_EQ(text("lClose"), QString::asprintf("%.2f", bars[100].closep));
+}

@@ -1,7 +1,8 @@
 // The K-line chart fed with a fixed series of 160 daily bars: the period
 // bar and function labels over the main pane (candles with their moving
 // averages), the volume pane and the MACD pane, in the white and the black
-// scheme. The indicators come from the formula engine's system formulas.
+// scheme, and its caption forms. The indicators come from the formula
+// engine's system formulas.
 #include <cmath>
 
 #include <QTemporaryDir>
@@ -33,7 +34,10 @@ public:
 };
 
 // The layouts the chart is shown in.
-enum class Layout { Standard, TwoPane, Vertical, Maximised, Landscape };
+// The caption forms: the full-screen header of the full pass (a drag under
+// way keeps the live chart on it), and the compact pass of the live
+// landscape chart.
+enum class Layout { Standard, TwoPane, Vertical, Maximised, Landscape, CaptionFull, CaptionCompact };
 
 // A page that owns the core and colour store the chart draws from.
 class ChartPage : public QWidget {
@@ -51,13 +55,20 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         const bool vertical = form == Layout::Vertical || form == Layout::Maximised;
         if (vertical) core.custom.setNftnum_fxt(5);
+        // The compact captions run where the live chart runs: landscape.
+        const bool landscape = form == Layout::Landscape || form == Layout::CaptionCompact;
         view = new EKivFxtView(QRect(0, 0, 1024, 640), 13, 12, 30, 12, 12, true, &data, form == Layout::TwoPane,
-                               &core, QStringLiteral("600000"), 1, form == Layout::Landscape, false, this);
+                               &core, QStringLiteral("600000"), 1, landscape, false, this);
         // The compact forms: the vertical stack and the landscape panel.
         kiv::charts::FxtModel& m = view->model();
         if (vertical || form == Layout::Landscape) {
             m.m_bdynaMode = true;
             m.m_bzsmode = true;
+        }
+        if (form == Layout::CaptionFull || form == Layout::CaptionCompact) {
+            m.m_bdynaMode = true;
+            m.m_bzsmode = true;
+            view->caption().m_bdragflag = form == Layout::CaptionFull ? 1 : 0;
         }
         m.m_bkivvertmode = vertical;
         if (form == Layout::Maximised) {
@@ -102,6 +113,12 @@ std::unique_ptr<QWidget> chartShot(const QString& scheme, Layout form = Layout::
     const std::vector<Analyse_Unit> bars = fixtureSeries();
     quote.closeP = bars[158].closep;
     quote.nowP = bars.back().closep;
+    quote.openP = bars.back().openp;
+    quote.maxP = bars.back().highp;
+    quote.minP = bars.back().lowp;
+    quote.volume = bars.back().volumn;
+    quote.amount = bars.back().amount;
+    quote.ActiveCapital = 2.9e6f;
     page->view->showAnalyse(bars, quote);
     return page;
 }
@@ -142,4 +159,20 @@ KIV_SCREENSHOT(kline_layout_landscape_white, "kline-layout-landscape-white", QSi
 
 KIV_SCREENSHOT(kline_layout_landscape_black, "kline-layout-landscape-black", QSize(1024, 640)) {
     return chartShot(QStringLiteral("black"), Layout::Landscape);
+}
+
+KIV_SCREENSHOT(kline_caption_full_white, "kline-caption-full-white", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("white"), Layout::CaptionFull);
+}
+
+KIV_SCREENSHOT(kline_caption_full_black, "kline-caption-full-black", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("black"), Layout::CaptionFull);
+}
+
+KIV_SCREENSHOT(kline_caption_compact_white, "kline-caption-compact-white", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("white"), Layout::CaptionCompact);
+}
+
+KIV_SCREENSHOT(kline_caption_compact_black, "kline-caption-compact-black", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("black"), Layout::CaptionCompact);
 }
