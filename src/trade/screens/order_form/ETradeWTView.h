@@ -1,0 +1,76 @@
+// ETradeWTView: the older order form as a widget. It builds the controls
+// and the five panels once, mirrors its OrderFormModel into them (texts,
+// colours, parents and frames) after every input, and forwards the input
+// to the model. Alerts go through the toolkit's alert presenter; the key
+// view chain runs code field, price field, quantity field.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "trade/screens/order_form/OrderFormModel.h"
+#include "ui/common/widgets/CustomSecureTextField.h"
+
+class CustomSetting;
+class KivVCProtocol;
+class QLabel;
+
+class ETradeWTView : public QWidget, public getFocusDelegate, public OrderFormAlertSink {
+    Q_OBJECT
+public:
+    // The form of the trade type for that tag and host type; a missing
+    // setting reads as the shipped edition. confirmHeight is the size
+    // table's "ConfirmHeight" of "TradeComponent" (0: read it).
+    ETradeWTView(int tag, int tradeType, int hostType, const CustomSetting* custom, QWidget* parent = nullptr,
+                 double confirmHeight = 0);
+    ~ETradeWTView() override;
+
+    OrderFormModel& model() { return m_model; }
+    const OrderFormModel& model() const { return m_model; }
+
+    void setVcdelegate(KivVCProtocol* host) { m_vcdelegate = host; }
+    KivVCProtocol* vcdelegate() const { return m_vcdelegate; }
+    void setM_queryDelegate(WtTradeDelegate* grid) { m_model.setQueryDelegate(grid); }
+
+    // The control that shows a model control (null for none).
+    QWidget* control(OfControl c) const;
+    QWidget* panel(OfParent p) const;
+
+    // Mirrors the model into the controls.
+    void refresh();
+    void dealBorS();
+    void cleanscreen();
+    void changeScheme();
+    void ProcessDarkMode();
+    void darkModeChanged() { ProcessDarkMode(); }
+    bool isDarkLook() const { return m_dark; }
+
+    void getFocus(int tag) override;
+    void getEnter(int tag) override;
+    void getEsc(int tag) override;
+    void getKeyUp(const QKeyEvent& event) override;
+    void showAlert(const OrderFormAlert& alert) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build();
+    template <typename W>
+    W* add(OfControl c, W* widget);
+    void applyLayout();
+    void applyTexts();
+
+    OrderFormModel m_model;
+    KivVCProtocol* m_vcdelegate = nullptr;
+    std::map<OfControl, QWidget*> m_controls;
+    std::map<OfParent, QWidget*> m_panels;
+    bool m_dark = false;
+    bool m_refreshing = false;
+};

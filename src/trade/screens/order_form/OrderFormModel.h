@@ -1,0 +1,202 @@
+// OrderFormModel: the state of the older order form (ETradeWTView) without
+// a window: its trade type, direction and account kind, the current
+// security and its rules, the price-mode lists and the chosen mode, the
+// text and colour of every control, and where each control sits. Input
+// from the widget (typing, steppers, buttons, Return) comes in through the
+// operations below; the queries and order steps it starts go out through
+// OrderFormFollowUps, the query grid is reached through WtTradeDelegate and
+// alerts go to OrderFormAlertSink.
+//
+// Trade types: 0 and 1 ordinary buy or sell (collateral buy or sell on a
+// credit account), 2 margin buy, 3 short sell, 8 collateral transfer,
+// 20 sell to repay, 21 buy to return, 22 cash repayment, 23 direct return
+// of securities, 24 new-issue subscription, 25 and 26 STAR buy and sell,
+// 29 and 30 contract extension; any other value behaves as 0.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include "trade/screens/order_form/OrderFormControls.h"
+#include "trade/screens/order_form/OrderFormCollaborators.h"
+
+class CustomSetting;
+class KivTC50ClientInfo;
+
+// The colour a caption or button title takes.
+enum class OfTint { Normal, Buy, Sell };
+
+// Where the focus should go after an input, if anywhere.
+struct OfFocusMove {
+    std::optional<OfControl> focus;
+    bool submit = false;
+};
+
+class OrderFormModel {
+public:
+    // A missing setting reads as the shipped edition.
+    OrderFormModel(int tag, int tradeType, int hostType, const CustomSetting* custom = nullptr,
+                   double confirmHeight = 32);
+
+    // ---- Creation, direction, trade type ----
+    // The tag, trade type and host type of a run tag "tag,type,host" (a
+    // missing or unreadable number counts as 0).
+    struct RunTag {
+        int tag = 0;
+        int tradeType = 0;
+        int hostType = 0;
+    };
+    static RunTag ParseRunTag(const QString& runTag);
+    static bool IsBuyTag(int tag);
+    bool IsBuyGn() const { return IsBuyTag(ntag); }
+    bool IsKcbPhForm() const { return ntag == 27 || ntag == 28; }
+    // The trade types whose main form has title labels and an order button.
+    static bool BuildsTitles(int tradeType);
+    // The operation name the confirmation shows; empty where it names the
+    // direction.
+    QString OperationName() const;
+    static QString GetGDTypeStr(int zhlb);
+
+    const QString& edition() const { return m_qsjc; }
+    void setEdition(const QString& code);
+    bool isEdition(const char* code) const { return m_qsjc == QLatin1String(code); }
+
+    // The account the form trades for; whether it is a credit account is
+    // read from its main fund account.
+    void setClient(std::shared_ptr<KivTC50ClientInfo> client) { m_pclient = std::move(client); }
+    const std::shared_ptr<KivTC50ClientInfo>& client() const { return m_pclient; }
+    bool IsCreditAccount() const;
+
+    void setQueryDelegate(WtTradeDelegate* delegate) { m_queryDelegate = delegate; }
+    void setFollowUps(OrderFormFollowUps* followUps) { m_followUps = followUps; }
+    void setAlertSink(OrderFormAlertSink* sink) { m_alerts = sink; }
+
+    // ---- Layout and captions ----
+    // Places every control for the trade type (dealBorS) and the direction
+    // captions of a pledge, repo or STAR security (dealTitleS).
+    void dealBorS();
+    void dealTitleS();
+    // Every control's parent and frame for a form of that size.
+    OfLayout layout(QSizeF size) const;
+    QSizeF panelSize() const { return {m_fxjhkViewWidth, m_fxjhkViewHeight}; }
+    const QStringList& titleLabelArray() const { return m_titleLabelArray; }
+
+    QString text(OfControl c) const;
+    void setText(OfControl c, const QString& text);
+    OfTint tint(OfControl c) const;
+
+    // ---- Price modes ----
+    void ReinitSjwtfs();
+    // The mode names the price-mode box offers now.
+    QStringList PriceModeItems() const;
+    void comboBoxSelectionDidChange(int index);
+    // The text the price-mode box shows.
+    const QString& priceModeText() const { return m_priceModeText; }
+
+    // ---- Input ----
+    void codeTextDidChange(const QString& text);
+    void priceTextDidChange(const QString& text);
+    void priceTextDidEndEditing();
+    void priceChange(double stepperValue);
+    void xjhkpriceChange(double stepperValue);
+    void numChange(double stepperValue);
+    void allNumClick();
+    void xjhkAllMoneyButton();
+    void doneButtonClick();
+    void AutoCheckWtsl();
+    OfFocusMove getEnter(int tag) const;
+    void hyzqdoBuySell();
+    void hyzqdoBuySell2();
+    void OnZqSqContinue() { hyzqdoBuySell2(); }
+    void handleAlertResult(int response, int tag);
+    void cleanscreen();
+    void cleanscreen2();
+    void startanimate() { m_busy = true; }
+    void stopanimate() { m_busy = false; }
+    bool IsCanQueryOther() const { return true; }
+    bool isBusy() const { return m_busy; }
+    // Set when an operation wants the focus moved; the widget takes it.
+    std::optional<OfControl> takeFocusRequest();
+
+    // ---- Fields (names as the trading screens know them) ----
+    int ntag;
+    int tradeTypes;
+    int m_nhostype;
+
+    QString m_strzqdm;
+    int m_setcode = 0;
+    bool bkcbflag = false;
+    bool m_blastkcbflag = false;
+    int m_nlastsetcode = 0;
+    int m_xsflag = 2;
+    bool m_bolzq = false;
+    bool m_bolhg = false;
+    bool m_bzyck = false;
+    bool m_bzyrk = false;
+    bool isGZNHG = false;
+    int m_ngzdw = 0;
+    int m_fzdsl = 100;
+    int iVolSpinBuy = 100;
+    int iVolSpinSell = 100;
+    int xgsgMSGS = 100;
+    float fztjg = 0;
+    float fdtjg = 0;
+    int ngdIndex = 0;
+    int m_nHZFX = 0;
+    QStringList HZFXArray{QStringLiteral("划入信用账户"), QStringLiteral("划出信用账户")};
+    QStringList BZArray{QStringLiteral("人民币")};
+    // The ordinary shareholder code of a collateral transfer into the
+    // credit account, and the chosen shareholder code of every request.
+    QString DBPHZ_ptgddm;
+    QString inputSaveGddm;
+
+    QStringList m_szsjwtfsmc, m_nszsjwtfsdm, m_shsjwtfsmc, m_nshsjwtfsdm;
+    int m_nsjfsindex = 0;
+    int m_nsjwtfsdm = 0;
+    bool m_bsjwtflag = false;
+    std::uint8_t nlastsjwtflag = 255;
+    int wtfsOrder = 0;
+    int m_strMRMCFlag = 0;
+
+    std::optional<QString> lastzqdm, lastmaxzqdm, lastprice, lastkyzj;
+    int lastbsflag = -1;
+    bool m_bfirstqueryflag = false;
+    bool m_bOnlyRunOne = true;
+    bool m_bLevel2 = false;
+
+    int showType = 0;
+    double leftBlankWidth = 5;
+    double priceValue = 50, numValue = 50, xjhkpriceValue = 50;
+
+private:
+    // A mode without a typed price on a security that is not a STAR one
+    // shows "市价委托" in the price row.
+    bool marketModeRow() const { return m_bsjwtflag && !bkcbflag; }
+    QString priceCaption() const;
+    QString formatPrice(double value) const;
+    // The number in a field's text; 0 when it holds none.
+    std::int64_t wholeNumber(OfControl c) const;
+
+    QString m_qsjc;
+    std::shared_ptr<KivTC50ClientInfo> m_pclient;
+    WtTradeDelegate* m_queryDelegate = nullptr;
+    OrderFormFollowUps* m_followUps = nullptr;
+    OrderFormAlertSink* m_alerts = nullptr;
+
+    QStringList m_titleLabelArray;
+    double m_fxjhkViewWidth = 310;
+    double m_fxjhkViewHeight;
+    std::map<OfControl, QString> m_text;
+    std::map<OfControl, OfTint> m_tint;
+    QString m_priceModeText;
+    std::optional<OfControl> m_focusRequest;
+    bool m_busy = false;
+};
