@@ -155,11 +155,9 @@ void ETradeWTView::build() {
         return box;
     };
     auto* hzfx = panelCombo(OfControl::HzfxCombo, OfParent::DBPHZView);
-    hzfx->addItems(m.HZFXArray);
     auto* ptgddm = panelCombo(OfControl::PtGddmCombo, OfParent::DBPHZView);
     ptgddm->setProperty("tag", 7);
-    auto* bz = panelCombo(OfControl::BzCombo, OfParent::XJHKView);
-    bz->addItems(m.BZArray);
+    panelCombo(OfControl::BzCombo, OfParent::XJHKView);
     const std::pair<OfControl, OfParent> buttons[] = {{OfControl::DbphzButton, OfParent::DBPHZView},
                                                       {OfControl::XqhqButton, OfParent::XQHQView},
                                                       {OfControl::XjhkButton, OfParent::XJHKView},
@@ -211,7 +209,11 @@ void ETradeWTView::build() {
     connect(xhkeAll, &QPushButton::clicked, this, then([this] { m_model.xjhkAllMoneyButton(); }));
     connect(mode, qOverload<int>(&QComboBox::activated), this,
             then([this](int index) { m_model.comboBoxSelectionDidChange(index); }));
-    connect(hzfx, qOverload<int>(&QComboBox::activated), this, then([this](int index) { m_model.m_nHZFX = index; }));
+    connect(hzfx, qOverload<int>(&QComboBox::activated), this, then([this](int index) { m_model.selectHzfx(index); }));
+    connect(static_cast<QComboBox*>(control(OfControl::GddmCombo)), qOverload<int>(&QComboBox::activated), this,
+            then([this](int index) { m_model.selectGddm(index); }));
+    connect(ptgddm, qOverload<int>(&QComboBox::activated), this,
+            then([this](int index) { m_model.selectPtGddm(index); }));
     if (QWidget* done = control(OfControl::DoneButton))
         connect(static_cast<QPushButton*>(done), &QPushButton::clicked, this,
                 then([this] { m_model.doneButtonClick(); }));
@@ -260,22 +262,24 @@ void ETradeWTView::applyTexts() {
                                                          : QStringLiteral("color: %1;").arg(colourCss(colour)));
         }
     }
-    auto* mode = static_cast<QComboBox*>(control(OfControl::ModeCombo));
-    const QStringList items = m_model.PriceModeItems();
-    QStringList shown;
-    for (int i = 0; i < mode->count(); ++i) shown << mode->itemText(i);
-    if (shown != items) {
-        mode->clear();
-        mode->addItems(items);
-    }
-    const int index = items.indexOf(m_model.priceModeText());
-    if (index >= 0) {
-        mode->setCurrentIndex(index);
-    } else {
-        mode->setCurrentIndex(-1);
-        mode->setPlaceholderText(m_model.priceModeText());
-    }
-    static_cast<QComboBox*>(control(OfControl::HzfxCombo))->setCurrentIndex(m_model.m_nHZFX);
+    // Each box offers the model's items and shows the model's text.
+    const auto mirror = [this](OfControl c, const QStringList& items, const QString& shownText) {
+        auto* box = static_cast<QComboBox*>(control(c));
+        QStringList offered;
+        for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+        if (offered != items) {
+            box->clear();
+            box->addItems(items);
+        }
+        const int index = items.indexOf(shownText);
+        box->setCurrentIndex(index);
+        if (index < 0) box->setPlaceholderText(shownText);
+    };
+    mirror(OfControl::ModeCombo, m_model.PriceModeItems(), m_model.priceModeText());
+    mirror(OfControl::GddmCombo, m_model.GddmItems(), m_model.text(OfControl::GddmCombo));
+    mirror(OfControl::PtGddmCombo, m_model.DBPHZGDDMArray, m_model.text(OfControl::PtGddmCombo));
+    mirror(OfControl::HzfxCombo, m_model.HZFXArray, m_model.text(OfControl::HzfxCombo));
+    mirror(OfControl::BzCombo, m_model.BZArray, m_model.text(OfControl::BzCombo));
 }
 
 void ETradeWTView::applyLayout() {

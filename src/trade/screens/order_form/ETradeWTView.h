@@ -33,8 +33,8 @@ public:
     OrderFormModel& model() { return m_model; }
     const OrderFormModel& model() const { return m_model; }
 
-    void setVcdelegate(KivVCProtocol* host) { m_vcdelegate = host; }
-    KivVCProtocol* vcdelegate() const { return m_vcdelegate; }
+    void setVcdelegate(KivVCProtocol* host) { m_model.setVcdelegate(host); }
+    KivVCProtocol* vcdelegate() const { return m_model.vcdelegate(); }
     void setM_queryDelegate(WtTradeDelegate* grid) { m_model.setQueryDelegate(grid); }
 
     // The control that shows a model control (null for none).
@@ -68,7 +68,6 @@ private:
     void applyTexts();
 
     OrderFormModel m_model;
-    KivVCProtocol* m_vcdelegate = nullptr;
     std::map<OfControl, QWidget*> m_controls;
     std::map<OfParent, QWidget*> m_panels;
     bool m_dark = false;

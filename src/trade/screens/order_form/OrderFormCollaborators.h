@@ -5,6 +5,11 @@
 //   a code, the contracts selected for an extension, the extension itself).
 // - OrderFormFollowUps: the queries and order steps the form's input starts
 //   (maximum quantity, quote, security look-up, the order operations).
+// - OrderFormMarketInfo: the market sections of the trading core, the
+//   breeds and market types of the quote core, and whether the form's
+//   account is the current trading account.
+// - OrderFormQuoteLink: sends the quote snapshot request on the quote
+//   session (its answer comes back to OnHQBaseRecive).
 // - OrderFormAlertSink: shows a modal alert; its answer comes back to the
 //   model's handleAlertResult with the alert's tag.
 //
@@ -13,7 +18,10 @@
 // Thread-safety: main thread.
 #pragma once
 
+#include <memory>
 #include <optional>
+
+#include <QByteArray>
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +53,31 @@ public:
     virtual bool PredoBuySell() = 0;
     virtual void doBuySell() = 0;
     virtual void Get198Query() = 0;
+    // The trading-side look-up of a code the quote servers did not answer
+    // (the caller waits the short delay first).
+    virtual void OnCxSc() = 0;
+    virtual void OnQueryScInfo() = 0;
+    // The collateral-transfer direction changed.
+    virtual void HZFXChange() = 0;
+};
+
+class ScStrucInfo;
+
+class OrderFormMarketInfo {
+public:
+    virtual ~OrderFormMarketInfo() = default;
+    // The market section of a code; market -1 for any.
+    virtual std::shared_ptr<ScStrucInfo> GetScStructInfo(const QString& code, int setcode) = 0;
+    virtual QString GetBreedTypeStr2(int setcode, const QString& code) = 0;
+    virtual bool GetGgL2Hqflag() = 0;
+    virtual int getMarketTypeFromSetCode(int setcode) = 0;
+    virtual bool IsCurClient() = 0;
+};
+
+class OrderFormQuoteLink {
+public:
+    virtual ~OrderFormQuoteLink() = default;
+    virtual void CallRedirectJob(int request, int target, const QByteArray& data) = 0;
 };
 
 struct OrderFormAlert {

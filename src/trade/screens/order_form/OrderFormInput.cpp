@@ -31,7 +31,7 @@ void OrderFormModel::codeTextDidChange(const QString& code) {
     m_text[OfControl::CodeField] = code;
     if (code.size() != 6) return;
     m_text[OfControl::PriceField].clear();
-    const QString gddm = tradeTypes == 8 && m_nHZFX == 0 ? DBPHZ_ptgddm : inputSaveGddm;
+    const QString gddm = tradeTypes == 8 && m_nHZFX == 0 ? saveDate.DBPHZ_ptgddm() : inputSave.gddm;
     if (m_queryDelegate) {
         if (const auto record = m_queryDelegate->GetZqInfo(code, gddm); record && m_followUps)
             m_followUps->TakeQueryRecord(*record);

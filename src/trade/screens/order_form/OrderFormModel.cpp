@@ -23,6 +23,7 @@ OrderFormModel::OrderFormModel(int tag, int tradeType, int hostType, const Custo
     : ntag(tag),
       tradeTypes(tradeType),
       m_nhostype(hostType),
+      m_btirbflag(custom && custom->btirbflag()),
       m_qsjc(custom ? custom->m_qsjc() : QString()),
       m_titleLabelArray(kMainTitles),
       m_fxjhkViewHeight(7 * confirmHeight + 70) {
@@ -41,6 +42,7 @@ OrderFormModel::OrderFormModel(int tag, int tradeType, int hostType, const Custo
     m_text[OfControl::HzfxCombo] = HZFXArray.first();
     m_text[OfControl::BzCombo] = BZArray.first();
     m_priceModeText = QStringLiteral("限价委托");
+    tradeccf.loadTradeccf();
     ReinitSjwtfs();
     dealBorS();
 }

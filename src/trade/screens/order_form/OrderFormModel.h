@@ -26,7 +26,13 @@
 #include <QStringList>
 
 #include "trade/screens/order_form/OrderFormControls.h"
+#include "quote/core/records/TradeRecords.h"
 #include "trade/screens/order_form/OrderFormCollaborators.h"
+#include "ui/common/DateSave.h"
+
+class GDInfo;
+class KivVCProtocol;
+class ParseRecv;
 
 class CustomSetting;
 class KivTC50ClientInfo;
@@ -78,6 +84,10 @@ public:
     void setQueryDelegate(WtTradeDelegate* delegate) { m_queryDelegate = delegate; }
     void setFollowUps(OrderFormFollowUps* followUps) { m_followUps = followUps; }
     void setAlertSink(OrderFormAlertSink* sink) { m_alerts = sink; }
+    void setMarketInfo(OrderFormMarketInfo* market) { m_market = market; }
+    void setQuoteLink(OrderFormQuoteLink* link) { m_quoteLink = link; }
+    void setVcdelegate(KivVCProtocol* host) { m_vcdelegate = host; }
+    KivVCProtocol* vcdelegate() const { return m_vcdelegate; }
 
     // ---- Layout and captions ----
     // Places every control for the trade type (dealBorS) and the direction
@@ -126,6 +136,27 @@ public:
     // Set when an operation wants the focus moved; the widget takes it.
     std::optional<OfControl> takeFocusRequest();
 
+    // ---- Quote snapshot and shareholder codes ----
+    void OnQueryHq2();
+    void FetchBaseInfo(int market);
+    void ResetL2flag(int market);
+    void OnHQBaseRecive(const QVariantMap& answer);
+    static float GetFixValue(int xsflag, float value);
+    void OnUpdateSetCode(int market);
+    std::shared_ptr<GDInfo> AutoChangeGddm(const std::shared_ptr<GDInfo>& current, const QString& code, int xyflag,
+                                           int setcode) const;
+    int GetScNoZS_FromCode(const QString& code, int setcode) const;
+    int GetDomainFromCode(const QString& code, int setcode) const;
+    // The shareholder-code menu and the ordinary-shareholder menu of a
+    // collateral transfer: their items and a selection.
+    QStringList GddmItems() const;
+    void selectGddm(int index);
+    void selectPtGddm(int index);
+    void selectHzfx(int index);
+    static QString GetGfGddm(const ParseRecv* holdings, const QString& code, const QString& gddm);
+    static QString GetKmsl(const ParseRecv* holdings, const QString& code, const QString& gddm, const QString& xwdm,
+                           const QString& zjzh);
+
     // ---- Fields (names as the trading screens know them) ----
     int ntag;
     int tradeTypes;
@@ -153,10 +184,14 @@ public:
     int m_nHZFX = 0;
     QStringList HZFXArray{QStringLiteral("划入信用账户"), QStringLiteral("划出信用账户")};
     QStringList BZArray{QStringLiteral("人民币")};
-    // The ordinary shareholder code of a collateral transfer into the
-    // credit account, and the chosen shareholder code of every request.
-    QString DBPHZ_ptgddm;
-    QString inputSaveGddm;
+    std::shared_ptr<GDInfo> m_gdmx;
+    InputSave inputSave;
+    Tradeccf tradeccf;
+    DateSave saveDate;
+    QStringList DBPHZGDDMArray;
+    QVariantList DBPHZptgddmarr;
+    std::shared_ptr<ParseRecv> m_pGFCXParsers;
+    bool m_btirbflag = false;
 
     QStringList m_szsjwtfsmc, m_nszsjwtfsdm, m_shsjwtfsmc, m_nshsjwtfsdm;
     int m_nsjfsindex = 0;
@@ -190,6 +225,9 @@ private:
     WtTradeDelegate* m_queryDelegate = nullptr;
     OrderFormFollowUps* m_followUps = nullptr;
     OrderFormAlertSink* m_alerts = nullptr;
+    OrderFormMarketInfo* m_market = nullptr;
+    OrderFormQuoteLink* m_quoteLink = nullptr;
+    KivVCProtocol* m_vcdelegate = nullptr;
 
     QStringList m_titleLabelArray;
     double m_fxjhkViewWidth = 310;

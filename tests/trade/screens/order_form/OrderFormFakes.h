@@ -43,6 +43,9 @@ public:
     }
     void doBuySell() override { calls << "doBuySell"; }
     void Get198Query() override { calls << "Get198Query"; }
+    void OnCxSc() override { calls << "OnCxSc"; }
+    void OnQueryScInfo() override { calls << "OnQueryScInfo"; }
+    void HZFXChange() override { calls << "HZFXChange"; }
 
     bool predoPasses = true;
     QStringList calls;

@@ -206,7 +206,7 @@ TEST(OrderFormInput, TypingACodeLooksItUpAtSixCharacters) {
     OrderFormModel model(0, 0, 0);
     model.setQueryDelegate(&grid);
     model.setFollowUps(&follow);
-    model.inputSaveGddm = "A123456789";
+    model.inputSave.gddm = "A123456789";
     model.setText(C::PriceField, "9.99");
     model.codeTextDidChange("60000");
     EXPECT_TRUE(follow.calls.isEmpty());
@@ -222,8 +222,8 @@ TEST(OrderFormInput, TypingACodeLooksItUpAtSixCharacters) {
     // shareholder code.
     OrderFormModel transfer(0, 8, 1);
     transfer.setQueryDelegate(&grid);
-    transfer.DBPHZ_ptgddm = "A000000001";
-    transfer.inputSaveGddm = "E000000009";
+    transfer.saveDate.setDBPHZ_ptgddm("A000000001");
+    transfer.inputSave.gddm = "E000000009";
     transfer.codeTextDidChange("600036");
     EXPECT_EQ(grid.asked.back().second, "A000000001");
     transfer.m_nHZFX = 1;
