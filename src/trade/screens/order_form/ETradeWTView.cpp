@@ -243,9 +243,7 @@ void ETradeWTView::cleanscreen() {
 }
 
 void ETradeWTView::applyTexts() {
-    const QColor buy = skin("TradeBar", "BuyTipLineColor");
-    const QColor sell = skin("TradeBar", "SellBackColor");
-    const QColor title = skin("GGBAR", "BtnTxtColor");
+    const QColor buy = m_buyColour, sell = m_sellColour, title = m_titleColour;
     for (const auto& [c, w] : m_controls) {
         const QString text = m_model.text(c);
         const OfTint tint = m_model.tint(c);
@@ -308,6 +306,10 @@ void ETradeWTView::changeScheme() {
         palette.setColor(QPalette::Window, c);
         w->setPalette(palette);
     };
+    // Captions take these on every refresh; a new skin comes through here.
+    m_buyColour = skin("TradeBar", "BuyTipLineColor");
+    m_sellColour = skin("TradeBar", "SellBackColor");
+    m_titleColour = skin("GGBAR", "BtnTxtColor");
     const QColor back = skin("TradeBar", "BackColor");
     fill(this, back);
     for (auto& [p, view] : m_panels) fill(view, back);
@@ -319,7 +321,7 @@ void ETradeWTView::changeScheme() {
     for (auto& [p, view] : m_panels) {
         for (QLabel* label : view->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
             if (label->property("kivTitle").toBool())
-                label->setStyleSheet(QStringLiteral("color: %1;").arg(colourCss(skin("GGBAR", "BtnTxtColor"))));
+                label->setStyleSheet(QStringLiteral("color: %1;").arg(colourCss(m_titleColour)));
         }
     }
     refresh();

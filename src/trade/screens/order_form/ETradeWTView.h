@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -70,6 +71,7 @@ private:
     OrderFormModel m_model;
     std::map<OfControl, QWidget*> m_controls;
     std::map<OfParent, QWidget*> m_panels;
+    QColor m_buyColour, m_sellColour, m_titleColour;
     bool m_dark = false;
     bool m_refreshing = false;
 };
