@@ -28,6 +28,7 @@
 #include "trade/screens/order_form/OrderFormControls.h"
 #include "quote/core/records/TradeRecords.h"
 #include "trade/screens/order_form/OrderFormCollaborators.h"
+#include "trade/screens/order_form/OrderFormRequest.h"
 #include "ui/common/DateSave.h"
 
 class GDInfo;
@@ -157,6 +158,25 @@ public:
     static QString GetKmsl(const ParseRecv* holdings, const QString& code, const QString& gddm, const QString& xwdm,
                            const QString& zjzh);
 
+    // ---- Queries before an order ----
+    int GetBsFlag() const;
+    void getMRMCFlag();
+    // Marks a treasury reverse repo entered on trade type 1.
+    void UpdateGZNHG();
+    // The requests, fields in the order the trading server gets them.
+    OrderFormRequest CxScRequest() const;
+    OrderFormRequest ScInfoRequest() const;
+    OrderFormRequest ZqxxRequest();
+    OrderFormRequest HqRequest() const;
+    // Function 110 (parameter "5"), or 1386 (parameter "147") for a STAR
+    // sale in the edition that asks it there.
+    OrderFormRequest MaxBuySellRequest(const QString& price, int wtfs, int bsflag, double kyzj,
+                                       bool star1386 = false) const;
+    // The collateral transfer's maximum (110, parameter "112").
+    OrderFormRequest MaxBuySell2Request(int hzfx, int bsflag) const;
+    OrderFormRequest GfcxRequest() const;
+    OrderFormRequest WcdbblRequest() const;
+
     // ---- Fields (names as the trading screens know them) ----
     int ntag;
     int tradeTypes;
@@ -216,6 +236,8 @@ private:
     // shows "市价委托" in the price row.
     bool marketModeRow() const { return m_bsjwtflag && !bkcbflag; }
     QString priceCaption() const;
+    void addShareholder(OrderFormRequest& r) const;
+    QString maxQueryAccountKind() const;
     QString formatPrice(double value) const;
     // The number in a field's text; 0 when it holds none.
     std::int64_t wholeNumber(OfControl c) const;
