@@ -72,6 +72,21 @@ public:
     virtual bool GetGgL2Hqflag() = 0;
     virtual int getMarketTypeFromSetCode(int setcode) = 0;
     virtual bool IsCurClient() = 0;
+    // The limit-up (up) or limit-down price of a security from its
+    // previous close; 0 for none.
+    virtual float GetTPPrice(const QString& name, const QString& code, int setcode, float close, bool up,
+                             int xsflag) = 0;
+};
+
+struct OrderFormRequest;
+
+// Sends a trading request on the account's trading session; the answer
+// comes back to OrderFormQueryChain::OnTradeAnswer with the request's
+// parameter.
+class OrderFormTradeLink {
+public:
+    virtual ~OrderFormTradeLink() = default;
+    virtual void TCJYCall5xHJob(const OrderFormRequest& request) = 0;
 };
 
 class OrderFormQuoteLink {

@@ -24,6 +24,7 @@ OrderFormModel::OrderFormModel(int tag, int tradeType, int hostType, const Custo
       tradeTypes(tradeType),
       m_nhostype(hostType),
       m_btirbflag(custom && custom->btirbflag()),
+      m_custom(custom),
       m_qsjc(custom ? custom->m_qsjc() : QString()),
       m_titleLabelArray(kMainTitles),
       m_fxjhkViewHeight(7 * confirmHeight + 70) {
@@ -127,6 +128,10 @@ OfTint OrderFormModel::tint(OfControl c) const {
 }
 
 std::optional<OfControl> OrderFormModel::takeFocusRequest() { return std::exchange(m_focusRequest, std::nullopt); }
+
+void OrderFormModel::requestFocus(OfControl c) {
+    if (layout({0, 0}).at(c).onScreen()) m_focusRequest = c;
+}
 
 void OrderFormModel::dealBorS() {
     m_text[OfControl::MaxUnit] = QStringLiteral("股");

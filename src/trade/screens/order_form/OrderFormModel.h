@@ -136,6 +136,11 @@ public:
     bool isBusy() const { return m_busy; }
     // Set when an operation wants the focus moved; the widget takes it.
     std::optional<OfControl> takeFocusRequest();
+    // Asks for the focus on a control, when the control is on screen.
+    void requestFocus(OfControl c);
+    QString formatPrice(double value) const;
+    OrderFormMarketInfo* marketInfo() const { return m_market; }
+    const CustomSetting* custom() const { return m_custom; }
 
     // ---- Quote snapshot and shareholder codes ----
     void OnQueryHq2();
@@ -161,6 +166,10 @@ public:
     // ---- Queries before an order ----
     int GetBsFlag() const;
     void getMRMCFlag();
+    // After a market-section answer: a market mode chosen before stays
+    // chosen when the market or the STAR flag changed (index 1, or the
+    // limit order where the list has one mode).
+    void KeepMarketModeAcrossSecurities();
     // Marks a treasury reverse repo entered on trade type 1.
     void UpdateGZNHG();
     // The requests, fields in the order the trading server gets them.
@@ -238,10 +247,10 @@ private:
     QString priceCaption() const;
     void addShareholder(OrderFormRequest& r) const;
     QString maxQueryAccountKind() const;
-    QString formatPrice(double value) const;
     // The number in a field's text; 0 when it holds none.
     std::int64_t wholeNumber(OfControl c) const;
 
+    const CustomSetting* m_custom;
     QString m_qsjc;
     std::shared_ptr<KivTC50ClientInfo> m_pclient;
     WtTradeDelegate* m_queryDelegate = nullptr;

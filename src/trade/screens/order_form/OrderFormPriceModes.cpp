@@ -87,3 +87,17 @@ void OrderFormModel::comboBoxSelectionDidChange(int index) {
         m_followUps->OnQueryHq();
     }
 }
+
+void OrderFormModel::KeepMarketModeAcrossSecurities() {
+    if (!m_bsjwtflag || (m_nlastsetcode == m_setcode && m_blastkcbflag == bkcbflag)) return;
+    m_nsjfsindex = 1;
+    if (m_setcode != 0 && m_setcode != 1) return;
+    const QStringList& names = m_setcode == 1 ? m_shsjwtfsmc : m_szsjwtfsmc;
+    const QStringList& codes = m_setcode == 1 ? m_nshsjwtfsdm : m_nszsjwtfsdm;
+    if (names.size() < 2) {
+        m_bsjwtflag = false;
+        m_nsjfsindex = 0;
+    }
+    m_priceModeText = names.value(m_nsjfsindex);
+    m_nsjwtfsdm = codes.value(m_nsjfsindex).toInt();
+}

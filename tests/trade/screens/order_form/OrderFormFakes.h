@@ -2,14 +2,18 @@
 // queries and order steps (recorded by name), and an alert sink.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <QString>
+#include <QMap>
 #include <QStringList>
 
 #include "trade/core/KivTC50ClientInfo.h"
+#include "trade/core/ScStrucInfo.h"
+#include "trade/screens/order_form/OrderFormRequest.h"
 #include "trade/screens/order_form/OrderFormCollaborators.h"
 
 namespace ordertest {
@@ -49,6 +53,47 @@ public:
 
     bool predoPasses = true;
     QStringList calls;
+};
+
+class FakeMarket : public OrderFormMarketInfo {
+public:
+    std::shared_ptr<ScStrucInfo> GetScStructInfo(const QString& code, int setcode) override {
+        asked.push_back({code, setcode});
+        const auto it = sections.find(code);
+        return it == sections.end() ? nullptr : it->second;
+    }
+    QString GetBreedTypeStr2(int, const QString& code) override { return breeds.value(code, "AGG"); }
+    bool GetGgL2Hqflag() override { return hkLevel2; }
+    int getMarketTypeFromSetCode(int setcode) override { return setcode == 31 || setcode == 71 ? 101 : 0; }
+    bool IsCurClient() override { return current; }
+    float GetTPPrice(const QString&, const QString&, int, float close, bool up, int) override {
+        return up ? close * 1.1f : close * 0.9f;
+    }
+
+    std::map<QString, std::shared_ptr<ScStrucInfo>> sections;
+    QMap<QString, QString> breeds;
+    std::vector<std::pair<QString, int>> asked;
+    bool hkLevel2 = false;
+    bool current = true;
+};
+
+class FakeLink : public OrderFormQuoteLink {
+public:
+    void CallRedirectJob(int request, int target, const QByteArray& data) override {
+        sent.push_back({request, target, data});
+    }
+    struct Sent {
+        int request, target;
+        QByteArray data;
+    };
+    std::vector<Sent> sent;
+};
+
+// Records the trading requests as the session would get them.
+class RecordingTradeLink : public OrderFormTradeLink {
+public:
+    void TCJYCall5xHJob(const OrderFormRequest& request) override { sent.push_back(request); }
+    std::vector<OrderFormRequest> sent;
 };
 
 class FakeAlerts : public OrderFormAlertSink {

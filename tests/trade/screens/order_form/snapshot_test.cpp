@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "OrderFormFakes.h"
+#include "SnapshotAnswers.h"
 #include "SessionManager/bridge/text/GbkText.h"
 #include "trade/core/ScStrucInfo.h"
 #include "trade/screens/order_form/OrderFormModel.h"
@@ -18,38 +19,9 @@ namespace {
 
 using C = OfControl;
 namespace snap = ordersnapshot;
-
-class FakeMarket : public OrderFormMarketInfo {
-public:
-    std::shared_ptr<ScStrucInfo> GetScStructInfo(const QString& code, int setcode) override {
-        asked.push_back({code, setcode});
-        const auto it = sections.find(code);
-        return it == sections.end() ? nullptr : it->second;
-    }
-    QString GetBreedTypeStr2(int, const QString& code) override { return breeds.value(code, "AGG"); }
-    bool GetGgL2Hqflag() override { return hkLevel2; }
-    int getMarketTypeFromSetCode(int setcode) override { return setcode == 31 || setcode == 71 ? 101 : 0; }
-    bool IsCurClient() override { return current; }
-
-    std::map<QString, std::shared_ptr<ScStrucInfo>> sections;
-    std::map<QString, QString> breedsMap;
-    QMap<QString, QString> breeds;
-    std::vector<std::pair<QString, int>> asked;
-    bool hkLevel2 = false;
-    bool current = true;
-};
-
-class FakeLink : public OrderFormQuoteLink {
-public:
-    void CallRedirectJob(int request, int target, const QByteArray& data) override {
-        sent.push_back({request, target, data});
-    }
-    struct Sent {
-        int request, target;
-        QByteArray data;
-    };
-    std::vector<Sent> sent;
-};
+using ordertest::AnswerSpec;
+using ordertest::answer;
+using ordertest::answerBytes;
 
 class FakeHost : public KivVCProtocol {
 public:
@@ -65,51 +37,6 @@ std::shared_ptr<ScStrucInfo> section(int setcode, int zhlb, int xsflag, int gzbz
     s->setNgzbz(gzbz);
     return s;
 }
-
-// An answer as the quote servers write it: the mask words, the count, the
-// security and one value per mask bit, in bit order.
-struct AnswerSpec {
-    std::uint32_t mask0 = snap::kRequestMask0, mask1 = snap::kRequestMask1;
-    int count = 1;
-    int market = 1;
-    QString code = "600000", name = "浦发银行";
-    float close = 10.0f, open = 10.1f, now = 10.2f, buy1 = 10.19f, sell1 = 10.5f;
-    int xsflag = 2;
-    float zt = 11.0f, dt = 9.0f;
-};
-
-QByteArray answerBytes(const AnswerSpec& s) {
-    QByteArray out(94, '\0');
-    qToLittleEndian<std::uint32_t>(s.mask0, out.data());
-    qToLittleEndian<std::uint32_t>(s.mask1, out.data() + 4);
-    qToLittleEndian<std::int16_t>(std::int16_t(s.count), out.data() + 24);
-    qToLittleEndian<std::int16_t>(std::int16_t(s.market), out.data() + 26);
-    const QByteArray code = UTF8ToGBK(s.code), name = UTF8ToGBK(s.name);
-    std::memcpy(out.data() + 28, code.constData(), std::size_t(std::min<qsizetype>(code.size(), 22)));
-    std::memcpy(out.data() + 50, name.constData(), std::size_t(std::min<qsizetype>(name.size(), 44)));
-    const auto putFloat = [&](float v) {
-        char raw[4];
-        std::uint32_t word;
-        std::memcpy(&word, &v, 4);
-        qToLittleEndian(word, raw);
-        out.append(raw, 4);
-    };
-    if (s.mask0 & snap::kMaskClose) putFloat(s.close);
-    if (s.mask0 & snap::kMaskOpen) putFloat(s.open);
-    if (s.mask0 & snap::kMaskNow) putFloat(s.now);
-    if (s.mask0 & snap::kMaskBuy1) putFloat(s.buy1);
-    if (s.mask0 & snap::kMaskSell1) putFloat(s.sell1);
-    if (s.mask0 & snap::kMaskXsflag) {
-        char raw[4];
-        qToLittleEndian<std::int32_t>(s.xsflag, raw);
-        out.append(raw, 4);
-    }
-    if (s.mask1 & snap::kMaskZtPrice) putFloat(s.zt);
-    if (s.mask1 & snap::kMaskDtPrice) putFloat(s.dt);
-    return out;
-}
-
-QVariantMap answer(const QByteArray& bytes) { return {{"ERR_CODE", 0}, {"KEY_DATA", bytes}}; }
 
 TEST(OrderFormSnapshot, RequestBytes) {
     const QByteArray r = snap::BuildRequest("600000", -1, false, false);
@@ -146,8 +73,8 @@ TEST(OrderFormSnapshot, RedirectTargets) {
 }
 
 TEST(OrderFormSnapshot, TypedCodeIsAskedWithUnknownMarketOnTargetZero) {
-    FakeMarket market;
-    FakeLink link;
+    ordertest::FakeMarket market;
+    ordertest::FakeLink link;
     OrderFormModel model(0, 0, 0);
     model.setMarketInfo(&market);
     model.setQuoteLink(&link);
@@ -223,7 +150,7 @@ TEST(OrderFormSnapshot, ProposedPriceAskLastOrPreviousClose) {
 }
 
 TEST(OrderFormSnapshot, FirstAnswerNamesTheSecurityAndMovesTheMarket) {
-    FakeMarket market;
+    ordertest::FakeMarket market;
     FakeHost host;
     ordertest::FakeFollowUps follow;
     OrderFormModel model(1, 0, 0);
@@ -267,7 +194,7 @@ TEST(OrderFormSnapshot, DecimalsFromTheServerAreClamped) {
 }
 
 TEST(OrderFormSnapshot, UnknownCodeAndFailedAnswers) {
-    FakeMarket market;
+    ordertest::FakeMarket market;
     ordertest::FakeFollowUps follow;
     OrderFormModel model(1, 0, 0);
     model.setMarketInfo(&market);
@@ -312,7 +239,7 @@ TEST(OrderFormSnapshot, ShareholderCategoriesOfCodes) {
         EXPECT_EQ(model.GetDomainFromCode(r.code, -1), r.market) << r.code;
         EXPECT_EQ(model.GetScNoZS_FromCode(r.code, -1), r.category) << r.code;
     }
-    FakeMarket market;
+    ordertest::FakeMarket market;
     market.sections["600000"] = section(1, 16, 3);
     model.setMarketInfo(&market);
     EXPECT_EQ(model.GetScNoZS_FromCode("600000", -1), 16);
@@ -327,7 +254,7 @@ std::shared_ptr<GDInfo> gd(const char* code, int zhlb, int credit = 0) {
 }
 
 TEST(OrderFormSnapshot, AutomaticShareholderCode) {
-    FakeMarket market;
+    ordertest::FakeMarket market;
     OrderFormModel model(0, 0, 0);
     model.setMarketInfo(&market);
     auto client = ordertest::account(false);
@@ -345,7 +272,7 @@ TEST(OrderFormSnapshot, AutomaticShareholderCode) {
 }
 
 TEST(OrderFormSnapshot, MarketChangeSetsShareholderRulesAndModes) {
-    FakeMarket market;
+    ordertest::FakeMarket market;
     FakeHost host;
     OrderFormModel model(0, 8, 1);
     model.setMarketInfo(&market);
