@@ -186,6 +186,13 @@ public:
     OrderFormRequest GfcxRequest() const;
     OrderFormRequest WcdbblRequest() const;
 
+    // ---- Checks before an order ----
+    // The chosen mode's index (stored) and its code; 0 outside markets 0
+    // and 1.
+    int CurrentModeCode();
+    // The checks in order; the first failure is shown as an alert.
+    bool PredoBuySell();
+
     // ---- Fields (names as the trading screens know them) ----
     int ntag;
     int tradeTypes;

@@ -338,7 +338,7 @@ void OrderFormQueryChain::xgsgdoBuySell() {
 void OrderFormQueryChain::xjhkdoBuySell() {
     if (m_orders) m_orders->xjhkdoBuySell();
 }
-bool OrderFormQueryChain::PredoBuySell() { return m_orders && m_orders->PredoBuySell(); }
+bool OrderFormQueryChain::PredoBuySell() { return m.PredoBuySell(); }
 void OrderFormQueryChain::doBuySell() {
     if (m_orders) m_orders->doBuySell();
 }

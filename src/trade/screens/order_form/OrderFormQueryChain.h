@@ -6,8 +6,9 @@
 // an OrderFormTradeLink; answers come back to OnTradeAnswer with their
 // parameter, which alone tells them apart, so several may be outstanding.
 //
-// The order steps themselves (checks, confirmation, sending) are passed
-// on to the order-side collaborator given at construction, if any.
+// The checks before an order are the model's; the confirmation and the
+// sending are passed on to the order-side collaborator given at
+// construction, if any.
 //
 // Thread-safety: main thread.
 #pragma once
