@@ -253,6 +253,9 @@ private:
     bool marketModeRow() const { return m_bsjwtflag && !bkcbflag; }
     QString priceCaption() const;
     void addShareholder(OrderFormRequest& r) const;
+    // The collateral transfer's ordinary shareholder at that index of
+    // DBPHZptgddmarr becomes the one requests carry.
+    void takeOrdinaryShareholder(int index);
     QString maxQueryAccountKind() const;
     // The number in a field's text; 0 when it holds none.
     std::int64_t wholeNumber(OfControl c) const;

@@ -140,10 +140,7 @@ void OrderFormModel::OnUpdateSetCode(int market) {
         for (int i = 0; i < DBPHZptgddmarr.size(); ++i) {
             const QVariantMap entry = DBPHZptgddmarr[i].toMap();
             if (entry.value("zhlb").toInt() != m_gdmx->zhlb()) continue;
-            saveDate.setDBPHZ_ptgddm(entry.value("gddm").toString());
-            saveDate.setDBPHZ_xw(entry.value("xw").toString());
-            saveDate.setDBPHZ_zhlb(entry.value("zhlb").toString());
-            if (i < DBPHZGDDMArray.size()) m_text[OfControl::PtGddmCombo] = DBPHZGDDMArray[i];
+            takeOrdinaryShareholder(i);
             break;
         }
     }
@@ -240,6 +237,10 @@ void OrderFormModel::selectGddm(int index) {
 
 void OrderFormModel::selectPtGddm(int index) {
     if (DBPHZptgddmarr.size() < 2 || index < 0 || index >= DBPHZptgddmarr.size()) return;
+    takeOrdinaryShareholder(index);
+}
+
+void OrderFormModel::takeOrdinaryShareholder(int index) {
     const QVariantMap entry = DBPHZptgddmarr[index].toMap();
     saveDate.setDBPHZ_ptgddm(entry.value("gddm").toString());
     saveDate.setDBPHZ_xw(entry.value("xw").toString());
