@@ -16,6 +16,8 @@
 #include "ui/common/KivSizeSet.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/customTextFieldFormatter.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 #include "ui/platform/widgets/Fonts.h"
 
@@ -73,6 +75,9 @@ ETradeWTView::ETradeWTView(int tag, int tradeType, int hostType, const CustomSet
                            double confirmHeight)
     : QWidget(parent), m_model(tag, tradeType, hostType, custom, confirmHeightOf(confirmHeight)) {
     m_model.setAlertSink(this);
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kiv::notifications::MSG_LOGIN_QUIT),
+        [this](const kiv::platform::Notification&) { m_model.ForgetOrdinaryPassword(); });
     setAutoFillBackground(true);
     build();
     changeScheme();

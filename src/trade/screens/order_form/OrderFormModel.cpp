@@ -48,6 +48,16 @@ OrderFormModel::OrderFormModel(int tag, int tradeType, int hostType, const Custo
     dealBorS();
 }
 
+OrderFormModel::~OrderFormModel() { ForgetOrdinaryPassword(); }
+
+void OrderFormModel::ForgetOrdinaryPassword() {
+    // Once the record lets it go, this copy is the text's only holder, so
+    // filling it overwrites the characters where they were stored.
+    QString password = saveDate.DBPHZ_dfmm();
+    saveDate.setDBPHZ_dfmm(QString());
+    password.fill(QChar(u'\0'));
+}
+
 OrderFormModel::RunTag OrderFormModel::ParseRunTag(const QString& runTag) {
     const QStringList parts = runTag.split(QLatin1Char(','));
     int values[3] = {0, 0, 0};

@@ -52,6 +52,16 @@ public:
     // A missing setting reads as the shipped edition.
     OrderFormModel(int tag, int tradeType, int hostType, const CustomSetting* custom = nullptr,
                    double confirmHeight = 32);
+    // The ordinary account's password of a collateral transfer does not
+    // outlive the form.
+    ~OrderFormModel();
+    OrderFormModel(const OrderFormModel&) = delete;
+    OrderFormModel& operator=(const OrderFormModel&) = delete;
+    OrderFormModel(OrderFormModel&&) = default;
+
+    // Overwrites and drops the ordinary account's password kept for a
+    // collateral transfer (on logout, on another account, at the end).
+    void ForgetOrdinaryPassword();
 
     // ---- Creation, direction, trade type ----
     // The tag, trade type and host type of a run tag "tag,type,host" (a
