@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -78,6 +79,9 @@ ETradeWTView::ETradeWTView(int tag, int tradeType, int hostType, const CustomSet
     kiv::platform::NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(kiv::notifications::MSG_LOGIN_QUIT),
         [this](const kiv::platform::Notification&) { m_model.ForgetOrdinaryPassword(); });
+    // The application hears of a new palette even when this form keeps a
+    // palette of its own.
+    QCoreApplication::instance()->installEventFilter(this);
     setAutoFillBackground(true);
     build();
     changeScheme();
@@ -380,7 +384,8 @@ void ETradeWTView::resizeEvent(QResizeEvent* event) {
     refresh();
 }
 
-void ETradeWTView::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange) darkModeChanged();
+bool ETradeWTView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        darkModeChanged();
+    return QWidget::eventFilter(watched, event);
 }

@@ -96,3 +96,23 @@ TEST(OrderFormInput, ExtensionAlertGoesThroughThePresenter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrderFormLayout, DarkLookFollowsTheApplicationPalette) {
+    const QPalette original = QApplication::palette();
+    ETradeWTView view(0, 0, 0, nullptr, nullptr, 32);
+    EXPECT_FALSE(view.isDarkLook());
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(30, 30, 34));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isDarkLook());
+    EXPECT_TRUE(view.control(OfControl::ModeCombo)->styleSheet().contains("gray"));
+    QApplication::setPalette(original);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isDarkLook());
+    EXPECT_TRUE(view.control(OfControl::ModeCombo)->styleSheet().isEmpty());
+}
+
+}  // namespace
