@@ -76,6 +76,7 @@ ETradeWTView::ETradeWTView(int tag, int tradeType, int hostType, const CustomSet
                            double confirmHeight)
     : QWidget(parent), m_model(tag, tradeType, hostType, custom, confirmHeightOf(confirmHeight)) {
     m_model.setAlertSink(this);
+    setLinks(nullptr, nullptr, nullptr);
     kiv::platform::NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(kiv::notifications::MSG_LOGIN_QUIT),
         [this](const kiv::platform::Notification&) { m_model.ForgetOrdinaryPassword(); });
@@ -228,6 +229,13 @@ void ETradeWTView::build() {
                 then([this] { m_model.doneButtonClick(); }));
     setTabOrder(code, price);
     setTabOrder(price, qty);
+}
+
+void ETradeWTView::setLinks(OrderFormTradeLink* trade, OrderFormMarketInfo* market, OrderFormQuoteLink* quote) {
+    m_chain = std::make_unique<OrderFormQueryChain>(m_model, trade);
+    m_model.setFollowUps(m_chain.get());
+    m_model.setMarketInfo(market);
+    m_model.setQuoteLink(quote);
 }
 
 void ETradeWTView::refresh() {

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include "trade/screens/order_form/OrderFormModel.h"
+#include "trade/screens/order_form/OrderFormQueryChain.h"
 #include "ui/common/widgets/CustomSecureTextField.h"
 
 class CustomSetting;
@@ -37,6 +38,10 @@ public:
     void setVcdelegate(KivVCProtocol* host) { m_model.setVcdelegate(host); }
     KivVCProtocol* vcdelegate() const { return m_model.vcdelegate(); }
     void setM_queryDelegate(WtTradeDelegate* grid) { m_model.setQueryDelegate(grid); }
+    // The trading session, the market tables and the quote session the
+    // form's queries go through (none: the form asks nothing).
+    void setLinks(OrderFormTradeLink* trade, OrderFormMarketInfo* market, OrderFormQuoteLink* quote);
+    OrderFormQueryChain& queryChain() { return *m_chain; }
 
     // The control that shows a model control (null for none).
     QWidget* control(OfControl c) const;
@@ -69,6 +74,7 @@ private:
     void applyTexts();
 
     OrderFormModel m_model;
+    std::unique_ptr<OrderFormQueryChain> m_chain;
     std::map<OfControl, QWidget*> m_controls;
     std::map<OfParent, QWidget*> m_panels;
     QColor m_buyColour, m_sellColour, m_titleColour;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,27 @@ TEST(OrderFormInput, ReturnKeysWalkTheFormAndSubmit) {
     EXPECT_EQ(view.focusWidget(), view.control(C::DoneButton));
     // Return also ends the editing of the price, which asks the maximum.
     EXPECT_EQ(follow.calls, QStringList({"OnGpMaxBuySell", "PredoBuySell", "doBuySell"}));
+}
+
+TEST(OrderFormInput, TypingInTheWidgetStartsTheQueries) {
+    ordertest::FakeMarket market;
+    ordertest::FakeLink quote;
+    ordertest::RecordingTradeLink trade;
+    ETradeWTView view(0, 0, 0, nullptr, nullptr, 32);
+    view.model().setClient(ordertest::account(false));
+    view.setLinks(&trade, &market, &quote);
+    auto* code = static_cast<QLineEdit*>(view.control(C::CodeField));
+    code->setFocus();
+    QTest::keyClicks(code, "600000");
+    ASSERT_EQ(quote.sent.size(), 1u);
+    EXPECT_EQ(quote.sent[0].request, 4651);
+    EXPECT_EQ(view.model().m_strzqdm, "600000");
+    // A market-section answer the trading core stands in for goes on to
+    // the name-and-funds query.
+    market.sections["600000"] = std::make_shared<ScStrucInfo>();
+    view.queryChain().OnTradeAnswer({{"ERR_CODE", -1}, {"ERR_INFO", "断开"}}, "133");
+    ASSERT_EQ(trade.sent.size(), 1u);
+    EXPECT_EQ(trade.sent[0].function, 1124);
 }
 
 TEST(OrderFormLayout, WidgetMirrorsTheModelPlacement) {
