@@ -1,0 +1,115 @@
+// The older order form in both skins: buy and sell forms of an ordinary
+// account and a margin buy of a credit account with a security filled in,
+// and the panels of the collateral transfer (two editions), the cash
+// repayment, the direct return of securities, the new-issue subscription
+// and the contract extension. The values are fixed samples.
+#include <memory>
+#include <vector>
+
+#include <QPainter>
+
+#include "screenshots/ScreenCatalog.h"
+#include "trade/core/KivTC50ClientInfo.h"
+#include "trade/screens/order_form/ETradeWTView.h"
+#include "ui/common/KivUtil.h"
+#include "ui/config/CustomSetting.h"
+#include "ui/config/FrameConfigInfo.h"
+#include "ui/platform/widgets/Fonts.h"
+
+namespace {
+
+constexpr QSize kForm(330, 320);
+
+class Page : public QWidget {
+public:
+    explicit Page(std::uint64_t scheme) : m_scheme(scheme) {
+        KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
+        KivUtil::SetSkinScheme(scheme);
+    }
+    ~Page() override { KivUtil::SetSkinScheme(0); }
+
+    // A form of that run tag in that edition at grid cell (column, row).
+    ETradeWTView* add(int tag, int type, int host, const char* edition, int column, int row, const QString& caption) {
+        auto& custom = m_settings.emplace_back(std::make_unique<CustomSetting>());
+        custom->setM_qsjc(QString::fromUtf8(edition));
+        auto* form = new ETradeWTView(tag, type, host, custom.get(), this);
+        form->setGeometry(QRect(QPoint(20 + column * (kForm.width() + 20), 40 + row * (kForm.height() + 50)), kForm));
+        m_captions.emplace_back(form->geometry().topLeft() + QPoint(0, -10), caption);
+        return form;
+    }
+    // Colours are taken when the forms are built; the first skin returns
+    // for the other screens.
+    void done() { KivUtil::SetSkinScheme(0); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QColor back = m_scheme == 0 ? QColor(40, 40, 44) : QColor(226, 226, 226);
+        painter.fillRect(rect(), back);
+        painter.setPen(m_scheme == 0 ? QColor(220, 220, 220) : QColor(60, 60, 60));
+        painter.setFont(kiv::platform::systemFont(13));
+        for (const auto& [at, text] : m_captions) painter.drawText(at, text);
+    }
+
+private:
+    std::uint64_t m_scheme;
+    std::vector<std::unique_ptr<CustomSetting>> m_settings;
+    std::vector<std::pair<QPoint, QString>> m_captions;
+};
+
+void fill(ETradeWTView* form, const QString& code, const QString& name, const QString& price, const QString& funds,
+          const QString& most) {
+    OrderFormModel& m = form->model();
+    if (!m.client()) {
+        auto client = KivTC50ClientInfo::create();
+        client->setMainzjzh(ZHInfo());
+        m.setClient(client);
+    }
+    auto shareholder = std::make_shared<GDInfo>();
+    shareholder->setGddm(code.startsWith(QLatin1Char('6')) ? QStringLiteral("A123456789") : QStringLiteral("0123456789"));
+    m.client()->setGdinfo({shareholder});
+    m.selectGddm(0);
+    m.setText(OfControl::CodeField, code);
+    m.setText(OfControl::NameLabel, name);
+    m.setText(OfControl::PriceField, price);
+    m.setText(OfControl::FundsField, funds);
+    m.setText(OfControl::MaxField, most);
+    m.setText(OfControl::QtyField, QStringLiteral("1000"));
+    form->refresh();
+}
+
+std::unique_ptr<QWidget> Orders(std::uint64_t scheme) {
+    auto page = std::make_unique<Page>(scheme);
+    fill(page->add(0, 0, 0, "KIV", 0, 0, QStringLiteral("普通买入")), "600000", "浦发银行", "10.25", "120000.00",
+         "11700");
+    fill(page->add(1, 0, 0, "KIV", 1, 0, QStringLiteral("普通卖出")), "000001", "平安银行", "12.08", "", "5000");
+    ETradeWTView* margin = page->add(2, 2, 1, "KIV", 2, 0, QStringLiteral("融资买入 (信用账户)"));
+    auto client = KivTC50ClientInfo::create();
+    ZHInfo credit;
+    credit.setXyjyflag(1);
+    client->setMainzjzh(credit);
+    margin->model().setClient(client);
+    margin->model().setText(OfControl::RatioLabel, QStringLiteral("维持担保比例:235.62%"));
+    fill(margin, "600036", "招商银行", "35.60", "80000.00", "2200");
+    page->done();
+    return page;
+}
+
+std::unique_ptr<QWidget> Panels(std::uint64_t scheme) {
+    auto page = std::make_unique<Page>(scheme);
+    page->add(0, 8, 1, "VOLQ", 0, 0, QStringLiteral("担保品划转 (VOLQ)"));
+    page->add(0, 8, 1, "KIV", 1, 0, QStringLiteral("担保品划转"));
+    page->add(0, 22, 1, "KIV", 2, 0, QStringLiteral("现金还款"));
+    page->add(1, 23, 1, "KIV", 0, 1, QStringLiteral("现券还券"));
+    page->add(24, 24, 0, "KIV", 1, 1, QStringLiteral("新股申购"));
+    page->add(0, 30, 1, "KIV", 2, 1, QStringLiteral("合约展期"));
+    page->done();
+    return page;
+}
+
+}  // namespace
+
+KIV_SCREENSHOT(order_form_black, "order-form-black", QSize(1070, 400)) { return Orders(0); }
+KIV_SCREENSHOT(order_form_white, "order-form-white", QSize(1070, 400)) { return Orders(1); }
+KIV_SCREENSHOT(order_form_panels_black, "order-form-panels-black", QSize(1070, 780)) { return Panels(0); }
+KIV_SCREENSHOT(order_form_panels_white, "order-form-panels-white", QSize(1070, 780)) { return Panels(1); }
