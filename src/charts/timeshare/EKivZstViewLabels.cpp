@@ -105,7 +105,7 @@ void EKivZstView::applyLayout() {
     for (std::size_t i = 0; i < all.size(); ++i) {
         const ZstLabel& r = *all[i];
         auto* w = static_cast<ZstNSLabel*>(labelWidgets_[i]);
-        w->setFont(kivFontOfSize(r.fontSize, false));
+        w->setFont(kivFontOfSize(r.fontSize, r.bold));
         w->setText(r.text);
         w->setTextColor(qcolour(r.textColor));
         w->setBackgroundColor(qcolour(r.background).value_or(Qt::transparent));
@@ -169,9 +169,11 @@ void EKivZstView::applyLayout() {
 }
 
 void EKivZstView::ReinitWithBackColor() {
+    skinImages_.clear();
     layout_.RelayoutLabel();
     model_.calZB2();
     applyLayout();
+    invalidatePicture();
 }
 
 }  // namespace kiv::charts

@@ -68,6 +68,10 @@ void ZstCanvas::drawText(const QString& t, const QRectF& r, const QColor& colour
     text(t, r, colour, pixelSize);
 }
 
+void ZstCanvas::drawImage(const QImage& im, const QRectF& target, const QRectF& clip) {
+    if (!im.isNull() && !target.isEmpty()) image(im, target, clip);
+}
+
 // ---- QPainter ----
 
 void ZstPainterCanvas::apply() {
@@ -104,6 +108,14 @@ void ZstPainterCanvas::text(const QString& t, const QRectF& r, const QColor& col
     p_.setFont(font);
     p_.setPen(colour);
     p_.drawText(r, Qt::AlignLeft | Qt::AlignTop, t);
+}
+
+void ZstPainterCanvas::image(const QImage& im, const QRectF& target, const QRectF& clip) {
+    apply();
+    p_.save();
+    p_.setClipRect(clip);
+    p_.drawImage(target, im);
+    p_.restore();
 }
 
 // ---- Recorder ----
@@ -146,6 +158,15 @@ void ZstRecordingCanvas::text(const QString& t, const QRectF& r, const QColor& c
     p.state.stroke = colour;
     p.rect = r;
     p.text = t;
+    prims_.push_back(std::move(p));
+}
+
+void ZstRecordingCanvas::image(const QImage&, const QRectF& target, const QRectF& clip) {
+    ZstPrimitive p;
+    p.kind = ZstPrimitive::Image;
+    p.state = state();
+    p.rect = target;
+    p.clip = clip;
     prims_.push_back(std::move(p));
 }
 

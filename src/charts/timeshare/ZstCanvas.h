@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -66,12 +67,15 @@ public:
     // A gradient from top to bottom (or left to right) clipped to r.
     void fillGradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical);
     void drawText(const QString& text, const QRectF& r, const QColor& colour, double pixelSize);
+    // An image scaled into target, clipped to clip.
+    void drawImage(const QImage& image, const QRectF& target, const QRectF& clip);
 
 protected:
     virtual void stroke(const QPainterPath& path) = 0;
     virtual void fill(const QPainterPath& path) = 0;
     virtual void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) = 0;
     virtual void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) = 0;
+    virtual void image(const QImage& image, const QRectF& target, const QRectF& clip) = 0;
 
 private:
     ZstDrawState state_;
@@ -120,6 +124,7 @@ protected:
     void fill(const QPainterPath& path) override;
     void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) override;
     void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) override;
+    void image(const QImage& image, const QRectF& target, const QRectF& clip) override;
 
 private:
     void apply();
@@ -129,7 +134,7 @@ private:
 // One recorded primitive: its kind, the points of its path (each subpath's
 // start has move set) and the state it was drawn with.
 struct ZstPrimitive {
-    enum Kind { Stroke, Fill, Gradient, Text };
+    enum Kind { Stroke, Fill, Gradient, Text, Image };
     struct Vertex {
         QPointF at;
         bool move = false;
@@ -137,7 +142,8 @@ struct ZstPrimitive {
     Kind kind = Stroke;
     std::vector<Vertex> vertices;
     ZstDrawState state;
-    QRectF rect;
+    QRectF rect;  // an image's target
+    QRectF clip;  // an image's clip
     QColor from, to;
     QString text;
 
@@ -155,6 +161,7 @@ protected:
     void fill(const QPainterPath& path) override { record(ZstPrimitive::Fill, path); }
     void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) override;
     void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) override;
+    void image(const QImage& image, const QRectF& target, const QRectF& clip) override;
 
 private:
     void record(ZstPrimitive::Kind kind, const QPainterPath& path);

@@ -12,6 +12,7 @@
 // Thread-safety: main thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,8 +23,10 @@
 
 #include "charts/timeshare/ZstLabels.h"
 #include "charts/timeshare/ZstModel.h"
+#include "ui/config/EKivColorCfg.h"
 
 class ColourInfo;
+struct tag_INDEXINFO;
 
 namespace kiv::charts {
 
@@ -88,6 +91,40 @@ struct ZstCrossState {
     bool showFlag = false;
 };
 
+// One caption line being filled: the pane's formula and minute, the right
+// limit, whether lines show their names, and the values' decimals.
+struct ZstCaptionLine {
+    const tag_INDEXINFO* rec = nullptr;
+    const zb_Unit* entry = nullptr;
+    float limit = 0;
+    bool names = true;
+    bool threeDecimals = false;
+};
+
+// A market badge beside the header's name: its tag, its skin image and
+// that image's size, and where the header put it.
+struct ZstBadge {
+    int tag = 0;
+    const char* image = "";
+    QSizeF size{16, 12};
+    FxtRect frame;
+    float alpha = 0;
+
+    static ZstBadge of(int tag, const char* image) {
+        ZstBadge b;
+        b.tag = tag;
+        b.image = image;
+        return b;
+    }
+};
+
+// The header table's texts: a price in 0 to 3 decimals (any other count
+// gives 3), the amount in 万 or 亿, the volume plain, in 万 from 100,000 or
+// in 亿.
+QString zstTablePrice(float v, int decimals);
+QString zstAmountText(float amount);
+QString zstVolumeText(float volume);
+
 // The texts of the header line; the labels of the time row and the volume
 // row other than CCLLabel are not made, so these stay off screen.
 struct ZstHeaderTexts {
@@ -132,6 +169,30 @@ public:
     void ClearFullTip();
 
     static QString getTimeFromMinute(int minutes);
+
+    // The caption lines of the panes for a minute (negative or past the
+    // last: the last minute): price pane, volume pane, bottom pane and
+    // the panes f3 to f5.
+    void ShowTopZbInfo(int index);
+    void ShowMidZbInfo(int index);
+    void ShowZbInfo(int index);
+    void Showf3ZbInfo(int index);
+    void Showf4ZbInfo(int index);
+    void Showf5ZbInfo(int index);
+    // All six for the last minute.
+    void showLastCaptions();
+    // The quote header: name, code, badges, last price, change and the
+    // table; a past day's header in history mode.
+    void drawZsCaption();
+    // Puts the price, change and arrow back on the last minute once the
+    // crosshair has closed, and the price, volume and bottom captions.
+    void drawZsCaption1();
+    std::array<ZstBadge, 6>& badges() { return badges_; }
+    // The header of a past day: its date title, or in the vertical history
+    // layout the short date and the day's latest-price line.
+    void drawHisCaption();
+    // 9 the day's volume, 16 the average price, any other type empty.
+    QString GetJsHq(int type) const;
 
     ZstLabels& labels() { return labels_; }
     const ZstLabels& labels() const { return labels_; }
@@ -187,6 +248,24 @@ private:
     void multiSession(float y);
     void clearTimeTexts();
 
+    const std::vector<zb_Unit>& paneData(int pane) const;
+    int paneFormula(int pane) const;
+    const tag_INDEXINFO* paneRecord(int pane) const;
+    ZstCaptionLine captionLine(int pane, const zb_Unit* entry, float limit) const;
+    void indicatorCaptions(int pane, int index);
+    // Fills captions fromLabel to 16 with the lines from cursor on.
+    void captionLines(int pane, int fromLabel, int cursor, const ZstCaptionLine& line);
+    void blankCaptions(int pane, int from);
+    // Places a caption at x; past the limit its text is emptied.
+    static void setCaption(ZstLabel* label, const QString& text, float x, float width, float limit);
+    ZstColour volumeColour() const;
+    ZstColour recordColour(_EKIVCOLORREF tagEKIVCLRCFG::*field) const;
+    ZstColour directionColour(float v, float close) const;
+    float headerPrice() const;
+    // The change, percentage and (with arrow) direction arrow texts.
+    void headerChange(bool arrow);
+    void placeBadges(bool shownBeside);
+
     bool overlayTest();
     float overlayButtonWidth() const;
     float shrinkToFit(const QString& text, float width, float from) const;
@@ -203,6 +282,9 @@ private:
     ZstChildren children_;
     ZstCrossState cross_;
     ZstHeaderTexts header_;
+    std::array<ZstBadge, 6> badges_{ZstBadge::of(743, "zxg_flag_us"),     ZstBadge::of(742, "zxg_flag_hk"),
+                                    ZstBadge::of(741, "zxg_flag_q"),      ZstBadge::of(745, "zxg_flag_newest"),
+                                    ZstBadge::of(744, "zxg_flag_new"),    ZstBadge::of(740, "zxg_flag_r")};
     float auctionOffset_ = 0;
     int depth_ = 0;
     bool nestedRan_ = false;

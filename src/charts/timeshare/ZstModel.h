@@ -171,6 +171,8 @@ public:
     bool IsRightLay() const;
     bool IsRightLay2() const;
     bool IsNoJhjjAndLayflag() const;
+    // A fund-like or bond-like security.
+    bool IsJjzqflag() const;
 
     // ---- Ranges and axis texts ----
     void calIt();

@@ -45,6 +45,29 @@ bool ZstPainter::zbKind(const ZbPane& z, int j, float w) {
         case 20:
             zbSlopeLines(z, n);
             return true;
+        case 3:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+            zbIcons(z, n, kind);
+            return true;
+        case 4:
+            zbTexts(z, n, false);
+            return true;
+        case 6:
+            zbTexts(z, n, true);
+            return true;
+        case 7:
+            zbFixedText(z, n, false);
+            return true;
+        case 8:
+            zbFixedText(z, n, true);
+            return true;
         default:
             // Kinds without a painter here draw nothing; plain values go on
             // to the plain line.
@@ -161,8 +184,10 @@ void ZstPainter::zbBackground(const ZbPane& z, int n) {
     const zb_Unit* first = z.unit(0, m_.m_LeftNum);
     if (!first) return;
     const std::uint32_t c1 = first->GetGBK_Color1(n), c2 = first->GetGBK_Color2(n);
-    // Both colours 0 name a skin image, which the chart does not paint.
-    if (c1 == 0 && c2 == 0) return;
+    if (c1 == 0 && c2 == 0) {
+        zbBitmap(z, n);
+        return;
+    }
     for (int i = 0; i < z.bars; ++i) {
         const zb_Unit* u = z.unit(i, m_.m_LeftNum);
         if (!u || std::fabs(u->GetGBK_HasText(n) - 1) > 0.00001f) continue;
