@@ -136,6 +136,12 @@ void EKivZstView::applyLayout() {
     child(imageView(kStarAfterHoursTag), c.m_kcbphview);
     child(imageView(kLeftArrowTag), c.pkleftview);
     child(imageView(kRightArrowTag), c.pkrightview);
+    for (const ZstBadge& b : layout_.badges()) {
+        KivNSImageView* v = imageView(b.tag);
+        if (!v) continue;
+        v->setAlpha(b.alpha);
+        if (b.alpha > 0) v->setGeometry(toRect(b.frame));
+    }
     if (m_zqsegment) {
         const ZstChild& seg = c.m_zqsegment;
         m_zqsegment->setFrame(toRect(seg.frame));

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QSizeF>
 #include <QString>
@@ -129,8 +130,25 @@ QString zstVolumeText(float volume);
 // row other than CCLLabel are not made, so these stay off screen.
 struct ZstHeaderTexts {
     QString lTime, lNow, lZaf, lAve, volCaption, lVol, cclValue;
+    ZstColour lNowColour, lZafColour, lAveColour;
     float cclValueAlpha = 0;
 };
+
+// What the cursor detail shows of the minute under the crosshair: the
+// minute as shown (a minute without a price takes the reference price as
+// its average), its reference price, the texts a full-screen view takes,
+// and the crosshair's volume text (none: the crosshair keeps its own).
+struct ZstCursorDetail {
+    bool shown = false;
+    Minute_Unit minute{};
+    float reference = 0;
+    QString time, price, percent, average;
+    std::optional<QString> crossVolume;
+};
+
+// The crosshair's volume text of a minute by market class (100 to 105)
+// and whether the security is an index; none for other classes.
+std::optional<QString> zstCursorVolume(std::uint32_t volume, int marketClass, bool index);
 
 class ZstLayout {
 public:
@@ -188,6 +206,9 @@ public:
     // crosshair has closed, and the price, volume and bottom captions.
     void drawZsCaption1();
     std::array<ZstBadge, 6>& badges() { return badges_; }
+    // The values of minute index under the crosshair; realcursor is the
+    // cursor's minute, which may lie past the last one.
+    ZstCursorDetail showzstDetail(int index, int realcursor);
     // The header of a past day: its date title, or in the vertical history
     // layout the short date and the day's latest-price line.
     void drawHisCaption();
@@ -262,6 +283,8 @@ private:
     ZstColour recordColour(_EKIVCOLORREF tagEKIVCLRCFG::*field) const;
     ZstColour directionColour(float v, float close) const;
     float headerPrice() const;
+    // The previous close of a five-day minute's day.
+    float fiveDayClose(int index) const;
     // The change, percentage and (with arrow) direction arrow texts.
     void headerChange(bool arrow);
     void placeBadges(bool shownBeside);
