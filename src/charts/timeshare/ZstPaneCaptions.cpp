@@ -42,37 +42,15 @@ float right(const FxtRect& f) { return static_cast<float>(f.x + f.width); }
 }  // namespace
 
 const std::vector<zb_Unit>& ZstLayout::paneData(int pane) const {
-    switch (pane) {
-        case ZstModel::kTop:
-            return m_.m_ZbDataTop;
-        case ZstModel::kMid:
-            return m_.m_ZbDataMid;
-        case ZstModel::kF3:
-            return m_.m_ZbDataf3;
-        case ZstModel::kF4:
-            return m_.m_ZbDataf4;
-        case ZstModel::kF5:
-            return m_.m_ZbDataf5;
-        default:
-            return m_.m_ZbData;
-    }
+    const std::vector<zb_Unit>* data[] = {&m_.m_ZbDataTop, &m_.m_ZbDataMid, &m_.m_ZbData,
+                                          &m_.m_ZbDataf3,  &m_.m_ZbDataf4,  &m_.m_ZbDataf5};
+    return *data[pane >= 0 && pane < 6 ? pane : ZstModel::kBot];
 }
 
 int ZstLayout::paneFormula(int pane) const {
-    switch (pane) {
-        case ZstModel::kTop:
-            return m_.m_ntopzbindex;
-        case ZstModel::kMid:
-            return m_.m_nmidzbindex;
-        case ZstModel::kF3:
-            return m_.m_nf3zbindex;
-        case ZstModel::kF4:
-            return m_.m_nf4zbindex;
-        case ZstModel::kF5:
-            return m_.m_nf5zbindex;
-        default:
-            return m_.m_nbotzbindex;
-    }
+    const int formula[] = {m_.m_ntopzbindex, m_.m_nmidzbindex, m_.m_nbotzbindex,
+                           m_.m_nf3zbindex,  m_.m_nf4zbindex,  m_.m_nf5zbindex};
+    return formula[pane >= 0 && pane < 6 ? pane : ZstModel::kBot];
 }
 
 const tag_INDEXINFO* ZstLayout::paneRecord(int pane) const {
@@ -85,6 +63,8 @@ void ZstLayout::blankCaptions(int pane, int from) {
 }
 
 void ZstLayout::setCaption(ZstLabel* label, const QString& text, float x, float width, float limit) {
+    // Whole points, so the label never cuts its last character.
+    width = std::ceil(width);
     label->frame = {x, label->frame.y, width, label->frame.height};
     label->text = x + width > limit ? QString() : text;
 }

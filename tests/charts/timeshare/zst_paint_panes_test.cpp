@@ -313,3 +313,49 @@ TEST(ZstPaintPanes, CandlesByType) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rendered through QPainter over ten minutes a day: a band is red on one
+// side of its crossing and blue on the other; a rectangle of 100 to 900
+// thousandths covers the middle of the pane and not its edges.
+TEST(ZstPaintPanes, RenderedBandAndRectangle) {
+    const auto render = [](Panes& f) {
+        QImage image(800, 600, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        kiv::charts::ZstPainterCanvas canvas(painter);
+        ZstPainter(f.model(), canvas, f.sessions, f.style).drawZb(1);
+        return image;
+    };
+    Panes band;
+    band.sessions.minutes = 10;
+    const std::uint32_t red = 0x0000FF, blue = 0xFF0000;
+    showKind(band, 2, [&](zb_Unit& u, int i) {
+        const float a = i == 0 ? 1.5f : -1.5f, b = -a;
+        u.SetBandValue(1, a, red, b, blue, 1.5f, -1.5f);
+    });
+    const QImage bands = render(band);
+    const auto g = band.painter().geometry();
+    const double xPrev = g.L + g.A + 1, xCur = g.L + g.A + g.w;
+    const int y0 = static_cast<int>(band.model().getZBYPos(0, 2, 1));
+    EXPECT_EQ(bands.pixelColor(static_cast<int>(xPrev + 0.15 * (xCur - xPrev)), y0), QColor(Qt::red));
+    EXPECT_EQ(bands.pixelColor(static_cast<int>(xCur - 0.15 * (xCur - xPrev)), y0), QColor(Qt::blue));
+
+    Panes rect;
+    showKind(rect, 1, [](zb_Unit& u, int) { u.SetRectRelValue(1, 100, 100, 900, 900, 0x00FF00); });
+    const QImage rects = render(rect);
+    const kiv::charts::FxtRect p = rect.model().GetZbRect(1);
+    const auto gr = rect.painter().geometry();
+    const double left = gr.L + gr.A;
+    const auto at = [&](double fx, double fy) {
+        return rects.pixelColor(static_cast<int>(left + fx * p.width), static_cast<int>(p.y + fy * p.height));
+    };
+    EXPECT_EQ(at(0.5, 0.5), QColor(0, 255, 0));
+    EXPECT_EQ(at(0.12, 0.12), QColor(0, 255, 0));
+    EXPECT_NE(at(0.05, 0.5), QColor(0, 255, 0));
+    EXPECT_NE(at(0.5, 0.05), QColor(0, 255, 0));
+    EXPECT_NE(at(0.95, 0.5), QColor(0, 255, 0));
+}
+
+}  // namespace

@@ -169,7 +169,9 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
     switch (mode) {
         case Mode::Embedded:
         case Mode::Night:
+            break;
         case Mode::History:
+            m.m_bhisflag = true;
             break;
         case Mode::AllDay:
             m.m_bwpflag = true;
