@@ -33,12 +33,12 @@ void ZstCanvas::addRect(const QRectF& r) { path_.addRect(r); }
 
 void ZstCanvas::strokePath() {
     if (!path_.isEmpty()) stroke(path_);
-    path_ = QPainterPath();
+    path_.clear();
 }
 
 void ZstCanvas::fillPath() {
     if (!path_.isEmpty()) fill(path_);
-    path_ = QPainterPath();
+    path_.clear();
 }
 
 void ZstCanvas::strokeLine(QPointF a, QPointF b) {

@@ -56,7 +56,7 @@ public:
     void lineTo(double x, double y);
     void addRect(const QRectF& r);
     bool pathEmpty() const { return path_.isEmpty(); }
-    void clearPath() { path_ = QPainterPath(); }
+    void clearPath() { path_.clear(); }
     // Strokes or fills the current path and clears it.
     void strokePath();
     void fillPath();

@@ -157,6 +157,7 @@ private:
         double x0 = 0, XR = 0, step = 0;
         float B1 = 0;
         int mode = 2;
+        ZstZbMapping map;  // in the pane's mode
         int bars = 0;  // bars that have a minute record
         bool gapsBreak = false;
 

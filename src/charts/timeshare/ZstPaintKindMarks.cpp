@@ -60,7 +60,7 @@ void ZstPainter::zbIcons(const ZbPane& z, int n, int kind) {
         const bool icon = kind == 3;
         if (!(icon ? u->GetIconValue_has(n) : u->GetBuySell_has(n))) continue;
         const double x = z.x0 + std::max(1.0, i * z.step);
-        const double y = m_.getZBYPos(icon ? u->GetIconValue(n) : u->GetBuySellValue(n), z.mode, z.index);
+        const double y = z.map.y(icon ? u->GetIconValue(n) : u->GetBuySellValue(n));
         if (std::isnan(y) || !zstUsablePoint(x, y)) continue;
         const QImage image =
             skinImage(icon ? QStringLiteral("zb_icon_%1").arg(u->GetIconValue_type(n), 2, 10, QLatin1Char('0'))
@@ -86,7 +86,7 @@ void ZstPainter::zbTexts(const ZbPane& z, int n, bool numbers) {
         const zb_Unit* u = z.unit(i, m_.m_LeftNum);
         if (!u || !(numbers ? u->GetNumValue_has(n) : u->GetTextValue_has(n))) continue;
         const double x = z.x0 + std::max(1.0, i * z.step);
-        const double y = m_.getZBYPos(numbers ? u->GetNumValue(n) : u->GetTextValue(n), z.mode, z.index);
+        const double y = z.map.y(numbers ? u->GetNumValue(n) : u->GetTextValue(n));
         if (std::isnan(y) || !zstUsablePoint(x, y)) continue;
         const QString t = numbers ? priceText(u->GetNum(n)) : decoded(u->GetTextString(n));
         if (t.isEmpty()) continue;

@@ -82,8 +82,8 @@ void ZstPainter::zbCandles(const ZbPane& z, int n, float w) {
         const zb_Unit* u = z.unit(i, m_.m_LeftNum);
         if (!u) continue;
         const float open = u->GetKValue_open(n), close = u->GetKValue_close(n);
-        const double yO = m_.getZBYPos(open, z.mode, z.index), yH = m_.getZBYPos(u->GetKValue_high(n), z.mode, z.index),
-                     yL = m_.getZBYPos(u->GetKValue_low(n), z.mode, z.index), yC = m_.getZBYPos(close, z.mode, z.index);
+        const double yO = z.map.y(open), yH = z.map.y(u->GetKValue_high(n)),
+                     yL = z.map.y(u->GetKValue_low(n)), yC = z.map.y(close);
         if (!drawable(yO) || !drawable(yH) || !drawable(yL) || !drawable(yC)) continue;
         const double xc = z.x0 + std::max(1.0, i * z.step);
         c_.setLineWidth(0.75 * w);
@@ -115,8 +115,8 @@ void ZstPainter::zbSticks(const ZbPane& z, int n, float w) {
     for (int i = 0; i < z.bars; ++i) {
         const zb_Unit* u = z.unit(i, m_.m_LeftNum);
         if (!u || !u->GetStickValue_has(n)) continue;
-        const double yU = m_.getZBYPos(u->GetStickValue_up(n), z.mode, z.index);
-        const double yD = m_.getZBYPos(u->GetStickValue_dn(n), z.mode, z.index);
+        const double yU = z.map.y(u->GetStickValue_up(n));
+        const double yD = z.map.y(u->GetStickValue_dn(n));
         const double xc = z.x0 + std::max(1.0, i * z.step);
         if (!zstUsablePoint(xc, yU) || !zstUsablePoint(xc, yD)) continue;
         const float s = u->GetStickValue_width(n);
@@ -150,7 +150,7 @@ void ZstPainter::zbBands(const ZbPane& z, int n) {
         double y[4];
         bool ok = true;
         for (int k = 0; k < 4; ++k) {
-            y[k] = m_.getZBYPos(u->GetBandValue(n, k), z.mode, z.index);
+            y[k] = z.map.y(u->GetBandValue(n, k));
             ok = ok && drawable(y[k]);
         }
         if (!ok) continue;
@@ -224,7 +224,7 @@ void ZstPainter::zbSlopeLines(const ZbPane& z, int n) {
         if (!(std::fabs(v) > 0.0001f)) continue;
         const float s = u->GetSL_Slope(n), len = u->GetSL_Len(n);
         const int d = static_cast<int>(u->GetSL_Direct(n));
-        const QPointF A(xAt(i), m_.getZBYPos(v, z.mode, z.index));
+        const QPointF A(xAt(i), z.map.y(v));
         if (!zstUsablePoint(A.x(), A.y()) || d < 0 || d > 2) continue;
         for (int part : {1, -1}) {
             if ((part == 1 && d == 1) || (part == -1 && d == 0)) continue;
@@ -245,7 +245,7 @@ void ZstPainter::zbSlopeLines(const ZbPane& z, int n) {
                                        : std::max(i - static_cast<int>(len), 0) - 1;
             for (int m = 1; part == 1 ? i + m < last : i - m > last; ++m) {
                 const int b = i + part * m;
-                const QPointF q(xAt(b), m_.getZBYPos(v + part * m * s, z.mode, z.index));
+                const QPointF q(xAt(b), z.map.y(v + part * m * s));
                 if (!drawable(q.y()) || q.y() >= B1 || q.y() < top) continue;
                 if (draw) {
                     draw = false;

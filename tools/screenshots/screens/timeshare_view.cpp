@@ -138,7 +138,9 @@ EKivSinHqInfo quoteOf(const std::vector<Minute_Unit>& minutes, int setcode, cons
         q.maxP = std::max(q.maxP, m.now);
         q.minP = q.minP > 0 ? std::min(q.minP, m.now) : m.now;
         q.volume += static_cast<float>(m.nowvol);
+        q.amount += 100 * m.now * static_cast<float>(m.nowvol);
     }
+    q.hsl = 0.86f;
     return q;
 }
 
