@@ -4,6 +4,7 @@
 // low, amount and volume (or turnover), whose column pairs are hidden from
 // the left as the view narrows.
 #include <algorithm>
+#include <cmath>
 
 #include "charts/timeshare/ZstLayout.h"
 #include "ui/common/KivUtil.h"
@@ -225,9 +226,11 @@ void ZstLayout::drawZsCaption() {
     const float x0 = std::max(TH ? right(P) : right(C), right(R)) + 5;
     const float G = TH ? 15 : 10;
     float E = xmax;
+    // Each label as wide as its text, in whole points and 2 more so that
+    // the widget never cuts a character.
     const auto column = [&](ZstLabel* row1, ZstLabel* row2) {
-        const float w1 = static_cast<float>(measurer_.measure(row1->text, tableFont).width());
-        const float w2 = static_cast<float>(measurer_.measure(row2->text, tableFont).width());
+        const float w1 = std::ceil(static_cast<float>(measurer_.measure(row1->text, tableFont).width())) + 2;
+        const float w2 = std::ceil(static_cast<float>(measurer_.measure(row2->text, tableFont).width())) + 2;
         for (auto [l, w, y] : {std::tuple{row1, w1, 2.0f}, std::tuple{row2, w2, h + 2}}) {
             l->fontSize = tableFont;
             l->alignment = 1;

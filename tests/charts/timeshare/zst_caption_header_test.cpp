@@ -97,8 +97,9 @@ TEST(ZstCaptionHeader, PairsHideFromTheLeftAsTheViewNarrows) {
         bool closeOpen, highLow, amount;
     };
     // Name and code 11 wide from 5; price 32..37, change to 47, percentage
-    // to 48, so the table may start at 53. Its right edge is width - 90.
-    for (const Row r : {Row{200, true, true, true}, Row{170, false, true, true}, Row{160, false, false, true},
+    // to 48, so the table may start at 53. Its right edge is width - 90;
+    // each column is 2 wider than its text.
+    for (const Row r : {Row{200, true, true, true}, Row{180, false, true, true}, Row{160, false, false, true},
                         Row{140, false, false, false}}) {
         SCOPED_TRACE(r.width);
         Header f;
