@@ -48,6 +48,14 @@ void ZstCanvas::strokeLine(QPointF a, QPointF b) {
     if (line.elementCount() > 1) stroke(line);
 }
 
+void ZstCanvas::strokePolylines(std::vector<std::vector<QPointF>>& lines) {
+    for (auto& line : lines) {
+        std::erase_if(line, [](const QPointF& p) { return std::isnan(p.x()) || std::isnan(p.y()); });
+    }
+    std::erase_if(lines, [](const std::vector<QPointF>& line) { return line.size() < 2; });
+    if (!lines.empty()) polylines(lines);
+}
+
 void ZstCanvas::fillRect(const QRectF& r) {
     QPainterPath p;
     p.addRect(r);
@@ -83,6 +91,13 @@ void ZstPainterCanvas::apply() {
 void ZstPainterCanvas::stroke(const QPainterPath& path) {
     apply();
     p_.strokePath(path, zstPen(state().stroke, state().lineWidth, state().dash));
+}
+
+void ZstPainterCanvas::polylines(const std::vector<std::vector<QPointF>>& lines) {
+    apply();
+    p_.setPen(zstPen(state().stroke, state().lineWidth, state().dash));
+    p_.setBrush(Qt::NoBrush);
+    for (const auto& line : lines) p_.drawPolyline(line.data(), static_cast<int>(line.size()));
 }
 
 void ZstPainterCanvas::fill(const QPainterPath& path) {
@@ -138,6 +153,21 @@ void ZstRecordingCanvas::record(ZstPrimitive::Kind kind, const QPainterPath& pat
         p.vertices.push_back({QPointF(e.x, e.y), e.isMoveTo()});
     }
     p.rect = path.boundingRect();
+    prims_.push_back(std::move(p));
+}
+
+void ZstRecordingCanvas::polylines(const std::vector<std::vector<QPointF>>& lines) {
+    ZstPrimitive p;
+    p.kind = ZstPrimitive::Stroke;
+    p.state = state();
+    QRectF bounds;
+    for (const auto& line : lines) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            p.vertices.push_back({line[i], i == 0});
+            bounds |= QRectF(line[i], QSizeF(0, 0));
+        }
+    }
+    p.rect = bounds;
     prims_.push_back(std::move(p));
 }
 

@@ -60,6 +60,10 @@ public:
     // Strokes or fills the current path and clears it.
     void strokePath();
     void fillPath();
+    // Polylines stroked at once, as one primitive; the current path is
+    // kept. Points with a NaN coordinate are left out, and a polyline of
+    // fewer than two points draws nothing.
+    void strokePolylines(std::vector<std::vector<QPointF>>& lines);
     // One line, stroked at once; the current path is kept.
     void strokeLine(QPointF a, QPointF b);
     void fillRect(const QRectF& r);
@@ -72,6 +76,7 @@ public:
 
 protected:
     virtual void stroke(const QPainterPath& path) = 0;
+    virtual void polylines(const std::vector<std::vector<QPointF>>& lines) = 0;
     virtual void fill(const QPainterPath& path) = 0;
     virtual void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) = 0;
     virtual void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) = 0;
@@ -82,37 +87,23 @@ private:
     QPainterPath path_;
 };
 
-// A polyline on the canvas's current path: the first point with no NaN
-// starts it, each later point adds a line, and it is stroked only when a
-// line was added (a lone start draws nothing).
+// A polyline stroked in one go: the first point with no NaN starts it,
+// each later one adds a line (a point with a NaN is left out), and it is
+// stroked only when a line was added (a lone start draws nothing).
 class ZstPolyline {
 public:
-    explicit ZstPolyline(ZstCanvas& canvas) : c_(canvas) {}
-    void add(double x, double y) {
-        if (started_) {
-            c_.lineTo(x, y);
-            lined_ = true;
-        } else {
-            started_ = c_.moveTo(x, y);
-        }
-    }
+    explicit ZstPolyline(ZstCanvas& canvas) : c_(canvas) { points_.emplace_back(); }
+    void add(double x, double y) { points_.front().emplace_back(x, y); }
     // Starts with a segment already drawn from a to b.
     void begin(QPointF a, QPointF b) {
-        started_ = lined_ = c_.moveTo(a.x(), a.y());
-        c_.lineTo(b.x(), b.y());
+        points_.front().push_back(a);
+        points_.front().push_back(b);
     }
-    void finish() {
-        if (lined_) {
-            c_.strokePath();
-        } else {
-            c_.clearPath();
-        }
-    }
+    void finish() { c_.strokePolylines(points_); }
 
 private:
     ZstCanvas& c_;
-    bool started_ = false;
-    bool lined_ = false;
+    std::vector<std::vector<QPointF>> points_;
 };
 
 class ZstPainterCanvas final : public ZstCanvas {
@@ -121,6 +112,7 @@ public:
 
 protected:
     void stroke(const QPainterPath& path) override;
+    void polylines(const std::vector<std::vector<QPointF>>& lines) override;
     void fill(const QPainterPath& path) override;
     void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) override;
     void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) override;
@@ -158,6 +150,7 @@ public:
 
 protected:
     void stroke(const QPainterPath& path) override { record(ZstPrimitive::Stroke, path); }
+    void polylines(const std::vector<std::vector<QPointF>>& lines) override;
     void fill(const QPainterPath& path) override { record(ZstPrimitive::Fill, path); }
     void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) override;
     void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) override;

@@ -114,8 +114,8 @@ void ZstPainter::zbLine(const ZbPane& z, int j) {
 
 void ZstPainter::zbPlain(const ZbPane& z, int j, bool dotted) {
     bool down = false;
-    bool lined = false;
     QPointF previous;
+    std::vector<std::vector<QPointF>> runs;
     for (int i = 0; i < z.bars; ++i) {
         const zb_Unit* u = z.unit(i, m_.m_LeftNum);
         if (missing(u, j)) {
@@ -130,21 +130,18 @@ void ZstPainter::zbPlain(const ZbPane& z, int j, bool dotted) {
         if (dotted) {
             // Each segment on its own, so the dashes start afresh at every bar.
             if (down) c_.strokeLine(previous, p);
-        } else if (down) {
-            c_.lineTo(p.x(), p.y());
-            lined = true;
         } else {
-            c_.moveTo(p.x(), p.y());
+            if (!down) {
+                runs.emplace_back();
+                // The first run usually holds the whole line.
+                if (runs.size() == 1) runs.back().reserve(static_cast<std::size_t>(z.bars - i));
+            }
+            runs.back().push_back(p);
         }
         previous = p;
         down = true;
     }
-    if (dotted) return;
-    if (lined) {
-        c_.strokePath();
-    } else {
-        c_.clearPath();
-    }
+    if (!dotted) c_.strokePolylines(runs);
 }
 
 void ZstPainter::zbVolumeSticks(const ZbPane& z, int j) {
