@@ -51,6 +51,16 @@ struct Captions : LayoutFixture {
         return out;
     }
     ZstLabel& cap(int pane, int k) { return *layout.labels().caption(pane, k); }
+    // The last caption shown ends at or before the limit; the next, placed
+    // all the same, would pass it.
+    void expectLineStopsAt(int pane, double limit) {
+        double end = 0;
+        int k = 1;
+        for (; k <= 16 && !cap(pane, k).text.isEmpty(); ++k) end = cap(pane, k).frame.x + cap(pane, k).frame.width;
+        ASSERT_LE(k, 16);
+        EXPECT_LE(end, limit);
+        EXPECT_GT(cap(pane, k).frame.x + cap(pane, k).frame.width, limit);
+    }
     QStringList texts(int pane, int n) {
         QStringList out;
         for (int k = 1; k <= n; ++k) out << cap(pane, k).text;
@@ -140,14 +150,7 @@ TEST(ZstCaptionRows, MaximisedAndHiddenPanes) {
         f.layout.Showf5ZbInfo(-1);
         EXPECT_EQ(!f.cap(2, 1).text.isEmpty(), r.bottomShown);
         EXPECT_EQ(!f.cap(5, 1).text.isEmpty(), r.f5Shown);
-        if (!r.bottomShown) continue;
-        // The last caption shown ends at or before the limit, the next would not.
-        double end = 0;
-        int k = 1;
-        for (; k <= 8 && !f.cap(2, k).text.isEmpty(); ++k) end = f.cap(2, k).frame.x + f.cap(2, k).frame.width;
-        ASSERT_LE(k, 8);
-        EXPECT_LE(end, r.limit);
-        EXPECT_GT(f.cap(2, k).frame.x + f.cap(2, k).frame.width, r.limit);
+        if (r.bottomShown) f.expectLineStopsAt(2, r.limit);
     }
 }
 
@@ -349,12 +352,7 @@ TEST(ZstCaptionRows, PricePaneStopsBeforeTheOverlayName) {
         f.model().m_ntopzbindex = f.formula("MANY", names);
         f.model().m_ZbDataTop = Captions::units({std::vector<float>(16, 1234.5f)});
         f.layout.ShowTopZbInfo(-1);
-        double end = 0;
-        int k = 1;
-        for (; k <= 16 && !f.cap(0, k).text.isEmpty(); ++k) end = f.cap(0, k).frame.x + f.cap(0, k).frame.width;
-        ASSERT_LE(k, 16);
-        EXPECT_LE(end, r.limit);
-        EXPECT_GT(f.cap(0, k).frame.x + f.cap(0, k).frame.width, r.limit);
+        f.expectLineStopsAt(0, r.limit);
     }
 }
 
