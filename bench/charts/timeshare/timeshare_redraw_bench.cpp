@@ -1,12 +1,15 @@
 // A full paint of the time-share chart into its picture: 1,440 minutes of a
-// 24-hour market, the frame, the time grid and every series, at 1200 × 600
-// and at 1920 × 1080. The aim is the K-line chart's: under 2 ms.
+// 24-hour market, the frame, the time grid, every series and six panes of
+// six lines each, with the captions of all six panes, at 1200 × 600 and at
+// 1920 × 1080. The aim is the K-line chart's: under 2 ms.
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
-#include <QImage>
 #include <QPainter>
+#include <QPixmap>
 
 #include "charts/timeshare/ZstLayout.h"
 #include "charts/timeshare/ZstPaint.h"
@@ -24,12 +27,40 @@ public:
     std::int16_t getTimeDistanceWithMarketID(std::uint8_t, const QString&) override { return 1440; }
 };
 
+constexpr int kLines = 6;
+
+// One formula of six named plain lines for every pane.
+class SixLines : public kiv::charts::ZstFormulaEngine {
+public:
+    SixLines() : record_(std::make_unique<tag_INDEXINFO>()) {
+        *record_ = {};
+        std::snprintf(record_->acCode, sizeof record_->acCode, "SIX");
+        record_->nLineNum = kLines;
+        for (int j = 0; j < kLines; ++j) {
+            std::snprintf(record_->aLine[j].acLineName, sizeof record_->aLine[j].acLineName, "L%d", j + 1);
+            record_->aLine[j].nLineWidth = 1;
+        }
+    }
+    tag_INDEXINFO* GetFormula(int index) const override { return index == 0 ? record_.get() : nullptr; }
+    std::optional<int> FindFormula(const QString&) const override { return 0; }
+    void SetDataCallback(CalcDataCallback) override {}
+    CCalcBase* NewIndexCalc() override { return nullptr; }
+    void DeleteIndexCalc(CCalcBase*) override {}
+    std::string GetDrawText(int) const override { return {}; }
+    std::optional<std::vector<int>> GetParams(int) const override { return std::nullopt; }
+
+private:
+    std::unique_ptr<tag_INDEXINFO> record_;
+};
+
 void BM_ZstRedraw(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     CustomSetting custom;
     custom.setNftnum_zst(5);
+    SixLines engine;
     kiv::charts::ZstModel model;
+    model.setEngine(&engine);
     kiv::charts::ZstConstruction args;
     args.width = width;
     args.height = height;
@@ -56,6 +87,28 @@ void BM_ZstRedraw(benchmark::State& state) {
     model.m_dMinPrice = 9.7f;
     model.m_dMaxVol = 2000;
     model.dataFlag = true;
+    model.m_bkivvertmode = true;
+    model.m_LeftNum = 0;
+    model.m_DrawNum = 1440;
+    std::vector<zb_Unit> panes(1440);
+    for (int i = 0; i < 1440; ++i) {
+        for (int j = 1; j <= kLines; ++j) {
+            panes[static_cast<std::size_t>(i)].SetFloatValue(j, std::sin(static_cast<float>(i * j) / 90));
+        }
+    }
+    model.m_ZbDataTop = model.m_ZbDataMid = model.m_ZbData = model.m_ZbDataf3 = model.m_ZbDataf4 =
+        model.m_ZbDataf5 = panes;
+    model.m_ntopzbindex = model.m_nmidzbindex = model.m_nbotzbindex = model.m_nf3zbindex = model.m_nf4zbindex =
+        model.m_nf5zbindex = 0;
+    model.m_nvolzbindex = -1;
+    for (float* v : {&model.m_MaxZb, &model.m_MaxZb_Top, &model.m_MaxZb_Mid, &model.m_MaxZb_f3, &model.m_MaxZb_f4,
+                     &model.m_MaxZb_f5}) {
+        *v = 1;
+    }
+    for (float* v : {&model.m_MinZb, &model.m_MinZb_Top, &model.m_MinZb_Mid, &model.m_MinZb_f3, &model.m_MinZb_f4,
+                     &model.m_MinZb_f5}) {
+        *v = -1;
+    }
     kiv::charts::ZstMemoMeasurer measurer;
     kiv::charts::ZstLayout layout(model, measurer);
     AllDay sessions;
@@ -68,13 +121,19 @@ void BM_ZstRedraw(benchmark::State& state) {
     colours.HQ_JUNXIANCOLOR = {230, 160, 0, 1};
     kiv::charts::ZstPaintStyle style;
     style.colours = &colours;
-    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    QPixmap picture(width, height);
+    int panesShown = 0;
+    for (int p = 0; p < 6; ++p) panesShown += model.GetZbRect(p).height > 0.0001 ? 1 : 0;
     for (auto _ : state) {
-        QPainter painter(&picture);
-        kiv::charts::ZstPainterCanvas canvas(painter);
-        kiv::charts::ZstPainter(model, canvas, sessions, style).paint();
-        benchmark::DoNotOptimize(picture.constBits());
+        {
+            QPainter painter(&picture);
+            kiv::charts::ZstPainterCanvas canvas(painter);
+            kiv::charts::ZstPainter(model, canvas, sessions, style).paint();
+        }
+        layout.showLastCaptions();
+        benchmark::DoNotOptimize(picture.cacheKey());
     }
+    state.counters["panes"] = panesShown;
 }
 BENCHMARK(BM_ZstRedraw)->Args({1200, 600})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include "charts/kline/EKivCrossView.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivNSView.h"
+#include "ui/common/widgets/SkinImage.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
 #include "ui/config/ColourInfo.h"
@@ -67,6 +68,14 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
         env.m_nstyle = eGetData->m_nstyle();
         env.getDataNggqsflag = eGetData->m_nggqsflag();
     }
+    paintStyle_.measurer = &measurer_;
+    // The formula's images, read from the skin once each.
+    paintStyle_.skinImage = [this](const QString& folder, const QString& name) {
+        const QString key = folder + QLatin1Char('/') + name;
+        auto it = skinImages_.constFind(key);
+        if (it == skinImages_.constEnd()) it = skinImages_.insert(key, GetKivSkinImg2(folder, name));
+        return *it;
+    };
     layout_.setAfterRelayout([this] {
         applyLayout();
         calIt();
@@ -105,21 +114,24 @@ void EKivZstView::predealloc() { model_.predealloc(); }
 
 void EKivZstView::showMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote) {
     model_.showMinute(minutes, quote);
-    update();
+    invalidatePicture();
 }
 
 void EKivZstView::showHisMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote, int date) {
     model_.showHisMinute(minutes, quote, date);
-    update();
+    invalidatePicture();
 }
 
 void EKivZstView::show5Minute(const std::vector<Minute_Unit>& minutes, const mp_5zst_ans& head,
                               const EKivSinHqInfo* quote) {
     model_.show5Minute(minutes, head, quote);
-    update();
+    invalidatePicture();
 }
 
-void EKivZstView::showJhjj(const std::vector<Jhjj_Unit>& steps) { model_.showJhjj(steps); }
+void EKivZstView::showJhjj(const std::vector<Jhjj_Unit>& steps) {
+    model_.showJhjj(steps);
+    invalidatePicture();
+}
 
 // ---- Layout ----
 
@@ -136,7 +148,7 @@ void EKivZstView::OnReSize() {
     model_.m_rect.height = height();
     if (m_zstCross) layout_.cross().showFlag = m_zstCross->showFlag;
     layout_.OnReSize();
-    update();
+    invalidatePicture();
 }
 
 void EKivZstView::setTimeAxiesLabel() {
@@ -146,11 +158,17 @@ void EKivZstView::setTimeAxiesLabel() {
 
 void EKivZstView::calIt() {
     model_.calIt();
+    // While the crosshair is away the captions show the last minute.
+    if (!m_zstCross || !m_zstCross->showFlag) layout_.showLastCaptions();
+    if (model_.m_bdynaMode && model_.m_btirbmode) layout_.drawZsCaption();
     applyLayout();
+    invalidatePicture();
 }
 
 void EKivZstView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Renders of a hidden view deliver its unchanged size again.
+    if (event->size() == QSize(static_cast<int>(model_.m_rect.width), static_cast<int>(model_.m_rect.height))) return;
     OnReSize();
 }
 
@@ -239,19 +257,30 @@ void EKivZstView::crossGeometry(float perRowHeight, float auctionOffset) {
 
 // ---- Drawing ----
 
+void EKivZstView::invalidatePicture() {
+    m_pictureStale = true;
+    update();
+}
+
 void EKivZstView::paintEvent(QPaintEvent*) {
-    paintChart();
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    // The labels over the chart repaint it often; the picture is drawn
+    // again only when what it shows has changed.
+    if (m_pictureStale || m_picture.size() != pixels) {
+        if (m_picture.size() != pixels) {
+            m_picture = QPixmap(pixels);
+            m_picture.setDevicePixelRatio(dpr);
+        }
+        paintChart();
+        m_pictureStale = false;
+        ++m_pictureBuilds;
+    }
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_picture);
 }
 
 void EKivZstView::paintChart() {
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = size() * dpr;
-    if (m_picture.size() != pixels) {
-        m_picture = QPixmap(pixels);
-        m_picture.setDevicePixelRatio(dpr);
-    }
     QPainter picture(&m_picture);
     ZstPainterCanvas canvas(picture);
     ZstSessionSource none;

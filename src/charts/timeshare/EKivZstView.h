@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -98,6 +100,10 @@ public:
     EKivCrossView* zstCross() const { return m_zstCross; }
     EFxtSegment* periodBar() const { return m_zqsegment; }
     void predealloc();
+    // Has the chart's picture drawn again at the next paint.
+    void invalidatePicture();
+    // How often the picture has been drawn (tests).
+    int pictureBuilds() const { return m_pictureBuilds; }
 
     // crossdelegate
     void OnHisZst() override {}
@@ -166,7 +172,10 @@ private:
     EKivCrossView* m_zstCross = nullptr;  // a child of the view
     ZstDelegate* m_delegate = nullptr;
     ZstPaintStyle paintStyle_;
+    QHash<QString, QImage> skinImages_;
     QPixmap m_picture;
+    bool m_pictureStale = true;
+    int m_pictureBuilds = 0;
 };
 
 }  // namespace kiv::charts

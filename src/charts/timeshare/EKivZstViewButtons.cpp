@@ -65,6 +65,17 @@ void EKivZstView::makeButtons() {
     const bool tirb = model_.m_custom && model_.m_custom->btirbflag();
     image("fullscreen", kFullScreenTag, 1, tirb ? QSize(25, 25) : QSize(), [this] { OnFullScreen(); });
     image("kcbphimg", kStarAfterHoursTag, 0, QSize(), [this] { OnKcbPhView(); });
+    // The market badges beside the header's name, hidden until the header
+    // places them.
+    if (!tirb) return;
+    for (ZstBadge& b : layout_.badges()) {
+        const QImage picture = GetKivSkinImg2(QStringLiteral("KivCore"), QString::fromLatin1(b.image));
+        if (!picture.isNull()) b.size = picture.deviceIndependentSize();
+        auto* v = new KivNSImageView(QRect(QPoint(0, 0), b.size.toSize()), this);
+        v->setImage(picture);
+        v->setTag(b.tag);
+        v->setAlpha(0);
+    }
 }
 
 KivNSImageView* EKivZstView::imageView(int tag) const {

@@ -105,7 +105,7 @@ void EKivZstView::applyLayout() {
     for (std::size_t i = 0; i < all.size(); ++i) {
         const ZstLabel& r = *all[i];
         auto* w = static_cast<ZstNSLabel*>(labelWidgets_[i]);
-        w->setFont(kivFontOfSize(r.fontSize, false));
+        w->setFont(kivFontOfSize(r.fontSize, r.bold));
         w->setText(r.text);
         w->setTextColor(qcolour(r.textColor));
         w->setBackgroundColor(qcolour(r.background).value_or(Qt::transparent));
@@ -136,6 +136,12 @@ void EKivZstView::applyLayout() {
     child(imageView(kStarAfterHoursTag), c.m_kcbphview);
     child(imageView(kLeftArrowTag), c.pkleftview);
     child(imageView(kRightArrowTag), c.pkrightview);
+    for (const ZstBadge& b : layout_.badges()) {
+        KivNSImageView* v = imageView(b.tag);
+        if (!v) continue;
+        v->setAlpha(b.alpha);
+        if (b.alpha > 0) v->setGeometry(toRect(b.frame));
+    }
     if (m_zqsegment) {
         const ZstChild& seg = c.m_zqsegment;
         m_zqsegment->setFrame(toRect(seg.frame));
@@ -169,9 +175,11 @@ void EKivZstView::applyLayout() {
 }
 
 void EKivZstView::ReinitWithBackColor() {
+    skinImages_.clear();
     layout_.RelayoutLabel();
     model_.calZB2();
     applyLayout();
+    invalidatePicture();
 }
 
 }  // namespace kiv::charts

@@ -33,12 +33,12 @@ void ZstCanvas::addRect(const QRectF& r) { path_.addRect(r); }
 
 void ZstCanvas::strokePath() {
     if (!path_.isEmpty()) stroke(path_);
-    path_ = QPainterPath();
+    path_.clear();
 }
 
 void ZstCanvas::fillPath() {
     if (!path_.isEmpty()) fill(path_);
-    path_ = QPainterPath();
+    path_.clear();
 }
 
 void ZstCanvas::strokeLine(QPointF a, QPointF b) {
@@ -46,6 +46,14 @@ void ZstCanvas::strokeLine(QPointF a, QPointF b) {
     if (!SafeMoveToPoint(line, a.x(), a.y())) return;
     SafeAddLineToPoint(line, b.x(), b.y());
     if (line.elementCount() > 1) stroke(line);
+}
+
+void ZstCanvas::strokePolylines(std::vector<std::vector<QPointF>>& lines) {
+    for (auto& line : lines) {
+        std::erase_if(line, [](const QPointF& p) { return std::isnan(p.x()) || std::isnan(p.y()); });
+    }
+    std::erase_if(lines, [](const std::vector<QPointF>& line) { return line.size() < 2; });
+    if (!lines.empty()) polylines(lines);
 }
 
 void ZstCanvas::fillRect(const QRectF& r) {
@@ -68,6 +76,10 @@ void ZstCanvas::drawText(const QString& t, const QRectF& r, const QColor& colour
     text(t, r, colour, pixelSize);
 }
 
+void ZstCanvas::drawImage(const QImage& im, const QRectF& target, const QRectF& clip) {
+    if (!im.isNull() && !target.isEmpty()) image(im, target, clip);
+}
+
 // ---- QPainter ----
 
 void ZstPainterCanvas::apply() {
@@ -79,6 +91,13 @@ void ZstPainterCanvas::apply() {
 void ZstPainterCanvas::stroke(const QPainterPath& path) {
     apply();
     p_.strokePath(path, zstPen(state().stroke, state().lineWidth, state().dash));
+}
+
+void ZstPainterCanvas::polylines(const std::vector<std::vector<QPointF>>& lines) {
+    apply();
+    p_.setPen(zstPen(state().stroke, state().lineWidth, state().dash));
+    p_.setBrush(Qt::NoBrush);
+    for (const auto& line : lines) p_.drawPolyline(line.data(), static_cast<int>(line.size()));
 }
 
 void ZstPainterCanvas::fill(const QPainterPath& path) {
@@ -106,6 +125,14 @@ void ZstPainterCanvas::text(const QString& t, const QRectF& r, const QColor& col
     p_.drawText(r, Qt::AlignLeft | Qt::AlignTop, t);
 }
 
+void ZstPainterCanvas::image(const QImage& im, const QRectF& target, const QRectF& clip) {
+    apply();
+    p_.save();
+    p_.setClipRect(clip);
+    p_.drawImage(target, im);
+    p_.restore();
+}
+
 // ---- Recorder ----
 
 std::vector<std::vector<QPointF>> ZstPrimitive::polylines() const {
@@ -129,6 +156,21 @@ void ZstRecordingCanvas::record(ZstPrimitive::Kind kind, const QPainterPath& pat
     prims_.push_back(std::move(p));
 }
 
+void ZstRecordingCanvas::polylines(const std::vector<std::vector<QPointF>>& lines) {
+    ZstPrimitive p;
+    p.kind = ZstPrimitive::Stroke;
+    p.state = state();
+    QRectF bounds;
+    for (const auto& line : lines) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            p.vertices.push_back({line[i], i == 0});
+            bounds |= QRectF(line[i], QSizeF(0, 0));
+        }
+    }
+    p.rect = bounds;
+    prims_.push_back(std::move(p));
+}
+
 void ZstRecordingCanvas::gradient(const QRectF& r, const QColor& from, const QColor& to, bool) {
     ZstPrimitive p;
     p.kind = ZstPrimitive::Gradient;
@@ -146,6 +188,15 @@ void ZstRecordingCanvas::text(const QString& t, const QRectF& r, const QColor& c
     p.state.stroke = colour;
     p.rect = r;
     p.text = t;
+    prims_.push_back(std::move(p));
+}
+
+void ZstRecordingCanvas::image(const QImage&, const QRectF& target, const QRectF& clip) {
+    ZstPrimitive p;
+    p.kind = ZstPrimitive::Image;
+    p.state = state();
+    p.rect = target;
+    p.clip = clip;
     prims_.push_back(std::move(p));
 }
 

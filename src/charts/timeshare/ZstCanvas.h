@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -55,10 +56,14 @@ public:
     void lineTo(double x, double y);
     void addRect(const QRectF& r);
     bool pathEmpty() const { return path_.isEmpty(); }
-    void clearPath() { path_ = QPainterPath(); }
+    void clearPath() { path_.clear(); }
     // Strokes or fills the current path and clears it.
     void strokePath();
     void fillPath();
+    // Polylines stroked at once, as one primitive; the current path is
+    // kept. Points with a NaN coordinate are left out, and a polyline of
+    // fewer than two points draws nothing.
+    void strokePolylines(std::vector<std::vector<QPointF>>& lines);
     // One line, stroked at once; the current path is kept.
     void strokeLine(QPointF a, QPointF b);
     void fillRect(const QRectF& r);
@@ -66,49 +71,39 @@ public:
     // A gradient from top to bottom (or left to right) clipped to r.
     void fillGradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical);
     void drawText(const QString& text, const QRectF& r, const QColor& colour, double pixelSize);
+    // An image scaled into target, clipped to clip.
+    void drawImage(const QImage& image, const QRectF& target, const QRectF& clip);
 
 protected:
     virtual void stroke(const QPainterPath& path) = 0;
+    virtual void polylines(const std::vector<std::vector<QPointF>>& lines) = 0;
     virtual void fill(const QPainterPath& path) = 0;
     virtual void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) = 0;
     virtual void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) = 0;
+    virtual void image(const QImage& image, const QRectF& target, const QRectF& clip) = 0;
 
 private:
     ZstDrawState state_;
     QPainterPath path_;
 };
 
-// A polyline on the canvas's current path: the first point with no NaN
-// starts it, each later point adds a line, and it is stroked only when a
-// line was added (a lone start draws nothing).
+// A polyline stroked in one go: the first point with no NaN starts it,
+// each later one adds a line (a point with a NaN is left out), and it is
+// stroked only when a line was added (a lone start draws nothing).
 class ZstPolyline {
 public:
-    explicit ZstPolyline(ZstCanvas& canvas) : c_(canvas) {}
-    void add(double x, double y) {
-        if (started_) {
-            c_.lineTo(x, y);
-            lined_ = true;
-        } else {
-            started_ = c_.moveTo(x, y);
-        }
-    }
+    explicit ZstPolyline(ZstCanvas& canvas) : c_(canvas) { points_.emplace_back(); }
+    void add(double x, double y) { points_.front().emplace_back(x, y); }
     // Starts with a segment already drawn from a to b.
     void begin(QPointF a, QPointF b) {
-        started_ = lined_ = c_.moveTo(a.x(), a.y());
-        c_.lineTo(b.x(), b.y());
+        points_.front().push_back(a);
+        points_.front().push_back(b);
     }
-    void finish() {
-        if (lined_) {
-            c_.strokePath();
-        } else {
-            c_.clearPath();
-        }
-    }
+    void finish() { c_.strokePolylines(points_); }
 
 private:
     ZstCanvas& c_;
-    bool started_ = false;
-    bool lined_ = false;
+    std::vector<std::vector<QPointF>> points_;
 };
 
 class ZstPainterCanvas final : public ZstCanvas {
@@ -117,9 +112,11 @@ public:
 
 protected:
     void stroke(const QPainterPath& path) override;
+    void polylines(const std::vector<std::vector<QPointF>>& lines) override;
     void fill(const QPainterPath& path) override;
     void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) override;
     void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) override;
+    void image(const QImage& image, const QRectF& target, const QRectF& clip) override;
 
 private:
     void apply();
@@ -129,7 +126,7 @@ private:
 // One recorded primitive: its kind, the points of its path (each subpath's
 // start has move set) and the state it was drawn with.
 struct ZstPrimitive {
-    enum Kind { Stroke, Fill, Gradient, Text };
+    enum Kind { Stroke, Fill, Gradient, Text, Image };
     struct Vertex {
         QPointF at;
         bool move = false;
@@ -137,7 +134,8 @@ struct ZstPrimitive {
     Kind kind = Stroke;
     std::vector<Vertex> vertices;
     ZstDrawState state;
-    QRectF rect;
+    QRectF rect;  // an image's target
+    QRectF clip;  // an image's clip
     QColor from, to;
     QString text;
 
@@ -152,9 +150,11 @@ public:
 
 protected:
     void stroke(const QPainterPath& path) override { record(ZstPrimitive::Stroke, path); }
+    void polylines(const std::vector<std::vector<QPointF>>& lines) override;
     void fill(const QPainterPath& path) override { record(ZstPrimitive::Fill, path); }
     void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) override;
     void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) override;
+    void image(const QImage& image, const QRectF& target, const QRectF& clip) override;
 
 private:
     void record(ZstPrimitive::Kind kind, const QPainterPath& path);

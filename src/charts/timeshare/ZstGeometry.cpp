@@ -159,44 +159,55 @@ float ZstModel::getYPriceFromValue1(float t, int) const {
     return m_dMaxPrice - (t / h) * (m_dMaxPrice - m_dMinPrice);
 }
 
-float ZstModel::getZBYPos2(float value, int secNum, int index) const {
-    const int p = index >= kTop && index <= kF5 ? index : kBot;
-    const float h = static_cast<float>(GetZbRect(p).height);
-    const PaneRef ref = pane(p);
-    const float xz = *ref.maxv;
-    const float yz = *ref.minv;
-    const float d = p == kTop ? h / 4 : h / 2;
+ZstZbMapping ZstModel::zbMapping(int secNum, int index) const {
+    ZstZbMapping m;
+    m.model = this;
+    m.pane = index >= kTop && index <= kF5 ? index : kBot;
+    m.secNum = secNum;
+    const FxtRect rect = GetZbRect(m.pane);
+    m.h = static_cast<float>(rect.height);
+    m.bottom = static_cast<float>(rect.bottom());
+    const PaneRef ref = pane(m.pane);
+    m.xz = *ref.maxv;
+    m.yz = *ref.minv;
+    m.d = m.pane == kTop ? m.h / 4 : m.h / 2;
+    m.noOutside = m.pane == kTop && m_custom && m_custom->bnoyxztzb();
+    return m;
+}
+
+float ZstZbMapping::r(float value) const {
     if (std::isnan(value) || value == kNoValue) return d;
-    float r;
+    float out;
     switch (secNum) {
-        case 1: r = xz == yz ? d : d + (h - 8) * (value - (xz + yz) / 2) / (xz - yz); break;
+        case 1: out = xz == yz ? d : d + (h - 8) * (value - (xz + yz) / 2) / (xz - yz); break;
         case 2:
-            if (p == kTop) return getYFromValue9(value, 1);
-            r = xz == yz ? h - 8 : (h - 8) * (value - yz) / (xz - yz);
+            if (pane == ZstModel::kTop) return model->getYFromValue9(value, 1);
+            out = xz == yz ? h - 8 : (h - 8) * (value - yz) / (xz - yz);
             break;
         case 3: {
             // Both bounds 0 give no scale: the value sits at the reference.
             const float most = std::max(std::fabs(xz), std::fabs(yz));
-            r = most == 0 ? d : (d - 2) * value / most;
+            out = most == 0 ? d : (d - 2) * value / most;
             break;
         }
-        default: r = 0; break;
+        default: out = 0; break;
     }
-    if (r >= h) r = h - 1;
-    return r;
+    if (out >= h) out = h - 1;
+    return out;
 }
 
-float ZstModel::getZBYPos(float value, int secNum, int index) const {
-    const int p = index >= kTop && index <= kF5 ? index : kBot;
-    const FxtRect rect = GetZbRect(p);
-    const float h = static_cast<float>(rect.height);
-    float r = getZBYPos2(value, secNum, index);
-    if (r < 0.5f || r > h - 0.5f) {
-        if (p == kTop && m_custom && m_custom->bnoyxztzb()) return kNoValue;
-        r = std::max(0.5f, std::min(r, h - 0.5f));
+float ZstZbMapping::y(float value) const {
+    float out = r(value);
+    if (out < 0.5f || out > h - 0.5f) {
+        if (noOutside) return kNoValue;
+        out = std::max(0.5f, std::min(out, h - 0.5f));
     }
-    return static_cast<float>(rect.bottom()) - r;
+    return bottom - out;
 }
+
+float ZstModel::getZBYPos2(float value, int secNum, int index) const { return zbMapping(secNum, index).r(value); }
+
+float ZstModel::getZBYPos(float value, int secNum, int index) const { return zbMapping(secNum, index).y(value); }
 
 bool ZstModel::IsRectCross(const FxtRect& a, const FxtRect& b) {
     const int left = static_cast<int>(std::max(a.x, b.x));

@@ -103,6 +103,7 @@ struct ZstLabel {
     float alphaValue = 1;  // the opacity
     int alignment = 0;     // 0 left, 1 right, 2 centred
     float fontSize = 12;
+    bool bold = false;
     ZstColour textColor = KivRgba::black();
     ZstColour background = kZstClear;
     bool border = false;  // a 0.5-point border clipped to the bounds

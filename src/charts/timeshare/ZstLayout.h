@@ -12,9 +12,11 @@
 // Thread-safety: main thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QSizeF>
 #include <QString>
@@ -22,8 +24,10 @@
 
 #include "charts/timeshare/ZstLabels.h"
 #include "charts/timeshare/ZstModel.h"
+#include "ui/config/EKivColorCfg.h"
 
 class ColourInfo;
+struct tag_INDEXINFO;
 
 namespace kiv::charts {
 
@@ -88,12 +92,63 @@ struct ZstCrossState {
     bool showFlag = false;
 };
 
+// One caption line being filled: the pane's formula and minute, the right
+// limit, whether lines show their names, and the values' decimals.
+struct ZstCaptionLine {
+    const tag_INDEXINFO* rec = nullptr;
+    const zb_Unit* entry = nullptr;
+    float limit = 0;
+    bool names = true;
+    bool threeDecimals = false;
+};
+
+// A market badge beside the header's name: its tag, its skin image and
+// that image's size, and where the header put it.
+struct ZstBadge {
+    int tag = 0;
+    const char* image = "";
+    QSizeF size{16, 12};
+    FxtRect frame;
+    float alpha = 0;
+
+    static ZstBadge of(int tag, const char* image) {
+        ZstBadge b;
+        b.tag = tag;
+        b.image = image;
+        return b;
+    }
+};
+
+// The header table's texts: a price in 0 to 3 decimals (any other count
+// gives 3), the amount in 万 or 亿, the volume plain, in 万 from 100,000 or
+// in 亿.
+QString zstTablePrice(float v, int decimals);
+QString zstAmountText(float amount);
+QString zstVolumeText(float volume);
+
 // The texts of the header line; the labels of the time row and the volume
 // row other than CCLLabel are not made, so these stay off screen.
 struct ZstHeaderTexts {
     QString lTime, lNow, lZaf, lAve, volCaption, lVol, cclValue;
+    ZstColour lNowColour, lZafColour, lAveColour;
     float cclValueAlpha = 0;
 };
+
+// What the cursor detail shows of the minute under the crosshair: the
+// minute as shown (a minute without a price takes the reference price as
+// its average), its reference price, the texts a full-screen view takes,
+// and the crosshair's volume text (none: the crosshair keeps its own).
+struct ZstCursorDetail {
+    bool shown = false;
+    Minute_Unit minute{};
+    float reference = 0;
+    QString time, price, percent, average;
+    std::optional<QString> crossVolume;
+};
+
+// The crosshair's volume text of a minute by market class (100 to 105)
+// and whether the security is an index; none for other classes.
+std::optional<QString> zstCursorVolume(std::uint32_t volume, int marketClass, bool index);
 
 class ZstLayout {
 public:
@@ -132,6 +187,33 @@ public:
     void ClearFullTip();
 
     static QString getTimeFromMinute(int minutes);
+
+    // The caption lines of the panes for a minute (negative or past the
+    // last: the last minute): price pane, volume pane, bottom pane and
+    // the panes f3 to f5.
+    void ShowTopZbInfo(int index);
+    void ShowMidZbInfo(int index);
+    void ShowZbInfo(int index);
+    void Showf3ZbInfo(int index);
+    void Showf4ZbInfo(int index);
+    void Showf5ZbInfo(int index);
+    // All six for the last minute.
+    void showLastCaptions();
+    // The quote header: name, code, badges, last price, change and the
+    // table; a past day's header in history mode.
+    void drawZsCaption();
+    // Puts the price, change and arrow back on the last minute once the
+    // crosshair has closed, and the price, volume and bottom captions.
+    void drawZsCaption1();
+    std::array<ZstBadge, 6>& badges() { return badges_; }
+    // The values of minute index under the crosshair; realcursor is the
+    // cursor's minute, which may lie past the last one.
+    ZstCursorDetail showzstDetail(int index, int realcursor);
+    // The header of a past day: its date title, or in the vertical history
+    // layout the short date and the day's latest-price line.
+    void drawHisCaption();
+    // 9 the day's volume, 16 the average price, any other type empty.
+    QString GetJsHq(int type) const;
 
     ZstLabels& labels() { return labels_; }
     const ZstLabels& labels() const { return labels_; }
@@ -187,6 +269,26 @@ private:
     void multiSession(float y);
     void clearTimeTexts();
 
+    const std::vector<zb_Unit>& paneData(int pane) const;
+    int paneFormula(int pane) const;
+    const tag_INDEXINFO* paneRecord(int pane) const;
+    ZstCaptionLine captionLine(int pane, const zb_Unit* entry, float limit) const;
+    void indicatorCaptions(int pane, int index);
+    // Fills captions fromLabel to 16 with the lines from cursor on.
+    void captionLines(int pane, int fromLabel, int cursor, const ZstCaptionLine& line);
+    void blankCaptions(int pane, int from);
+    // Places a caption at x; past the limit its text is emptied.
+    static void setCaption(ZstLabel* label, const QString& text, float x, float width, float limit);
+    ZstColour volumeColour() const;
+    ZstColour recordColour(_EKIVCOLORREF tagEKIVCLRCFG::*field) const;
+    ZstColour directionColour(float v, float close) const;
+    float headerPrice() const;
+    // The previous close of a five-day minute's day.
+    float fiveDayClose(int index) const;
+    // The change, percentage and (with arrow) direction arrow texts.
+    void headerChange(bool arrow);
+    void placeBadges(bool shownBeside);
+
     bool overlayTest();
     float overlayButtonWidth() const;
     float shrinkToFit(const QString& text, float width, float from) const;
@@ -203,6 +305,9 @@ private:
     ZstChildren children_;
     ZstCrossState cross_;
     ZstHeaderTexts header_;
+    std::array<ZstBadge, 6> badges_{ZstBadge::of(743, "zxg_flag_us"),     ZstBadge::of(742, "zxg_flag_hk"),
+                                    ZstBadge::of(741, "zxg_flag_q"),      ZstBadge::of(745, "zxg_flag_newest"),
+                                    ZstBadge::of(744, "zxg_flag_new"),    ZstBadge::of(740, "zxg_flag_r")};
     float auctionOffset_ = 0;
     int depth_ = 0;
     bool nestedRan_ = false;

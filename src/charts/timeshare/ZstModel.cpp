@@ -221,6 +221,13 @@ bool ZstModel::IsNoJhjjAndLayflag() const {
     return !j && !v && !m_bheriflag;
 }
 
+bool ZstModel::IsJjzqflag() const {
+    static const QStringList kinds = {QStringLiteral("JYSJJ"), QStringLiteral("ZQHG"),   QStringLiteral("ABOTHER"),
+                                      QStringLiteral("FUND"),  QStringLiteral("BFUND"),  QStringLiteral("SMFUND"),
+                                      QStringLiteral("QSFUND"), QStringLiteral("QSBFUND")};
+    return kinds.contains(m_gglb);
+}
+
 bool ZstModel::isggl2flag() const {
     return m_bggl2flag && m_custom && m_custom->bggjjxwflag() && m_bkivvertmode && !m_bduorzst && !m_bhisflag &&
            !m_bkivvertmode_hisflag;

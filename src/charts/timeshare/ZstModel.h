@@ -117,6 +117,21 @@ struct ZstAxisTexts {
     QString aMaxV, aMidV;
 };
 
+class ZstModel;
+
+// The value-to-y mapping of an indicator pane in one mode: r is the height
+// above the pane's bottom, y the view coordinate (held inside the pane).
+struct ZstZbMapping {
+    const ZstModel* model = nullptr;
+    int pane = 2;
+    int secNum = 2;
+    float h = 0, bottom = 0, xz = 0, yz = 0, d = 0;
+    bool noOutside = false;  // a price-pane value outside gives the no-value marker
+
+    float r(float value) const;
+    float y(float value) const;
+};
+
 class ZstModel {
 public:
     enum Pane { kTop = 0, kMid = 1, kBot = 2, kF3 = 3, kF4 = 4, kF5 = 5, kPaneCount = 6 };
@@ -171,6 +186,8 @@ public:
     bool IsRightLay() const;
     bool IsRightLay2() const;
     bool IsNoJhjjAndLayflag() const;
+    // A fund-like or bond-like security.
+    bool IsJjzqflag() const;
 
     // ---- Ranges and axis texts ----
     void calIt();
@@ -202,6 +219,9 @@ public:
     float getYPriceFromValue1(float t, int day) const;
     float getZBYPos2(float value, int secNum, int index) const;
     float getZBYPos(float value, int secNum, int index) const;
+    // The two above for one pane and mode, worked out once for a run of
+    // values.
+    ZstZbMapping zbMapping(int secNum, int index) const;
     static bool IsRectCross(const FxtRect& a, const FxtRect& b);
 
     // ---- Indicator calculation ----

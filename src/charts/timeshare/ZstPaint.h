@@ -15,6 +15,8 @@
 #include <functional>
 
 #include <QColor>
+#include <QImage>
+#include <QString>
 
 #include "charts/timeshare/ZstCanvas.h"
 #include "charts/timeshare/ZstModel.h"
@@ -22,6 +24,7 @@
 namespace kiv::charts {
 
 class ZstSessionSource;
+class ZstTextMeasurer;
 
 // Whether the chart tests points for the no-value marker and draws the
 // full-size mine mark: the branches of a current system.
@@ -62,6 +65,14 @@ ZstRedrawGeometry zstRedrawGeometry(const ZstModel& m, int tradingMinutes);
 // marker.
 bool zstUsablePoint(double x, double y);
 
+// A skin image name from a formula's output as the skin may be asked for
+// it: 1 to 64 characters of letters, digits, '_' and '-'; anything else
+// (a path, an empty or overlong name) gives an empty name.
+QString zstImageName(const QString& name);
+
+// The skin image names of the buy and sell signals, by draw kind 12 to 19.
+QString zstSignalImage(int kind);
+
 struct ZstPaintStyle {
     const tagEKIVCLRCFG* colours = nullptr;
     float priceWidth = 1;       // price line, one day
@@ -71,6 +82,12 @@ struct ZstPaintStyle {
     float plainLineWidth = 1;   // an indicator's plain line, per unit of thickness
     QColor overlay{200, 80, 200};
     bool haveMine = false;
+    // Measures the texts of the panes; null measures with the program's
+    // text metrics.
+    const ZstTextMeasurer* measurer = nullptr;
+    // An image of the current skin by folder and name; null or a null
+    // image leaves the mark out.
+    std::function<QImage(const QString& folder, const QString& name)> skinImage;
 };
 
 class ZstPainter {
@@ -140,6 +157,7 @@ private:
         double x0 = 0, XR = 0, step = 0;
         float B1 = 0;
         int mode = 2;
+        ZstZbMapping map;  // in the pane's mode
         int bars = 0;  // bars that have a minute record
         bool gapsBreak = false;
 
@@ -164,6 +182,15 @@ private:
     void zbBackground(const ZbPane& z, int n);
     void zbRectangle(const ZbPane& z, int n);
     void zbSlopeLines(const ZbPane& z, int n);
+    void zbIcons(const ZbPane& z, int n, int kind);
+    void zbTexts(const ZbPane& z, int n, bool numbers);
+    void zbFixedText(const ZbPane& z, int n, bool number);
+    void zbBitmap(const ZbPane& z, int n);
+    // A pane text at x in 8 points, kept 2 points inside the top and clear
+    // of the bottom.
+    void zbText(const ZbPane& z, const QString& text, double x, double y);
+    QImage skinImage(const QString& name) const;
+    QString priceText(float v) const;
 
     const ZstModel& m_;
     ZstCanvas& c_;

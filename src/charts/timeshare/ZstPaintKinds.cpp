@@ -45,6 +45,29 @@ bool ZstPainter::zbKind(const ZbPane& z, int j, float w) {
         case 20:
             zbSlopeLines(z, n);
             return true;
+        case 3:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+            zbIcons(z, n, kind);
+            return true;
+        case 4:
+            zbTexts(z, n, false);
+            return true;
+        case 6:
+            zbTexts(z, n, true);
+            return true;
+        case 7:
+            zbFixedText(z, n, false);
+            return true;
+        case 8:
+            zbFixedText(z, n, true);
+            return true;
         default:
             // Kinds without a painter here draw nothing; plain values go on
             // to the plain line.
@@ -59,8 +82,8 @@ void ZstPainter::zbCandles(const ZbPane& z, int n, float w) {
         const zb_Unit* u = z.unit(i, m_.m_LeftNum);
         if (!u) continue;
         const float open = u->GetKValue_open(n), close = u->GetKValue_close(n);
-        const double yO = m_.getZBYPos(open, z.mode, z.index), yH = m_.getZBYPos(u->GetKValue_high(n), z.mode, z.index),
-                     yL = m_.getZBYPos(u->GetKValue_low(n), z.mode, z.index), yC = m_.getZBYPos(close, z.mode, z.index);
+        const double yO = z.map.y(open), yH = z.map.y(u->GetKValue_high(n)),
+                     yL = z.map.y(u->GetKValue_low(n)), yC = z.map.y(close);
         if (!drawable(yO) || !drawable(yH) || !drawable(yL) || !drawable(yC)) continue;
         const double xc = z.x0 + std::max(1.0, i * z.step);
         c_.setLineWidth(0.75 * w);
@@ -92,8 +115,8 @@ void ZstPainter::zbSticks(const ZbPane& z, int n, float w) {
     for (int i = 0; i < z.bars; ++i) {
         const zb_Unit* u = z.unit(i, m_.m_LeftNum);
         if (!u || !u->GetStickValue_has(n)) continue;
-        const double yU = m_.getZBYPos(u->GetStickValue_up(n), z.mode, z.index);
-        const double yD = m_.getZBYPos(u->GetStickValue_dn(n), z.mode, z.index);
+        const double yU = z.map.y(u->GetStickValue_up(n));
+        const double yD = z.map.y(u->GetStickValue_dn(n));
         const double xc = z.x0 + std::max(1.0, i * z.step);
         if (!zstUsablePoint(xc, yU) || !zstUsablePoint(xc, yD)) continue;
         const float s = u->GetStickValue_width(n);
@@ -127,7 +150,7 @@ void ZstPainter::zbBands(const ZbPane& z, int n) {
         double y[4];
         bool ok = true;
         for (int k = 0; k < 4; ++k) {
-            y[k] = m_.getZBYPos(u->GetBandValue(n, k), z.mode, z.index);
+            y[k] = z.map.y(u->GetBandValue(n, k));
             ok = ok && drawable(y[k]);
         }
         if (!ok) continue;
@@ -161,8 +184,10 @@ void ZstPainter::zbBackground(const ZbPane& z, int n) {
     const zb_Unit* first = z.unit(0, m_.m_LeftNum);
     if (!first) return;
     const std::uint32_t c1 = first->GetGBK_Color1(n), c2 = first->GetGBK_Color2(n);
-    // Both colours 0 name a skin image, which the chart does not paint.
-    if (c1 == 0 && c2 == 0) return;
+    if (c1 == 0 && c2 == 0) {
+        zbBitmap(z, n);
+        return;
+    }
     for (int i = 0; i < z.bars; ++i) {
         const zb_Unit* u = z.unit(i, m_.m_LeftNum);
         if (!u || std::fabs(u->GetGBK_HasText(n) - 1) > 0.00001f) continue;
@@ -199,7 +224,7 @@ void ZstPainter::zbSlopeLines(const ZbPane& z, int n) {
         if (!(std::fabs(v) > 0.0001f)) continue;
         const float s = u->GetSL_Slope(n), len = u->GetSL_Len(n);
         const int d = static_cast<int>(u->GetSL_Direct(n));
-        const QPointF A(xAt(i), m_.getZBYPos(v, z.mode, z.index));
+        const QPointF A(xAt(i), z.map.y(v));
         if (!zstUsablePoint(A.x(), A.y()) || d < 0 || d > 2) continue;
         for (int part : {1, -1}) {
             if ((part == 1 && d == 1) || (part == -1 && d == 0)) continue;
@@ -220,7 +245,7 @@ void ZstPainter::zbSlopeLines(const ZbPane& z, int n) {
                                        : std::max(i - static_cast<int>(len), 0) - 1;
             for (int m = 1; part == 1 ? i + m < last : i - m > last; ++m) {
                 const int b = i + part * m;
-                const QPointF q(xAt(b), m_.getZBYPos(v + part * m * s, z.mode, z.index));
+                const QPointF q(xAt(b), z.map.y(v + part * m * s));
                 if (!drawable(q.y()) || q.y() >= B1 || q.y() < top) continue;
                 if (draw) {
                     draw = false;

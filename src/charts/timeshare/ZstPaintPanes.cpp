@@ -61,6 +61,7 @@ void ZstPainter::drawZb(int index) {
     z.B1 = static_cast<float>(z.rect.bottom()) - 1;
     const std::string name = GbkToUtf8(std::string(z.rec->acCode, strnlen(z.rec->acCode, sizeof z.rec->acCode)));
     z.mode = name == "MACD" ? 1 : 2;
+    z.map = m_.zbMapping(z.mode, z.index);
     z.gapsBreak = z.rec->nType == 15;
     z.bars = std::max(0, std::min(m_.m_DrawNum, static_cast<int>(m_.m_MinuteData.size()) - m_.m_LeftNum));
     for (int j = 0; j < z.rec->nLineNum && j < kMaxFormulaLines; ++j) zbLine(z, j);
@@ -113,15 +114,15 @@ void ZstPainter::zbLine(const ZbPane& z, int j) {
 
 void ZstPainter::zbPlain(const ZbPane& z, int j, bool dotted) {
     bool down = false;
-    bool lined = false;
     QPointF previous;
+    std::vector<std::vector<QPointF>> runs;
     for (int i = 0; i < z.bars; ++i) {
         const zb_Unit* u = z.unit(i, m_.m_LeftNum);
         if (missing(u, j)) {
             if (i == 0 || z.gapsBreak) down = false;
             continue;
         }
-        const QPointF p(z.x(i), m_.getZBYPos(u->GetValue(j + 1), z.mode, z.index));
+        const QPointF p(z.x(i), z.map.y(u->GetValue(j + 1)));
         if (!zstUsablePoint(p.x(), p.y())) {
             down = false;
             continue;
@@ -129,21 +130,18 @@ void ZstPainter::zbPlain(const ZbPane& z, int j, bool dotted) {
         if (dotted) {
             // Each segment on its own, so the dashes start afresh at every bar.
             if (down) c_.strokeLine(previous, p);
-        } else if (down) {
-            c_.lineTo(p.x(), p.y());
-            lined = true;
         } else {
-            c_.moveTo(p.x(), p.y());
+            if (!down) {
+                runs.emplace_back();
+                // The first run usually holds the whole line.
+                if (runs.size() == 1) runs.back().reserve(static_cast<std::size_t>(z.bars - i));
+            }
+            runs.back().push_back(p);
         }
         previous = p;
         down = true;
     }
-    if (dotted) return;
-    if (lined) {
-        c_.strokePath();
-    } else {
-        c_.clearPath();
-    }
+    if (!dotted) c_.strokePolylines(runs);
 }
 
 void ZstPainter::zbVolumeSticks(const ZbPane& z, int j) {
@@ -154,7 +152,7 @@ void ZstPainter::zbVolumeSticks(const ZbPane& z, int j) {
         const float v = u->GetValue(j + 1);
         if (!(v >= 0.00001f)) continue;
         const double x = z.x(i);
-        const double y = m_.getZBYPos(v, z.mode, z.index);
+        const double y = z.map.y(v);
         if (!zstUsablePoint(x, y)) continue;
         const float now = m_.m_MinuteData[k].now;
         const float before = k > 0 ? m_.m_MinuteData[k - 1].now : now;
@@ -168,7 +166,8 @@ void ZstPainter::zbVolumeSticks(const ZbPane& z, int j) {
 }
 
 void ZstPainter::zbColourSticks(const ZbPane& z, int j) {
-    const double y0 = m_.getZBYPos(0, 1, z.index);
+    const double y0 = m_.zbMapping(1, z.index).y(0);
+    const ZstZbMapping around = m_.zbMapping(3, z.index);
     if (y0 >= 0) {
         c_.setColour(colour(style_.colours->HQ_AXISCOLOR));
         c_.strokeLine({z.x0 + 1, y0}, {z.rect.x + z.rect.width, y0});
@@ -178,7 +177,7 @@ void ZstPainter::zbColourSticks(const ZbPane& z, int j) {
         if (missing(u, j)) continue;
         const float v = u->GetValue(j + 1);
         c_.setColour(colour(v > 0 ? style_.colours->HQ_KPCOLOR : style_.colours->HQ_KNCOLOR2));
-        const double d = m_.getZBYPos2(v, 3, z.index);
+        const double d = around.r(v);
         const double x = z.x(i);
         if (!zstUsablePoint(x, d)) continue;
         c_.strokeLine({x, y0}, {x, y0 - d});
@@ -187,12 +186,13 @@ void ZstPainter::zbColourSticks(const ZbPane& z, int j) {
 
 void ZstPainter::zbDots(const ZbPane& z, int j, int style) {
     double prevY = -1;
+    const ZstZbMapping trend = m_.zbMapping(3, z.index);
     for (int i = 0; i < z.bars; ++i) {
         const zb_Unit* u = z.unit(i, m_.m_LeftNum);
         if (missing(u, j)) continue;
-        const int mode = style == 4 ? 3 : z.mode;
+        const ZstZbMapping& map = style == 4 ? trend : z.map;
         const double x = z.x(i);
-        const double y = m_.getZBYPos(u->GetValue(j + 1), mode, z.index);
+        const double y = map.y(u->GetValue(j + 1));
         if (!zstUsablePoint(x, y)) continue;
         if (style == 7) {
             c_.moveTo(x - 1, y - 1);
@@ -211,7 +211,7 @@ void ZstPainter::zbDots(const ZbPane& z, int j, int style) {
             radius = 0.2;
             const zb_Unit* next = z.unit(i + 1, m_.m_LeftNum);
             const bool hasNext = i + 1 < z.bars && next;
-            const double yN = hasNext ? m_.getZBYPos(next->GetValue(j + 1), 3, z.index) : y;
+            const double yN = hasNext ? trend.y(next->GetValue(j + 1)) : y;
             const bool up = (hasNext && y > yN) || prevY > y;
             c_.setColour(colour(up ? style_.colours->HQ_KPCOLOR : style_.colours->HQ_KNCOLOR2));
             prevY = y;
@@ -228,14 +228,14 @@ void ZstPainter::zbDots(const ZbPane& z, int j, int style) {
 void ZstPainter::zbLineSticks(const ZbPane& z, int j) {
     bool down = false;
     QPointF previous;
-    const double y0 = m_.getZBYPos(0, z.mode, z.index);
+    const double y0 = z.map.y(0);
     for (int i = 0; i < z.bars; ++i) {
         const zb_Unit* u = z.unit(i, m_.m_LeftNum);
         if (missing(u, j)) {
             down = false;
             continue;
         }
-        const QPointF p(z.x(i), m_.getZBYPos(u->GetValue(j + 1), z.mode, z.index));
+        const QPointF p(z.x(i), z.map.y(u->GetValue(j + 1)));
         if (!zstUsablePoint(p.x(), p.y())) continue;
         c_.strokeLine({p.x(), y0}, p);
         if (down) c_.strokeLine(previous, p);

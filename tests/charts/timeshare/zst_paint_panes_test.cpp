@@ -6,50 +6,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include "ZstPaintSupport.h"
+#include "ZstPanesSupport.h"
 #include "formula/indexinfo.h"
 
 namespace {
 
 using namespace zsttest;
-
-struct Panes : PaintFixture {
-    Panes() : PaintFixture(1) {
-        horizontalPanel();
-        layout.OnReSize();
-        model().m_nleftblank = 5;
-        model().m_nrightblank = 5;
-        cfg.HQ_KPCOLOR = ref(103);
-        cfg.HQ_KNCOLOR2 = ref(104);
-        cfg.HQ_AXISCOLOR = ref(105);
-        cfg.HQ_LEVELCOLOR = ref(107);
-        sessions.minutes = 240;
-        model().currInfo = quote(QStringLiteral("600000"), 1, 10);
-        model().m_MaxZb_Mid = 2;
-        model().m_MinZb_Mid = -2;
-    }
-    // A formula of one line in the given style over the given values,
-    // shown in the volume pane.
-    void show(const char* name, int style, const std::vector<float>& values, const std::vector<float>& prices = {}) {
-        const int f = base.engine.add(name, 1);
-        base.engine.GetFormula(f)->aLine[0].nLineType = style;
-        model().m_nmidzbindex = f;
-        std::vector<float> p = prices.empty() ? std::vector<float>(values.size(), 10) : prices;
-        model().m_MinuteData = minutes(p);
-        model().m_ZbDataMid.assign(values.size(), zb_Unit());
-        for (std::size_t i = 0; i < values.size(); ++i) model().m_ZbDataMid[i].SetFloatValue(1, values[i]);
-        model().m_LeftNum = 0;
-        model().m_DrawNum = static_cast<int>(values.size());
-    }
-    void draw() { painter().drawZb(1); }
-    std::vector<const ZstPrimitive*> strokes() {
-        std::vector<const ZstPrimitive*> out;
-        for (const ZstPrimitive& p : canvas.primitives()) {
-            if (p.kind == ZstPrimitive::Stroke) out.push_back(&p);
-        }
-        return out;
-    }
-};
 
 TEST(ZstPaintPanes, MacdMapsItsValuesInModeOne) {
     for (const char* name : {"MACD", "KDJ"}) {
@@ -177,24 +139,6 @@ TEST(ZstPaintPanes, RenderedSticksAndDots) {
 }  // namespace
 
 namespace {
-
-// A formula of one style-0 line whose units the given setter fills.
-void showKind(Panes& f, int bars, const std::function<void(zb_Unit&, int)>& set) {
-    f.show("KDJ", 0, std::vector<float>(static_cast<std::size_t>(bars), 0));
-    for (int i = 0; i < bars; ++i) {
-        zb_Unit u;
-        set(u, i);
-        f.model().m_ZbDataMid[static_cast<std::size_t>(i)] = u;
-    }
-}
-
-std::vector<const ZstPrimitive*> ofKind(const ZstRecordingCanvas& c, ZstPrimitive::Kind kind) {
-    std::vector<const ZstPrimitive*> out;
-    for (const ZstPrimitive& p : c.primitives()) {
-        if (p.kind == kind) out.push_back(&p);
-    }
-    return out;
-}
 
 std::vector<const ZstPrimitive*> fills(const ZstRecordingCanvas& c) { return ofKind(c, ZstPrimitive::Fill); }
 
@@ -366,6 +310,52 @@ TEST(ZstPaintPanes, CandlesByType) {
         EXPECT_EQ(s[0]->state.stroke, expected);
         EXPECT_EQ(s[0]->state.fill == qcolour(f.cfg.HQ_BACKCOLOR), r.hollow);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Rendered through QPainter over ten minutes a day: a band is red on one
+// side of its crossing and blue on the other; a rectangle of 100 to 900
+// thousandths covers the middle of the pane and not its edges.
+TEST(ZstPaintPanes, RenderedBandAndRectangle) {
+    const auto render = [](Panes& f) {
+        QImage image(800, 600, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        kiv::charts::ZstPainterCanvas canvas(painter);
+        ZstPainter(f.model(), canvas, f.sessions, f.style).drawZb(1);
+        return image;
+    };
+    Panes band;
+    band.sessions.minutes = 10;
+    const std::uint32_t red = 0x0000FF, blue = 0xFF0000;
+    showKind(band, 2, [&](zb_Unit& u, int i) {
+        const float a = i == 0 ? 1.5f : -1.5f, b = -a;
+        u.SetBandValue(1, a, red, b, blue, 1.5f, -1.5f);
+    });
+    const QImage bands = render(band);
+    const auto g = band.painter().geometry();
+    const double xPrev = g.L + g.A + 1, xCur = g.L + g.A + g.w;
+    const int y0 = static_cast<int>(band.model().getZBYPos(0, 2, 1));
+    EXPECT_EQ(bands.pixelColor(static_cast<int>(xPrev + 0.15 * (xCur - xPrev)), y0), QColor(Qt::red));
+    EXPECT_EQ(bands.pixelColor(static_cast<int>(xCur - 0.15 * (xCur - xPrev)), y0), QColor(Qt::blue));
+
+    Panes rect;
+    showKind(rect, 1, [](zb_Unit& u, int) { u.SetRectRelValue(1, 100, 100, 900, 900, 0x00FF00); });
+    const QImage rects = render(rect);
+    const kiv::charts::FxtRect p = rect.model().GetZbRect(1);
+    const auto gr = rect.painter().geometry();
+    const double left = gr.L + gr.A;
+    const auto at = [&](double fx, double fy) {
+        return rects.pixelColor(static_cast<int>(left + fx * p.width), static_cast<int>(p.y + fy * p.height));
+    };
+    EXPECT_EQ(at(0.5, 0.5), QColor(0, 255, 0));
+    EXPECT_EQ(at(0.12, 0.12), QColor(0, 255, 0));
+    EXPECT_NE(at(0.05, 0.5), QColor(0, 255, 0));
+    EXPECT_NE(at(0.5, 0.05), QColor(0, 255, 0));
+    EXPECT_NE(at(0.95, 0.5), QColor(0, 255, 0));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // indicator panes calculated on the engine's own formulas, and its labels
 // (time axis, value axis, caption rows, buttons) in each layout: the
 // embedded panel, the classic layout, the fixed and the vertical panel,
-// five days, and a futures market with a night session. Each comes in the
-// white and the black scheme.
+// five days, a futures market with a night session, a 24-hour market and a
+// past day. Each comes in the white and the black scheme.
 #include <cmath>
 #include <filesystem>
 
@@ -56,6 +56,16 @@ public:
     std::int16_t getTimeDistanceWithMarketID(std::uint8_t, const QString&) override { return 240; }
 };
 
+// A market that trades around the clock.
+class AllDayHost : public kiv::charts::ZstDelegate {
+public:
+    int getValidTimeWithMarketID(std::uint8_t, QStringList& timeArray, const QString&) override {
+        timeArray = {"0", "1440"};
+        return 1;
+    }
+    std::int16_t getTimeDistanceWithMarketID(std::uint8_t, const QString&) override { return 1440; }
+};
+
 class ZstPage : public QWidget {
 public:
     explicit ZstPage(const QString& scheme)
@@ -76,6 +86,7 @@ public:
     kiv::charts::ZstSharedQuote shared;
     NightHost night;
     DayHost day;
+    AllDayHost allDay;
 };
 
 // Minutes at the given clock minutes, around a close of 10.
@@ -127,28 +138,45 @@ EKivSinHqInfo quoteOf(const std::vector<Minute_Unit>& minutes, int setcode, cons
         q.maxP = std::max(q.maxP, m.now);
         q.minP = q.minP > 0 ? std::min(q.minP, m.now) : m.now;
         q.volume += static_cast<float>(m.nowvol);
+        q.amount += 100 * m.now * static_cast<float>(m.nowvol);
     }
+    q.hsl = 0.86f;
     return q;
 }
 
-enum class Mode { Embedded, Classic, Fixed, Vertical, FiveDays, Night, Auction };
+std::vector<int> wholeDay() {
+    std::vector<int> clock;
+    for (int m = 0; m < 1440; ++m) clock.push_back(m);
+    return clock;
+}
+
+enum class Mode { Embedded, Classic, Fixed, Vertical, FiveDays, Night, Auction, AllDay, History };
 
 std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize size) {
     auto page = std::make_unique<ZstPage>(scheme);
-    page->core.custom.setNftnum_zst(3);
+    page->core.custom.setNftnum_zst(mode == Mode::Vertical ? 5 : 3);
     const bool futures = mode == Mode::Night;
+    const bool allDay = mode == Mode::AllDay;
     kiv::charts::ZstConstruction args;
     args.width = size.width();
     args.height = size.height();
-    args.zqdm = futures ? QStringLiteral("RB2505") : QStringLiteral("600000");
-    args.setcode = futures ? 28 : 1;
-    args.gglb = futures ? QStringLiteral("QH") : QStringLiteral("AGG");
+    args.zqdm = futures ? QStringLiteral("RB2505") : allDay ? QStringLiteral("XAUUSD") : QStringLiteral("600000");
+    args.setcode = futures ? 28 : allDay ? 12 : 1;
+    args.gglb = futures ? QStringLiteral("QH") : allDay ? QStringLiteral("WH") : QStringLiteral("AGG");
     auto* view = new EKivZstView(args, &page->data, &page->core, &page->engine, &page->shared, page.get());
-    view->setDelegate(futures ? static_cast<kiv::charts::ZstDelegate*>(&page->night) : &page->day);
+    view->setDelegate(futures  ? static_cast<kiv::charts::ZstDelegate*>(&page->night)
+                      : allDay ? static_cast<kiv::charts::ZstDelegate*>(&page->allDay)
+                               : &page->day);
     ZstModel& m = view->model();
     switch (mode) {
         case Mode::Embedded:
         case Mode::Night:
+            break;
+        case Mode::History:
+            m.m_bhisflag = true;
+            break;
+        case Mode::AllDay:
+            m.m_bwpflag = true;
             break;
         case Mode::Classic:
             m.m_btirbmode = m.m_bdynaMode = false;
@@ -167,9 +195,12 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
             break;
     }
     view->OnReSize();
-    const std::vector<Minute_Unit> minutes = fixtureMinutes(futures ? nightDay() : domesticDay());
+    const std::vector<Minute_Unit> minutes =
+        fixtureMinutes(futures ? nightDay() : allDay ? wholeDay() : domesticDay());
     const EKivSinHqInfo q = quoteOf(minutes, args.setcode, args.zqdm,
-                                    futures ? QStringLiteral("螺纹钢2505") : QStringLiteral("浦发银行"));
+                                    futures  ? QStringLiteral("螺纹钢2505")
+                                    : allDay ? QStringLiteral("伦敦金")
+                                             : QStringLiteral("浦发银行"));
     if (mode == Mode::FiveDays) {
         kiv::charts::mp_5zst_ans head{};
         head.setcode = 1;
@@ -182,6 +213,8 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
         std::vector<Minute_Unit> days;
         for (int d = 0; d < 5; ++d) days.insert(days.end(), minutes.begin(), minutes.end());
         view->show5Minute(days, head, &q);
+    } else if (mode == Mode::History) {
+        view->showHisMinute(minutes, &q, 20250108);
     } else {
         view->showMinute(minutes, &q);
     }
@@ -227,3 +260,5 @@ KIV_ZST_SHOT(vertical, "vertical", Vertical, 640, 760)
 KIV_ZST_SHOT(fivedays, "fivedays", FiveDays, 760, 520)
 KIV_ZST_SHOT(night, "night", Night, 760, 520)
 KIV_ZST_SHOT(auction, "auction", Auction, 760, 520)
+KIV_ZST_SHOT(allday, "allday", AllDay, 760, 520)
+KIV_ZST_SHOT(history, "history", History, 760, 520)
