@@ -12,8 +12,6 @@
 
 namespace {
 
-// Below this many members a walk of the handles is cheaper than an index.
-constexpr int kIndexFrom = 16;
 constexpr int kMaxCapacity = 0x3FFFFFFF;
 
 std::atomic<std::uint64_t> g_keyGeneration{0};
@@ -63,9 +61,8 @@ void CJsonChildren::Destroy(CJsonChildren* pChildren) {
     JsonPoolGiveChildren(bObject, pChildren, nBytes);
 }
 
-bool CJsonChildren::Reserve(CJsonChildren** ppChildren, int nCount) {
+bool CJsonChildren::Grow(CJsonChildren** ppChildren, int nCount) {
     CJsonChildren* pOld = *ppChildren;
-    if (nCount <= static_cast<int>(pOld->m_nCapacity)) return true;
     if (nCount > kMaxCapacity) return false;
     int nCapacity = static_cast<int>(pOld->m_nCapacity);
     while (nCapacity < nCount) nCapacity = nCapacity > kMaxCapacity / 2 ? kMaxCapacity : nCapacity * 2 + 2;
@@ -84,7 +81,7 @@ bool CJsonChildren::Reserve(CJsonChildren** ppChildren, int nCount) {
 
 void CJsonChildren::KeysChanged() { g_keyGeneration.fetch_add(1, std::memory_order_relaxed); }
 
-CJsonChildren::CIndex* CJsonChildren::Index() {
+CJsonChildren::CIndex* CJsonChildren::CurrentIndex() {
     const std::uint64_t generation = g_keyGeneration.load(std::memory_order_relaxed);
     if (m_pIndex && m_pIndex->generation == generation) return m_pIndex;
     delete m_pIndex;

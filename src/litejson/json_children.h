@@ -31,7 +31,9 @@ public:
     // Makes room for nCount handles in all, moving the block when it grows:
     // *ppChildren is then the new block. False, nothing changed, when no
     // memory can be had.
-    static bool Reserve(CJsonChildren** ppChildren, int nCount);
+    static bool Reserve(CJsonChildren** ppChildren, int nCount) {
+        return nCount <= static_cast<int>((*ppChildren)->m_nCapacity) || Grow(ppChildren, nCount);
+    }
 
     bool IsObject() const { return m_bObject != 0; }
     int Count() const { return m_nCount; }
@@ -63,11 +65,17 @@ private:
     CJsonChildren(const CJsonChildren&) = delete;
     CJsonChildren& operator=(const CJsonChildren&) = delete;
 
+    // Below this many members a walk of the handles is cheaper than an
+    // index.
+    static constexpr int kIndexFrom = 16;
+
+    static bool Grow(CJsonChildren** ppChildren, int nCount);
     // Bytes of a block with room for nCapacity handles.
     static std::size_t BytesFor(int nCapacity);
     static CJsonChildren* Allocate(bool bObject, int nCapacity);
     // The index, built or rebuilt as needed; null while the object is small.
-    CIndex* Index();
+    CIndex* Index() { return m_pIndex || m_nCount >= kIndexFrom ? CurrentIndex() : nullptr; }
+    CIndex* CurrentIndex();
 
     int m_nCount = 0;
     unsigned m_nCapacity : 31;

@@ -133,9 +133,11 @@ class CKeyTexts {
 public:
     const TClibStr& Get(const char* pText, int nLength) {
         if (nLength <= 0) return m_empty;
-        const unsigned nHash = (static_cast<unsigned>(nLength) * 31u +
-                                static_cast<unsigned char>(pText[0]) * 7u +
-                                static_cast<unsigned char>(pText[nLength - 1])) % kSlots;
+        // Every byte counts: keys of one length often share their first and
+        // last letters ("code", "name"; "price", "phone").
+        unsigned nHash = static_cast<unsigned>(nLength);
+        for (int i = 0; i < nLength; ++i) nHash = nHash * 31u + static_cast<unsigned char>(pText[i]);
+        nHash = (nHash ^ (nHash >> 7)) % kSlots;
         TClibStr& slot = m_slots[nHash];
         if (slot.GetLength() != nLength || std::memcmp(slot.Str(), pText, static_cast<std::size_t>(nLength)) != 0)
             slot = TClibStr(pText, nLength);
