@@ -8,12 +8,20 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <malloc.h>
+
 #include <map>
 #include <string>
 
 #include "litejson/json.h"
 
 namespace {
+
+// The heap keeps what is freed (no trimming, no separate mappings for blocks
+// up to 32 MiB): otherwise a parser whose blocks go back to the kernel pays for
+// fresh zeroed pages on every run, and its time depends on what the runs
+// before it left in the heap rather than on its own work.
+const bool g_heapKept = mallopt(M_TRIM_THRESHOLD, 1 << 30) && mallopt(M_MMAP_THRESHOLD, 32 << 20);
 
 // About 100 bytes per object: 10 objects make 1 KB, 1,000 make 100 KB and
 // 50,000 make 5 MB.

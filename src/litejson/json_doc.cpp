@@ -64,11 +64,39 @@ bool makeCopy(const BYTE* p, int n, Encoding encoding, UINT nTargetCodePage,
             return unitsToCodePage(units, nTargetCodePage, out);
         }
         case Encoding::Bytes:
+            out.reserve(static_cast<std::size_t>(n) + 1);
             out.assign(p, p + n);
             out.push_back('\0');
             return true;
     }
     return false;
+}
+
+// A thread keeps the buffer of its last private copy of up to kKeptCopy
+// bytes: loading answer after answer then neither asks the heap for a block
+// each time nor makes it grow and trim its top.
+constexpr std::size_t kKeptCopy = std::size_t{1} << 20;
+
+thread_local bool t_bKeptCopyGone = false;
+
+struct CKeptCopy {
+    ~CKeptCopy() { t_bKeptCopyGone = true; }
+    std::vector<char> buffer;
+};
+
+thread_local CKeptCopy t_keptCopy;
+
+// An empty buffer, the kept one when there is one; a nested load on the
+// same thread finds none and makes its own.
+std::vector<char> takeCopyBuffer() {
+    std::vector<char> buffer;
+    if (!t_bKeptCopyGone) buffer.swap(t_keptCopy.buffer);
+    buffer.clear();
+    return buffer;
+}
+
+void keepCopyBuffer(std::vector<char>& buffer) {
+    if (!t_bKeptCopyGone && buffer.capacity() <= kKeptCopy) buffer.swap(t_keptCopy.buffer);
 }
 
 }  // namespace
@@ -112,9 +140,10 @@ BOOL CJson::LoadFromBuffer(const char* pBuffer, int nLength, UINT nSourceCodePag
     } else if (nSourceCodePage == kUtf16Be) {
         encoding = Encoding::Utf16Be;
     }
-    std::vector<char> copy;
-    if (!makeCopy(p, n, encoding, nTargetCodePage, copy)) return FALSE;
-    if (Parse(copy.data())) return TRUE;
+    std::vector<char> copy = takeCopyBuffer();
+    const bool ok = makeCopy(p, n, encoding, nTargetCodePage, copy) && Parse(copy.data());
+    keepCopyBuffer(copy);
+    if (ok) return TRUE;
     JsonVariantReleaseAndClear(&m_hRoot);
     return FALSE;
 }

@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 
-#include "litejson/json_members.h"
 #include "litejson/json_variant.h"
 #include "vezeveza/collection/clibplex.h"
 #include "vezeveza/collection/threadblocks.h"
@@ -18,8 +18,8 @@ class JsonVariantPool {
 public:
     JsonVariantPool()
         : m_pVariants(Front(sizeof(JsonVariant))),
-          m_pObjectLists(Front(sizeof(CJsonMembers))),
-          m_pArrays(Front(sizeof(TArray<void*>))) {
+          m_pObjectLists(Front(kJsonSmallChildrenBytes)),
+          m_pArrays(Front(kJsonSmallChildrenBytes)) {
         m_nAlive.store(kAlive, std::memory_order_release);
     }
     // Only the liveness word is cleared: nodes still held by other static
@@ -35,15 +35,22 @@ public:
     void* Take(TClibThreadBlocks* pBlocks) { return IsAlive() ? pBlocks->Alloc() : nullptr; }
     void Give(TClibThreadBlocks* pBlocks, void* p) { pBlocks->Free(p); }
 
+    TClibThreadBlocks* Children(bool bObject) const { return bObject ? m_pObjectLists : m_pArrays; }
+    std::atomic<std::int64_t>& Large(bool bObject) { return bObject ? m_nLargeObjects : m_nLargeArrays; }
+
     JsonPoolCounts Counts() const {
-        return {static_cast<int>(m_pVariants->Outstanding()), static_cast<int>(m_pObjectLists->Outstanding()),
-                static_cast<int>(m_pArrays->Outstanding())};
+        return {static_cast<int>(m_pVariants->Outstanding()),
+                static_cast<int>(m_pObjectLists->Outstanding() + m_nLargeObjects.load()),
+                static_cast<int>(m_pArrays->Outstanding() + m_nLargeArrays.load())};
     }
 
     std::atomic<std::uint64_t> m_nAlive{0};
     TClibThreadBlocks* m_pVariants;
     TClibThreadBlocks* m_pObjectLists;
     TClibThreadBlocks* m_pArrays;
+    // Blocks of children taken from the heap and not given back.
+    std::atomic<std::int64_t> m_nLargeObjects{0};
+    std::atomic<std::int64_t> m_nLargeArrays{0};
 
 private:
     // Blocks come from chunks that are never given back, through a
@@ -62,32 +69,28 @@ JsonVariant* JsonPoolNewVariant() {
     return p ? ::new (p) JsonVariant() : nullptr;
 }
 
-CJsonMembers* JsonPoolNewObjectList() {
-    void* p = g_pool.Take(g_pool.m_pObjectLists);
-    return p ? ::new (p) CJsonMembers() : nullptr;
-}
-
-TArray<void*>* JsonPoolNewArray() {
-    void* p = g_pool.Take(g_pool.m_pArrays);
-    return p ? ::new (p) TArray<void*>(0) : nullptr;
-}
-
 void JsonPoolFreeVariant(JsonVariant* hJsonVariant) {
     if (!hJsonVariant || !g_pool.IsAlive()) return;
     hJsonVariant->~JsonVariant();
     g_pool.Give(g_pool.m_pVariants, hJsonVariant);
 }
 
-void JsonPoolFreeObjectList(CJsonMembers* pList) {
-    if (!pList || !g_pool.IsAlive()) return;
-    pList->~CJsonMembers();
-    g_pool.Give(g_pool.m_pObjectLists, pList);
+void* JsonPoolTakeChildren(bool bObject, std::size_t nBytes) {
+    if (nBytes <= kJsonSmallChildrenBytes) return g_pool.Take(g_pool.Children(bObject));
+    if (!g_pool.IsAlive()) return nullptr;
+    void* p = std::malloc(nBytes);
+    if (p) g_pool.Large(bObject).fetch_add(1, std::memory_order_relaxed);
+    return p;
 }
 
-void JsonPoolFreeArray(TArray<void*>* pArray) {
-    if (!pArray || !g_pool.IsAlive()) return;
-    pArray->~TArray<void*>();
-    g_pool.Give(g_pool.m_pArrays, pArray);
+void JsonPoolGiveChildren(bool bObject, void* p, std::size_t nBytes) {
+    if (!p || !g_pool.IsAlive()) return;
+    if (nBytes > kJsonSmallChildrenBytes) {
+        std::free(p);
+        g_pool.Large(bObject).fetch_sub(1, std::memory_order_relaxed);
+    } else {
+        g_pool.Give(g_pool.Children(bObject), p);
+    }
 }
 
 JsonPoolCounts JsonPoolGetCounts() { return g_pool.Counts(); }

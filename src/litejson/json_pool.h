@@ -1,8 +1,9 @@
 // The process-wide pool of JSON nodes and child containers.
 //
-// Nodes, object member lists and array element arrays are taken from and
-// given back to one pool of fixed-size blocks (1,024 per chunk) that never
-// returns memory while the process runs. A liveness word tells whether the
+// Nodes and the small blocks of children of objects and arrays are taken
+// from and given back to pools of fixed-size blocks (1,024 per chunk) that
+// never return memory while the process runs; larger blocks of children come
+// from the heap. A liveness word tells whether the
 // pool may be used: it is set when the pool is constructed with the static
 // objects and cleared when they are destroyed. Before and after that, taking
 // gives null and giving back does nothing, so nodes released by other static
@@ -15,22 +16,26 @@
 // node.
 #pragma once
 
-#include "vezeveza/collection/coll_array.h"
+#include <cstddef>
 
 struct JsonVariant;
-class CJsonMembers;
 
-// Each returns a constructed element, or null when the pool is not alive or
-// has no memory. A new node has one reference, type JT_NULL, no parent,
-// slot 0, empty key and value and no container.
+// A constructed node, or null when the pool is not alive or has no memory.
+// A new node has one reference, type JT_NULL, no parent, slot 0, empty key
+// and value and no container.
 JsonVariant* JsonPoolNewVariant();
-CJsonMembers* JsonPoolNewObjectList();
-TArray<void*>* JsonPoolNewArray();
-// Destroy the element and keep its block for reuse; skipped when the pool is
+// Destroys the node and keeps its block for reuse; skipped when the pool is
 // not alive. Null is ignored.
 void JsonPoolFreeVariant(JsonVariant* hJsonVariant);
-void JsonPoolFreeObjectList(CJsonMembers* pList);
-void JsonPoolFreeArray(TArray<void*>* pArray);
+
+// Raw memory of nBytes for the children of an object or an array: a pool
+// block up to kJsonSmallChildrenBytes, else a heap block. Null when the pool
+// is not alive or no memory can be had.
+constexpr std::size_t kJsonSmallChildrenBytes = 64;
+void* JsonPoolTakeChildren(bool bObject, std::size_t nBytes);
+// Gives back memory taken with the same kind and size; skipped when the pool
+// is not alive. Null is ignored.
+void JsonPoolGiveChildren(bool bObject, void* p, std::size_t nBytes);
 
 // Elements currently taken from the pool, for leak checks.
 struct JsonPoolCounts {

@@ -1,8 +1,6 @@
 // The lenient JSON reader. It works on the document's private, terminated
 // copy of the input and cuts quoted tokens in place by writing zeros into
 // it; token texts are unescaped into reusable scratch blocks.
-#include <strings.h>
-
 #include <cstring>
 
 #include "litejson/json.h"
@@ -97,15 +95,23 @@ bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken& token)
     return true;
 }
 
+// The bare word equals the lower-case word ignoring case: setting bit 0x20
+// lowers a letter and leaves digits, '-' and '.' as they are.
+bool SameWord(const char* pszWord, const char* pszLower) {
+    for (; *pszLower; ++pszWord, ++pszLower)
+        if ((*pszWord | 0x20) != *pszLower) return false;
+    return true;
+}
+
 // Bare words: null, true and false in any case; any other word is a number
 // (none of the three starts with a digit, a minus or a dot).
 int TypeOf(const CJsonToken& token) {
     if (token.bQuoted) return JT_STRING;
     const char c = token.pszText[0];
     if ((c >= '0' && c <= '9') || c == '-' || c == '.') return JT_NUMBER;
-    if (token.nLength == 4 && strcasecmp(token.pszText, "null") == 0) return JT_NULL;
-    if ((token.nLength == 4 && strcasecmp(token.pszText, "true") == 0) ||
-        (token.nLength == 5 && strcasecmp(token.pszText, "false") == 0))
+    if (token.nLength == 4 && SameWord(token.pszText, "null")) return JT_NULL;
+    if ((token.nLength == 4 && SameWord(token.pszText, "true")) ||
+        (token.nLength == 5 && SameWord(token.pszText, "false")))
         return JT_BOOLEAN;
     return JT_NUMBER;
 }
@@ -127,13 +133,28 @@ class CKeyTexts {
 public:
     const TClibStr& Get(const char* pText, int nLength) {
         if (nLength <= 0) return m_empty;
-        const unsigned nHash = (static_cast<unsigned>(nLength) * 31u +
-                                static_cast<unsigned char>(pText[0]) * 7u +
-                                static_cast<unsigned char>(pText[nLength - 1])) % kSlots;
+        // Every byte counts: keys of one length often share their first and
+        // last letters ("code", "name"; "price", "phone").
+        unsigned nHash = static_cast<unsigned>(nLength);
+        for (int i = 0; i < nLength; ++i) nHash = nHash * 31u + static_cast<unsigned char>(pText[i]);
+        nHash = (nHash ^ (nHash >> 7)) % kSlots;
         TClibStr& slot = m_slots[nHash];
         if (slot.GetLength() != nLength || std::memcmp(slot.Str(), pText, static_cast<std::size_t>(nLength)) != 0)
             slot = TClibStr(pText, nLength);
         return slot;
+    }
+
+    // Gives a new node's key, still empty, the buffer of one of these texts.
+    // The buffers are made by this reader and reach no other thread before
+    // the tree is handed out, so the new holder is counted with a plain
+    // increment instead of the atomic one of a string copy; the layout used
+    // is the string's own: one pointer to a text behind its record.
+    static void Share(const TClibStr& text, TClibStr& key) {
+        static_assert(sizeof(TClibStr) == sizeof(const char*));
+        if (text.IsEmpty()) return;
+        const char* pText = text.Str();
+        ++(reinterpret_cast<TClibStrData*>(const_cast<char*>(pText)) - 1)->nRefs;
+        std::memcpy(static_cast<void*>(&key), &pText, sizeof pText);
     }
 
 private:
@@ -200,7 +221,7 @@ struct CJson::CParser {
     JsonVariant* Add(JsonVariant* hParent, const TClibStr* pKey, int nType, const char* pText, int nLength) {
         JsonVariant* hNode = NewNode(nType, pText, nLength);
         if (!hNode) return nullptr;
-        if (pKey) hNode->m_strKey = *pKey;
+        if (pKey) CKeyTexts::Share(*pKey, hNode->m_strKey);
         if (JsonVariantAdoptChild(hParent, hNode)) return hNode;
         CLIBVERIFY(!"the node could not be added");
         return nullptr;

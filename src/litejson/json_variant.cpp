@@ -5,10 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "litejson/json_members.h"
+#include "litejson/json_children.h"
 #include "litejson/json_pool.h"
 #include "vezeveza/check.h"
-#include "vezeveza/collection/coll_array.h"
 #include "vezeveza/number.h"
 
 namespace {
@@ -17,20 +16,8 @@ BYTE typeOf(const JsonVariant* h) { return h ? (h->m_byType & JSON_TYPE_MASK) : 
 BYTE flagsOf(const JsonVariant* h) { return h ? (h->m_byType & ~JSON_TYPE_MASK) : 0; }
 bool isContainerType(int nType) { return nType == JT_OBJECT || nType == JT_ARRAY; }
 
-CJsonMembers* membersOf(const JsonVariant* h) {
-    return typeOf(h) == JT_OBJECT ? static_cast<CJsonMembers*>(h->m_pContainer) : nullptr;
-}
-
-TArray<void*>* elementsOf(const JsonVariant* h) {
-    return typeOf(h) == JT_ARRAY ? static_cast<TArray<void*>*>(h->m_pContainer) : nullptr;
-}
-
-JsonVariant* elementAt(const TArray<void*>* pArray, int i) {
-    return static_cast<JsonVariant*>(pArray->m_pData[i]);
-}
-
-JsonVariant* memberAt(const CJsonMembers* pMembers, POSITION position) {
-    return static_cast<JsonVariant*>(pMembers->List().GetAt(position));
+CJsonChildren* childrenOf(const JsonVariant* h) {
+    return isContainerType(typeOf(h)) ? static_cast<CJsonChildren*>(h->m_pContainer) : nullptr;
 }
 
 // The node's type byte, key and container; a key change of a node that may
@@ -38,12 +25,7 @@ JsonVariant* memberAt(const CJsonMembers* pMembers, POSITION position) {
 void initNode(JsonVariant* h, const char* pszKey, int nType, int nFlags) {
     h->m_byType = static_cast<BYTE>((nFlags & ~JSON_TYPE_MASK) | (nType & JSON_TYPE_MASK));
     if (pszKey) h->m_strKey = pszKey;
-    if (nType == JT_OBJECT)
-        h->m_pContainer = JsonPoolNewObjectList();
-    else if (nType == JT_ARRAY)
-        h->m_pContainer = JsonPoolNewArray();
-    else
-        h->m_pContainer = nullptr;
+    h->m_pContainer = isContainerType(nType) ? CJsonChildren::Create(nType == JT_OBJECT) : nullptr;
 }
 
 // Clears the children and gives the node another type, keeping its key and
@@ -70,36 +52,49 @@ std::uintptr_t fromPosition(POSITION position) {
     return reinterpret_cast<std::uintptr_t>(position);
 }
 
-// Appends a handle to an array, taking no reference; false when the array
-// could not grow.
-bool appendElement(TArray<void*>* pArray, JsonVariant* h) {
-    const int nIndex = pArray->m_nSize;
-    pArray->SetAtGrow(nIndex, h);
-    return pArray->m_nSize > nIndex;
+// Appends a handle to the node's children, taking no reference; false when
+// there is no container or it could not grow.
+bool appendChild(JsonVariant* hParent, JsonVariant* h) {
+    CJsonChildren* children = childrenOf(hParent);
+    if (!children || !CJsonChildren::Reserve(&children, children->Count() + 1)) return false;
+    hParent->m_pContainer = children;
+    children->Append(h);
+    return true;
 }
 
 // Puts the node into an array at the slot: appends JT_NULL elements up to
 // it, then replaces the element there or appends.
-bool linkIntoArray(TArray<void*>* pArray, JsonVariant* h, int nSlot) {
+bool linkIntoArray(JsonVariant* hArray, JsonVariant* h, int nSlot) {
     if (nSlot < 0) return false;
-    while (pArray->m_nSize < nSlot) {
+    while (childrenOf(hArray)->Count() < nSlot) {
         JsonVariant* filler = newValue(JT_NULL, nullptr, 0);
         if (!filler) return false;
-        if (!appendElement(pArray, filler)) {
+        if (!appendChild(hArray, filler)) {
             JsonVariantRelease(filler);
             return false;
         }
     }
     JsonVariantAddRef(h);
-    if (nSlot < pArray->m_nSize) {
-        JsonVariant* old = elementAt(pArray, nSlot);
-        pArray->m_pData[nSlot] = h;
+    CJsonChildren* elements = childrenOf(hArray);
+    if (nSlot < elements->Count()) {
+        JsonVariant* old = elements->At(nSlot);
+        elements->Replace(nSlot, h);
         JsonVariantRelease(old);
         return true;
     }
-    if (appendElement(pArray, h)) return true;
+    if (appendChild(hArray, h)) return true;
     JsonVariantRelease(h);
     return false;
+}
+
+// The children in order, each with a reference added.
+std::vector<JsonVariant*> sharedChildren(const JsonVariant* h) {
+    std::vector<JsonVariant*> out;
+    if (const CJsonChildren* children = childrenOf(h)) {
+        out.assign(children->Items(), children->Items() + children->Count());
+        for (JsonVariant* hChild : out) JsonVariantAddRef(hChild);
+    }
+    return out;
 }
 
 }  // namespace
@@ -208,33 +203,23 @@ const char* JsonVariantGetName(const JsonVariant* hJsonVariant) {
 }
 
 int JsonVariantGetCount(const JsonVariant* hJsonVariant) {
-    if (const CJsonMembers* members = membersOf(hJsonVariant)) return members->GetCount();
-    if (const TArray<void*>* elements = elementsOf(hJsonVariant)) return elements->m_nSize;
-    return 0;
+    const CJsonChildren* children = childrenOf(hJsonVariant);
+    return children ? children->Count() : 0;
 }
 
+// Positions of both objects and arrays run from 1 to the count.
 POSITION JsonVariantGetFirstPos(const JsonVariant* hJsonVariant) {
-    if (const CJsonMembers* members = membersOf(hJsonVariant))
-        return members->List().GetHeadPosition();
-    if (const TArray<void*>* elements = elementsOf(hJsonVariant))
-        return elements->m_nSize > 0 ? toPosition(1) : nullptr;
-    return nullptr;
+    return JsonVariantGetCount(hJsonVariant) > 0 ? toPosition(1) : nullptr;
 }
 
 JsonVariant* JsonVariantGetNext(const JsonVariant* hJsonVariant, POSITION* pPosition) {
     if (!pPosition) return nullptr;
     JsonVariant* hChild = nullptr;
-    if (const CJsonMembers* members = membersOf(hJsonVariant); members && *pPosition) {
-        hChild = static_cast<JsonVariant*>(members->List().GetNext(*pPosition));
-    } else if (const TArray<void*>* elements = elementsOf(hJsonVariant)) {
-        std::uintptr_t n = fromPosition(*pPosition);
-        if (n >= 1 && n <= static_cast<std::uintptr_t>(elements->m_nSize)) {
-            hChild = elementAt(elements, static_cast<int>(n - 1));
-            *pPosition =
-                n < static_cast<std::uintptr_t>(elements->m_nSize) ? toPosition(n + 1) : nullptr;
-        } else {
-            *pPosition = nullptr;
-        }
+    const CJsonChildren* children = childrenOf(hJsonVariant);
+    const std::uintptr_t n = fromPosition(*pPosition);
+    if (children && n >= 1 && n <= static_cast<std::uintptr_t>(children->Count())) {
+        hChild = children->At(static_cast<int>(n - 1));
+        *pPosition = n < static_cast<std::uintptr_t>(children->Count()) ? toPosition(n + 1) : nullptr;
     } else {
         *pPosition = nullptr;
     }
@@ -248,60 +233,44 @@ JsonVariant* JsonVariantGetByName(JsonVariant* hJsonVariant, const char* pszName
     if (!hJsonVariant) return nullptr;
     if (!pszName) pszName = "";
     if (typeOf(hJsonVariant) == JT_NULL) retype(hJsonVariant, JT_OBJECT);
-    JsonVariant* hFound = nullptr;
-    int nSlot = -1;
-    if (CJsonMembers* members = membersOf(hJsonVariant)) {
-        if (POSITION position = members->Find(pszName)) hFound = memberAt(members, position);
-    } else if (TArray<void*>* elements = elementsOf(hJsonVariant)) {
-        for (int i = 0; i < elements->m_nSize && !hFound; ++i) {
-            JsonVariant* hElement = elementAt(elements, i);
-            if (hElement && hElement->m_strKey == pszName) hFound = hElement;
-        }
-        nSlot = elements->m_nSize;
-    } else {
-        return nullptr;
-    }
-    if (hFound) {
+    CJsonChildren* children = childrenOf(hJsonVariant);
+    if (!children) return nullptr;
+    const int nFound = children->Find(pszName);
+    if (nFound >= 0) {
+        JsonVariant* hFound = children->At(nFound);
         JsonVariantAddRef(hFound);
         return hFound;
     }
+    const int nSlot = children->IsObject() ? -1 : children->Count();
     return bCreate ? JsonVariantCreatePending(hJsonVariant, pszName, nSlot, JT_NULL) : nullptr;
 }
 
 JsonVariant* JsonVariantGetAt(JsonVariant* hJsonVariant, int nIndex, BOOL bCreate) {
     if (!hJsonVariant) return nullptr;
     if (typeOf(hJsonVariant) == JT_NULL) retype(hJsonVariant, JT_ARRAY);
-    if (TArray<void*>* elements = elementsOf(hJsonVariant)) {
-        if (nIndex >= 0 && nIndex < elements->m_nSize) {
-            JsonVariant* pChild = elementAt(elements, nIndex);
-            CLIBVERIFY(pChild != NULL);
-            JsonVariantAddRef(pChild);
-            return pChild;
-        }
-        return bCreate ? JsonVariantCreatePending(hJsonVariant, "", nIndex, JT_NULL) : nullptr;
-    }
-    if (CJsonMembers* members = membersOf(hJsonVariant)) {
-        POSITION position = members->List().FindIndex(nIndex);
-        if (!position) return nullptr;
-        JsonVariant* pChild = memberAt(members, position);
+    const CJsonChildren* children = childrenOf(hJsonVariant);
+    if (!children) return nullptr;
+    if (nIndex >= 0 && nIndex < children->Count()) {
+        JsonVariant* pChild = children->At(nIndex);
         CLIBVERIFY(pChild != NULL);
         JsonVariantAddRef(pChild);
         return pChild;
     }
-    return nullptr;
+    const bool bArray = !children->IsObject();
+    return bCreate && bArray ? JsonVariantCreatePending(hJsonVariant, "", nIndex, JT_NULL) : nullptr;
 }
 
 // ---- Editing ----------------------------------------------------------------
 
 void JsonVariantInit(JsonVariant* hJsonVariant, const char* pszKey, int nType, int nFlags) {
     if (!hJsonVariant) return;
-    if (pszKey) CJsonMembers::KeysChanged();
+    if (pszKey) CJsonChildren::KeysChanged();
     initNode(hJsonVariant, pszKey, nType, nFlags);
 }
 
 void JsonVariantSetName(JsonVariant* hJsonVariant, const char* pszName) {
     if (!hJsonVariant) return;
-    CJsonMembers::KeysChanged();
+    CJsonChildren::KeysChanged();
     hJsonVariant->m_strKey = pszName;
 }
 
@@ -323,25 +292,17 @@ BOOL JsonVariantAddChild(JsonVariant* hParent, JsonVariant* hChild) {
 
 BOOL JsonVariantAdoptChild(JsonVariant* hParent, JsonVariant* hChild) {
     if (!hChild) return FALSE;
-    if (TArray<void*>* elements = elementsOf(hParent)) {
-        if (appendElement(elements, hChild)) return TRUE;
-        JsonVariantRelease(hChild);
-        return FALSE;
-    }
-    CJsonMembers* members = membersOf(hParent);
-    if (!members) {
-        JsonVariantRelease(hChild);
-        return FALSE;
-    }
-    if (POSITION position = members->Find(hChild->m_strKey.Str())) {
-        JsonVariant* old = memberAt(members, position);
-        if (members->Replace(position, hChild)) {
+    CJsonChildren* children = childrenOf(hParent);
+    if (children && children->IsObject()) {
+        const int nFound = children->Find(hChild->m_strKey.Str());
+        if (nFound >= 0) {
+            JsonVariant* old = children->At(nFound);
+            children->Replace(nFound, hChild);
             JsonVariantRelease(old);
             return TRUE;
         }
-    } else if (members->AddTail(hChild)) {
-        return TRUE;
     }
+    if (appendChild(hParent, hChild)) return TRUE;
     JsonVariantRelease(hChild);
     return FALSE;
 }
@@ -349,15 +310,9 @@ BOOL JsonVariantAdoptChild(JsonVariant* hParent, JsonVariant* hChild) {
 void JsonVariantClearChildren(JsonVariant* hJsonVariant) {
     if (!hJsonVariant) return;
     hJsonVariant->m_strValue.Empty();
-    if (CJsonMembers* members = membersOf(hJsonVariant)) {
-        for (POSITION pos = members->List().GetHeadPosition(); pos;)
-            JsonVariantRelease(static_cast<JsonVariant*>(members->List().GetNext(pos)));
-        members->RemoveAll();
-        JsonPoolFreeObjectList(members);
-    } else if (TArray<void*>* elements = elementsOf(hJsonVariant)) {
-        for (int i = 0; i < elements->m_nSize; ++i) JsonVariantRelease(elementAt(elements, i));
-        elements->SetSize(0, -1);
-        JsonPoolFreeArray(elements);
+    if (CJsonChildren* children = childrenOf(hJsonVariant)) {
+        for (int i = 0; i < children->Count(); ++i) JsonVariantRelease(children->At(i));
+        CJsonChildren::Destroy(children);
     }
     hJsonVariant->m_pContainer = nullptr;
 }
@@ -365,35 +320,19 @@ void JsonVariantClearChildren(JsonVariant* hJsonVariant) {
 void JsonVariantCopyFrom(JsonVariant* hTarget, const JsonVariant* hSource, BOOL bDeep) {
     if (!hTarget || !hSource || hTarget == hSource || typeOf(hTarget) != typeOf(hSource)) return;
     hTarget->m_strValue = hSource->m_strValue;
-    if (!isContainerType(typeOf(hTarget)) || !hTarget->m_pContainer || !hSource->m_pContainer)
-        return;
+    CJsonChildren* target = childrenOf(hTarget);
+    if (!target || !hSource->m_pContainer) return;
 
     // The target's children stay alive until the copy is done: the source
-    // may be one of them.
-    std::vector<JsonVariant*> previous;
-    std::vector<JsonVariant*> sourceChildren;
-    if (CJsonMembers* members = membersOf(hTarget)) {
-        for (POSITION pos = members->List().GetHeadPosition(); pos;)
-            previous.push_back(static_cast<JsonVariant*>(members->List().GetNext(pos)));
-        members->RemoveAll();
-        const CJsonMembers* from = membersOf(hSource);
-        for (POSITION pos = from->List().GetHeadPosition(); pos;)
-            sourceChildren.push_back(static_cast<JsonVariant*>(from->List().GetNext(pos)));
-    } else {
-        TArray<void*>* elements = elementsOf(hTarget);
-        for (int i = 0; i < elements->m_nSize; ++i) previous.push_back(elementAt(elements, i));
-        elements->SetSize(0, -1);
-        const TArray<void*>* from = elementsOf(hSource);
-        for (int i = 0; i < from->m_nSize; ++i) sourceChildren.push_back(elementAt(from, i));
-    }
+    // may be one of them, and so are the source's own children.
+    std::vector<JsonVariant*> previous(target->Items(), target->Items() + target->Count());
+    target->Clear();
+    std::vector<JsonVariant*> sourceChildren = sharedChildren(hSource);
 
     for (JsonVariant* hChild : sourceChildren) {
         if (!bDeep) {
-            if (CJsonMembers* members = membersOf(hTarget)) {
-                if (members->AddTail(hChild)) JsonVariantAddRef(hChild);
-            } else if (appendElement(elementsOf(hTarget), hChild)) {
-                JsonVariantAddRef(hChild);
-            }
+            // Shared as they stand, duplicate keys included.
+            if (appendChild(hTarget, hChild)) JsonVariantAddRef(hChild);
             continue;
         }
         JsonVariant* hChildCopy = hChild ? JsonPoolNewVariant() : nullptr;
@@ -405,6 +344,7 @@ void JsonVariantCopyFrom(JsonVariant* hTarget, const JsonVariant* hSource, BOOL 
         JsonVariantAddChild(hTarget, hChildCopy);
         JsonVariantRelease(hChildCopy);
     }
+    for (JsonVariant* hChild : sourceChildren) JsonVariantRelease(hChild);
     for (JsonVariant* hOld : previous) JsonVariantRelease(hOld);
 }
 
@@ -425,34 +365,17 @@ JsonVariant* JsonVariantConvert(JsonVariant* hJsonVariant, int nType) {
         return hJsonVariant;
     }
     if (nOwn == JT_NULL) return newValue(JT_NULL, nullptr, 0);
-    if (nOwn == JT_OBJECT && nType == JT_ARRAY) {
-        JsonVariant* hArray = newValue(JT_ARRAY, nullptr, 0);
-        if (!hArray) return nullptr;
-        TArray<void*>* pArray = elementsOf(hArray);
-        CLIBVERIFY(pArray != NULL);
-        const CJsonMembers* members = membersOf(hJsonVariant);
-        if (pArray && members) {
-            for (POSITION pos = members->List().GetHeadPosition(); pos;) {
-                auto* hChild = static_cast<JsonVariant*>(members->List().GetNext(pos));
-                if (appendElement(pArray, hChild)) JsonVariantAddRef(hChild);
-            }
-        }
-        return hArray;
+    const bool bBetweenContainers = (nOwn == JT_OBJECT && nType == JT_ARRAY) ||
+                                    (nOwn == JT_ARRAY && nType == JT_OBJECT);
+    if (!bBetweenContainers) return nullptr;
+    JsonVariant* hConverted = newValue(nType, nullptr, 0);
+    if (!hConverted) return nullptr;
+    CLIBVERIFY(hConverted->m_pContainer != NULL);
+    if (const CJsonChildren* children = childrenOf(hJsonVariant)) {
+        for (int i = 0; i < children->Count(); ++i)
+            if (appendChild(hConverted, children->At(i))) JsonVariantAddRef(children->At(i));
     }
-    if (nOwn == JT_ARRAY && nType == JT_OBJECT) {
-        JsonVariant* hObject = newValue(JT_OBJECT, nullptr, 0);
-        if (!hObject) return nullptr;
-        CJsonMembers* pList = membersOf(hObject);
-        CLIBVERIFY(pList != NULL);
-        const TArray<void*>* elements = elementsOf(hJsonVariant);
-        if (pList && elements) {
-            for (int i = 0; i < elements->m_nSize; ++i)
-                if (pList->AddTail(elementAt(elements, i)))
-                    JsonVariantAddRef(elementAt(elements, i));
-        }
-        return hObject;
-    }
-    return nullptr;
+    return hConverted;
 }
 
 BOOL JsonVariantAssign(JsonVariant* hTarget, JsonVariant* hValue) {
@@ -475,8 +398,8 @@ BOOL JsonVariantAssign(JsonVariant* hTarget, JsonVariant* hValue) {
         if (hParent) parents.push_back(hParent);
         if (typeOf(hParent) == JT_OBJECT) {
             ok = JsonVariantAddChild(hParent, hNode);
-        } else if (TArray<void*>* elements = elementsOf(hParent)) {
-            ok = linkIntoArray(elements, hNode, nSlot);
+        } else if (childrenOf(hParent)) {
+            ok = linkIntoArray(hParent, hNode, nSlot);
         } else {
             ok = false;
         }

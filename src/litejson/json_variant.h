@@ -54,7 +54,7 @@ struct JsonVariant {
     // The text of a string, number or boolean; for containers the compact
     // text last produced by JsonVariantGetText.
     TClibStr m_strValue;
-    // Objects: CJsonMembers*; arrays: TArray<void*>* of handles; else null.
+    // Objects and arrays: their CJsonChildren (json_children.h); else null.
     void* m_pContainer = nullptr;
 };
 
@@ -105,9 +105,9 @@ const char* JsonVariantGetName(const JsonVariant* hJsonVariant);
 int JsonVariantGetCount(const JsonVariant* hJsonVariant);
 // Enumeration: the first position (null when there is nothing to walk);
 // each JsonVariantGetNext returns the child there with a reference added
-// and advances the position (null after the last). Arrays use positions 1
-// to count; objects their list positions. A bad position or a node that is
-// no container gives null and a null position.
+// and advances the position (null after the last). Positions run from 1
+// to the count. A bad position or a node that is no container gives null
+// and a null position.
 POSITION JsonVariantGetFirstPos(const JsonVariant* hJsonVariant);
 JsonVariant* JsonVariantGetNext(const JsonVariant* hJsonVariant, POSITION* pPosition);
 // The value text; for objects and arrays their compact text, kept in the

@@ -8,9 +8,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "litejson/json_members.h"
+#include "litejson/json_children.h"
 #include "litejson/json_variant.h"
-#include "vezeveza/collection/coll_array.h"
 #include "vezeveza/encoding.h"
 
 namespace {
@@ -95,23 +94,13 @@ private:
         if (!Token(bObject ? (bCompact ? "{" : "{\r\n") : (bCompact ? "[" : "[\r\n"),
                    kBraceMeasure))
             return false;
-        if (bObject) {
-            if (const auto* members = static_cast<const CJsonMembers*>(h->m_pContainer)) {
-                const TList<void*>& list = members->List();
-                int nLeft = list.m_nCount;
-                for (POSITION pos = list.GetHeadPosition(); pos;) {
-                    auto* hChild = static_cast<JsonVariant*>(list.GetNext(pos));
-                    if (!Child(hChild, true, --nLeft > 0, nDepth, bCompact)) return false;
-                }
-            }
-        } else if (const auto* elements = static_cast<const TArray<void*>*>(h->m_pContainer)) {
-            const int n = elements->m_nSize;
+        if (const auto* children = static_cast<const CJsonChildren*>(h->m_pContainer)) {
+            JsonVariant* const* items = children->Items();
+            const int n = children->Count();
             for (int i = 0; i < n; ++i) {
-                if (i + 2 * kAhead < n) PrefetchNode(elements->m_pData[i + 2 * kAhead]);
-                if (i + kAhead < n) PrefetchParts(static_cast<const JsonVariant*>(elements->m_pData[i + kAhead]));
-                auto* hChild = static_cast<JsonVariant*>(elements->m_pData[i]);
-                if (!Child(hChild, false, i + 1 < elements->m_nSize, nDepth, bCompact))
-                    return false;
+                if (i + 2 * kAhead < n) PrefetchNode(items[i + 2 * kAhead]);
+                if (i + kAhead < n) PrefetchParts(items[i + kAhead]);
+                if (!Child(items[i], bObject, i + 1 < n, nDepth, bCompact)) return false;
             }
         }
         return (bCompact || Blanks(2 * nDepth)) && Token(bObject ? "}" : "]", 1);

@@ -1,0 +1,86 @@
+// The children of a JSON object or array: one block holding a short header
+// and the handles in order, so that a container costs one allocation and
+// its children are read without following list links. Objects also get an
+// index from key to the first member of that key once they have grown past
+// a few members.
+//
+// Keys of linked members change only through JsonVariantSetName and
+// JsonVariantInit, which advance a process-wide key generation; an index
+// built under an older generation is rebuilt before it is used again, so a
+// lookup always finds the first member in order whose key is equal.
+//
+// Not locked: a container is used by one thread at a time, like its tree.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct JsonVariant;
+
+class CJsonChildren {
+public:
+    // Handles a block of the smallest size has room for.
+    static constexpr int kSmallCapacity = 6;
+
+    // An empty block for an object's members or an array's elements; null
+    // when no memory can be had.
+    static CJsonChildren* Create(bool bObject);
+    // Gives the block back; the children's references are the caller's.
+    // Null is ignored.
+    static void Destroy(CJsonChildren* pChildren);
+    // Makes room for nCount handles in all, moving the block when it grows:
+    // *ppChildren is then the new block. False, nothing changed, when no
+    // memory can be had.
+    static bool Reserve(CJsonChildren** ppChildren, int nCount) {
+        return nCount <= static_cast<int>((*ppChildren)->m_nCapacity) || Grow(ppChildren, nCount);
+    }
+
+    bool IsObject() const { return m_bObject != 0; }
+    int Count() const { return m_nCount; }
+    JsonVariant* At(int nIndex) const { return m_items[nIndex]; }
+    JsonVariant* const* Items() const { return m_items; }
+
+    // Appends a handle; room must have been reserved. Duplicates of a key
+    // are kept behind the first.
+    void Append(JsonVariant* hChild);
+    // Puts a handle in the place at the index; for an object the new
+    // member's key must equal the one it replaces. References are the
+    // caller's.
+    void Replace(int nIndex, JsonVariant* hChild);
+    // Index of the first member whose key equals the text (byte-wise); -1
+    // when none. Arrays are searched in order by their elements' keys.
+    int Find(const char* pszKey);
+    // Forgets every handle; references are the caller's.
+    void Clear();
+
+    // Marks every index of every object as out of date: called when the key
+    // of a node that may be linked changes.
+    static void KeysChanged();
+
+private:
+    struct CIndex;
+
+    CJsonChildren(bool bObject, int nCapacity);
+    ~CJsonChildren();
+    CJsonChildren(const CJsonChildren&) = delete;
+    CJsonChildren& operator=(const CJsonChildren&) = delete;
+
+    // Below this many members a walk of the handles is cheaper than an
+    // index.
+    static constexpr int kIndexFrom = 16;
+
+    static bool Grow(CJsonChildren** ppChildren, int nCount);
+    // Bytes of a block with room for nCapacity handles.
+    static std::size_t BytesFor(int nCapacity);
+    static CJsonChildren* Allocate(bool bObject, int nCapacity);
+    // The index, built or rebuilt as needed; null while the object is small.
+    CIndex* Index() { return m_pIndex || m_nCount >= kIndexFrom ? CurrentIndex() : nullptr; }
+    CIndex* CurrentIndex();
+
+    int m_nCount = 0;
+    unsigned m_nCapacity : 31;
+    unsigned m_bObject : 1;
+    CIndex* m_pIndex = nullptr;
+    // The handles; the block has room for m_nCapacity of them.
+    JsonVariant* m_items[1];
+};
