@@ -1,0 +1,95 @@
+#include "web/bridge/WebAnswerScript.h"
+
+namespace kiv::web {
+
+namespace {
+
+bool IsIdentifierStart(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+bool IsIdentifierPart(QChar c) { return IsIdentifierStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')); }
+
+QString Quoted(int value) { return ScriptStringLiteral(QString::number(value)); }
+
+// A JSON value as script: these characters can only stand inside its
+// strings, where their escapes read the same.
+QString ScriptValue(QString json) {
+    json.replace(QChar(0x2028), QLatin1String("\\u2028"));
+    json.replace(QChar(0x2029), QLatin1String("\\u2029"));
+    json.replace(QLatin1Char('<'), QLatin1String("\\u003c"));
+    json.replace(QLatin1Char('>'), QLatin1String("\\u003e"));
+    return json;
+}
+
+}  // namespace
+
+bool IsPageFunctionName(const QString& name) {
+    if (name.isEmpty()) return false;
+    bool bPartStart = true;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('.')) {
+            if (bPartStart) return false;
+            bPartStart = true;
+            continue;
+        }
+        if (bPartStart ? !IsIdentifierStart(c) : !IsIdentifierPart(c)) return false;
+        bPartStart = false;
+    }
+    return !bPartStart;
+}
+
+QString ScriptStringLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+            case '"': out += QLatin1String("\\\""); break;
+            case '\\': out += QLatin1String("\\\\"); break;
+            case '\n': out += QLatin1String("\\n"); break;
+            case '\r': out += QLatin1String("\\r"); break;
+            case '\t': out += QLatin1String("\\t"); break;
+            // "<" keeps "</script>" and "<!--" out of pages that embed the
+            // script; U+2028 and U+2029 end lines in older engines.
+            case '<':
+            case '>':
+            case 0x2028:
+            case 0x2029:
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                break;
+            default:
+                if (c.unicode() < 0x20) {
+                    out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+std::optional<QString> AnswerScriptA(const QString& function, const QString& formId, const QString& funcId, int code,
+                                     const QString& text) {
+    if (!IsPageFunctionName(function)) return std::nullopt;
+    return function + QLatin1Char('(') + ScriptStringLiteral(formId) + QLatin1Char(',') +
+           ScriptStringLiteral(funcId) + QLatin1Char(',') + Quoted(code) + QLatin1Char(',') +
+           ScriptStringLiteral(text) + QLatin1Char(')');
+}
+
+std::optional<QString> AnswerScriptB(const QString& function, const QString& formId, const QString& strFuncId,
+                                     int funcNo, int code, const QString& table, bool tableIsText) {
+    if (!IsPageFunctionName(function)) return std::nullopt;
+    return function + QLatin1Char('(') + ScriptStringLiteral(formId) + QLatin1Char(',') +
+           ScriptStringLiteral(strFuncId + QLatin1Char(':') + QString::number(funcNo)) + QLatin1Char(',') +
+           Quoted(code) + QLatin1Char(',') + (tableIsText ? ScriptStringLiteral(table) : ScriptValue(table)) + QLatin1Char(')');
+}
+
+std::optional<QString> AnswerScriptC(const QString& function, const QString& text) {
+    if (!IsPageFunctionName(function)) return std::nullopt;
+    return function + QStringLiteral("(\"\",\"\",\"\",") + ScriptStringLiteral(text) + QLatin1Char(')');
+}
+
+}  // namespace kiv::web

@@ -1,0 +1,27 @@
+// JSON as the web pages' bridge writes and reads it: the text of a page
+// value for a request field, and the one-line form of the JSON handed to
+// pages (pretty-printed with every line feed removed).
+//
+// Thread-safety: stateless.
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace kiv::web {
+
+// A number's own text (integral values exactly, others in the shortest
+// form that reads back), true "1", false "0", a string unchanged, an array
+// or object as its one-line JSON, anything else "".
+QString FieldTextOf(const QJsonValue& value);
+
+// Pretty-printed JSON with every LF removed.
+QString OneLineJson(const QJsonArray& array);
+QString OneLineJson(const QJsonObject& object);
+
+// Every CR LF, CR and LF of the text as "<br>".
+QString LineBreaksAsBr(QString text);
+
+}  // namespace kiv::web
