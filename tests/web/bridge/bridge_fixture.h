@@ -4,11 +4,14 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <vector>
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -17,6 +20,12 @@
 #include "trade/core/JYQSInfo.h"
 #include "trade/core/KivTC50ClientInfo.h"
 #include "web/bridge/KivWebViewHelp.h"
+
+// Readable failures of texts and JSON.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QJsonArray& array, std::ostream* os) {
+    *os << QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
+}
 
 namespace webbridgetest {
 
