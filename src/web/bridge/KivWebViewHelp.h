@@ -82,6 +82,7 @@ public:
     void setConfirm(WebTradeConfirm confirm) { m_confirm = std::move(confirm); }
     void setVcdelegate(KivVCProtocol* delegate) { m_vcdelegate = delegate; }
     KivVCProtocol* vcdelegate() const { return m_vcdelegate; }
+    const kiv::web::WebBridgeAllowList& allowList() const { return m_allow; }
     void setPageurl(const QString& url) { m_pageurl = url; }
     const QString& pageurl() const { return m_pageurl; }
     void setPageid(const QString& id) { m_pageid = id; }
