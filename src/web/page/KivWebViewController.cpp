@@ -27,7 +27,9 @@
 
 namespace {
 
-const QByteArray kCallSchemes[] = {QByteArrayLiteral("js-frame"), QByteArrayLiteral("kiv-frame")};
+// A function, not a table: schemes are registered from static initialisers
+// of other files, before this file's tables may exist.
+QList<QByteArray> CallSchemes() { return {QByteArrayLiteral("js-frame"), QByteArrayLiteral("kiv-frame")}; }
 
 // The engine's sandbox cannot start for root; these pages handle account
 // data, so it stays on for everyone else.
@@ -51,7 +53,7 @@ QWebEngineProfile* PageProfile() {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
         profile = new QWebEngineProfile(QCoreApplication::instance());
-        for (const QByteArray& scheme : kCallSchemes) {
+        for (const QByteArray& scheme : CallSchemes()) {
             profile->installUrlSchemeHandler(scheme, new CallSchemeRefusal(profile));
         }
         profile->setHttpUserAgent(QStringLiteral("%1 KivIOS/1.00").arg(profile->httpUserAgent()));
@@ -83,8 +85,7 @@ QColor GridColour() {
 }  // namespace
 
 void KivWebViewController::RegisterCallSchemes() {
-    for (const QByteArray& name : kCallSchemes) {
-        if (QWebEngineUrlScheme::schemeByName(name).name() == name) continue;
+    for (const QByteArray& name : CallSchemes()) {
         QWebEngineUrlScheme scheme(name);
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
         QWebEngineUrlScheme::registerScheme(scheme);

@@ -1,0 +1,114 @@
+// The web page screen in the real engine, offscreen: a local page calls
+// the bridge through hidden frames and receives the answers; call
+// addresses never load, ordinary links do.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "support/ui/TempHome.h"
+#include "web/bridge/bridge_fixture.h"
+#include "web/page/KivWebViewController.h"
+
+namespace {
+
+// The call schemes and the shared graphics context are set before the
+// application exists; the engine needs no GPU here.
+const bool kEngineReady = [] {
+    KivWebViewController::RegisterCallSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    return true;
+}();
+
+constexpr char kFixture[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body>
+<a id="link" href="other.html">other</a>
+<script>
+window.answers = {};
+function onItem(formId, funcId, code, text) { window.answers.item = [formId, funcId, code, text]; }
+function onUinfo(formId, funcId, code, text) { window.answers.uinfo = [formId, funcId, code, text]; }
+function call(url) {
+  var frame = document.createElement('iframe');
+  frame.style.display = 'none';
+  frame.src = url;
+  document.body.appendChild(frame);
+}
+</script></body></html>)";
+
+std::optional<QVariant> Evaluate(QWebEnginePage& page, const QString& script) {
+    std::optional<QVariant> result;
+    QEventLoop loop;
+    page.runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    if (!result) loop.exec();
+    return result;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int nMilliseconds = 30000) {
+    QDeadlineTimer deadline(nMilliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool WaitForScript(QWebEnginePage& page, const QString& script) {
+    return WaitFor([&] {
+        const std::optional<QVariant> value = Evaluate(page, script);
+        return value && value->toBool();
+    });
+}
+
+TEST(WebPageEngine, PageCallsTheBridgeAndReceivesAnswers) {
+    ASSERT_TRUE(kEngineReady);
+    kivtest::TempHome home;
+    home.write("webApp/app/test/fixture.html", kFixture);
+    home.write("webApp/app/test/other.html", "<html><body>other</body></html>");
+
+    webbridgetest::RecordingSession session;
+    webbridgetest::RecordingTrade trade;
+    webbridgetest::RecordingApp app;
+    app.item->setItemID(QStringLiteral("WEB1"));
+    app.item->setTitle(QStringLiteral("资料"));
+    auto item = std::make_shared<KivItemInfo>();
+    item->setType(QStringLiteral("JyURL"));
+    item->setRunTag(QStringLiteral("test/fixture.html"));
+    KivWebViewController controller(nullptr, item, {&session, &trade, &app});
+    QWidget* view = controller.view();
+    view->resize(400, 300);
+    QWebEnginePage& page = *controller.m_webView()->page();
+
+    ASSERT_TRUE(WaitForScript(page, "typeof call === 'function'")) << "the page never loaded";
+    EXPECT_TRUE(page.url().isLocalFile());
+    EXPECT_EQ(page.url().query(), "color=black&qsid=12&refresh=5000");
+    EXPECT_TRUE(controller.m_webView()->isVisible() || !view->isVisible()) << "shown once loaded";
+
+    Evaluate(page, "call('kiv-frame:WebCall;;f1;;kivGetUIConfigInfo;;' + "
+                   "encodeURIComponent('{\"ItemID\":\"WEB1\"}') + ';;onItem'); true");
+    Evaluate(page, "call('js-frame:Get_Ret;;3;;frm;;uinfo;;%5B%5D;;onUinfo;;s1'); true");
+    ASSERT_TRUE(WaitForScript(page, "!!(window.answers.item && window.answers.uinfo)")) << "no answers arrived";
+    EXPECT_EQ(Evaluate(page, "window.answers.item.slice(0, 3).join('|')"), QVariant("f1|kivGetUIConfigInfo|0"));
+    EXPECT_EQ(Evaluate(page, "JSON.parse(window.answers.item[3]).Title"), QVariant("资料"));
+    EXPECT_EQ(Evaluate(page, "window.answers.uinfo.slice(0, 3).join('|')"), QVariant("frm|uinfo|0"));
+    EXPECT_EQ(Evaluate(page, "JSON.parse(window.answers.uinfo[3]).khh"), QVariant("880001"));
+    EXPECT_TRUE(page.url().isLocalFile()) << "a call address never replaces the page";
+
+    Evaluate(page, "document.getElementById('link').click(); true");
+    ASSERT_TRUE(WaitFor([&] { return page.url().fileName() == "other.html"; })) << "an ordinary link loads";
+}
+
+}  // namespace
