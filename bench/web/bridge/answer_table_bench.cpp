@@ -19,7 +19,8 @@ namespace {
 constexpr int kRows = 5000;
 constexpr int kFields = 30;
 
-std::string Cell(int row, int field) { return "v" + std::to_string(row) + "_" + std::to_string(field); }
+// Up to five digits: the whole answer stays within the data set's 1 MB.
+std::string Cell(int row, int field) { return std::to_string((row * kFields + field) % 100000); }
 
 const std::string& AnswerText() {
     static const std::string text = [] {
@@ -38,13 +39,16 @@ const std::string& AnswerText() {
 void BM_PageAnswerTable(benchmark::State& state) {
     const bool bEscaped = state.range(0) != 0;
     const QVariantMap answer{{"ERR_CODE", 0}, {"KEY_DATA", QString::fromStdString(AnswerText())}};
+    qsizetype nSize = 0;
     for (auto _ : state) {
         QString table = KivWebViewHelp::GetWebAnsAsString(answer, 1114);
+        nSize = table.size();
         if (bEscaped) table = kiv::web::UrlEscaped(table);
         benchmark::DoNotOptimize(kiv::web::AnswerScriptB("onTrade", bEscaped ? "f_UrlEncode" : "f", "s", 1114, 0,
                                                          table, bEscaped));
     }
     state.SetLabel(bEscaped ? "_UrlEncode" : "plain");
+    state.counters["table_chars"] = static_cast<double>(nSize);
 }
 BENCHMARK(BM_PageAnswerTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -55,7 +59,13 @@ void BM_PageAnswerTableFloor(benchmark::State& state) {
         for (int f = 0; f < kFields; ++f) row << QString::fromStdString(Cell(r, f));
         rows << row;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(QJsonDocument(rows).toJson(QJsonDocument::Indented));
+    qsizetype nSize = 0;
+    for (auto _ : state) {
+        const QByteArray json = QJsonDocument(rows).toJson(QJsonDocument::Indented);
+        nSize = json.size();
+        benchmark::DoNotOptimize(json);
+    }
+    state.counters["json_bytes"] = static_cast<double>(nSize);
 }
 BENCHMARK(BM_PageAnswerTableFloor)->Unit(benchmark::kMillisecond);
 

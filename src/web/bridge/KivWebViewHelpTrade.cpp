@@ -26,6 +26,8 @@ constexpr int kPriceField = 145;
 constexpr int kQuantityField = 144;
 const QString kPasswordMarker = QStringLiteral("passwordstr");
 const QString kCancelled = QStringLiteral("用户取消");
+constexpr int kUnreadable = -1;
+const QString kUnreadableText = QStringLiteral("应答数据无法读取");
 
 // The account's identity, which the trading core writes and a page never
 // overwrites.
@@ -87,10 +89,12 @@ QString FieldValueOf(const QJsonArray& args, int nFieldID) {
 }
 
 QString Text(const std::optional<std::string>& text) {
-    return text ? LineBreaksAsBr(QString::fromStdString(*text)) : QString();
+    if (!text) return {};
+    QString value = QString::fromStdString(*text);
+    return text->find_first_of("\r\n") == std::string::npos ? value : LineBreaksAsBr(std::move(value));
 }
 
-QJsonArray Head(int code, const QString& error, int rows) {
+QStringList Head(int code, const QString& error, int rows) {
     return {QString::number(code), rows == 0 ? error : QString(), QString::number(rows), QString(),
             rows == 0 ? QString() : error};
 }
@@ -100,26 +104,24 @@ enum class AnswerKind { Trade5X, Option };
 // The answer table of a 5X (GB 18030) or option (UTF-8) answer.
 QString AnswerTable(const QVariantMap& answer, int funcId, AnswerKind kind) {
     int code = IntegerValue(answer.value(QStringLiteral("ERR_CODE")).toString());
-    QJsonArray table;
     if (code != 0) {
-        table << Head(code, LineBreaksAsBr(answer.value(QStringLiteral("ERR_INFO")).toString()), 0) << QJsonArray()
-              << QJsonArray();
-        return kiv::web::OneLineJson(table);
+        return kiv::web::OneLineTable(Head(code, LineBreaksAsBr(answer.value(QStringLiteral("ERR_INFO")).toString()), 0),
+                                      {}, {}, {});
     }
     const IXStringEncoding encoding = kind == AnswerKind::Trade5X ? kIXEncodingGB18030 : kIXEncodingUTF8;
     const std::string text = answer.value(QStringLiteral("KEY_DATA")).toString().toStdString();
     IXCommon data;
-    if (kind == AnswerKind::Trade5X) {
-        data.ReadInitHttp5XStr("0", text);
-    } else {
-        data.ReadInitIXStr("0", text);
-    }
+    const bool bRead = kind == AnswerKind::Trade5X ? data.ReadInitHttp5XStr("0", text) : data.ReadInitIXStr("0", text);
+    // An answer without rows reads as "not opened"; one whose rows the data
+    // set cannot hold (over its size limit) is an error, never an empty
+    // success.
+    if (!bRead && data.GetTotalReturn() != 0) return kiv::web::OneLineTable(Head(kUnreadable, kUnreadableText, 0), {}, {}, {});
     const int nFields = data.GetFieldNum();
     const int nTotal = data.GetTotalReturn();
     code = data.GetReturnNo();
-    QJsonArray fieldList;
-    QJsonArray descriptions;
-    QJsonArray rows;
+    QStringList fieldList;
+    std::vector<QStringList> descriptions;
+    std::vector<QStringList> rows;
     if (code == 0) {
         for (int i = 0; i < nFields; ++i) {
             const std::optional<IXFieldInfoDict> info = data.GetFieldInfoAt(i, encoding);
@@ -129,25 +131,26 @@ QString AnswerTable(const QVariantMap& answer, int funcId, AnswerKind kind) {
             if (kind == AnswerKind::Trade5X) {
                 const QString id = QStringLiteral("F%1").arg(info->FieldID);
                 fieldList << id;
-                descriptions << QJsonArray{QString::number(funcId), id, Text(info->FieldName), dataType, QString(),
-                                           QStringLiteral("0"), showFlag, QString()};
+                descriptions.push_back({QString::number(funcId), id, Text(info->FieldName), dataType, QString(),
+                                        QStringLiteral("0"), showFlag, QString()});
             } else {
                 const QString key = Text(data.GetFieldKeyAt(i, encoding));
                 fieldList << key;
-                descriptions << QJsonArray{key, key, dataType, QString(), QStringLiteral("0"), showFlag, QString()};
+                descriptions.push_back({key, key, dataType, QString(), QStringLiteral("0"), showFlag, QString()});
             }
         }
         data.MoveToFirst();
+        rows.reserve(static_cast<std::size_t>(std::max(nTotal, 0)));
         for (int r = 0; r < nTotal; ++r) {
-            QJsonArray row;
+            QStringList row;
+            row.reserve(nFields);
             for (int i = 0; i < nFields; ++i) row << Text(data.GetItemValue3_st(i, false, encoding));
-            rows << row;
+            rows.push_back(std::move(row));
             data.MoveNext();
         }
     }
-    table << Head(code, Text(data.GetErrInfo(encoding)), static_cast<int>(rows.size())) << fieldList << descriptions;
-    for (const QJsonValue& row : rows) table << row;
-    return kiv::web::OneLineJson(table);
+    return kiv::web::OneLineTable(Head(code, Text(data.GetErrInfo(encoding)), static_cast<int>(rows.size())),
+                                  fieldList, descriptions, rows);
 }
 
 }  // namespace

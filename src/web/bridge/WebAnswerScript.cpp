@@ -14,13 +14,17 @@ bool IsIdentifierPart(QChar c) { return IsIdentifierStart(c) || (c >= QLatin1Cha
 QString Quoted(int value) { return ScriptStringLiteral(QString::number(value)); }
 
 // A JSON value as script: these characters can only stand inside its
-// strings, where their escapes read the same.
-QString ScriptValue(QString json) {
-    json.replace(QChar(0x2028), QLatin1String("\\u2028"));
-    json.replace(QChar(0x2029), QLatin1String("\\u2029"));
-    json.replace(QLatin1Char('<'), QLatin1String("\\u003c"));
-    json.replace(QLatin1Char('>'), QLatin1String("\\u003e"));
-    return json;
+// strings, where their escapes read the same. One pass, appended to out.
+void AppendScriptValue(QString& out, const QString& json) {
+    for (const QChar c : json) {
+        switch (c.unicode()) {
+            case 0x2028: out += QLatin1String("\\u2028"); break;
+            case 0x2029: out += QLatin1String("\\u2029"); break;
+            case '<': out += QLatin1String("\\u003c"); break;
+            case '>': out += QLatin1String("\\u003e"); break;
+            default: out += c;
+        }
+    }
 }
 
 }  // namespace
@@ -82,9 +86,23 @@ std::optional<QString> AnswerScriptA(const QString& function, const QString& for
 std::optional<QString> AnswerScriptB(const QString& function, const QString& formId, const QString& strFuncId,
                                      int funcNo, int code, const QString& table, bool tableIsText) {
     if (!IsPageFunctionName(function)) return std::nullopt;
-    return function + QLatin1Char('(') + ScriptStringLiteral(formId) + QLatin1Char(',') +
-           ScriptStringLiteral(strFuncId + QLatin1Char(':') + QString::number(funcNo)) + QLatin1Char(',') +
-           Quoted(code) + QLatin1Char(',') + (tableIsText ? ScriptStringLiteral(table) : ScriptValue(table)) + QLatin1Char(')');
+    QString script;
+    script.reserve(function.size() + formId.size() + strFuncId.size() + table.size() + 64);
+    script += function;
+    script += QLatin1Char('(');
+    script += ScriptStringLiteral(formId);
+    script += QLatin1Char(',');
+    script += ScriptStringLiteral(strFuncId + QLatin1Char(':') + QString::number(funcNo));
+    script += QLatin1Char(',');
+    script += Quoted(code);
+    script += QLatin1Char(',');
+    if (tableIsText) {
+        script += ScriptStringLiteral(table);
+    } else {
+        AppendScriptValue(script, table);
+    }
+    script += QLatin1Char(')');
+    return script;
 }
 
 std::optional<QString> AnswerScriptC(const QString& function, const QString& text) {

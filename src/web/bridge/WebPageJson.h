@@ -9,6 +9,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace kiv::web {
 
@@ -20,6 +23,12 @@ QString FieldTextOf(const QJsonValue& value);
 // Pretty-printed JSON with every LF removed.
 QString OneLineJson(const QJsonArray& array);
 QString OneLineJson(const QJsonObject& object);
+
+// The answer table [head, fields, [descriptions...], rows...] in the text
+// OneLineJson gives for it, written directly: large query answers do not
+// go through a JSON document.
+QString OneLineTable(const QStringList& head, const QStringList& fields, const std::vector<QStringList>& descriptions,
+                     const std::vector<QStringList>& rows);
 
 // Every CR LF, CR and LF of the text as "<br>".
 QString LineBreaksAsBr(QString text);

@@ -1,11 +1,41 @@
 #include "web/bridge/WebUrlText.h"
 
-#include <QUrl>
+#include <array>
+#include <string_view>
 
 namespace kiv::web {
 
+namespace {
+
+// The bytes kept as they are: letters, digits and "!#$&'()*+,-./:;=?@_~".
+constexpr std::array<bool, 256> KeptBytes() {
+    std::array<bool, 256> kept{};
+    for (int c = 'a'; c <= 'z'; ++c) kept[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) kept[c] = true;
+    for (int c = '0'; c <= '9'; ++c) kept[c] = true;
+    for (const char c : std::string_view("!#$&'()*+,-./:;=?@_~")) kept[static_cast<unsigned char>(c)] = true;
+    return kept;
+}
+
+}  // namespace
+
 QString UrlEscaped(const QString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("!#$&'()*+,-./:;=?@_~")));
+    static constexpr std::array<bool, 256> kKept = KeptBytes();
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size() * 3);
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (kKept[byte]) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    return QString::fromLatin1(out);
 }
 
 }  // namespace kiv::web

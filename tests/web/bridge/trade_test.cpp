@@ -227,3 +227,55 @@ TEST(WebBridgeTrade, UnlistedFunctionGetsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A large query answer keeps every row and every value in place; one the
+// data set cannot hold (over its 1 MB) is an error, not an empty success.
+TEST(WebBridgeTrade, LargeAnswers) {
+    constexpr int kRows = 5000;
+    std::vector<webtest::Column> columns;
+    for (int f = 0; f < 30; ++f) columns.push_back({100 + f, "c" + std::to_string(f)});
+    std::vector<std::vector<std::string>> rows(kRows);
+    for (int r = 0; r < kRows; ++r) {
+        for (int f = 0; f < 30; ++f) rows[r].push_back(std::to_string((r * 30 + f) % 100000));
+    }
+    const QJsonArray table = Table(webtest::Answer(webtest::AnswerText(columns, rows, kRows)));
+    ASSERT_EQ(table.size(), 3 + kRows);
+    EXPECT_EQ(table[0].toArray().at(2), QString::number(kRows));
+    EXPECT_EQ(table[3 + kRows - 1].toArray().at(29), QString::number(((kRows - 1) * 30 + 29) % 100000));
+
+    for (auto& row : rows) {
+        for (std::string& cell : row) cell += "_padding";
+    }
+    const QJsonArray tooLarge = Table(webtest::Answer(webtest::AnswerText(columns, rows, kRows)));
+    ASSERT_EQ(tooLarge.size(), 3);
+    EXPECT_EQ(tooLarge[0].toArray().at(0), "-1");
+    EXPECT_FALSE(tooLarge[0].toArray().at(1).toString().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The table writer lays the table out exactly as the document writer does
+// with its line feeds removed, escapes included.
+TEST(WebBridgeTrade, TableTextMatchesTheDocumentWriter) {
+    const QStringList head{"0", "", "2", "", ""};
+    const QStringList fields{"F140", "F141"};
+    const std::vector<QStringList> descriptions{{"1114", "F140", "代码", "0", "", "0", "1", ""}};
+    const std::vector<QStringList> rows{{"a\"b\\c", QString("t\tn\nr\rb\bf\f") + QChar(1) + QChar(0x1F)},
+                                        {"</script>", QString(QChar(0x2028)) + "中"}};
+    QJsonArray table{QJsonArray::fromStringList(head), QJsonArray::fromStringList(fields)};
+    QJsonArray described;
+    for (const QStringList& d : descriptions) described << QJsonArray::fromStringList(d);
+    table << described;
+    for (const QStringList& row : rows) table << QJsonArray::fromStringList(row);
+    EXPECT_EQ(kiv::web::OneLineTable(head, fields, descriptions, rows).toStdString(),
+              kiv::web::OneLineJson(table).toStdString());
+    EXPECT_EQ(kiv::web::OneLineTable({"-1", "x", "0", "", ""}, {}, {}, {}).toStdString(),
+              kiv::web::OneLineJson(QJsonArray{QJsonArray{"-1", "x", "0", "", ""}, QJsonArray(), QJsonArray()})
+                  .toStdString());
+}
+
+}  // namespace
