@@ -1,5 +1,7 @@
 #include "web/bridge/WebAnswerScript.h"
 
+#include <algorithm>
+
 namespace kiv::web {
 
 namespace {
@@ -27,6 +29,41 @@ void AppendScriptValue(QString& out, const QString& json) {
     }
 }
 
+// Characters a script string literal cannot hold as they are.
+bool NeedsEscape(QChar c) {
+    const char16_t u = c.unicode();
+    return u < 0x20 || u == '"' || u == '\\' || u == '<' || u == '>' || u == 0x2028 || u == 0x2029;
+}
+
+// Appends the text as a double-quoted script string literal.
+void AppendScriptString(QString& out, const QString& text) {
+    out += QLatin1Char('"');
+    if (std::none_of(text.begin(), text.end(), NeedsEscape)) {
+        out += text;
+        out += QLatin1Char('"');
+        return;
+    }
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+            case '"': out += QLatin1String("\\\""); break;
+            case '\\': out += QLatin1String("\\\\"); break;
+            case '\n': out += QLatin1String("\\n"); break;
+            case '\r': out += QLatin1String("\\r"); break;
+            case '\t': out += QLatin1String("\\t"); break;
+            default:
+                // "<" and ">" keep "</script>" and "<!--" out of pages that
+                // embed the script; U+2028 and U+2029 end lines in older
+                // engines.
+                if (NeedsEscape(c)) {
+                    out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += QLatin1Char('"');
+}
+
 }  // namespace
 
 bool IsPageFunctionName(const QString& name) {
@@ -46,32 +83,7 @@ bool IsPageFunctionName(const QString& name) {
 
 QString ScriptStringLiteral(const QString& text) {
     QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-            case '"': out += QLatin1String("\\\""); break;
-            case '\\': out += QLatin1String("\\\\"); break;
-            case '\n': out += QLatin1String("\\n"); break;
-            case '\r': out += QLatin1String("\\r"); break;
-            case '\t': out += QLatin1String("\\t"); break;
-            // "<" keeps "</script>" and "<!--" out of pages that embed the
-            // script; U+2028 and U+2029 end lines in older engines.
-            case '<':
-            case '>':
-            case 0x2028:
-            case 0x2029:
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-                break;
-            default:
-                if (c.unicode() < 0x20) {
-                    out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += QLatin1Char('"');
+    AppendScriptString(out, text);
     return out;
 }
 
@@ -97,7 +109,7 @@ std::optional<QString> AnswerScriptB(const QString& function, const QString& for
     script += Quoted(code);
     script += QLatin1Char(',');
     if (tableIsText) {
-        script += ScriptStringLiteral(table);
+        AppendScriptString(script, table);
     } else {
         AppendScriptValue(script, table);
     }

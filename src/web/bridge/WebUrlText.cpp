@@ -23,19 +23,20 @@ QString UrlEscaped(const QString& text) {
     static constexpr std::array<bool, 256> kKept = KeptBytes();
     static constexpr char kHex[] = "0123456789ABCDEF";
     const QByteArray utf8 = text.toUtf8();
-    QByteArray out;
-    out.reserve(utf8.size() * 3);
+    QString out(utf8.size() * 3, Qt::Uninitialized);
+    QChar* p = out.data();
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         if (kKept[byte]) {
-            out += c;
+            *p++ = QLatin1Char(c);
         } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
+            *p++ = QLatin1Char('%');
+            *p++ = QLatin1Char(kHex[byte >> 4]);
+            *p++ = QLatin1Char(kHex[byte & 0xF]);
         }
     }
-    return QString::fromLatin1(out);
+    out.truncate(p - out.data());
+    return out;
 }
 
 }  // namespace kiv::web
