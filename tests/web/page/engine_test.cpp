@@ -3,6 +3,7 @@
 // addresses never load, ordinary links do.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -109,6 +110,51 @@ TEST(WebPageEngine, PageCallsTheBridgeAndReceivesAnswers) {
 
     Evaluate(page, "document.getElementById('link').click(); true");
     ASSERT_TRUE(WaitFor([&] { return page.url().fileName() == "other.html"; })) << "an ordinary link loads";
+}
+
+}  // namespace
+
+namespace {
+
+// The authored trading page in the engine: it shows the account from
+// "uinfo" and the holdings table from the 1114 answer.
+TEST(WebPageEngine, AuthoredTradingPageShowsAccountAndHoldings) {
+    ASSERT_TRUE(kEngineReady);
+    kivtest::TempHome home;
+    const std::filesystem::path pages = "webApp/app";
+    std::filesystem::create_directories(home.home() / pages);
+    std::filesystem::copy(std::filesystem::path(KIV_SOURCE_DIR) / "home" / pages, home.home() / pages,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(std::filesystem::path(KIV_SOURCE_DIR) / "home/syscfg/webbridge.json",
+                               home.home() + "syscfg/webbridge.json");
+
+    webbridgetest::RecordingSession session;
+    webbridgetest::RecordingTrade trade;
+    webbridgetest::RecordingApp app;
+    trade.client->setGdinfo({std::make_shared<GDInfo>()});
+    trade.client->gdinfo()[0]->setZhlb(1);
+    trade.client->gdinfo()[0]->setGddm(QStringLiteral("A123456789"));
+    auto item = std::make_shared<KivItemInfo>();
+    item->setType(QStringLiteral("JyURL"));
+    item->setRunTag(QStringLiteral("works/stock/holdings.html"));
+    KivWebViewController controller(nullptr, item, {&session, &trade, &app});
+    controller.view()->resize(600, 400);
+    QWebEnginePage& page = *controller.m_webView()->page();
+
+    ASSERT_TRUE(WaitFor([&] { return session.calls.size() == 1; })) << "the page never asked for its holdings";
+    EXPECT_EQ(session.calls[0].name, "1114");
+    session.calls[0].Answer({{"ERR_CODE", 0},
+                             {"KEY_DATA", QString::fromUtf8("0|1||\r\nF140|证券代码|0|F141|证券名称|0|F200|股份余额|0|"
+                                                            "F201|可用|0|F202|成本|0|F204|市值|0|\r\n"
+                                                            "600000|浦发银行|1000|800|9.50|9800.00|\r\n")}});
+    ASSERT_TRUE(WaitForScript(page, "document.querySelectorAll('#holdings tr td').length === 6"))
+        << "the holdings table never showed";
+    EXPECT_EQ(Evaluate(page, "document.querySelector('#holdings td').textContent"), QVariant("600000"));
+    EXPECT_EQ(Evaluate(page, "document.querySelectorAll('#holdings td')[1].textContent"), QVariant("浦发银行"));
+    ASSERT_TRUE(WaitForScript(page, "!!window.accountInfo"));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('account').textContent.indexOf('880001') >= 0"), QVariant(true));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('gddm').textContent"), QVariant("沪A：A123456789"));
+    EXPECT_EQ(Evaluate(page, "document.body.className"), QVariant("skin-black"));
 }
 
 }  // namespace
