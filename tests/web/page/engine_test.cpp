@@ -158,3 +158,56 @@ TEST(WebPageEngine, AuthoredTradingPageShowsAccountAndHoldings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The authored security page in the engine: block information, new-issue
+// counts and its TQL call go out for the page's security, and their
+// answers show.
+TEST(WebPageEngine, AuthoredSecurityPageShowsItsAnswers) {
+    ASSERT_TRUE(kEngineReady);
+    kivtest::TempHome home;
+    const std::filesystem::path pages = "webApp/app";
+    std::filesystem::create_directories(home.home() / pages);
+    std::filesystem::copy(std::filesystem::path(KIV_SOURCE_DIR) / "home" / pages, home.home() / pages,
+                          std::filesystem::copy_options::recursive);
+
+    webbridgetest::RecordingSession session;
+    webbridgetest::RecordingTrade trade;
+    webbridgetest::RecordingApp app;
+    auto item = std::make_shared<KivItemInfo>();
+    item->setType(QStringLiteral("LocalURL"));
+    item->setRunTag(QStringLiteral("stock/info.html"));
+    KivWebViewController controller(nullptr, item, {&session, &trade, &app});
+    controller.m_webhelp().setCurcode(QStringLiteral("600000"));
+    controller.m_webhelp().setCursetcode(1);
+    controller.view()->resize(600, 400);
+    QWebEnginePage& page = *controller.m_webView()->page();
+
+    const auto callOf = [&](const char* kind) -> const webbridgetest::SentCall* {
+        for (const auto& call : session.calls) {
+            if (call.kind == kind) return &call;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return callOf("Redirect") && callOf("XGNum") && callOf("TQLGBK"); }))
+        << "the page did not send its three calls";
+    EXPECT_EQ(callOf("Redirect")->bytes, KivWebViewHelp::BlockInfoRequest(1, "600000", "Stock_GLHQ"));
+    EXPECT_EQ(callOf("XGNum")->request.value("GetGG"), "600000");
+    EXPECT_EQ(callOf("TQLGBK")->name, "CMS.1040");
+    EXPECT_EQ(callOf("TQLGBK")->type, 6);
+
+    QByteArray block(27, '\0');
+    const QByteArray xml("<Blocks><Block Name=\"\xD2\xF8\xD0\xD0\"/></Blocks>");  // 银行 in GB 18030
+    block[23] = static_cast<char>(xml.size());
+    block += xml;
+    callOf("Redirect")->Answer({{"ERR_CODE", 0}, {"KEY_DATA", block}});
+    callOf("XGNum")->Answer({{"ERR_CODE", 0}, {"KEY_DATA", QVariantMap{{"SGSL", 2}, {"XGSL", 1}, {"ZQSL", 0}}}});
+    callOf("TQLGBK")->Answer({{"ERR_CODE", 0}, {"KEY_DATA", "ok"}});
+    ASSERT_TRUE(WaitForScript(page, "!!(window.blockText && window.ipoCounts && window.tqlText)"));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('blocks').textContent"), QVariant("银行"));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('ipo').textContent.indexOf('今日申购：2') >= 0"), QVariant(true));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('service').textContent"), QVariant("服务正常"));
+}
+
+}  // namespace
