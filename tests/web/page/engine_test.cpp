@@ -193,7 +193,7 @@ TEST(WebPageEngine, AuthoredSecurityPageShowsItsAnswers) {
     ASSERT_TRUE(WaitFor([&] { return callOf("Redirect") && callOf("XGNum") && callOf("TQLGBK"); }))
         << "the page did not send its three calls";
     EXPECT_EQ(callOf("Redirect")->bytes, KivWebViewHelp::BlockInfoRequest(1, "600000", "Stock_GLHQ"));
-    EXPECT_EQ(callOf("XGNum")->request.value("GetGG"), "600000");
+    EXPECT_EQ(callOf("XGNum")->request.value("GetGG"), "0") << "Shanghai counts for a Shanghai security";
     EXPECT_EQ(callOf("TQLGBK")->name, "CMS.1040");
     EXPECT_EQ(callOf("TQLGBK")->type, 6);
 
