@@ -125,7 +125,7 @@ void SessionMgrBridge::ForgetPasswordsOnceNoTradingRemains() {
 std::optional<QString> SessionMgrBridge::GetPassword(const QString& name, bool isSec, PasswordUse use) {
     IDataService* pCrypto = serviceclients::Service("CryptoSvr");
     if (name.isEmpty() || !pCrypto) return std::nullopt;
-    if (!isSec && use != PasswordUse::Login) {
+    if (!isSec && use == PasswordUse::Other) {
         FWLOG(XLOG_WARN, "SessionMgrBridge GetPassword: the plain form is for the trading login only");
         return std::nullopt;
     }

@@ -650,9 +650,10 @@ public:
 
     // ---- Passwords, synchronisation, upgrade and lookups (BridgeServiceCalls.cpp)
     // The stored password's text, which the crypto service enciphers; its
-    // plain form only for the trading login (any other use answers nil and
+    // plain form only for the trading login and for a request of the same
+    // account that a local web page sends (any other use answers nil and
     // logs a warning).
-    enum class PasswordUse { Login, Other };
+    enum class PasswordUse { Login, AccountRequest, Other };
     std::optional<QString> Encrypt(const QString& text);
     void SavePassword(const QString& name, const QString& value);
     std::optional<QString> GetPassword(const QString& name, bool isSec, PasswordUse use = PasswordUse::Other);

@@ -8,9 +8,14 @@
 #include "app/KivAppVersion.h"
 #include "app/StopSignals.h"
 #include "program/AppDelegate.h"
+#include "web/page/KivWebViewController.h"
 
 int main(int argc, char** argv) {
     StopSignals::Hold();
+    // The web pages' engine wants its call schemes and a shared graphics
+    // context before the application exists.
+    KivWebViewController::RegisterCallSchemes();
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(BundleName());
     QApplication::setApplicationVersion(BundleShortVersion());

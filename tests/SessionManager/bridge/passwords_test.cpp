@@ -58,6 +58,15 @@ TEST_F(BridgePasswords, StoredAndPlainForms) {
     EXPECT_EQ(log.find("pw-123"), std::string::npos);
 }
 
+// A local web page's request of the logged-in account reads the plain form
+// for that account's session key.
+TEST_F(BridgePasswords, AccountRequestReadsThePlainForm) {
+    bridge.SavePassword("acct", "pw-123");
+    EXPECT_EQ(bridge.GetPassword("acct", false, SessionMgrBridge::PasswordUse::AccountRequest),
+              QStringLiteral("pw-123"));
+    EXPECT_EQ(bridge.GetPassword("", false, SessionMgrBridge::PasswordUse::AccountRequest), std::nullopt);
+}
+
 TEST_F(BridgePasswords, EncryptLeavesNothingUnderTheScratchName) {
     EXPECT_EQ(bridge.Encrypt("abc"), QStringLiteral("enc:abc"));
     EXPECT_EQ(fakes().passwords.count("#PASSWORD#"), 0u);

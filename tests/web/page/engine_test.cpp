@@ -1,0 +1,213 @@
+// The web page screen in the real engine, offscreen: a local page calls
+// the bridge through hidden frames and receives the answers; call
+// addresses never load, ordinary links do.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "support/ui/TempHome.h"
+#include "web/bridge/bridge_fixture.h"
+#include "web/page/KivWebViewController.h"
+
+namespace {
+
+// The call schemes and the shared graphics context are set before the
+// application exists; the engine needs no GPU here.
+const bool kEngineReady = [] {
+    KivWebViewController::RegisterCallSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    return true;
+}();
+
+constexpr char kFixture[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body>
+<a id="link" href="other.html">other</a>
+<script>
+window.answers = {};
+function onItem(formId, funcId, code, text) { window.answers.item = [formId, funcId, code, text]; }
+function onUinfo(formId, funcId, code, text) { window.answers.uinfo = [formId, funcId, code, text]; }
+function call(url) {
+  var frame = document.createElement('iframe');
+  frame.style.display = 'none';
+  frame.src = url;
+  document.body.appendChild(frame);
+}
+</script></body></html>)";
+
+std::optional<QVariant> Evaluate(QWebEnginePage& page, const QString& script) {
+    std::optional<QVariant> result;
+    QEventLoop loop;
+    page.runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    if (!result) loop.exec();
+    return result;
+}
+
+bool WaitFor(const std::function<bool()>& condition, int nMilliseconds = 30000) {
+    QDeadlineTimer deadline(nMilliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool WaitForScript(QWebEnginePage& page, const QString& script) {
+    return WaitFor([&] {
+        const std::optional<QVariant> value = Evaluate(page, script);
+        return value && value->toBool();
+    });
+}
+
+TEST(WebPageEngine, PageCallsTheBridgeAndReceivesAnswers) {
+    ASSERT_TRUE(kEngineReady);
+    kivtest::TempHome home;
+    home.write("webApp/app/test/fixture.html", kFixture);
+    home.write("webApp/app/test/other.html", "<html><body>other</body></html>");
+
+    webbridgetest::RecordingSession session;
+    webbridgetest::RecordingTrade trade;
+    webbridgetest::RecordingApp app;
+    app.item->setItemID(QStringLiteral("WEB1"));
+    app.item->setTitle(QStringLiteral("资料"));
+    auto item = std::make_shared<KivItemInfo>();
+    item->setType(QStringLiteral("JyURL"));
+    item->setRunTag(QStringLiteral("test/fixture.html"));
+    KivWebViewController controller(nullptr, item, {&session, &trade, &app});
+    QWidget* view = controller.view();
+    view->resize(400, 300);
+    QWebEnginePage& page = *controller.m_webView()->page();
+
+    ASSERT_TRUE(WaitForScript(page, "typeof call === 'function'")) << "the page never loaded";
+    EXPECT_TRUE(page.url().isLocalFile());
+    EXPECT_EQ(page.url().query(), "color=black&qsid=12&refresh=5000");
+    EXPECT_TRUE(controller.m_webView()->isVisible() || !view->isVisible()) << "shown once loaded";
+
+    Evaluate(page, "call('kiv-frame:WebCall;;f1;;kivGetUIConfigInfo;;' + "
+                   "encodeURIComponent('{\"ItemID\":\"WEB1\"}') + ';;onItem'); true");
+    Evaluate(page, "call('js-frame:Get_Ret;;3;;frm;;uinfo;;%5B%5D;;onUinfo;;s1'); true");
+    ASSERT_TRUE(WaitForScript(page, "!!(window.answers.item && window.answers.uinfo)")) << "no answers arrived";
+    EXPECT_EQ(Evaluate(page, "window.answers.item.slice(0, 3).join('|')"), QVariant("f1|kivGetUIConfigInfo|0"));
+    EXPECT_EQ(Evaluate(page, "JSON.parse(window.answers.item[3]).Title"), QVariant("资料"));
+    EXPECT_EQ(Evaluate(page, "window.answers.uinfo.slice(0, 3).join('|')"), QVariant("frm|uinfo|0"));
+    EXPECT_EQ(Evaluate(page, "JSON.parse(window.answers.uinfo[3]).khh"), QVariant("880001"));
+    EXPECT_TRUE(page.url().isLocalFile()) << "a call address never replaces the page";
+
+    Evaluate(page, "document.getElementById('link').click(); true");
+    ASSERT_TRUE(WaitFor([&] { return page.url().fileName() == "other.html"; })) << "an ordinary link loads";
+}
+
+}  // namespace
+
+namespace {
+
+// The authored trading page in the engine: it shows the account from
+// "uinfo" and the holdings table from the 1114 answer.
+TEST(WebPageEngine, AuthoredTradingPageShowsAccountAndHoldings) {
+    ASSERT_TRUE(kEngineReady);
+    kivtest::TempHome home;
+    const std::filesystem::path pages = "webApp/app";
+    std::filesystem::create_directories(home.home() / pages);
+    std::filesystem::copy(std::filesystem::path(KIV_SOURCE_DIR) / "home" / pages, home.home() / pages,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(std::filesystem::path(KIV_SOURCE_DIR) / "home/syscfg/webbridge.json",
+                               home.home() + "syscfg/webbridge.json");
+
+    webbridgetest::RecordingSession session;
+    webbridgetest::RecordingTrade trade;
+    webbridgetest::RecordingApp app;
+    trade.client->setGdinfo({std::make_shared<GDInfo>()});
+    trade.client->gdinfo()[0]->setZhlb(1);
+    trade.client->gdinfo()[0]->setGddm(QStringLiteral("A123456789"));
+    auto item = std::make_shared<KivItemInfo>();
+    item->setType(QStringLiteral("JyURL"));
+    item->setRunTag(QStringLiteral("works/stock/holdings.html"));
+    KivWebViewController controller(nullptr, item, {&session, &trade, &app});
+    controller.view()->resize(600, 400);
+    QWebEnginePage& page = *controller.m_webView()->page();
+
+    ASSERT_TRUE(WaitFor([&] { return session.calls.size() == 1; })) << "the page never asked for its holdings";
+    EXPECT_EQ(session.calls[0].name, "1114");
+    session.calls[0].Answer({{"ERR_CODE", 0},
+                             {"KEY_DATA", QString::fromUtf8("0|1||\r\nF140|证券代码|0|F141|证券名称|0|F200|股份余额|0|"
+                                                            "F201|可用|0|F202|成本|0|F204|市值|0|\r\n"
+                                                            "600000|浦发银行|1000|800|9.50|9800.00|\r\n")}});
+    ASSERT_TRUE(WaitForScript(page, "document.querySelectorAll('#holdings tr td').length === 6"))
+        << "the holdings table never showed";
+    EXPECT_EQ(Evaluate(page, "document.querySelector('#holdings td').textContent"), QVariant("600000"));
+    EXPECT_EQ(Evaluate(page, "document.querySelectorAll('#holdings td')[1].textContent"), QVariant("浦发银行"));
+    ASSERT_TRUE(WaitForScript(page, "!!window.accountInfo"));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('account').textContent.indexOf('880001') >= 0"), QVariant(true));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('gddm').textContent"), QVariant("沪A：A123456789"));
+    EXPECT_EQ(Evaluate(page, "document.body.className"), QVariant("skin-black"));
+}
+
+}  // namespace
+
+namespace {
+
+// The authored security page in the engine: block information, new-issue
+// counts and its TQL call go out for the page's security, and their
+// answers show.
+TEST(WebPageEngine, AuthoredSecurityPageShowsItsAnswers) {
+    ASSERT_TRUE(kEngineReady);
+    kivtest::TempHome home;
+    const std::filesystem::path pages = "webApp/app";
+    std::filesystem::create_directories(home.home() / pages);
+    std::filesystem::copy(std::filesystem::path(KIV_SOURCE_DIR) / "home" / pages, home.home() / pages,
+                          std::filesystem::copy_options::recursive);
+
+    webbridgetest::RecordingSession session;
+    webbridgetest::RecordingTrade trade;
+    webbridgetest::RecordingApp app;
+    auto item = std::make_shared<KivItemInfo>();
+    item->setType(QStringLiteral("LocalURL"));
+    item->setRunTag(QStringLiteral("stock/info.html"));
+    KivWebViewController controller(nullptr, item, {&session, &trade, &app});
+    controller.m_webhelp().setCurcode(QStringLiteral("600000"));
+    controller.m_webhelp().setCursetcode(1);
+    controller.view()->resize(600, 400);
+    QWebEnginePage& page = *controller.m_webView()->page();
+
+    const auto callOf = [&](const char* kind) -> const webbridgetest::SentCall* {
+        for (const auto& call : session.calls) {
+            if (call.kind == kind) return &call;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return callOf("Redirect") && callOf("XGNum") && callOf("TQLGBK"); }))
+        << "the page did not send its three calls";
+    EXPECT_EQ(callOf("Redirect")->bytes, KivWebViewHelp::BlockInfoRequest(1, "600000", "Stock_GLHQ"));
+    EXPECT_EQ(callOf("XGNum")->request.value("GetGG"), "0") << "Shanghai counts for a Shanghai security";
+    EXPECT_EQ(callOf("TQLGBK")->name, "CMS.1040");
+    EXPECT_EQ(callOf("TQLGBK")->type, 6);
+
+    QByteArray block(27, '\0');
+    const QByteArray xml("<Blocks><Block Name=\"\xD2\xF8\xD0\xD0\"/></Blocks>");  // 银行 in GB 18030
+    block[23] = static_cast<char>(xml.size());
+    block += xml;
+    callOf("Redirect")->Answer({{"ERR_CODE", 0}, {"KEY_DATA", block}});
+    callOf("XGNum")->Answer({{"ERR_CODE", 0}, {"KEY_DATA", QVariantMap{{"SGSL", 2}, {"XGSL", 1}, {"ZQSL", 0}}}});
+    callOf("TQLGBK")->Answer({{"ERR_CODE", 0}, {"KEY_DATA", "ok"}});
+    ASSERT_TRUE(WaitForScript(page, "!!(window.blockText && window.ipoCounts && window.tqlText)"));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('blocks').textContent"), QVariant("银行"));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('ipo').textContent.indexOf('今日申购：2') >= 0"), QVariant(true));
+    EXPECT_EQ(Evaluate(page, "document.getElementById('service').textContent"), QVariant("服务正常"));
+}
+
+}  // namespace
