@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "app/KivScreenHost.h"
+#include "quote/lists/KIVZXGMgr.h"
 #include "quote/lists/MultiHqXmlUtil.h"
 #include "quote/lists/widgets/KivMGViewController.h"
 #include "quote/lists/widgets/KivStockConnectViewController.h"
@@ -15,6 +16,7 @@ void KivListScreens_Init(KivScreenHost& delegate) {
     KivStockConnectViewController::ActiveController();
     factory.RegisterViewClass(QStringLiteral("KivStockConnectViewController"),
                               KivViewFactory::creatorOf<KivStockConnectViewController>());
+    RegisterLocalWatchListFactories();
     RegisterMultiHqXmlUtilFactory([] {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->geometry().width() : 0;
