@@ -11,9 +11,8 @@
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/lists/KIVLastedReviewImp.h"
 #include "quote/lists/KIVZXGMgr.h"
+#include "quote/lists/zxg_host.h"
 #include "support/ui/TempHome.h"
-#include "ui/common/KIVCoreSDKDelegate.h"
-#include "ui/common/widgets/KivMacBaseViewController.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/PropertyList.h"
 
@@ -176,22 +175,7 @@ TEST_F(ZXGLocalStore, CodesAreCutAtANulAndRefusedPastNinetyNineBytes) {
     EXPECT_EQ(store.GetAllZXG().size(), 4);
 }
 
-class Host : public KIVCoreSDKDelegate {
-public:
-    explicit Host(SessionMgrBridge* bridge) : m_bridge(bridge) {}
-    void PopKeyGuy(int, const QString&, const QString&) override {}
-    std::unique_ptr<KivMacBaseViewController> CreateViewController(const std::shared_ptr<KivItemInfo>&,
-                                                                   const std::optional<QVariantMap>&) override {
-        return nullptr;
-    }
-    bool ConvergeMsg(KivVCProtocol*, KivVCProtocol*, const QVariantMap&) override { return false; }
-    void DeliverMsg(KivVCProtocol*, const QVariantMap&) override {}
-    bool IsKivMacGGViewController(const KivVCProtocol*) override { return false; }
-    SessionMgrBridge* GetSessionMgr() override { return m_bridge; }
-
-private:
-    SessionMgrBridge* m_bridge;
-};
+using Host = liststest::ZXGHost;
 
 class ZXGLocalStoreForwarding : public ZXGLocalStore {
 protected:
