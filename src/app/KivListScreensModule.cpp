@@ -8,6 +8,7 @@
 #include "quote/lists/MultiHqXmlUtil.h"
 #include "quote/lists/widgets/KivMGViewController.h"
 #include "quote/lists/widgets/KivStockConnectViewController.h"
+#include "quote/lists/widgets/KivZXGViewController.h"
 
 void KivListScreens_Init(KivScreenHost& delegate) {
     KivViewFactory& factory = delegate.viewFactory();
@@ -16,6 +17,8 @@ void KivListScreens_Init(KivScreenHost& delegate) {
     KivStockConnectViewController::ActiveController();
     factory.RegisterViewClass(QStringLiteral("KivStockConnectViewController"),
                               KivViewFactory::creatorOf<KivStockConnectViewController>());
+    KivZXGViewController::ActiveController();
+    factory.RegisterViewClass(QStringLiteral("KivZXGViewController"), KivViewFactory::creatorOf<KivZXGViewController>());
     RegisterLocalWatchListFactories();
     RegisterMultiHqXmlUtilFactory([] {
         const QScreen* screen = QGuiApplication::primaryScreen();
