@@ -2,6 +2,7 @@
 // temporary home folder; the forwarding operations over the real session
 // bridge and watch-list service.
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,20 @@ TEST_F(ZXGLocalStore, SeedsFromTheHomeFolderAndLeavesAnExistingCopyAlone) {
     KIVZXGMgr again;
     EXPECT_EQ(Codes(again.GetAllZXG()), (QStringList{"000001"}));
     EXPECT_EQ(std::filesystem::last_write_time(KIVZXGMgr::LocalPath().toStdString()), before);
+}
+
+TEST_F(ZXGLocalStore, TheShippedSeedReads) {
+    std::ifstream in(std::string(KIV_SOURCE_DIR) + "/home/user/zxg.plist", std::ios::binary);
+    home.write("user/zxg.plist", std::string(std::istreambuf_iterator<char>(in), {}));
+    KIVZXGMgr store;
+    ASSERT_EQ(store.GetAllZXG().size(), 12);
+    for (const QVariant& item : store.GetAllZXG()) {
+        const QVariantMap entry = item.toMap();
+        EXPECT_FALSE(entry.value("ZQCODE").toString().isEmpty());
+        EXPECT_FALSE(entry.value("ZQNAME").toString().isEmpty());
+        const qint64 setcode = entry.value("ZQSETCODE").toLongLong();
+        EXPECT_EQ(entry.value("TARGET").toLongLong(), setcode == 0 || setcode == 1 ? 0 : 1);
+    }
 }
 
 TEST_F(ZXGLocalStore, AnEmptySeedIsNotWritten) {
