@@ -12,7 +12,7 @@
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/lists/KIVLastedReviewImp.h"
 #include "quote/lists/KIVZXGMgr.h"
-#include "quote/lists/zxg_host.h"
+#include "quote/lists/widgets/list_host.h"
 #include "support/ui/TempHome.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/PropertyList.h"
@@ -190,7 +190,7 @@ TEST_F(ZXGLocalStore, CodesAreCutAtANulAndRefusedPastNinetyNineBytes) {
     EXPECT_EQ(store.GetAllZXG().size(), 4);
 }
 
-using Host = liststest::ZXGHost;
+using Host = liststest::ListHost;
 
 class ZXGLocalStoreForwarding : public ZXGLocalStore {
 protected:

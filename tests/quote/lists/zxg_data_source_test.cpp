@@ -10,7 +10,7 @@
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/lists/NSZXGArrayDataSource.h"
 #include "quote/lists/recording_list_bridge.h"
-#include "quote/lists/zxg_host.h"
+#include "quote/lists/widgets/list_host.h"
 #include "support/ui/TempHome.h"
 #include "ui/config/ZQNameCache.h"
 
@@ -71,7 +71,7 @@ protected:
 
     kivtest::TempHome home;
     SessionMgrBridge bridge;
-    liststest::ZXGHost host{&bridge};
+    liststest::ListHost host{&bridge};
     RecordingListBridge quotes;
 };
 

@@ -23,6 +23,7 @@
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
+#include "ui/common/widgets/PlainFaceButton.h"
 #include "ui/config/FrameConfigInfo.h"
 
 using namespace kiv::mobile;
