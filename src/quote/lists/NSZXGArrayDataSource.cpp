@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QHash>
+#include <QPair>
+
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/core/KivCore.h"
 #include "quote/lists/KivListBridge.h"
@@ -133,6 +136,10 @@ void NSZXGArrayDataSource::OnGetCombHQ(const QVariantMap& answer, const QVariant
 }
 
 void NSZXGArrayDataSource::Answered(quint64 serial) {
+    if (m_namesChanged) {
+        ZQNameCache::sharedInstance().flush();
+        m_namesChanged = false;
+    }
     if (serial != m_serial || m_pending <= 0) return;
     if (--m_pending == 0 && m_block) m_block();
 }
@@ -143,30 +150,39 @@ void NSZXGArrayDataSource::Apply(const QVariantMap& answer, const QVariant& opti
     ZQNameCache& names = ZQNameCache::sharedInstance();
     const int target = option.toString().toInt();
     if (data.size() >= 2) {
+        // The rows of this target by code and market: one pass, not one
+        // search per answered security.
+        QHash<QPair<QString, qint64>, qsizetype> rowOf;
+        for (qsizetype r = m_originArray.size() - 1; r >= 0; --r) {
+            const QVariantMap row = m_originArray[r].toMap();
+            if (row.value("TARGET").toInt() == target)
+                rowOf.insert({row.value("ZQCODE").toString(), row.value("ZQSETCODE").toLongLong()}, r);
+        }
         const QVariantList header = data.first().toList();
         for (qsizetype i = 1; i < data.size(); ++i) {
             const QVariantMap quote = KivMultiStockDataSource::QuoteRow(header, data.at(i).toList());
             const QString code = quote.value("ZQCODE").toString();
             const qint64 setcode = quote.value("ZQSETCODE").toLongLong();
-            auto slot = std::find_if(m_originArray.begin(), m_originArray.end(), [&](const QVariant& item) {
-                const QVariantMap row = item.toMap();
-                return row.value("ZQCODE").toString() == code && row.value("ZQSETCODE").toLongLong() == setcode &&
-                       row.value("TARGET").toInt() == target;
-            });
-            if (slot == m_originArray.end()) continue;
-            QVariantMap row = slot->toMap();
+            const auto found = rowOf.constFind({code, setcode});
+            if (found == rowOf.constEnd()) continue;
+            QVariant& slot = m_originArray[*found];
+            QVariantMap row = slot.toMap();
             const QString name = quote.value("ZQNAME").toString();
             const QString cached = names.GetZQName(code, std::uint32_t(setcode)).value_or(QString());
             if (!name.isEmpty()) row.insert("ZQNAME", name);
             else if (!cached.isEmpty()) row.insert("ZQNAME", cached);
-            names.UpdateZQInfo(code, std::uint32_t(setcode), name);
+            // A name the cache already holds is not written again: a refresh
+            // of a large group would rewrite the cache file every time.
+            if (name != cached) {
+                names.UpdateZQInfo(code, std::uint32_t(setcode), name);
+                m_namesChanged = true;
+            }
             for (auto it = quote.begin(); it != quote.end(); ++it)
                 if (it.key() != "ZQNAME" && it.key() != "ZQCODE" && it.key() != "ZQSETCODE") row.insert(it.key(), it.value());
-            *slot = row;
+            slot = row;
         }
     }
     sortRows();
-    names.flush();
 }
 
 void NSZXGArrayDataSource::sortRows() {

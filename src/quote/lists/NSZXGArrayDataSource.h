@@ -97,6 +97,7 @@ private:
     quint64 m_sortType = 0;
     qint32 m_pending = 0;
     quint64 m_serial = 0;
+    bool m_namesChanged = false;
     std::function<void()> m_block;
     KcbTest m_isKcb;
 };

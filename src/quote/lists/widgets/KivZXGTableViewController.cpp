@@ -38,6 +38,8 @@ constexpr qint64 kNameColumn = 1;
 constexpr qint64 kCodeColumn = 9999;
 constexpr float kTextVersion = 11.0f;
 constexpr quint64 kLongestRefresh = 24 * 60 * 60;
+// Texts whose widths are kept per font before the store starts again.
+constexpr qsizetype kMeasuredCap = 20000;
 const QString kDown = QStringLiteral("↓");
 const QString kUp = QStringLiteral("↑");
 
@@ -250,6 +252,18 @@ QVariant KivZXGTableViewController::HeaderData(int column, int role) const {
     }
 }
 
+qreal KivZXGTableViewController::MeasuredWidth(const QString& text, const QFont& font) {
+    // Refresh after refresh the same names, codes and round prices come
+    // back: each is measured once per font.
+    QHash<QString, qreal>& widths = m_measured[font.key()];
+    const auto found = widths.constFind(text);
+    if (found != widths.constEnd()) return *found;
+    if (widths.size() > kMeasuredCap) widths.clear();
+    const qreal width = sizeWithMyFont(text, font, kTextVersion).width();
+    widths.insert(text, width);
+    return width;
+}
+
 float KivZXGTableViewController::GetColMaxWidth(int index) {
     if (m_bgggnflag) return index == 1 ? 130.0f : 80.0f;
     NSZXGArrayDataSource& items = zxgItems();
@@ -259,13 +273,12 @@ float KivZXGTableViewController::GetColMaxWidth(int index) {
     header.setPixelSize(header.pixelSize() + 1);
     QFont cell = m_cellFont;
     cell.setPixelSize(cell.pixelSize() + 1);
-    qreal widest = sizeWithMyFont(columns[index].name, header, kTextVersion).width();
+    qreal widest = MeasuredWidth(columns[index].name, header);
     for (const QVariant& row : items.array()) {
         const QVariantMap record = row.toMap();
         if (record.isEmpty()) continue;
         const std::optional<ListCell> text = items.getValueForeColID(columns[index].colid, record);
-        if (text && !text->Text.isEmpty())
-            widest = std::max(widest, sizeWithMyFont(text->Text, cell, kTextVersion).width());
+        if (text && !text->Text.isEmpty()) widest = std::max(widest, MeasuredWidth(text->Text, cell));
     }
     return float(std::max<qreal>(widest + 5, qreal(columns[index].width)));
 }

@@ -116,6 +116,7 @@ private:
     friend class ZXGTableModel;
     QVariant CellData(int row, int column, int role) const;
     QVariant HeaderData(int column, int role) const;
+    qreal MeasuredWidth(const QString& text, const QFont& font);
     void Fetch();
     void Reload();
     void Recolour();
@@ -136,6 +137,7 @@ private:
     std::optional<quint64> m_refreshSeconds;
     FrameConfigInfo* m_frameConfig;
     QList<QString> m_titles;
+    QHash<QString, QHash<QString, qreal>> m_measured;
     QFont m_cellFont;
     QFont m_headerFont;
     std::unique_ptr<PositionInfo> m_ownPositions;
