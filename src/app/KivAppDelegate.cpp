@@ -229,6 +229,8 @@ void KivAppDelegate::PopKeyGuy(int nFlag, const QString& gname, const QString& c
     appMainWindowController()->PopKeyGuy(nFlag, gname, chars);
 }
 
+void KivAppDelegate::SetKeyGuyGroup(const QString& gname) { appMainWindowController()->SetKeyGuyGroup(gname); }
+
 namespace {
 std::optional<QString> CurrentSkinFolder() {
     const auto skin = KivUtil::GetSkinCfg(KivUtil::GetSkinScheme());

@@ -85,6 +85,7 @@ public:
 
     // ---- Services to screens -------------------------------------------------
     void PopKeyGuy(int nFlag, const QString& gname, const QString& chars) override;
+    void SetKeyGuyGroup(const QString& gname) override;
     SessionMgrBridge* GetSessionMgr() override { return sessionmgrPro.get(); }
     QVariant GetKivSkinImg(const QString& name) override;
     QVariant GetKivSkinImg2(const QString& folder, const QString& name) override;

@@ -189,12 +189,13 @@ QList<qint64> MultiHqXmlUtil::getColWidthArrayWithID4(const QString& id, KIVCore
     return getColWidthArrayWithID3(id, sdk, true);
 }
 
-QList<ZXGColumn> ReadListColumnSet(const QString& setId) {
+QList<ZXGColumn> ReadListColumnSet(const QString& setId, std::optional<qint64>* sortColID) {
     QList<ZXGColumn> columns;
     const std::optional<XmlDocument> doc = ReadHomeXml(QStringLiteral("config/domaincol2.xml"));
     if (!doc) return columns;
     for (const XmlNode& set : doc->select(QStringLiteral("/Nodes/NodesCol"))) {
         if (GetAttributeStringValue(set, QStringLiteral("ID")) != setId) continue;
+        if (sortColID) *sortColID = GetAttrbuteIntValue(set, QStringLiteral("SortColID"));
         for (const XmlNode& node : set.childElements()) {
             columns.append({GetAttributeStringValue(node, QStringLiteral("Name")),
                             GetAttrbuteIntValue(node, QStringLiteral("Width")),

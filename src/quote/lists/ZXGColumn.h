@@ -3,6 +3,8 @@
 // id that selects its cell text (1 the name, 9999 the code).
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QString>
 
@@ -17,5 +19,6 @@ struct ZXGColumn {
 // The columns of the set named setId in config/domaincol2.xml of the home
 // folder: the first "/Nodes/NodesCol" whose ID equals it, its Node children
 // in order. Empty when the file is missing, unreadable, empty or holds no
-// such set.
-QList<ZXGColumn> ReadListColumnSet(const QString& setId);
+// such set. sortColID, when given, receives the set's SortColID (left
+// alone when there is no set).
+QList<ZXGColumn> ReadListColumnSet(const QString& setId, std::optional<qint64>* sortColID = nullptr);

@@ -31,6 +31,8 @@ public:
     // group name set when gname is not empty, its input primed with chars.
     // nFlag is not used.
     virtual void PopKeyGuy(int nFlag, const QString& gname, const QString& chars) = 0;
+    // The watch-list group the keyboard wizard adds into from now on.
+    virtual void SetKeyGuyGroup(const QString& gname) { static_cast<void>(gname); }
 
     // The host's session bridge; null when it has none.
     virtual SessionMgrBridge* GetSessionMgr() { return nullptr; }

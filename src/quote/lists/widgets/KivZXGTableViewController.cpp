@@ -1,0 +1,588 @@
+#include "quote/lists/widgets/KivZXGTableViewController.h"
+
+#include <algorithm>
+
+#include <QDataStream>
+#include <QEvent>
+#include <QIODevice>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMimeData>
+#include <QVBoxLayout>
+
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "quote/core/KivCore.h"
+#include "quote/lists/KivListBridge.h"
+#include "quote/lists/KivZXGManager.h"
+#include "quote/lists/widgets/ListScreenKit.h"
+#include "quote/lists/widgets/ListTableKit.h"
+#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/KIVCoreSDKDelegate.h"
+#include "ui/common/KivUtil.h"
+#include "ui/common/widgets/KivStyleQt.h"
+#include "ui/common/widgets/KivTextDraw.h"
+#include "ui/common/widgets/NSRightClickSelTableView.h"
+#include "ui/common/widgets/TableRow.h"
+#include "ui/config/CustomSetting.h"
+#include "ui/config/FrameConfigInfo.h"
+#include "ui/config/PositionInfo.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
+#include "ui/platform/widgets/AlertPresenter.h"
+#include "ui/platform/widgets/ViewAlpha.h"
+
+namespace {
+
+constexpr qint64 kNameColumn = 1;
+constexpr qint64 kCodeColumn = 9999;
+constexpr float kTextVersion = 11.0f;
+constexpr quint64 kLongestRefresh = 24 * 60 * 60;
+// Texts whose widths are kept per font before the store starts again.
+constexpr qsizetype kMeasuredCap = 20000;
+const QString kDown = QStringLiteral("↓");
+const QString kUp = QStringLiteral("↑");
+
+QColor Colour(const char* group, const char* name) { return SkinColour(group, name); }
+
+}  // namespace
+
+// The table model with the drag reorder: rows of securities drag, the "+"
+// row is neither selectable nor draggable.
+class ZXGTableModel : public ListTableModel {
+public:
+    ZXGTableModel(Callbacks callbacks, KivZXGTableViewController* owner, QObject* parent)
+        : ListTableModel(std::move(callbacks), parent), m_owner(owner) {}
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid()) return Qt::ItemIsDropEnabled;
+        if (index.row() >= m_owner->zxgItems().array().size()) return Qt::ItemIsEnabled;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    }
+    QStringList mimeTypes() const override { return {QString::fromLatin1(KivZXGTableViewController::kDragType)}; }
+    QMimeData* mimeData(const QModelIndexList& indexes) const override {
+        QList<int> rows;
+        for (const QModelIndex& index : indexes)
+            if (!rows.contains(index.row())) rows.append(index.row());
+        return m_owner->writeRowsWithIndexes(rows);
+    }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    bool dropMimeData(const QMimeData* data, Qt::DropAction, int row, int, const QModelIndex& parent) override {
+        const int d = row >= 0 ? row : (parent.isValid() ? parent.row() : rowCount());
+        m_owner->acceptDrop(data, d);
+        // The rows are redrawn from the data source: the view removes nothing.
+        return false;
+    }
+
+private:
+    KivZXGTableViewController* m_owner;
+};
+
+KivZXGTableViewController::KivZXGTableViewController(KIVCoreSDKDelegate* delegate, const QString& groupName,
+                                                     KivListBridge* bridge)
+    : KivMacBaseViewController(delegate, nullptr, std::nullopt),
+      m_groupName(groupName),
+      m_bridge(bridge),
+      m_frameConfig(&FrameConfigInfo::sharedInstance()) {
+    const PositionInfo& positions = ListPositions(delegate, m_ownPositions);
+    m_cellFont = PositionFont(positions.ZXGrid_Font(), positions.ZXGrid_FontBold());
+    m_headerFont = PositionFont(positions.ZXGridHead_Font(), positions.ZXGridHead_FontBold());
+    if (m_bridge == nullptr) {
+        m_ownBridge = std::make_unique<SessionListBridge>(delegate ? delegate->GetSessionMgr() : nullptr);
+        m_bridge = m_ownBridge.get();
+    }
+    // Every add is announced twice (the manager and the panel that asked):
+    // one reload per turn of the event loop serves both.
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        this, kiv::notifications::Notification_ZXGChange, [this](const auto&) {
+            if (m_reloadQueued) return;
+            m_reloadQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_reloadQueued = false;
+                zxgChanged();
+            });
+        });
+}
+
+KivZXGTableViewController::~KivZXGTableViewController() {
+    if (isViewLoaded()) delete view();
+    delete m_table.data();
+}
+
+NSZXGArrayDataSource& KivZXGTableViewController::zxgItems() {
+    if (!m_items) m_items = std::make_unique<NSZXGArrayDataSource>(m_sdkdelegate(), m_groupName, m_bridge);
+    return *m_items;
+}
+
+CustomSetting* KivZXGTableViewController::Custom() const {
+    KIVCoreSDKDelegate* sdk = m_sdkdelegate();
+    KIVCoreSDKDelegateios* core = sdk ? sdk->quoteCore() : nullptr;
+    return core ? core->GetCustomSetting() : nullptr;
+}
+
+QWidget* KivZXGTableViewController::loadView() {
+    auto* view = new QWidget;
+    view->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tableView());
+    view->installEventFilter(this);
+    Recolour();
+    return view;
+}
+
+bool KivZXGTableViewController::eventFilter(QObject* watched, QEvent* event) {
+    ForwardShowHide(*this, watched, event);
+    return KivMacBaseViewController::eventFilter(watched, event);
+}
+
+NSRightClickSelTableView* KivZXGTableViewController::tableView() {
+    if (m_table) return m_table;
+    m_table = new NSRightClickSelTableView;
+    m_model = new ZXGTableModel({[this] { return m_shownRows; },
+                                 [this] { return int(zxgItems().columnArray().size()); },
+                                 [this](int row, int column, int role) { return CellData(row, column, role); },
+                                 [this](int column, int role) { return HeaderData(column, role); }},
+                                this, m_table);
+    m_shownRows = numberOfRowsInTableView();
+    m_header = SetUpListTable(*m_table, m_model, [this](int row) { return shouldSelectRow(row); },
+                              SkinHeight("ZXGrid", 24));
+    m_header->setFixedHeight(SkinHeight("ZXGridHead", 28));
+    m_table->setDragEnabled(true);
+    m_table->setAcceptDrops(true);
+    m_table->setDropIndicatorShown(true);
+    m_table->setDragDropMode(QAbstractItemView::DragDrop);
+    m_table->setDefaultDropAction(Qt::MoveAction);
+    connect(m_header, &QHeaderView::sectionPressed, this, [this](int column) { mouseDownInHeaderOfTableColumn(column); });
+    connect(m_table, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { singleClick(index.row(), index.column()); });
+    connect(m_table, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { doubleClickRow(index.isValid() ? index.row() : -1); });
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu()->popup(m_table->viewport()->mapToGlobal(at)); });
+    selectRow = -1;
+    Recolour();
+    initTableViewColumns();
+    return m_table;
+}
+
+void KivZXGTableViewController::Recolour() {
+    const QColor back = Colour("ZXGrid", "BackColor");
+    if (isViewLoaded()) {
+        QPalette palette = view()->palette();
+        palette.setColor(QPalette::Window, back);
+        view()->setPalette(palette);
+    }
+    if (!m_table) return;
+    TableRow colours;
+    colours.m_backcolor = back;
+    colours.m_gridcolor = Colour("ZXGrid", "DivideColor");
+    colours.m_selcolor = Colour("ZXGrid", "BackColor_Sel");
+    colours.m_headgridcolor = Colour("ZXGridHead", "DownLineColor");
+    QAbstractItemDelegate* old = m_table->itemDelegate();
+    m_table->setItemDelegate(new ListCellDelegate(colours, m_table));
+    delete old;
+    QPalette palette = m_table->palette();
+    palette.setColor(QPalette::Base, back);
+    palette.setColor(QPalette::Window, back);
+    m_table->setPalette(palette);
+    m_header->setM_backcolor(Colour("ZXGridHead", "BackColor"));
+}
+
+int KivZXGTableViewController::numberOfRowsInTableView() const {
+    return m_items ? int(m_items->array().size()) + 1 : 1;
+}
+
+Qt::Alignment KivZXGTableViewController::alignmentOf(int column) const {
+    if (m_bgggnflag && (column == 0 || column == 1)) return Qt::AlignLeft;
+    const QList<ZXGColumn> columns = m_items ? m_items->columnArray() : QList<ZXGColumn>();
+    const qint64 id = column < columns.size() ? columns[column].colid : 0;
+    return (id == kNameColumn || id == kCodeColumn) ? Qt::AlignLeft : Qt::AlignRight;
+}
+
+QVariant KivZXGTableViewController::CellData(int row, int column, int role) const {
+    if (!m_items || column >= m_items->columnArray().size()) return {};
+    if (row >= m_items->array().size()) {
+        if (column != 0) return {};
+        switch (role) {
+        case Qt::DisplayRole: return QStringLiteral("+");
+        case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+        case Qt::ForegroundRole: return Colour("Default", "Level");
+        case Qt::FontRole: {
+            QFont plus = m_cellFont;
+            plus.setPixelSize(25);
+            plus.setBold(false);
+            return plus;
+        }
+        default: return {};
+        }
+    }
+    switch (role) {
+    case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
+    case Qt::FontRole: {
+        QFont font = m_cellFont;
+        font.setPixelSize(font.pixelSize() + 1);
+        return font;
+    }
+    case Qt::DisplayRole:
+    case Qt::ForegroundRole: {
+        const std::optional<ListCell> cell =
+            m_items->getValueForeColID(m_items->columnArray()[column].colid, m_items->array()[row].toMap());
+        if (role == Qt::DisplayRole) return cell ? cell->Text : QString();
+        return cell ? toQColor(cell->TextColor()) : Colour("Default", "Level");
+    }
+    default: return {};
+    }
+}
+
+QVariant KivZXGTableViewController::HeaderData(int column, int role) const {
+    switch (role) {
+    case Qt::DisplayRole: return headerTitle(column);
+    case Qt::ForegroundRole: return Colour("ZXGridHead", "CtrlTxtColor");
+    case NSKivHeaderView::kArrowColorRole: {
+        const QString title = headerTitle(column);
+        if (title.endsWith(kDown) || title.endsWith(kUp)) return Colour("ZXGridHead", "ArrowColor");
+        return {};
+    }
+    case Qt::FontRole: return m_headerFont;
+    case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
+    default: return {};
+    }
+}
+
+qreal KivZXGTableViewController::MeasuredWidth(const QString& text, const QFont& font) {
+    // Refresh after refresh the same names, codes and round prices come
+    // back: each is measured once per font.
+    QHash<QString, qreal>& widths = m_measured[font.key()];
+    const auto found = widths.constFind(text);
+    if (found != widths.constEnd()) return *found;
+    if (widths.size() > kMeasuredCap) widths.clear();
+    const qreal width = sizeWithMyFont(text, font, kTextVersion).width();
+    widths.insert(text, width);
+    return width;
+}
+
+float KivZXGTableViewController::GetColMaxWidth(int index) {
+    if (m_bgggnflag) return index == 1 ? 130.0f : 80.0f;
+    NSZXGArrayDataSource& items = zxgItems();
+    const QList<ZXGColumn>& columns = items.columnArray();
+    if (index < 0 || index >= columns.size()) return 0;
+    QFont header = m_headerFont;
+    header.setPixelSize(header.pixelSize() + 1);
+    QFont cell = m_cellFont;
+    cell.setPixelSize(cell.pixelSize() + 1);
+    qreal widest = MeasuredWidth(columns[index].name, header);
+    for (const QVariant& row : items.array()) {
+        const QVariantMap record = row.toMap();
+        if (record.isEmpty()) continue;
+        const std::optional<ListCell> text = items.getValueForeColID(columns[index].colid, record);
+        if (text && !text->Text.isEmpty()) widest = std::max(widest, MeasuredWidth(text->Text, cell));
+    }
+    return float(std::max<qreal>(widest + 5, qreal(columns[index].width)));
+}
+
+QString KivZXGTableViewController::setColumnName(int column, quint64 sortType) {
+    const QList<ZXGColumn>& columns = zxgItems().columnArray();
+    if (column < 0 || column >= columns.size()) return {};
+    QString plain = columns[column].name;
+    plain.remove(kDown).remove(kUp);
+    QString title;
+    if (sortType == 1 || sortType == 2) {
+        const QString format = sortType == 1 ? QStringLiteral("%1↓") : QStringLiteral("%1↑");
+        title = KivUtil::F(format).value_or(format).arg(plain);
+    } else {
+        title = KivUtil::F(plain).value_or(plain);
+    }
+    while (m_titles.size() < columns.size()) m_titles.append(QString());
+    m_titles[column] = title;
+    if (m_model) m_model->HeaderChanged(column);
+    return title;
+}
+
+void KivZXGTableViewController::initTableViewColumns() {
+    NSZXGArrayDataSource& items = zxgItems();
+    const QList<ZXGColumn>& columns = items.columnArray();
+    if (m_titles.size() != columns.size()) {
+        m_titles.clear();
+        if (m_model) {
+            m_shownRows = numberOfRowsInTableView();
+            m_model->Reset();
+        }
+    }
+    m_lastSelectedColumn = -1;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (quint64(columns[i].colid) == items.getSortColID()) {
+            m_lastSelectedColumn = i;
+            setColumnName(i, items.getSortType());
+        } else {
+            setColumnName(i, 0);
+        }
+        const int width = int(std::lround(GetColMaxWidth(i)));
+        if (m_table && m_table->columnWidth(i) != width) m_table->setColumnWidth(i, width);
+    }
+}
+
+void KivZXGTableViewController::Reload() {
+    if (!m_model) return;
+    m_shownRows = numberOfRowsInTableView();
+    m_model->Reset();
+}
+
+void KivZXGTableViewController::Fetch() {
+    QPointer<KivZXGTableViewController> self(this);
+    zxgItems().FetchInfo([self] {
+        if (!self) return;
+        if (!self->m_bgggnflag) self->initTableViewColumns();
+        self->Reload();
+    });
+}
+
+void KivZXGTableViewController::mouseDownInHeaderOfTableColumn(int column) {
+    NSZXGArrayDataSource& items = zxgItems();
+    const QList<ZXGColumn>& columns = items.columnArray();
+    if (column < 0 || column >= columns.size()) return;
+    if (m_lastSelectedColumn >= 0) setColumnName(m_lastSelectedColumn, 0);
+    m_lastSelectedColumn = column;
+    const qint64 colid = columns[column].colid;
+    if (colid == m_currentSortColID) {
+        items.setSortType((items.getSortType() + 1) % 3);
+    } else {
+        m_currentSortColID = colid;
+        items.setSortColID(quint64(colid));
+        items.setSortType(1);
+    }
+    setColumnName(column, items.getSortType());
+    if (m_table) m_table->scrollToTop();
+    Fetch();
+}
+
+bool KivZXGTableViewController::shouldSelectRow(int row) {
+    const qint64 count = m_items ? m_items->array().size() : 0;
+    if (!m_bappearflag || row < 0 || row >= count) return false;
+    const bool mouse = m_table && m_table->IsMouseDownflag();
+    if (!mouse && row != selectRow && selectRow >= 0 && selectRow < count) return false;
+    selectRow = row;
+    KivVCProtocol* host = vcdelegate();
+    if (host == nullptr) return true;
+    const QVariantMap record = m_items->array()[row].toMap();
+    const QString code = record.value("ZQCODE").toString();
+    const qint32 setcode = record.value("ZQSETCODE").toInt();
+    if (code != selzqdm || setcode != nselsetcode) {
+        selzqdm = code;
+        nselsetcode = setcode;
+        host->OnPushVC({{"MSGTYPE", "GGVIEW"}, {"PARAM0", record}});
+    }
+    AddHistory(record);
+    return true;
+}
+
+void KivZXGTableViewController::AddHistory(const QVariantMap& record) {
+    if (!record.contains("ZQCODE") || !record.contains("ZQSETCODE")) return;
+    m_frameConfig->AddHistoryStock(QString::number(record.value("ZQSETCODE").toInt()),
+                                   record.value("ZQCODE").toString());
+}
+
+void KivZXGTableViewController::singleClick(int row, int column) {
+    if (m_items && row == m_items->array().size() && column == 0) btnAddZXG();
+}
+
+void KivZXGTableViewController::btnAddZXG() {
+    if (KIVCoreSDKDelegate* sdk = m_sdkdelegate()) sdk->PopKeyGuy(1, m_groupName, QString());
+}
+
+void KivZXGTableViewController::doubleClickRow(int row) {
+    if (!m_items || row < 0 || row >= m_items->array().size()) return;
+    const QVariantMap record = m_items->array()[row].toMap();
+    AddHistory(record);
+    if (KIVCoreSDKDelegate* sdk = m_sdkdelegate())
+        sdk->SWitchGg(record.value("ZQCODE").toString(), record.value("ZQSETCODE").toInt());
+}
+
+QMimeData* KivZXGTableViewController::writeRowsWithIndexes(const QList<int>& rows) const {
+    if (!m_items || m_items->getSortType() != 0 || rows.isEmpty()) return nullptr;
+    for (int row : rows)
+        if (row < 0 || row >= m_items->array().size()) return nullptr;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << rows;
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kDragType), bytes);
+    // Whose rows these are: a drop is taken only from this table.
+    data->setProperty("kivDragSource", QVariant::fromValue(static_cast<QObject*>(m_table.data())));
+    return data;
+}
+
+bool KivZXGTableViewController::acceptDrop(const QMimeData* data, int d) {
+    if (!data || !m_items || !data->hasFormat(QString::fromLatin1(kDragType))) return false;
+    if (!m_table || data->property("kivDragSource").value<QObject*>() != m_table.data()) return false;
+    QList<int> rows;
+    QDataStream in(data->data(QString::fromLatin1(kDragType)));
+    in >> rows;
+    QVariantList& stored = m_items->originArray();
+    const int count = int(stored.size());
+    if (in.status() != QDataStream::Ok || rows.isEmpty() || m_items->getSortType() != 0) return false;
+    const int s = rows.first();
+    if (s < 0 || s >= count || d < 0 || d > count) return false;
+    const QVariant record = stored[s];
+    if (s < d) {
+        stored.insert(d, record);
+        stored.removeAt(s);
+    } else {
+        stored.removeAt(s);
+        stored.insert(d, record);
+    }
+    m_items->sortRows();
+    m_items->saveData();
+    Reload();
+    return true;
+}
+
+QList<int> KivZXGTableViewController::SelectedRows() const {
+    QList<int> rows;
+    if (!m_table || !m_items) return rows;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+        if (index.row() < m_items->array().size()) rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QMenu* KivZXGTableViewController::menu() {
+    if (m_menu) return m_menu;
+    m_menu = new QMenu(tableView());
+    m_menu->addAction(QStringLiteral("删除"), this, [this] { zxgDelete(); });
+    if (m_groupName != QLatin1String(KivZXGManager::kDefaultGroup))
+        m_menu->addAction(QStringLiteral("添加到自选股"), this, [this] { addToZXG(); });
+    QMenu* copy = m_menu->addMenu(QStringLiteral("复制到"));
+    QMenu* move = m_menu->addMenu(QStringLiteral("移动到"));
+    m_menu->addAction(QStringLiteral("置顶"), this, [this] { moveToTop(); });
+    SessionMgrBridge* service = ZXGSessionOf(m_sdkdelegate()).bridge();
+    const QVariant groups = service ? service->OperateZXG({{"MSGTYPE", "GetAllGroup"}}) : QVariant();
+    for (const QVariant& item : groups.toList()) {
+        const QVariantMap group = item.toMap();
+        const QString name = group.value("Name").toString();
+        const bool enabled = !name.isEmpty() && group.value("GroupName").toString() != m_groupName;
+        QAction* toCopy = copy->addAction(name);
+        QAction* toMove = move->addAction(name);
+        toCopy->setEnabled(enabled);
+        toMove->setEnabled(enabled);
+        if (!enabled) continue;
+        connect(toCopy, &QAction::triggered, this, [this, name] { copyZXGToGroup(name); });
+        connect(toMove, &QAction::triggered, this, [this, name] { moveZXGToGroup(name); });
+    }
+    return m_menu;
+}
+
+void KivZXGTableViewController::deleteSelectedZXG() {
+    if (!m_items) return;
+    for (int row : SelectedRows()) {
+        const QVariantMap record = m_items->array()[row].toMap();
+        KivZXGManager::deleteZXGFromGroup(ZXGSessionOf(m_sdkdelegate()), {m_groupName},
+                                          record.value("ZQCODE").toString(), record.value("ZQSETCODE").toInt());
+    }
+    m_items->reloadData();
+    Reload();
+    Fetch();
+}
+
+QList<int> KivZXGTableViewController::copySelectedZXGToGroup(const QString& name) {
+    QList<int> held;
+    if (!m_items) return held;
+    const QString group = WatchListGroupOfTitle(m_sdkdelegate(), name);
+    for (int row : SelectedRows()) {
+        const QVariantMap record = m_items->array()[row].toMap();
+        if (KivZXGManager::AddZXG(ZXGSessionOf(m_sdkdelegate()), record.value("ZQCODE").toString(),
+                                  record.value("ZQSETCODE").toInt(), record.value("ZQNAME").toString(), group))
+            held.append(row);
+    }
+    return held;
+}
+
+void KivZXGTableViewController::moveZXGToGroup(const QString& name) {
+    const QList<int> held = copySelectedZXGToGroup(name);
+    if (!m_items) return;
+    // Only what the other group now holds leaves this one.
+    for (int row : held) {
+        const QVariantMap record = m_items->array()[row].toMap();
+        KivZXGManager::deleteZXGFromGroup(ZXGSessionOf(m_sdkdelegate()), {m_groupName},
+                                          record.value("ZQCODE").toString(), record.value("ZQSETCODE").toInt());
+    }
+    m_items->reloadData();
+    Reload();
+    Fetch();
+}
+
+void KivZXGTableViewController::moveToTop() {
+    NSZXGArrayDataSource& items = zxgItems();
+    if (items.getSortType() != 0) {
+        kiv::platform::AlertRequest alert;
+        alert.messageText = QStringLiteral("排序模式下不支持置顶");
+        alert.buttons = {QStringLiteral("确定")};
+        alert.window = isViewLoaded() ? view()->window() : nullptr;
+        kiv::platform::AlertPresenter::current().present(alert, {});
+        return;
+    }
+    QList<int> rows = SelectedRows();
+    QVariantList& stored = items.originArray();
+    QVariantList moved;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        if (*it >= stored.size()) continue;
+        moved.append(stored.takeAt(*it));
+    }
+    for (const QVariant& record : moved) stored.insert(0, record);
+    items.sortRows();
+    items.saveData();
+    selectRow = -1;
+    Fetch();
+}
+
+void KivZXGTableViewController::viewDidAppear() {
+    selzqdm.clear();
+    if (KIVCoreSDKDelegate* sdk = m_sdkdelegate()) sdk->SetKeyGuyGroup(m_groupName);
+    if (CustomSetting* custom = Custom()) custom->setM_zxgGroupName(m_groupName);
+    zxgItems().reloadData();
+    m_bappearflag = true;
+    Fetch();
+    const quint64 seconds = RefreshSeconds();
+    if (m_Timer || seconds > kLongestRefresh) return;
+    m_Timer = std::make_unique<QTimer>();
+    m_Timer->setInterval(int(std::max<quint64>(seconds, 1) * 1000));
+    connect(m_Timer.get(), &QTimer::timeout, this, [this] { OnTime(); });
+    m_Timer->start();
+}
+
+quint64 KivZXGTableViewController::RefreshSeconds() const {
+    if (m_refreshSeconds) return *m_refreshSeconds;
+    CustomSetting* custom = Custom();
+    return custom ? custom->nHQReflushTime() : 5;
+}
+
+void KivZXGTableViewController::viewDidDisappear() {
+    m_bappearflag = false;
+    m_Timer.reset();
+}
+
+void KivZXGTableViewController::OnTime() {
+    if (isViewLoaded() && (kiv::platform::alphaValue(view()) == 0.0 ||
+                           (view()->parentWidget() && kiv::platform::alphaValue(view()->parentWidget()) == 0.0)))
+        return;
+    Fetch();
+    if (m_table && m_model && selectRow >= 0 && selectRow < zxgItems().array().size())
+        m_table->selectionModel()->select(m_model->index(int(selectRow), 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void KivZXGTableViewController::zxgChanged() {
+    if (!m_bappearflag) return;
+    zxgItems().reloadData();
+    selectRow = -1;
+    Reload();
+    Fetch();
+}
+
+void KivZXGTableViewController::changeScheme() {
+    Recolour();
+    initTableViewColumns();
+    Reload();
+}
