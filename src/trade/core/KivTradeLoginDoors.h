@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 
 #include "SessionManager/bridge/BridgeRecords.h"
 
@@ -79,6 +80,11 @@ public:
     virtual QObject* UpdateNotifyTarget() = 0;
     // The skin image of a folder; invalid for none.
     virtual QVariant GetKivSkinImg2(const QString& folder, const QString& name) = 0;
+    // The cluster table of the engine configuration with the saved host
+    // choices applied.
+    virtual QVariantMap LoadClusterTable() = 0;
+    // The window title (the program's name).
+    virtual QString BundleName() = 0;
 };
 
 // The login window's side of the login controller.
