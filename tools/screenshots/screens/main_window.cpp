@@ -14,6 +14,7 @@
 #include "market/Calendar.h"
 #include "market/Market.h"
 #include "marketrig/MarketDelegate.h"
+#include "marketrig/QuotesOnly.h"
 #include "screenshots/ScreenCatalog.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/AlertPresenter.h"
@@ -53,6 +54,7 @@ public:
         bool shown = false;
         QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         m_delegate->applicationDidFinishLaunching();
+        marketrig::PressQuotesOnlyWhenShown(*m_delegate);
         WaitFor([&] { return shown; }, 20000);
         window = m_delegate->appMainWindowController()->window();
         auto* bar = dynamic_cast<IndexQuoteBarView*>(window->bottomBar());
