@@ -538,14 +538,16 @@ void KivTradeLoginSequence::OnFxcp(const QVariantMap& answer, int sessionid) {
         FailAlert(client.get(), ErrInfo(answer));
         return;
     }
+    // An answer without rows leaves the state unknown (-1).
     IXCommon rows;
-    if (!LoadRows(rows, answer) || rows.GetReturnNo() != 0) {
+    const bool loaded = LoadRows(rows, answer);
+    if (loaded && rows.GetReturnNo() != 0) {
         DoLoginFail(client);
         FailAlert(client.get(), ErrInfo(answer));
         return;
     }
     int state = -1;
-    if (rows.MoveToFirst()) {
+    if (loaded && rows.MoveToFirst()) {
         state = FieldInt(rows, 1223);
         client->setM_straxinfo(Field(rows, 149));
     }
@@ -670,8 +672,8 @@ void KivTradeLoginSequence::OnQQLogin(const QVariantMap& answer) {
     client->gdinfoList().clear();
     client->subzjzhList().clear();
     if (!loaded || rows.GetReturnNo() != 0) {
-        const QString text =
-            QString::fromStdString(rows.GetErrInfo(kIXEncodingUTF8).value_or(std::string()));
+        // GBK as the platform's answers write their texts.
+        const QString text = QString::fromStdString(rows.GetErrInfo(kIXEncodingGB18030).value_or(""));
         DoLoginFail(client);
         FailAlert(client.get(), text);
         return;
