@@ -182,6 +182,7 @@ void KivAppDelegate::InitWithCfg() {
     m_sysConfig->setJyQSInfos(kivjycorev2->GetCurrentQSInfo());
     step(QStringLiteral("ShowLoginWindow"));
     m_loginWindow->ShowWindow();
+    qCInfo(kivScreens, "the trading login window is shown");
 }
 
 void KivAppDelegate::Terminate() {
