@@ -79,9 +79,12 @@ void KivTradeLoginControllerV2::viewDidLoad() {
     m_logo = new QLabel(root);
     m_logo->setAlignment(Qt::AlignCenter);
     const QVariant logo = m_services.app->GetKivSkinImg2(QStringLiteral("KivCore"), QStringLiteral("logo"));
-    if (logo.canConvert<QImage>() && !logo.value<QImage>().isNull())
-        m_logo->setPixmap(QPixmap::fromImage(logo.value<QImage>()).scaled(kWidth, 40, Qt::KeepAspectRatio,
-                                                                         Qt::SmoothTransformation));
+    if (logo.canConvert<QImage>() && !logo.value<QImage>().isNull()) {
+        // Drawn into the 500 by 40 frame whatever the image's own scale.
+        QImage image = logo.value<QImage>();
+        image.setDevicePixelRatio(1.0);
+        m_logo->setPixmap(QPixmap::fromImage(image.scaled(kWidth, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
 
     tradeForm = new QGroupBox(root);
     tradeBox = new QGroupBox(root);
