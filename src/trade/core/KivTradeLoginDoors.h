@@ -109,6 +109,11 @@ struct KivLoginAlert {
     QStringList buttons;
 };
 
+// The failure alert of the trading login: critical, one "确定", the firm's
+// name as message; the texts as the traditional-character setting shows
+// them.
+KivLoginAlert KivLoginFailureAlert(const QString& qstag, const QString& text);
+
 class KivTradeLoginAlerts {
 public:
     virtual ~KivTradeLoginAlerts() = default;

@@ -17,6 +17,15 @@ bool ServesHostType(const JYQSLoginMode& mode, std::uint64_t hostType) {
 }
 }  // namespace
 
+KivLoginAlert KivLoginFailureAlert(const QString& qstag, const QString& text) {
+    KivLoginAlert alert;
+    alert.style = KivLoginAlert::Style::Critical;
+    alert.messageText = Shown(qstag);
+    alert.informativeText = Shown(text);
+    alert.buttons = {Shown(QStringLiteral("确定"))};
+    return alert;
+}
+
 void KivYzmCode::GenYzm() {
     QString code;
     for (int i = 0; i < 4; ++i) code += QChar(u'0' + QRandomGenerator::system()->bounded(10));
@@ -263,12 +272,7 @@ void KivTradeLoginForm::OnSaveZhClick(bool checked) {
 
 void KivTradeLoginForm::Fail(const QString& text, KivTradeLoginEntries::Entry entry) {
     const auto firm = Firm();
-    KivLoginAlert alert;
-    alert.style = KivLoginAlert::Style::Critical;
-    alert.messageText = Shown(firm ? firm->qstag() : QString());
-    alert.informativeText = Shown(text);
-    alert.buttons = {Shown(QStringLiteral("确定"))};
-    m_alerts.ShowAlert(alert, {});
+    m_alerts.ShowAlert(KivLoginFailureAlert(firm ? firm->qstag() : QString(), text), {});
     m_entries.focus(entry);
 }
 

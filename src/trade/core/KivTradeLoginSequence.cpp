@@ -23,8 +23,6 @@ constexpr int kHostFutures = 2;
 constexpr int kHostHongKong = 3;
 constexpr int kHostOption = 4;
 
-QString Shown(const QString& text) { return KivUtil::F(text).value_or(text); }
-
 int ErrCode(const QVariantMap& answer) { return answer.value(QLatin1String(kErrCode)).toInt(); }
 QString ErrInfo(const QVariantMap& answer) { return answer.value(QLatin1String(kErrInfo)).toString(); }
 std::string KeyData(const QVariantMap& answer) {
@@ -44,6 +42,16 @@ QString Named(const IXCommon& rows, const char* key, int size = 256) {
 }
 
 QString DodAD(const IXCommon& request) { return QString::fromStdString(request.GetDodADStr().value_or(std::string())); }
+
+// The fields every request of the login starts with: account, password,
+// account type and account again.
+void WriteAccountHead(IXCommon& request, const JYInputSave& input) {
+    request.WriteInit("0", kRequestSize);
+    request.SetItemValue2(120, Utf8(input.account()), false);
+    request.SetItemValue2(134, Utf8(input.password()), false);
+    request.SetItemValue2(125, std::to_string(input.accoutType()), false);
+    request.SetItemValue2(123, Utf8(input.account()), false);
+}
 
 GDInfo ReadGD(const IXCommon& rows) {
     GDInfo gd;
@@ -88,14 +96,26 @@ std::shared_ptr<KivTC50ClientInfo> KivTradeLoginSequence::RecordOf(int sessionid
     return m_client;
 }
 
+bool KivTradeLoginSequence::Loaded(const QVariantMap& answer, IXCommon& rows,
+                                   const std::shared_ptr<KivTC50ClientInfo>& client, bool failLogin,
+                                   const QString& emptyText) {
+    QString text;
+    if (ErrCode(answer) != 0) {
+        text = ErrInfo(answer);
+    } else if (!LoadRows(rows, answer) || rows.GetReturnNo() != 0) {
+        text = ReturnText(rows);
+        if (text.isEmpty()) text = emptyText;
+    } else {
+        return true;
+    }
+    if (failLogin) DoLoginFail(client);
+    FailAlert(client.get(), text);
+    return false;
+}
+
 void KivTradeLoginSequence::FailAlert(const KivTC50ClientInfo* client, const QString& text) {
     const auto firm = m_core.GetQSInfo(client ? client->qsid() : m_form.selectQsid);
-    KivLoginAlert alert;
-    alert.style = KivLoginAlert::Style::Critical;
-    alert.messageText = Shown(firm ? firm->qstag() : QString());
-    alert.informativeText = Shown(text);
-    alert.buttons = {Shown(QStringLiteral("确定"))};
-    m_alerts.ShowAlert(alert, {});
+    m_alerts.ShowAlert(KivLoginFailureAlert(firm ? firm->qstag() : QString(), text), {});
 }
 
 QString KivTradeLoginSequence::TerminalField(std::uint64_t qsid, int* field) {
@@ -201,11 +221,7 @@ void KivTradeLoginSequence::OnSSLShake(const QVariantMap& answer, int sessionid)
 QString KivTradeLoginSequence::LoginRequestText(const KivTC50ClientInfo& client, int sessionid) {
     const JYInputSave& input = *client.inputsave();
     IXCommon request;
-    request.WriteInit("0", kRequestSize);
-    request.SetItemValue2(120, Utf8(input.account()), false);
-    request.SetItemValue2(134, Utf8(input.password()), false);
-    request.SetItemValue2(125, std::to_string(input.accoutType()), false);
-    request.SetItemValue2(123, Utf8(input.account()), false);
+    WriteAccountHead(request, input);
     request.SetItemValue2(1206, "39", false);
     if (m_core.HaveThisClient(sessionid)) request.SetItemValue2(1214, "1", false);
     int terminal = 1292;
@@ -242,18 +258,8 @@ void KivTradeLoginSequence::OnLogin(const QVariantMap& answer, const QVariantLis
     const int sessionid = param.isEmpty() ? -1 : param.first().toInt();
     const auto client = RecordOf(sessionid);
     if (!client) return;
-    if (ErrCode(answer) != 0) {
-        DoLoginFail(client);
-        FailAlert(client.get(), ErrInfo(answer));
-        return;
-    }
     IXCommon rows;
-    if (!LoadRows(rows, answer) || rows.GetReturnNo() != 0) {
-        const QString text = ReturnText(rows);
-        DoLoginFail(client);
-        FailAlert(client.get(), text.isEmpty() ? QStringLiteral("ix未知错误") : text);
-        return;
-    }
+    if (!Loaded(answer, rows, client, true, QStringLiteral("ix未知错误"))) return;
     const bool tirb = m_custom && m_custom->m_qsjc() == QLatin1String("TIRB");
     QString noticeAccount, noticeName, notice293, notice149;
     const bool known = m_core.HaveThisClient(sessionid);
@@ -365,11 +371,7 @@ void KivTradeLoginSequence::OnLogin(const QVariantMap& answer, const QVariantLis
 QString KivTradeLoginSequence::GDDMRequestText(const KivTC50ClientInfo& client, bool other) {
     const JYInputSave& input = *client.inputsave();
     IXCommon request;
-    request.WriteInit("0", kRequestSize);
-    request.SetItemValue2(120, Utf8(input.account()), false);
-    request.SetItemValue2(134, Utf8(input.password()), false);
-    request.SetItemValue2(125, std::to_string(input.accoutType()), false);
-    request.SetItemValue2(123, Utf8(input.account()), false);
+    WriteAccountHead(request, input);
     int terminal = 1292;
     const QString info = TerminalField(client.qsid(), &terminal);
     request.SetItemValue2(terminal, Utf8(info), false);
@@ -393,18 +395,8 @@ void KivTradeLoginSequence::FetchGDDM(int sessionid) {
 void KivTradeLoginSequence::OnGDDM(const QVariantMap& answer, int sessionid) {
     const auto client = RecordOf(sessionid);
     if (!client) return;
-    if (ErrCode(answer) != 0) {
-        DoLoginFail(client);
-        FailAlert(client.get(), ErrInfo(answer));
-        return;
-    }
     IXCommon rows;
-    if (!LoadRows(rows, answer) || rows.GetReturnNo() != 0) {
-        const QString text = ReturnText(rows);
-        DoLoginFail(client);
-        FailAlert(client.get(), text);
-        return;
-    }
+    if (!Loaded(answer, rows, client, true)) return;
     KivTC50ClientInfo::GDList codes;
     for (bool more = rows.MoveToFirst(); more; more = rows.MoveNext()) codes.push_back(ReadGD(rows).copy());
     if (!codes.empty()) client->gdinfoList() = std::move(codes);
@@ -424,15 +416,9 @@ void KivTradeLoginSequence::FetchOtherGDDM(int sessionid) {
 void KivTradeLoginSequence::OnOtherGDDM(const QVariantMap& answer, int sessionid) {
     const auto client = RecordOf(sessionid);
     if (!client) return;
-    if (ErrCode(answer) != 0) {
-        FailAlert(client.get(), ErrInfo(answer));
-        return;
-    }
+    // After the login: a failure only shows the alert.
     IXCommon rows;
-    if (!LoadRows(rows, answer) || rows.GetReturnNo() != 0) {
-        FailAlert(client.get(), ReturnText(rows));
-        return;
-    }
+    if (!Loaded(answer, rows, client, false)) return;
     KivTC50ClientInfo::GDList codes;
     for (bool more = rows.MoveToFirst(); more; more = rows.MoveNext()) {
         const GDInfo gd = ReadGD(rows);
@@ -507,11 +493,7 @@ void KivTradeLoginSequence::SendLoginOKMsg(const KivTC50ClientInfo& client) {
 QString KivTradeLoginSequence::FxcpRequestText(const KivTC50ClientInfo& client) {
     const JYInputSave& input = *client.inputsave();
     IXCommon request;
-    request.WriteInit("0", kRequestSize);
-    request.SetItemValue2(120, Utf8(input.account()), false);
-    request.SetItemValue2(134, Utf8(input.password()), false);
-    request.SetItemValue2(125, std::to_string(input.accoutType()), false);
-    request.SetItemValue2(123, Utf8(input.account()), false);
+    WriteAccountHead(request, input);
     if (client.qsid() == 24) request.SetItemValue2(113, "42", false);
     else request.SetItemValue2(234, "6", false);
     request.AddEOL();

@@ -30,6 +30,7 @@
 #include "trade/core/KivTradeLoginDoors.h"
 
 class CustomSetting;
+class IXCommon;
 class KivJyCoreV2;
 class KivTC50ClientInfo;
 class KivTradeLoginForm;
@@ -114,6 +115,11 @@ private:
     std::shared_ptr<KivTC50ClientInfo> RecordOf(int sessionid) const;
     SessionCallParam Callback(std::function<void(const QVariant&, const QVariant&)> sel, const QVariant& param);
     void FailAlert(const KivTC50ClientInfo* client, const QString& text);
+    // Loads a 5X answer into rows; on an error or a return number the alert
+    // shows (with emptyText for an empty reason), the attempt fails when
+    // failLogin is set, and the answer is false.
+    bool Loaded(const QVariantMap& answer, IXCommon& rows, const std::shared_ptr<KivTC50ClientInfo>& client,
+                bool failLogin, const QString& emptyText = {});
     void Complete(const std::shared_ptr<KivTC50ClientInfo>& client);
     QString TerminalField(std::uint64_t qsid, int* field);
     void SetState(State state);

@@ -89,7 +89,7 @@ public:
                        const QString& clusterID, const QString& sessionName) override {
         calls.push_back({QStringLiteral("TPJYLogin_M"), name + QLatin1Char('@') + clusterID + QLatin1Char('@') +
                                                             sessionName,
-                         option, optionSession, callBack});
+                         option, static_cast<int>(optionSession), callBack});
         return optionSession;
     }
     IIXFieldCacheSource* FieldCaches() override { return nullptr; }

@@ -62,7 +62,9 @@ public:
         Start();
         ASSERT_TRUE(lb.Answer("TCJYConnectSession", QVariant()));
         ASSERT_TRUE(lb.Answer("Check", AnswerOf(FiveX(0, {}, kLoginFields, rows))));
-        if (!lb.Of("Job").empty()) ASSERT_TRUE(lb.Answer("Job", AnswerOf(FiveX(0, {}, kCodeFields, codes)), "1122"));
+        if (!lb.Of("Job").empty()) {
+            ASSERT_TRUE(lb.Answer("Job", AnswerOf(FiveX(0, {}, kCodeFields, codes)), "1122"));
+        }
     }
 
     ScriptedLoginBridge lb;
@@ -414,7 +416,9 @@ TEST_F(TradeLoginSequenceTest, RiskAssessmentByFirmAndState) {
             ASSERT_EQ(alerts.shown.size(), 1u);
             EXPECT_EQ(alerts.shown[0].alert.messageText, "提示");
             EXPECT_EQ(alerts.shown[0].alert.buttons, c.buttons);
-            if (c.qsid == 18) EXPECT_FALSE(alerts.shown[0].alert.informativeText.contains("\\r\\n"));
+            if (c.qsid == 18) {
+                EXPECT_FALSE(alerts.shown[0].alert.informativeText.contains("\\r\\n"));
+            }
             alerts.Respond(c.response);
         }
         if (c.qsid == 18 && c.response == 1000) {
@@ -426,7 +430,9 @@ TEST_F(TradeLoginSequenceTest, RiskAssessmentByFirmAndState) {
         }
         EXPECT_EQ(loginOK.size(), c.loggedIn ? 1u : 0u);
         EXPECT_EQ(Held() != nullptr, c.loggedIn);
-        if (c.window == "kivSDXCheckErr") EXPECT_TRUE(hooks.contains("leave"));
+        if (c.window == "kivSDXCheckErr") {
+            EXPECT_TRUE(hooks.contains("leave"));
+        }
     }
     seq.setSDXWindow(nullptr);
     custom.setJyFxcp_gnflag(0);
