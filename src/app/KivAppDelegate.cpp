@@ -16,9 +16,9 @@
 #include "app/KivListScreensModule.h"
 #include "app/KivMacCore.h"
 #include "app/KivWebModule.h"
-#include "app/KivQuoteStartRoad.h"
 #include "app/KivScreenLog.h"
 #include "app/KivTradeCoreDoor.h"
+#include "app/KivTradeLoginDoor.h"
 #include "app/KivTradeInterfaces.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "app/MainFrameWindow.h"
@@ -58,7 +58,7 @@ KivAppDelegate::KivAppDelegate()
 
 KivAppDelegate::~KivAppDelegate() {
     joinUnzip();
-    m_startRoad.reset();
+    m_tradeLoginDoor.reset();
     // The windows let go of their screens and views before the services
     // those use.
     m_sysConfig.reset();
@@ -171,24 +171,23 @@ void KivAppDelegate::InitWithCfg() {
             m_helpSite = *site;
     }
     GenMsgCener();
-    if (m_loginWindow) {
-        step(QStringLiteral("SetLoginMode"));
-        m_loginWindow->SetLoginMode(1);
+    if (!m_loginWindow) {
+        m_tradeLoginDoor = std::make_unique<KivTradeLoginDoor>(*this, sessionmgrPro.get());
+        m_loginWindow = m_tradeLoginDoor.get();
     }
+    step(QStringLiteral("SetLoginMode"));
+    m_loginWindow->SetLoginMode(1);
     step(QStringLiteral("SysConfig"));
     m_sysConfig = std::make_unique<EUSysConfig>();
     m_sysConfig->setJyQSInfos(kivjycorev2->GetCurrentQSInfo());
-    if (m_loginWindow) {
-        step(QStringLiteral("ShowLoginWindow"));
-        m_loginWindow->ShowWindow();
-        return;
-    }
-    // No login window yet: straight to the main window, and the quote
-    // session connects here.
-    ShowMainWindow();
-    m_startRoad = std::make_unique<KivQuoteStartRoad>(sessionmgrPro.get());
-    step(QStringLiteral("ConnectQuote"));
-    if (!m_startRoad->Start()) qCWarning(kivScreens, "the quote session could not be opened");
+    step(QStringLiteral("ShowLoginWindow"));
+    m_loginWindow->ShowWindow();
+    qCInfo(kivScreens, "the trading login window is shown");
+}
+
+void KivAppDelegate::Terminate() {
+    if (m_terminator) m_terminator();
+    else QCoreApplication::quit();
 }
 
 void KivAppDelegate::GenMsgCener() {

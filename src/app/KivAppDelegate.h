@@ -8,9 +8,9 @@
 // commands and the main window's operations.
 //
 // Trading and login reach the shell through KivTradeCoreProtocol and
-// KivTradeLoginWindowProtocol, which their modules register; without a
-// login window the start goes straight to the main window and connects the
-// quote session itself (KivQuoteStartRoad).
+// KivTradeLoginWindowProtocol; without registered ones the start-up takes
+// the program's trading core and trading login window, which opens first
+// and leads to the main window.
 //
 // Thread-safety: main thread, but the unpacking, which runs on its worker.
 #pragma once
@@ -37,9 +37,9 @@ class EUSysConfig;
 class KivAppMainWindowController;
 class KivCore;
 class KivCorePanelCore;
-class KivQuoteStartRoad;
 class KivTradeCoreDoor;
 class KivTradeCoreProtocol;
+class KivTradeLoginDoor;
 class KivTradeLoginWindowProtocol;
 class KivYHTUserInfo;
 class MessageCenter;
@@ -82,6 +82,7 @@ public:
     void setTradeCore(KivTradeCoreProtocol* core) { kivjycorev2 = core; }
     void setTradeLoginWindow(KivTradeLoginWindowProtocol* window) { m_loginWindow = window; }
     KivTradeCoreProtocol* tradeCore() const { return kivjycorev2; }
+    bool hasLoginWindow() const { return m_loginWindow != nullptr; }
 
     // ---- Services to screens -------------------------------------------------
     void PopKeyGuy(int nFlag, const QString& gname, const QString& chars) override;
@@ -147,6 +148,12 @@ public:
     // The help pages' server (scheme and host); the paths are fixed.
     void setHelpSite(const QString& site) { m_helpSite = site; }
     void setUrlOpener(std::function<void(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
+    void OpenUrl(const QUrl& url) {
+        if (m_urlOpener) m_urlOpener(url);
+    }
+    // Ends the program (the application's quit unless a test sets another).
+    void setTerminator(std::function<void()> terminator) { m_terminator = std::move(terminator); }
+    void Terminate();
 
     // ---- Fields --------------------------------------------------------------
     const QVariantMap& m_dicClusterGroup() const { return m_clusters; }
@@ -156,7 +163,6 @@ public:
     void setM_custom(CustomSetting* custom) { m_customSetting = custom; }
     MessageCenter* m_pMsgCenter() const { return m_msgCenter.get(); }
     EUSysConfig* sysConfigView() const { return m_sysConfig.get(); }
-    KivQuoteStartRoad* startRoad() const { return m_startRoad.get(); }
     KivAppVersion version() const { return m_version; }
     std::int32_t m_njymenuindex = -1;
     bool m_bkeyguyflag = false;
@@ -202,7 +208,9 @@ private:
     std::unique_ptr<MessageCenter> m_msgCenter;
     std::unique_ptr<EUSysConfig> m_sysConfig;
     QPointer<QWidget> m_sysSetwin;
-    std::unique_ptr<KivQuoteStartRoad> m_startRoad;
+    // The program's login window, when no other was registered.
+    std::unique_ptr<KivTradeLoginDoor> m_tradeLoginDoor;
+    std::function<void()> m_terminator;
     QPointer<QMenuBar> m_menuBar;
     bool m_menusBuilt = false;
     QString m_helpSite = QStringLiteral("https://www.lanzhouwan.com.cn");

@@ -1,7 +1,7 @@
 // End to end: the program as its own process, against the local market, on
-// a freshly unpacked home. It shows its main window, connects the quote
-// session, and a stop signal ends it like closing its window: exit status 0
-// and nothing from the sanitizers, leaks included.
+// a freshly unpacked home. It shows its trading login window, and a stop
+// signal ends it like closing its window: exit status 0 and nothing from
+// the sanitizers, leaks included.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -39,11 +39,11 @@ bool SanitizerSpoke(const QByteArray& log) {
     return log.contains("Sanitizer") || log.contains("runtime error:");
 }
 
-TEST(StartUpProgram, ShowsTheMainWindowAndStopsCleanlyOnAStopSignal) {
+TEST(StartUpProgram, ShowsTheLoginWindowAndStopsCleanlyOnAStopSignal) {
     struct Case {
         int signal;
-        // Sent once the main window shows and the quotes connect, or as soon
-        // as the start-up begins.
+        // Sent once the login window shows, or as soon as the start-up
+        // begins.
         bool shown;
     };
     bridgetest::MarketRig rig;
@@ -70,8 +70,7 @@ TEST(StartUpProgram, ShowsTheMainWindowAndStopsCleanlyOnAStopSignal) {
             return log.contains(line);
         };
         if (c.shown) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return logged("the main window is shown"); }, kWaitMs)) << log.data();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return logged("the quote session is connected"); }, kWaitMs))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return logged("the trading login window is shown"); }, kWaitMs))
                 << log.data();
             EXPECT_EQ(program.state(), QProcess::Running) << log.data();
         } else {

@@ -15,9 +15,9 @@
 #include "app/KivAppDelegate.h"
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
-#include "app/KivQuoteStartRoad.h"
 #include "app/KivTabViewController.h"
 #include "marketrig/MarketDelegate.h"
+#include "marketrig/QuotesOnly.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/widgets/IndicatorTabStrip.h"
 #include "ui/platform/HomeArchive.h"
@@ -80,8 +80,10 @@ TEST(StartUpEndToEnd, MainWindowWithFourIndexQuotesThenACleanClose) {
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
+        marketrig::PressQuotesOnlyWhenShown(delegate);
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
         EXPECT_EQ(delegate.repointError(), QString());
+        EXPECT_FALSE(delegate.GetTradeLoginWindow()->isVisible()) << "the login window let the user through";
 
         EXPECT_EQ(kiv::platform::recordedHomeVersion(kiv::platform::paths::cachesFolder()), "9.7");
         EXPECT_EQ(delegate.version().verMajor, 9u);
@@ -101,7 +103,6 @@ TEST(StartUpEndToEnd, MainWindowWithFourIndexQuotesThenACleanClose) {
         ASSERT_NE(bar, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return bar->model().DrawnEntries().size() == 4; }, kWaitMs))
             << "drawn: " << bar->model().DrawnEntries().join(",").toStdString();
-        EXPECT_GE(delegate.startRoad()->connections(), 1);
         EXPECT_TRUE(alerts.records().empty());
 
         // The selected page button in each skin.
@@ -126,8 +127,8 @@ TEST(StartUpEndToEnd, MainWindowWithFourIndexQuotesThenACleanClose) {
     kiv::platform::AlertPresenter::install(nullptr);
 }
 
-// Without the quote cluster no open can succeed: the "行情" alert says so
-// once, and the session does not go on trying.
+// Without the quote cluster no open can succeed: "独立行情" gets the "行情"
+// alert once, the login window stays and its road can be taken again.
 TEST(StartUpEndToEnd, WithoutTheQuoteClusterTheQuoteAlertShowsOnce) {
     kiv::platform::RecordingAlertPresenter alerts;
     kiv::platform::AlertPresenter::install(&alerts);
@@ -140,21 +141,20 @@ TEST(StartUpEndToEnd, WithoutTheQuoteClusterTheQuoteAlertShowsOnce) {
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        marketrig::PressQuotesOnlyWhenShown(delegate);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.records().empty(); }, kWaitMs));
         ASSERT_TRUE(delegate.renamed);
         EXPECT_EQ(delegate.repointError(), QString());
         EXPECT_FALSE(delegate.m_dicClusterGroup().contains("100"));
 
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.records().empty(); }, 5000));
         EXPECT_EQ(alerts.records()[0].request.messageText, "行情");
         EXPECT_EQ(alerts.records()[0].request.informativeText, "服务器分组未配置。");
         QTest::qWait(1500);
         EXPECT_EQ(alerts.records().size(), 1u);
-        EXPECT_EQ(delegate.startRoad()->failures(), 1);
-        EXPECT_EQ(delegate.startRoad()->connections(), 0);
+        EXPECT_FALSE(shown) << "no main window without quotes";
+        EXPECT_TRUE(delegate.GetTradeLoginWindow()->isVisible());
         EXPECT_EQ(rig->QuoteServer()->GetOpenCount(), 0);
-
-        delegate.appMainWindowController()->window()->close();
+        delegate.GetTradeLoginWindow()->hide();
     }
     SessionMgr::Instance().Shutdown();
     kiv::platform::AlertPresenter::install(nullptr);

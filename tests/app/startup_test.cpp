@@ -15,7 +15,6 @@
 #include "app/ClusterTable.h"
 #include "app/KivAppDelegate.h"
 #include "app/KivAppVersion.h"
-#include "app/KivQuoteStartRoad.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 #include "app/MessageCenter.h"
 #include "support/ui/TempHome.h"
@@ -144,7 +143,6 @@ TEST(StartUpOrder, StepsRunInOrderAndWaitForTheLoginWindow) {
                                    "login:ShowWindow"};
         EXPECT_EQ(log, expected);
         EXPECT_FALSE(delegate.hasMainWindowController());
-        EXPECT_EQ(delegate.startRoad(), nullptr);
         EXPECT_NE(delegate.m_pMsgCenter(), nullptr);
         EXPECT_NE(delegate.sysConfigView(), nullptr);
         EXPECT_EQ(delegate.version().verMajor, 5u);
@@ -228,34 +226,6 @@ TEST(ClusterTable, MissingAttributesAndBadTexts) {
     EXPECT_TRUE(bare.value("ID").toString().isEmpty());
     EXPECT_TRUE(LoadClusterTable("<Optional><TAEngine>", {}).isEmpty());
     EXPECT_TRUE(LoadClusterTable("", {}).isEmpty());
-}
-
-}  // namespace
-
-namespace {
-
-// Without a login window the start connects the quote session itself: a
-// failed connection shows the "行情" alert without blocking, and failures
-// while that alert is open add no second one.
-TEST(StartUpRoad, OneConnectionAlertAtATime) {
-    kiv::platform::RecordingAlertPresenter alerts;
-    alerts.holdResponses(true);
-    kiv::platform::AlertPresenter::install(&alerts);
-    KivQuoteStartRoad road(nullptr);
-    EXPECT_FALSE(road.Start()) << "no session layer, nothing to connect";
-    road.OnConnected(QStringLiteral("连接超时"));
-    road.OnConnected(QStringLiteral("连接超时"));
-    ASSERT_EQ(alerts.records().size(), 1u);
-    EXPECT_FALSE(alerts.records()[0].modal);
-    EXPECT_EQ(alerts.records()[0].request.messageText, "行情");
-    EXPECT_EQ(alerts.records()[0].request.informativeText, "连接超时");
-    EXPECT_TRUE(alerts.respond(kiv::platform::kAlertFirstButtonReturn));
-    road.OnConnected(QStringLiteral("连接被拒绝"));
-    EXPECT_EQ(alerts.records().size(), 2u);
-    road.OnConnected(QVariant());
-    EXPECT_EQ(road.connections(), 1);
-    EXPECT_EQ(road.failures(), 3);
-    kiv::platform::AlertPresenter::install(nullptr);
 }
 
 }  // namespace

@@ -149,9 +149,9 @@ TEST_F(MarketLink, PlatformCallsAnswerWithAnIXText) {
         EXPECT_TRUE(answer.CreateStructToNodeRead(name, text.data(), static_cast<DWORD>(body.size()))) << name;
         // A login without an account and a receipt without a message id are
         // refused (platform_login_test.cpp has the logins); the upgrade query
-        // succeeds.
-        const bool bRefused = std::string(name) != "VersionAdm2:QueryUpgradeInfo";
-        EXPECT_EQ(answer.GetReturnNo(), bRefused ? -1 : 0) << name;
+        // says there is nothing newer (return number 1).
+        const bool bVersion = std::string(name) == "VersionAdm2:QueryUpgradeInfo";
+        EXPECT_EQ(answer.GetReturnNo(), bVersion ? 1 : -1) << name;
         EXPECT_EQ(answer.GetTotalReturn(), 0) << name << ": no upgrade, no rows";
         done->Release();
     }

@@ -62,6 +62,8 @@ bool CMarket::Start(std::string* pError) {
     m_pQuoteServer = std::make_unique<CTALoopbackServer>(ta);
     m_pQuoteServer->SetAnswerDelay(m_options.m_nQuoteAnswerDelayMs);
     m_pQuoteService = std::make_unique<CQuoteService>(*m_pQuoteServer, *m_pAnswers, m_clock);
+    m_pQuoteService->SetVersionAnswer(m_options.m_nVersionState, m_options.m_strVersionPackage,
+                                      m_options.m_strVersionTip);
     m_pAux = std::make_unique<CAuxService>(*m_pAnswers);
     m_pQuoteServer->SetRawLinks({CAuxService::Classify, [this](std::string& pending, BOOL* pClose) {
                                      return m_pAux->Feed(pending, pClose);

@@ -93,6 +93,13 @@ struct MarketOptions {
     // files are served).
     std::string m_strUpgradeFolder;
     std::vector<unsigned char> m_upgradeKey;
+    // Without an upgrade folder, the version query's answer: -1 (nothing
+    // newer: a non-zero return number with a text), else the "VersionST"
+    // of its row (0 forced, 3 offered, 5 and 6 silent), with the package
+    // address and the tip text.
+    int m_nVersionState = -1;
+    std::string m_strVersionPackage;
+    std::string m_strVersionTip;
     // The HTTP port (packages by URL, the IP-location services); off unless
     // asked for, port 0 a free one. The key the second location service
     // accepts.

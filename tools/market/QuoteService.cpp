@@ -67,6 +67,17 @@ CTALoopbackReply CQuoteService::OnTql(const CTATqlRequest& request) {
         reply.m_body.assign(answer.begin(), answer.end());
         return reply;
     }
+    if (request.m_strName == "VersionAdm2:QueryUpgradeInfo") {
+        const std::vector<std::string> keys = {"PKGFileName", "TipInfo", "VersionST"};
+        const std::string answer =
+            m_nVersionState < 0
+                ? TqlAnswer("1114", keys, {}, 1, "当前已是最新版本")
+                : TqlAnswer("1114", keys, {{m_strVersionPackage, m_strVersionTip, std::to_string(m_nVersionState)}},
+                            0, "成功");
+        CTALoopbackReply reply;
+        reply.m_body.assign(answer.begin(), answer.end());
+        return reply;
+    }
     if (IsTradePlatformLogin(request.m_strName)) {
         const std::string answer = TradePlatformLoginAnswer(request.m_strName, request.m_strBody);
         CTALoopbackReply reply;

@@ -58,6 +58,13 @@ public:
     // own (a call's own handler wins over the service's catch-all).
     CTALoopbackJobs& Jobs() { return m_jobs; }
 
+    // The version query's answer without an upgrade folder (MarketOptions).
+    void SetVersionAnswer(int nState, std::string strPackage, std::string strTip) {
+        m_nVersionState = nState;
+        m_strVersionPackage = std::move(strPackage);
+        m_strVersionTip = std::move(strTip);
+    }
+
 private:
     CTALoopbackReply OnTql(const CTATqlRequest& request);
     CTALoopbackReply Subscribe(const std::string& body);
@@ -78,6 +85,9 @@ private:
     std::mutex m_wakeLock;
     std::condition_variable m_wake;
     bool m_bStop = false;
+    int m_nVersionState = -1;
+    std::string m_strVersionPackage;
+    std::string m_strVersionTip;
 };
 
 CTALoopbackReply ToLoopbackReply(const Reply& reply);

@@ -1,6 +1,6 @@
-// Launch to the main window shown, offscreen: the delegate's whole
+// Launch to the first window shown, offscreen: the delegate's whole
 // start-up from applicationDidFinishLaunching (its 0.1 s pause included)
-// to ShowMainWindow, on a first start into an empty caches folder (the
+// to the login window on screen, on a first start into an empty caches folder (the
 // home archive unpacked) and with the version already recorded (no
 // unpacking). The floor extracts the same archive with minizip alone.
 //
@@ -31,7 +31,7 @@ namespace {
 
 namespace paths = kiv::platform::paths;
 
-// One launch into caches; answers the seconds to the main window shown.
+// One launch into caches; answers the seconds to the login window shown.
 double Launch(const QString& caches, const QString& version) {
     paths::setFolder(paths::Folder::Caches, caches);
     QElapsedTimer clock;
@@ -39,9 +39,9 @@ double Launch(const QString& caches, const QString& version) {
     KivAppDelegate delegate;
     delegate.setBundleVersion(version);
     bool shown = false;
-    QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
+    delegate.setStartUpObserver([&](const QString& step) { shown = shown || step == QLatin1String("ShowLoginWindow"); });
     delegate.applicationDidFinishLaunching();
-    QTest::qWaitFor([&] { return shown; }, 60000);
+    QTest::qWaitFor([&] { return shown && delegate.GetTradeLoginWindow()->isVisible(); }, 60000);
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 

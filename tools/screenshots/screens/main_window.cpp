@@ -15,6 +15,7 @@
 #include "market/Calendar.h"
 #include "market/Market.h"
 #include "marketrig/MarketDelegate.h"
+#include "marketrig/QuotesOnly.h"
 #include "quote/lists/widgets/KivMGViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "screenshots/ScreenCatalog.h"
@@ -56,6 +57,7 @@ public:
         bool shown = false;
         QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         m_delegate->applicationDidFinishLaunching();
+        marketrig::PressQuotesOnlyWhenShown(*m_delegate);
         WaitFor([&] { return shown; }, 20000);
         window = m_delegate->appMainWindowController()->window();
         auto* bar = dynamic_cast<IndexQuoteBarView*>(window->bottomBar());

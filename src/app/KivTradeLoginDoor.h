@@ -1,0 +1,74 @@
+// The shell's side of the trading login window: it makes the one login
+// window over the application delegate and the session bridge, and hands
+// the shell's calls (start-up mode, showing, the in-app modal run) to it.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include "app/KivTradeInterfaces.h"
+#include "trade/core/KivTradeLoginDoors.h"
+
+class KivAppDelegate;
+class KivTradeLoginWindowController;
+class SessionMgrBridge;
+
+class KivTradeLoginDoor final : public KivTradeLoginWindowProtocol,
+                                public KivTradeLoginAppDoor,
+                                public KivTradeLoginBridge {
+public:
+    KivTradeLoginDoor(KivAppDelegate& app, SessionMgrBridge* bridge);
+    ~KivTradeLoginDoor() override;
+
+    KivTradeLoginWindowController* controller() const { return m_window; }
+
+    // ---- The shell's calls ----
+    void SetLoginMode(int mode) override;
+    void ShowWindow() override;
+    void RunModal() override;
+    void ResetLoginflag() override;
+    QWidget* window() override;
+
+    // ---- The application delegate ----
+    void ShowMainWindow() override;
+    void SwitchJy() override;
+    void SwitchXyJy() override;
+    void onTeleSet() override;
+    void Terminate() override;
+    QString VersionText() override;
+    QString buildName() override;
+    void OpenUrl(const QUrl& url) override;
+    QObject* UpdateNotifyTarget() override;
+    QVariant GetKivSkinImg2(const QString& folder, const QString& name) override;
+    QVariantMap LoadClusterTable() override;
+    QString BundleName() override;
+
+    // ---- The session bridge ----
+    bool ConnectSession(int nType, const SessionCallParam& callBack) override;
+    qint64 TPHqLogin(const SessionCallParam& callBack) override;
+    qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) override;
+    qint64 TPSerLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
+                      const QString& clusterID) override;
+    bool Update(const UpdateNotifyParam& record, int nSessionType) override;
+    int TCJYConnectSession(const SessionCallParam& callBack, const QString& clusterID) override;
+    bool Call5xhSSLTouch(int nSessionID, const SessionCallParam& callBack) override;
+    qint64 UseMapFindYYBID(qint64 nQSID, const QString& zjzh) override;
+    void TCJYSetBranchID(quint32 nBranchID, int nSessionID) override;
+    void TCJYSetCliType(const QString& cliType, int nSessionID) override;
+    int GetMachFlag2() override;
+    bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID, const SessionCallParam& callBack,
+                          int nStage) override;
+    bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
+                        const SessionCallParam& callBack) override;
+    void TCJYLoginSuccess(const QString& kivID, const QString& userID, const QString& branchID, quint32 nQSID,
+                          int nSessionID) override;
+    void TCJYSessionQuit(int nSessionID) override;
+    qint64 TPJYLogin_M(const QString& name, const QString& option, const SessionCallParam& callBack,
+                       const QString& clusterID, const QString& sessionName) override;
+    IIXFieldCacheSource* FieldCaches() override;
+    void SetVolqFxcpflag(bool bFlag) override;
+
+private:
+    KivAppDelegate& m_app;
+    SessionMgrBridge* m_bridge;
+    KivTradeLoginWindowController* m_window = nullptr;
+};

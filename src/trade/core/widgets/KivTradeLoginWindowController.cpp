@@ -1,0 +1,121 @@
+#include "trade/core/widgets/KivTradeLoginWindowController.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+namespace {
+std::unique_ptr<KivTradeLoginWindowController>& Shared() {
+    static std::unique_ptr<KivTradeLoginWindowController> shared;
+    return shared;
+}
+}  // namespace
+
+KivTradeLoginWindow::KivTradeLoginWindow(KivTradeLoginWindowController& owner)
+    : QWidget(nullptr, Qt::Window), m_owner(owner) {
+    setObjectName(QStringLiteral("KivTradeLoginWindowController"));
+}
+
+void KivTradeLoginWindow::closeEvent(QCloseEvent* event) {
+    m_owner.windowWillClose(event->spontaneous());
+    event->accept();
+}
+
+KivTradeLoginWindowController* KivTradeLoginWindowController::sharedInstance(
+    KIVCoreSDKDelegate* delegate, const KivTradeLoginControllerV2::Services& services) {
+    auto& shared = Shared();
+    if (!shared) shared.reset(new KivTradeLoginWindowController(delegate, services));
+    return shared.get();
+}
+
+KivTradeLoginWindowController* KivTradeLoginWindowController::existingInstance() { return Shared().get(); }
+
+void KivTradeLoginWindowController::ResetSharedInstanceForTesting() { Shared().reset(); }
+
+KivTradeLoginWindowController::KivTradeLoginWindowController(KIVCoreSDKDelegate* delegate,
+                                                             const KivTradeLoginControllerV2::Services& services)
+    : m_sdkdelegate(delegate), m_services(services) {}
+
+KivTradeLoginWindowController::~KivTradeLoginWindowController() {
+    // The view belongs to the window's layout; the controller goes first
+    // so that its view is not deleted twice.
+    if (m_login && m_login->isViewLoaded()) m_login->view()->setParent(nullptr);
+    m_login.reset();
+    m_window.reset();
+}
+
+KivTradeLoginWindow* KivTradeLoginWindowController::window() {
+    if (!m_window) {
+        m_window = std::make_unique<KivTradeLoginWindow>(*this);
+        windowDidLoad();
+    }
+    return m_window.get();
+}
+
+void KivTradeLoginWindowController::windowDidLoad() {
+    if (m_login) return;
+    m_login = std::make_unique<KivTradeLoginControllerV2>(m_sdkdelegate, m_services);
+    m_login->setUiDelegate(this);
+    m_login->m_bmainlogin = m_mainLogin;
+    m_window->setWindowTitle(m_services.app->BundleName());
+    auto* layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_login->setSizeObserver([this](QSize size) {
+        if (m_window) m_window->setFixedSize(size);
+    });
+    layout->addWidget(m_login->view());
+    m_window->setFixedSize(m_login->contentSize());
+}
+
+void KivTradeLoginWindowController::SetLoginMode(bool mainLogin) {
+    m_mainLogin = mainLogin;
+    if (m_login) m_login->m_bmainlogin = mainLogin;
+}
+
+void KivTradeLoginWindowController::showWindow() {
+    KivTradeLoginWindow* shown = window();
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
+void KivTradeLoginWindowController::runModalForWindow() {
+    KivTradeLoginWindow* shown = window();
+    if (!shown->isVisible()) shown->setWindowModality(Qt::ApplicationModal);
+    m_modal = true;
+    showWindow();
+}
+
+void KivTradeLoginWindowController::closeWindow() {
+    if (!m_window || !m_window->isVisible() || m_closing) return;
+    m_window->close();
+}
+
+void KivTradeLoginWindowController::windowWillClose(bool byUser) {
+    if (m_closing) return;
+    m_closing = true;
+    if (m_login) m_login->clearSecrets();
+    // The frame button acts as "退 出": in start-up mode it ends the program.
+    if (byUser && m_login) m_login->logoutsys();
+    m_modal = false;
+    if (m_window) m_window->setWindowModality(Qt::NonModal);
+    m_closing = false;
+}
+
+void KivTradeLoginWindowController::OnLoginOK(int xyjyflag) {
+    m_bloginflag = true;
+    if (m_mainLogin) return;
+    closeWindow();
+    if (xyjyflag == 0) m_services.app->SwitchJy();
+    else m_services.app->SwitchXyJy();
+}
+
+void KivTradeLoginWindowController::OnLoginPass() {
+    closeWindow();
+    if (m_mainLogin) m_services.app->ShowMainWindow();
+}
+
+void KivTradeLoginWindowController::OnLoginQuit() {
+    closeWindow();
+    if (m_mainLogin) m_services.app->Terminate();
+}

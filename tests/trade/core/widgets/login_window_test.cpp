@@ -1,0 +1,209 @@
+// The trading login window offscreen over a scripted bridge: one window
+// for the process, its two modes, the quotes-only road to the main window,
+// a login switching the main window by the credit flag, the form's rows
+// sizing the window, and the secret entries cleared on every close.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include "market/Tql.h"
+#include "trade/core/LoginFixture.h"
+#include "trade/core/widgets/KivTradeLoginWindowController.h"
+#include "ui/config/CustomSetting.h"
+#include "ui/platform/widgets/AlertPresenter.h"
+
+namespace tradetest {
+namespace {
+
+constexpr char kFirms[] =
+    R"(<ITEM QsTag="演示证券" QsId="7100" PtjySite="102" XyjySite="103">)"
+    R"(<LoginMode><ITEM AccountType="8" Prompt="资金账号" HostType="0,1"/></LoginMode>)"
+    R"(<Branch><ITEM ID="8" Name="总部" HostType="0"/></Branch></ITEM>)";
+
+class FirmsLoaded : public TradeCoreTest {
+public:
+    FirmsLoaded() {
+        WriteFirms(home, kFirms);
+        Core().LoadTradeXML();
+    }
+};
+
+class TradeLoginWindowTest : public FirmsLoaded {
+public:
+    TradeLoginWindowTest() {
+        kiv::platform::AlertPresenter::install(&alerts);
+        KivTradeLoginWindowController::ResetSharedInstanceForTesting();
+        services.app = &app;
+        services.bridge = &lb;
+        services.core = &Core();
+        services.custom = &custom;
+        services.codeWanted = [] { return 0; };
+        window = KivTradeLoginWindowController::sharedInstance(nullptr, services);
+    }
+    ~TradeLoginWindowTest() override {
+        KivTradeLoginWindowController::ResetSharedInstanceForTesting();
+        kiv::platform::AlertPresenter::install(nullptr);
+    }
+    KivTradeLoginControllerV2& View() { return *window->m_loginVC(); }
+    void Version(int state) {
+        QVariantMap answer = AnswerOf({});
+        answer.insert(kKeyData, QByteArray::fromStdString(market::TqlAnswer(
+                                    "1114", {"PKGFileName", "TipInfo", "VersionST"},
+                                    {{"", "", std::to_string(state)}}, 0, "成功")));
+        ASSERT_TRUE(lb.Answer("CallTQL", answer));
+    }
+
+    kiv::platform::RecordingAlertPresenter alerts;
+    ScriptedLoginBridge lb;
+    RecordingLoginApp app;
+    CustomSetting custom;
+    KivTradeLoginControllerV2::Services services;
+    KivTradeLoginWindowController* window = nullptr;
+};
+
+TEST_F(TradeLoginWindowTest, OneWindowForTheProcess) {
+    RecordingLoginApp other;
+    KivTradeLoginControllerV2::Services another = services;
+    another.app = &other;
+    EXPECT_EQ(KivTradeLoginWindowController::sharedInstance(nullptr, another), window);
+    window->window();
+    View().txSetButton->click();
+    EXPECT_EQ(app.log, QStringList{"onTeleSet"}) << "the first delegate is kept";
+}
+
+TEST_F(TradeLoginWindowTest, LayoutOfTheViewAndTheFormRows) {
+    window->SetLoginMode(true);
+    window->showWindow();
+    KivTradeLoginControllerV2& v = View();
+    EXPECT_EQ(window->window()->windowTitle(), "KIV");
+    EXPECT_EQ(v.hqButton->text(), "独立行情");
+    EXPECT_EQ(v.txSetButton->text(), "系统设置");
+    EXPECT_EQ(v.cancelButton->text(), "退 出");
+    EXPECT_EQ(v.showTipsLabel->text(), "请点击 \"独立行情\" 登录行情。");
+    EXPECT_EQ(v.showTipsLabel->text().size(), 16);
+    const QSize before = window->window()->size();
+    EXPECT_EQ(before.width(), 500);
+    EXPECT_GT(before.height(), 320);
+    EXPECT_EQ(v.tradeBox->geometry(), QRect(10, before.height() - 270, 480, 260));
+    EXPECT_EQ(v.hqButton->geometry(), QRect(200, 50, 80, 30));
+    EXPECT_TRUE(v.zhlx_Combobox->isVisible());
+    EXPECT_FALSE(v.yz_Text->isVisible());
+    EXPECT_EQ(v.password_Text->echoMode(), QLineEdit::Password);
+    // A failed login shows the code row: the window grows by one row.
+    v.sequence().DoLoginFail(nullptr);
+    EXPECT_TRUE(v.yz_Text->isVisible());
+    EXPECT_EQ(window->window()->height(), before.height() + 36);
+    window->window()->hide();
+}
+
+TEST_F(TradeLoginWindowTest, StartUpModeQuotesOnlyLeadsToTheMainWindow) {
+    window->SetLoginMode(true);
+    window->showWindow();
+    View().hqButton->click();
+    View().hqButton->click();
+    EXPECT_EQ(lb.Of("ConnectSession").size(), 1u);
+    ASSERT_TRUE(lb.Answer("ConnectSession", QVariant()));
+    Version(0);
+    EXPECT_FALSE(window->window()->isVisible());
+    EXPECT_EQ(app.log, QStringList{"ShowMainWindow"});
+    ASSERT_EQ(alerts.records().size(), 1u) << "the forced-upgrade alert, on its own";
+    EXPECT_EQ(alerts.records()[0].request.messageText, "版本升级");
+    // A reconnection asks for the main window again, still in start-up mode.
+    ASSERT_TRUE(lb.Answer("ConnectSession", QVariant()));
+    Version(5);
+    EXPECT_EQ(app.log, (QStringList{"ShowMainWindow", "ShowMainWindow"}));
+}
+
+TEST_F(TradeLoginWindowTest, ExitInBothModes) {
+    window->SetLoginMode(true);
+    window->showWindow();
+    View().cancelButton->click();
+    EXPECT_EQ(app.log, QStringList{"Terminate"});
+    EXPECT_FALSE(window->window()->isVisible());
+
+    app.log.clear();
+    window->SetLoginMode(false);
+    window->runModalForWindow();
+    EXPECT_TRUE(window->isModalRun());
+    EXPECT_EQ(window->window()->windowModality(), Qt::ApplicationModal);
+    View().cancelButton->click();
+    EXPECT_TRUE(app.log.isEmpty()) << "in-app: only the window closes";
+    EXPECT_FALSE(window->window()->isVisible());
+    EXPECT_FALSE(window->isModalRun());
+}
+
+TEST_F(TradeLoginWindowTest, InAppLoginSwitchesTheMainWindowByTheCreditFlag) {
+    for (int flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        app.log.clear();
+        window->SetLoginMode(false);
+        window->runModalForWindow();
+        window->OnLoginOK(flag);
+        EXPECT_TRUE(window->IsJyLogin());
+        EXPECT_FALSE(window->window()->isVisible());
+        EXPECT_EQ(app.log, QStringList{flag == 0 ? "SwitchJy" : "SwitchXyJy"});
+        window->ResetLoginflag();
+        EXPECT_FALSE(window->IsJyLogin());
+    }
+    // In start-up mode the road goes on instead.
+    app.log.clear();
+    window->SetLoginMode(true);
+    window->showWindow();
+    window->OnLoginOK(0);
+    EXPECT_TRUE(window->window()->isVisible());
+    EXPECT_TRUE(app.log.isEmpty());
+    window->window()->hide();
+}
+
+TEST_F(TradeLoginWindowTest, SecretsAreClearedWhenTheWindowClosesAndAfterAnAttempt) {
+    window->SetLoginMode(false);
+    window->runModalForWindow();
+    KivTradeLoginControllerV2& v = View();
+    v.password_Text->setText("111111");
+    v.yz_Text->setText("1234");
+    v.account_Combobox->setEditText("10001");
+    window->closeWindow();
+    EXPECT_TRUE(v.password_Text->text().isEmpty());
+    EXPECT_TRUE(v.yz_Text->text().isEmpty());
+    EXPECT_EQ(v.account_Combobox->currentText(), "10001");
+
+    window->runModalForWindow();
+    v.password_Text->setText("111111");
+    v.m_loginbutton->click();
+    EXPECT_TRUE(v.password_Text->text().isEmpty()) << "the login record holds it now";
+    ASSERT_EQ(lb.Of("TCJYConnectSession").size(), 1u);
+    EXPECT_FALSE(v.m_loginbutton->isEnabled());
+    EXPECT_TRUE(v.m_indicator->isVisible());
+    // Leaving during the attempt ends it as failed.
+    v.cancelButton->click();
+    EXPECT_TRUE(v.m_loginbutton->isEnabled());
+    EXPECT_EQ(bridge.quits, QStringList{"TC 2000"});
+}
+
+TEST_F(TradeLoginWindowTest, FrameButtonActsAsExitInStartUpMode) {
+    window->SetLoginMode(true);
+    window->showWindow();
+    // The window system's close (a spontaneous close event) tells the
+    // controller the user closed it.
+    window->windowWillClose(true);
+    EXPECT_EQ(app.log, QStringList{"Terminate"});
+    window->window()->hide();
+}
+
+TEST_F(TradeLoginWindowTest, FailureAlertIsASheetOnTheLoginWindow) {
+    window->SetLoginMode(false);
+    window->runModalForWindow();
+    View().m_loginbutton->click();
+    ASSERT_EQ(alerts.records().size(), 1u);
+    EXPECT_EQ(alerts.records()[0].request.informativeText, "请输入账号");
+    EXPECT_EQ(alerts.records()[0].request.window, window->window());
+    EXPECT_EQ(alerts.records()[0].request.style, kiv::platform::AlertRequest::Style::Critical);
+    window->window()->hide();
+}
+
+}  // namespace
+}  // namespace tradetest

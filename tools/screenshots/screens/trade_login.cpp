@@ -1,0 +1,132 @@
+// The trading login window in both skins: start-up mode with the shipped
+// firm's rows, the code row after a failed login, and a list of two firms
+// with the segment bar over the branches' host types.
+#include <QComboBox>
+#include <QFile>
+#include <QVBoxLayout>
+
+#include "screenshots/ScreenCatalog.h"
+#include "trade/core/KivJyCoreV2.h"
+#include "trade/core/widgets/KivTradeLoginControllerV2.h"
+#include "ui/common/KivUtil.h"
+#include "ui/config/CustomSetting.h"
+#include "ui/platform/Paths.h"
+
+namespace {
+
+// A bridge that connects nothing: the screens are shown as they open.
+class IdleBridge final : public KivTradeLoginBridge {
+public:
+    bool ConnectSession(int, const SessionCallParam&) override { return false; }
+    qint64 TPHqLogin(const SessionCallParam&) override { return 0; }
+    qint64 CallTQL(const QString&, const QString&, int, const SessionCallParam&) override { return 0; }
+    qint64 TPSerLogin(const QString&, const QString&, const SessionCallParam&, const QString&) override { return 0; }
+    bool Update(const UpdateNotifyParam&, int) override { return false; }
+    int TCJYConnectSession(const SessionCallParam&, const QString&) override { return 0; }
+    bool Call5xhSSLTouch(int, const SessionCallParam&) override { return false; }
+    qint64 UseMapFindYYBID(qint64, const QString&) override { return -1; }
+    void TCJYSetBranchID(quint32, int) override {}
+    void TCJYSetCliType(const QString&, int) override {}
+    int GetMachFlag2() override { return 0; }
+    bool TCJYCall5xHCheck(quint32, const QString&, int, const SessionCallParam&, int) override { return false; }
+    bool TCJYCall5xHJob(quint32, const QString&, int, const SessionCallParam&) override { return false; }
+    void TCJYLoginSuccess(const QString&, const QString&, const QString&, quint32, int) override {}
+    void TCJYSessionQuit(int) override {}
+    qint64 TPJYLogin_M(const QString&, const QString&, const SessionCallParam&, const QString&,
+                       const QString&) override {
+        return 0;
+    }
+    IIXFieldCacheSource* FieldCaches() override { return nullptr; }
+    void SetVolqFxcpflag(bool) override {}
+};
+
+class ShotApp final : public KivTradeLoginAppDoor {
+public:
+    explicit ShotApp(std::uint64_t scheme) : m_scheme(scheme) {}
+    void ShowMainWindow() override {}
+    void SwitchJy() override {}
+    void SwitchXyJy() override {}
+    void onTeleSet() override {}
+    void Terminate() override {}
+    QString VersionText() override { return QStringLiteral("1.00"); }
+    QString buildName() override { return QStringLiteral("MacOSX"); }
+    void OpenUrl(const QUrl&) override {}
+    QObject* UpdateNotifyTarget() override { return nullptr; }
+    QVariant GetKivSkinImg2(const QString& folder, const QString& name) override {
+        const QImage image(QStringLiteral("%1skin/%2/%3/%4@2x.png")
+                               .arg(kiv::platform::paths::homeFolder(),
+                                    m_scheme == 0 ? QStringLiteral("black") : QStringLiteral("white"), folder, name));
+        return image.isNull() ? QVariant() : QVariant(image);
+    }
+    QVariantMap LoadClusterTable() override { return {}; }
+    QString BundleName() override { return QStringLiteral("KIV"); }
+
+private:
+    std::uint64_t m_scheme;
+};
+
+constexpr char kTwoFirms[] =
+    R"(<?xml version="1.0" encoding="UTF-8"?><eTrade><Classification>)"
+    R"(<ITEM QsTag="演示证券" QsId="7100" PtjySite="102" XyjySite="103">)"
+    R"(<LoginMode><ITEM AccountType="8" Prompt="资金账号" HostType="0,1"/><ITEM AccountType="9" Prompt="客户号" HostType="0"/></LoginMode>)"
+    R"(<Branch><ITEM ID="8" Name="总部营业部" HostType="0"/><ITEM ID="9" Name="上海营业部" HostType="0"/><ITEM ID="18" Name="信用交易" HostType="1"/></Branch></ITEM>)"
+    R"(<ITEM QsTag="样例证券" QsId="7200" PtjySite="102"/></Classification></eTrade>)";
+
+// The view in its window's size, over its own core and settings.
+class LoginShot final : public QWidget {
+public:
+    LoginShot(std::uint64_t scheme, const QByteArray& firms, bool failed, bool segments) : m_app(scheme) {
+        KivUtil::SetSkinScheme(scheme);
+        const QString path = kiv::platform::paths::homeFolder() + QStringLiteral("jycfg/eTrade.xml");
+        QByteArray shipped;
+        if (!firms.isEmpty()) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) shipped = file.readAll();
+            file.close();
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(firms);
+        }
+        m_core.LoadTradeXML();
+        if (!firms.isEmpty()) {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(shipped);
+        }
+        m_core.segmentshowtable = segments ? 1 : 0;
+        KivTradeLoginControllerV2::Services services;
+        services.app = &m_app;
+        services.bridge = &m_bridge;
+        services.core = &m_core;
+        services.custom = &m_custom;
+        services.codeWanted = [] { return 0; };
+        m_login = std::make_unique<KivTradeLoginControllerV2>(nullptr, services);
+        m_login->m_bmainlogin = true;
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_login->view());
+        if (failed) m_login->sequence().DoLoginFail(nullptr);
+        m_login->account_Combobox->setEditText(QStringLiteral("10001"));
+        setFixedSize(m_login->contentSize());
+        KivUtil::SetSkinScheme(0);
+    }
+
+private:
+    ShotApp m_app;
+    IdleBridge m_bridge;
+    KivJyCoreV2 m_core;
+    CustomSetting m_custom;
+    std::unique_ptr<KivTradeLoginControllerV2> m_login;
+};
+
+}  // namespace
+
+KIV_SCREENSHOT(trade_login_black, "trade-login-black", QSize(500, 516)) {
+    return std::make_unique<LoginShot>(0, QByteArray(), false, false);
+}
+KIV_SCREENSHOT(trade_login_white, "trade-login-white", QSize(500, 516)) {
+    return std::make_unique<LoginShot>(1, QByteArray(), false, false);
+}
+KIV_SCREENSHOT(trade_login_code_row, "trade-login-code-row", QSize(500, 552)) {
+    return std::make_unique<LoginShot>(0, QByteArray(), true, false);
+}
+KIV_SCREENSHOT(trade_login_firms_segments, "trade-login-firms-segments", QSize(500, 588)) {
+    return std::make_unique<LoginShot>(1, QByteArray(kTwoFirms), false, true);
+}
