@@ -12,6 +12,7 @@
 #include "app/KivTabViewController.h"
 #include "app/MainFrameWindow.h"
 #include "marketrig/MarketDelegate.h"
+#include "marketrig/QuotesOnly.h"
 #include "quote/lists/widgets/KivMGViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "ui/common/KivColorSet.h"
@@ -57,6 +58,7 @@ TEST(MainWindowList, TheQuotePageListFillsFromTheMarketAndFollowsTheSkin) {
         KivMultiStockViewController* list = nullptr;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { list = QuotePageList(delegate); });
         delegate.applicationDidFinishLaunching();
+        marketrig::PressQuotesOnlyWhenShown(delegate);
         ASSERT_TRUE(QTest::qWaitFor([&] { return list != nullptr; }, kWaitMs)) << "the quote page shows its list";
         ASSERT_TRUE(list->m_cellData());
         KivAppMainWindowController* main = delegate.appMainWindowController();
