@@ -181,7 +181,9 @@ float ZstZbMapping::r(float value) const {
     switch (secNum) {
         case 1: out = xz == yz ? d : d + (h - 8) * (value - (xz + yz) / 2) / (xz - yz); break;
         case 2:
-            if (pane == ZstModel::kTop) return model->getYFromValue9(value, 1);
+            // The price pane's split scale, as getYFromValue9 draws it; h is
+            // that pane's height already.
+            if (pane == ZstModel::kTop) return h - model->priceSplitDistance(value, h);
             out = xz == yz ? h - 8 : (h - 8) * (value - yz) / (xz - yz);
             break;
         case 3: {

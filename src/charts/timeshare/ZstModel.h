@@ -369,6 +369,7 @@ public:
     bool m_blastdrflag = false;
 
 private:
+    friend struct ZstZbMapping;
     struct PaneRef {
         int* index;
         bool* shown;

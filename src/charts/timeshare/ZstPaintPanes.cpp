@@ -4,6 +4,7 @@
 // the pane's two scale labels.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "charts/timeshare/ZstPaint.h"
 #include "formula/gbk_text.h"
@@ -13,11 +14,15 @@ namespace kiv::charts {
 
 namespace {
 
-bool missing(const zb_Unit* u, int j) {
-    if (!u) return true;
+// Line j's value of a bar, or nothing where the bar has none to draw.
+std::optional<float> drawnValue(const zb_Unit* u, int j) {
+    if (!u) return std::nullopt;
     const float v = u->GetValue(j + 1);
-    return !zstUsablePoint(0, v) || std::isnan(v);
+    if (!zstUsablePoint(0, v) || std::isnan(v)) return std::nullopt;
+    return v;
 }
+
+bool missing(const zb_Unit* u, int j) { return !drawnValue(u, j); }
 
 }  // namespace
 
@@ -117,12 +122,12 @@ void ZstPainter::zbPlain(const ZbPane& z, int j, bool dotted) {
     QPointF previous;
     std::vector<std::vector<QPointF>> runs;
     for (int i = 0; i < z.bars; ++i) {
-        const zb_Unit* u = z.unit(i, m_.m_LeftNum);
-        if (missing(u, j)) {
+        const std::optional<float> v = drawnValue(z.unit(i, m_.m_LeftNum), j);
+        if (!v) {
             if (i == 0 || z.gapsBreak) down = false;
             continue;
         }
-        const QPointF p(z.x(i), z.map.y(u->GetValue(j + 1)));
+        const QPointF p(z.x(i), z.map.y(*v));
         if (!zstUsablePoint(p.x(), p.y())) {
             down = false;
             continue;

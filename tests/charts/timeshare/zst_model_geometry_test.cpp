@@ -40,6 +40,10 @@ TEST(ZstModelGeometry, PriceToYTable) {
         priceLayout(f.model, c.close, c.high, c.low);
         ASSERT_FLOAT_EQ(f.model.GetZtZbHeight(), 200);
         EXPECT_NEAR(f.model.getYFromValue(c.price, 1), c.y, 1e-2) << c.price << " in " << c.low << "-" << c.high;
+        // An indicator of the price pane on the plain scale follows the
+        // price's split scale, up from the pane's bottom at 220 (unclamped).
+        EXPECT_NEAR(f.model.getZBYPos2(c.price, 2, 0), 220 - c.y, 1.01) << c.price;
+        EXPECT_FLOAT_EQ(f.model.getZBYPos2(c.price, 2, 0), f.model.getYFromValue9(c.price, 1)) << c.price;
     }
     Fixture f;
     priceLayout(f.model, 10, 10.5f, 9.5f);
