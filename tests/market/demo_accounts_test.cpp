@@ -101,7 +101,9 @@ TEST_F(DemoAccounts, RiskChecksInBothForms) {
             const CTcLoopbackResult r = Call(140, "10001", c.fields);
             EXPECT_EQ(r.m_nReturn, c.ret);
             EXPECT_EQ(r.m_fields, c.columns);
-            if (c.ret == 0) EXPECT_EQ(Column(r, 0, 1223), state);
+            if (c.ret == 0) {
+                EXPECT_EQ(Column(r, 0, 1223), state);
+            }
         }
     }
 }

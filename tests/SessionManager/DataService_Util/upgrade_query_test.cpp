@@ -78,7 +78,7 @@ TEST(UpgradeQuery, UpgradeSectionIsPrunedFromThirtyOneEntries) {
     zips[5] = {"c.zip", 2002, 3, 9};   // partial: kept, newest
     std::vector<std::string> zipOrder = {"c.zip"};
     for (const std::string& n : Names(30, 6)) zipOrder.push_back(n);
-    for (const std::string& n : {"m2", "m1", "m0"}) zipOrder.push_back(n);
+    for (const char* n : {"m2", "m1", "m0"}) zipOrder.push_back(n);
     std::vector<Entry> ties = Entries(31);
     for (Entry& e : ties) e.nTime = 500;
     const std::vector<Case> cases = {

@@ -171,7 +171,9 @@ TEST(WebBridgeServer, BlockInformationAnswers) {
         bridge.help.urlCall(QStringLiteral("js-frame:showBlock;;0;;;;HY;;x;;y;;z"), PageTrust::Local);
         bridge.session.calls[0].Answer({{"ERR_CODE", 0}, {"KEY_DATA", row.answer}});
         EXPECT_EQ(bridge.scripts.size(), row.text ? 1 : 0);
-        if (row.text) EXPECT_EQ(bridge.scripts[0], *kiv::web::AnswerScriptC("showBlock", *row.text));
+        if (row.text) {
+            EXPECT_EQ(bridge.scripts[0], *kiv::web::AnswerScriptC("showBlock", *row.text));
+        }
     }
     // The auxiliary socket's answer names no page function and reaches none.
     Bridge bridge;

@@ -145,7 +145,9 @@ TEST_F(ZXGGroup, RefusalsAndTheirTexts) {
         EXPECT_EQ(LastMessage(), c.message) << c.name.toStdString();
         EXPECT_EQ(Groups().size(), 1) << c.name.toStdString();
         // The refusal is answered too; the cancelled sheet left nothing open.
-        if (c.response == kAlertFirstButtonReturn) EXPECT_TRUE(alerts.respond(kAlertFirstButtonReturn));
+        if (c.response == kAlertFirstButtonReturn) {
+            EXPECT_TRUE(alerts.respond(kAlertFirstButtonReturn));
+        }
         EXPECT_EQ(alerts.heldCount(), 0);
     }
     EXPECT_EQ(view->segmentControl()->titles().size(), 2);

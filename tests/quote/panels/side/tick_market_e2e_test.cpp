@@ -71,8 +71,12 @@ TEST_F(QuotePanelTickListMarket, AFuturesContractShowsPositionChangesThatFitItsV
         const std::int64_t v = t.nowVol;
         EXPECT_LE(std::abs(t.volinstock_dif), v);
         const QString text = kiv::panels::FullTickRow(security, t).mark;
-        if (t.volinstock_dif == v) EXPECT_EQ(text, QStringLiteral("双开"));
-        if (t.volinstock_dif == -v) EXPECT_EQ(text, QStringLiteral("双平"));
+        if (t.volinstock_dif == v) {
+            EXPECT_EQ(text, QStringLiteral("双开"));
+        }
+        if (t.volinstock_dif == -v) {
+            EXPECT_EQ(text, QStringLiteral("双平"));
+        }
         texts.insert(text);
     }
     EXPECT_GE(texts.size(), 4u) << "opening, closing and changing hands all occur";
