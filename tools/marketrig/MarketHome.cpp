@@ -7,22 +7,26 @@ namespace marketrig {
 
 namespace {
 QByteArray PortAttribute(int port) { return "Port=\"" + QByteArray::number(port) + "\""; }
-}  // namespace
 
-QString PointHomeAtQuotePort(const QString& homeFolder, int port) {
+QString Repoint(const QString& homeFolder, int shippedPort, int port) {
     const QString path = homeFolder + QStringLiteral("syscfg/taapi.xml");
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) return path + QStringLiteral(": ") + in.errorString();
     QByteArray xml = in.readAll();
     in.close();
-    const QByteArray shipped = PortAttribute(kShippedQuotePort);
-    if (!xml.contains(shipped))
-        return path + QStringLiteral(": no host on port %1").arg(kShippedQuotePort);
+    const QByteArray shipped = PortAttribute(shippedPort);
+    if (!xml.contains(shipped)) return path + QStringLiteral(": no host on port %1").arg(shippedPort);
     xml.replace(shipped, PortAttribute(port));
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size() || !out.commit())
         return path + QStringLiteral(": ") + out.errorString();
     return {};
 }
+
+}  // namespace
+
+QString PointHomeAtQuotePort(const QString& homeFolder, int port) { return Repoint(homeFolder, kShippedQuotePort, port); }
+
+QString PointHomeAtTradePort(const QString& homeFolder, int port) { return Repoint(homeFolder, kShippedTradePort, port); }
 
 }  // namespace marketrig

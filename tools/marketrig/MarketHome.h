@@ -6,12 +6,16 @@
 
 namespace marketrig {
 
-// The local market's quote port as the shipped engine configuration names it.
+// The local market's ports as the shipped engine configuration names them.
 inline constexpr int kShippedQuotePort = 17709;
+inline constexpr int kShippedTradePort = 17710;
 
 // Rewrites <homeFolder>syscfg/taapi.xml so that every host on the shipped
 // quote port names `port` instead. The file is replaced whole, so a reader
 // never sees it half written. Empty on success, else what went wrong.
 QString PointHomeAtQuotePort(const QString& homeFolder, int port);
+
+// The same for the hosts of the trading sites on the shipped trade port.
+QString PointHomeAtTradePort(const QString& homeFolder, int port);
 
 }  // namespace marketrig

@@ -17,6 +17,8 @@
 namespace {
 constexpr DWORD kRequestSize = 2048;
 constexpr quint32 kLoginFunc = 100;
+// The check call's stage that sends the request and waits for its answer.
+constexpr int kWholeExchange = 0;
 constexpr quint32 kGddmFunc = 1122;
 constexpr quint32 kRiskFunc = 140;
 constexpr int kHostFutures = 2;
@@ -247,11 +249,14 @@ void KivTradeLoginSequence::Send100Login(const std::shared_ptr<KivTC50ClientInfo
     m_bridge.TCJYSetBranchID(static_cast<quint32>(branch), sessionid);
     m_bridge.TCJYSetCliType(QStringLiteral("39"), sessionid);
     m_state = State::LoggingIn;
+    // The stage travels with the callback only: the login job runs its whole
+    // exchange, since a transfer range cut to the handshake's first steps
+    // would finish without the firm's answer rows.
     m_bridge.TCJYCall5xHCheck(kLoginFunc, LoginRequestText(*client, sessionid), sessionid,
                               Callback([this](const QVariant& answer,
                                               const QVariant& param) { OnLogin(answer.toMap(), param.toList()); },
                                        QVariantList{sessionid, stage}),
-                              stage);
+                              kWholeExchange);
 }
 
 void KivTradeLoginSequence::OnLogin(const QVariantMap& answer, const QVariantList& param) {

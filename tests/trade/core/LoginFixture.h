@@ -68,7 +68,8 @@ public:
     }
     int GetMachFlag2() override { return machFlag; }
     bool TCJYCall5xHCheck(quint32 nFuncID, const QString& data, int nSessionID, const SessionCallParam& callBack,
-                          int) override {
+                          int nStage) override {
+        checkStages.push_back(nStage);
         calls.push_back({QStringLiteral("Check"), QString::number(nFuncID), data, nSessionID, callBack});
         return true;
     }
@@ -123,6 +124,7 @@ public:
     }
 
     std::vector<Call> calls;
+    std::vector<int> checkStages;  // the stage of each check call
     std::vector<UpdateNotifyParam> updates;
     int nextSession = 2000;
     qint64 optionSession = 1000;

@@ -107,6 +107,7 @@ TEST_F(TradeLoginSequenceTest, LoginRoadFromConnectionToMsgLoginOk) {
     EXPECT_EQ(FieldValue(login, 138), "tx99");
     EXPECT_EQ(FieldValue(login, 1300), "3.5");
     EXPECT_EQ(lb.Names().mid(1, 3), (QStringList{"SetBranchID 8", "SetCliType 39", "Check 100"}));
+    EXPECT_EQ(lb.checkStages, std::vector<int>{0}) << "the login runs its whole exchange, answer rows included";
 
     ASSERT_TRUE(lb.Answer("Check", AnswerOf(FiveX(0, {}, kLoginFields, {Row("C1", 9), Row("Z1", 8)}))));
     EXPECT_TRUE(lb.Names().contains("LoginSuccess C1/C1/8/7100"));
