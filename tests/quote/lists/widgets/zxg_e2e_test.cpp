@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSet>
 #include <QTest>
 
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
@@ -73,6 +74,87 @@ protected:
     std::unique_ptr<SessionListBridge> lists;
     std::unique_ptr<liststest::ListHost> host;
 };
+
+// A group larger than one quote request on each host, sorted by the price:
+// every shown row has its price and the rows go from dearest to cheapest.
+TEST_F(ZXGScreenE2E, ALargeGroupSortedByPriceShowsEveryPriceInOrder) {
+    // Shanghai and Shenzhen fill more than one request on their host; Hong
+    // Kong and the futures share the other.
+    struct Wanted {
+        std::vector<int> markets;
+        market::Kind kind;
+        int count;
+    };
+    const Wanted wanted[] = {{{market::kSH}, market::Kind::kStock, 45},
+                             {{market::kSZ}, market::Kind::kStock, 45},
+                             {{market::kHK}, market::Kind::kStock, 20},
+                             {{market::kFinancialFutures, market::kShanghaiFutures, market::kDalian,
+                               market::kZhengzhou},
+                              market::Kind::kFuture,
+                              10}};
+    QVariantList secuarr;
+    for (const Wanted& w : wanted) {
+        int taken = 0;
+        for (const market::Security& s : rig->Universe().All()) {
+            if (taken == w.count) break;
+            if (s.m_kind != w.kind || s.IsSuspended() ||
+                std::find(w.markets.begin(), w.markets.end(), s.m_nSetcode) == w.markets.end())
+                continue;
+            secuarr.append(QVariant(QVariantList{s.m_nSetcode, QString::fromStdString(s.m_strCode)}));
+            ++taken;
+        }
+        ASSERT_EQ(taken, w.count);
+    }
+    ASSERT_EQ(secuarr.size(), 120);
+    bridge->OperateZXG({{"MSGTYPE", "SetAllZXG"}, {"GroupName", "zxg"}, {"SECUARR", secuarr}});
+    auto table = Table();
+    NSZXGArrayDataSource& items = table->zxgItems();
+    QAbstractItemModel* model = table->tableView()->model();
+    const auto columnOf = [&](qint64 colid) {
+        for (int i = 0; i < items.columnArray().size(); ++i)
+            if (items.columnArray()[i].colid == colid) return i;
+        return -1;
+    };
+    const int price = columnOf(6);
+    ASSERT_GE(price, 0);
+    const auto shownPrice = [&](int row) { return model->index(row, price).data().toString().toDouble(); };
+    // By the price, then by the change once the prices are in.
+    const std::pair<qint64, const char*> sorts[] = {{6, "NOW"}, {14, "ZDF"}};
+    for (const auto& [colid, key] : sorts) {
+        SCOPED_TRACE(key);
+        const int column = columnOf(colid);
+        ASSERT_GE(column, 0);
+        table->mouseDownInHeaderOfTableColumn(column);
+        ASSERT_EQ(items.getSortType(), 1u);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (items.m_nzxgnum() != 0 || model->rowCount() != 121) return false;
+                for (int row = 0; row < 120; ++row)
+                    if (shownPrice(row) <= 0) return false;
+                return true;
+            },
+            kWaitMs))
+            << "first row without a price: " << [&] {
+                   for (int row = 0; row < model->rowCount() - 1; ++row)
+                       if (shownPrice(row) <= 0) return row;
+                   return -1;
+               }();
+        QSet<QString> shown;
+        for (int row = 0; row < 120; ++row) {
+            const QVariantMap record = items.array()[row].toMap();
+            shown.insert(record.value("ZQSETCODE").toString() + "/" + record.value("ZQCODE").toString());
+            EXPECT_NEAR(shownPrice(row), record.value("NOW").toDouble(), 0.006) << row;
+            if (row > 0) {
+                EXPECT_GE(items.array()[row - 1].toMap().value(key).toDouble(), record.value(key).toDouble()) << row;
+            }
+        }
+        EXPECT_EQ(shown.size(), 120);
+    }
+    // The shown order is the order of the displayed price texts too.
+    table->mouseDownInHeaderOfTableColumn(price);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items.m_nzxgnum() == 0 && shownPrice(0) > 0; }, kWaitMs));
+    for (int row = 1; row < 120; ++row) EXPECT_GE(shownPrice(row - 1), shownPrice(row)) << row;
+}
 
 TEST_F(ZXGScreenE2E, TypedCodesFindSecuritiesAndAnAddShowsInTheOpenTable) {
     auto table = Table();
