@@ -38,6 +38,7 @@ KivTradeLoginWindowController::KivTradeLoginWindowController(KIVCoreSDKDelegate*
 KivTradeLoginWindowController::~KivTradeLoginWindowController() {
     // The view belongs to the window's layout; the controller goes first
     // so that its view is not deleted twice.
+    if (m_window) m_window->hide();
     if (m_login && m_login->isViewLoaded()) m_login->view()->setParent(nullptr);
     m_login.reset();
     m_window.reset();
@@ -74,6 +75,10 @@ void KivTradeLoginWindowController::SetLoginMode(bool mainLogin) {
 
 void KivTradeLoginWindowController::showWindow() {
     KivTradeLoginWindow* shown = window();
+    // Modality changes only while the window is hidden: Qt lists a shown
+    // modal window by the modality it had when shown, and a window made
+    // modeless while shown stays in that list after it is gone.
+    if (!shown->isVisible() && !m_modal) shown->setWindowModality(Qt::NonModal);
     shown->show();
     shown->raise();
     shown->activateWindow();
@@ -98,7 +103,6 @@ void KivTradeLoginWindowController::windowWillClose(bool byUser) {
     // The frame button acts as "退 出": in start-up mode it ends the program.
     if (byUser && m_login) m_login->logoutsys();
     m_modal = false;
-    if (m_window) m_window->setWindowModality(Qt::NonModal);
     m_closing = false;
 }
 
