@@ -101,6 +101,17 @@ double FxtLayout::captionHeight(const QString& captionName, const char* sample) 
     return std::max<double>(m_.titleHeight - 2, measure(text, 11).height);
 }
 
+// A caption row stands just above its pane's plot area. Where the pane holds
+// a band for it above the plot, the row stays inside that band even when
+// its text is taller than the band, so it never reaches into the pane above
+// (whose bars run down to its bottom edge); a pane without such a band has
+// its row above its top edge.
+double FxtLayout::captionTop(const FxtRect& pane, double h) const {
+    const double plotTop = m_.plotArea(pane).y;
+    if (plotTop <= pane.y) return pane.y - h - 1;
+    return std::max(pane.y, plotTop - h - 1);
+}
+
 namespace {
 
 double captionWidth(const FxtLayout& layout, const FxtLabel* c, const char* sample, bool tirb, bool main) {
@@ -140,13 +151,14 @@ void FxtLayout::volumeRow() {
     const double h = captionHeight(QStringLiteral("prevol"), "VOL");
     const double w = captionWidth(*this, cap, "VOL", tirb, false);
     const FxtRect& v = m_.volRect;
-    if (cap->frame.y == v.y - h - 1) return;
+    const double y = captionTop(v, h);
+    if (cap->frame.y == y) return;
     const double x = v.x + (heri ? 0 : 5);
     if (m_.m_bkivvertmode) {
         standardColours(cap, true);
-        cap->frame = {x, settings.m_bzblaytx ? v.y + 1 : v.y - h - 1, w, h};
+        cap->frame = {x, settings.m_bzblaytx ? v.y + 1 : y, w, h};
     } else {
-        cap->frame = {x, v.y - h - 1, w, h};
+        cap->frame = {x, y, w, h};
         standardColours(cap);
     }
     if (tirb) captionTriangle(I("prevol"), 7431);
@@ -174,12 +186,12 @@ void FxtLayout::zbRow() {
     const double x = z.x + (heri ? 0 : 5);
     if (m_.m_bkivvertmode) {
         standardColours(cap);
-        cap->frame = {x, settings.m_bzblaytx ? z.y + 1 : z.y - h - 1, w, h};
+        cap->frame = {x, settings.m_bzblaytx ? z.y + 1 : captionTop(z, h), w, h};
     } else if (m_.m_btwomode && !m_.m_bdynaMode) {
         cap->frame = {x, z.y, w, h};
         cap->background = Qt::transparent;
     } else {
-        cap->frame = {x, z.y - h - 1, w, h};
+        cap->frame = {x, captionTop(z, h), w, h};
         standardColours(cap);
     }
     if (tirb) captionTriangle(I("prezb"), 7432);
@@ -231,7 +243,7 @@ void FxtLayout::verticalPass() {
         const double w = captionWidth(*this, cap, "MACD", tirb, false);
         standardColours(cap);
         const FxtRect& r = *subs[p].pane;
-        cap->frame = {m_.kLineRect.x + 5, inside ? r.y + 1 : r.y - h - 1, w, h};
+        cap->frame = {m_.kLineRect.x + 5, inside ? r.y + 1 : captionTop(r, h), w, h};
         chainRow(QString::fromLatin1(subs[p].prefix), 1, 16, cap->frame.x + cap->frame.width + 5, cap->frame.y, h);
     }
     sideLabelColours(true);

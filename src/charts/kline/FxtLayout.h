@@ -262,6 +262,7 @@ private:
     void captionVisibility(int barCount);
     // Caption rows.
     double captionHeight(const QString& captionName, const char* sample) const;
+    double captionTop(const FxtRect& pane, double h) const;
     void chainRow(const QString& prefix, int first, int last, double x, double y, double h);
     void volumeRow();
     void zbRow();

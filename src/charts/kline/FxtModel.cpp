@@ -761,6 +761,11 @@ float FxtModel::getYPos(float value, int secNum) const {
     return value / m_MaxVol * m_zbrectHeight;
 }
 
+FxtRect FxtModel::plotArea(const FxtRect& pane) const {
+    const double h = m_zbrectHeight > 0 && m_zbrectHeight < pane.height ? m_zbrectHeight : pane.height;
+    return {pane.x, pane.bottom() - h, pane.width, h};
+}
+
 float FxtModel::getPriceFromYPos(float y) const {
     if (!(m_PricePerUnit >= 0.00001f) || !std::isfinite(m_PricePerUnit)) return 0;
     const double top = kLineRect.y;

@@ -221,6 +221,10 @@ public:
 
     // ---- Conversions ----
     float getYPos(float value, int secNum) const;
+    // The part of a lower pane that its bars and lines use: the pane's bottom
+    // `m_zbrectHeight` points. A pane laid out taller than that keeps the band
+    // above for its caption row.
+    FxtRect plotArea(const FxtRect& pane) const;
     float getPriceFromYPos(float y) const;
     float getZBYPos(float value, int secNum) const;
     static double distanceBetweenTwoPoints(double px, double py, double qx, double qy);

@@ -171,13 +171,13 @@ TEST(KlineLayoutGeometry, CaptionRowsChainLeftToRightAndFollowAResize) {
     // Empty captions are sized by their sample text; the value labels follow
     // 5 points apart, an empty one taking no width.
     FxtLabel& prevol = chart.label("prevol");
-    EXPECT_EQ(prevol.frame, (FxtRect{m.volRect.x + 5, m.volRect.y - 15, 55, 14}));
+    EXPECT_EQ(prevol.frame, (FxtRect{m.volRect.x + 5, m.volRect.y, 55, 14}));
     chart.label("zb1").text = QStringLiteral("DIF:0.12");  // 8 characters, 48 points
     chart.label("zb3").text = QStringLiteral("MACD:0.1");
     layout.setFrame({0, 0, 800, 500});
     const FxtLabel& prezb = chart.label("prezb");
     const double w = std::max(53.0, 13 * 6.0) + 2;  // "MACD(5,10,20)"
-    EXPECT_EQ(prezb.frame, (FxtRect{m.zbRect.x + 5, m.zbRect.y - 15, w, 14}));
+    EXPECT_EQ(prezb.frame, (FxtRect{m.zbRect.x + 5, m.zbRect.y, w, 14}));
     const double x1 = prezb.frame.x + w + 5;
     EXPECT_EQ(chart.label("zb1").frame, (FxtRect{x1, prezb.frame.y, 48, 14}));
     EXPECT_EQ(chart.label("zb2").frame, (FxtRect{x1 + 53, prezb.frame.y, 0, 14}));
@@ -186,9 +186,9 @@ TEST(KlineLayoutGeometry, CaptionRowsChainLeftToRightAndFollowAResize) {
 
     // A resize places them again on the new panes.
     layout.setFrame({0, 0, 900, 700});
-    EXPECT_NEAR(chart.label("prezb").frame.y, m.zbRect.y - 15, kNear);
-    EXPECT_NEAR(chart.label("zb1").frame.y, m.zbRect.y - 15, kNear);
-    EXPECT_NEAR(chart.label("vol16").frame.y, m.volRect.y - 15, kNear);
+    EXPECT_NEAR(chart.label("prezb").frame.y, m.zbRect.y, kNear);
+    EXPECT_NEAR(chart.label("zb1").frame.y, m.zbRect.y, kNear);
+    EXPECT_NEAR(chart.label("vol16").frame.y, m.volRect.y, kNear);
 
     // The volume row is left alone while its caption already stands there,
     // even when its texts changed.
@@ -197,6 +197,53 @@ TEST(KlineLayoutGeometry, CaptionRowsChainLeftToRightAndFollowAResize) {
     layout.setFrame({0, 0, 900, 700});
     EXPECT_EQ(chart.label("vol1").frame.width, 0);
     EXPECT_EQ(chart.label("vol2").frame, vol2);
+}
+
+// Every caption row keeps off the bars and lines of the other panes: a
+// lower pane laid out with a band for its caption plots below that band, and
+// the row stays in it even when its text is taller than the band.
+TEST(KlineLayoutGeometry, CaptionRowsKeepOffThePlotAreas) {
+    const auto meets = [](const FxtRect& a, const FxtRect& b) {
+        return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width &&
+               b.x < a.x + a.width && a.y < b.bottom() && b.y < a.bottom();
+    };
+    const struct Case {
+        const char* what;
+        LayoutModes modes;
+        bool band;  // the lower panes hold their caption band
+    } cases[] = {
+        {"standard", {}, true},
+        {"standard, screen size", {.width = 1024, .height = 610}, true},
+        {"standard, five panes asked", {.nftnum = 5}, true},
+        {"vertical", {.vertical = true}, true},
+        {"compact, three panes", {.height = 600, .vertical = true, .dyna = true, .nftnum = 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutChart chart(c.modes);
+        const FxtModel& m = chart.model;
+        const FxtRect* panes[] = {&m.volRect, &m.zbRect, &m.zbf3Rect, &m.zbf4Rect, &m.zbf5Rect};
+        const char* captions[] = {"prevol", "prezb", "prezbf3", "prezbf4", "prezbf5"};
+        for (std::size_t i = 0; i < std::size(panes); ++i) {
+            if (panes[i]->height <= 0) continue;
+            SCOPED_TRACE(captions[i]);
+            const FxtRect area = m.plotArea(*panes[i]);
+            EXPECT_NEAR(area.bottom(), panes[i]->bottom(), kNear);
+            EXPECT_NEAR(area.height, c.band ? m.m_zbrectHeight : panes[i]->height, kNear);
+            const FxtRect caption = chart.label(captions[i]).frame;
+            ASSERT_GT(caption.height, 0);
+            EXPECT_FALSE(meets(caption, m.kLineRect)) << "main pane";
+            for (std::size_t j = 0; j < std::size(panes); ++j) {
+                if (j != i) {
+                    EXPECT_FALSE(meets(caption, m.plotArea(*panes[j]))) << captions[j];
+                }
+            }
+            // The row's value labels share its line.
+            const QString first = i == 0 ? QStringLiteral("vol1") : i == 1 ? QStringLiteral("zb1")
+                                                                           : QStringLiteral("zbf%1_1").arg(i + 1);
+            EXPECT_EQ(chart.label(first.toUtf8().constData()).frame.y, caption.y);
+        }
+    }
 }
 
 TEST(KlineLayoutGeometry, VerticalCaptionRowsAndTheEditionsWidths) {

@@ -10,7 +10,9 @@
 #include "LayoutFixture.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
+#include "charts/kline/FxtChartLayer.h"
 #include "charts/kline/FxtFramePaint.h"
+#include "formula/calc_series.h"
 #include "formula/main_calc_interface.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
@@ -289,4 +291,53 @@ TEST(KlineLayoutRender, ClicksPassThroughLabelsThatTakeNone) {
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !owner.edited.isEmpty(); }, 500));
     EXPECT_EQ(owner.edited, QList<int>{edition.model().m_ntopzbindex});
+}
+
+// A lower pane's lines are scaled into the part below its caption band: the
+// highest value meets the band's lower edge and nothing is drawn in the band,
+// where the caption row stands.
+TEST(KlineLayoutRender, LowerPaneLinesStayBelowTheirCaptionBand) {
+    for (const bool two : {false, true}) {
+        SCOPED_TRACE(two ? "two-pane" : "standard");
+        LayoutChart chart({.twomode = two});
+        FxtModel& m = chart.model;
+        constexpr int kBars = 40;
+        m.m_AnalyseData.assign(kBars, Analyse_Unit{});
+        m.dataFlag = true;
+        m.m_LeftNum = 0;
+        m.m_DrawNum = kBars;
+        m.dPer = 15;
+        m.m_dWidth = 9;
+        // The volume formula, swinging between the ends of its range.
+        std::vector<zb_Unit>& data = two ? m.m_ZbData : m.m_ZbDataMid;
+        data.assign(kBars, zb_Unit{});
+        for (int i = 0; i < kBars; ++i) {
+            zb_Unit& u = data[static_cast<std::size_t>(i)];
+            u.SetFloatValue(1, i % 2 ? 100.0f : 0.0f);
+            u.SetFloatValue(2, kNoValue);
+            u.SetFloatValue(3, kNoValue);
+        }
+        (two ? m.m_MaxZb : m.m_MaxZb_mid) = 100;
+        (two ? m.m_MinZb : m.m_MinZb_mid) = 0;
+        const FxtRect pane = two ? m.zbRect : m.volRect;
+        ASSERT_GT(pane.height, m.titleHeight);
+
+        QImage image(800, 500, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paintFxtChart(painter, m, fxtChartColours(nullptr));
+        }
+        const auto inkedRows = [&](int top, int bottom) {
+            int inked = 0;
+            for (int y = top; y <= bottom; ++y)
+                for (int x = static_cast<int>(pane.x); x < static_cast<int>(pane.x + pane.width); ++x)
+                    if (image.pixel(x, y) != qRgb(255, 255, 255)) ++inked;
+            return inked;
+        };
+        const double plotTop = pane.y + m.titleHeight;
+        EXPECT_EQ(inkedRows(static_cast<int>(std::ceil(pane.y)), static_cast<int>(plotTop) - 2), 0);
+        EXPECT_GT(inkedRows(static_cast<int>(plotTop) - 1, static_cast<int>(plotTop) + 1), 0);
+        EXPECT_GT(inkedRows(static_cast<int>(plotTop) + 2, static_cast<int>(pane.bottom()) - 1), 0);
+    }
 }
