@@ -23,7 +23,6 @@
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
-#include "ui/common/widgets/TableRow.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/config/PositionInfo.h"
@@ -175,20 +174,7 @@ void KivZXGTableViewController::Recolour() {
         palette.setColor(QPalette::Window, back);
         view()->setPalette(palette);
     }
-    if (!m_table) return;
-    TableRow colours;
-    colours.m_backcolor = back;
-    colours.m_gridcolor = Colour("ZXGrid", "DivideColor");
-    colours.m_selcolor = Colour("ZXGrid", "BackColor_Sel");
-    colours.m_headgridcolor = Colour("ZXGridHead", "DownLineColor");
-    QAbstractItemDelegate* old = m_table->itemDelegate();
-    m_table->setItemDelegate(new ListCellDelegate(colours, m_table));
-    delete old;
-    QPalette palette = m_table->palette();
-    palette.setColor(QPalette::Base, back);
-    palette.setColor(QPalette::Window, back);
-    m_table->setPalette(palette);
-    m_header->setM_backcolor(Colour("ZXGridHead", "BackColor"));
+    if (m_table) PaintListTable(*m_table, QStringLiteral("ZXGrid"), QStringLiteral("ZXGridHead"));
 }
 
 int KivZXGTableViewController::numberOfRowsInTableView() const {

@@ -77,15 +77,15 @@ void PaintListView(QWidget& view) {
     view.setPalette(palette);
 }
 
-void PaintListTable(NSRightClickSelTableView& table) {
+void PaintListTable(NSRightClickSelTableView& table, const QString& rowGroup, const QString& headGroup) {
     TableRow colours;
-    colours.m_backcolor = SkinColour("SCGrid", "BackColor");
-    colours.m_gridcolor = SkinColour("SCGrid", "DivideColor");
-    colours.m_selcolor = SkinColour("SCGrid", "BackColor_Sel");
-    colours.m_headgridcolor = SkinColour("SCGridHead", "DownLineColor");
+    colours.m_backcolor = SkinColour(rowGroup, "BackColor");
+    colours.m_gridcolor = SkinColour(rowGroup, "DivideColor");
+    colours.m_selcolor = SkinColour(rowGroup, "BackColor_Sel");
+    colours.m_headgridcolor = SkinColour(headGroup, "DownLineColor");
     if (auto* rows = dynamic_cast<ListCellDelegate*>(table.itemDelegate())) rows->setColours(colours);
     if (auto* header = dynamic_cast<NSKivHeaderView*>(table.horizontalHeader()))
-        header->setM_backcolor(SkinColour("SCGridHead", "BackColor"));
+        header->setM_backcolor(SkinColour(headGroup, "BackColor"));
     QPalette palette = table.palette();
     palette.setColor(QPalette::Base, colours.m_backcolor);
     palette.setColor(QPalette::Window, colours.m_backcolor);

@@ -45,8 +45,10 @@ NSKivHeaderView* SetUpListTable(NSRightClickSelTableView& table, ListTableModel*
 // Fills the screen's own view with the skin's list background.
 void PaintListView(QWidget& view);
 // Gives the table, its header and its rows the colours of the skin now
-// set; SetUpListTable does it first, a skin change again.
-void PaintListTable(NSRightClickSelTableView& table);
+// set, from the rows' and the header's colour groups; SetUpListTable does
+// it first (the market lists' groups), a skin change again.
+void PaintListTable(NSRightClickSelTableView& table, const QString& rowGroup = QStringLiteral("SCGrid"),
+                    const QString& headGroup = QStringLiteral("SCGridHead"));
 
 // Calls the screen's viewDidAppear and viewDidDisappear for the shows and
 // hides of its view that the program makes (not the window system's).
