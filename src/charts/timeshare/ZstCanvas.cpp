@@ -123,6 +123,10 @@ bool ZstPainterCanvas::rasterLines(const std::vector<std::vector<QPointF>>& line
         rasterImage_ = &image;
     }
     for (const auto& line : lines) {
+        if (t.isIdentity()) {
+            raster_->drawPolyline(line.data(), line.size(), colour);
+            continue;
+        }
         mapped_.clear();
         for (const QPointF& p : line) mapped_.push_back(t.map(p));
         raster_->drawPolyline(mapped_.data(), mapped_.size(), colour);

@@ -17,7 +17,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include <QImage>
@@ -51,22 +50,26 @@ public:
     void drawPolyline(const QPointF* points, std::size_t count, QRgb premultiplied);
 
 private:
-    void segment(QPointF a, QPointF b);
+    // The coverage of one line, laid before it is blended: 0-255 per clip
+    // pixel, row by row, zero between lines; and the pixels laid.
+    struct Mask {
+        std::vector<std::uint8_t> coverage;
+        std::vector<std::uint32_t> laid;
+    };
+
+    void segment(Mask& mask, QPointF a, QPointF b) const;
     // Lays a segment that is at least as long along u as along v, u being
     // x (columns) or y (rows).
     template <bool kAlongY>
-    void step(double u0, double v0, double u1, double v1);
-    void plot(int column, int row, int coverage);
-    void blend(QRgb premultiplied);
+    void step(Mask& mask, double u0, double v0, double u1, double v1) const;
+    void blend(Mask& mask, QRgb premultiplied);
+    // This thread's mask.
+    static Mask& scratch();
 
     QImage& image_;
     QRect clip_;
     bool usable_;
-    // Coverage 0-255 per clip pixel, a column at a time; zero outside a flush.
-    std::vector<std::uint8_t> mask_;
-    // Per clip column, the rows laid since the last flush.
-    std::vector<int> top_, bottom_;
-    int left_ = std::numeric_limits<int>::max(), right_ = -1;
+    int row_;  // the image's row length in pixels
 };
 
 }  // namespace kiv::charts

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -310,6 +311,117 @@ TEST(ZstPaintLineRaster, CanvasRastersOnlyThinSolidAntialiasedLinesOnImages) {
         throughCanvas(QImage::Format_RGB32, false, [](kiv::charts::ZstCanvas& c) { c.setAntialias(false); }, 3);
     EXPECT_EQ(std::max(coverage(aliased, 7, 2), coverage(aliased, 7, 3)), 255);
     EXPECT_EQ(std::min(coverage(aliased, 7, 2), coverage(aliased, 7, 3)), 0);
+}
+
+// One pane's long line drawn as the chart draws it: into the view's image
+// by the rasteriser, and into a pixmap by QPainter.
+struct PaneLine : zsttest::Panes {
+    PaneLine() {
+        cfg.HQ_ZBCOLOR[0] = {0, 0, 0, 1};
+        cfg.HQ_TIMECOLOR = {255, 255, 255, 1};  // the scale labels vanish on white
+        sessions.minutes = 720;
+        layout.OnReSize();
+        // A wave with jumps: shallow and steep segments, most shorter than
+        // two pixels.
+        std::vector<float> values(720);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const auto t = static_cast<float>(i);
+            values[i] = 1.5f * std::sin(t / 40) + 0.3f * std::sin(t / 3) + (i % 97 < 4 ? 0.4f : 0);
+        }
+        show("KDJ", 0, values);
+    }
+    QImage render(bool pixmap) {
+        const QSize size(static_cast<int>(model().m_rect.width), static_cast<int>(model().m_rect.height));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPixmap picture(size);
+        picture.fill(Qt::white);
+        {
+            QPainter painter;
+            if (pixmap) {
+                painter.begin(&picture);
+            } else {
+                painter.begin(&image);
+            }
+            kiv::charts::ZstPainterCanvas canvas(painter);
+            kiv::charts::ZstPainter(model(), canvas, sessions, style).drawZb(1);
+        }
+        return pixmap ? picture.toImage().convertToFormat(QImage::Format_RGB32) : image;
+    }
+    // The drawn polyline's points, from the recording canvas.
+    std::vector<QPointF> points() {
+        draw();
+        const auto strokes = this->strokes();
+        EXPECT_EQ(strokes.size(), 1u);
+        return strokes.empty() ? std::vector<QPointF>{} : strokes.front()->polylines().front();
+    }
+};
+
+TEST(ZstPaintLineRaster, PaneMatchesQPainterWithinTheJointBlend) {
+    PaneLine f;
+    const std::vector<QPointF> line = f.points();
+    ASSERT_GT(line.size(), 700u);
+    const QImage own = f.render(false);
+    const QImage qt = f.render(true);
+    // How many segments can reach each pixel (a segment's box and a pixel
+    // around it), and whether one of them is close to 45°, where QPainter
+    // steps along x up to a slope of about 1.15 and the rasteriser only up
+    // to 1: the same ink, split differently between two neighbours.
+    std::vector<int> reach(static_cast<std::size_t>(own.width() * own.height()));
+    std::vector<bool> diagonal(reach.size());
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const QRectF box = QRectF(line[i - 1], line[i]).normalized().adjusted(-1.5, -1.5, 1.5, 1.5);
+        const double slope = std::fabs(line[i].y() - line[i - 1].y()) /
+                             std::max(1e-9, std::fabs(line[i].x() - line[i - 1].x()));
+        for (int y = std::max(0, static_cast<int>(box.top())); y <= std::min(own.height() - 1, static_cast<int>(box.bottom())); ++y) {
+            for (int x = std::max(0, static_cast<int>(box.left())); x <= std::min(own.width() - 1, static_cast<int>(box.right())); ++x) {
+                const auto k = static_cast<std::size_t>(y * own.width() + x);
+                ++reach[k];
+                diagonal[k] = diagonal[k] || (slope > 0.8 && slope < 1.25);
+            }
+        }
+    }
+    long ownInk = 0, qtInk = 0;
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            const int a = coverage(own, x, y);
+            const int b = coverage(qt, x, y);
+            ownInk += a;
+            qtInk += b;
+            const auto k = static_cast<std::size_t>(y * own.width() + x);
+            const std::string at = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            // Both inked or neither (beyond a faint rounding trace).
+            ASSERT_FALSE(a >= 8 && b == 0) << at;
+            ASSERT_FALSE(b >= 8 && a == 0) << at;
+            if (reach[k] == 1 && !diagonal[k]) {
+                // One segment alone: the same coverage but for QPainter's
+                // fixed-point stepping, which the hand-worked lines above
+                // show off by up to 3 levels.
+                ASSERT_NEAR(a, b, 6) << at;
+            } else {
+                // Shared pixels: QPainter covers 1 - (1 - a)(1 - b)... of
+                // what the rasteriser adds up, short of it by ab ≤ 1/4 for
+                // two parts and 8/27 for three (76 levels). Where a segment
+                // is near 45° the two step along different axes and may
+                // split an end step between two neighbours differently (26
+                // levels at most in this line).
+                ASSERT_GE(a, b - 32) << at;
+                ASSERT_LE(a, b + 76 + 26) << at;
+            }
+        }
+    }
+    // The coverage along the line: each pixel step along a segment's major
+    // axis holds one pixel's worth, so the line's ink is 255 × the sum of
+    // those lengths; only where a shallow and a steep segment overlap in a
+    // pixel is a little lost to the 255 ceiling. QPainter loses what its
+    // double blending of shared pixels leaves out.
+    double steps = 0;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        steps += std::max(std::fabs(line[i].x() - line[i - 1].x()), std::fabs(line[i].y() - line[i - 1].y()));
+    }
+    const double ideal = 255 * steps;
+    EXPECT_NEAR(static_cast<double>(ownInk) / ideal, 1.0, 0.01);
+    EXPECT_LT(static_cast<double>(qtInk), 0.97 * ideal);
 }
 
 }  // namespace
