@@ -56,11 +56,14 @@ void expectPixels(const QImage& image, const Pixels& expected, const char* name)
     }
 }
 
-Pixels row(int y, int from, int to, int value) {
+// n pixels of one coverage from (x, y), a step of (dx, dy) apart.
+Pixels run(int x, int y, int dx, int dy, int n, int value) {
     Pixels p;
-    for (int x = from; x <= to; ++x) p[{x, y}] = value;
+    for (int k = 0; k < n; ++k) p[{x + k * dx, y + k * dy}] = value;
     return p;
 }
+
+Pixels row(int y, int from, int to, int value) { return run(from, y, 1, 0, to - from + 1, value); }
 
 Pixels merged(Pixels a, const Pixels& b) {
     a.insert(b.begin(), b.end());
@@ -84,36 +87,14 @@ TEST(ZstPaintLineRaster, CoverageOfSingleLines) {
          {{2.3, 5.25}, {12.7, 5.25}},
          merged(merged(row(4, 3, 11, 64), row(5, 3, 11, 191)),
                 Pixels{{{2, 4}, 45}, {{2, 5}, 134}, {{12, 4}, 45}, {{12, 5}, 134}})},
-        {"vertical on the pixel centres",
-         {{5.5, 1}, {5.5, 6}},
-         {{{5, 1}, 255}, {{5, 2}, 255}, {{5, 3}, 255}, {{5, 4}, 255}, {{5, 5}, 255}}},
+        {"vertical on the pixel centres", {{5.5, 1}, {5.5, 6}}, run(5, 1, 0, 1, 5, 255)},
         {"vertical between two columns, sub-pixel ends",
          {{5, 1.3}, {5, 6.6}},
-         {{{4, 1}, 89},
-          {{5, 1}, 89},
-          {{4, 2}, 128},
-          {{5, 2}, 128},
-          {{4, 3}, 128},
-          {{5, 3}, 128},
-          {{4, 4}, 128},
-          {{5, 4}, 128},
-          {{4, 5}, 128},
-          {{5, 5}, 128},
-          {{4, 6}, 77},
-          {{5, 6}, 77}}},
+         merged(merged(run(4, 2, 0, 1, 4, 128), run(5, 2, 0, 1, 4, 128)),
+                Pixels{{{4, 1}, 89}, {{5, 1}, 89}, {{4, 6}, 77}, {{5, 6}, 77}})},
         {"diagonal",
          {{2.5, 1.5}, {12.5, 11.5}},
-         {{{2, 1}, 128},
-          {{3, 2}, 255},
-          {{4, 3}, 255},
-          {{5, 4}, 255},
-          {{6, 5}, 255},
-          {{7, 6}, 255},
-          {{8, 7}, 255},
-          {{9, 8}, 255},
-          {{10, 9}, 255},
-          {{11, 10}, 255},
-          {{12, 11}, 128}}},
+         merged(run(3, 2, 1, 1, 9, 255), Pixels{{{2, 1}, 128}, {{12, 11}, 128}})},
         // x moves 0.3 per row: at row r's middle x = 4.5 + 0.3 (r - 1).
         {"steep",
          {{4.5, 1.5}, {7.2, 10.5}},
@@ -237,13 +218,13 @@ TEST(ZstPaintLineRaster, BlendsIntoEachFormat) {
     EXPECT_FALSE(ZstLineRaster::supports(QImage::Format_RGB888));
 }
 
-// Strokes a joined line through the canvas onto an image (or a pixmap)
-// filled white and returns what it shows.
-QImage throughCanvas(QImage::Format format, bool pixmap, const std::function<void(kiv::charts::ZstCanvas&)>& set,
-                     double y) {
-    QImage image(kW, kH, format);
+// Draws through a canvas onto an image of the given format, or onto a
+// pixmap, filled white, and returns what it shows.
+QImage throughCanvas(QSize size, QImage::Format format, bool pixmap,
+                     const std::function<void(kiv::charts::ZstCanvas&)>& draw) {
+    QImage image(size, format);
     image.fill(Qt::white);
-    QPixmap picture(kW, kH);
+    QPixmap picture(size);
     picture.fill(Qt::white);
     {
         QPainter painter;
@@ -253,13 +234,22 @@ QImage throughCanvas(QImage::Format format, bool pixmap, const std::function<voi
             painter.begin(&image);
         }
         kiv::charts::ZstPainterCanvas canvas(painter);
+        draw(canvas);
+    }
+    return pixmap ? picture.toImage().convertToFormat(QImage::Format_RGB32) : image;
+}
+
+// A black line at height y with a joint in the middle of pixel 5, stroked
+// as set.
+QImage jointThroughCanvas(QImage::Format format, bool pixmap, const std::function<void(kiv::charts::ZstCanvas&)>& set,
+                          double y) {
+    return throughCanvas(QSize(kW, kH), format, pixmap, [&](kiv::charts::ZstCanvas& canvas) {
         canvas.setColour(Qt::black);
         canvas.setAntialias(true);
         set(canvas);
         std::vector<std::vector<QPointF>> lines = {{{1.5, y}, {5.5, y}, {10.5, y}}};
         canvas.strokePolylines(lines);
-    }
-    return pixmap ? picture.toImage() : image;
+    });
 }
 
 // Which lines the canvas gives the rasteriser: the joint pixel comes out
@@ -302,13 +292,13 @@ TEST(ZstPaintLineRaster, CanvasRastersOnlyThinSolidAntialiasedLinesOnImages) {
          {6, 3}, 0},
     };
     for (const Row& r : rows) {
-        const QImage out = throughCanvas(r.format, r.pixmap, r.set, 3.5);
+        const QImage out = jointThroughCanvas(r.format, r.pixmap, r.set, 3.5);
         EXPECT_NEAR(coverage(out, r.probe.x(), r.probe.y()), r.expected, 6) << r.name;
     }
     // Aliased lines stay with QPainter: a line between two rows fills one
     // of them, where the rasteriser would share it.
-    const QImage aliased =
-        throughCanvas(QImage::Format_RGB32, false, [](kiv::charts::ZstCanvas& c) { c.setAntialias(false); }, 3);
+    const QImage aliased = jointThroughCanvas(
+        QImage::Format_RGB32, false, [](kiv::charts::ZstCanvas& c) { c.setAntialias(false); }, 3);
     EXPECT_EQ(std::max(coverage(aliased, 7, 2), coverage(aliased, 7, 3)), 255);
     EXPECT_EQ(std::min(coverage(aliased, 7, 2), coverage(aliased, 7, 3)), 0);
 }
@@ -332,21 +322,9 @@ struct PaneLine : zsttest::Panes {
     }
     QImage render(bool pixmap) {
         const QSize size(static_cast<int>(model().m_rect.width), static_cast<int>(model().m_rect.height));
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPixmap picture(size);
-        picture.fill(Qt::white);
-        {
-            QPainter painter;
-            if (pixmap) {
-                painter.begin(&picture);
-            } else {
-                painter.begin(&image);
-            }
-            kiv::charts::ZstPainterCanvas canvas(painter);
+        return throughCanvas(size, QImage::Format_RGB32, pixmap, [&](kiv::charts::ZstCanvas& canvas) {
             kiv::charts::ZstPainter(model(), canvas, sessions, style).drawZb(1);
-        }
-        return pixmap ? picture.toImage().convertToFormat(QImage::Format_RGB32) : image;
+        });
     }
     // The drawn polyline's points, from the recording canvas.
     std::vector<QPointF> points() {
