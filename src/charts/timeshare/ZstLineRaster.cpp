@@ -17,9 +17,21 @@ QRgb byteMul(QRgb x, std::uint32_t a) {
     return x | t;
 }
 
+// x × a / 255 + y × b / 255 for each byte, rounded once.
+QRgb interpolate(QRgb x, std::uint32_t a, QRgb y, std::uint32_t b) {
+    std::uint32_t t = (x & 0xff00ffu) * a + (y & 0xff00ffu) * b;
+    t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a + ((y >> 8) & 0xff00ffu) * b;
+    x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+    return x | t;
+}
+
 // Source over destination, both premultiplied, the source at coverage/255.
 QRgb over(QRgb source, int coverage, QRgb destination) {
-    const QRgb s = byteMul(source, static_cast<std::uint32_t>(coverage));
+    const auto c = static_cast<std::uint32_t>(coverage);
+    // An opaque source takes c of the pixel and leaves the rest.
+    if (qAlpha(source) == 255) return interpolate(source, c, destination, 255 - c);
+    const QRgb s = byteMul(source, c);
     return s + byteMul(destination, 255 - qAlpha(s));
 }
 

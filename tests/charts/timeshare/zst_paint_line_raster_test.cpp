@@ -303,6 +303,27 @@ TEST(ZstPaintLineRaster, CanvasRastersOnlyThinSolidAntialiasedLinesOnImages) {
     EXPECT_EQ(std::min(coverage(aliased, 7, 2), coverage(aliased, 7, 3)), 0);
 }
 
+// On an image of pixel ratio 2 the canvas hands the rasteriser device
+// pixels: a cosmetic line at y = 1.75 lies along pixel row 3.
+TEST(ZstPaintLineRaster, CanvasMapsLinesToDevicePixels) {
+    QImage image(kW, kH, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        kiv::charts::ZstPainterCanvas canvas(painter);
+        canvas.setColour(Qt::black);
+        canvas.setAntialias(true);
+        canvas.setLineWidth(0);
+        std::vector<std::vector<QPointF>> lines = {{{1.5, 1.75}, {4.2, 1.75}, {6.5, 1.75}}};
+        canvas.strokePolylines(lines);
+    }
+    for (int x = 3; x <= 12; ++x) {
+        EXPECT_EQ(coverage(image, x, 3), 255) << x;
+        EXPECT_EQ(coverage(image, x, 1), 0) << x;
+    }
+}
+
 // One pane's long line drawn as the chart draws it: into the view's image
 // by the rasteriser, and into a pixmap by QPainter.
 struct PaneLine : zsttest::Panes {
