@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QColor>
 #include <QFont>
@@ -116,7 +117,9 @@ private:
     friend class ZXGTableModel;
     QVariant CellData(int row, int column, int role) const;
     QVariant HeaderData(int column, int role) const;
-    qreal MeasuredWidth(const QString& text, const QFont& font);
+    qreal MeasuredWidth(const QString& text, const QFont& font, QHash<QString, qreal>& widths);
+    // The widths of columns first to last (excluded) for their widest text.
+    std::vector<float> ColumnWidths(int first, int last);
     void Fetch();
     void Reload();
     void Recolour();
