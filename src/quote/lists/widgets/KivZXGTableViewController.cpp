@@ -86,6 +86,9 @@ KivZXGTableViewController::KivZXGTableViewController(KIVCoreSDKDelegate* delegat
       m_frameConfig(&FrameConfigInfo::sharedInstance()) {
     const PositionInfo& positions = ListPositions(delegate, m_ownPositions);
     m_cellFont = PositionFont(positions.ZXGrid_Font(), positions.ZXGrid_FontBold());
+    // The rows draw and measure one pixel larger than the configured size.
+    m_rowFont = m_cellFont;
+    m_rowFont.setPixelSize(m_rowFont.pixelSize() + 1);
     m_headerFont = PositionFont(positions.ZXGridHead_Font(), positions.ZXGridHead_FontBold());
     if (m_bridge == nullptr) {
         m_ownBridge = std::make_unique<SessionListBridge>(delegate ? delegate->GetSessionMgr() : nullptr);
@@ -207,11 +210,7 @@ QVariant KivZXGTableViewController::CellData(int row, int column, int role) cons
     }
     switch (role) {
     case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
-    case Qt::FontRole: {
-        QFont font = m_cellFont;
-        font.setPixelSize(font.pixelSize() + 1);
-        return font;
-    }
+    case Qt::FontRole: return m_rowFont;
     case Qt::DisplayRole:
     case Qt::ForegroundRole: {
         const ListCell* cell = m_items->cellAt(row, column);
@@ -259,10 +258,8 @@ std::vector<float> KivZXGTableViewController::ColumnWidths(int first, int last) 
     const QList<ZXGColumn>& columns = items.columnArray();
     QFont header = m_headerFont;
     header.setPixelSize(header.pixelSize() + 1);
-    QFont cell = m_cellFont;
-    cell.setPixelSize(cell.pixelSize() + 1);
     QHash<QString, qreal>& headerWidths = m_measured[header.key()];
-    QHash<QString, qreal>& cellWidths = m_measured[cell.key()];
+    QHash<QString, qreal>& cellWidths = m_measured[m_rowFont.key()];
     std::vector<qreal> widest;
     for (int i = first; i < last; ++i) widest.push_back(MeasuredWidth(columns[i].name, header, headerWidths));
     // Row by row: each row's cells are formatted together, once per change.
@@ -273,7 +270,7 @@ std::vector<float> KivZXGTableViewController::ColumnWidths(int first, int last) 
             const std::optional<ListCell>& text = cells[std::size_t(i)];
             if (text && !text->Text.isEmpty())
                 widest[std::size_t(i - first)] =
-                    std::max(widest[std::size_t(i - first)], MeasuredWidth(text->Text, cell, cellWidths));
+                    std::max(widest[std::size_t(i - first)], MeasuredWidth(text->Text, m_rowFont, cellWidths));
         }
     }
     std::vector<float> widths;

@@ -142,6 +142,7 @@ private:
     QList<QString> m_titles;
     QHash<QString, QHash<QString, qreal>> m_measured;
     QFont m_cellFont;
+    QFont m_rowFont;
     QFont m_headerFont;
     std::unique_ptr<PositionInfo> m_ownPositions;
     int m_shownRows = 1;
