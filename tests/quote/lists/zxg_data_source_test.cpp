@@ -2,6 +2,7 @@
 // temporary home folder, its quote requests recorded by a fake bridge.
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,24 @@ TEST_F(ZXGDataSource, MergesAnswersIntoTheirRows) {
     EXPECT_NEAR(named.value("ZDF").toDouble(), 0.1, 1e-6);
     EXPECT_FALSE(source->originArray()[2].toMap().contains("NOW"));
     EXPECT_EQ(source->originArray().size(), 3);
+}
+
+TEST_F(ZXGDataSource, AnswersAfterAReorderFindTheirRows) {
+    Store({{0, "000001"}, {0, "000002"}, {0, "000003"}});
+    auto source = Source();
+    source->FetchInfo({});
+    ASSERT_EQ(quotes.calls.size(), 1u);
+    RecordingListBridge::Answer(quotes.calls[0], Answer({Quote(0, "000001", "a", 11, 10)}));
+    source->originArray().move(2, 0);
+    RecordingListBridge::Answer(quotes.calls[0],
+                                Answer({Quote(0, "000003", "c", 13, 10), Quote(0, "000002", "b", 12, 10)}));
+    const std::map<QString, double> expected{{"000001", 11}, {"000002", 12}, {"000003", 13}};
+    ASSERT_EQ(Codes(source->originArray()), (QStringList{"000003", "000001", "000002"}));
+    for (const QVariant& item : source->originArray()) {
+        const QVariantMap row = item.toMap();
+        EXPECT_DOUBLE_EQ(row.value("NOW").toDouble(), expected.at(row.value("ZQCODE").toString()))
+            << row.value("ZQCODE").toString().toStdString();
+    }
 }
 
 TEST_F(ZXGDataSource, ALateAnswerUpdatesItsRowsWithoutCountingAgainstTheNewFetch) {
