@@ -492,6 +492,7 @@ Reply CQuoteAnswers::Search(const std::string& body) {
         if (s.IsAShareMarket()) return (nSwitches & 0x04) != 0;
         if (s.m_nSetcode == kHK || s.m_nSetcode == kHKIndex) return (nSwitches & 0x08) != 0;
         if (s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex) return (nSwitches & 0x10) != 0;
+        if (s.m_nSetcode == kUS) return (nSwitches & 0x20) != 0;
         return (nSwitches & 0x40) != 0;
     };
     std::string list;
