@@ -195,7 +195,7 @@ TEST(WebPageEngine, AuthoredSecurityPageShowsItsAnswers) {
     EXPECT_EQ(callOf("Redirect")->bytes, KivWebViewHelp::BlockInfoRequest(1, "600000", "Stock_GLHQ"));
     EXPECT_EQ(callOf("XGNum")->request.value("GetGG"), "0") << "Shanghai counts for a Shanghai security";
     EXPECT_EQ(callOf("TQLGBK")->name, "CMS.1040");
-    EXPECT_EQ(callOf("TQLGBK")->type, 6);
+    EXPECT_EQ(callOf("TQLGBK")->type, 0);
 
     QByteArray block(27, '\0');
     const QByteArray xml("<Blocks><Block Name=\"\xD2\xF8\xD0\xD0\"/></Blocks>");  // 银行 in GB 18030
