@@ -18,7 +18,6 @@
 #include "market/Market.h"
 #include "market/MarketConfig.h"
 #include "marketrig/MarketDelegate.h"
-#include "marketrig/MarketHome.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/platform/NotificationCenter.h"
@@ -31,20 +30,6 @@ namespace {
 constexpr int kWaitMs = 40000;
 constexpr int kDemoFirm = 7100;
 constexpr int kOrdinaryHost = 0;
-
-// The unpacked home pointed at the market's quote and trading ports.
-class TradingDelegate : public marketrig::MarketDelegate {
-public:
-    TradingDelegate(int quotePort, int tradePort) : marketrig::MarketDelegate(quotePort), m_trade(tradePort) {}
-    void OnUnZipOK() override {
-        m_tradeError = marketrig::PointHomeAtTradePort(kiv::platform::paths::homeFolder(), m_trade);
-        marketrig::MarketDelegate::OnUnZipOK();
-    }
-    QString m_tradeError;
-
-private:
-    int m_trade;
-};
 
 struct LoginCase {
     const char* name;
@@ -76,7 +61,7 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
             [&](const kiv::platform::Notification& note) { posted.push_back(note.userInfo); });
         KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
         {
-            TradingDelegate delegate(m.QuotePort(), m.TradePort());
+            marketrig::MarketDelegate delegate(m.QuotePort(), m.TradePort());
             // A new version per case unpacks a fresh home, pointed again.
             delegate.setBundleVersion(c.passes ? QStringLiteral("9.21") : QStringLiteral("9.22"));
             bool shown = false;
@@ -85,7 +70,6 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kWaitMs));
             ASSERT_TRUE(delegate.repointError().isEmpty()) << delegate.repointError().toStdString();
-            ASSERT_TRUE(delegate.m_tradeError.isEmpty()) << delegate.m_tradeError.toStdString();
             KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
             ASSERT_NE(login, nullptr);
             login->account_Combobox->setEditText(QStringLiteral("10001"));

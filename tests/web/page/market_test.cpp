@@ -13,10 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest/QTest>
@@ -30,52 +28,22 @@
 #include "market/MarketConfig.h"
 #include "market/TradeDesk.h"
 #include "marketrig/MarketDelegate.h"
-#include "marketrig/MarketHome.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/config/FrameConfigInfo.h"
-#include "ui/platform/Paths.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 #include "web/page/KivWebViewController.h"
+#include "web/page/page_script.h"
 
 namespace {
 
 constexpr int kWaitMs = 40000;
 constexpr char kAccount[] = "10001";
 
-// The unpacked home pointed at the market's quote and trading ports.
-class TradingDelegate : public marketrig::MarketDelegate {
-public:
-    TradingDelegate(int quotePort, int tradePort) : marketrig::MarketDelegate(quotePort), m_trade(tradePort) {}
-    void OnUnZipOK() override {
-        m_tradeError = marketrig::PointHomeAtTradePort(kiv::platform::paths::homeFolder(), m_trade);
-        marketrig::MarketDelegate::OnUnZipOK();
-    }
-    QString m_tradeError;
-
-private:
-    int m_trade;
-};
-
-std::optional<QVariant> Evaluate(QWebEnginePage& page, const QString& script) {
-    std::optional<QVariant> result;
-    QEventLoop loop;
-    page.runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        loop.quit();
-    });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    if (!result) loop.exec();
-    return result;
-}
+using webpagetest::Evaluate;
 
 bool WaitForScript(QWebEnginePage& page, const QString& script) {
-    return QTest::qWaitFor(
-        [&] {
-            const std::optional<QVariant> value = Evaluate(page, script);
-            return value && value->toBool();
-        },
-        kWaitMs);
+    return webpagetest::WaitForScript(page, script, kWaitMs);
 }
 
 class WebPageMarket : public ::testing::Test {
@@ -99,7 +67,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_market->Start(&error)) << error;
 
-        m_delegate = std::make_unique<TradingDelegate>(m_market->QuotePort(), m_market->TradePort());
+        m_delegate = std::make_unique<marketrig::MarketDelegate>(m_market->QuotePort(), m_market->TradePort());
         m_delegate->setBundleVersion(QStringLiteral("web-page-market"));
         bool shown = false;
         QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
@@ -107,7 +75,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return m_delegate->hasLoginWindow() && m_delegate->GetTradeLoginWindow()->isVisible(); }, kWaitMs));
         ASSERT_TRUE(m_delegate->repointError().isEmpty()) << m_delegate->repointError().toStdString();
-        ASSERT_TRUE(m_delegate->m_tradeError.isEmpty()) << m_delegate->m_tradeError.toStdString();
         KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
         ASSERT_NE(login, nullptr);
         login->account_Combobox->setEditText(QString::fromLatin1(kAccount));
@@ -149,7 +116,7 @@ protected:
 
     kiv::platform::RecordingAlertPresenter m_alerts;
     std::unique_ptr<market::CMarket> m_market;
-    std::unique_ptr<TradingDelegate> m_delegate;
+    std::unique_ptr<marketrig::MarketDelegate> m_delegate;
     std::vector<std::unique_ptr<KivMacBaseViewController>> m_pages;
 };
 

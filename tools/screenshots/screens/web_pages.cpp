@@ -21,12 +21,10 @@
 #include "market/Market.h"
 #include "market/TradeDesk.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotShell.h"
 #include "trade/core/JYQSInfo.h"
 #include "trade/core/KivTC50ClientInfo.h"
-#include "ui/common/KIVCoreSDKDelegate.h"
-#include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivUtil.h"
-#include "ui/config/CustomSetting.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "web/page/KivWebViewController.h"
 
@@ -192,33 +190,6 @@ public:
     int nCloudSyncType() override { return 0; }
 };
 
-// The skin's settings and colours, as the quote core holds them.
-class ShotCore final : public KIVCoreSDKDelegateios {
-public:
-    explicit ShotCore(const QString& skin) { m_custom.setSkin_foldername(skin); }
-    CustomSetting* GetCustomSetting() override { return &m_custom; }
-
-private:
-    CustomSetting m_custom;
-};
-
-class ShotShell final : public KIVCoreSDKDelegate {
-public:
-    explicit ShotShell(const QString& skin) : m_core(skin) {}
-    void PopKeyGuy(int, const QString&, const QString&) override {}
-    std::unique_ptr<KivMacBaseViewController> CreateViewController(const std::shared_ptr<KivItemInfo>&,
-                                                                   const std::optional<QVariantMap>&) override {
-        return nullptr;
-    }
-    bool ConvergeMsg(KivVCProtocol*, KivVCProtocol*, const QVariantMap&) override { return false; }
-    void DeliverMsg(KivVCProtocol*, const QVariantMap&) override {}
-    bool IsKivMacGGViewController(const KivVCProtocol*) override { return false; }
-    KIVCoreSDKDelegateios* quoteCore() override { return &m_core; }
-
-private:
-    ShotCore m_core;
-};
-
 bool PageHolds(QWebEnginePage& page, const QString& condition) {
     bool bHolds = false;
     bool bAnswered = false;
@@ -247,7 +218,8 @@ struct PageShotSpec {
 
 class WebPageShot : public QWidget {
 public:
-    explicit WebPageShot(const PageShotSpec& spec) : m_shell(spec.skin) {
+    explicit WebPageShot(const PageShotSpec& spec) : m_shell(spec.skin == QLatin1String("black") ? 0 : 1) {
+        m_shell.core().GetCustomSetting()->setSkin_foldername(spec.skin);
         const QList<KivColorCfg> skins = FrameConfigInfo::sharedInstance().skinCfgArray();
         for (qsizetype i = 0; i < skins.size(); ++i)
             if (skins[i].folderName == spec.skin) KivUtil::SetSkinScheme(static_cast<std::uint64_t>(i));
@@ -283,7 +255,7 @@ public:
     }
 
 private:
-    ShotShell m_shell;
+    kivshots::ShotShell m_shell;
     ShotSession m_session;
     ShotTrade m_trade;
     ShotApp m_app;
