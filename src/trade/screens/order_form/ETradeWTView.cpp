@@ -235,6 +235,7 @@ void ETradeWTView::build() {
 
 void ETradeWTView::setLinks(OrderFormTradeLink* trade, OrderFormMarketInfo* market, OrderFormQuoteLink* quote) {
     m_chain = std::make_unique<OrderFormQueryChain>(m_model, trade);
+    m_chain->setChangeHandler([this] { refresh(); });
     m_model.setFollowUps(m_chain.get());
     m_model.setMarketInfo(market);
     m_model.setQuoteLink(quote);
