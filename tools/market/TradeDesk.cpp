@@ -394,7 +394,8 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         return fields;
     };
     return {
-        {kOrder, with({123, 125, 130, 140, 144, 145, 166})},
+        // The order form's order carries the account record's fields too.
+        {kOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 1302, 133, 173, 362})},
         {kCancel, with({140, 146})},
         {kFunds, with({132})},
         {kPositions, with({123, 140})},
@@ -406,13 +407,15 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         {kHolders, with({121, 125, 123, 1292, 1235, 361, 1207})},
         {kRiskCheck, with({121, 125, 123, 1292, 1235, 1217, 234, 113})},
         {kSingleSignOn, with({121, 125, 123, 1292, 1235, 1202, 1228, 1227})},
-        {kSecurityLookup, with({140})},
-        {kMarketSection, with({140, 123, 125, 361, 362})},
-        {kSecurityFunds, with({140, 123, 125, 130})},
-        {kMaxQuantity, with({123, 125, 130, 140, 166, 301, 949})},
-        {kMaxQuantityStar, with({123, 125, 130, 140, 166, 301, 949})},
-        {kStarOrder, with({123, 125, 130, 140, 144, 145, 166})},
-        {kSuitability, with({123, 125, 130, 391})},
+        // The order form's functions: the account record's fields, then
+        // the form's own.
+        {kSecurityLookup, with({121, 125, 123, 1292, 1235, 140})},
+        {kMarketSection, with({121, 125, 123, 1292, 1235, 140, 361, 362})},
+        {kSecurityFunds, with({121, 125, 123, 1292, 1235, 140, 130, 113, 213, 166, 1223})},
+        {kMaxQuantity, with({121, 125, 123, 1292, 1235, 130, 140, 166, 301, 949, 213, 514, 242, 244, 298, 158})},
+        {kMaxQuantityStar, with({121, 125, 123, 1292, 1235, 130, 140, 166, 301, 949, 213, 1217, 362})},
+        {kStarOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 133, 1307, 362})},
+        {kSuitability, with({121, 125, 123, 1292, 1235, 130, 362, 1223, 1217, 166, 1207, 391})},
     };
 }
 
@@ -427,7 +430,8 @@ std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
             {1224, 8}, {1227, 8192}, {1228, 8}, {1232, 8}, {1235, 1024}, {1243, 16}, {1290, 64}, {1291, 64},
             {1292, 1024}, {1299, 16},
             // The order form's look-ups.
-            {100, 8}, {133, 8}, {194, 256}, {362, 64}, {391, 16}, {910, 16}, {930, 16}, {946, 16}, {949, 16},
+            {100, 8}, {133, 8}, {194, 256}, {1302, 8}, {1307, 16}, {213, 8}, {514, 8},
+            {242, 16}, {244, 32}, {158, 64}, {362, 64}, {391, 16}, {910, 16}, {930, 16}, {946, 16}, {949, 16},
             {958, 8}, {962, 16}, {963, 16}, {964, 16}, {1092, 8}, {1172, 16}};
 }
 
