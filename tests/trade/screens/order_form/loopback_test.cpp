@@ -8,161 +8,35 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include <gtest/gtest.h>
 
-#include "SessionManager/DataService_Util/RegisterUtilServices.h"
-#include "SessionManager/SessionManager/KIVSSManager.h"
-#include "SessionManager/bridge/AnswerDictionary.h"
-#include "SessionManager/bridge/SessionMgr.h"
-#include "SessionManager/bridge/SessionMgrBridge.h"
-#include "feature/ixwrapper.h"
-#include "market/Calendar.h"
-#include "market/Market.h"
-#include "trade/core/SessionMgrBridgeDoor.h"
-#include "trade/core/TradeCoreFixture.h"
+#include "OrderFormMarketRig.h"
 #include "trade/screens/order_form/ETradeWTView.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
 namespace {
 
 using C = OfControl;
-using namespace kiv::mobile;
 constexpr int kWaitMs = 20000;
-constexpr int kDay = 20240517;
-constexpr int kMorning = 10 * 3600 + 30 * 60;
-
-class Answers : public QObject {
-public:
-    SessionCallParam Record() {
-        SessionCallParam record;
-        record.CallBackObj = this;
-        record.Sel = [this](const QVariant& first, const QVariant&) { calls.push_back(first.toMap()); };
-        return record;
-    }
-    std::vector<QVariantMap> calls;
-};
 
 class OrderFormLoopback : public ::testing::Test {
 protected:
     void SetUp() override {
-        kiv::platform::SecretStore::install(&store);
         kiv::platform::AlertPresenter::install(&alerts);
-        market::MarketOptions options;
-        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
-        options.m_bLive = false;
-        options.m_bPushThread = false;
-        options.m_nTradeCipherMode = 2;
-        options.m_clock = [now = now] { return now->load(); };
-        market::DemoAccount account = market::CMarket::DefaultAccount();
-        account.m_strCustomer = "100000001";
-        m = std::make_unique<market::CMarket>(options);
-        for (const market::Security& s : m->Universe().All()) {
-            if (s.m_kind != market::Kind::kStock || s.m_nSetcode != market::kSH || s.m_strCode.rfind("688", 0) == 0)
-                continue;
-            (bought ? held : bought) = &s;
-            if (held) break;
-        }
-        ASSERT_NE(held, nullptr);
-        const std::string boughtCode = bought->m_strCode, heldCode = held->m_strCode;
-        account.m_holdings.push_back(market::DemoHolding{market::kSH, heldCode, 1000, 10});
-        options.m_accounts = {account};
-        // The same seed, the same securities, now with the holding.
-        m = std::make_unique<market::CMarket>(options);
-        bought = m->Universe().Find(market::kSH, boughtCode);
-        held = m->Universe().Find(market::kSH, heldCode);
-        std::string error;
-        ASSERT_TRUE(m->Start(&error)) << error;
-
-        const std::string trade = std::to_string(m->TradePort());
-        const std::string quote = std::to_string(m->QuotePort());
-        home.write("syscfg.json", "{\"Public\":{\"LogLevel\":3,\"HQJobTimeOut\":3000}}");
-        home.write("syscfg/taapi.xml",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
-                   "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
-                   "Port=\"" + quote + "\" Weight=\"100\"/></Cluster><Cluster ID=\"102\" Family=\"14\" CipherMode=\"2\">"
-                   "<Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" + trade + "\" Weight=\"100\"/></Cluster>"
-                   "</ClusterGroup></TAEngine><TCAPI Enable=\"1\" LocaleCodePage=\"936\"/></TAAPI>");
-        for (const char* file : {"syscfg/ixdict.xml", "jycfg/eTrade.xml"}) {
-            std::ifstream in(std::string(KIV_SOURCE_DIR) + "/home/" + file, std::ios::binary);
-            home.write(file, std::string(std::istreambuf_iterator<char>(in), {}));
-        }
-        const std::vector<BYTE> cert = m->Firm()->MakeCertificate();
-        home.write("Certificate/" + m->Options().m_strFirmTag + ".pfx",
-                   std::string(reinterpret_cast<const char*>(cert.data()), cert.size()));
-        SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
-        ASSERT_TRUE(bridge.Init("1.02"));
-        int quotes = 0;
-        SessionCallParam connected;
-        connected.CallBackObj = &bridge;
-        connected.Sel = [&quotes](const QVariant&, const QVariant&) { ++quotes; };
-        ASSERT_TRUE(bridge.ConnectSession(0, connected));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return quotes > 0; }, kWaitMs)) << "the quote session did not connect";
-        KivJyCoreV2::ResetSharedInstanceForTesting();
-        delegate.bridge = &door;
-        KivJyCoreV2::sharedInstance().SetSysSdkDelegate(&delegate);
-        ASSERT_TRUE(KivJyCoreV2::sharedInstance().LoadTradeXML());
-        LogIn();
+        const std::string failed = rig.Start();
+        ASSERT_EQ(failed, "");
+        m = &rig.Market();
+        bought = rig.bought;
+        held = rig.held;
     }
-    void TearDown() override {
-        KivJyCoreV2::ResetSharedInstanceForTesting();
-        SessionMgr::Instance().Shutdown();
-        SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
-        if (m) m->Stop();
-        kiv::platform::AlertPresenter::install(nullptr);
-        kiv::platform::SecretStore::install(nullptr);
-    }
-
-    // The demo customer logs in on the trading session; its account, with
-    // the firm's two shareholder codes, joins the core as the active one.
-    void LogIn() {
-        Answers connects, login;
-        const int nID = bridge.TCJYConnectSession(connects.Record(), "102");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !connects.calls.empty(); }, kWaitMs));
-        bridge.TCJYSetBranchID(8, nID);
-        bridge.TCJYSetCliType("39", nID);
-        const QString request =
-            QStringLiteral("F120=100000001&F134=111111&F125=9&F123=100000001&F1292=%1&F138=222222")
-                .arg(KivJyCoreV2::sharedInstance().GetJY1292(7100));
-        ASSERT_TRUE(bridge.TCJYCall5xHCheck(100, request, nID, login.Record()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !login.calls.empty(); }, kWaitMs));
-        ASSERT_EQ(login.calls[0].value(kErrType).toInt(), 0) << login.calls[0].value(kErrInfo).toString().toStdString();
-        auto client = KivTC50ClientInfo::create();
-        client->setSessionid(nID);
-        client->setQsid(7100);
-        JYInputSave input;
-        input.setAccount("100000001");
-        input.setAccoutType(9);
-        input.setVirtualbranchId("8");
-        input.setPassword("111111");
-        client->setInputsave(input);
-        ZHInfo customer, main;
-        customer.setAccount("100000001");
-        customer.setZhlb(9);
-        main.setAccount("10001");
-        main.setZhlb(8);
-        client->setKhh(customer);
-        client->setMainzjzh(main);
-        const auto holder = [](const char* code, int zhlb) {
-            auto record = std::make_shared<GDInfo>();
-            record->setGddm(code);
-            record->setZhlb(zhlb);
-            return record;
-        };
-        client->setGdinfo({holder("A000000001", 1), holder("0000000001", 0)});
-        bridge.TCJYLoginSuccess(QString("kiv"), "100000001", "8", 7100, nID);
-        ASSERT_TRUE(KivJyCoreV2::sharedInstance().AddClient(*client));
-    }
+    void TearDown() override { kiv::platform::AlertPresenter::install(nullptr); }
 
     // A form of the program, with a security typed into its code field
     // and the chain run to the maximum quantity.
     std::unique_ptr<ETradeWTView> Form(int tag, int type, const market::Security& s) {
         auto form = std::make_unique<ETradeWTView>(tag, type, 0, nullptr, nullptr, 32);
         form->resize(320, 260);
-        form->connectToProgram(KivJyCoreV2::sharedInstance(), nullptr, &bridge);
+        form->connectToProgram(KivJyCoreV2::sharedInstance(), nullptr, &rig.bridge);
         EXPECT_NE(form->model().client(), nullptr);
         Type(*form, s);
         return form;
@@ -186,15 +60,9 @@ protected:
         return alerts.records()[before + 1].request.informativeText;
     }
 
-    kivtest::TempHome home;
-    kiv::platform::MemorySecretStore store;
+    ordertest::OrderFormMarketRig rig;
     kiv::platform::RecordingAlertPresenter alerts;
-    std::shared_ptr<std::atomic<std::int64_t>> now =
-        std::make_shared<std::atomic<std::int64_t>>(market::EpochMsOf(market::MarketTime{kDay, kMorning}));
-    std::unique_ptr<market::CMarket> m;
-    SessionMgrBridge bridge;
-    SessionMgrBridgeDoor door{bridge};
-    tradetest::FakeDelegate delegate;
+    market::CMarket* m = nullptr;
     const market::Security* bought = nullptr;
     const market::Security* held = nullptr;
 };
