@@ -137,6 +137,12 @@ TEST_F(OrderFormDesk, StarOrdersGoThroughTheirOwnFunction) {
                               {125, "1"}, {166, "0"}},
                        {146});
     EXPECT_EQ(placed[146], "1");
+    // A collateral transfer or repayment is not taken as a buy.
+    for (const char* business : {"74", "75"}) {
+        auto refused = Call(202, {{130, business}, {140, stock->m_strCode}, {145, "0.00"}, {144, "100"}, {166, "0"}}, {});
+        EXPECT_EQ(refused[0], "<error> " + market::Gbk("不支持的业务类别")) << business;
+    }
+    EXPECT_EQ(m->Desk()->OrderCount("10001"), 1);
     auto notStar = Call(1384, {{130, "0"}, {140, stock->m_strCode}, {145, "1.00"}, {144, "100"}, {166, "0"}}, {146});
     EXPECT_EQ(notStar[0], "<error> " + market::Gbk("证券代码错误"));
 }

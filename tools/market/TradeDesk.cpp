@@ -203,7 +203,10 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     const Security* p = SecurityOf(nSetcode, code);
     if (!p) return Fail(pResult, -20, "证券代码错误");
     // Sales: 1, the market-mode sale 68, the STAR after-hours sale 103.
+    // A collateral transfer (74) or a cash repayment (75) is not the demo
+    // firm's business: refused, never taken as a buy.
     const std::string flag = field(130);
+    if (flag == "74" || flag == "75") return Fail(pResult, -25, "不支持的业务类别");
     const int nSide = flag == "1" || flag == "68" || flag == "103" || flag == "S" ? 1 : 0;
     const bool bMarket = !field(166).empty() && field(166) != "0";
     const long long nQuantity = std::atoll(field(144).c_str());

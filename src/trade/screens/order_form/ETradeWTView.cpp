@@ -245,6 +245,7 @@ void ETradeWTView::connectToProgram(KivJyCoreV2& core, const KivCore* quotes, Se
     m_core = &core;
     m_links = std::make_unique<OrderFormLinks>(m_model, core, quotes, quoteSession);
     setLinks(m_links.get(), m_links.get(), m_links.get());
+    m_chain->orders().setWatchList(m_links.get());
     m_links->setAnswerHandlers(
         [this](const QVariantMap& answer, const QString& param) {
             m_chain->OnTradeAnswer(answer, param);

@@ -2,6 +2,7 @@
 // repayment's and the subscription's confirmations, the suitability check
 // and the answers of the form's alerts.
 #include <cstdint>
+#include <vector>
 
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/order_form/OrderFormOrders.h"
@@ -206,7 +207,9 @@ void OrderFormOrders::handleResult(int response, int tag) {
     switch (tag) {
     case 0:
         m.startanimate();
-        if (m.tradeTypes == 22)
+        if (m.tradeTypes == 0 && m.isEdition("MERF"))
+            doBuySellFjB();
+        else if (m.tradeTypes == 22)
             xjhkdoBuySell2();
         else if (m.bkcbflag && !m.IsCreditAccount())
             doBuySell_Kcb();
@@ -248,4 +251,57 @@ void OrderFormOrders::dealErrorFocus(int tag) {
     default:
         break;
     }
+}
+
+std::optional<QString> OrderFormOrders::RiskWarning(const QString& rules, int code, const QString& name) {
+    const QStringList pieces = rules.split(QLatin1Char('#'));
+    if (pieces.isEmpty() || pieces[0].isEmpty()) return std::nullopt;
+    struct Rule {
+        int low, high;
+        QString text;
+        bool active;
+        QStringList endings, beginnings;
+    };
+    // A list is read up to its first empty element.
+    const auto list = [](const QString& text) {
+        QStringList out;
+        for (const QString& item : text.split(QLatin1Char(','))) {
+            if (item.isEmpty()) break;
+            out << item;
+        }
+        return out;
+    };
+    std::vector<Rule> parsed;
+    for (int i = 1; i < pieces.size() && !pieces[i].isEmpty(); ++i) {
+        const QStringList f = pieces[i].split(QLatin1Char('@'));
+        parsed.push_back({f.value(0).toInt(), f.value(1).toInt(), f.value(2), f.value(4) == QLatin1String("1"),
+                          list(f.value(5)), list(f.value(6))});
+    }
+    const auto endsWithOne = [&name](const QStringList& endings) {
+        for (const QString& e : endings)
+            if (name.endsWith(e)) return true;
+        return false;
+    };
+    for (const Rule& r : parsed) {
+        if (r.low != code || r.high != code) continue;
+        // The exact rule ends the search.
+        if (!r.active || r.text.isEmpty()) return std::nullopt;
+        bool begins = false;
+        for (const QString& b : r.beginnings) begins = begins || name.startsWith(b);
+        if (r.beginnings.isEmpty() || begins || endsWithOne(r.endings)) return r.text;
+        return std::nullopt;
+    }
+    for (const Rule& r : parsed)
+        if (r.low <= code && code <= r.high && r.active && !r.text.isEmpty() && endsWithOne(r.endings)) return r.text;
+    return std::nullopt;
+}
+
+void OrderFormOrders::doBuySellFjB() {
+    const QString rules = m.client() ? m.client()->m_straxinfo() : QString();
+    const std::optional<QString> warning =
+        RiskWarning(rules, m.text(C::CodeField).toInt(), m.text(C::NameLabel));
+    if (!warning) return doBuySell2();
+    after(0ms, [this, text = *warning] {
+        alert(text.isEmpty() ? QStringLiteral("您正在交易的产品存在风险!") : text, 18, true);
+    });
 }

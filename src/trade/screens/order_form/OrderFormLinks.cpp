@@ -6,6 +6,7 @@
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "feature/ixwrapper.h"
 #include "quote/core/KivCore.h"
+#include "quote/lists/KivZXGManager.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/screens/order_form/OrderFormModel.h"
 
@@ -98,4 +99,8 @@ void OrderFormLinks::CallRedirectJob(int request, int target, const QByteArray& 
     // form goes on with the trading server's look-up.
     if (!sent && m_quoteAnswer)
         m_quoteAnswer({{QString::fromLatin1(kErrCode), -1}, {QString::fromLatin1(kErrInfo), QStringLiteral("行情未连接")}});
+}
+
+void OrderFormLinks::AddZXG(const QString& code, int setcode, const QString& name, const QString& groupName) {
+    if (m_quoteSession) KivZXGManager::AddZXG(ZXGSessionOf(m_quoteSession), code, setcode, name, groupName);
 }

@@ -3,7 +3,8 @@
 // (its common fields first, the form's fields after) and go out on the
 // account's trading session; the quote snapshot goes out as a redirect job
 // on the quote session. The market tables are the trading core's sections
-// and the quote core's breeds and limit prices.
+// and the quote core's breeds and limit prices; an accepted order's
+// security goes to the watch-list service.
 //
 // Answers come back on the main thread to the handlers set with
 // setAnswerHandlers; an answer that arrives after the links are gone is
@@ -28,7 +29,8 @@ class SessionMgrProtocol;
 class OrderFormLinks final : public QObject,
                              public OrderFormTradeLink,
                              public OrderFormMarketInfo,
-                             public OrderFormQuoteLink {
+                             public OrderFormQuoteLink,
+                             public OrderFormWatchList {
 public:
     using TradeAnswer = std::function<void(const QVariantMap& answer, const QString& param)>;
     using QuoteAnswer = std::function<void(const QVariantMap& answer)>;
@@ -56,6 +58,9 @@ public:
 
     // ---- OrderFormQuoteLink ----
     void CallRedirectJob(int request, int target, const QByteArray& data) override;
+
+    // ---- OrderFormWatchList ----
+    void AddZXG(const QString& code, int setcode, const QString& name, const QString& groupName) override;
 
 private:
     const OrderFormModel& m_form;

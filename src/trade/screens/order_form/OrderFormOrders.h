@@ -16,6 +16,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 #include <QVariantMap>
@@ -59,6 +60,11 @@ public:
     void doBuySell_Kcb();
     void xjhkdoBuySell2();
     void getXJHKData();
+    // Before a buy in one edition: the account's risk rules may warn first.
+    void doBuySellFjB();
+    // The warning text of the first rule that covers the code and name, if
+    // any ("" for a rule without text), else none.
+    static std::optional<QString> RiskWarning(const QString& rules, int code, const QString& name);
     // The feature id of the form's orders, and with its prefix.
     QString FeatureId() const;
     QString FeatureField(const QString& featureid) const;

@@ -375,4 +375,55 @@ TEST(OrderFormSend, SuitabilityAnswerAndAlertFollowUps) {
     kiv::platform::Clock::install(nullptr);
 }
 
+TEST(OrderFormState, RiskRulesOfTheAccountBeforeABuy) {
+    // rules: lowest@highest@text@-@active@endings@beginnings
+    const QString rules = "head#600000@600000@高风险警示@x@1@@#000001@000999@退市整理@x@1@退,ST@#"
+                          "300000@300999@不活跃@x@0@A@";
+    struct Row {
+        const char* rules;
+        int code;
+        const char* name;
+        std::optional<QString> warning;
+    };
+    const QByteArray all = rules.toUtf8();
+    const Row rows[] = {
+        {all.constData(), 600000, "浦发银行", QString("高风险警示")},  // exact, no beginnings: whatever the name
+        {all.constData(), 600001, "邯郸钢铁", std::nullopt},
+        {all.constData(), 2, "某某退", QString("退市整理")},            // a range warns by an ending only
+        {all.constData(), 2, "平安银行", std::nullopt},
+        {all.constData(), 300001, "创业A", std::nullopt},               // not active
+        {"#600000@600000@高风险警示@x@1@@", 600000, "浦发银行", std::nullopt},  // empty first piece
+        {"", 600000, "浦发银行", std::nullopt},
+        {"h#600000@600000@@x@1@@", 600000, "浦发银行", std::nullopt},  // exact rule without text ends the search
+        {"h#600000@600000@注意@x@1@@银行,#1@999999@范围@x@1@行@", 600000, "浦发银行", std::nullopt},
+        {"h#600000@600000@注意@x@1@@浦发,#1@999999@范围@x@1@行@", 600000, "浦发银行", QString("注意")},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(OrderFormOrders::RiskWarning(QString::fromUtf8(r.rules), r.code, QString::fromUtf8(r.name)), r.warning)
+            << r.rules << " " << r.code;
+
+    kiv::platform::ManualClock clock;
+    kiv::platform::Clock::install(&clock);
+    {
+        Rig rig(0, 0, false, "MERF");
+        rig.model.client()->setM_straxinfo(rules);
+        ready(rig, "600000", 1, "10.00", "100", "500");
+        rig.model.handleAlertResult(kOk, 0);
+        EXPECT_TRUE(rig.trade.sent.empty());
+        clock.advance(0ms);
+        ASSERT_EQ(rig.alerts.shown.size(), 1u);
+        EXPECT_EQ(rig.alerts.shown[0], (OrderFormAlert{"提示", "高风险警示", {"确定", "取消"}, 18}));
+        rig.model.handleAlertResult(kOk + 1, 18);
+        EXPECT_TRUE(rig.trade.sent.empty()) << "\"取消\" sends nothing";
+        rig.model.handleAlertResult(kOk, 18);
+        ASSERT_EQ(rig.trade.sent.size(), 1u);
+        EXPECT_EQ(rig.trade.sent[0].function, 202);
+        // Without a rule for the code the order goes at once.
+        ready(rig, "600001", 1, "10.00", "100", "500");
+        rig.model.handleAlertResult(kOk, 0);
+        EXPECT_EQ(rig.trade.sent.size(), 2u);
+    }
+    kiv::platform::Clock::install(nullptr);
+}
+
 }  // namespace
