@@ -181,7 +181,14 @@ Reply CQuoteAnswers::Combined4651(const std::string& body) {
     std::string rows;
     int nRows = 0;
     for (int i = 0; i < n; ++i) {
-        const Security* p = Find(r.I16(24 + 24 * i), r.Text(26 + 24 * i, 22));
+        const int nSetcode = r.I16(24 + 24 * i);
+        const std::string strCode = r.Text(26 + 24 * i, 22);
+        // Market -1: a code typed before its market is known, looked up in
+        // the A-share market its first digits name first.
+        const bool bShanghaiFirst = !strCode.empty() && (strCode[0] == '5' || strCode[0] == '6' || strCode[0] == '9' ||
+                                                         strCode.rfind("11", 0) == 0 || strCode.rfind("204", 0) == 0);
+        const Security* p = Find(nSetcode >= 0 ? nSetcode : bShanghaiFirst ? kSH : kSZ, strCode);
+        if (!p && nSetcode < 0) p = Find(bShanghaiFirst ? kSZ : kSH, strCode);
         if (!p) continue;
         const Quote q = m_data.QuoteAt(*p, now, 1);
         IssueCounts counts;

@@ -202,7 +202,12 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     if (nSetcode < 0) nSetcode = !code.empty() && (code[0] == '6' || code[0] == '5' || code.rfind("11", 0) == 0) ? kSH : kSZ;
     const Security* p = SecurityOf(nSetcode, code);
     if (!p) return Fail(pResult, -20, "证券代码错误");
-    const int nSide = field(130) == "1" || field(130) == "S" ? 1 : 0;
+    // Sales: 1, the market-mode sale 68, the STAR after-hours sale 103.
+    // A collateral transfer (74) or a cash repayment (75) is not the demo
+    // firm's business: refused, never taken as a buy.
+    const std::string flag = field(130);
+    if (flag == "74" || flag == "75") return Fail(pResult, -25, "不支持的业务类别");
+    const int nSide = flag == "1" || flag == "68" || flag == "103" || flag == "S" ? 1 : 0;
     const bool bMarket = !field(166).empty() && field(166) != "0";
     const long long nQuantity = std::atoll(field(144).c_str());
     const double dPrice = std::atof(field(145).c_str());
@@ -289,7 +294,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
             Holders(state, !field(361).empty(), pResult);
             return TRUE;
         case kRiskCheck:
-            RiskCheck(state, field, pResult);
+            if (!OrderFormCall(state, wFunc, field, pResult)) RiskCheck(state, field, pResult);
             return TRUE;
         case kSingleSignOn:
             SingleSignOn(state, field, pResult);
@@ -377,7 +382,8 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
             break;
         }
         default:
-            return FALSE;
+            if (!OrderFormCall(state, wFunc, field, pResult)) return FALSE;
+            break;
     }
     Save();
     return TRUE;
@@ -391,7 +397,8 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         return fields;
     };
     return {
-        {kOrder, with({123, 125, 130, 140, 144, 145, 166})},
+        // The order form's order carries the account record's fields too.
+        {kOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 1302, 133, 173, 362})},
         {kCancel, with({140, 146})},
         {kFunds, with({132})},
         {kPositions, with({123, 140})},
@@ -403,19 +410,32 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         {kHolders, with({121, 125, 123, 1292, 1235, 361, 1207})},
         {kRiskCheck, with({121, 125, 123, 1292, 1235, 1217, 234, 113})},
         {kSingleSignOn, with({121, 125, 123, 1292, 1235, 1202, 1228, 1227})},
+        // The order form's functions: the account record's fields, then
+        // the form's own.
+        {kSecurityLookup, with({121, 125, 123, 1292, 1235, 140})},
+        {kMarketSection, with({121, 125, 123, 1292, 1235, 140, 361, 362})},
+        {kSecurityFunds, with({121, 125, 123, 1292, 1235, 140, 130, 113, 213, 166, 1223})},
+        {kMaxQuantity, with({121, 125, 123, 1292, 1235, 130, 140, 166, 301, 949, 213, 514, 242, 244, 298, 158})},
+        {kMaxQuantityStar, with({121, 125, 123, 1292, 1235, 130, 140, 166, 301, 949, 213, 1217, 362})},
+        {kStarOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 133, 1307, 362})},
+        {kSuitability, with({121, 125, 123, 1292, 1235, 130, 362, 1223, 1217, 166, 1207, 391})},
     };
 }
 
 std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
     return {{126, 16}, {127, 16}, {132, 8}, {135, 32}, {141, 64}, {142, 16}, {143, 16}, {131, 16}, {147, 16}, {148, 16},
-            {150, 16}, {151, 16}, {152, 16}, {153, 16}, {154, 16}, {166, 8}, {200, 16}, {201, 16}, {202, 16},
+            {150, 16}, {151, 16}, {152, 16}, {153, 16}, {154, 16}, {166, 64}, {200, 16}, {201, 16}, {202, 16},
             {203, 16}, {204, 32}, {205, 32}, {300, 32}, {301, 32}, {302, 32}, {303, 32}, {304, 32},
             // The login, shareholder-code, risk and single sign-on fields.
             {121, 32}, {122, 64}, {124, 64}, {149, 2048}, {173, 16}, {214, 8}, {220, 16}, {234, 8}, {113, 8},
             {275, 8}, {276, 16}, {281, 8}, {295, 256}, {298, 32}, {299, 32}, {361, 8}, {411, 8}, {443, 8},
             {450, 16}, {1202, 64}, {1210, 8}, {1213, 64}, {1216, 8}, {1217, 64}, {1218, 64}, {1223, 16},
             {1224, 8}, {1227, 8192}, {1228, 8}, {1232, 8}, {1235, 1024}, {1243, 16}, {1290, 64}, {1291, 64},
-            {1292, 1024}, {1299, 16}};
+            {1292, 1024}, {1299, 16},
+            // The order form's look-ups.
+            {100, 8}, {133, 8}, {194, 256}, {1302, 8}, {1307, 16}, {213, 8}, {514, 8},
+            {242, 16}, {244, 32}, {158, 64}, {362, 64}, {391, 16}, {910, 16}, {930, 16}, {946, 16}, {949, 16},
+            {958, 8}, {962, 16}, {963, 16}, {964, 16}, {1092, 8}, {1172, 16}};
 }
 
 double CTradeDesk::Cash(const std::string& strAccount) {

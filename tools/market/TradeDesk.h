@@ -89,6 +89,14 @@ public:
         kFundPassword = 108,
         kRiskCheck = 140,
         kSingleSignOn = 5010,
+        // The older order form's look-ups and its STAR orders.
+        kSecurityLookup = 102,
+        kMarketSection = 178,
+        kSecurityFunds = 1124,
+        kMaxQuantity = 110,
+        kMaxQuantityStar = 1386,
+        kStarOrder = 1384,
+        kSuitability = 198,
     };
 
     // Loads the state file when there is one (an empty path keeps the state
@@ -181,6 +189,14 @@ private:
     void EndOrder(State& state, Order& order);
     const Security* SecurityOf(int nSetcode, const std::string& strCode) const;
     void PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    // The order form's functions (TradeDeskOrderForm.cpp); false: not one
+    // of them.
+    bool OrderFormCall(State& state, WORD wFunc, const std::function<std::string(WORD)>& field,
+                       CTcLoopbackResult* pResult);
+    // The A-share market security of a code whatever its market: the one
+    // the code's first digits name first, else the other market's.
+    const Security* SecurityByCode(const std::string& strCode) const;
+    void MaxQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     void CancelOrder(State& state, const std::string& strNumber, CTcLoopbackResult* pResult);
     void Load();
     void Save();

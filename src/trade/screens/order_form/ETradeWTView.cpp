@@ -12,6 +12,8 @@
 #include <QPushButton>
 
 #include "quote/panels/CustonTextField.h"
+#include "trade/core/KivJyCoreV2.h"
+#include "trade/screens/order_form/OrderFormLinks.h"
 #include "trade/screens/order_form/OrderFormStepper.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivSizeSet.h"
@@ -233,9 +235,37 @@ void ETradeWTView::build() {
 
 void ETradeWTView::setLinks(OrderFormTradeLink* trade, OrderFormMarketInfo* market, OrderFormQuoteLink* quote) {
     m_chain = std::make_unique<OrderFormQueryChain>(m_model, trade);
+    m_chain->setChangeHandler([this] { refresh(); });
     m_model.setFollowUps(m_chain.get());
     m_model.setMarketInfo(market);
     m_model.setQuoteLink(quote);
+}
+
+void ETradeWTView::connectToProgram(KivJyCoreV2& core, const KivCore* quotes, SessionMgrBridge* quoteSession) {
+    m_core = &core;
+    m_links = std::make_unique<OrderFormLinks>(m_model, core, quotes, quoteSession);
+    setLinks(m_links.get(), m_links.get(), m_links.get());
+    m_chain->orders().setWatchList(m_links.get());
+    m_links->setAnswerHandlers(
+        [this](const QVariantMap& answer, const QString& param) {
+            m_chain->OnTradeAnswer(answer, param);
+            refresh();
+        },
+        [this](const QVariantMap& answer) {
+            m_model.OnHQBaseRecive(answer);
+            refresh();
+        });
+    OnUserLogin();
+}
+
+void ETradeWTView::OnUserLogin() {
+    if (!m_core) return;
+    const auto active = m_core->GetActiveClientInfo(m_model.m_nhostype);
+    // A login that changes the form's account ends the collateral
+    // transfer's hold of the other account's password.
+    if (active != m_model.client()) m_model.ForgetOrdinaryPassword();
+    m_model.setClient(active);
+    refresh();
 }
 
 void ETradeWTView::refresh() {

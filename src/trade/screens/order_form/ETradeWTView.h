@@ -19,7 +19,11 @@
 #include "ui/common/widgets/CustomSecureTextField.h"
 
 class CustomSetting;
+class KivCore;
+class KivJyCoreV2;
 class KivVCProtocol;
+class OrderFormLinks;
+class SessionMgrBridge;
 class QLabel;
 
 class ETradeWTView : public QWidget, public getFocusDelegate, public OrderFormAlertSink {
@@ -41,6 +45,12 @@ public:
     // The trading session, the market tables and the quote session the
     // form's queries go through (none: the form asks nothing).
     void setLinks(OrderFormTradeLink* trade, OrderFormMarketInfo* market, OrderFormQuoteLink* quote);
+    // The running program's links: the trading core with its session
+    // bridge, the quote core and the quote session (either may be null).
+    void connectToProgram(KivJyCoreV2& core, const KivCore* quotes, SessionMgrBridge* quoteSession);
+    // After a trading login: the form trades for the core's active account
+    // of its host type.
+    void OnUserLogin();
     OrderFormQueryChain& queryChain() { return *m_chain; }
 
     // The control that shows a model control (null for none).
@@ -74,6 +84,8 @@ private:
     void applyTexts();
 
     OrderFormModel m_model;
+    std::unique_ptr<OrderFormLinks> m_links;
+    KivJyCoreV2* m_core = nullptr;
     std::unique_ptr<OrderFormQueryChain> m_chain;
     std::map<OfControl, QWidget*> m_controls;
     std::map<OfParent, QWidget*> m_panels;

@@ -53,12 +53,25 @@ public:
     virtual bool PredoBuySell() = 0;
     virtual void doBuySell() = 0;
     virtual void Get198Query() = 0;
-    // The trading-side look-up of a code the quote servers did not answer
-    // (the caller waits the short delay first).
+    // The trading-side look-up of a code the quote servers did not answer,
+    // sent 0.021 s later.
     virtual void OnCxSc() = 0;
     virtual void OnQueryScInfo() = 0;
     // The collateral-transfer direction changed.
     virtual void HZFXChange() = 0;
+    // The answer of an alert of the form (response 1000 is its first
+    // button) with the alert's tag.
+    virtual void OnAlertResult(int response, int tag) {
+        static_cast<void>(response);
+        static_cast<void>(tag);
+    }
+};
+
+// The watch-list, which takes the security of an accepted order.
+class OrderFormWatchList {
+public:
+    virtual ~OrderFormWatchList() = default;
+    virtual void AddZXG(const QString& code, int setcode, const QString& name, const QString& groupName) = 0;
 };
 
 class ScStrucInfo;

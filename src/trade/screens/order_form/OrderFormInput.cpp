@@ -169,6 +169,7 @@ void OrderFormModel::hyzqdoBuySell2() {
 
 void OrderFormModel::handleAlertResult(int response, int tag) {
     if (tag == kAlertTagExtendMany && response == kFirstButton) OnZqSqContinue();
+    if (m_followUps) m_followUps->OnAlertResult(response, tag);
 }
 
 void OrderFormModel::cleanscreen() {

@@ -138,6 +138,9 @@ public:
     void hyzqdoBuySell2();
     void OnZqSqContinue() { hyzqdoBuySell2(); }
     void handleAlertResult(int response, int tag);
+    void showAlert(const OrderFormAlert& alert) {
+        if (m_alerts) m_alerts->showAlert(alert);
+    }
     void cleanscreen();
     void cleanscreen2();
     void startanimate() { m_busy = true; }

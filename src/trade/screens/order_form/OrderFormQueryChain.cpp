@@ -12,7 +12,12 @@ constexpr double kTiny = 0.00001;
 }  // namespace
 
 OrderFormQueryChain::OrderFormQueryChain(OrderFormModel& model, OrderFormTradeLink* link, OrderFormFollowUps* orders)
-    : m(model), m_link(link), m_orders(orders) {}
+    : m(model), m_link(link), m_orders(orders), m_orderSide(std::make_unique<OrderFormOrders>(model, link, *this)) {}
+
+void OrderFormQueryChain::setChangeHandler(std::function<void()> changed) {
+    m_changed = changed;
+    m_orderSide->setChangeHandler(std::move(changed));
+}
 
 bool OrderFormQueryChain::IsCurClient() const { return m.client() && m.marketInfo() && m.marketInfo()->IsCurClient(); }
 
@@ -39,12 +44,23 @@ void OrderFormQueryChain::QueryGpInfo() {
     m.OnQueryHq2();
 }
 
-void OrderFormQueryChain::OnCxSc() { send(m.CxScRequest()); }
+void OrderFormQueryChain::OnCxSc() {
+    m_cxscTimer.startOnce(std::chrono::milliseconds(21), [this] {
+        send(m.CxScRequest());
+        if (m_changed) m_changed();
+    });
+}
 void OrderFormQueryChain::OnQueryScInfo() { send(m.ScInfoRequest()); }
 void OrderFormQueryChain::OnQueryZqxx() {
     if (IsCurClient()) send(m.ZqxxRequest());
 }
-void OrderFormQueryChain::OnQueryHq() { send(m.HqRequest()); }
+void OrderFormQueryChain::OnQueryHq() {
+    m_hqTimer.startOnce(std::chrono::milliseconds(21), [this] {
+        sendHq();
+        if (m_changed) m_changed();
+    });
+}
+void OrderFormQueryChain::sendHq() { send(m.HqRequest()); }
 void OrderFormQueryChain::OnGfcx() { send(m.GfcxRequest()); }
 
 void OrderFormQueryChain::OnGetWcdbbl() {
@@ -125,6 +141,7 @@ void OrderFormQueryChain::OnGpMaxBuySell() {
 }
 
 void OrderFormQueryChain::OnTradeAnswer(const QVariantMap& answer, const QString& param) {
+    if (m_orderSide->OnTradeAnswer(answer, param)) return;
     auto parsed = std::make_shared<ParseRecv>(m.custom(), nullptr);
     parsed->parseit(answer);
     if (parsed->IsTimeOut()) return;
@@ -259,7 +276,7 @@ void OrderFormQueryChain::OnRecvZqxx(const ParseRecv& p) {
             m.m_bOnlyRunOne = false;
         }
     } else {
-        OnQueryHq();
+        sendHq();
     }
 }
 
@@ -332,19 +349,12 @@ void OrderFormQueryChain::OnWcDbblRecv(const ParseRecv& p) {
 void OrderFormQueryChain::TakeQueryRecord(const QVariantMap& record) {
     if (m_orders) m_orders->TakeQueryRecord(record);
 }
-void OrderFormQueryChain::xgsgdoBuySell() {
-    if (m_orders) m_orders->xgsgdoBuySell();
-}
-void OrderFormQueryChain::xjhkdoBuySell() {
-    if (m_orders) m_orders->xjhkdoBuySell();
-}
+void OrderFormQueryChain::xgsgdoBuySell() { m_orderSide->xgsgdoBuySell(); }
+void OrderFormQueryChain::xjhkdoBuySell() { m_orderSide->xjhkdoBuySell(); }
 bool OrderFormQueryChain::PredoBuySell() { return m.PredoBuySell(); }
-void OrderFormQueryChain::doBuySell() {
-    if (m_orders) m_orders->doBuySell();
-}
-void OrderFormQueryChain::Get198Query() {
-    if (m_orders) m_orders->Get198Query();
-}
+void OrderFormQueryChain::doBuySell() { m_orderSide->doBuySell(); }
+void OrderFormQueryChain::Get198Query() { m_orderSide->Get198Query(); }
+void OrderFormQueryChain::OnAlertResult(int response, int tag) { m_orderSide->handleResult(response, tag); }
 void OrderFormQueryChain::HZFXChange() {
     if (m_orders) m_orders->HZFXChange();
 }

@@ -6,16 +6,21 @@
 // an OrderFormTradeLink; answers come back to OnTradeAnswer with their
 // parameter, which alone tells them apart, so several may be outstanding.
 //
-// The checks before an order are the model's; the confirmation and the
-// sending are passed on to the order-side collaborator given at
-// construction, if any.
+// The checks before an order are the model's; the confirmation, the
+// sending and the order answers are its OrderFormOrders'. A record the
+// query grid had and the transfer direction go to the collaborator given
+// at construction, if any.
 //
 // Thread-safety: main thread.
 #pragma once
 
+#include <memory>
+
 #include <QVariantMap>
 
 #include "trade/screens/order_form/OrderFormModel.h"
+#include "trade/screens/order_form/OrderFormOrders.h"
+#include "ui/platform/Timer.h"
 
 class ParseRecv;
 
@@ -23,12 +28,19 @@ class OrderFormQueryChain : public OrderFormFollowUps {
 public:
     OrderFormQueryChain(OrderFormModel& model, OrderFormTradeLink* link, OrderFormFollowUps* orders = nullptr);
 
+    OrderFormOrders& orders() { return *m_orderSide; }
+    // Called when a delayed step changed the form.
+    void setChangeHandler(std::function<void()> changed);
+
     // ---- Queries ----
     void QueryGpInfo() override;
+    // The look-up 0.021 s after a failed first snapshot.
     void OnCxSc() override;
     void OnQueryScInfo() override;
     void OnQueryZqxx();
+    // The quote asked again 0.021 s after a price-mode change.
     void OnQueryHq() override;
+    void sendHq();
     void OnGpMaxBuySell() override;
     void OnGfcx();
     void OnGetWcdbbl();
@@ -45,6 +57,7 @@ public:
     void doBuySell() override;
     void Get198Query() override;
     void HZFXChange() override;
+    void OnAlertResult(int response, int tag) override;
 
 private:
     void send(const OrderFormRequest& request);
@@ -60,4 +73,7 @@ private:
     OrderFormModel& m;
     OrderFormTradeLink* m_link;
     OrderFormFollowUps* m_orders;
+    std::unique_ptr<OrderFormOrders> m_orderSide;
+    std::function<void()> m_changed;
+    kiv::platform::Timer m_hqTimer, m_cxscTimer;
 };

@@ -1,0 +1,106 @@
+#include "trade/screens/order_form/OrderFormLinks.h"
+
+#include <string>
+
+#include "SessionManager/bridge/AnswerDictionary.h"
+#include "SessionManager/bridge/SessionMgrBridge.h"
+#include "feature/ixwrapper.h"
+#include "quote/core/KivCore.h"
+#include "quote/lists/KivZXGManager.h"
+#include "trade/core/KivJyCoreV2.h"
+#include "trade/screens/order_form/OrderFormModel.h"
+
+namespace {
+
+// Overwrites a text that held a secret before it is let go.
+void wipe(std::string& text) {
+    text.assign(text.size(), '\0');
+    text.clear();
+}
+
+void wipe(QString& text) {
+    text.fill(QChar(u'\0'));
+    text.clear();
+}
+
+}  // namespace
+
+OrderFormLinks::OrderFormLinks(const OrderFormModel& form, KivJyCoreV2& core, const KivCore* quotes,
+                               SessionMgrBridge* quoteSession)
+    : m_form(form), m_core(core), m_quotes(quotes), m_quoteSession(quoteSession) {}
+
+void OrderFormLinks::setAnswerHandlers(TradeAnswer trade, QuoteAnswer quote) {
+    m_tradeAnswer = std::move(trade);
+    m_quoteAnswer = std::move(quote);
+}
+
+void OrderFormLinks::TCJYCall5xHJob(const OrderFormRequest& request) {
+    const std::shared_ptr<KivTC50ClientInfo>& client = m_form.client();
+    SessionMgrProtocol* session = m_core.sessionmgrPro();
+    if (!client || !session) return;
+    std::unique_ptr<IXCommon> record = m_core.Create5XCommon(client->sessionid());
+    if (!record) return;
+    for (const OrderFormField& f : request.fields) {
+        std::string value = f.value.toStdString();
+        record->SetItemValue2(f.id, value, f.secure);
+        if (f.secure) wipe(value);
+    }
+    record->AddEOL();
+    record->SetEOR();
+    std::optional<std::string> text = record->GetDodADStr();
+    record.reset();
+    if (!text) return;
+    QString data = QString::fromStdString(*text);
+    wipe(*text);
+    SessionCallParam callBack;
+    callBack.CallBackObj = this;
+    callBack.Param = request.param;
+    callBack.Sel = [this](const QVariant& answer, const QVariant& param) {
+        if (m_tradeAnswer) m_tradeAnswer(answer.toMap(), param.toString());
+    };
+    session->TCJYCall5xHJob(static_cast<quint32>(request.function), data, client->sessionid(), callBack);
+    wipe(data);
+}
+
+std::shared_ptr<ScStrucInfo> OrderFormLinks::GetScStructInfo(const QString& code, int setcode) {
+    return m_core.GetScStructInfo(code.toUtf8().constData(), setcode);
+}
+
+QString OrderFormLinks::GetBreedTypeStr2(int setcode, const QString& code) {
+    return m_quotes ? m_quotes->GetBreedTypeStr2(static_cast<std::int16_t>(setcode), code) : QString();
+}
+
+bool OrderFormLinks::GetGgL2Hqflag() { return m_quotes && m_quotes->GetGgL2Hqflag(); }
+
+int OrderFormLinks::getMarketTypeFromSetCode(int setcode) {
+    return KivCore::getMarketTypeFromSetCode(static_cast<std::int16_t>(setcode));
+}
+
+bool OrderFormLinks::IsCurClient() {
+    const std::shared_ptr<KivTC50ClientInfo>& client = m_form.client();
+    return client && m_core.GetActiveClientInfo(m_form.m_nhostype) == client;
+}
+
+float OrderFormLinks::GetTPPrice(const QString& name, const QString& code, int setcode, float close, bool up,
+                                 int xsflag) {
+    return KivCore::GetTPPrice(name, code, static_cast<std::int16_t>(setcode), close, up ? 1 : 0, xsflag);
+}
+
+void OrderFormLinks::CallRedirectJob(int request, int target, const QByteArray& data) {
+    SessionCallParam callBack;
+    callBack.CallBackObj = this;
+    callBack.Sel = [this](const QVariant& answer, const QVariant&) {
+        if (m_quoteAnswer) m_quoteAnswer(answer.toMap());
+    };
+    const bool sent = m_quoteSession && m_quoteSession->CallRedirectJob(static_cast<quint32>(request),
+                                                                        static_cast<quint32>(target), 0, data,
+                                                                        HQCacheReqParam{}, false, 0, callBack) != 0;
+    // A snapshot that could not be asked counts as a failed one, so the
+    // form goes on with the trading server's look-up.
+    if (!sent && m_quoteAnswer)
+        m_quoteAnswer({{QString::fromLatin1(kErrCode), -1}, {QString::fromLatin1(kErrInfo), QStringLiteral("行情未连接")}});
+}
+
+void OrderFormLinks::AddZXG(const QString& code, int setcode, const QString& name, const QString& groupName) {
+    if (m_quoteSession) KivZXGManager::AddZXG(ZXGSessionOf(m_quoteSession), code, setcode, name, groupName);
+}
