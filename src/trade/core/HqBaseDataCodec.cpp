@@ -1,6 +1,5 @@
 #include "trade/core/HqBaseDataCodec.h"
 
-#include <cstring>
 
 #include <QStringDecoder>
 #include <QtEndian>
@@ -39,11 +38,12 @@ private:
     QByteArray m_bytes;
 };
 
+// The value at offset; the readers check lengths first, so the zero for a
+// value past the end is never seen.
 template <typename T>
 T At(const QByteArray& bytes, qsizetype offset) {
-    T value;
-    std::memcpy(&value, bytes.constData() + offset, sizeof value);
-    return qFromLittleEndian(value);
+    if (offset < 0 || bytes.size() - offset < static_cast<qsizetype>(sizeof(T))) return T{};
+    return qFromLittleEndian<T>(QByteArrayView(bytes).sliced(offset, sizeof(T)).data());
 }
 
 // A zero-terminated field of a record.

@@ -23,6 +23,7 @@ std::shared_ptr<KivTC50ClientInfo> Account(std::int32_t session, const char* num
     JYInputSave input;
     input.setAccount(QString::fromUtf8(number));
     input.setAccoutType(8);
+    input.setVirtualbranchId(QStringLiteral("8"));
     input.setPassword(QStringLiteral("111111"));
     client->setInputsave(input);
     ZHInfo main;
@@ -63,7 +64,7 @@ public:
         // Two accounts log in while the page exists.
         for (const auto& client : {Account(2001, "310000012345", "张三"), Account(2002, "310000067890", "李四")}) {
             core.AddClient(*client);
-            core.SetActiveClientInfo(7100, client->inputsave()->account(), 0, 8, QString(), false);
+            core.SetActiveClientInfo(7100, client->inputsave()->account(), 0, 8, QStringLiteral("8"), false);
             kiv::platform::NotificationCenter::defaultCenter().postNotification(
                 QString::fromLatin1(kiv::notifications::MSG_LOGIN_OK));
         }
@@ -89,7 +90,7 @@ private:
             list->setModel(combo->model());
             list->setCurrentIndex(combo->model()->index(combo->currentIndex(), 0));
             list->setGeometry(combo->x(), combo->y() + combo->height(), combo->width(),
-                              combo->count() * 24 + 4);
+                              combo->count() * list->sizeHintForRow(0) + 2 * list->frameWidth());
             list->show();
             return;
         }
@@ -99,8 +100,12 @@ private:
                                     LockScreenModel::kTriesLeftText.arg(3), QMessageBox::Ok, m_page->view());
         box->setWindowFlags(Qt::Widget);
         box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+        // Drawn as a sheet from the top edge, as the window's alert opens.
+        box->setAutoFillBackground(true);
+        box->setStyleSheet(QStringLiteral("QMessageBox { background: #ececec; border: 1px solid #888; }"
+                                          " QLabel { color: black; }"));
         box->adjustSize();
-        box->move((width() - box->width()) / 2, (height() - box->height()) / 3);
+        box->move((width() - box->width()) / 2, 0);
         box->show();
     }
 
