@@ -1,9 +1,5 @@
 #include "app/LockScreenModel.h"
 
-#include <algorithm>
-
-#include <QByteArray>
-
 #include "trade/core/KivJyCoreV2.h"
 #include "ui/common/KivUtil.h"
 #include "ui/platform/NotificationCenter.h"
@@ -28,19 +24,6 @@ void post(const char* name) {
 
 }  // namespace
 
-bool LockScreenModel::SameSecret(const QString& a, const QString& b) {
-    const QByteArray x = a.toUtf8();
-    const QByteArray y = b.toUtf8();
-    unsigned char diff = x.size() == y.size() ? 0 : 1;
-    const qsizetype n = std::max(x.size(), y.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto cx = static_cast<unsigned char>(i < x.size() ? x[i] : 0);
-        const auto cy = static_cast<unsigned char>(i < y.size() ? y[i] : 0);
-        diff = static_cast<unsigned char>(diff | (cx ^ cy));
-    }
-    return diff == 0;
-}
-
 AlertRequest LockScreenModel::alert(const QString& text, int tag) {
     AlertRequest request;
     request.messageText = Shown(kAlertTitle);
@@ -60,7 +43,7 @@ LockScreenModel::Check LockScreenModel::checkPassword(const QString& text) {
     if (text.isEmpty()) return {Outcome::Empty, alert(kEmptyText, kErrorTag), false};
     for (const auto& client : m_core.GetAllClientInfo()) {
         if (!client || !client->inputsave()) continue;
-        if (!SameSecret(client->inputsave()->password(), text)) continue;
+        if (!KivJyCoreV2::SameSecret(client->inputsave()->password(), text)) continue;
         m_nerrornum = 0;
         // The core's idle check may lock again only once its lock is gone.
         m_core.UnLock(text, client.get());

@@ -58,10 +58,6 @@ public:
 
     std::int32_t nerrornum() const { return m_nerrornum; }
 
-    // True when a and b are equal, in a time that depends only on their
-    // lengths.
-    static bool SameSecret(const QString& a, const QString& b);
-
 private:
     static kiv::platform::AlertRequest alert(const QString& text, int tag);
 
