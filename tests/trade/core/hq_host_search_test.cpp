@@ -119,7 +119,11 @@ TEST(HqHostSearch, AResultForACallerThatIsGoneIsDropped) {
         QObject guard;
         ASSERT_TRUE(search.Start({Site(fast.Port())}, HqBaseDataCodec::Probe4600(), &guard,
                                  [&](int, const std::vector<HqProbeSite>&) { called = true; }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !search.running(); }, 15000));
+        // Waits without running the event loop, so the result is still
+        // queued when the caller goes.
+        for (int i = 0; i < 1500 && search.running(); ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_FALSE(search.running());
+        std::this_thread::sleep_for(50ms);
     }
     QTest::qWait(100);
     EXPECT_FALSE(called);

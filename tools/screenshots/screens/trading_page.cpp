@@ -46,14 +46,15 @@ public:
 
     TradingPageShot(std::uint64_t scheme, State state) {
         KivUtil::SetSkinScheme(scheme);
-        KivJyCoreV2::ResetSharedInstanceForTesting();
-        KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
+        // A core of its own: the program's shared one belongs to the
+        // main window's screenshots.
+        KivJyCoreV2& core = *m_core;
         KivJyComboParts parts;
         parts.makeTabs = [](KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item) {
             return std::unique_ptr<KivMacBaseViewController>(std::make_unique<EmptyTabs>(sdk, item, std::nullopt));
         };
-        parts.makeLockView = [](const QRect& frame, KIVCoreSDKDelegate* sdk, int hostType) -> KivJyLockView* {
-            return new LockScreen(frame, sdk, hostType);
+        parts.makeLockView = [&core](const QRect& frame, KIVCoreSDKDelegate* sdk, int hostType) -> KivJyLockView* {
+            return new LockScreen(frame, sdk, hostType, core);
         };
         auto item = std::make_shared<KivItemInfo>();
         item->setItemID(QStringLiteral("PTJYCOMBO"));
@@ -109,15 +110,11 @@ private:
         box->show();
     }
 
+    std::unique_ptr<KivJyCoreV2> m_core = std::make_unique<KivJyCoreV2>();
     std::unique_ptr<KivJyComboController> m_page;
     State m_state = State::ListOpen;
     bool m_prepared = false;
 };
-
-const bool kFinisher = [] {
-    kivshots::finishers().push_back([] { KivJyCoreV2::ResetSharedInstanceForTesting(); });
-    return true;
-}();
 
 }  // namespace
 
