@@ -247,7 +247,9 @@ void FxtInput::OnSelFz(int index) {
 
 void FxtInput::OnFqClick() {
     FxtModel& m = model_;
-    m.fqFlag = (std::clamp(m.fqFlag, 0, 2) + 1) % 3;
+    // A flag outside the three modes (from old settings) counts as none.
+    const int current = m.fqFlag >= 0 && m.fqFlag <= 2 ? m.fqFlag : 0;
+    m.fqFlag = (current + 1) % 3;
     m.cursor = 0;
     m.m_btouching = false;
     moveFlag = false;
