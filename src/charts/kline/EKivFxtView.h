@@ -121,6 +121,11 @@ public:
     void showAnalyse_LayZs(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo* quote);
     void updateKLine2_LayZs(const std::vector<Analyse_Unit>& bars, int index);
 
+    // A new security (its market class from the quote core unless given):
+    // the chart empties, lays itself out for the class's period bar and asks
+    // its owner for the bars once.
+    void ReInitInfo(const QString& code, const QString& name, int setcode, const QString& gglb = {});
+
     // ---- Redraw ----
     void display();
     // One display 21 ms from now, however many are asked for meanwhile.

@@ -10,6 +10,7 @@
 #include "charts/kline/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
+#include "quote/core/KivCore.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 
 using namespace kiv::charts;
@@ -71,6 +72,15 @@ bool EKivFxtView::event(QEvent* event) {
         m_input->m_bdragedflag != 0)
         m_input->mouseGrabLost();
     return QWidget::event(event);
+}
+
+void EKivFxtView::ReInitInfo(const QString& code, const QString& name, int setcode, const QString& gglb) {
+    QString breed = gglb;
+    if (breed.isEmpty())
+        if (KivCore* core = dynamic_cast<KivCore*>(m_SDKDelegate))
+            breed = core->GetBreedTypeStr2(static_cast<std::int16_t>(setcode), code);
+    m_input->InitWithGGInfos(code, name, setcode, breed);
+    setFrame(m_rect);
 }
 
 // ---- What the input asks of the screen ----
