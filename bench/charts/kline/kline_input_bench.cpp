@@ -4,6 +4,8 @@
 // cached, the axis texts, and the repaint of the chart picture.
 #include <benchmark/benchmark.h>
 
+#include "DailySeries.h"
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -30,20 +32,7 @@ public:
     CustomSetting custom;
 };
 
-std::vector<Analyse_Unit> series(int count) {
-    std::vector<Analyse_Unit> bars(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        Analyse_Unit& b = bars[static_cast<std::size_t>(i)];
-        b.date = 19000101 + i;
-        b.closep = static_cast<float>(20 + 3 * std::sin(i / 17.0) + 0.5 * std::cos(i / 3.0));
-        b.openp = b.closep - 0.1f;
-        b.highp = b.closep + 0.3f;
-        b.lowp = b.openp - 0.3f;
-        b.volumn = static_cast<float>(1e6 + 3e5 * std::sin(i / 7.0));
-        b.amount = b.volumn * b.closep;
-    }
-    return bars;
-}
+using kivbench::dailySeries;
 
 void BM_KlineDragStep(benchmark::State& state) {
     const int window = static_cast<int>(state.range(0));
@@ -60,7 +49,7 @@ void BM_KlineDragStep(benchmark::State& state) {
     q.setcode = 1;
     q.gpcode = QStringLiteral("600000");
     q.nowP = 20;
-    view->showAnalyse(series(kHeld), q);
+    view->showAnalyse(dailySeries(kHeld), q);
     m.m_DrawNum = window;
     m.m_LeftNum = kHeld - window;
     m.calData();

@@ -155,8 +155,8 @@ public:
 
     // ---- Mouse, keys and cursor ----
     void mouseDown(FxtPoint p, int clickCount);
-    void mouseMoved(FxtPoint p);
-    void mouseDragged(FxtPoint p);
+    void mouseMoved(FxtPoint p) { pointerMoved(p, false); }
+    void mouseDragged(FxtPoint p) { pointerMoved(p, true); }
     void mouseUp(FxtPoint p, int clickCount);
     // The mouse grab was lost: the press ends without a click.
     void mouseGrabLost();
@@ -309,6 +309,7 @@ private:
     void closeCrossOnClick();
     void openCross(FxtPoint p);
     void followPointer(FxtPoint p);
+    void pointerMoved(FxtPoint p, bool dragged);
     void keyStepDone();
     void cursorToWindowEnd();
     // Window changes.

@@ -98,23 +98,15 @@ void FxtInput::followPointer(FxtPoint p) {
     if (vertical()) host_->switchToHisZst3(cross.nhisdate);
 }
 
-void FxtInput::mouseMoved(FxtPoint p) {
-    if (m_bdragedflag != 0) return;
+void FxtInput::pointerMoved(FxtPoint p, bool dragged) {
+    // A move counts with the button up, a drag with it down.
+    if (m_bdragedflag != (dragged ? 1 : 0)) return;
     touchTime();
     if (!model_.m_bdynaMode || layout_.isOpened) return;
     stopInertia();
     moveFlag = true;
     if (cross.showFlag) followPointer(p);
-}
-
-void FxtInput::mouseDragged(FxtPoint p) {
-    if (m_bdragedflag != 1) return;
-    touchTime();
-    if (!model_.m_bdynaMode || layout_.isOpened) return;
-    stopInertia();
-    moveFlag = true;
-    if (cross.showFlag) followPointer(p);
-    else OnDragKLine(p, 1);
+    else if (dragged) OnDragKLine(p, 1);
 }
 
 void FxtInput::mouseDown(FxtPoint p, int clickCount) {

@@ -117,7 +117,9 @@ void FxtInput::ResetZqTitle(int fiveDayFlag) {
     } else {
         for (const FxtBreedItem& item : m_vertbreedsarr.menu) addMenu(item.name, item.html);
         QStringList titles;
+        layout_.vertBarItems.clear();
         for (const FxtBreedItem& item : m_vertbreedsarr.bar) {
+            layout_.vertBarItems << item.html;
             const bool blank = item.html == kMore || item.html == QLatin1String("BTN_FXT_FD") ||
                                item.html == QLatin1String("BTN_FXT_SX");
             titles << (blank ? QString() : item.name);

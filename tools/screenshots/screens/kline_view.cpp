@@ -218,7 +218,7 @@ KIV_SCREENSHOT(kline_input_zoom15_white, "kline-input-zoom15-white", QSize(1024,
 }
 
 KIV_SCREENSHOT(kline_input_futures_white, "kline-input-futures-white", QSize(1024, 640)) {
-    return chartShot(QStringLiteral("white"), Layout::Standard, [](EKivFxtView& view) {
+    return chartShot(QStringLiteral("white"), Layout::Vertical, [](EKivFxtView& view) {
         view.ReInitInfo(QStringLiteral("IF2406"), QStringLiteral("沪深主连"), 47, QStringLiteral("QHZS"));
     });
 }
