@@ -248,6 +248,11 @@ public:
     // ---- Date centring, match zone, full screen, history ----
     void CenterDate(int date);
     void ShowHideZb(int pane, bool shown);
+    // Marks a zone of bars by x positions or window indices (`set` stores
+    // the ends, else the stored ends stay) and reports its bars; an empty
+    // report when the zone is off or holds no bar.
+    QVariantMap SetMatchZone(bool set, float sx, float ex);
+    QVariantMap SetMatchZone2(bool set, int si, int ei);
     void OnHisZst();
     void OnKHis();
     void OnHideHisZst();
@@ -331,6 +336,7 @@ private:
     void periodLabel(const QString& text, bool selected);
     bool breedMode() const;
     int menuIndexForPeriod() const;
+    QVariantMap zoneReport(int first, int last) const;
     // Indicators.
     void setPaneIndex(int pane, int index);
     void setLastIndex(int pane, int value);

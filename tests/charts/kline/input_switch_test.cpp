@@ -162,3 +162,30 @@ TEST(KlineInputSwitch, FullScreenClosesTheCrosshairAndTellsTheHost) {
     EXPECT_EQ(c.model().m_LeftNum, 0);
     EXPECT_EQ(c.host.calls.last(), QStringLiteral("OnFxtDoubleClick"));
 }
+
+TEST(KlineInputSwitch, MatchZoneAndPaneRows) {
+    InputChart c(200, 80, 120);
+    const FxtModel& m = c.model();
+    const float x = static_cast<float>(m.kLineRect.x), d = m.dPer;
+    const float half = FxtInput::Get5Rate(m.m_dWidth * 0.5f);
+    // From the middle of one candle to the middle of the next: no body lies inside.
+    EXPECT_TRUE(c.input.SetMatchZone(true, x + 10.5f * d, x + 11.5f * d).isEmpty());
+    EXPECT_TRUE(c.chart.layout.m_bmachflag);
+    // Widened over both bodies: both bars.
+    const QVariantMap both = c.input.SetMatchZone(true, x + 10.5f * d - half - 0.1f, x + 11.5f * d + half + 0.1f);
+    EXPECT_EQ(both.value(QStringLiteral("STARTDICT")).toMap().value(QStringLiteral("INDEX")).toInt(), 10);
+    EXPECT_EQ(both.value(QStringLiteral("ENDDICT")).toMap().value(QStringLiteral("DATE")).toInt(), 1131);
+    EXPECT_EQ(both.value(QStringLiteral("CLOSEVOL")).toList().size(), 2);
+    // Equal ends switch the zone off.
+    EXPECT_TRUE(c.input.SetMatchZone(true, x + 5, x + 5).isEmpty());
+    EXPECT_FALSE(c.chart.layout.m_bmachflag);
+    // By indices, an end beyond the newest bar stretches to the view's edge.
+    const QVariantMap tail = c.input.SetMatchZone2(true, 70, 95);
+    EXPECT_FLOAT_EQ(c.chart.layout.m_fendx, m.viewWidth);
+    EXPECT_EQ(tail.value(QStringLiteral("CLOSEVOL")).toList().size(), 10);
+    EXPECT_EQ(tail.value(QStringLiteral("ENDDICT")).toMap().value(QStringLiteral("INDEX")).toInt(), 95);
+    // Any pane number but 0 and 1 switches the bottom pane's row.
+    c.input.ShowHideZb(7, false);
+    EXPECT_FALSE(c.model().m_bshowbotzbflag);
+    EXPECT_TRUE(c.model().m_bshowmidzbflag);
+}
