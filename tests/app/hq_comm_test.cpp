@@ -23,7 +23,9 @@ TEST(AppHqComm, MadeWithTheHostListAndAnsweredByTheDelegate) {
         delegate.setTradeLoginWindow(&login);
         bool madeAfterHostList = false;
         delegate.setStartUpObserver([&](const QString& step) {
-            if (step == "LoadTaAPIXml") EXPECT_EQ(delegate.GetHqHostComm(), nullptr) << "not before the host list";
+            if (step == "LoadTaAPIXml") {
+                EXPECT_EQ(delegate.GetHqHostComm(), nullptr) << "not before the host list";
+            }
             if (step == "InitWithCfg") madeAfterHostList = delegate.GetHqHostComm() != nullptr;
             log.append(step);
         });
