@@ -89,11 +89,14 @@ void step(Layer& layer, double u0, double v0, double u1, double v1) {
     std::uint8_t* const coverage = layer.coverage;
     std::uint32_t* const first = layer.room(2 * static_cast<std::size_t>(uLast - uFirst + 1));
     std::uint32_t* laid = first;
-    // Adds to a place's coverage, short of a whole pixel, and lists it.
+    // Adds to a place's coverage, short of a whole pixel, and lists it
+    // unless it holds some already (written always, kept only then, so
+    // there is no branch).
     const auto lay = [coverage, &laid](std::ptrdiff_t at, int amount) {
         std::uint8_t& m = coverage[at];
+        *laid = static_cast<std::uint32_t>(at);
+        laid += m == 0 ? 1 : 0;
         m = static_cast<std::uint8_t>(std::min(255, m + amount));
-        *laid++ = static_cast<std::uint32_t>(at);
     };
     // The line's centre across the middle of step u is at0 + u × slope,
     // measured from the first pixel centre it lies past (worked out from u
@@ -131,6 +134,10 @@ void segment(Layer& layer, QPointF a, QPointF b) {
         step<true, kInside>(layer, a.y(), a.x(), b.y(), b.x());
     }
 }
+
+// A segment reaching the clip's edges: rare, so kept out of the loop over
+// the points, whose registers then go to the common case.
+[[gnu::noinline]] void clippedSegment(Layer& layer, QPointF a, QPointF b) { segment<false>(layer, a, b); }
 
 // Blends every place laid, each at its first listing (which clears it, so
 // a repeat finds nothing); Blend gives a pixel from the source's coverage.
@@ -175,10 +182,14 @@ void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb 
     if (mask.coverage.size() < size) mask.coverage.resize(size, 0);
     Layer layer{mask.coverage.data(), mask.laid, mask.count, clip_.left(), clip_.top(), clip_.right(),
                 clip_.bottom(), row_};
+    // Held in locals: the coverage is written through bytes, which may
+    // alias any member.
     const double insideLeft = clip_.left() + 1;
     const double insideTop = clip_.top() + 1;
-    const auto inside = [&](const QPointF& p) {
-        return p.x() >= insideLeft && p.x() <= clip_.right() && p.y() >= insideTop && p.y() <= clip_.bottom();
+    const double insideRight = clip_.right();
+    const double insideBottom = clip_.bottom();
+    const auto inside = [=](const QPointF& p) {
+        return p.x() >= insideLeft && p.x() <= insideRight && p.y() >= insideTop && p.y() <= insideBottom;
     };
     bool joined = false;
     bool wasInside = false;
@@ -193,7 +204,7 @@ void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb 
             if (isInside && wasInside) {
                 segment<true>(layer, points[i - 1], p);
             } else {
-                segment<false>(layer, points[i - 1], p);
+                clippedSegment(layer, points[i - 1], p);
             }
         }
         joined = true;
