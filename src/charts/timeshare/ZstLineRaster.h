@@ -51,17 +51,14 @@ public:
 
 private:
     // The coverage of one line, laid before it is blended: 0-255 per clip
-    // pixel, row by row, zero between lines; and the pixels laid.
+    // pixel, row by row, zero between lines; and the places laid, in the
+    // order laid (a place may repeat; it is blended at its first listing).
     struct Mask {
         std::vector<std::uint8_t> coverage;
         std::vector<std::uint32_t> laid;
+        std::size_t count = 0;  // places listed in laid
     };
 
-    void segment(Mask& mask, QPointF a, QPointF b) const;
-    // Lays a segment that is at least as long along u as along v, u being
-    // x (columns) or y (rows).
-    template <bool kAlongY>
-    void step(Mask& mask, double u0, double v0, double u1, double v1) const;
     void blend(Mask& mask, QRgb premultiplied);
     // This thread's mask.
     static Mask& scratch();

@@ -118,16 +118,25 @@ void ZstPainter::zbLine(const ZbPane& z, int j) {
 }
 
 void ZstPainter::zbPlain(const ZbPane& z, int j, bool dotted) {
+    // The values are looked up once and mapped in one pass.
+    const auto n = static_cast<std::size_t>(z.bars);
+    lineValues_.resize(n);
+    lineYs_.resize(n);
+    for (int i = 0; i < z.bars; ++i) {
+        const zb_Unit* u = z.unit(i, m_.m_LeftNum);
+        lineValues_[static_cast<std::size_t>(i)] = u ? u->GetValue(j + 1) : std::nanf("");
+    }
+    z.map.y(lineValues_.data(), lineYs_.data(), n);
     bool down = false;
     QPointF previous;
     std::vector<std::vector<QPointF>> runs;
     for (int i = 0; i < z.bars; ++i) {
-        const std::optional<float> v = drawnValue(z.unit(i, m_.m_LeftNum), j);
-        if (!v) {
+        const float v = lineValues_[static_cast<std::size_t>(i)];
+        if (!zstUsablePoint(0, v) || std::isnan(v)) {
             if (i == 0 || z.gapsBreak) down = false;
             continue;
         }
-        const QPointF p(z.x(i), z.map.y(*v));
+        const QPointF p(z.x(i), lineYs_[static_cast<std::size_t>(i)]);
         if (!zstUsablePoint(p.x(), p.y())) {
             down = false;
             continue;
