@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include "charts/kline/FxtModel.h"
 #include "formula/calc_series.h"
@@ -157,6 +156,8 @@ public:
         p_.setClipRect(pane.rect);
         p_.setRenderHint(QPainter::Antialiasing, true);
         const int end = std::min(end_, static_cast<int>(pane.data->size()));
+        std::vector<QPointF> points;
+        points.reserve(static_cast<std::size_t>(std::max(end - first_, 0)));
         for (int line = 1; line <= traits->lineCount; ++line) {
             const int style = line <= static_cast<int>(traits->lineStyles.size())
                                   ? traits->lineStyles[static_cast<std::size_t>(line - 1)]
@@ -167,21 +168,23 @@ public:
                 continue;
             }
             const QColor colour = c_.lines[static_cast<std::size_t>((line - 1) % 6)];
-            QPainterPath path;
-            path.reserve(std::max(end - first_, 0));
-            bool open = false;
+            // Each unbroken stretch of values is one polyline; the points go
+            // straight to the stroker without building a path first.
+            p_.setPen(QPen(colour, 1));
+            points.clear();
+            const auto stroke = [&] {
+                if (points.size() >= 2) p_.drawPolyline(points.data(), static_cast<int>(points.size()));
+                points.clear();
+            };
             for (int i = first_; i < end; ++i) {
                 const float v = (*pane.data)[static_cast<std::size_t>(i)].GetValue(line);
                 if (!valid(v)) {
-                    open = false;
+                    stroke();
                     continue;
                 }
-                const QPointF at(centreX(i), y(v));
-                if (open) path.lineTo(at);
-                else path.moveTo(at);
-                open = true;
+                points.emplace_back(centreX(i), y(v));
             }
-            p_.strokePath(path, QPen(colour, 1));
+            stroke();
         }
         p_.restore();
     }
