@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <QToolButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -125,6 +126,15 @@ public:
     // the chart empties, lays itself out for the class's period bar and asks
     // its owner for the bars once.
     void ReInitInfo(const QString& code, const QString& name, int setcode, const QString& gglb = {});
+
+    // ---- Zoom arrow (vertical layouts) ----
+    // The host's zoom flag: whether the arrow may show at all.
+    void ShowZoomFlag(bool shown) { m_layout.m_bshowzoomflag = shown; }
+    void ShowLeftRightIcon(int state) { m_input->ShowLeftRightIcon(state); }
+    void OnLeftRightFxt() { m_input->OnLeftRightFxt(); }
+    void UpdateLrFrame() { m_input->UpdateLrFrame(); }
+    // The arrow's button; null until the arrow is first shown.
+    QToolButton* zoomArrow() const { return m_plrview; }
 
     // ---- Redraw ----
     void display();
@@ -234,6 +244,9 @@ private:
     void segmentCheckMode(int mode) override;
     std::optional<QVariantMap> GetParms(const QVariantMap& request) override;
     void CloseHisZst() override;
+    QSizeF skinImageSize(const QString& name) const override;
+    void zoomArrowChanged() override;
+    void display2() override;
     void placeDetail();
     void onAction(kiv::charts::FxtAction action);
 
@@ -272,4 +285,5 @@ private:
     int m_wheelUnits = 0;
     QPointer<DataFxtDetailComponent> m_detail;
     bool m_detailShown = false;
+    QPointer<QToolButton> m_plrview;
 };

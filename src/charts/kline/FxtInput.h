@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -74,6 +75,18 @@ struct FxtPeriod {
     int mulnum = 0;
 };
 std::optional<FxtPeriod> periodOfTag(const QString& tag, int customValue);
+
+// The zoom arrow under the main pane of vertical layouts: whether it has
+// been made, its opacity, whether it takes clicks, the image it shows
+// ("zstright" in state 1, "zstleft" in state 2) and its frame in the view.
+struct FxtZoomArrow {
+    bool created = false;
+    float alpha = 0;
+    bool interactive = false;
+    QString image;
+    FxtRect frame;
+    QSizeF leftImage;  // the size of "zstleft", read when the arrow is made
+};
 
 // What the input asks of the screen and the chart's owner. Every request
 // does nothing by default.
@@ -137,6 +150,12 @@ public:
     // The indicator bar exists (it is shown instead of the period bar).
     virtual bool hasIndicatorBar() const { return false; }
     virtual void showIndicatorBar() {}
+    // The zoom arrow: the size of a skin image of the chart ("KivCore"
+    // group), the arrow's state changed, and the full recalculation and
+    // redraw that follows its placement.
+    virtual QSizeF skinImageSize(const QString&) const { return {}; }
+    virtual void zoomArrowChanged() {}
+    virtual void display2() {}
 };
 
 class FxtInput {
@@ -244,6 +263,15 @@ public:
     void HideFtFlag(int flag);
     void OnPreClick();
     void OnNextClick();
+    // The zoom arrow: 0 hides it, 1 and 2 are its two states.
+    void ShowLeftRightIcon(int state);
+    void OnLeftRightFxt();
+    void PushLrMsg();
+    void UpdateLrFrame2();
+    void UpdateLrFrame();
+    void OnSelfRefresh();
+    static constexpr int kSelfRefreshMs = 21;
+    bool selfRefreshPending() const { return selfRefreshTimer_.isActive(); }
 
     // ---- Date centring, match zone, full screen, history ----
     void CenterDate(int date);
@@ -296,6 +324,8 @@ public:
     int m_nlastchipAnalysecount_queue = -1, m_nlastchipcount = -1;
     // The bars held when older ones were last asked for: one request a page.
     int m_nmoreasked = -1;
+    int m_nlrflag = 1;
+    FxtZoomArrow m_plrview;
 
 private:
     int count() const { return static_cast<int>(model_.m_AnalyseData.size()); }
@@ -354,6 +384,7 @@ private:
     FxtInputHost inertHost_;
     FxtInputHost* host_ = &inertHost_;
     kiv::platform::Timer inertiaTimer_;
+    kiv::platform::Timer selfRefreshTimer_;
     int zoomN0_ = 0;
 };
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "InputFixture.h"
 #include "formula/calc_series.h"
 #include "support/ui/TempHome.h"
+#include "ui/common/KivUtil.h"
 
 using namespace kivtest;
 
@@ -188,4 +191,159 @@ TEST(KlineInputSwitch, MatchZoneAndPaneRows) {
     c.input.ShowHideZb(7, false);
     EXPECT_FALSE(c.model().m_bshowbotzbflag);
     EXPECT_TRUE(c.model().m_bshowmidzbflag);
+}
+
+namespace {
+
+// Records the zoom messages with their flag, the arrow's changes and the
+// full redraws; the left arrow image is 20 by 62.
+class ArrowHost : public RecordingInputHost {
+public:
+    void OnPushVC(const QVariantMap& m) override {
+        if (m.value(QStringLiteral("MSGTYPE")).toString() == QStringLiteral("ZSFXT_ZOOM"))
+            flags << m.value(QStringLiteral("FLAG")).toString();
+    }
+    QSizeF skinImageSize(const QString& name) const override {
+        return name == QStringLiteral("zstleft") ? image : QSizeF();
+    }
+    void zoomArrowChanged() override { ++changes; }
+    void display2() override { ++fullRedraws; }
+
+    QStringList flags;
+    QSizeF image{20, 62};
+    int changes = 0;
+    int fullRedraws = 0;
+};
+
+struct ArrowChart : InputChart {
+    explicit ArrowChart(bool vertical = true, bool zoom = true, bool usable = true) {
+        input.setHost(&arrows);
+        model().m_bkivvertmode = vertical;
+        chart.layout.m_bshowzoomflag = zoom;
+        custom.setM_bshowlrflag(usable ? 1 : 0);
+    }
+    const FxtZoomArrow& arrow() const { return input.m_plrview; }
+    ArrowHost arrows;
+};
+
+}  // namespace
+
+TEST(KlineInputSwitch, ZoomArrowShowsByLayoutFlagsAndState) {
+    const struct {
+        bool vertical, zoom, usable;
+        int state;
+        int flag;           // m_nlrflag afterwards
+        bool created;
+        float alpha;
+        const char* image;  // when created
+        QStringList sent;
+    } cases[] = {
+        {true, true, true, 1, 1, true, 1, "zstright", {QStringLiteral("1")}},
+        {true, true, true, 2, 2, true, 1, "zstleft", {QStringLiteral("2")}},
+        // A state 2 the settings do not allow is state 1, and the arrow stays invisible.
+        {true, true, false, 2, 1, true, 0, "zstright", {QStringLiteral("1")}},
+        {true, true, true, 0, 0, false, 0, "", {}},
+        {true, false, true, 1, 1, false, 0, "", {}},
+        // Outside vertical mode only the state changes.
+        {false, true, true, 2, 2, false, 0, "", {}},
+    };
+    for (const auto& k : cases) {
+        TempHome home;
+        ArrowChart c(k.vertical, k.zoom, k.usable);
+        c.input.ShowLeftRightIcon(k.state);
+        SCOPED_TRACE(k.state);
+        EXPECT_EQ(c.input.m_nlrflag, k.flag);
+        EXPECT_EQ(c.arrow().created, k.created);
+        EXPECT_FLOAT_EQ(c.arrow().alpha, k.alpha);
+        EXPECT_EQ(c.arrow().interactive, k.alpha > 0);
+        EXPECT_EQ(c.arrows.flags, k.sent);
+        if (!k.created) continue;
+        EXPECT_EQ(c.arrow().image, QString::fromLatin1(k.image));
+        EXPECT_EQ(c.custom.nzstlrflag(), k.flag);
+    }
+}
+
+TEST(KlineInputSwitch, ZoomArrowIsMadeOnceAndSendsOneMessage) {
+    TempHome home;
+    ArrowChart c;
+    c.input.ShowLeftRightIcon(1);
+    c.input.ShowLeftRightIcon(0);
+    EXPECT_FLOAT_EQ(c.arrow().alpha, 0);
+    EXPECT_FALSE(c.arrow().interactive);
+    c.arrows.image = QSizeF(40, 62);  // a later skin change does not remake the arrow
+    c.input.ShowLeftRightIcon(2);
+    EXPECT_TRUE(c.arrow().created);
+    EXPECT_FLOAT_EQ(c.arrow().alpha, 1);
+    EXPECT_DOUBLE_EQ(c.arrow().frame.width, 10);
+    EXPECT_EQ(c.arrows.flags, QStringList{QStringLiteral("1")});
+}
+
+TEST(KlineInputSwitch, ZoomArrowClicksFlipTheStoredState) {
+    TempHome home;
+    ArrowChart c;
+    c.input.ShowLeftRightIcon(1);
+    c.click({c.slotX(5), c.midY()});
+    ASSERT_TRUE(c.input.cross.showFlag);
+    c.input.OnLeftRightFxt();
+    EXPECT_FALSE(c.input.cross.showFlag);
+    EXPECT_EQ(c.arrow().image, QStringLiteral("zstleft"));
+    EXPECT_EQ(c.custom.nzstlrflag(), 2);
+    c.input.OnLeftRightFxt();
+    EXPECT_EQ(c.input.m_nlrflag, 1);
+    EXPECT_EQ(c.arrow().image, QStringLiteral("zstright"));
+    EXPECT_EQ(c.arrows.flags, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")}));
+    // The flip is saved.
+    CustomSetting saved;
+    saved.LoadConfig3(KivUtil::JoinPath(KivUtil::GetUnZipPath(), QStringLiteral("customsetting.plist")));
+    EXPECT_EQ(saved.nzstlrflag(), 1);
+
+    // An arrow the settings make unusable ignores clicks.
+    c.custom.setM_bshowlrflag(0);
+    c.input.OnLeftRightFxt();
+    EXPECT_EQ(c.input.m_nlrflag, 1);
+    EXPECT_EQ(c.arrows.flags.size(), 3);
+}
+
+TEST(KlineInputSwitch, ZoomArrowFrameAndStoredState) {
+    const struct {
+        bool tirb;
+        QSizeF image;
+        int stored;
+        double width, height;
+        int flag;
+    } cases[] = {
+        {false, {20, 62}, 1, 10, 31, 1},
+        {false, {20, 0}, 2, 0, 31, 2},   // an image without height: no width
+        {true, {20, 62}, 7, 8, 30, 1},   // a stored state the arrow has not: the first
+    };
+    for (const auto& k : cases) {
+        TempHome home;
+        ArrowChart c;
+        c.custom.setBtirbflag(k.tirb);
+        c.arrows.image = k.image;
+        c.input.ShowLeftRightIcon(1);
+        c.custom.setNzstlrflag(k.stored);
+        c.input.UpdateLrFrame2();
+        const FxtModel& m = c.model();
+        const FxtRect& f = c.arrow().frame;
+        EXPECT_DOUBLE_EQ(f.width, k.width);
+        EXPECT_DOUBLE_EQ(f.height, k.height);
+        EXPECT_DOUBLE_EQ(f.x, m.viewWidth - m.m_nrightblank - k.width + 0.5);
+        EXPECT_DOUBLE_EQ(f.y, m.kLineRect.bottom());
+        EXPECT_EQ(c.input.m_nlrflag, k.flag);
+        EXPECT_EQ(c.arrow().image, k.flag == 1 ? QStringLiteral("zstright") : QStringLiteral("zstleft"));
+    }
+}
+
+TEST(KlineInputSwitch, ZoomArrowPlacementRedrawsAfterATick) {
+    TempHome home;
+    ArrowChart c;
+    c.input.ShowLeftRightIcon(1);
+    c.input.UpdateLrFrame();
+    c.input.UpdateLrFrame();  // a second placement restarts the wait
+    c.clock.advance(std::chrono::milliseconds(FxtInput::kSelfRefreshMs - 1));
+    EXPECT_EQ(c.arrows.fullRedraws, 0);
+    c.clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(c.arrows.fullRedraws, 1);
+    EXPECT_FALSE(c.input.selfRefreshPending());
 }

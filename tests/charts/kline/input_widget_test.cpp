@@ -9,6 +9,7 @@
 #include "InputFixture.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
+#include "support/ui/TempHome.h"
 #include "ui/config/EKivGetData.h"
 
 using namespace kivtest;
@@ -132,4 +133,26 @@ TEST(KlineInputMouse, QtDragPansAndTheReleaseEndsIt) {
     QTest::mouseRelease(c.view.get(), Qt::LeftButton, {}, QPoint(799, c.slot(40).y()));
     EXPECT_FALSE(m.m_bpaningflag);
     EXPECT_FALSE(c.view->fxtCross()->showFlag);
+}
+
+TEST(KlineInputSwitch, ZoomArrowButtonFollowsTheModelAndFlipsIt) {
+    TempHome home;  // no skin: the arrow images have no size
+    ShownChart c;
+    c.view->model().m_bkivvertmode = true;
+    c.view->ShowZoomFlag(true);
+    EXPECT_EQ(c.view->zoomArrow(), nullptr);
+    c.view->ShowLeftRightIcon(1);
+    QToolButton* button = c.view->zoomArrow();
+    ASSERT_NE(button, nullptr);
+    const FxtRect& frame = c.view->input().m_plrview.frame;
+    EXPECT_EQ(button->geometry().topLeft(), QPoint(static_cast<int>(frame.x), static_cast<int>(frame.y)));
+    EXPECT_EQ(button->height(), 31);
+    // Without a width there is nothing to see, but the button takes clicks.
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(c.view->input().m_nlrflag, 2);
+    EXPECT_EQ(c.owner.messages.count(QStringLiteral("ZSFXT_ZOOM")), 2);
+    c.view->ShowLeftRightIcon(0);
+    EXPECT_FALSE(button->isEnabled());
 }
