@@ -100,6 +100,25 @@ TEST_F(TradeLoginWindowTest, LayoutOfTheViewAndTheFormRows) {
     window->window()->hide();
 }
 
+TEST_F(TradeLoginWindowTest, PasswordsAreMaskedAndTheCodeShowsWhatIsTyped) {
+    window->SetLoginMode(false);
+    window->runModalForWindow();
+    KivTradeLoginControllerV2& v = View();
+    const std::vector<std::pair<const char*, QLineEdit*>> masked = {{"password", v.password_Text},
+                                                                    {"communication password", v.txmm_Text}};
+    for (const auto& [name, entry] : masked) {
+        SCOPED_TRACE(name);
+        QTest::keyClicks(entry, "135790");
+        EXPECT_EQ(entry->text(), "135790");
+        EXPECT_EQ(entry->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(entry->displayText().contains('1'));
+    }
+    QTest::keyClicks(v.yz_Text, "482913");
+    EXPECT_EQ(v.yz_Text->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(v.yz_Text->displayText(), "4829") << "four digits, shown as typed";
+    window->closeWindow();
+}
+
 TEST_F(TradeLoginWindowTest, StartUpModeQuotesOnlyLeadsToTheMainWindow) {
     window->SetLoginMode(true);
     window->showWindow();
