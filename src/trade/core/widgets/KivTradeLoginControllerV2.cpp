@@ -142,6 +142,11 @@ void KivTradeLoginControllerV2::viewDidLoad() {
     yz_Text->setFocusDelegate(this);
     yz_Text->setMaxLength(4);
     m_yzmview = new KivYzmView(m_form.m_yzmview(), tradeForm);
+    // What was typed belongs to the code just replaced.
+    m_yzmview->setOnNewCode([this] {
+        yz_Text->clear();
+        yz_Text->setFocus();
+    });
     saveAccount = new QCheckBox(QStringLiteral("记住账号"), tradeForm);
     saveAccount->setChecked(m_services.custom && m_services.custom->m_bsavejyzh() != 0);
     connect(saveAccount, &QCheckBox::clicked, this, [this] { OnSaveZhClick(); });

@@ -13,6 +13,7 @@
 #include "market/Tql.h"
 #include "trade/core/LoginFixture.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
+#include "trade/core/widgets/KivYzmView.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
@@ -116,6 +117,27 @@ TEST_F(TradeLoginWindowTest, PasswordsAreMaskedAndTheCodeShowsWhatIsTyped) {
     QTest::keyClicks(v.yz_Text, "482913");
     EXPECT_EQ(v.yz_Text->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(v.yz_Text->displayText(), "4829") << "four digits, shown as typed";
+    window->closeWindow();
+}
+
+TEST_F(TradeLoginWindowTest, ClickOnTheCodeImageDrawsANewCodeAndEmptiesTheEntry) {
+    window->SetLoginMode(false);
+    window->runModalForWindow();
+    KivTradeLoginControllerV2& v = View();
+    v.sequence().DoLoginFail(nullptr);
+    ASSERT_TRUE(v.m_yzmview->isVisible());
+    const QString before = v.form().m_yzmview().code();
+    v.yz_Text->setText(before);
+    v.password_Text->setFocus();
+    ASSERT_EQ(window->window()->focusWidget(), v.password_Text);
+    QTest::mouseClick(v.m_yzmview, Qt::RightButton);
+    EXPECT_EQ(v.form().m_yzmview().code(), before) << "only the left button asks for another";
+    EXPECT_EQ(v.yz_Text->text(), before);
+
+    QTest::mouseClick(v.m_yzmview, Qt::LeftButton);
+    EXPECT_NE(v.form().m_yzmview().code(), before);
+    EXPECT_TRUE(v.yz_Text->text().isEmpty());
+    EXPECT_EQ(window->window()->focusWidget(), v.yz_Text) << "the code entry takes the focus";
     window->closeWindow();
 }
 
