@@ -2,7 +2,10 @@
 // for the process, its two modes, the quotes-only road to the main window,
 // a login switching the main window by the credit flag, the form's rows
 // sizing the window, and the secret entries cleared on every close.
+#include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -201,26 +204,39 @@ TEST_F(TradeLoginWindowTest, InAppLoginSwitchesTheMainWindowByTheCreditFlag) {
 }
 
 TEST_F(TradeLoginWindowTest, SecretsAreClearedWhenTheWindowClosesAndAfterAnAttempt) {
+    Core().isShowTXMM = true;
     window->SetLoginMode(false);
     window->runModalForWindow();
     KivTradeLoginControllerV2& v = View();
-    v.password_Text->setText("111111");
-    v.yz_Text->setText("1234");
+    v.form().initTableData();
+    ASSERT_TRUE(v.txmm_Text->isVisible());
+    const std::vector<std::tuple<const char*, QLineEdit*, QString>> secrets = {
+        {"password", v.password_Text, "111111"}, {"communication password", v.txmm_Text, "tx99"},
+        {"code", v.yz_Text, "1234"}};
+    auto type = [&] {
+        for (const auto& [name, entry, value] : secrets) entry->setText(value);
+    };
+    auto expectEmpty = [&](const char* when) {
+        for (const auto& [name, entry, value] : secrets)
+            EXPECT_TRUE(entry->text().isEmpty()) << name << " " << when;
+    };
+    type();
     v.account_Combobox->setEditText("10001");
     window->closeWindow();
-    EXPECT_TRUE(v.password_Text->text().isEmpty());
-    EXPECT_TRUE(v.yz_Text->text().isEmpty());
+    expectEmpty("after the window closed");
     EXPECT_EQ(v.account_Combobox->currentText(), "10001");
 
     window->runModalForWindow();
-    v.password_Text->setText("111111");
+    type();
     v.m_loginbutton->click();
-    EXPECT_TRUE(v.password_Text->text().isEmpty()) << "the login record holds it now";
+    expectEmpty("once the attempt started: the login record holds them now");
     ASSERT_EQ(lb.Of("TCJYConnectSession").size(), 1u);
     EXPECT_FALSE(v.m_loginbutton->isEnabled());
     EXPECT_TRUE(v.m_indicator->isVisible());
     // Leaving during the attempt ends it as failed.
+    type();
     v.cancelButton->click();
+    expectEmpty("after leaving during the attempt");
     EXPECT_TRUE(v.m_loginbutton->isEnabled());
     EXPECT_EQ(bridge.quits, QStringList{"TC 2000"});
 }
@@ -233,6 +249,54 @@ TEST_F(TradeLoginWindowTest, FrameButtonActsAsExitInStartUpMode) {
     window->windowWillClose(true);
     EXPECT_EQ(app.log, QStringList{"Terminate"});
     window->window()->hide();
+}
+
+TEST_F(TradeLoginWindowTest, FrameButtonLeavesTheViewInInAppMode) {
+    window->SetLoginMode(false);
+    window->runModalForWindow();
+    KivTradeLoginControllerV2& v = View();
+    v.account_Combobox->setEditText("10001");
+    v.password_Text->setText("111111");
+    v.m_loginbutton->click();
+    ASSERT_FALSE(v.m_loginbutton->isEnabled());
+    v.password_Text->setText("222222");
+    // The window system's close during the attempt.
+    window->windowWillClose(true);
+    window->window()->hide();
+    EXPECT_TRUE(app.log.isEmpty()) << "the program goes on";
+    EXPECT_FALSE(window->isModalRun());
+    EXPECT_TRUE(v.password_Text->text().isEmpty());
+    EXPECT_TRUE(v.m_loginbutton->isEnabled()) << "the attempt ends as failed";
+    EXPECT_EQ(bridge.quits, QStringList{"TC 2000"});
+    EXPECT_FALSE(window->IsJyLogin());
+}
+
+TEST_F(TradeLoginWindowTest, ModalRunLeavesNoModalWindowBehind) {
+    window->SetLoginMode(false);
+    window->runModalForWindow();
+    QWindow* handle = window->window()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(QGuiApplication::modalWindow(), handle);
+    EXPECT_EQ(QApplication::activeModalWidget(), window->window());
+    View().cancelButton->click();
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Shown again at start-up it is an ordinary window...
+    window->SetLoginMode(true);
+    window->showWindow();
+    EXPECT_TRUE(window->window()->isVisible());
+    EXPECT_EQ(window->window()->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+    window->window()->hide();
+    // ...and a second in-app run is modal again, and ends as the first.
+    window->SetLoginMode(false);
+    window->runModalForWindow();
+    EXPECT_TRUE(window->window()->isVisible());
+    EXPECT_EQ(QGuiApplication::modalWindow(), window->window()->windowHandle());
+    window->closeWindow();
+    EXPECT_FALSE(window->window()->isVisible());
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
 }
 
 TEST_F(TradeLoginWindowTest, FailureAlertIsASheetOnTheLoginWindow) {
