@@ -2,6 +2,8 @@
 // for the process, its two modes, the quotes-only road to the main window,
 // a login switching the main window by the credit flag, the form's rows
 // sizing the window, and the secret entries cleared on every close.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -297,6 +299,71 @@ TEST_F(TradeLoginWindowTest, ModalRunLeavesNoModalWindowBehind) {
     window->closeWindow();
     EXPECT_FALSE(window->window()->isVisible());
     EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+}
+
+TEST_F(TradeLoginWindowTest, SegmentBarButtonsSelectTheirHostTypeForTheFirmPicked) {
+    WriteFirms(home, std::string(R"(<ITEM QsTag="演示证券" QsId="7100" PtjySite="102" XyjySite="103">)"
+                                 R"(<LoginMode><ITEM AccountType="9" Prompt="客户号" HostType="0"/>)"
+                                 R"(<ITEM AccountType="8" Prompt="资金账号" HostType="0,1"/></LoginMode>)"
+                                 R"(<Branch><ITEM ID="8" Name="总部" HostType="0"/><ITEM ID="9" Name="信用" HostType="1"/>)"
+                                 R"(<ITEM ID="10" Name="信用二" HostType="1"/></Branch></ITEM>)"
+                                 R"(<ITEM QsTag="乙证券" QsId="12"><LoginMode><ITEM AccountType="7" Prompt="期权账号" HostType="4"/>)"
+                                 R"(<ITEM AccountType="8" Prompt="资金账号" HostType="0"/></LoginMode>)"
+                                 R"(<Branch><ITEM ID="3" Name="期权部" HostType="4"/><ITEM ID="5" Name="乙总部" HostType="0"/>)"
+                                 R"(</Branch></ITEM>)"));
+    Core().LoadTradeXML();
+    Core().segmentshowtable = 1;
+    KivTradeLoginWindowController::ResetSharedInstanceForTesting();
+    window = KivTradeLoginWindowController::sharedInstance(nullptr, services);
+    window->SetLoginMode(true);
+    window->showWindow();
+    KivTradeLoginControllerV2& v = View();
+    auto bar = [&] {
+        QList<QPushButton*> buttons;
+        for (QPushButton* b : v.tradeForm->findChildren<QPushButton*>())
+            if (b->isCheckable() && b->isVisible()) buttons << b;
+        std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        return buttons;
+    };
+    struct Pick {
+        int button;
+        QString title;
+        unsigned hostType;
+        QString branch;
+        unsigned accountType;
+        QString zhlx;
+    };
+    struct FirmCase {
+        int firmIndex;
+        unsigned qsid;
+        QStringList titles;
+        std::vector<Pick> picks;
+    };
+    const std::vector<FirmCase> firms = {
+        {0, 7100, {"普通", "信用"},
+         {{1, "信用", 1, "9", 8, "资金账号"}, {0, "普通", 0, "8", 9, "客户号"}}},
+        {1, 12, {"期权", "普通"},
+         {{1, "普通", 0, "5", 8, "资金账号"}, {0, "期权", 4, "3", 7, "期权账号"}}},
+    };
+    for (const FirmCase& firm : firms) {
+        SCOPED_TRACE(firm.qsid);
+        emit v.qs_Combobox->activated(firm.firmIndex);
+        EXPECT_EQ(v.form().selectQsid, firm.qsid);
+        QStringList titles;
+        for (QPushButton* b : bar()) titles << b->text();
+        ASSERT_EQ(titles, firm.titles);
+        for (const Pick& pick : firm.picks) {
+            SCOPED_TRACE(pick.title.toStdString());
+            QTest::mouseClick(bar().at(pick.button), Qt::LeftButton);
+            EXPECT_EQ(v.form().selectHostType, pick.hostType);
+            EXPECT_EQ(v.form().selectBranchID, pick.branch);
+            EXPECT_EQ(v.form().selectAccountType, pick.accountType);
+            EXPECT_EQ(v.zhlx_Combobox->currentText(), pick.zhlx);
+            const QList<QPushButton*> shown = bar();
+            for (int i = 0; i < shown.size(); ++i) EXPECT_EQ(shown.at(i)->isChecked(), i == pick.button);
+        }
+    }
+    window->window()->hide();
 }
 
 TEST_F(TradeLoginWindowTest, FailureAlertIsASheetOnTheLoginWindow) {
