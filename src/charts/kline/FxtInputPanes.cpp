@@ -47,19 +47,32 @@ void FxtInput::setLastIndex(int pane, int value) {
 
 QString FxtInput::storedDefault(int pane) const {
     if (!zbxx_) return {};
-    using Getter = std::optional<QString> (ZbxxInfo::*)(const QString&) const;
-    static const Getter kGetters[] = {&ZbxxInfo::GetFxtZtZb_Def,  &ZbxxInfo::GetFxtFt1Zb_Def, &ZbxxInfo::GetFxtFt2Zb_Def,
-                                      &ZbxxInfo::GetFxtFt3Zb_Def, &ZbxxInfo::GetFxtFt4Zb_Def, &ZbxxInfo::GetFxtFt5Zb_Def};
-    if (pane < 0 || pane >= FxtModel::kPaneCount) return {};
-    return (zbxx_->*kGetters[pane])(model_.m_strbreedlb).value_or(QString());
+    const QString& breed = model_.m_strbreedlb;
+    std::optional<QString> name;
+    switch (pane) {
+        case 0: name = zbxx_->GetFxtZtZb_Def(breed); break;
+        case 1: name = zbxx_->GetFxtFt1Zb_Def(breed); break;
+        case 2: name = zbxx_->GetFxtFt2Zb_Def(breed); break;
+        case 3: name = zbxx_->GetFxtFt3Zb_Def(breed); break;
+        case 4: name = zbxx_->GetFxtFt4Zb_Def(breed); break;
+        case 5: name = zbxx_->GetFxtFt5Zb_Def(breed); break;
+        default: break;
+    }
+    return name.value_or(QString());
 }
 
 void FxtInput::storeDefault(int pane, const QString& name) {
-    if (!zbxx_ || pane < 0 || pane >= FxtModel::kPaneCount) return;
-    using Setter = void (ZbxxInfo::*)(const QString&, const QString&);
-    static const Setter kSetters[] = {&ZbxxInfo::SetFxtZtZb_Def,  &ZbxxInfo::SetFxtFt1Zb_Def, &ZbxxInfo::SetFxtFt2Zb_Def,
-                                      &ZbxxInfo::SetFxtFt3Zb_Def, &ZbxxInfo::SetFxtFt4Zb_Def, &ZbxxInfo::SetFxtFt5Zb_Def};
-    (zbxx_->*kSetters[pane])(name, model_.m_strbreedlb);
+    if (!zbxx_) return;
+    const QString& breed = model_.m_strbreedlb;
+    switch (pane) {
+        case 0: zbxx_->SetFxtZtZb_Def(name, breed); break;
+        case 1: zbxx_->SetFxtFt1Zb_Def(name, breed); break;
+        case 2: zbxx_->SetFxtFt2Zb_Def(name, breed); break;
+        case 3: zbxx_->SetFxtFt3Zb_Def(name, breed); break;
+        case 4: zbxx_->SetFxtFt4Zb_Def(name, breed); break;
+        case 5: zbxx_->SetFxtFt5Zb_Def(name, breed); break;
+        default: break;
+    }
 }
 
 QString FxtInput::formulaName(int index) const {

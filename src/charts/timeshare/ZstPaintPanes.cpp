@@ -30,25 +30,20 @@ void ZstPainter::drawZb(int index) {
     if (m_.m_bkivvertmode_hisflag) return;
     if (index > 0 && m_.m_bhideftflag) return;
     ZbPane z;
+    const auto source = [&](const std::vector<zb_Unit>& data, float maxv, float minv, int zbIndex) {
+        z.index = index;
+        z.data = &data;
+        z.maxv = maxv;
+        z.minv = minv;
+        z.zbIndex = zbIndex;
+    };
     switch (index) {
-        case ZstModel::kTop:
-            z = {index, &m_.m_ZbDataTop, m_.m_MaxZb_Top, m_.m_MinZb_Top, m_.m_ntopzbindex};
-            break;
-        case ZstModel::kMid:
-            z = {index, &m_.m_ZbDataMid, m_.m_MaxZb_Mid, m_.m_MinZb_Mid, m_.m_nmidzbindex};
-            break;
-        case ZstModel::kF3:
-            z = {index, &m_.m_ZbDataf3, m_.m_MaxZb_f3, m_.m_MinZb_f3, m_.m_nf3zbindex};
-            break;
-        case ZstModel::kF4:
-            z = {index, &m_.m_ZbDataf4, m_.m_MaxZb_f4, m_.m_MinZb_f4, m_.m_nf4zbindex};
-            break;
-        case ZstModel::kF5:
-            z = {index, &m_.m_ZbDataf5, m_.m_MaxZb_f5, m_.m_MinZb_f5, m_.m_nf5zbindex};
-            break;
-        default:
-            z = {index, &m_.m_ZbData, m_.m_MaxZb, m_.m_MinZb, m_.m_nbotzbindex};
-            break;
+        case ZstModel::kTop: source(m_.m_ZbDataTop, m_.m_MaxZb_Top, m_.m_MinZb_Top, m_.m_ntopzbindex); break;
+        case ZstModel::kMid: source(m_.m_ZbDataMid, m_.m_MaxZb_Mid, m_.m_MinZb_Mid, m_.m_nmidzbindex); break;
+        case ZstModel::kF3: source(m_.m_ZbDataf3, m_.m_MaxZb_f3, m_.m_MinZb_f3, m_.m_nf3zbindex); break;
+        case ZstModel::kF4: source(m_.m_ZbDataf4, m_.m_MaxZb_f4, m_.m_MinZb_f4, m_.m_nf4zbindex); break;
+        case ZstModel::kF5: source(m_.m_ZbDataf5, m_.m_MaxZb_f5, m_.m_MinZb_f5, m_.m_nf5zbindex); break;
+        default: source(m_.m_ZbData, m_.m_MaxZb, m_.m_MinZb, m_.m_nbotzbindex); break;
     }
     z.A = g_.A;
     z.rect = m_.GetZbRect(index);
