@@ -7,6 +7,7 @@
 // trading-time file by length, MD5 text and parts from asked positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include <QCryptographicHash>
+#include <QStringList>
 #include <QtEndian>
 #include <zlib.h>
 
@@ -21,6 +23,7 @@
 #include "market/Market.h"
 #include "market/MarketConfig.h"
 #include "support/temp_dir.h"
+#include "trade/core/HqBaseDataChain.h"
 #include "trade/core/HqBaseDataCodec.h"
 #include "trade/core/TimeCfgDownload.h"
 
@@ -274,6 +277,134 @@ TEST_F(BaseDataMarket, TradingTimeFileByLengthDigestAndPartsFromThePosition) {
         EXPECT_EQ(other->length, 0u) << name;
         EXPECT_FALSE(ReadFilePart4631(Ask(FilePart4631(name, 0, 700)))) << name;
     }
+}
+
+// The login's road against the market: requests queue as on the socket
+// and each answer is handed back by its function and request index.
+class BaseDataRoad : public BaseDataMarket {
+protected:
+    struct Sent {
+        QByteArray body;
+        int reqIndex;
+    };
+    void MakeChain(const QString& timeCfgPath, bool sendWorks = true) {
+        HqBaseDataChain::Hooks hooks;
+        hooks.status = [this](const QString& text) { statuses << text; };
+        hooks.success = [this] { ++successes; };
+        hooks.upgrade = [this](const QString& text) { upgrades << text; };
+        hooks.forcedUpgrade = [this](const QString& text) { forced << text; };
+        hooks.sendFailed = [this] { ++sendFailures; };
+        const auto send = [this, sendWorks](const QByteArray& body, int reqIndex) {
+            if (sendWorks) queue.push_back({body, reqIndex});
+            return sendWorks;
+        };
+        chain = std::make_unique<HqBaseDataChain>(send, send, timeCfgPath, KIV_PROGRAM_VERSION, hooks);
+    }
+    // Answers what is queued until the road stops asking.
+    void Run() {
+        for (int n = 0; !queue.empty() && n < 1000; ++n) {
+            const Sent sent = queue.front();
+            queue.erase(queue.begin());
+            functions.push_back(qFromLittleEndian<quint16>(sent.body.constData()));
+            chain->OnReceiveData(functions.back(), sent.reqIndex, Ask(sent.body));
+        }
+        EXPECT_TRUE(queue.empty()) << "the road ends";
+    }
+
+    std::unique_ptr<HqBaseDataChain> chain;
+    std::vector<Sent> queue;
+    std::vector<int> functions;
+    QStringList statuses, upgrades, forced;
+    int successes = 0;
+    int sendFailures = 0;
+};
+
+TEST_F(BaseDataRoad, StandardRoadLoadsBothCodeTablesAndEndsInSuccess) {
+    Start();
+    MakeChain({});
+    ASSERT_TRUE(chain->getBaseInfo());
+    Run();
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(chain->shenzhen().size(), Side(true, 0).size());
+    EXPECT_EQ(chain->shanghai().size(), Side(true, 1).size());
+    EXPECT_EQ(chain->shanghai().back().gpcode.toStdString(), Side(true, 1).back()->m_strCode);
+    EXPECT_EQ(chain->host().date, static_cast<std::uint32_t>(kDay));
+    EXPECT_EQ(std::count(functions.begin(), functions.end(), 4210), 3) << "one Shenzhen page, two Shanghai pages";
+    EXPECT_EQ(functions.front(), 4200);
+    EXPECT_EQ(functions.back(), 4622);
+    ASSERT_GE(statuses.size(), 5);
+    EXPECT_EQ(statuses.front(), QStringLiteral("正在获取服务器信息......"));
+    EXPECT_EQ(statuses[1], QStringLiteral("正在获取股票信息......"));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("正在获取沪市股票信息100％")));
+    EXPECT_EQ(statuses.back(), QStringLiteral("正在检查版本信息......"));
+    EXPECT_TRUE(upgrades.isEmpty());
+    EXPECT_TRUE(forced.isEmpty());
+}
+
+TEST_F(BaseDataRoad, ANewerHostVersionIsOfferedOrForcesTheExit) {
+    const market::HostVersion own = market::ProgramVersion();
+    struct Row {
+        bool quit;
+        int successes;
+    };
+    for (const Row& row : {Row{false, 1}, Row{true, 0}}) {
+        Start({own.m_nMajor + 1, 0, row.quit});
+        MakeChain({});
+        successes = 0;
+        upgrades.clear();
+        forced.clear();
+        ASSERT_TRUE(chain->getBaseInfo());
+        Run();
+        EXPECT_EQ(successes, row.successes) << row.quit;
+        EXPECT_EQ(upgrades, row.quit ? QStringList() : QStringList{HqBaseDataChain::kUpgradeText});
+        EXPECT_EQ(forced, row.quit ? QStringList{HqBaseDataChain::kForcedUpgradeText} : QStringList());
+    }
+}
+
+TEST_F(BaseDataRoad, ExtendedRoadLoadsTheMarketsAndFetchesTheTradingTimeFileOnce) {
+    Start();
+    kivtest::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("timecfg.ini"));
+    MakeChain(path);
+    ASSERT_TRUE(chain->getsfBaseInfo(7100));
+    Run();
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(chain->extended().size(), Side(false).size());
+    EXPECT_EQ(chain->extendedHost().date, static_cast<std::uint32_t>(kDay));
+    EXPECT_EQ(std::count(functions.begin(), functions.end(), 4631), 1);
+    EXPECT_EQ(statuses.back(), QStringLiteral("正在获取配置信息..."));
+    std::ifstream in(dir.file("timecfg.ini"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              TimeCfg().toStdString());
+
+    // The same file again: nothing to fetch.
+    functions.clear();
+    ASSERT_TRUE(chain->getsfBaseInfo(7100));
+    Run();
+    EXPECT_EQ(successes, 2);
+    EXPECT_EQ(std::count(functions.begin(), functions.end(), 4631), 0);
+    EXPECT_EQ(functions.back(), 4629);
+}
+
+TEST_F(BaseDataRoad, SendFailuresAndBadAnswersEndTheRoadWithAStatus) {
+    Start();
+    MakeChain({}, false);
+    EXPECT_FALSE(chain->getBaseInfo());
+    EXPECT_EQ(statuses.back(), QStringLiteral("连接行情主站失败......"));
+    EXPECT_FALSE(chain->getsfBaseInfo(1));
+    EXPECT_EQ(statuses.back(), QStringLiteral("连接扩展市场行情主站失败......"));
+    EXPECT_EQ(sendFailures, 2);
+
+    MakeChain({});
+    chain->OnReceiveData(4623, 1, QByteArray("\0\x11\0\0\0", 5));
+    EXPECT_EQ(statuses.back(), QStringLiteral("接收行情主站信息失败,错误号:17"));
+    EXPECT_EQ(sendFailures, 3) << "the standard road stops and the buttons come back";
+    chain->OnReceiveData(4623, 2, QByteArray("\0\x12\0\0\0", 5));
+    EXPECT_EQ(statuses.back(), QStringLiteral("接收扩展市场行情主站信息失败,错误号:18"));
+    EXPECT_EQ(successes, 1) << "the extended road ends without its markets";
+    chain->OnReceiveData(4200, 1, QByteArray(10, '\0'));
+    EXPECT_EQ(sendFailures, 4) << "a short host answer stops the road";
+    EXPECT_TRUE(queue.empty());
 }
 
 }  // namespace
