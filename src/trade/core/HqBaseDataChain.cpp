@@ -74,7 +74,7 @@ void HqBaseDataChain::OnReceiveData(int function, int reqIndex, const QByteArray
             m_extendedHost = base->base;
             m_extended.clear();
             Status(QStringLiteral("正在获取扩展市场股票信息......"));
-            m_extendedSend(ExtendedCodes9205(0), kExtendedIndex);
+            Post(m_extendedSend, ExtendedCodes9205(0), kExtendedIndex);
             return;
         }
         case 4210: OnCodes(ReadCodes4210(answer), reqIndex, false); return;
@@ -105,7 +105,7 @@ void HqBaseDataChain::AskCodes(int market, bool continuation) {
     const auto position = static_cast<std::uint32_t>(m_codes[market].size());
     const QByteArray body = continuation ? Codes4682(static_cast<std::uint8_t>(market), position)
                                          : Codes4210(static_cast<std::uint16_t>(market), static_cast<std::uint16_t>(position));
-    m_standard(body, kMarketIndex[market]);
+    Post(m_standard, body, kMarketIndex[market]);
 }
 
 void HqBaseDataChain::OnCodes(const std::vector<StockInfoKey>& codes, int reqIndex, bool continuation) {
@@ -127,7 +127,7 @@ void HqBaseDataChain::OnCodes(const std::vector<StockInfoKey>& codes, int reqInd
         AskCodes(1, continuation);
     } else {
         Status(QStringLiteral("正在检查版本信息......"));
-        m_standard(Version4622(), kStandardIndex);
+        Post(m_standard, Version4622(), kStandardIndex);
     }
 }
 
@@ -145,11 +145,11 @@ void HqBaseDataChain::OnExtended(const std::vector<StockInfoKey>& codes) {
     m_extended.insert(m_extended.end(), codes.begin(), codes.end());
     if (!codes.empty()) {
         Status(QStringLiteral("正在获取扩展市场股票信息..."));
-        m_extendedSend(ExtendedCodes9205(static_cast<std::uint32_t>(m_extended.size())), kExtendedIndex);
+        Post(m_extendedSend, ExtendedCodes9205(static_cast<std::uint32_t>(m_extended.size())), kExtendedIndex);
         return;
     }
     Status(QStringLiteral("正在获取配置信息..."));
-    m_extendedSend(FileLength4629(kTimeCfgName), kStandardIndex);
+    Post(m_extendedSend, FileLength4629(kTimeCfgName), kStandardIndex);
 }
 
 void HqBaseDataChain::OnFileLength(const std::optional<FileLength>& length) {
@@ -157,15 +157,20 @@ void HqBaseDataChain::OnFileLength(const std::optional<FileLength>& length) {
         Success();
         return;
     }
-    m_extendedSend(m_download.nextRequest(kTimeCfgName), kStandardIndex);
+    Post(m_extendedSend, m_download.nextRequest(kTimeCfgName), kStandardIndex);
 }
 
 void HqBaseDataChain::OnFilePart(const std::optional<QByteArray>& part) {
     if (m_download.append(part) == TimeCfgDownload::Step::More) {
-        m_extendedSend(m_download.nextRequest(kTimeCfgName), kStandardIndex);
+        Post(m_extendedSend, m_download.nextRequest(kTimeCfgName), kStandardIndex);
         return;
     }
     Success();
+}
+
+void HqBaseDataChain::Post(const Send& send, const QByteArray& body, int reqIndex) const {
+    if (send && send(body, reqIndex)) return;
+    if (m_hooks.sendFailed) m_hooks.sendFailed();
 }
 
 void HqBaseDataChain::Status(const QString& text) const {

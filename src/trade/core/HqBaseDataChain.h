@@ -61,6 +61,8 @@ private:
     void OnExtended(const std::vector<StockInfoKey>& codes);
     void OnFileLength(const std::optional<HqBaseDataCodec::FileLength>& length);
     void OnFilePart(const std::optional<QByteArray>& part);
+    // Sends the next request of the road; a send that fails ends it.
+    void Post(const Send& send, const QByteArray& body, int reqIndex) const;
     void Status(const QString& text) const;
     void Success() const;
 

@@ -36,11 +36,12 @@ constexpr int kMorning = 10 * 3600 + 30 * 60;
 
 std::string Home() { return std::string(KIV_SOURCE_DIR) + "/home"; }
 
-QByteArray TimeCfg() {
-    std::ifstream in(Home() + "/syscfg/timecfg.ini", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return QByteArray::fromStdString(bytes);
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+QByteArray TimeCfg() { return QByteArray::fromStdString(ReadFile(Home() + "/syscfg/timecfg.ini")); }
 
 class BaseDataMarket : public ::testing::Test {
 protected:
@@ -267,8 +268,7 @@ TEST_F(BaseDataMarket, TradingTimeFileByLengthDigestAndPartsFromThePosition) {
     TimeCfgDownload::Step step = TimeCfgDownload::Step::More;
     while (step == TimeCfgDownload::Step::More) step = download.append(ReadFilePart4631(Ask(download.nextRequest("timecfg.ini"))));
     EXPECT_EQ(step, TimeCfgDownload::Step::Written);
-    std::ifstream in(dir.file("timecfg.ini"), std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), file.toStdString());
+    EXPECT_EQ(ReadFile(dir.file("timecfg.ini")), file.toStdString());
 
     // Only the trading-time file is served.
     for (const char* name : {"taapi.xml", "../syscfg/timecfg.ini", ""}) {
@@ -287,16 +287,18 @@ protected:
         QByteArray body;
         int reqIndex;
     };
-    void MakeChain(const QString& timeCfgPath, bool sendWorks = true) {
+    // sends: how many requests go out before sending fails.
+    void MakeChain(const QString& timeCfgPath, int sends = 1000) {
         HqBaseDataChain::Hooks hooks;
         hooks.status = [this](const QString& text) { statuses << text; };
         hooks.success = [this] { ++successes; };
         hooks.upgrade = [this](const QString& text) { upgrades << text; };
         hooks.forcedUpgrade = [this](const QString& text) { forced << text; };
         hooks.sendFailed = [this] { ++sendFailures; };
-        const auto send = [this, sendWorks](const QByteArray& body, int reqIndex) {
-            if (sendWorks) queue.push_back({body, reqIndex});
-            return sendWorks;
+        const auto send = [this, left = std::make_shared<int>(sends)](const QByteArray& body, int reqIndex) {
+            if (--*left < 0) return false;
+            queue.push_back({body, reqIndex});
+            return true;
         };
         chain = std::make_unique<HqBaseDataChain>(send, send, timeCfgPath, KIV_PROGRAM_VERSION, hooks);
     }
@@ -373,9 +375,7 @@ TEST_F(BaseDataRoad, ExtendedRoadLoadsTheMarketsAndFetchesTheTradingTimeFileOnce
     EXPECT_EQ(chain->extendedHost().date, static_cast<std::uint32_t>(kDay));
     EXPECT_EQ(std::count(functions.begin(), functions.end(), 4631), 1);
     EXPECT_EQ(statuses.back(), QStringLiteral("正在获取配置信息..."));
-    std::ifstream in(dir.file("timecfg.ini"), std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-              TimeCfg().toStdString());
+    EXPECT_EQ(ReadFile(dir.file("timecfg.ini")), TimeCfg().toStdString());
 
     // The same file again: nothing to fetch.
     functions.clear();
@@ -388,7 +388,7 @@ TEST_F(BaseDataRoad, ExtendedRoadLoadsTheMarketsAndFetchesTheTradingTimeFileOnce
 
 TEST_F(BaseDataRoad, SendFailuresAndBadAnswersEndTheRoadWithAStatus) {
     Start();
-    MakeChain({}, false);
+    MakeChain({}, 0);
     EXPECT_FALSE(chain->getBaseInfo());
     EXPECT_EQ(statuses.back(), QStringLiteral("连接行情主站失败......"));
     EXPECT_FALSE(chain->getsfBaseInfo(1));
@@ -405,6 +405,14 @@ TEST_F(BaseDataRoad, SendFailuresAndBadAnswersEndTheRoadWithAStatus) {
     chain->OnReceiveData(4200, 1, QByteArray(10, '\0'));
     EXPECT_EQ(sendFailures, 4) << "a short host answer stops the road";
     EXPECT_TRUE(queue.empty());
+
+    // The link goes after the host's state: the first code page cannot go.
+    MakeChain({}, 1);
+    ASSERT_TRUE(chain->getBaseInfo());
+    Run();
+    EXPECT_EQ(sendFailures, 5);
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(functions, std::vector<int>{4200});
 }
 
 }  // namespace
