@@ -59,6 +59,8 @@ void PutSub(RecordWriter& w, std::size_t at, const Quote& q, bool bSpeed) {
 
 }  // namespace
 
+std::string GbkInitials(const std::string& gbk) { return Initials(gbk); }
+
 Reply CQuoteAnswers::Blocks4657(const std::string& body) {
     RecordReader r(body);
     if (!r.Has(0, 11)) return Reply::Error(kErrBadRequest, "请求长度错误");

@@ -67,6 +67,7 @@ bool CMarket::Start(std::string* pError) {
     m_pQuoteService->SetVersionAnswer(m_options.m_nVersionState, m_options.m_strVersionPackage,
                                       m_options.m_strVersionTip);
     m_pAux = std::make_unique<CAuxService>(*m_pAnswers);
+    AddBaseDataFunctions(*m_pAux, m_universe, m_clock, strHours, m_options.m_hostVersion);
     m_pQuoteServer->SetRawLinks({CAuxService::Classify, [this](std::string& pending, BOOL* pClose) {
                                      return m_pAux->Feed(pending, pClose);
                                  }});

@@ -37,6 +37,7 @@
 #include "market/HttpServer.h"
 #include "market/LocationDesk.h"
 #include "market/AuxService.h"
+#include "market/BaseDataAnswers.h"
 #include "market/CloudService.h"
 #include "market/CloudStore.h"
 #include "market/MarketClock.h"
@@ -109,6 +110,9 @@ struct MarketOptions {
     bool m_bHttp = false;
     WORD m_wHttpPort = 0;
     std::string m_strIpLocKey = "kiv-market-ak";
+    // The quote host's version in the base data of the trading login (the
+    // program's own by default), and whether a newer one forces a quit.
+    HostVersion m_hostVersion = ProgramVersion();
 };
 
 class CMarket {

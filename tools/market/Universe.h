@@ -190,5 +190,7 @@ private:
 };
 
 std::string Gbk(const std::string& strUtf8);
+// The pinyin initials of a GBK name (ASCII kept, upper-cased).
+std::string GbkInitials(const std::string& gbk);
 
 }  // namespace market
