@@ -294,6 +294,12 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
         case kSingleSignOn:
             SingleSignOn(state, field, pResult);
             return TRUE;
+        case kSuitabilityPaper:
+            SuitabilityPaper(state, pResult);
+            return TRUE;
+        case kSuitabilitySubmit:
+            SuitabilitySubmit(state, field(9396), now.m_nDate, pResult);
+            return TRUE;
         case kBanks:
             pResult->m_fields = {121, 122};
             pResult->m_rows = {{"1001", "模拟银行"}};
@@ -403,6 +409,8 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         {kHolders, with({121, 125, 123, 1292, 1235, 361, 1207})},
         {kRiskCheck, with({121, 125, 123, 1292, 1235, 1217, 234, 113})},
         {kSingleSignOn, with({121, 125, 123, 1292, 1235, 1202, 1228, 1227})},
+        {kSuitabilityPaper, with({121, 125, 123, 1292, 1235})},
+        {kSuitabilitySubmit, with({121, 125, 123, 1292, 1235, 9396})},
     };
 }
 
@@ -415,7 +423,9 @@ std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
             {275, 8}, {276, 16}, {281, 8}, {295, 256}, {298, 32}, {299, 32}, {361, 8}, {411, 8}, {443, 8},
             {450, 16}, {1202, 64}, {1210, 8}, {1213, 64}, {1216, 8}, {1217, 64}, {1218, 64}, {1223, 16},
             {1224, 8}, {1227, 8192}, {1228, 8}, {1232, 8}, {1235, 1024}, {1243, 16}, {1290, 64}, {1291, 64},
-            {1292, 1024}, {1299, 16}};
+            {1292, 1024}, {1299, 16},
+            // The suitability questionnaire and its submission.
+            {9391, 8}, {9392, 256}, {9393, 1024}, {9394, 32}, {9395, 16}, {9396, 512}, {9397, 8}, {9398, 8}};
 }
 
 double CTradeDesk::Cash(const std::string& strAccount) {
