@@ -45,7 +45,7 @@ TEST_F(RiskPageMarket, QuestionnaireHasTenQuestionsWithScoredOptions) {
         EXPECT_EQ(Column(paper, i, 9391), std::to_string(i + 1));
         EXPECT_FALSE(Column(paper, i, 9392).empty());
         const std::string options = Column(paper, i, 9393);
-        EXPECT_EQ(std::count(options.begin(), options.end(), '|'), 3) << i;
+        EXPECT_EQ(std::count(options.begin(), options.end(), ';'), 3) << i;
         EXPECT_EQ(Column(paper, i, 9398), "") << "no assessment yet";
     }
     EXPECT_EQ(Column(paper, 0, 9393).substr(0, 4), "A:2:");

@@ -56,7 +56,7 @@ const char* LevelName(const std::string& strCode) {
 std::string OptionsText(const Question& q) {
     std::string text;
     for (const Option& o : q.options) {
-        if (!text.empty()) text += '|';
+        if (!text.empty()) text += ';';
         text += std::string(1, o.key) + ':' + std::to_string(o.score) + ':' + o.text;
     }
     return text;

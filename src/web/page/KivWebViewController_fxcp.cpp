@@ -5,20 +5,42 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 #include <QWidget>
 #include <QtDebug>
+
+#include <unistd.h>
 
 #include "ui/platform/Clock.h"
 #include "ui/platform/Paths.h"
 
 namespace {
 
+// The engine's sandbox cannot start for root; everyone else keeps it.
+void AllowEngineForRoot() {
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+}
+
+// Call addresses reach the navigation callback, which consumes them;
+// anything that still asks the scheme for data gets none.
+class RiskCallRefusal : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+};
+
 // The page's own profile: in memory, with the page's user agent.
 QWebEngineProfile* RiskPageProfile() {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
         profile = new QWebEngineProfile(QCoreApplication::instance());
+        for (const char* scheme : {"js-frame", "kiv-frame"}) {
+            profile->installUrlSchemeHandler(scheme, new RiskCallRefusal(profile));
+        }
         profile->setHttpUserAgent(QStringLiteral("%1 KivIOS/1.00  KivMacOS/1.00").arg(profile->httpUserAgent()));
     }
     return profile;
@@ -72,6 +94,7 @@ QWidget* KivWebViewController_fxcp::view() {
 void KivWebViewController_fxcp::viewDidLoad() {
     m_tradeindex = 0;
     if (!m_engine) return;
+    AllowEngineForRoot();
     m_webview = new QWebEngineView(m_view);
     m_webview->setGeometry(0, 0, 750, 600);
     auto* page = new RiskPage(*this, m_webview);

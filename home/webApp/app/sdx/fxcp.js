@@ -138,7 +138,7 @@
         return {
           no: r.F9391,
           text: r.F9392,
-          options: r.F9393.split('|').map(function (o) {
+          options: r.F9393.split(';').map(function (o) {
             var parts = o.split(':');
             return { key: parts[0], text: parts.slice(2).join(':') };
           })
