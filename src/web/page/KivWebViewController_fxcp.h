@@ -11,10 +11,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWebEngineView>
 
 #include "web/bridge/KivFxcpPageCalls.h"
 
-class QWebEngineView;
 class QWidget;
 
 class KivWebViewController_fxcp : public QObject {
@@ -51,6 +51,6 @@ private:
     bool m_engine;
     KivFxcpPageCalls m_calls;
     QPointer<QWidget> m_view;
-    QWebEngineView* m_webview = nullptr;
+    QPointer<QWebEngineView> m_webview;
     unsigned m_tradeindex = 0;
 };
