@@ -15,11 +15,16 @@
 #include "market/Market.h"
 #include "market/TradeDesk.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/screens/PageShotAnswers.h"
 #include "trade/core/KivTC50ClientInfo.h"
 #include "ui/common/KivUtil.h"
 #include "web/page/KivWebViewController_fxcp.h"
 
 namespace {
+
+using kivshots::AnswerLater;
+using kivshots::AnswerText;
+using kivshots::PageHolds;
 
 constexpr char kAccount[] = "10001";
 constexpr QSize kWindowSize(750, 600);
@@ -64,25 +69,7 @@ std::string BodyField(const QString& body, WORD wField) {
     return {};
 }
 
-QString AnswerText(const CTcLoopbackResult& result) {
-    QString text = QStringLiteral("%1|%2|%3\r\n")
-                       .arg(result.m_nReturn)
-                       .arg(result.m_rows.size())
-                       .arg(QString::fromStdString(result.m_strMessage));
-    for (const WORD wField : result.m_fields) text += QStringLiteral("F%1|F%1|0|").arg(wField);
-    text += QStringLiteral("\r\n");
-    for (const auto& row : result.m_rows) {
-        for (const std::string& value : row) text += QString::fromStdString(value) + QLatin1Char('|');
-        text += QStringLiteral("\r\n");
-    }
-    return text;
-}
 
-void AnswerLater(const SessionCallParam& callBack, const QVariantMap& answer) {
-    QTimer::singleShot(0, [callBack, answer] {
-        if (callBack.Sel) callBack.Sel(answer, callBack.Param);
-    });
-}
 
 class ShotDoor final : public KivFxcpPageDoor {
 public:
@@ -110,19 +97,6 @@ private:
     QVariantMap m_store;
 };
 
-bool PageHolds(QWebEnginePage& page, const QString& condition) {
-    bool bHolds = false;
-    bool bAnswered = false;
-    QEventLoop loop;
-    page.runJavaScript(condition, [&](const QVariant& value) {
-        bHolds = value.toBool();
-        bAnswered = true;
-        loop.quit();
-    });
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    if (!bAnswered) loop.exec();
-    return bHolds;
-}
 
 void WaitFor(QWebEnginePage& page, const QString& condition) {
     const QDeadlineTimer deadline(20000);
