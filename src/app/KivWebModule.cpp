@@ -6,6 +6,8 @@
 #include "web/KivF10ViewController.h"
 #include "web/page/KivWebBridgeWiring.h"
 #include "web/page/KivWebViewController.h"
+#include "web/page/KivLoginSDXWindowOpener.h"
+#include "trade/core/KivLoginSDXWindowRegistry.h"
 
 void KivWebModule::KivWebModule_Init(KivScreenHost& host) {
     host.viewFactory().RegisterViewClass(QStringLiteral("KivF10ViewController"),
@@ -20,5 +22,14 @@ void KivWebModule::KivWebModule_Init(KivScreenHost& host) {
                                            app->appMainWindowController()->PopDetailWebView(request);
                                    },
                                    [app] { return app->GetL2Hqflag(); }});
+        // The risk-assessment window of the trading login, for the
+        // program's life.
+        static KivFxcpPageWiring doors(app->GetSessionMgr(),
+                                       {[app](const QString& key) { return app->CenterobjectForKey(key); },
+                                        [app](const QVariant& object, const QString& key) {
+                                            app->CenterSetObject(object, key);
+                                        }});
+        static KivLoginSDXWindowOpener window(doors);
+        RegisterLoginSDXWindow(&window);
     }
 }

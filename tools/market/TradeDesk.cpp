@@ -299,6 +299,12 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
         case kSingleSignOn:
             SingleSignOn(state, field, pResult);
             return TRUE;
+        case kSuitabilityPaper:
+            SuitabilityPaper(state, pResult);
+            return TRUE;
+        case kSuitabilitySubmit:
+            SuitabilitySubmit(state, field(9396), now.m_nDate, pResult);
+            return TRUE;
         case kBanks:
             pResult->m_fields = {121, 122};
             pResult->m_rows = {{"1001", "模拟银行"}};
@@ -419,6 +425,8 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         {kMaxQuantityStar, with({121, 125, 123, 1292, 1235, 130, 140, 166, 301, 949, 213, 1217, 362})},
         {kStarOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 133, 1307, 362})},
         {kSuitability, with({121, 125, 123, 1292, 1235, 130, 362, 1223, 1217, 166, 1207, 391})},
+        {kSuitabilityPaper, with({121, 125, 123, 1292, 1235})},
+        {kSuitabilitySubmit, with({121, 125, 123, 1292, 1235, 9396})},
     };
 }
 
@@ -435,7 +443,9 @@ std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
             // The order form's look-ups.
             {100, 8}, {133, 8}, {194, 256}, {1302, 8}, {1307, 16}, {213, 8}, {514, 8},
             {242, 16}, {244, 32}, {158, 64}, {362, 64}, {391, 16}, {910, 16}, {930, 16}, {946, 16}, {949, 16},
-            {958, 8}, {962, 16}, {963, 16}, {964, 16}, {1092, 8}, {1172, 16}};
+            {958, 8}, {962, 16}, {963, 16}, {964, 16}, {1092, 8}, {1172, 16},
+            // The suitability questionnaire and its submission.
+            {9391, 8}, {9392, 256}, {9393, 1024}, {9394, 32}, {9395, 16}, {9396, 512}, {9397, 8}, {9398, 8}};
 }
 
 double CTradeDesk::Cash(const std::string& strAccount) {

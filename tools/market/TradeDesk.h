@@ -64,6 +64,10 @@ struct DemoAccount {
     // The risk-assessment state function 140 answers ("0" not assessed, "3"
     // expired, others assessed).
     std::string m_strRiskState = "5";
+    // The level of the last suitability assessment ("C1" to "C5") and its
+    // date (YYYYMMDD); none before the first.
+    std::string m_strRiskLevel;
+    int m_nRiskDate = 0;
     // The fund accounts beside the main one.
     std::vector<DemoFund> m_funds;
     // Hong Kong connect shareholder codes (account types 40 and 41); none
@@ -97,6 +101,8 @@ public:
         kMaxQuantityStar = 1386,
         kStarOrder = 1384,
         kSuitability = 198,
+        kSuitabilityPaper = 9381,
+        kSuitabilitySubmit = 9382,
     };
 
     // Loads the state file when there is one (an empty path keeps the state
@@ -181,6 +187,8 @@ private:
     State* FindLocked(const std::string& strAccount);
     void Holders(const State& state, bool bHongKong, CTcLoopbackResult* pResult) const;
     void RiskCheck(const State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) const;
+    void SuitabilityPaper(const State& state, CTcLoopbackResult* pResult) const;
+    void SuitabilitySubmit(State& state, const std::string& strAnswers, int nDate, CTcLoopbackResult* pResult);
     void SingleSignOn(const State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     bool PasswordMatches(const State& state, const std::string& strPassword) const;
     void NewDay(State& state, int nDate);

@@ -1,4 +1,5 @@
 #include "trade/core/KivTradeLoginSequence.h"
+#include "trade/core/KivLoginSDXWindowRegistry.h"
 
 #include <chrono>
 
@@ -582,8 +583,9 @@ void KivTradeLoginSequence::StartCp() {
     m_state = State::WaitingForAssessment;
     // Without an assessment window the login stays held, as while one is
     // open.
-    if (m_sdxWindow && m_client) {
-        m_sdxWindow->Open(m_client, [guard = QPointer<KivTradeLoginSequence>(this)](const QVariantMap& msg) {
+    KivLoginSDXWindowDoor* window = m_sdxWindow ? m_sdxWindow : RegisteredLoginSDXWindow();
+    if (window && m_client) {
+        window->Open(m_client, [guard = QPointer<KivTradeLoginSequence>(this)](const QVariantMap& msg) {
             if (guard) guard->OnPushVC(msg);
         });
     }

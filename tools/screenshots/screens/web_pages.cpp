@@ -21,6 +21,7 @@
 #include "market/Market.h"
 #include "market/TradeDesk.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/screens/PageShotAnswers.h"
 #include "screenshots/ShotShell.h"
 #include "trade/core/JYQSInfo.h"
 #include "trade/core/KivTC50ClientInfo.h"
@@ -29,6 +30,10 @@
 #include "web/page/KivWebViewController.h"
 
 namespace {
+
+using kivshots::AnswerLater;
+using kivshots::AnswerText;
+using kivshots::PageHolds;
 
 constexpr int kDemoFirm = 7100;
 constexpr std::int32_t kSession = 1;
@@ -80,26 +85,7 @@ LocalMarket& Market() {
     return local;
 }
 
-// A desk's answer in the text the trading session hands to screens.
-QString AnswerText(const CTcLoopbackResult& result) {
-    QString text = QStringLiteral("%1|%2|%3\r\n")
-                       .arg(result.m_nReturn)
-                       .arg(result.m_rows.size())
-                       .arg(QString::fromStdString(result.m_strMessage));
-    for (const WORD wField : result.m_fields) text += QStringLiteral("F%1|F%1|0|").arg(wField);
-    text += QStringLiteral("\r\n");
-    for (const auto& row : result.m_rows) {
-        for (const std::string& value : row) text += QString::fromStdString(value) + QLatin1Char('|');
-        text += QStringLiteral("\r\n");
-    }
-    return text;
-}
 
-void AnswerLater(const SessionCallParam& callBack, const QVariantMap& answer) {
-    QTimer::singleShot(0, [callBack, answer] {
-        if (callBack.Sel) callBack.Sel(answer, callBack.Param);
-    });
-}
 
 QVariantMap QuoteAnswer(int nFunc, const QByteArray& request) {
     const market::Reply reply = Market().market->Answers().Redirect(nFunc, request.toStdString());
@@ -190,19 +176,6 @@ public:
     int nCloudSyncType() override { return 0; }
 };
 
-bool PageHolds(QWebEnginePage& page, const QString& condition) {
-    bool bHolds = false;
-    bool bAnswered = false;
-    QEventLoop loop;
-    page.runJavaScript(condition, [&](const QVariant& value) {
-        bHolds = value.toBool();
-        bAnswered = true;
-        loop.quit();
-    });
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    if (!bAnswered) loop.exec();
-    return bHolds;
-}
 
 // One web page screen, shown offscreen until the page's condition holds
 // and the engine has drawn it.

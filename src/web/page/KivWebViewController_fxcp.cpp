@@ -1,0 +1,112 @@
+#include "web/page/KivWebViewController_fxcp.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+#include <QWidget>
+#include <QtDebug>
+
+#include <unistd.h>
+
+#include "ui/platform/Clock.h"
+#include "ui/platform/Paths.h"
+
+namespace {
+
+// The engine's sandbox cannot start for root; everyone else keeps it.
+void AllowEngineForRoot() {
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+}
+
+// Call addresses reach the navigation callback, which consumes them;
+// anything that still asks the scheme for data gets none.
+class RiskCallRefusal : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+};
+
+// The page's own profile: in memory, with the page's user agent.
+QWebEngineProfile* RiskPageProfile() {
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+        for (const char* scheme : {"js-frame", "kiv-frame"}) {
+            profile->installUrlSchemeHandler(scheme, new RiskCallRefusal(profile));
+        }
+        profile->setHttpUserAgent(QStringLiteral("%1 KivIOS/1.00  KivMacOS/1.00").arg(profile->httpUserAgent()));
+    }
+    return profile;
+}
+
+// Every navigation asks the page's native side first; alerts and console
+// lines are logged only.
+class RiskPage : public QWebEnginePage {
+public:
+    RiskPage(KivWebViewController_fxcp& controller, QObject* parent)
+        : QWebEnginePage(RiskPageProfile(), parent), m_controller(controller) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        return m_controller.urlCall(QString::fromUtf8(url.toEncoded()));
+    }
+    void javaScriptAlert(const QUrl&, const QString&) override { qInfo() << "risk page: a script alert"; }
+
+private:
+    KivWebViewController_fxcp& m_controller;
+};
+
+}  // namespace
+
+KivWebViewController_fxcp::KivWebViewController_fxcp(const QString& url, std::shared_ptr<KivTC50ClientInfo> client,
+                                                     KivFxcpPageDoor& door, bool engine)
+    : m_page(url),
+      m_engine(engine),
+      m_calls(door, std::move(client), kiv::platform::paths::cachesFolder() + QStringLiteral("/home"),
+              kiv::platform::Clock::current(), [this](const QString& script) { Evaluate(script); }) {}
+
+KivWebViewController_fxcp::~KivWebViewController_fxcp() {
+    // The page calls the native side until it is gone.
+    delete m_webview;
+    delete m_view;
+}
+
+QString KivWebViewController_fxcp::PageAddress(const QString& cachesFolder, const QString& page) {
+    return QStringLiteral("%1/home/webApp/app/%2").arg(cachesFolder, page);
+}
+
+QWidget* KivWebViewController_fxcp::view() {
+    if (!m_view) {
+        m_view = new QWidget;
+        m_view->resize(0, 0);
+        viewDidLoad();
+    }
+    return m_view;
+}
+
+void KivWebViewController_fxcp::viewDidLoad() {
+    m_tradeindex = 0;
+    if (!m_engine) return;
+    AllowEngineForRoot();
+    m_webview = new QWebEngineView(m_view);
+    m_webview->setGeometry(0, 0, 750, 600);
+    auto* page = new RiskPage(*this, m_webview);
+    m_webview->setPage(page);
+    connect(page, &QWebEnginePage::loadFinished, m_webview, [](bool ok) {
+        qInfo().noquote() << (ok ? "~~~~~加载完成~~~~~" : "~~~~~加载失败~~~~~");
+    });
+    connect(page, &QWebEnginePage::titleChanged, m_webview,
+            [](const QString& title) { qInfo().noquote() << "title =====" << title; });
+    m_webview->load(QUrl::fromLocalFile(PageAddress(kiv::platform::paths::cachesFolder(), m_page)));
+}
+
+void KivWebViewController_fxcp::Evaluate(const QString& script) {
+    if (m_webview) m_webview->page()->runJavaScript(script);
+}
