@@ -33,9 +33,9 @@ OrderEntryAnswer::OrderEntryAnswer(const QVariantMap& answer) {
         return;
     }
     auto reader = std::make_unique<IXCommon>();
-    if (!reader->ReadInitHttp5XStr("0", answer.value(QString::fromLatin1(kKeyData)).toString().toStdString()))
-        return;
-    if (reader->GetReturnNo() != 0) {
+    // A refused answer does not read as rows, but keeps its number and text.
+    const bool read = reader->ReadInitHttp5XStr("0", answer.value(QString::fromLatin1(kKeyData)).toString().toStdString());
+    if (!read || reader->GetReturnNo() != 0) {
         m_refusal = QString::fromStdString(reader->GetErrInfo(kIXEncodingGB18030).value_or(""));
         return;
     }
