@@ -337,9 +337,9 @@ TEST_F(OrderEntryModel, BondOrdersOfFirm999AreRefusedVisibly) {
     EXPECT_EQ(Functions(), (QList<quint32>{202}));
 }
 
-class OrderAnswers : public OrderEntryModel {
+class OrderEntryModelAnswers : public OrderEntryModel {
 protected:
-    OrderAnswers() {
+    OrderEntryModelAnswers() {
         kiv::platform::NotificationCenter::defaultCenter().addObserver(
             &observer, QStringLiteral("MSG_WT_SEND"), [this](const kiv::platform::Notification&) { ++wtSend; });
     }
@@ -356,7 +356,7 @@ protected:
     int wtSend = 0;
 };
 
-TEST_F(OrderAnswers, AFailedCallShowsTheError) {
+TEST_F(OrderEntryModelAnswers, AFailedCallShowsTheError) {
     Login(0);
     KivAStockManager m;
     Signals seen(m);
@@ -369,7 +369,7 @@ TEST_F(OrderAnswers, AFailedCallShowsTheError) {
     EXPECT_EQ(bridge.jobs.size(), order + 1);  // no refresh
 }
 
-TEST_F(OrderAnswers, ARefusalShowsTheServersText) {
+TEST_F(OrderEntryModelAnswers, ARefusalShowsTheServersText) {
     Login(0);
     KivAStockManager m;
     Signals seen(m);
@@ -380,7 +380,7 @@ TEST_F(OrderAnswers, ARefusalShowsTheServersText) {
     EXPECT_EQ(wtSend, 0);
 }
 
-TEST_F(OrderAnswers, AnAcceptedOrderIsAnnouncedAndTheQuantityRefetched) {
+TEST_F(OrderEntryModelAnswers, AnAcceptedOrderIsAnnouncedAndTheQuantityRefetched) {
     Login(0);
     KivAStockManager m;
     Signals seen(m);
@@ -397,7 +397,7 @@ TEST_F(OrderAnswers, AnAcceptedOrderIsAnnouncedAndTheQuantityRefetched) {
     EXPECT_EQ(m.m_arrSFFS().value(0), QStringLiteral("限价委托"));
 }
 
-TEST_F(OrderAnswers, WatchListRows) {
+TEST_F(OrderEntryModelAnswers, WatchListRows) {
     struct Case {
         int vtype;
         int addSetting;
@@ -424,7 +424,7 @@ TEST_F(OrderAnswers, WatchListRows) {
     }
 }
 
-TEST_F(OrderAnswers, AQuietModelPostsNoResult) {
+TEST_F(OrderEntryModelAnswers, AQuietModelPostsNoResult) {
     Login(0);
     KivAStockManager m;
     Signals seen(m);
@@ -435,7 +435,7 @@ TEST_F(OrderAnswers, AQuietModelPostsNoResult) {
     EXPECT_TRUE(seen.results.empty());
 }
 
-TEST_F(OrderAnswers, RequestTextsCarryTheCommonFieldsFirst) {
+TEST_F(OrderEntryModelAnswers, RequestTextsCarryTheCommonFieldsFirst) {
     Login(0);
     KivAStockManager m;
     Order(m, 1);
