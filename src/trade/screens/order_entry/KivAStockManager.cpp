@@ -47,7 +47,8 @@ OrderEntryAnswer::~OrderEntryAnswer() = default;
 
 int OrderEntryAnswer::rows() const { return m_reader ? m_reader->GetTotalReturn() : 0; }
 
-bool OrderEntryAnswer::row(int index) { return m_reader && index < rows() && m_reader->MoveToLine(index); }
+// Rows are numbered from 1 in the data set.
+bool OrderEntryAnswer::row(int index) { return m_reader && index < rows() && m_reader->MoveToLine(index + 1); }
 
 std::optional<QString> OrderEntryAnswer::field(int id) const {
     if (!m_reader) return std::nullopt;
