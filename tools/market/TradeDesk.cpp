@@ -377,7 +377,8 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
             break;
         }
         default:
-            return FALSE;
+            if (!EntryCall(wFunc, state, field, pResult)) return FALSE;
+            break;
     }
     Save();
     return TRUE;
@@ -390,7 +391,8 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         fields.insert(fields.end(), own.begin(), own.end());
         return fields;
     };
-    return {
+    std::vector<CTcLoopbackStruct> structs = EntryStructs(common);
+    const std::vector<CTcLoopbackStruct> own = {
         {kOrder, with({123, 125, 130, 140, 144, 145, 166})},
         {kCancel, with({140, 146})},
         {kFunds, with({132})},
@@ -404,10 +406,13 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         {kRiskCheck, with({121, 125, 123, 1292, 1235, 1217, 234, 113})},
         {kSingleSignOn, with({121, 125, 123, 1292, 1235, 1202, 1228, 1227})},
     };
+    structs.insert(structs.end(), own.begin(), own.end());
+    return structs;
 }
 
 std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
-    return {{126, 16}, {127, 16}, {132, 8}, {135, 32}, {141, 64}, {142, 16}, {143, 16}, {131, 16}, {147, 16}, {148, 16},
+    std::vector<std::pair<WORD, WORD>> widths = EntryFieldWidths();
+    const std::vector<std::pair<WORD, WORD>> own = {{126, 16}, {127, 16}, {132, 8}, {135, 32}, {141, 64}, {142, 16}, {143, 16}, {131, 16}, {147, 16}, {148, 16},
             {150, 16}, {151, 16}, {152, 16}, {153, 16}, {154, 16}, {166, 8}, {200, 16}, {201, 16}, {202, 16},
             {203, 16}, {204, 32}, {205, 32}, {300, 32}, {301, 32}, {302, 32}, {303, 32}, {304, 32},
             // The login, shareholder-code, risk and single sign-on fields.
@@ -416,6 +421,8 @@ std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
             {450, 16}, {1202, 64}, {1210, 8}, {1213, 64}, {1216, 8}, {1217, 64}, {1218, 64}, {1223, 16},
             {1224, 8}, {1227, 8192}, {1228, 8}, {1232, 8}, {1235, 1024}, {1243, 16}, {1290, 64}, {1291, 64},
             {1292, 1024}, {1299, 16}};
+    widths.insert(widths.end(), own.begin(), own.end());
+    return widths;
 }
 
 double CTradeDesk::Cash(const std::string& strAccount) {

@@ -89,6 +89,11 @@ public:
         kFundPassword = 108,
         kRiskCheck = 140,
         kSingleSignOn = 5010,
+        // The order-entry screens' functions (TradeDeskEntry.cpp).
+        kSecurityInfo = 102,
+        kMaxQuantity = 1124,
+        kFundsQuantity = 110,
+        kStarOrder = 1384,
     };
 
     // Loads the state file when there is one (an empty path keeps the state
@@ -177,6 +182,17 @@ private:
     const Security* SecurityOf(int nSetcode, const std::string& strCode) const;
     void PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     void CancelOrder(State& state, const std::string& strNumber, CTcLoopbackResult* pResult);
+    // The order-entry screens' functions: the security with its book, the
+    // largest quantity from the funds or the holdings, the quantity an
+    // amount buys, and the STAR-market order.
+    bool EntryCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field,
+                   CTcLoopbackResult* pResult);
+    const Security* EntrySecurity(const std::function<std::string(WORD)>& field, bool* pOtherMarket) const;
+    void SecurityInfo(const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    void MaxQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    void FundsQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    static std::vector<CTcLoopbackStruct> EntryStructs(const std::vector<WORD>& common);
+    static std::vector<std::pair<WORD, WORD>> EntryFieldWidths();
     void Load();
     void Save();
 
