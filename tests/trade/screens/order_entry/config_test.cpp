@@ -3,6 +3,8 @@
 // that are never loaded and the one instance per process.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "support/ui/TempHome.h"
@@ -131,6 +133,21 @@ TEST_F(TradeConfigV2, OneInstancePerProcessWhateverTheHostType) {
     KivTradeConfig_V2& second = KivTradeConfig_V2::sharedInstance(1);
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(second.JYGZHGFLAG(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TradeConfigV2, TheDemoFirmsFileOverridesAHandful) {
+    std::ifstream in(std::string(KIV_SOURCE_DIR) + "/home/jycfg/jycfg7100/KivTradeConfig_V2.plist", std::ios::binary);
+    home.write(kFile, std::string(std::istreambuf_iterator<char>(in), {}));
+    const KivTradeConfig_V2 config(0);
+    EXPECT_EQ(config.QUERYIPO(), 1);
+    EXPECT_EQ(config.nIsNeedRiskAlert(), 1);
+    EXPECT_EQ(config.nJYXGMM_NumMax(), 8);
+    EXPECT_EQ(config.nJYXGMM_NumMin(), 6);
+    EXPECT_EQ(config.strJYXGMM_HintInfo(), QStringLiteral("交易密码为6到8位数字"));
 }
 
 }  // namespace
