@@ -393,7 +393,9 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
     };
     std::vector<CTcLoopbackStruct> structs = EntryStructs(common);
     const std::vector<CTcLoopbackStruct> own = {
-        {kOrder, with({123, 125, 130, 140, 144, 145, 166})},
+        // The order-entry screens' orders carry the common record and the
+        // attribute and suitability fields too.
+        {kOrder, with({123, 125, 130, 140, 144, 145, 166, 121, 1292, 1235, 133, 1217, 1284})},
         {kCancel, with({140, 146})},
         {kFunds, with({132})},
         {kPositions, with({123, 140})},

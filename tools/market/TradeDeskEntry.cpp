@@ -52,14 +52,14 @@ std::vector<CTcLoopbackStruct> CTradeDesk::EntryStructs(const std::vector<WORD>&
         {kSecurityInfo, with({121, 125, 123, 1292, 1235, 140, 1217, 100})},
         {kMaxQuantity, with({121, 125, 123, 1292, 1235, 140, 130, 166, 1223})},
         {kFundsQuantity, with({121, 125, 123, 1292, 1235, 140, 130, 166, 301, 949, 514})},
-        {kStarOrder, with({121, 125, 123, 1292, 1235, 130, 133, 140, 144, 145, 166, 362})},
+        {kStarOrder, with({121, 125, 123, 1292, 1235, 130, 133, 140, 144, 145, 166, 362, 1217, 1284})},
     };
 }
 
 std::vector<std::pair<WORD, WORD>> CTradeDesk::EntryFieldWidths() {
     std::vector<std::pair<WORD, WORD>> widths = {{100, 8},  {187, 16}, {226, 16}, {227, 16}, {946, 16},
                                                  {948, 16}, {949, 16}, {1092, 8}, {251, 512}, {252, 512},
-                                                 {362, 64}, {514, 8},  {133, 8}};
+                                                 {362, 64}, {514, 8},  {133, 8},   {1284, 64}};
     for (WORD id = 900; id <= 934; ++id) widths.emplace_back(id, 16);
     return widths;
 }
@@ -118,7 +118,7 @@ void CTradeDesk::SecurityInfo(const std::function<std::string(WORD)>& field, CTc
     const int decimals = p->m_nDecimals;
     pResult->m_fields = {140, 141, 100, 187, 226, 227, 946, 949, 948};
     std::vector<std::string> row = {p->m_strCode,
-                                    bOtherMarket ? std::string() : p->m_strName,
+                                    bOtherMarket ? std::string() : p->m_strNameGbk,
                                     std::to_string(p->m_nSetcode),
                                     std::to_string(p->m_nLot),
                                     Decimal(p->m_dTick, 3),

@@ -88,6 +88,7 @@ protected:
         for (const GD& gd : hk) client->othergdinfoList().push_back(Record(gd));
         ASSERT_TRUE(Core().AddClient(*client));
     }
+public:
     static std::shared_ptr<GDInfo> Record(const GD& gd) {
         auto record = std::make_shared<GDInfo>();
         record->setZhlb(gd.zhlb);
@@ -96,6 +97,7 @@ protected:
         return record;
     }
 
+protected:
     // The screen controller's set-up of a model, then one security.
     void SetUp(KivAStockManager& m, int vtype, int hostType, int sttype, const QString& code, int setcode) {
         m.setDoors(&bridge, &services);
@@ -154,6 +156,7 @@ protected:
     }
     static QString Refusal(const QString& text) { return tradetest::FiveX(-5, text, {146}, {}); }
 
+public:
     static QVariantMap Quote(double close, double now, const std::vector<std::array<double, 4>>& levels) {
         QVariantList book;
         for (const auto& level : levels)
@@ -166,6 +169,7 @@ protected:
                 {"Name", QStringLiteral("浦发银行")}};
     }
 
+protected:
     FakeServices services;
 };
 
