@@ -306,6 +306,8 @@ private:
     bool orderFieldsSound(const QString& price, int codeLength) const;
     void addSuitability(OrderEntryRequest& request) const;
     void rebuildShareholderCodes();
+    // The class by the bond flag: 31 repurchase, 32 other bonds, 1 the rest.
+    void setClassFromBondFlag();
     void chooseHkShareholderCode();
     void sendOrder(const std::optional<OrderEntryRequest>& request);
     bool isLimitOrder() const;

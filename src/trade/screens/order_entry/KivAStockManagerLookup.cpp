@@ -226,20 +226,24 @@ void KivAStockManager::OnGetScInfoData(const QVariantMap& answer, const QVariant
         ngzbz_ = number(958);
         const int unitFlag = number(133);
         getGDDMStr(nZHLB_);
-        if (ngzbz_ == 3) {
-            stype_h_ = 31;
-            if (IsGZHGCode(m_code)) b_isGZHG_ = true;
-        } else if (ngzbz_ >= 0 && ngzbz_ <= 2) {
-            stype_h_ = 32;
-        } else {
-            stype_h_ = 1;
-        }
+        setClassFromBondFlag();
         if (ngzbz_ >= 0) GPUnit_ = unitFlag != 0 ? QStringLiteral("手") : QStringLiteral("张");
     }
     startTimer();
 }
 
 // ---- Stored market section ----------------------------------------------------------
+
+void KivAStockManager::setClassFromBondFlag() {
+    if (ngzbz_ == 3) {
+        stype_h_ = 31;
+        if (IsGZHGCode(m_code)) b_isGZHG_ = true;
+    } else if (ngzbz_ >= 0 && ngzbz_ <= 2) {
+        stype_h_ = 32;
+    } else {
+        stype_h_ = 1;
+    }
+}
 
 void KivAStockManager::getStockUnit() {
     const auto section = KivJyCoreV2::sharedInstance().GetScStructInfo(m_code, m_labelZQName_, sCode_);
@@ -250,14 +254,7 @@ void KivAStockManager::getStockUnit() {
     if (section && stype_h_ != 2) {
         GPUnit_ = F(section->jldw());
         numlimit_ = section->nxsflag();
-        if (ngzbz_ == 3) {
-            stype_h_ = 31;
-            if (IsGZHGCode(m_code)) b_isGZHG_ = true;
-        } else if (ngzbz_ >= 0 && ngzbz_ <= 2) {
-            stype_h_ = 32;
-        } else {
-            stype_h_ = 1;
-        }
+        setClassFromBondFlag();
         if (ngzbz_ >= 0 && cSetting_) {
             const std::int64_t unit = nSCLB_ != 0 ? cSetting_->JYWTSLCVTSHBDDW() : cSetting_->JYWTSLCVTSZBDDW();
             GPUnit_ = unit != 0 ? QStringLiteral("手") : QStringLiteral("张");
