@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "market/NewIssues.h"
 #include "market/TradeDesk.h"
 #include "market_fixture.h"
 
@@ -107,6 +108,37 @@ TEST_F(OrderEntryMarket, StarOrders) {
     ASSERT_EQ(placed.m_nReturn, 0) << placed.m_strMessage;
     EXPECT_FALSE(Field(placed, 146).empty());
     EXPECT_EQ(m->Desk()->OrderCount("10001"), 1);
+}
+
+}  // namespace
+}  // namespace markettest
+
+namespace markettest {
+namespace {
+
+TEST_F(OrderEntryMarket, CodesOpenForSubscriptionToday) {
+    // The market on the next day that has a subscription.
+    int day = 0;
+    for (const market::NewIssue& issue : market::CNewIssues(m->Universe().Seed()).Around(Now().m_nDate))
+        if (issue.m_nSubscribeDate >= Now().m_nDate && (day == 0 || issue.m_nSubscribeDate < day))
+            day = issue.m_nSubscribeDate;
+    ASSERT_NE(day, 0);
+    SetTime(day, kMorning);
+    std::vector<std::string> expected;
+    for (const market::NewIssue& issue : market::CNewIssues(m->Universe().Seed()).Around(day)) {
+        if (issue.m_nSubscribeDate != day) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "%06d", issue.m_nSubscribeCode);
+        expected.push_back(code);
+    }
+    ASSERT_FALSE(expected.empty());
+    const CTcLoopbackResult r = Call(1156, {});
+    ASSERT_EQ(r.m_nReturn, 0);
+    std::vector<std::string> codes;
+    for (const auto& row : r.m_rows) codes.push_back(row.at(0));
+    EXPECT_EQ(codes, expected);
+    SetTime(kDay, kMorning);
+    EXPECT_TRUE(Call(1156, {}).m_rows.empty() || day == kDay);
 }
 
 }  // namespace

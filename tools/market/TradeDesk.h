@@ -94,6 +94,7 @@ public:
         kMaxQuantity = 1124,
         kFundsQuantity = 110,
         kStarOrder = 1384,
+        kNewIssueCodes = 1156,
     };
 
     // Loads the state file when there is one (an empty path keeps the state
@@ -191,6 +192,7 @@ private:
     void SecurityInfo(const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     void MaxQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     void FundsQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    void NewIssueCodes(CTcLoopbackResult* pResult) const;
     static std::vector<CTcLoopbackStruct> EntryStructs(const std::vector<WORD>& common);
     static std::vector<std::pair<WORD, WORD>> EntryFieldWidths();
     void Load();

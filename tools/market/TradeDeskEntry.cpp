@@ -1,11 +1,13 @@
 // The demo firm's functions for the order-entry screens: the security with
 // its quote and book (102), the largest quantity from the funds or the
 // holdings with the risk prompt (1124), the quantity an amount buys at a
-// price (110) and the STAR-market order (1384).
+// price (110), the STAR-market order (1384) and the codes open for
+// subscription today (1156).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "market/NewIssues.h"
 #include "market/TradeDesk.h"
 
 namespace market {
@@ -52,6 +54,7 @@ std::vector<CTcLoopbackStruct> CTradeDesk::EntryStructs(const std::vector<WORD>&
         {kSecurityInfo, with({121, 125, 123, 1292, 1235, 140, 1217, 100})},
         {kMaxQuantity, with({121, 125, 123, 1292, 1235, 140, 130, 166, 1223})},
         {kFundsQuantity, with({121, 125, 123, 1292, 1235, 140, 130, 166, 301, 949, 514})},
+        {kNewIssueCodes, with({121, 125, 123, 1292, 1235})},
         {kStarOrder, with({121, 125, 123, 1292, 1235, 130, 133, 140, 144, 145, 166, 362, 1217, 1284})},
     };
 }
@@ -75,6 +78,9 @@ bool CTradeDesk::EntryCall(WORD wFunc, State& state, const std::function<std::st
             return true;
         case kFundsQuantity:
             FundsQuantity(state, field, pResult);
+            return true;
+        case kNewIssueCodes:
+            NewIssueCodes(pResult);
             return true;
         case kStarOrder: {
             const std::string gddm = field(123);
@@ -190,6 +196,17 @@ void CTradeDesk::FundsQuantity(State& state, const std::function<std::string(WOR
     }
     pResult->m_fields = {201, 301};
     pResult->m_rows = {{std::to_string(std::max(0LL, quantity)), Decimal(state.m_dCash, 2)}};
+}
+
+void CTradeDesk::NewIssueCodes(CTcLoopbackResult* pResult) const {
+    const int today = m_clock.Now().m_nDate;
+    pResult->m_fields = {140, 145, 100};
+    for (const NewIssue& issue : CNewIssues(m_data.Universe().Seed()).Around(today)) {
+        if (issue.m_nSubscribeDate != today) continue;
+        char code[16];
+        std::snprintf(code, sizeof code, "%06d", issue.m_nSubscribeCode);
+        pResult->m_rows.push_back({code, Decimal(issue.m_fPrice, 2), std::to_string(issue.m_nSetcode)});
+    }
 }
 
 }  // namespace market
