@@ -206,6 +206,25 @@ TEST_F(OrderEntryMarketEndToEnd, TheModelFillsItsLabelsAndOrders) {
         << seen.results.back().value("InformativeText").toString().toStdString();
     EXPECT_TRUE(seen.results.back().value("InformativeText").toString().startsWith("您的申请已提交,合同号是:"));
     EXPECT_EQ(m->Desk()->Quantity("10001", market::kSH, stock->m_strCode), before + 100);
+    // The holdings query shows it: held, not yet sellable.
+    auto record = KivJyCoreV2::sharedInstance().Create5XCommon(model.clientinfo()->sessionid());
+    ASSERT_NE(record, nullptr);
+    record->AddEOL();
+    record->SetEOR();
+    Recorder holdings;
+    ASSERT_TRUE(door.TCJYCall5xHJob(1114, QString::fromStdString(record->GetDodADStr().value_or("")),
+                                    model.clientinfo()->sessionid(), holdings.Record()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !holdings.calls.empty(); }, kWaitMs));
+    OrderEntryAnswer rows(holdings.calls[0]);
+    ASSERT_TRUE(rows.ok());
+    bool shown = false;
+    for (int i = 0; rows.row(i); ++i) {
+        if (rows.field(140, QString()).toStdString() != stock->m_strCode) continue;
+        shown = true;
+        EXPECT_EQ(rows.field(200, QString()).toLongLong(), before + 100);
+        EXPECT_EQ(rows.field(201, QString()).toLongLong(), before);
+    }
+    EXPECT_TRUE(shown);
 
     // Beyond the funds: the firm's refusal reaches the form.
     model.setM_textFieldNum(QString::number(most + 100 * stock->m_nLot));
