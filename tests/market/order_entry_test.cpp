@@ -143,3 +143,28 @@ TEST_F(OrderEntryMarket, CodesOpenForSubscriptionToday) {
 
 }  // namespace
 }  // namespace markettest
+
+namespace markettest {
+namespace {
+
+TEST_F(OrderEntryMarket, TradingParametersOfStarAndConnectSecurities) {
+    ASSERT_NE(star, nullptr);
+    const CTcLoopbackResult r = Call(178, {{140, star->m_strCode}, {361, "1,KCB,"}, {100, "1"}});
+    ASSERT_EQ(r.m_nReturn, 0) << r.m_strMessage;
+    EXPECT_EQ(Field(r, 962), "200");
+    EXPECT_EQ(Field(r, 961), "100000");
+    EXPECT_EQ(Field(r, 125), "1");
+    EXPECT_EQ(Field(r, 958), "-1");
+    EXPECT_EQ(Field(r, 1228), std::to_string(star->m_nDecimals));
+    EXPECT_EQ(Field(Call(178, {{140, held->m_strCode}, {361, "1,KCB,"}}), 962), "100");
+
+    const market::Security& hk = First(market::Kind::kStock, market::kHK);
+    const CTcLoopbackResult connects = Call(178, {{140, hk.m_strCode}});
+    ASSERT_EQ(connects.m_nReturn, 0) << connects.m_strMessage;
+    ASSERT_EQ(connects.m_rows.size(), hk.m_nIndex % 2 == 0 ? 2u : 1u);
+    EXPECT_EQ(connects.m_rows[0].at(1), "40");
+    EXPECT_NE(Call(178, {{140, "99999"}}).m_nReturn, 0);
+}
+
+}  // namespace
+}  // namespace markettest

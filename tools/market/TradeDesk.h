@@ -95,6 +95,7 @@ public:
         kFundsQuantity = 110,
         kStarOrder = 1384,
         kNewIssueCodes = 1156,
+        kMarketInfo = 178,
     };
 
     // Loads the state file when there is one (an empty path keeps the state
@@ -193,6 +194,7 @@ private:
     void MaxQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     void FundsQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     void NewIssueCodes(CTcLoopbackResult* pResult) const;
+    void MarketInfo(const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) const;
     static std::vector<CTcLoopbackStruct> EntryStructs(const std::vector<WORD>& common);
     static std::vector<std::pair<WORD, WORD>> EntryFieldWidths();
     void Load();

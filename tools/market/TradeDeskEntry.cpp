@@ -1,8 +1,9 @@
 // The demo firm's functions for the order-entry screens: the security with
 // its quote and book (102), the largest quantity from the funds or the
 // holdings with the risk prompt (1124), the quantity an amount buys at a
-// price (110), the STAR-market order (1384) and the codes open for
-// subscription today (1156).
+// price (110), the STAR-market order (1384), the codes open for
+// subscription today (1156) and the trading parameters of a STAR-market or
+// Hong Kong connect security (178).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,7 @@ std::vector<CTcLoopbackStruct> CTradeDesk::EntryStructs(const std::vector<WORD>&
         {kMaxQuantity, with({121, 125, 123, 1292, 1235, 140, 130, 166, 1223})},
         {kFundsQuantity, with({121, 125, 123, 1292, 1235, 140, 130, 166, 301, 949, 514})},
         {kNewIssueCodes, with({121, 125, 123, 1292, 1235})},
+        {kMarketInfo, with({121, 125, 123, 1292, 1235, 140, 1217, 100, 362, 361})},
         {kStarOrder, with({121, 125, 123, 1292, 1235, 130, 133, 140, 144, 145, 166, 362, 1217, 1284})},
     };
 }
@@ -81,6 +83,9 @@ bool CTradeDesk::EntryCall(WORD wFunc, State& state, const std::function<std::st
             return true;
         case kNewIssueCodes:
             NewIssueCodes(pResult);
+            return true;
+        case kMarketInfo:
+            MarketInfo(field, pResult);
             return true;
         case kStarOrder: {
             const std::string gddm = field(123);
@@ -196,6 +201,28 @@ void CTradeDesk::FundsQuantity(State& state, const std::function<std::string(WOR
     }
     pResult->m_fields = {201, 301};
     pResult->m_rows = {{std::to_string(std::max(0LL, quantity)), Decimal(state.m_dCash, 2)}};
+}
+
+void CTradeDesk::MarketInfo(const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) const {
+    const std::string code = field(140);
+    if (field(361).empty()) {
+        // The connects a Hong Kong security trades through: every other one
+        // through Shanghai only, the rest through both.
+        const Security* p = m_data.Universe().Find(kHK, code);
+        if (!p) return Refuse(pResult, -20, "证券代码不存在");
+        pResult->m_fields = {140, 125};
+        pResult->m_rows = {{code, "40"}};
+        if (p->m_nIndex % 2 == 0) pResult->m_rows.push_back({code, "41"});
+        return;
+    }
+    bool bOtherMarket = false;
+    const Security* p = EntrySecurity(field, &bOtherMarket);
+    if (!p) return Refuse(pResult, -20, "证券代码不存在");
+    const bool star = IsStar(p->m_strCode);
+    pResult->m_fields = {140, 227, 226, 1228, 962, 963, 964, 961, 125, 100, 958, 133};
+    pResult->m_rows = {{p->m_strCode, Decimal(p->m_dTick, 3), Decimal(p->m_dTick, 3), std::to_string(p->m_nDecimals),
+                        star ? "200" : "100", "1", "1", "100000", p->m_nSetcode == kSH ? "1" : "0",
+                        std::to_string(p->m_nSetcode), p->m_kind == Kind::kBond ? "2" : "-1", "0"}};
 }
 
 void CTradeDesk::NewIssueCodes(CTcLoopbackResult* pResult) const {
