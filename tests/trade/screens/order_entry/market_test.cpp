@@ -239,6 +239,10 @@ TEST_F(OrderEntryMarketEndToEnd, AStarBuyOfOneHundredSharesIsRefused) {
     Signals seen(model);
     Start(model, *star);
     ASSERT_TRUE(WaitFor(*star, [&] { return model.presentPrice() != "0"; }));
+    // The firm's STAR-market information was taken before the quote.
+    EXPECT_EQ(model.m_fzdsl(), 200);
+    EXPECT_EQ(model.stype_h(), 1);
+    EXPECT_EQ(model.m_strGDDM(), QStringLiteral("A000000001"));
     model.setM_textFieldNum(QStringLiteral("100"));
     model.getMRMCFlag();
     model.sendAgreementDataBtnOKClicked(model.m_strMRMCFlag(), model.presentPrice(), QStringLiteral("0"));
