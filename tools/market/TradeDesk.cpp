@@ -294,7 +294,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
             Holders(state, !field(361).empty(), pResult);
             return TRUE;
         case kRiskCheck:
-            if (!OrderFormCall(state, wFunc, field, pResult)) RiskCheck(state, field, pResult);
+            if (!ScreenCall(wFunc, state, field, pResult)) RiskCheck(state, field, pResult);
             return TRUE;
         case kSingleSignOn:
             SingleSignOn(state, field, pResult);
@@ -382,7 +382,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
             break;
         }
         default:
-            if (!OrderFormCall(state, wFunc, field, pResult)) return FALSE;
+            if (!ScreenCall(wFunc, state, field, pResult)) return FALSE;
             break;
     }
     Save();
@@ -396,9 +396,11 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         fields.insert(fields.end(), own.begin(), own.end());
         return fields;
     };
-    return {
-        // The order form's order carries the account record's fields too.
-        {kOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 1302, 133, 173, 362})},
+    std::vector<CTcLoopbackStruct> structs = ScreenStructs(common);
+    const std::vector<CTcLoopbackStruct> own = {
+        // The order screens' orders carry the account record's fields and
+        // the attribute and suitability fields too.
+        {kOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 1302, 133, 173, 362, 1217, 1284})},
         {kCancel, with({140, 146})},
         {kFunds, with({132})},
         {kPositions, with({123, 140})},
@@ -410,20 +412,14 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         {kHolders, with({121, 125, 123, 1292, 1235, 361, 1207})},
         {kRiskCheck, with({121, 125, 123, 1292, 1235, 1217, 234, 113})},
         {kSingleSignOn, with({121, 125, 123, 1292, 1235, 1202, 1228, 1227})},
-        // The order form's functions: the account record's fields, then
-        // the form's own.
-        {kSecurityLookup, with({121, 125, 123, 1292, 1235, 140})},
-        {kMarketSection, with({121, 125, 123, 1292, 1235, 140, 361, 362})},
-        {kSecurityFunds, with({121, 125, 123, 1292, 1235, 140, 130, 113, 213, 166, 1223})},
-        {kMaxQuantity, with({121, 125, 123, 1292, 1235, 130, 140, 166, 301, 949, 213, 514, 242, 244, 298, 158})},
-        {kMaxQuantityStar, with({121, 125, 123, 1292, 1235, 130, 140, 166, 301, 949, 213, 1217, 362})},
-        {kStarOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 133, 1307, 362})},
-        {kSuitability, with({121, 125, 123, 1292, 1235, 130, 362, 1223, 1217, 166, 1207, 391})},
     };
+    structs.insert(structs.end(), own.begin(), own.end());
+    return structs;
 }
 
 std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
-    return {{126, 16}, {127, 16}, {132, 8}, {135, 32}, {141, 64}, {142, 16}, {143, 16}, {131, 16}, {147, 16}, {148, 16},
+    std::vector<std::pair<WORD, WORD>> widths = ScreenFieldWidths();
+    const std::vector<std::pair<WORD, WORD>> own = {{126, 16}, {127, 16}, {132, 8}, {135, 32}, {141, 64}, {142, 16}, {143, 16}, {131, 16}, {147, 16}, {148, 16},
             {150, 16}, {151, 16}, {152, 16}, {153, 16}, {154, 16}, {166, 64}, {200, 16}, {201, 16}, {202, 16},
             {203, 16}, {204, 32}, {205, 32}, {300, 32}, {301, 32}, {302, 32}, {303, 32}, {304, 32},
             // The login, shareholder-code, risk and single sign-on fields.
@@ -431,11 +427,9 @@ std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
             {275, 8}, {276, 16}, {281, 8}, {295, 256}, {298, 32}, {299, 32}, {361, 8}, {411, 8}, {443, 8},
             {450, 16}, {1202, 64}, {1210, 8}, {1213, 64}, {1216, 8}, {1217, 64}, {1218, 64}, {1223, 16},
             {1224, 8}, {1227, 8192}, {1228, 8}, {1232, 8}, {1235, 1024}, {1243, 16}, {1290, 64}, {1291, 64},
-            {1292, 1024}, {1299, 16},
-            // The order form's look-ups.
-            {100, 8}, {133, 8}, {194, 256}, {1302, 8}, {1307, 16}, {213, 8}, {514, 8},
-            {242, 16}, {244, 32}, {158, 64}, {362, 64}, {391, 16}, {910, 16}, {930, 16}, {946, 16}, {949, 16},
-            {958, 8}, {962, 16}, {963, 16}, {964, 16}, {1092, 8}, {1172, 16}};
+            {1292, 1024}, {1299, 16}};
+    widths.insert(widths.end(), own.begin(), own.end());
+    return widths;
 }
 
 double CTradeDesk::Cash(const std::string& strAccount) {
