@@ -14,6 +14,7 @@
 
 #include "market/NewIssues.h"
 #include "market/TradeDesk.h"
+#include "market/TradeDeskAnswers.h"
 
 namespace market {
 namespace {
@@ -24,19 +25,6 @@ constexpr long long kLargestQuantity = 100000;
 // The price modes of a STAR security: codes and names, in the same order.
 constexpr const char* kStarModeCodes = "0,10,6,7";
 constexpr const char* kStarModeNames = "限价委托,盘后定价委托,本方最优价格,对手方最优价格";
-
-std::string Decimal(double d, int decimals) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, d);
-    return text;
-}
-
-void Refuse(CTcLoopbackResult* pResult, int nReturn, const char* pszUtf8, WORD wField) {
-    pResult->m_nReturn = nReturn;
-    pResult->m_strMessage = pszUtf8;
-    pResult->m_fields = {wField};
-    pResult->m_rows.clear();
-}
 
 // An unknown code. A check the form runs before an order names its
 // business (130) and is told the code is wrong; a bare look-up is told it

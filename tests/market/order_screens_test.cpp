@@ -1,0 +1,136 @@
+// One demo-firm answer per function for both order screens: each answer
+// carries the columns of both, the request decides where they part (an
+// amount, a business flag, the STAR parameters), and bad codes are refused.
+#include <cstdlib>
+#include <map>
+
+#include "market/TradeDesk.h"
+#include "market_fixture.h"
+
+namespace markettest {
+namespace {
+
+class OrderScreensMarket : public MarketFixture {
+protected:
+    void Customise(market::MarketOptions& options) override {
+        market::DemoAccount account = market::CMarket::DefaultAccount();
+        account.m_dCash = 100000;
+        options.m_accounts = {account};
+    }
+    void SetUp() override {
+        MakeAndStart(kDay, kMorning, true);
+        ASSERT_NE(m->Desk(), nullptr);
+        stock = &First(market::Kind::kStock, market::kSH);
+        for (const market::Security& s : m->Universe().All())
+            if (s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kSH && s.m_strCode.rfind("688", 0) == 0)
+                star = &s;
+    }
+    CTcLoopbackResult Call(WORD func, std::map<WORD, std::string> fields) {
+        CTcLoopbackResult result;
+        EXPECT_TRUE(m->Desk()->Call(func, "10001",
+                                    [&](WORD id) { return fields.count(id) ? fields.at(id) : std::string(); },
+                                    &result));
+        return result;
+    }
+    static std::string Field(const CTcLoopbackResult& r, WORD id) {
+        for (std::size_t i = 0; i < r.m_fields.size(); ++i)
+            if (r.m_fields[i] == id && !r.m_rows.empty()) return r.m_rows[0].at(i);
+        return "<none>";
+    }
+    // The largest buy the cash pays for at a price, fees included.
+    long long Affordable(double dCash, double dPrice) const {
+        long long n = static_cast<long long>(dCash / dPrice) / stock->m_nLot * stock->m_nLot;
+        while (n > 0 && dPrice * n + market::DealFee(dPrice * n, false) > dCash + 1e-6) n -= stock->m_nLot;
+        return n;
+    }
+    const market::Security* stock = nullptr;
+    const market::Security* star = nullptr;
+};
+
+TEST_F(OrderScreensMarket, OneAnswerCarriesTheColumnsOfBothScreens) {
+    const CTcLoopbackResult funds = Call(1124, {{140, stock->m_strCode}, {130, "0"}});
+    ASSERT_EQ(funds.m_nReturn, 0) << funds.m_strMessage;
+    EXPECT_EQ(Field(funds, 141), stock->m_strName);
+    EXPECT_EQ(Field(funds, 301), "100000.00");
+    const market::Quote q = m->Data().QuoteAt(*stock, Now(), 1);
+    EXPECT_EQ(Field(funds, 201), std::to_string(Affordable(100000, q.m_levels.front().m_fSellPrice)));
+
+    ASSERT_NE(star, nullptr);
+    // The order-entry screen's STAR parameters also carry the order form's
+    // price modes, and the exchange's quantity step.
+    const CTcLoopbackResult section = Call(178, {{140, star->m_strCode}, {361, "1,KCB,"}});
+    ASSERT_EQ(section.m_nReturn, 0) << section.m_strMessage;
+    EXPECT_EQ(Field(section, 166), "0,10,6,7");
+    EXPECT_EQ(Field(section, 963), "1");
+    EXPECT_EQ(Field(section, 961), "100000");
+    // An A share asked without the STAR parameters gets its section, not
+    // Hong Kong connect rows.
+    const CTcLoopbackResult plain = Call(178, {{140, stock->m_strCode}});
+    ASSERT_EQ(plain.m_nReturn, 0) << plain.m_strMessage;
+    ASSERT_EQ(plain.m_rows.size(), 1u);
+    EXPECT_EQ(Field(plain, 963), "100");
+    EXPECT_EQ(Field(plain, 125), "1");
+}
+
+TEST_F(OrderScreensMarket, BondsAreClassedAlikeForBothScreens) {
+    const market::Security& bond = First(market::Kind::kBond, market::kSH);
+    const CTcLoopbackResult section = Call(178, {{140, bond.m_strCode}, {361, "1,KCB,"}});
+    ASSERT_EQ(section.m_nReturn, 0) << section.m_strMessage;
+    EXPECT_GE(std::atoi(Field(section, 958).c_str()), 0) << "both screens class 0 and above as bonds";
+    EXPECT_EQ(Field(section, 133), "1") << "Shanghai bonds are counted in hands";
+    EXPECT_EQ(Field(section, 962), "10");
+}
+
+TEST_F(OrderScreensMarket, LargestQuantityFollowsWhatTheRequestCarries) {
+    const market::Quote q = m->Data().QuoteAt(*stock, Now(), 1);
+    struct Case {
+        const char* name;
+        std::map<WORD, std::string> fields;
+        long long expected;
+    };
+    const std::string code = stock->m_strCode;
+    const Case cases[] = {
+        {"an amount at a price", {{140, code}, {130, "0"}, {301, "10000"}, {949, "10.00"}}, Affordable(10000, 10)},
+        {"an amount beyond the cash", {{140, code}, {130, "0"}, {301, "900000"}, {949, "10.00"}}, Affordable(100000, 10)},
+        {"an amount without a price", {{140, code}, {130, "0"}, {301, "10000"}}, 0},
+        {"the cash without a price", {{140, code}, {130, "0"}}, Affordable(100000, q.m_fUpLimit)},
+        {"a market mode", {{140, code}, {130, "0"}, {949, "1.00"}, {166, "1"}}, Affordable(100000, q.m_fUpLimit)},
+        {"a sale of nothing held", {{140, code}, {130, "1"}, {301, "10000"}, {949, "10.00"}}, 0},
+    };
+    for (const Case& c : cases) {
+        const CTcLoopbackResult r = Call(110, c.fields);
+        ASSERT_EQ(r.m_nReturn, 0) << c.name << ": " << r.m_strMessage;
+        EXPECT_EQ(Field(r, 201), std::to_string(c.expected)) << c.name;
+        EXPECT_EQ(Field(r, 301), "100000.00") << c.name;
+    }
+}
+
+TEST_F(OrderScreensMarket, UnknownCodesAreRefused) {
+    for (WORD func : {WORD(102), WORD(178), WORD(1124), WORD(110), WORD(1386)}) {
+        for (const char* code : {"999998", "", "12"}) {
+            const CTcLoopbackResult check = Call(func, {{140, code}, {130, "0"}, {361, "1,KCB,"}});
+            EXPECT_EQ(check.m_nReturn, -20) << func << " " << code;
+            EXPECT_EQ(check.m_strMessage, "证券代码错误") << func << " " << code;
+            EXPECT_TRUE(check.m_rows.empty()) << func << " " << code;
+        }
+    }
+    EXPECT_EQ(Call(1124, {{140, "999998"}}).m_strMessage, "证券代码不存在");
+}
+
+TEST_F(OrderScreensMarket, StarOrderChecksTheShareholderCodeTheScreensSend) {
+    ASSERT_NE(star, nullptr);
+    const market::Quote q = m->Data().QuoteAt(*star, Now(), 1);
+    char price[32];
+    std::snprintf(price, sizeof price, "%.2f", q.m_fUpLimit);
+    std::map<WORD, std::string> order = {{130, "0"}, {140, star->m_strCode}, {144, "200"}, {145, price}, {166, "0"}};
+    std::map<WORD, std::string> screens = order;
+    screens[362] = "MAC.Stock.Buy";
+    EXPECT_EQ(Call(1384, screens).m_nReturn, -25) << "a screen's order names its shareholder code";
+    EXPECT_EQ(m->Desk()->OrderCount("10001"), 0);
+    const CTcLoopbackResult bare = Call(1384, order);
+    ASSERT_EQ(bare.m_nReturn, 0) << bare.m_strMessage;
+    EXPECT_EQ(m->Desk()->OrderCount("10001"), 1);
+}
+
+}  // namespace
+}  // namespace markettest
