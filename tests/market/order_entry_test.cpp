@@ -6,6 +6,7 @@
 
 #include "market/NewIssues.h"
 #include "market/TradeDesk.h"
+#include "desk_answer.h"
 #include "market_fixture.h"
 
 namespace markettest {
@@ -26,18 +27,10 @@ protected:
         for (const market::Security& s : m->Universe().All())
             if (s.m_kind == market::Kind::kStock && s.m_strCode.rfind("688", 0) == 0) star = &s;
     }
-    CTcLoopbackResult Call(WORD func, std::map<WORD, std::string> fields) {
-        CTcLoopbackResult result;
-        EXPECT_TRUE(m->Desk()->Call(func, "10001",
-                                    [&](WORD id) { return fields.count(id) ? fields.at(id) : std::string(); },
-                                    &result));
-        return result;
+    CTcLoopbackResult Call(WORD func, const std::map<WORD, std::string>& fields) {
+        return DeskCall(m->Desk(), func, fields);
     }
-    static std::string Field(const CTcLoopbackResult& r, WORD id) {
-        for (std::size_t i = 0; i < r.m_fields.size(); ++i)
-            if (r.m_fields[i] == id && !r.m_rows.empty()) return r.m_rows[0].at(i);
-        return "<none>";
-    }
+    static std::string Field(const CTcLoopbackResult& r, WORD id) { return AnswerField(r, id); }
     const market::Security* held = nullptr;
     const market::Security* star = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "market/TradeDesk.h"
+#include "desk_answer.h"
 #include "market_fixture.h"
 
 namespace markettest {
@@ -25,18 +26,10 @@ protected:
             if (s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kSH && s.m_strCode.rfind("688", 0) == 0)
                 star = &s;
     }
-    CTcLoopbackResult Call(WORD func, std::map<WORD, std::string> fields) {
-        CTcLoopbackResult result;
-        EXPECT_TRUE(m->Desk()->Call(func, "10001",
-                                    [&](WORD id) { return fields.count(id) ? fields.at(id) : std::string(); },
-                                    &result));
-        return result;
+    CTcLoopbackResult Call(WORD func, const std::map<WORD, std::string>& fields) {
+        return DeskCall(m->Desk(), func, fields);
     }
-    static std::string Field(const CTcLoopbackResult& r, WORD id) {
-        for (std::size_t i = 0; i < r.m_fields.size(); ++i)
-            if (r.m_fields[i] == id && !r.m_rows.empty()) return r.m_rows[0].at(i);
-        return "<none>";
-    }
+    static std::string Field(const CTcLoopbackResult& r, WORD id) { return AnswerField(r, id); }
     // The largest buy the cash pays for at a price, fees included.
     long long Affordable(double dCash, double dPrice) const {
         long long n = static_cast<long long>(dCash / dPrice) / stock->m_nLot * stock->m_nLot;
