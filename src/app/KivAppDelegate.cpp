@@ -15,6 +15,8 @@
 #include "app/KivAppMainWindowController.h"
 #include "app/KivListScreensModule.h"
 #include "app/KivMacCore.h"
+#include "app/KivTradingPageModule.h"
+#include "app/QuoteSiteHelpers.h"
 #include "app/KivWebModule.h"
 #include "app/KivScreenLog.h"
 #include "app/KivTradeCoreDoor.h"
@@ -88,6 +90,7 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     KivMacCore::KivMacCore_Init(*this);
     KivWebModule::KivWebModule_Init(*this);
     KivListScreens_Init(*this);
+    KivTradingPage_Init(*this);
     KivUtil::InitJTFTDict();
     kiv::platform::runAfter(this, std::chrono::milliseconds(100), [this] { OnUnZip(); });
 }
@@ -300,4 +303,24 @@ void KivAppDelegate::CenterSetObject(const QVariant& object, const QString& key)
 
 void KivAppDelegate::CenterRemoveObjectForKey(const QString& key) {
     if (!key.isNull()) controllerProtocalCenter.remove(key);
+}
+
+// ---- Quote hosts of the auxiliary socket client --------------------------------
+
+std::optional<TradeSiteHq> KivAppDelegate::GetHqLoginSite(bool) {
+    if (sessionmgrPro) m_serverConfig = sessionmgrPro->GetTaapiSetJson();
+    return QuoteSiteHelpers::LoginSite(m_clusters, m_serverConfig, m_bfindbestflag, m_ncurhqsite);
+}
+
+std::optional<TradeSiteHq> KivAppDelegate::getNextHqLoginSite() {
+    return QuoteSiteHelpers::NextSite(m_clusters, m_ncurhqsite);
+}
+
+void KivAppDelegate::dealChangeNextHqSite() {
+    QuoteSiteHelpers::ChangeToNextSite(m_clusters, m_ncurhqsite, [this] {
+        if (!pHqComm) return;
+        pHqComm->closeServer();
+        pHqComm->connFlag = false;
+        pHqComm->sendnextreq();
+    });
 }

@@ -98,6 +98,10 @@ public:
     // is no second client.
     EComm* GetHqHostComm() override { return pHqComm.get(); }
     EComm* GetsfHqHostComm() override { return nullptr; }
+    // The quote hosts of cluster "100" for the auxiliary socket client.
+    std::optional<TradeSiteHq> GetHqLoginSite(bool) override;
+    std::optional<TradeSiteHq> getNextHqLoginSite() override;
+    void dealChangeNextHqSite() override;
     QObject* GetHqHostComms(int) const { return nullptr; }
     KivYHTUserInfo* GetKivYHTUserInfo() const { return kivuserinfo.get(); }
     ControllerCustomSetting* GetControllerCustomSetting() const { return ctrlSetting; }

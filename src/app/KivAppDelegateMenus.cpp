@@ -95,8 +95,8 @@ void KivAppDelegate::menuClick(int tag) {
         break;
     case 7101: OnQuitJyZh(2000); break;
     case 7103:
-        kiv::platform::NotificationCenter::defaultCenter().postNotification(
-            QString::fromLatin1(kiv::notifications::MSG_JY_LOCKED));
+        if (kivjycorev2) kivjycorev2->LockTrade();
+        else KivTradeCoreProtocol::PostLocked();
         break;
     default: break;
     }

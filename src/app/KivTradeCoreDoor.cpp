@@ -104,3 +104,5 @@ void KivTradeCoreDoor::ShowTradeLoginAlert(const KivJyAlert& alert) {
     request.window = m_app.GetTradeLoginWindow();
     kiv::platform::AlertPresenter::current().present(request, nullptr);
 }
+
+void KivTradeCoreDoor::LockTrade() { m_core.LockTrade(); }

@@ -34,6 +34,7 @@ public:
     // The current firm as a dictionary (qsid, qstag, qsjc, qsbs); invalid
     // for none.
     QVariant GetCurrentQSInfo() override;
+    void LockTrade() override;
 
     // ---- The core's delegate ----
     SessionMgrProtocol* GetSessionMgr() override;

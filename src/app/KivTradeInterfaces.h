@@ -36,6 +36,11 @@ public:
     virtual void QuitClient(int index) = 0;
     // The securities firm in use; invalid for none.
     virtual QVariant GetCurrentQSInfo() = 0;
+    // Locks trading: the core marks itself locked and posts MSG_JY_LOCKED
+    // once. A core without a lock of its own only tells the screens.
+    virtual void LockTrade() { PostLocked(); }
+    // Posts MSG_JY_LOCKED (no object, no user information).
+    static void PostLocked();
 };
 
 class KivTradeLoginWindowProtocol {

@@ -23,7 +23,9 @@ TEST(AppHqComm, MadeWithTheHostListAndAnsweredByTheDelegate) {
         delegate.setTradeLoginWindow(&login);
         bool madeAfterHostList = false;
         delegate.setStartUpObserver([&](const QString& step) {
-            if (step == "LoadTaAPIXml") EXPECT_EQ(delegate.GetHqHostComm(), nullptr) << "not before the host list";
+            if (step == "LoadTaAPIXml") {
+                EXPECT_EQ(delegate.GetHqHostComm(), nullptr) << "not before the host list";
+            }
             if (step == "InitWithCfg") madeAfterHostList = delegate.GetHqHostComm() != nullptr;
             log.append(step);
         });
@@ -34,7 +36,10 @@ TEST(AppHqComm, MadeWithTheHostListAndAnsweredByTheDelegate) {
         EComm* comm = delegate.GetHqHostComm();
         ASSERT_NE(comm, nullptr);
         EXPECT_EQ(delegate.GetsfHqHostComm(), nullptr);
-        EXPECT_EQ(comm->connectToServer(), -1) << "the delegate names no host yet";
+        const auto site = delegate.GetHqLoginSite(true);
+        ASSERT_TRUE(site.has_value()) << "a host of the quote cluster";
+        EXPECT_FALSE(site->ip().isEmpty());
+        EXPECT_GT(site->nport(), 0);
         EXPECT_TRUE(delegate.viewFactory().IsViewClassRegistered("KivF10ViewController"));
     }
     SessionMgr::Instance().Shutdown();

@@ -15,15 +15,11 @@
 #include "app/KivAppDelegate.h"
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
-#include "market/Market.h"
-#include "market/MarketConfig.h"
-#include "marketrig/MarketDelegate.h"
-#include "marketrig/MarketHome.h"
+#include "marketrig/TradingDelegate.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
-#include "ui/platform/Paths.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
 namespace {
@@ -32,19 +28,7 @@ constexpr int kWaitMs = 40000;
 constexpr int kDemoFirm = 7100;
 constexpr int kOrdinaryHost = 0;
 
-// The unpacked home pointed at the market's quote and trading ports.
-class TradingDelegate : public marketrig::MarketDelegate {
-public:
-    TradingDelegate(int quotePort, int tradePort) : marketrig::MarketDelegate(quotePort), m_trade(tradePort) {}
-    void OnUnZipOK() override {
-        m_tradeError = marketrig::PointHomeAtTradePort(kiv::platform::paths::homeFolder(), m_trade);
-        marketrig::MarketDelegate::OnUnZipOK();
-    }
-    QString m_tradeError;
-
-private:
-    int m_trade;
-};
+using marketrig::TradingDelegate;
 
 struct LoginCase {
     const char* name;
@@ -58,16 +42,9 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
         SCOPED_TRACE(c.name);
         kiv::platform::RecordingAlertPresenter alerts;
         kiv::platform::AlertPresenter::install(&alerts);
-        market::MarketOptions options;
-        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
-        options.m_bLive = false;
-        options.m_bPushThread = false;
-        options.m_nTradeCipherMode = 2;
-        // The demo firm's key, which the shipped home's certificate verifies.
-        ASSERT_TRUE(market::ReadFirmKey(std::string(KIV_SOURCE_DIR) + "/tools/market/demo-firm.key",
-                                        &options.m_firmPublicKey, &options.m_firmPrivateKey));
-        market::CMarket m(options);
         std::string error;
+        market::CMarket m(marketrig::DemoFirmOptions({}, &error));
+        ASSERT_TRUE(error.empty()) << error;
         ASSERT_TRUE(m.Start(&error)) << error;
         std::vector<QVariantMap> posted;
         QObject observer;
@@ -85,7 +62,7 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kWaitMs));
             ASSERT_TRUE(delegate.repointError().isEmpty()) << delegate.repointError().toStdString();
-            ASSERT_TRUE(delegate.m_tradeError.isEmpty()) << delegate.m_tradeError.toStdString();
+            ASSERT_TRUE(delegate.tradeError().isEmpty()) << delegate.tradeError().toStdString();
             KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
             ASSERT_NE(login, nullptr);
             login->account_Combobox->setEditText(QStringLiteral("10001"));

@@ -320,6 +320,43 @@ TEST_F(MarketAnswers, TheSearchFindsByCodeAndByInitials) {
     EXPECT_EQ(RecordReader(search("")).U8(0), 0u);
 }
 
+TEST_F(MarketAnswers, USStocksAreFoundByTheirClassFlag) {
+    const Security* apple = m->Universe().Find(market::kUS, "AAPL");
+    ASSERT_NE(apple, nullptr);
+    EXPECT_EQ(apple->m_strName, "苹果");
+    struct Case {
+        std::string text;
+        unsigned switches;
+        bool found;
+    };
+    const Case cases[] = {
+        {"AAPL", 0x00, true},                      // no class flag: every class
+        {"AAPL", 0x02 | 0x20, true},               // by class, US only
+        {"AAPL", 0x02 | 0x04 | 0x08 | 0x10 | 0x40, false},  // every class but US
+        {"PG", 0x02 | 0x20, true},                 // initials of 苹果
+        {"AAP", 0x02 | 0x04, false},
+    };
+    for (const Case& c : cases) {
+        RecordWriter w(107);
+        w.Text(0, c.text, 50);
+        w.U8(55, 20);
+        w.U8(56, c.switches);
+        const market::Reply reply = m->Answers().Search(w.Get());
+        ASSERT_EQ(reply.m_nError, 0);
+        RecordReader r(reply.m_body);
+        bool found = false;
+        std::size_t at = 4;
+        for (unsigned i = 0; i < r.U8(0); ++i) {
+            const std::string code = r.Text(at + 1, 22);
+            const std::string name = r.Text(at + 2 + code.size(), 44);
+            const std::string initials = r.Text(at + 3 + code.size() + name.size(), 44);
+            found = found || (r.U8(at) == market::kUS && code == "AAPL");
+            at += 1 + code.size() + 1 + name.size() + 1 + initials.size() + 1 + 4;
+        }
+        EXPECT_EQ(found, c.found) << c.text << " " << c.switches;
+    }
+}
+
 TEST_F(MarketAnswers, ShortAndGarbledRequestsGetAnswersOrErrorsNeverACrash) {
     const Security& s = First(Kind::kStock, market::kSH);
     std::mt19937 rng(7);

@@ -42,6 +42,20 @@ protected:
     }
 };
 
+TEST_F(DemoAccounts, TheTradingPortCarriesTheFirmsTextsInGbk) {
+    ITcLoopbackDesk::Account account;
+    ASSERT_TRUE(m->TradeSessions()->CheckLogin("10001", "111111", "222222", &account));
+    CTcLoopbackResult rows;
+    ASSERT_TRUE(m->TradeSessions()->LoginRows(account, &rows));
+    EXPECT_EQ(Column(rows, 0, 122), market::Gbk("张三"));
+    EXPECT_EQ(Column(rows, 0, 120), "100000001") << "plain digits stay as they are";
+    CTcLoopbackResult codes;
+    const auto field = [](WORD) { return std::string(); };
+    ASSERT_TRUE(m->TradeSessions()->Call(1122, "10001", field, &codes));
+    EXPECT_EQ(Column(codes, 0, 124), market::Gbk("张三"));
+    EXPECT_EQ(Column(Call(1122, "10001", {}), 0, 124), "张三") << "the firm itself keeps UTF-8";
+}
+
 TEST_F(DemoAccounts, ALoginAnswersARowPerAccountOfTheCustomer) {
     ITcLoopbackDesk::Account account;
     ASSERT_TRUE(m->Desk()->CheckLogin("100000001", "111111", "222222", &account)) << "the customer number logs in";

@@ -184,6 +184,11 @@ void CTALoopbackServer::SetCloseListener(std::function<void(std::uint64_t)> list
     m_closeListener = std::move(listener);
 }
 
+void CTALoopbackServer::SetReceiveTap(std::function<void(const BYTE*, size_t)> tap) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_receiveTap = tap ? std::make_shared<const std::function<void(const BYTE*, size_t)>>(std::move(tap)) : nullptr;
+}
+
 std::uint64_t CTALoopbackServer::CurrentConnection() { return t_nCurrentConnection; }
 
 void CTALoopbackServer::DropAll() {
@@ -357,6 +362,12 @@ BOOL CTALoopbackServer::ReadFrom(Connection& c) {
     const ssize_t n = recv(c.m_fd, buffer, sizeof(buffer), 0);
     if (n == 0) return FALSE;
     if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    std::shared_ptr<const std::function<void(const BYTE*, size_t)>> tap;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        tap = m_receiveTap;
+    }
+    if (tap) (*tap)(buffer, static_cast<size_t>(n));
     if (c.m_bRaw || !c.m_raw.empty()) return ReadRaw(c, buffer, static_cast<size_t>(n));
     if (!c.m_pCodec) {
         // The first byte tells the family: an HTTP request line, or the

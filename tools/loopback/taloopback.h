@@ -134,6 +134,10 @@ public:
     // Called on the server's thread with the id of each connection that
     // ends, whatever ended it.
     void SetCloseListener(std::function<void(std::uint64_t nConnection)> listener);
+    // Called on the server's thread with the bytes of every read from any
+    // link, as they came off the socket (tests that look for a secret on the
+    // wire); an empty function ends it.
+    void SetReceiveTap(std::function<void(const BYTE* pBytes, size_t nLength)> tap);
 
     int GetConnectionCount() const;
     int GetOpenCount() const { return m_nOpens.load(); }
@@ -201,6 +205,7 @@ private:
     };
     std::vector<PendingPush> m_pushes;
     std::function<void(std::uint64_t)> m_closeListener;
+    std::shared_ptr<const std::function<void(const BYTE*, size_t)>> m_receiveTap;
     CTAOpenRequest m_lastOpen;
     std::atomic<int> m_nOpens{0};
     std::atomic<int> m_nHeartbeats{0};

@@ -59,6 +59,8 @@ void PutSub(RecordWriter& w, std::size_t at, const Quote& q, bool bSpeed) {
 
 }  // namespace
 
+std::string GbkInitials(const std::string& gbk) { return Initials(gbk); }
+
 Reply CQuoteAnswers::Blocks4657(const std::string& body) {
     RecordReader r(body);
     if (!r.Has(0, 11)) return Reply::Error(kErrBadRequest, "请求长度错误");
@@ -492,6 +494,7 @@ Reply CQuoteAnswers::Search(const std::string& body) {
         if (s.IsAShareMarket()) return (nSwitches & 0x04) != 0;
         if (s.m_nSetcode == kHK || s.m_nSetcode == kHKIndex) return (nSwitches & 0x08) != 0;
         if (s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex) return (nSwitches & 0x10) != 0;
+        if (s.m_nSetcode == kUS) return (nSwitches & 0x20) != 0;
         return (nSwitches & 0x40) != 0;
     };
     std::string list;

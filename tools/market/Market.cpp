@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "market/OptionLogin.h"
+
 
 namespace market {
 
@@ -65,6 +67,7 @@ bool CMarket::Start(std::string* pError) {
     m_pQuoteService->SetVersionAnswer(m_options.m_nVersionState, m_options.m_strVersionPackage,
                                       m_options.m_strVersionTip);
     m_pAux = std::make_unique<CAuxService>(*m_pAnswers);
+    AddBaseDataFunctions(*m_pAux, m_universe, m_clock, strHours, m_options.m_hostVersion);
     m_pQuoteServer->SetRawLinks({CAuxService::Classify, [this](std::string& pending, BOOL* pClose) {
                                      return m_pAux->Feed(pending, pClose);
                                  }});
@@ -95,6 +98,14 @@ bool CMarket::Start(std::string* pError) {
         m_pTradeServer->SetAddressEcho(4072);
         m_pTradeServer->SetFallbackHandler([this](const CTAFrame& request) { return BridgeToFirm(request); });
         m_pTradeServer->SetCloseListener([this](std::uint64_t nConnection) { m_pSessions->Closed(nConnection); });
+        m_pTradeJobs = std::make_unique<CTALoopbackJobs>(*m_pTradeServer);
+        m_pTradeJobs->OnOtherTql([this](const CTATqlRequest& request) {
+            if (!IsOptionLogin(request.m_strName)) return ToLoopbackReply(Reply::Error(kErrUnknownFunction, "错误请求!"));
+            const std::string answer = OptionLoginAnswer(*m_pDesk, request.m_strBody);
+            CTALoopbackReply reply;
+            reply.m_body.assign(answer.begin(), answer.end());
+            return reply;
+        });
         if (!m_pTradeServer->Start(m_options.m_wTradePort)) {
             if (pError) *pError = "cannot listen on 127.0.0.1:" + std::to_string(m_options.m_wTradePort);
             Stop();
@@ -144,6 +155,7 @@ void CMarket::Stop() {
     if (m_pQuoteService) m_pQuoteService->StopPushes();
     EachServer([](CTALoopbackServer& server) { server.Stop(); });
     m_pTradeServer.reset();
+    m_pTradeJobs.reset();
     m_pFirm.reset();
     m_pSessions.reset();
     m_pDesk.reset();
@@ -193,6 +205,28 @@ void CMarket::SetSilentFunction(int nReqNo, bool bSilent) {
 
 void CMarket::PushKickout(const std::string& strUtf8) {
     if (m_pQuoteService) m_pQuoteService->PushKickout(Gbk(strUtf8));
+}
+
+void CMarket::DropTradeLinks() {
+    if (m_pTradeServer) m_pTradeServer->DropAll();
+}
+
+void CMarket::FailGuestChecks(int nCount, const std::string& strUtf8) {
+    if (m_pQuoteService) m_pQuoteService->FailGuestChecks(nCount, strUtf8);
+}
+
+void CMarket::RecordReceivedBytes() {
+    EachServer([this](CTALoopbackServer& server) {
+        server.SetReceiveTap([this](const BYTE* pBytes, size_t nLength) {
+            std::lock_guard<std::mutex> lock(m_receivedLock);
+            m_received.append(reinterpret_cast<const char*>(pBytes), nLength);
+        });
+    });
+}
+
+std::string CMarket::ReceivedBytes() const {
+    std::lock_guard<std::mutex> lock(m_receivedLock);
+    return m_received;
 }
 
 CTALoopbackReply CMarket::BridgeToFirm(const CTAFrame& request) {

@@ -6,8 +6,9 @@
 //   (CQuoteService);
 // - the trading port: the TA protocol carrying the TC trading requests of
 //   the 5X client family to the demo firm (CTradeDesk through the TC
-//   loopback), and the address query; an account logged in on a second
-//   link kicks the first out (CTradeSessions).
+//   loopback), the address query and the options login of the option site
+//   (OptionLogin.h); an account logged in on a second link kicks the first
+//   out (CTradeSessions).
 // The quote port also answers the platform's watch-list and cloud calls
 // (CCloudService over CCloudStore), with the fields of the home folder's IX
 // dictionary ("syscfg/ixdict.xml").
@@ -25,15 +26,18 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "feature/ixstructdict.h"
+#include "loopback/tajobpeer.h"
 #include "loopback/taloopback.h"
 #include "loopback/tcloopback.h"
 #include "market/HttpServer.h"
 #include "market/LocationDesk.h"
 #include "market/AuxService.h"
+#include "market/BaseDataAnswers.h"
 #include "market/CloudService.h"
 #include "market/CloudStore.h"
 #include "market/MarketClock.h"
@@ -106,6 +110,9 @@ struct MarketOptions {
     bool m_bHttp = false;
     WORD m_wHttpPort = 0;
     std::string m_strIpLocKey = "kiv-market-ak";
+    // The quote host's version in the base data of the trading login (the
+    // program's own by default), and whether a newer one forces a quit.
+    HostVersion m_hostVersion = ProgramVersion();
 };
 
 class CMarket {
@@ -137,6 +144,15 @@ public:
     void SetSilentFunction(int nReqNo, bool bSilent);
     // Kicks every opened quote link out (push type 102, the text in UTF-8).
     void PushKickout(const std::string& strUtf8);
+    // Closes every link of the trading port now; the quote port keeps its.
+    void DropTradeLinks();
+    // The next nCount guest checks are refused with the text (UTF-8); see
+    // CQuoteService::FailGuestChecks.
+    void FailGuestChecks(int nCount, const std::string& strUtf8);
+    // From now on every byte both ports receive is kept, as it came off the
+    // socket; ReceivedBytes gives what was kept so far.
+    void RecordReceivedBytes();
+    std::string ReceivedBytes() const;
 
     const MarketOptions& Options() const { return m_options; }
     const CUniverse& Universe() const { return m_universe; }
@@ -193,6 +209,9 @@ private:
     std::unique_ptr<CTradeSessions> m_pSessions;
     std::unique_ptr<CTcLoopbackServer> m_pFirm;
     std::unique_ptr<CTALoopbackServer> m_pTradeServer;
+    std::unique_ptr<CTALoopbackJobs> m_pTradeJobs;
+    mutable std::mutex m_receivedLock;
+    std::string m_received;
     std::unique_ptr<CUpgradeDesk> m_pUpgrades;
     std::unique_ptr<CLocationDesk> m_pLocations;
     std::unique_ptr<CHttpServer> m_pHttp;

@@ -129,6 +129,14 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
         } else if (key == "QuoteAnswerDelay") {
             if (!ToInt(value, &n) || n < 0 || n > 600000) return fail("Market", key);
             pOptions->m_nQuoteAnswerDelayMs = static_cast<int>(n);
+        } else if (key == "HostVersion") {
+            const HostVersion version = VersionOfText(value);
+            if (version.m_nMajor <= 0 || version.m_nMajor > 65535) return fail("Market", key);
+            pOptions->m_hostVersion.m_nMajor = version.m_nMajor;
+            pOptions->m_hostVersion.m_nMinor = version.m_nMinor;
+        } else if (key == "HostVersionQuit") {
+            if (value != "0" && value != "1") return fail("Market", key);
+            pOptions->m_hostVersion.m_bQuit = value == "1";
         }
     }
     for (const auto& [key, value] : sections["Upgrade"]) {

@@ -43,6 +43,20 @@ std::string HexOf(const std::string& text) {
 
 std::string TokenOf(const std::string& account) { return kTokenPrefix + HexOf(account); }
 
+bool IsGuestCheck(const std::string& body) {
+    std::vector<char> text(body.begin(), body.end());
+    text.push_back('\0');
+    CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
+    if (body.empty() || !ds.CreateStructToHostRead(kName, text.data(), static_cast<DWORD>(body.size())) ||
+        !ds.MoveToLine(1))
+        return false;
+    char account[64] = {};
+    ds.GetItemValueFromKey("InputZH", account, sizeof account);
+    return std::string(account) == "guest";
+}
+
+std::string CheckUserRefusal(const std::string& strText) { return TqlAnswer(kName, kKeys, {}, -1, strText.c_str()); }
+
 std::string CheckUserAnswer(const std::string& body) {
     std::vector<char> text(body.begin(), body.end());
     text.push_back('\0');

@@ -17,6 +17,11 @@
 namespace market {
 
 std::string CheckUserAnswer(const std::string& body);
+// Whether a check is the guest's (InputZH "guest"); false when it does not
+// read.
+bool IsGuestCheck(const std::string& body);
+// A check refused with return number -1 and the text (UTF-8), no row.
+std::string CheckUserRefusal(const std::string& strText);
 // The bytes of a text in upper-case hex.
 std::string HexOf(const std::string& text);
 // The token the market issues for an account.

@@ -62,7 +62,16 @@ CQuoteService::~CQuoteService() {
 CTALoopbackReply CQuoteService::OnTql(const CTATqlRequest& request) {
     if (request.m_strName == "FastHQ.Subscribe") return Subscribe(request.m_strBody);
     if (request.m_strName == "ACL.checkuser") {
-        const std::string answer = CheckUserAnswer(request.m_strBody);
+        std::string answer;
+        if (IsGuestCheck(request.m_strBody)) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            ++m_nGuestChecks;
+            if (m_nGuestFailures > 0) {
+                --m_nGuestFailures;
+                answer = CheckUserRefusal(m_strGuestFailure);
+            }
+        }
+        if (answer.empty()) answer = CheckUserAnswer(request.m_strBody);
         CTALoopbackReply reply;
         reply.m_body.assign(answer.begin(), answer.end());
         return reply;
@@ -89,6 +98,17 @@ CTALoopbackReply CQuoteService::OnTql(const CTATqlRequest& request) {
     CTALoopbackReply reply;
     reply.m_body.assign(answer.begin(), answer.end());
     return reply;
+}
+
+void CQuoteService::FailGuestChecks(int nCount, const std::string& strText) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_nGuestFailures = nCount > 0 ? nCount : 0;
+    m_strGuestFailure = strText;
+}
+
+int CQuoteService::GuestCheckCount() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nGuestChecks;
 }
 
 CTALoopbackReply CQuoteService::Subscribe(const std::string& body) {

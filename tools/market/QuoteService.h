@@ -58,6 +58,13 @@ public:
     // own (a call's own handler wins over the service's catch-all).
     CTALoopbackJobs& Jobs() { return m_jobs; }
 
+    // The next nCount guest checks ("ACL.checkuser" with InputZH "guest")
+    // are refused with return number -1 and the text (UTF-8); 0 ends the
+    // refusals. Checks of accounts are answered as usual.
+    void FailGuestChecks(int nCount, const std::string& strText);
+    // Guest checks answered so far, refused ones included.
+    int GuestCheckCount() const;
+
     // The version query's answer without an upgrade folder (MarketOptions).
     void SetVersionAnswer(int nState, std::string strPackage, std::string strTip) {
         m_nVersionState = nState;
@@ -81,6 +88,9 @@ private:
     mutable std::mutex m_lock;  // the table
     std::map<std::uint64_t, std::map<int, Pushed>> m_subscriptions;  // connection -> security -> last push
     std::set<int> m_silentFunctions;
+    int m_nGuestFailures = 0;
+    std::string m_strGuestFailure;
+    int m_nGuestChecks = 0;
     std::thread m_thread;
     std::mutex m_wakeLock;
     std::condition_variable m_wake;

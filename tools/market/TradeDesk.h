@@ -120,6 +120,11 @@ public:
     double FrozenCash(const std::string& strAccount);
     long long Quantity(const std::string& strAccount, int nSetcode, const std::string& strCode);
     int OrderCount(const std::string& strAccount);
+    // The rows of the options login (OptionLogin.h's columns, UTF-8) of an
+    // option account or its customer number and its trading password.
+    enum class OptionLogin { kAccepted, kRefused, kNotOption };
+    OptionLogin OptionLoginRows(const std::string& strAccount, const std::string& strPassword,
+                                std::vector<std::vector<std::string>>* pRows);
     // Tests: the risk-assessment state of an account.
     void SetRiskState(const std::string& strAccount, const std::string& strState);
     // The reason the last state file could not be read or written, if any.

@@ -1,5 +1,6 @@
-// The demo firm's account answers: the rows of a login, the shareholder
-// codes, the risk-assessment checks and the single sign-on token.
+// The demo firm's account answers: the rows of a login and of the options
+// login, the shareholder codes, the risk-assessment checks and the single
+// sign-on token.
 #include "market/TradeDesk.h"
 
 #include <cstdio>
@@ -120,6 +121,25 @@ void CTradeDesk::SingleSignOn(const State& state, const std::function<std::strin
     char token[64];
     std::snprintf(token, sizeof token, "KIVSSO-%s-%06d", state.m_config.m_strAccount.c_str(), m_nNextToken++);
     pResult->m_rows = {{std::string("[[0,\"\",1,\"\",0],[\"Token\"],[],[\"") + token + "\"]]"}};
+}
+
+CTradeDesk::OptionLogin CTradeDesk::OptionLoginRows(const std::string& strAccount, const std::string& strPassword,
+                                                    std::vector<std::vector<std::string>>* pRows) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const State* pState = FindLocked(strAccount);
+    if (!pState || !PasswordMatches(*pState, strPassword)) return OptionLogin::kRefused;
+    const DemoAccount& config = pState->m_config;
+    if (config.m_nKind != DemoAccount::kOption) return OptionLogin::kNotOption;
+    const std::string branch = std::to_string(config.m_dwBranch);
+    const std::string customer = config.m_strCustomer.empty() ? config.m_strAccount : config.m_strCustomer;
+    *pRows = {
+        {"9", customer, config.m_strName, branch, "", "", "", "", ""},
+        {"8", config.m_strAccount, config.m_strName, branch, "OPT-" + config.m_strAccount, "", "", "", ""},
+        {"30", "62220000" + config.m_strAccount, config.m_strName, branch, "", "", "", "演示银行", "1"},
+        {"42", config.m_strShHolder, config.m_strName, branch, "", "18001", "1", "", ""},
+        {"42", config.m_strSzHolder, config.m_strName, branch, "", "28001", "0", "", ""},
+    };
+    return OptionLogin::kAccepted;
 }
 
 void CTradeDesk::SetRiskState(const std::string& strAccount, const std::string& strState) {

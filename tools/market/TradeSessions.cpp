@@ -1,8 +1,31 @@
 #include "market/TradeSessions.h"
 
 #include "loopback/taloopback.h"
+#include "market/Universe.h"
 
 namespace market {
+
+namespace {
+
+void RowsToGbk(CTcLoopbackResult* pResult) {
+    for (auto& row : pResult->m_rows)
+        for (std::string& value : row) value = Gbk(value);
+}
+
+}  // namespace
+
+BOOL CTradeSessions::Call(WORD wFunc, const std::string& strAccount, const std::function<std::string(WORD)>& field,
+                          CTcLoopbackResult* pResult) {
+    const BOOL ok = m_desk.Call(wFunc, strAccount, field, pResult);
+    RowsToGbk(pResult);
+    return ok;
+}
+
+BOOL CTradeSessions::LoginRows(const Account& account, CTcLoopbackResult* pResult) {
+    const BOOL ok = m_desk.LoginRows(account, pResult);
+    RowsToGbk(pResult);
+    return ok;
+}
 
 BOOL CTradeSessions::CheckLogin(const std::string& strAccount, const std::string& strTradePassword,
                                 const std::string& strCommPassword, Account* pAccount) {

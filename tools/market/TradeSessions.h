@@ -33,15 +33,13 @@ public:
 
     BOOL CheckLogin(const std::string& strAccount, const std::string& strTradePassword,
                     const std::string& strCommPassword, Account* pAccount) override;
+    // The firm's answers with their row texts in GBK, as a firm's answers
+    // carry them (the firm keeps them in UTF-8).
     BOOL Call(WORD wFunc, const std::string& strAccount, const std::function<std::string(WORD)>& field,
-              CTcLoopbackResult* pResult) override {
-        return m_desk.Call(wFunc, strAccount, field, pResult);
-    }
+              CTcLoopbackResult* pResult) override;
     std::vector<CTcLoopbackStruct> Structs() const override { return m_desk.Structs(); }
     std::vector<std::pair<WORD, WORD>> FieldWidths() const override { return m_desk.FieldWidths(); }
-    BOOL LoginRows(const Account& account, CTcLoopbackResult* pResult) override {
-        return m_desk.LoginRows(account, pResult);
-    }
+    BOOL LoginRows(const Account& account, CTcLoopbackResult* pResult) override;
 
     // Records the login of an account on a link; the link that held it
     // before is kicked out. Link 0 (no link) records nothing.

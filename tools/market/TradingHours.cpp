@@ -101,6 +101,7 @@ const char* CTradingHours::MarketName(int nSetcode) {
         case kShanghaiFutures: return "QS";
         case kHK: return "KH";
         case kFinancialFutures: return "CZ";
+        case kUS: return "US";
         default: return "NONE";
     }
 }

@@ -115,6 +115,7 @@ CUniverse::CUniverse(std::uint64_t nSeed, const UniverseCounts& counts) : m_nSee
     MakeSpecialShares();
     MakeOptions();
     MakeShareTransfer();
+    MakeUSStocks();
 }
 
 const Security* CUniverse::Find(int nSetcode, const std::string& strCode) const {
@@ -607,6 +608,50 @@ void CUniverse::MakeShareTransfer() {
         s.m_nListDate = 20160815;
         Add(std::move(s));
         ++nSerial;
+    }
+}
+
+void CUniverse::MakeUSStocks() {
+    // A few well-known American listings, quoted in US dollars per share
+    // and traded in single shares without daily limits.
+    struct Spec {
+        const char* code;
+        const char* name;
+        double price;
+        double volatility;
+        double volume;       // shares a day
+        double totalShares;  // ten-thousands
+        double eps;
+        double bvps;
+        int listDate;
+    };
+    const Spec kSpecs[] = {
+        {"AAPL", "苹果", 190, 0.015, 5e7, 1.53e6, 6.1, 4.4, 19801212},
+        {"MSFT", "微软", 420, 0.014, 2e7, 7.43e5, 11.8, 34, 19860313},
+        {"NVDA", "英伟达", 120, 0.03, 3e8, 2.45e6, 2.1, 2.0, 19990122},
+        {"AMZN", "亚马逊", 185, 0.018, 4e7, 1.05e6, 4.2, 25, 19970515},
+        {"TSLA", "特斯拉", 250, 0.035, 1e8, 3.2e5, 3.9, 20, 20100629},
+        {"BABA", "阿里巴巴", 85, 0.025, 1.5e7, 2.4e5, 5.6, 54, 20140919},
+        {"JD", "京东", 30, 0.028, 1e7, 1.5e5, 2.3, 13, 20140522},
+        {"PDD", "拼多多", 140, 0.03, 8e6, 1.4e5, 8.5, 28, 20180726},
+    };
+    for (const Spec& spec : kSpecs) {
+        Security s;
+        s.m_nSetcode = kUS;
+        s.m_strCode = spec.code;
+        s.m_strName = spec.name;
+        s.m_bLimited = false;
+        s.m_nLot = 1;
+        s.m_dMultiplier = 1;
+        s.m_dBasePrice = spec.price;
+        s.m_dVolatility = spec.volatility;
+        s.m_dVolume = spec.volume;
+        s.m_dTotalShares = spec.totalShares;
+        s.m_dFloatShares = spec.totalShares;
+        s.m_dEps = spec.eps;
+        s.m_dBvps = spec.bvps;
+        s.m_nListDate = TradingDayOnOrBefore(spec.listDate);
+        Add(std::move(s));
     }
 }
 

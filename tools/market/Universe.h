@@ -34,6 +34,7 @@ enum : int {
     kShareTransfer = 44,
     kFinancialFutures = 47,
     kShOptions = 8,
+    kUS = 74,
 };
 
 // Flag bits a security carries in its quotes ("zqflag").
@@ -175,6 +176,7 @@ private:
     void MakeCurrenciesAndWorldIndexes();
     void MakeOptions();
     void MakeShareTransfer();
+    void MakeUSStocks();
     void MakeSpecialShares();
     void MakeEvents(Security& s);
     std::string UniqueName(const std::string& strSuffix, std::uint64_t nKey);
@@ -188,5 +190,7 @@ private:
 };
 
 std::string Gbk(const std::string& strUtf8);
+// The pinyin initials of a GBK name (ASCII kept, upper-cased).
+std::string GbkInitials(const std::string& gbk);
 
 }  // namespace market

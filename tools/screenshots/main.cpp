@@ -19,6 +19,7 @@
 #include "ui/platform/HomeArchive.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/Fonts.h"
+#include "web/page/KivWebViewController.h"
 
 namespace kivshots {
 
@@ -85,6 +86,10 @@ void prepareSkins() {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The web pages' engine wants its call schemes and a shared graphics
+    // context before the application exists, as in the program.
+    KivWebViewController::RegisterCallSchemes();
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString out = QStringLiteral("screenshots");

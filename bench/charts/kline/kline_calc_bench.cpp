@@ -4,6 +4,8 @@
 // arriving in front of 4,850 held ones, with the calculation it brings.
 #include <benchmark/benchmark.h>
 
+#include "DailySeries.h"
+
 #include <cmath>
 #include <vector>
 
@@ -14,21 +16,7 @@
 
 namespace {
 
-std::vector<Analyse_Unit> series(int count, int firstDay = 0) {
-    std::vector<Analyse_Unit> bars(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        Analyse_Unit& b = bars[static_cast<std::size_t>(i)];
-        const int day = firstDay + i;
-        b.date = 19000101 + day;
-        b.closep = static_cast<float>(20 + 3 * std::sin(day / 17.0) + 0.5 * std::cos(day / 3.0));
-        b.openp = b.closep - 0.1f;
-        b.highp = b.closep + 0.3f;
-        b.lowp = b.openp - 0.3f;
-        b.volumn = static_cast<float>(1e6 + 3e5 * std::sin(day / 7.0));
-        b.amount = b.volumn * b.closep;
-    }
-    return bars;
-}
+using kivbench::dailySeries;
 
 // One engine with the system formulas for the whole run.
 struct Engine {
@@ -69,7 +57,7 @@ void prepare(kiv::charts::FxtModel& model, std::vector<Analyse_Unit> bars) {
 
 void BM_KlineCalc_SixPanes(benchmark::State& state) {
     kiv::charts::FxtModel model;
-    prepare(model, series(static_cast<int>(state.range(0))));
+    prepare(model, dailySeries(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         model.m_nlastfqflag = -1;  // nothing cached
         benchmark::DoNotOptimize(model.calZBFromTcalc());
@@ -79,8 +67,8 @@ void BM_KlineCalc_SixPanes(benchmark::State& state) {
 BENCHMARK(BM_KlineCalc_SixPanes)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void BM_KlineCalc_HistoryPage(benchmark::State& state) {
-    const std::vector<Analyse_Unit> held = series(4850, 150);
-    const std::vector<Analyse_Unit> page = series(150);
+    const std::vector<Analyse_Unit> held = dailySeries(4850, 150);
+    const std::vector<Analyse_Unit> page = dailySeries(150);
     kiv::charts::FxtModel model;
     for (auto _ : state) {
         state.PauseTiming();

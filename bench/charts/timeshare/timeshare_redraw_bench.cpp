@@ -1,13 +1,16 @@
 // A full paint of the time-share chart into its picture: 1,440 minutes of a
 // 24-hour market, the frame, the time grid, every series and six panes of
 // six lines each, with the captions of all six panes, at 1200 × 600 and at
-// 1920 × 1080. The aim is the K-line chart's: under 2 ms.
+// 1920 × 1080. The aim is the K-line chart's: under 2 ms. The picture is
+// the view's, an image whose value lines the chart rasterises itself; the
+// same paint into a pixmap, where QPainter strokes them, runs beside it.
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
 #include <benchmark/benchmark.h>
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 
@@ -121,20 +124,30 @@ void BM_ZstRedraw(benchmark::State& state) {
     colours.HQ_JUNXIANCOLOR = {230, 160, 0, 1};
     kiv::charts::ZstPaintStyle style;
     style.colours = &colours;
+    const bool pixmap = state.range(2) != 0;
+    QImage image(width, height, QImage::Format_RGB32);
     QPixmap picture(width, height);
+    QPaintDevice* device = pixmap ? static_cast<QPaintDevice*>(&picture) : &image;
     int panesShown = 0;
     for (int p = 0; p < 6; ++p) panesShown += model.GetZbRect(p).height > 0.0001 ? 1 : 0;
     for (auto _ : state) {
         {
-            QPainter painter(&picture);
+            QPainter painter(device);
             kiv::charts::ZstPainterCanvas canvas(painter);
             kiv::charts::ZstPainter(model, canvas, sessions, style).paint();
         }
         layout.showLastCaptions();
-        benchmark::DoNotOptimize(picture.cacheKey());
+        benchmark::DoNotOptimize(pixmap ? picture.cacheKey() : image.cacheKey());
     }
     state.counters["panes"] = panesShown;
+    state.SetLabel(pixmap ? "pixmap, QPainter lines" : "image, own lines");
 }
-BENCHMARK(BM_ZstRedraw)->Args({1200, 600})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZstRedraw)
+    ->ArgNames({"w", "h", "pixmap"})
+    ->Args({1200, 600, 0})
+    ->Args({1200, 600, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

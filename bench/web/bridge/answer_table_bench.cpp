@@ -12,7 +12,6 @@
 
 #include "web/bridge/KivWebViewHelp.h"
 #include "web/bridge/WebAnswerScript.h"
-#include "web/bridge/WebUrlText.h"
 
 namespace {
 
@@ -25,7 +24,13 @@ std::string Cell(int row, int field) { return std::to_string((row * kFields + fi
 const std::string& AnswerText() {
     static const std::string text = [] {
         std::string answer = "0|" + std::to_string(kRows) + "||\r\n";
-        for (int f = 0; f < kFields; ++f) answer += "F" + std::to_string(100 + f) + "|col" + std::to_string(f) + "|0|";
+        for (int f = 0; f < kFields; ++f) {
+            answer += 'F';
+            answer += std::to_string(100 + f);
+            answer += "|col";
+            answer += std::to_string(f);
+            answer += "|0|";
+        }
         answer += "\r\n";
         for (int r = 0; r < kRows; ++r) {
             for (int f = 0; f < kFields; ++f) answer += Cell(r, f) + "|";
@@ -41,11 +46,10 @@ void BM_PageAnswerTable(benchmark::State& state) {
     const QVariantMap answer{{"ERR_CODE", 0}, {"KEY_DATA", QString::fromStdString(AnswerText())}};
     qsizetype nSize = 0;
     for (auto _ : state) {
-        QString table = KivWebViewHelp::GetWebAnsAsString(answer, 1114);
+        const QString table = KivWebViewHelp::GetWebAnsAsString(answer, 1114);
         nSize = table.size();
-        if (bEscaped) table = kiv::web::UrlEscaped(table);
-        benchmark::DoNotOptimize(kiv::web::AnswerScriptB("onTrade", bEscaped ? "f_UrlEncode" : "f", "s", 1114, 0,
-                                                         table, bEscaped));
+        benchmark::DoNotOptimize(bEscaped ? kiv::web::AnswerScriptBUrlEscaped("onTrade", "f_UrlEncode", "s", 1114, 0, table)
+                                          : kiv::web::AnswerScriptB("onTrade", "f", "s", 1114, 0, table, false));
     }
     state.SetLabel(bEscaped ? "_UrlEncode" : "plain");
     state.counters["table_chars"] = static_cast<double>(nSize);

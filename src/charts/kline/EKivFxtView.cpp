@@ -67,6 +67,8 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
         m_ownSettings = std::make_unique<CustomSetting>();
         m_custom = m_ownSettings.get();
     }
+    m_input = std::make_unique<FxtInput>(m_model, m_layout, *m_custom);
+    m_input->setHost(this);
     m_displayTimer.setSingleShot(true);
     m_displayTimer.setInterval(kDeferredDisplayMs);
     connect(&m_displayTimer, &QTimer::timeout, this, [this] {
@@ -118,10 +120,14 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
     m_zqsegment->SetSegWidth(89);
     m_zqsegment->setBfillresetflag(true);
     m_zqsegment->SetFontSize(14);
+    m_zqsegment->setM_delegate(this);
     m_widgets.setExternal(QStringLiteral("m_zqsegment"), m_zqsegment);
     m_layout.addExternal(QStringLiteral("m_zqsegment"));
 
     commonIndicators();
+    m_input->setCatalogue(core ? core->GetZbxxInfo() : nullptr);
+    m_input->m_zbywArray = m_zbywArray;
+    m_input->m_zbnameArray = m_zbnameArray;
     m_model.applyDefaultIndicators(core ? core->GetZbxxInfo() : nullptr);
     setFrame(frame);
 
@@ -129,6 +135,9 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
     m_model.addCustomPeriods(sdk ? sdk->GetParms(QVariantMap{{QStringLiteral("MSGTYPE"),
                                                               QStringLiteral("GETZDZQDATA")}})
                                  : std::nullopt);
+    // The period bar of the security's market class, when its file has one.
+    m_input->m_vertbreedsarr = m_input->GetBreedsArr(m_model.m_gglb);
+    if (m_layout.m_bvert_midzq && !heriflag) m_input->ResetZqTitle(m_input->m_bhave5zstflag);
     setFrame(frame);
     // The watch-list flags of the edition, hidden until a security carries one.
     if (m_custom->btirbflag()) {
@@ -195,9 +204,7 @@ void EKivFxtView::configureLayout(const ColourInfo* colours) {
     });
     m_layout.setTextConversion([](const QString& text) { return KivUtil::F(text).value_or(text); });
     m_widgets.setImageLookup(chartImage);
-    m_widgets.setActionHandler([this](FxtAction action, QObject*) {
-        if (action == FxtAction::OnSetView) OnSetView();
-    });
+    m_widgets.setActionHandler([this](FxtAction action, QObject*) { onAction(action); });
 }
 
 void EKivFxtView::setUserParams(FxtUserParams params) {
@@ -309,6 +316,7 @@ void EKivFxtView::drawCaption() {
 void EKivFxtView::refreshCaption() {
     drawCaption();
     m_widgets.sync(m_layout.board());
+    placeDetail();
 }
 
 void EKivFxtView::OnSetView() {
@@ -430,12 +438,12 @@ void EKivFxtView::OnPushVC(const QVariantMap& message) {
     if (m_owner) m_owner->OnPushVC(message);
 }
 
-bool EKivFxtView::crossShown() const { return m_fxtCross && m_fxtCross->showFlag; }
+bool EKivFxtView::crossShown() const { return m_input && m_input->cross.showFlag; }
 
 void EKivFxtView::hideCross() {
-    if (!m_fxtCross || !m_fxtCross->showFlag) return;
-    m_fxtCross->showFlag = false;
-    m_fxtCross->refreshShow();
+    if (!crossShown()) return;
+    m_input->cross.showFlag = false;
+    refreshShow();
 }
 
 double EKivFxtView::axisTextWidth(float volmax, float highest, int decimals) const {

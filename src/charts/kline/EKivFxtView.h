@@ -24,10 +24,13 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <QToolButton>
 #include <QTimer>
 #include <QWidget>
 
+#include "charts/indicators/CheckViewDelegate.h"
 #include "charts/kline/FxtCaption.h"
+#include "charts/kline/FxtInput.h"
 #include "charts/kline/FxtLabelWidgets.h"
 #include "charts/kline/FxtLayout.h"
 #include "charts/kline/FxtModel.h"
@@ -35,6 +38,7 @@
 
 class ColourInfo;
 class CustomSetting;
+class DataFxtDetailComponent;
 class EFxtSegment;
 class EKivCrossView;
 class EKivGetData;
@@ -52,12 +56,30 @@ public:
     // Edit the parameters of a formula; switch to the time-share chart.
     virtual void OnModifyZb(int /*formula*/) {}
     virtual void switchToZst() {}
+    virtual void switchToZst2() {}
+    // Clicks the host may answer; the chart's own handling comes first.
+    virtual void OnFxtSingleClick() {}
+    virtual void OnFxtDoubleClick() {}
+    // The history time-share window: move an open one to a date, open it
+    // anchored at `top`, follow the crosshair's bar, close it.
+    virtual void switchToHisZst(int /*date*/) {}
+    virtual void switchToHisZst2(int /*date*/, float /*top*/) {}
+    virtual void switchToHisZst3(int /*date*/) {}
+    virtual void HideHisZst() {}
+    // The indicator picker for a lower pane or the main pane.
+    virtual void OnSelZbFromFxt(int /*formula*/) {}
+    virtual void OnSelZbFromFxt2(int /*formula*/) {}
+    // The previous or next security.
+    virtual void SwitchPreFxt() {}
+    virtual void SwitchNextFxt() {}
 };
 
 class EKivFxtView : public QWidget,
                     public crossdelegate,
+                    public CheckViewDelegate,
                     private kiv::charts::FxtModelHost,
-                    private kiv::charts::FxtRedrawSteps {
+                    private kiv::charts::FxtRedrawSteps,
+                    private kiv::charts::FxtInputHost {
 public:
     static constexpr int kDeferredDisplayMs = 21;
 
@@ -81,6 +103,10 @@ public:
     kiv::charts::FxtLayout& layout() { return m_layout; }
     const kiv::charts::FxtLayout& layout() const { return m_layout; }
     const kiv::charts::FxtLabelWidgets& labelWidgets() const { return m_widgets; }
+    // What the user's input does to the chart.
+    kiv::charts::FxtInput& input() { return *m_input; }
+    // The bar detail box beside the crosshair; null until first shown.
+    DataFxtDetailComponent* detailView() const;
     // The caption pass over the layout's labels.
     kiv::charts::FxtCaption& caption() { return m_caption; }
     // Runs the caption pass for the cursor as it stands (a crosshair move)
@@ -96,10 +122,24 @@ public:
     void showAnalyse_LayZs(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo* quote);
     void updateKLine2_LayZs(const std::vector<Analyse_Unit>& bars, int index);
 
+    // A new security (its market class from the quote core unless given):
+    // the chart empties, lays itself out for the class's period bar and asks
+    // its owner for the bars once.
+    void ReInitInfo(const QString& code, const QString& name, int setcode, const QString& gglb = {});
+
+    // ---- Zoom arrow (vertical layouts) ----
+    // The host's zoom flag: whether the arrow may show at all.
+    void ShowZoomFlag(bool shown) { m_layout.m_bshowzoomflag = shown; }
+    void ShowLeftRightIcon(int state) { m_input->ShowLeftRightIcon(state); }
+    void OnLeftRightFxt() { m_input->OnLeftRightFxt(); }
+    void UpdateLrFrame() { m_input->UpdateLrFrame(); }
+    // The arrow's button; null until the arrow is first shown.
+    QToolButton* zoomArrow() const { return m_plrview; }
+
     // ---- Redraw ----
     void display();
     // One display 21 ms from now, however many are asked for meanwhile.
-    void displayLater();
+    void displayLater() override;
     bool displayPending() const { return m_displayTimer.isActive(); }
     // How many times the cached picture was drawn.
     int pictureBuilds() const { return m_pictureBuilds; }
@@ -136,16 +176,28 @@ public:
     const QStringList& zbywArray() const { return m_zbywArray; }
     const QStringList& zbnameArray() const { return m_zbnameArray; }
 
+    // ---- Bars of periods, adjustment and indicators (CheckViewDelegate) ----
+    void OnClick(int bar, int reqid) override { m_input->OnClick(bar, reqid); }
+    int GetSegNum() override { return 7; }
+
     // ---- crossdelegate ----
-    void OnHisZst() override {}
-    void OnHideHisZst() override {}
-    std::int32_t GetPeriod() override { return m_model.periodIndex; }
+    void OnHisZst() override { m_input->OnHisZst(); }
+    void OnHideHisZst() override { m_input->OnHideHisZst(); }
+    std::int32_t GetPeriod() override { return m_input->GetPeriod(); }
     bool IsFtMaxFlag() override { return m_model.m_bftmaxflag; }
     QWidget* GetAboveView() override { return this; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Pointer events become the input model's presses, moves, releases
+    // and wheel notches.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // FxtModelHost.
@@ -163,6 +215,40 @@ private:
     void drawCaption() override;
     void drawTheView() override;
     void drawMaxMinPrice() override { m_layout.drawMaxMinPrice(); }
+    // FxtInputHost.
+    void refreshShow() override;
+    void raiseCross() override;
+    void setTracking(bool on) override { setMouseTracking(on); }
+    void captionChanged() override { refreshCaption(); }
+    void showFxtDetail() override;
+    void hideFxtDetail() override;
+    void labelsChanged() override { applyLayout(); }
+    void display(bool dragging) override;
+    bool visible() const override { return isVisible(); }
+    double frameY() const override { return geometry().y(); }
+    void OnFxtSingleClick() override;
+    void OnFxtDoubleClick() override;
+    void switchToZst() override;
+    void switchToZst2() override;
+    void switchToHisZst(int date) override;
+    void switchToHisZst2(int date, float top) override;
+    void switchToHisZst3(int date) override;
+    void HideHisZst() override;
+    void OnSelZbFromFxt(int formula) override;
+    void OnSelZbFromFxt2(int formula) override;
+    void SwitchPreFxt() override;
+    void SwitchNextFxt() override;
+    void segmentTitles(const QStringList& titles, int current) override;
+    void segmentSelect(int index) override;
+    void segmentMark(int index) override;
+    void segmentCheckMode(int mode) override;
+    std::optional<QVariantMap> GetParms(const QVariantMap& request) override;
+    void CloseHisZst() override;
+    QSizeF skinImageSize(const QString& name) const override;
+    void zoomArrowChanged() override;
+    void display2() override;
+    void placeDetail();
+    void onAction(kiv::charts::FxtAction action);
 
     void configureLayout(const ColourInfo* colours);
     void commonIndicators();
@@ -191,4 +277,13 @@ private:
     int m_pictureBuilds = 0;
     std::function<std::int64_t()> m_clock;
     FxtViewOwner* m_owner = nullptr;
+
+    std::unique_ptr<kiv::charts::FxtInput> m_input;
+    // The press and release that follow a double-click count two clicks.
+    bool m_double = false;
+    // Wheel units not yet making a whole notch.
+    int m_wheelUnits = 0;
+    QPointer<DataFxtDetailComponent> m_detail;
+    bool m_detailShown = false;
+    QPointer<QToolButton> m_plrview;
 };

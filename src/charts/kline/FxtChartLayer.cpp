@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include "charts/kline/FxtModel.h"
 #include "formula/calc_series.h"
@@ -35,6 +35,78 @@ struct PaneView {
     float minv;
 };
 
+// Marks of one colour that follow each other along the bars, drawn
+// together. Within a run the order of the marks does not show (each pixel
+// gets the same colour however often and in whatever order it is painted),
+// so a window of thousands of bars costs a few pen changes and calls per
+// run instead of several per bar. Where the painter fills rectangles on
+// whole device pixels, filled rectangles that cover the same pixel columns
+// and overlap are merged into one: bars narrower than a pixel mostly stack.
+class SameColourRun {
+public:
+    SameColourRun(QPainter& p, int bars) : p_(p) {
+        lines_.reserve(static_cast<std::size_t>(std::max(2 * bars, 0)));
+        const QPainter::CompositionMode mode = p.compositionMode();
+        pixelFills_ = p.transform().type() == QTransform::TxNone && !p.testRenderHint(QPainter::Antialiasing) &&
+                      p.opacity() >= 1.0 && mode == QPainter::CompositionMode_SourceOver;
+    }
+
+    void colour(const QColor& c) {
+        if (started_ && c == colour_) return;
+        flush();
+        colour_ = c;
+        started_ = true;
+    }
+    void line(const QLineF& l) { lines_.push_back(l); }
+    void outline(const QRectF& r) { outlines_.push_back(r); }
+    void fill(const QRectF& r) {
+        if (!pixelFills_ || colour_.alpha() != 255) {
+            fills_.push_back(r);
+            return;
+        }
+        // The device pixels QPainter::fillRect covers for `r`.
+        int x1 = qRound(r.x()), x2 = qRound(r.right());
+        int y1 = qRound(r.y()), y2 = qRound(r.bottom());
+        if (x2 < x1) std::swap(x1, x2);
+        if (y2 < y1) std::swap(y1, y2);
+        if (x1 == x2 || y1 == y2) return;
+        if (!columns_.empty()) {
+            QRect& last = columns_.back();
+            if (last.left() == x1 && last.right() + 1 == x2 && y1 <= last.bottom() + 1 && last.top() <= y2) {
+                last.setTop(std::min(last.top(), y1));
+                last.setBottom(std::max(last.bottom(), y2 - 1));
+                return;
+            }
+        }
+        columns_.emplace_back(x1, y1, x2 - x1, y2 - y1);
+    }
+
+    void flush() {
+        if (!lines_.empty() || !outlines_.empty()) p_.setPen(QPen(colour_, 1));
+        if (!lines_.empty()) p_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
+        if (!outlines_.empty()) {
+            p_.setBrush(Qt::NoBrush);
+            p_.drawRects(outlines_.data(), static_cast<int>(outlines_.size()));
+        }
+        for (const QRectF& r : fills_) p_.fillRect(r, colour_);
+        for (const QRect& r : columns_) p_.fillRect(r, colour_);
+        lines_.clear();
+        outlines_.clear();
+        fills_.clear();
+        columns_.clear();
+    }
+
+private:
+    QPainter& p_;
+    QColor colour_;
+    bool started_ = false;
+    bool pixelFills_ = false;
+    std::vector<QLineF> lines_;
+    std::vector<QRectF> outlines_;
+    std::vector<QRectF> fills_;
+    std::vector<QRect> columns_;
+};
+
 class Painter {
 public:
     Painter(QPainter& p, const FxtModel& m, const FxtChartColours& c) : p_(p), m_(m), c_(c) {
@@ -51,24 +123,21 @@ public:
         if (m_.m_PricePerUnit <= 0 || clip.height() <= 0) return;
         p_.save();
         p_.setClipRect(clip);
+        SameColourRun run(p_, end_ - first_);
         for (int i = first_; i < end_; ++i) {
             const Analyse_Unit& b = m_.m_AnalyseData[static_cast<std::size_t>(i)];
             const bool rising = b.closep >= b.openp;
-            const QColor colour = rising ? c_.up : c_.down;
+            run.colour(rising ? c_.up : c_.down);
             const double x = centreX(i);
             const double hi = m_.getYPos(b.highp, 1), lo = m_.getYPos(b.lowp, 1);
             const double yo = m_.getYPos(b.openp, 1), yc = m_.getYPos(b.closep, 1);
-            p_.setPen(QPen(colour, 1));
-            p_.drawLine(QPointF(x, hi), QPointF(x, std::min(yo, yc)));
-            p_.drawLine(QPointF(x, std::max(yo, yc)), QPointF(x, lo));
+            run.line(QLineF(x, hi, x, std::min(yo, yc)));
+            run.line(QLineF(x, std::max(yo, yc), x, lo));
             const QRectF body(slotX(i), std::min(yo, yc), std::max<double>(m_.m_dWidth, 1), std::max(std::fabs(yo - yc), 1.0));
-            if (rising && m_.m_dWidth > 2) {
-                p_.setBrush(Qt::NoBrush);
-                p_.drawRect(body.adjusted(0.5, 0.5, -0.5, -0.5));
-            } else {
-                p_.fillRect(body, colour);
-            }
+            if (rising && m_.m_dWidth > 2) run.outline(body.adjusted(0.5, 0.5, -0.5, -0.5));
+            else run.fill(body);
         }
+        run.flush();
         p_.restore();
     }
 
@@ -87,30 +156,35 @@ public:
         p_.setClipRect(pane.rect);
         p_.setRenderHint(QPainter::Antialiasing, true);
         const int end = std::min(end_, static_cast<int>(pane.data->size()));
+        std::vector<QPointF> points;
+        points.reserve(static_cast<std::size_t>(std::max(end - first_, 0)));
         for (int line = 1; line <= traits->lineCount; ++line) {
             const int style = line <= static_cast<int>(traits->lineStyles.size())
                                   ? traits->lineStyles[static_cast<std::size_t>(line - 1)]
                                   : 0;
             if (style == 255) continue;
-            const QColor colour = c_.lines[static_cast<std::size_t>((line - 1) % 6)];
             if (style == 1 || style == 2) {
                 sticks(pane, line, style, end, y);
                 continue;
             }
-            QPainterPath path;
-            bool open = false;
+            const QColor colour = c_.lines[static_cast<std::size_t>((line - 1) % 6)];
+            // Each unbroken stretch of values is one polyline; the points go
+            // straight to the stroker without building a path first.
+            p_.setPen(QPen(colour, 1));
+            points.clear();
+            const auto stroke = [&] {
+                if (points.size() >= 2) p_.drawPolyline(points.data(), static_cast<int>(points.size()));
+                points.clear();
+            };
             for (int i = first_; i < end; ++i) {
                 const float v = (*pane.data)[static_cast<std::size_t>(i)].GetValue(line);
                 if (!valid(v)) {
-                    open = false;
+                    stroke();
                     continue;
                 }
-                const QPointF at(centreX(i), y(v));
-                if (open) path.lineTo(at);
-                else path.moveTo(at);
-                open = true;
+                points.emplace_back(centreX(i), y(v));
             }
-            p_.strokePath(path, QPen(colour, 1));
+            stroke();
         }
         p_.restore();
     }
@@ -118,6 +192,7 @@ public:
     template <typename Y>
     void sticks(const PaneView& pane, int line, int style, int end, const Y& y) {
         const double base = style == 1 ? pane.rect.bottom() : std::clamp(y(0), pane.rect.top(), pane.rect.bottom());
+        SameColourRun run(p_, end - first_);
         for (int i = first_; i < end; ++i) {
             const float v = (*pane.data)[static_cast<std::size_t>(i)].GetValue(line);
             if (!valid(v)) continue;
@@ -128,18 +203,17 @@ public:
             } else {
                 rising = v >= 0;
             }
-            const QColor colour = rising ? c_.up : c_.down;
+            run.colour(rising ? c_.up : c_.down);
             const double top = y(v);
             if (style == 1) {
                 const QRectF bar(slotX(i), std::min(top, base), std::max<double>(m_.m_dWidth, 1), std::fabs(base - top));
-                p_.setPen(QPen(colour, 1));
-                if (rising && m_.m_dWidth > 2) p_.drawRect(bar.adjusted(0.5, 0.5, -0.5, -0.5));
-                else p_.fillRect(bar, colour);
+                if (rising && m_.m_dWidth > 2) run.outline(bar.adjusted(0.5, 0.5, -0.5, -0.5));
+                else run.fill(bar);
             } else {
-                p_.setPen(QPen(colour, 1));
-                p_.drawLine(QPointF(centreX(i), base), QPointF(centreX(i), top));
+                run.line(QLineF(centreX(i), base, centreX(i), top));
             }
         }
+        run.flush();
     }
 
 private:

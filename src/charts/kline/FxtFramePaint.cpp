@@ -136,6 +136,8 @@ FxtLabelColours fxtLabelColours(const EKivGetData* getdata, const ColourInfo* co
         c.HQ_FXTZQSEG_TXTCOLOR2 = q(cfg.HQ_FXTZQSEG_TXTCOLOR2);
         c.HQ_FXTZQSEG_BACKCOLOR2 = q(cfg.HQ_FXTZQSEG_BACKCOLOR2);
         c.HQ_FXTZQSEG_LINECOLOR = q(cfg.HQ_FXTZQSEG_LINECOLOR);
+        c.HQ_FXTZQSEG_SELTXTCOLOR = q(cfg.HQ_FXTZQSEG_SELTXTCOLOR);
+        c.HQ_FXTZQSEG_BACKCOLOR_SEL = q(cfg.HQ_FXTZQSEG_BACKCOLOR_SEL);
         c.HQ_BACKCOLOR = q(cfg.HQ_BACKCOLOR);
         c.HQ_BACKCOLOR_FULLFXT = q(cfg.HQ_BACKCOLOR_FULLFXT);
         c.XSKX_K1_AreaColor = q(cfg.XSKX_K1_AreaColor);

@@ -72,7 +72,7 @@ struct FxtLayoutSettings {
 struct FxtLabelColours {
     std::optional<QColor> HQ_GRAPHCOLOR, HQ_TIMECOLOR, HQ_TIMECOLOR2, HQ_LEVELCOLOR, HQ_FXTHERICOLOR,
         FULLFXT_LABELNAMECOLOR, HQ_FXTZQSEG_TXTCOLOR, HQ_FXTZQSEG_BACKCOLOR, HQ_FXTZQSEG_TXTCOLOR2,
-        HQ_FXTZQSEG_BACKCOLOR2, HQ_FXTZQSEG_LINECOLOR, HQ_BACKCOLOR, HQ_BACKCOLOR_FULLFXT, XSKX_K1_AreaColor;
+        HQ_FXTZQSEG_BACKCOLOR2, HQ_FXTZQSEG_LINECOLOR, HQ_FXTZQSEG_SELTXTCOLOR, HQ_FXTZQSEG_BACKCOLOR_SEL, HQ_BACKCOLOR, HQ_BACKCOLOR_FULLFXT, XSKX_K1_AreaColor;
     std::array<std::optional<QColor>, 6> HQ_ZBCOLOR{};
     float HQ_FXTHERIALPHA = 1;
     // Of the colour table.
@@ -104,6 +104,10 @@ public:
     void setTextConversion(std::function<QString(const QString&)> F) { F_ = std::move(F); }
     QString F(const char* text) const;
     FxtSize measure(const QString& text, double fontSize) const;
+    // Size of a skin image; zero when there is none.
+    FxtSize imageSizeOf(const QString& group, const QString& name) const {
+        return imageSize_ ? imageSize_(group, name) : FxtSize{};
+    }
 
     // ---- Creation ----
     // A child view the widget makes itself (the drawing surface, the period

@@ -269,7 +269,9 @@ void EKivZstView::paintEvent(QPaintEvent*) {
     // again only when what it shows has changed.
     if (m_pictureStale || m_picture.size() != pixels) {
         if (m_picture.size() != pixels) {
-            m_picture = QPixmap(pixels);
+            // An image rather than a pixmap: the chart's lines are drawn
+            // straight into its pixels.
+            m_picture = QImage(pixels, QImage::Format_RGB32);
             m_picture.setDevicePixelRatio(dpr);
         }
         paintChart();
@@ -277,7 +279,7 @@ void EKivZstView::paintEvent(QPaintEvent*) {
         ++m_pictureBuilds;
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    painter.drawImage(0, 0, m_picture);
 }
 
 void EKivZstView::paintChart() {

@@ -13,7 +13,6 @@
 
 #include <QHash>
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
 #include "charts/indicators/CheckViewDelegate.h"
@@ -173,7 +172,7 @@ private:
     ZstDelegate* m_delegate = nullptr;
     ZstPaintStyle paintStyle_;
     QHash<QString, QImage> skinImages_;
-    QPixmap m_picture;
+    QImage m_picture;
     bool m_pictureStale = true;
     int m_pictureBuilds = 0;
 };

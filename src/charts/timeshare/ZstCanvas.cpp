@@ -1,5 +1,6 @@
 #include "charts/timeshare/ZstCanvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFont>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include "charts/timeshare/ZstLineRaster.h"
 #include "ui/common/widgets/KivViewPaths.h"
 
 namespace kiv::charts {
@@ -93,7 +95,47 @@ void ZstPainterCanvas::stroke(const QPainterPath& path) {
     p_.strokePath(path, zstPen(state().stroke, state().lineWidth, state().dash));
 }
 
+ZstPainterCanvas::ZstPainterCanvas(QPainter& painter) : p_(painter) {}
+
+ZstPainterCanvas::~ZstPainterCanvas() = default;
+
+bool ZstPainterCanvas::rasterLines(const std::vector<std::vector<QPointF>>& lines) {
+    const ZstDrawState& s = state();
+    QPaintDevice* device = p_.device();
+    if (!s.antialias || !s.dash.empty() || !device || device->devType() != QInternal::Image || p_.hasClipping() ||
+        p_.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return false;
+    }
+    auto& image = *static_cast<QImage*>(device);
+    // A shared image would be copied on the first write, away from the
+    // buffer the painter draws into.
+    if (!ZstLineRaster::supports(image.format()) || !image.isDetached()) return false;
+    const QTransform t = p_.deviceTransform();
+    if (t.type() > QTransform::TxScale || std::fabs(t.m11()) != std::fabs(t.m22())) return false;
+    // A pen thinner than a pixel is drawn a pixel wide and fainter.
+    const double width = s.lineWidth > 0 ? s.lineWidth * std::fabs(t.m11()) : 1;
+    if (width > 1) return false;
+    const double alpha = s.stroke.alphaF() * std::clamp(s.alpha, 0.0, 1.0) * width;
+    const QRgb colour = qPremultiply(qRgba(s.stroke.red(), s.stroke.green(), s.stroke.blue(),
+                                           static_cast<int>(std::lround(alpha * 255))));
+    if (rasterImage_ != &image) {
+        raster_ = std::make_unique<ZstLineRaster>(image, image.rect());
+        rasterImage_ = &image;
+    }
+    for (const auto& line : lines) {
+        if (t.isIdentity()) {
+            raster_->drawPolyline(line.data(), line.size(), colour);
+            continue;
+        }
+        mapped_.clear();
+        for (const QPointF& p : line) mapped_.push_back(t.map(p));
+        raster_->drawPolyline(mapped_.data(), mapped_.size(), colour);
+    }
+    return true;
+}
+
 void ZstPainterCanvas::polylines(const std::vector<std::vector<QPointF>>& lines) {
+    if (rasterLines(lines)) return;
     apply();
     p_.setPen(zstPen(state().stroke, state().lineWidth, state().dash));
     p_.setBrush(Qt::NoBrush);

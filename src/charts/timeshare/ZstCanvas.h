@@ -7,6 +7,7 @@
 // Thread-safety: main thread.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QColor>
@@ -20,6 +21,8 @@ class QPainter;
 class QPen;
 
 namespace kiv::charts {
+
+class ZstLineRaster;
 
 // A pen as the chart strokes it: butt ends (a stick must not grow), round
 // joins, a cosmetic pen for width 0, and dash lengths given in points
@@ -106,9 +109,13 @@ private:
     std::vector<std::vector<QPointF>> points_;
 };
 
+// Solid antialiased lines at most a pixel wide, stroked onto a 32-bit
+// image, go to the chart's own line rasteriser (ZstLineRaster); the rest,
+// and every other paint device, to the QPainter.
 class ZstPainterCanvas final : public ZstCanvas {
 public:
-    explicit ZstPainterCanvas(QPainter& painter) : p_(painter) {}
+    explicit ZstPainterCanvas(QPainter& painter);
+    ~ZstPainterCanvas() override;
 
 protected:
     void stroke(const QPainterPath& path) override;
@@ -120,7 +127,12 @@ protected:
 
 private:
     void apply();
+    // Draws the lines with the rasteriser; false when it cannot.
+    bool rasterLines(const std::vector<std::vector<QPointF>>& lines);
     QPainter& p_;
+    std::unique_ptr<ZstLineRaster> raster_;
+    const QImage* rasterImage_ = nullptr;
+    std::vector<QPointF> mapped_;
 };
 
 // One recorded primitive: its kind, the points of its path (each subpath's

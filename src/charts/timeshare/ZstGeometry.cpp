@@ -175,17 +175,17 @@ ZstZbMapping ZstModel::zbMapping(int secNum, int index) const {
     return m;
 }
 
-float ZstZbMapping::r(float value) const {
+namespace {
+
+// The height of one value on any scale but the price pane's split one,
+// inlined where a whole line is mapped.
+inline float heightOf(const ZstZbMapping& m, float value) {
+    const float d = m.d, h = m.h, xz = m.xz, yz = m.yz;
     if (std::isnan(value) || value == kNoValue) return d;
     float out;
-    switch (secNum) {
+    switch (m.secNum) {
         case 1: out = xz == yz ? d : d + (h - 8) * (value - (xz + yz) / 2) / (xz - yz); break;
-        case 2:
-            // The price pane's split scale, as getYFromValue9 draws it; h is
-            // that pane's height already.
-            if (pane == ZstModel::kTop) return h - model->priceSplitDistance(value, h);
-            out = xz == yz ? h - 8 : (h - 8) * (value - yz) / (xz - yz);
-            break;
+        case 2: out = xz == yz ? h - 8 : (h - 8) * (value - yz) / (xz - yz); break;
         case 3: {
             // Both bounds 0 give no scale: the value sits at the reference.
             const float most = std::max(std::fabs(xz), std::fabs(yz));
@@ -198,13 +198,34 @@ float ZstZbMapping::r(float value) const {
     return out;
 }
 
-float ZstZbMapping::y(float value) const {
-    float out = r(value);
-    if (out < 0.5f || out > h - 0.5f) {
-        if (noOutside) return kNoValue;
-        out = std::max(0.5f, std::min(out, h - 0.5f));
+// y of a height: kept half a point inside the pane.
+inline float yOf(const ZstZbMapping& m, float out) {
+    if (out < 0.5f || out > m.h - 0.5f) {
+        if (m.noOutside) return kNoValue;
+        out = std::max(0.5f, std::min(out, m.h - 0.5f));
     }
-    return bottom - out;
+    return m.bottom - out;
+}
+
+}  // namespace
+
+float ZstZbMapping::r(float value) const {
+    // The price pane's split scale, as getYFromValue9 draws it; h is that
+    // pane's height already.
+    if (secNum == 2 && pane == ZstModel::kTop && !std::isnan(value) && value != kNoValue) {
+        return h - model->priceSplitDistance(value, h);
+    }
+    return heightOf(*this, value);
+}
+
+float ZstZbMapping::y(float value) const { return yOf(*this, r(value)); }
+
+void ZstZbMapping::y(const float* values, float* out, std::size_t n) const {
+    if (secNum == 2 && pane == ZstModel::kTop) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = y(values[i]);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = yOf(*this, heightOf(*this, values[i]));
 }
 
 float ZstModel::getZBYPos2(float value, int secNum, int index) const { return zbMapping(secNum, index).r(value); }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -130,6 +131,8 @@ struct ZstZbMapping {
 
     float r(float value) const;
     float y(float value) const;
+    // y of each of n values, into out.
+    void y(const float* values, float* out, std::size_t n) const;
 };
 
 class ZstModel {

@@ -12,7 +12,11 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <QColor>
 #include <QImage>
@@ -20,6 +24,7 @@
 
 #include "charts/timeshare/ZstCanvas.h"
 #include "charts/timeshare/ZstModel.h"
+#include "formula/calc_series.h"
 
 namespace kiv::charts {
 
@@ -63,7 +68,13 @@ ZstRedrawGeometry zstRedrawGeometry(const ZstModel& m, int tradingMinutes);
 
 // Whether a point may be drawn: neither coordinate NaN nor the no-value
 // marker.
-bool zstUsablePoint(double x, double y);
+inline bool zstUsablePoint(double x, double y) {
+    if (kZstSystemVersion > 100) return true;
+    const auto marker = [](double v) {
+        return std::isnan(v) || std::bit_cast<std::uint32_t>(static_cast<float>(v)) == kNoValueBits;
+    };
+    return !marker(x) && !marker(y);
+}
 
 // A skin image name from a formula's output as the skin may be asked for
 // it: 1 to 64 characters of letters, digits, '_' and '-'; anything else
@@ -198,6 +209,8 @@ private:
     ZstPaintStyle style_;
     ZstRedrawGeometry g_;
     float volBandTop_ = 0, volBandBottom_ = 0;
+    // One pane line's values and their heights, kept from line to line.
+    std::vector<float> lineValues_, lineYs_;
 };
 
 }  // namespace kiv::charts

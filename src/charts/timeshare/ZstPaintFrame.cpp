@@ -20,8 +20,6 @@ bool repoPlusTime(const ZstModel& m) {
     return m.m_gglb == QLatin1String("ZQHG") && m.m_custom && m.m_custom->m_bzqhg_plustime();
 }
 
-bool marker(double v) { return std::isnan(v) || std::bit_cast<std::uint32_t>(static_cast<float>(v)) == kNoValueBits; }
-
 }  // namespace
 
 double zstMinuteCount(const ZstModel& m, int tradingMinutes) {
@@ -69,11 +67,6 @@ double ZstRedrawGeometry::x(int i) const {
 double ZstRedrawGeometry::auctionX(int second) const {
     const int s = std::clamp(second, 33300, 33899);
     return L + (s - 33299) * static_cast<double>(A) / 600.0;
-}
-
-bool zstUsablePoint(double x, double y) {
-    if (kZstSystemVersion > 100) return true;
-    return !marker(x) && !marker(y);
 }
 
 ZstPainter::ZstPainter(const ZstModel& model, ZstCanvas& canvas, ZstSessionSource& sessions,

@@ -30,25 +30,20 @@ void ZstPainter::drawZb(int index) {
     if (m_.m_bkivvertmode_hisflag) return;
     if (index > 0 && m_.m_bhideftflag) return;
     ZbPane z;
+    const auto source = [&](const std::vector<zb_Unit>& data, float maxv, float minv, int zbIndex) {
+        z.index = index;
+        z.data = &data;
+        z.maxv = maxv;
+        z.minv = minv;
+        z.zbIndex = zbIndex;
+    };
     switch (index) {
-        case ZstModel::kTop:
-            z = {index, &m_.m_ZbDataTop, m_.m_MaxZb_Top, m_.m_MinZb_Top, m_.m_ntopzbindex};
-            break;
-        case ZstModel::kMid:
-            z = {index, &m_.m_ZbDataMid, m_.m_MaxZb_Mid, m_.m_MinZb_Mid, m_.m_nmidzbindex};
-            break;
-        case ZstModel::kF3:
-            z = {index, &m_.m_ZbDataf3, m_.m_MaxZb_f3, m_.m_MinZb_f3, m_.m_nf3zbindex};
-            break;
-        case ZstModel::kF4:
-            z = {index, &m_.m_ZbDataf4, m_.m_MaxZb_f4, m_.m_MinZb_f4, m_.m_nf4zbindex};
-            break;
-        case ZstModel::kF5:
-            z = {index, &m_.m_ZbDataf5, m_.m_MaxZb_f5, m_.m_MinZb_f5, m_.m_nf5zbindex};
-            break;
-        default:
-            z = {index, &m_.m_ZbData, m_.m_MaxZb, m_.m_MinZb, m_.m_nbotzbindex};
-            break;
+        case ZstModel::kTop: source(m_.m_ZbDataTop, m_.m_MaxZb_Top, m_.m_MinZb_Top, m_.m_ntopzbindex); break;
+        case ZstModel::kMid: source(m_.m_ZbDataMid, m_.m_MaxZb_Mid, m_.m_MinZb_Mid, m_.m_nmidzbindex); break;
+        case ZstModel::kF3: source(m_.m_ZbDataf3, m_.m_MaxZb_f3, m_.m_MinZb_f3, m_.m_nf3zbindex); break;
+        case ZstModel::kF4: source(m_.m_ZbDataf4, m_.m_MaxZb_f4, m_.m_MinZb_f4, m_.m_nf4zbindex); break;
+        case ZstModel::kF5: source(m_.m_ZbDataf5, m_.m_MaxZb_f5, m_.m_MinZb_f5, m_.m_nf5zbindex); break;
+        default: source(m_.m_ZbData, m_.m_MaxZb, m_.m_MinZb, m_.m_nbotzbindex); break;
     }
     z.A = g_.A;
     z.rect = m_.GetZbRect(index);
@@ -118,16 +113,25 @@ void ZstPainter::zbLine(const ZbPane& z, int j) {
 }
 
 void ZstPainter::zbPlain(const ZbPane& z, int j, bool dotted) {
+    // The values are looked up once and mapped in one pass.
+    const auto n = static_cast<std::size_t>(z.bars);
+    lineValues_.resize(n);
+    lineYs_.resize(n);
+    for (int i = 0; i < z.bars; ++i) {
+        const zb_Unit* u = z.unit(i, m_.m_LeftNum);
+        lineValues_[static_cast<std::size_t>(i)] = u ? u->GetValue(j + 1) : std::nanf("");
+    }
+    z.map.y(lineValues_.data(), lineYs_.data(), n);
     bool down = false;
     QPointF previous;
     std::vector<std::vector<QPointF>> runs;
     for (int i = 0; i < z.bars; ++i) {
-        const std::optional<float> v = drawnValue(z.unit(i, m_.m_LeftNum), j);
-        if (!v) {
+        const float v = lineValues_[static_cast<std::size_t>(i)];
+        if (!zstUsablePoint(0, v) || std::isnan(v)) {
             if (i == 0 || z.gapsBreak) down = false;
             continue;
         }
-        const QPointF p(z.x(i), z.map.y(*v));
+        const QPointF p(z.x(i), lineYs_[static_cast<std::size_t>(i)]);
         if (!zstUsablePoint(p.x(), p.y())) {
             down = false;
             continue;

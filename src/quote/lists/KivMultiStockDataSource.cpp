@@ -25,13 +25,13 @@ bool AnswerFailed(const QVariantMap& answer) { return answer.value("ERR_CODE").t
 // A value of the security by its column name in the header; 0 (or the
 // fallback) for a column the header lacks.
 struct Values {
-    const QVariantList& header;
+    const KivMultiStockDataSource::QuoteHeader& header;
     const QVariantList& security;
-    QVariant Of(const char* name) const {
-        const qsizetype at = header.indexOf(QString::fromLatin1(name));
+    QVariant Of(const QString& name) const {
+        const qsizetype at = header.value(name, -1);
         return at < 0 || at >= security.size() ? QVariant() : security.at(at);
     }
-    float F(const char* name) const { return Of(name).toFloat(); }
+    float F(const QString& name) const { return Of(name).toFloat(); }
 };
 
 }  // namespace
@@ -200,10 +200,25 @@ void KivMultiStockDataSource::HistoryGroupDone() {
 }
 
 QVariantMap KivMultiStockDataSource::QuoteRow(const QVariantList& header, const QVariantList& security) {
+    return QuoteRow(IndexHeader(header), security);
+}
+
+KivMultiStockDataSource::QuoteHeader KivMultiStockDataSource::IndexHeader(const QVariantList& header) {
+    QuoteHeader at;
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        if (header[i].typeId() != QMetaType::QString) continue;
+        const QString name = header[i].toString();
+        if (!at.contains(name)) at.insert(name, i);
+    }
+    return at;
+}
+
+QVariantMap KivMultiStockDataSource::QuoteRow(const QuoteHeader& header, const QVariantList& security) {
     const Values v{header, security};
-    const float close = v.F("CLOSE"), now = v.F("NOW"), high = v.F("MAX"), low = v.F("MIN");
-    const float mgjzc = v.F("MGJZC"), capital = v.F("ACTIVECAPITAL");
-    const QVariant xsflag = v.Of("XSFLAG");
+    const float close = v.F(QStringLiteral("CLOSE")), now = v.F(QStringLiteral("NOW"));
+    const float high = v.F(QStringLiteral("MAX")), low = v.F(QStringLiteral("MIN"));
+    const float mgjzc = v.F(QStringLiteral("MGJZC")), capital = v.F(QStringLiteral("ACTIVECAPITAL"));
+    const QVariant xsflag = v.Of(QStringLiteral("XSFLAG"));
     const float price = (now > -0.00001f && now < 0.00001f) ? close : now;
     float zd = 0, zdf = 0, zf = 0;
     if (close > 0 && price > 0) {
@@ -217,33 +232,33 @@ QVariantMap KivMultiStockDataSource::QuoteRow(const QVariantList& header, const 
 
     QVariantMap row;
     const QString name = security.value(2).toString();
-    if (!name.isEmpty()) row.insert("ZQNAME", name);
-    row.insert("ZQCODE", security.value(1).toString());
-    row.insert("ZQSETCODE", int(static_cast<qint16>(security.value(0).toInt())));
-    row.insert("ZQFLAG", v.Of("FLAG").toLongLong());
-    row.insert("CLOSE", double(close));
-    row.insert("OPEN", double(v.F("OPEN")));
-    row.insert("ZD", double(zd));
-    row.insert("ZDF", double(zdf));
-    row.insert("ZF", double(zf));
-    row.insert("ZSZ", double(v.F("ZSZ")));
-    row.insert("SYL", double(v.F("SYL")));
-    row.insert("HSL", double(v.F("HSL")));
-    row.insert("ZHANGSU", double(v.F("ClearPrice")));
-    row.insert("XSFLAG", xsflag.isValid() ? xsflag.toInt() : 2);
-    row.insert("NOW", double(price));
-    row.insert("LB", double(v.F("LB")));
-    row.insert("MAX", double(high));
-    row.insert("MIN", double(low));
-    row.insert("VOL", v.Of("VOL").toLongLong());
-    row.insert("NOWVOL", double(v.F("NOWVOL")));
-    row.insert("AMOUNT", double(v.F("AMOUNT")));
-    row.insert("LTGB", double(capital));
-    row.insert("ZGB", double(v.F("ZGB")));
-    row.insert("MGSY", double(v.F("MGSY")));
-    row.insert("MGJZC", double(mgjzc));
-    row.insert("SJING", double(sjing));
-    row.insert("LTSZ", double(ltsz));
+    if (!name.isEmpty()) row.insert(QStringLiteral("ZQNAME"), name);
+    row.insert(QStringLiteral("ZQCODE"), security.value(1).toString());
+    row.insert(QStringLiteral("ZQSETCODE"), int(static_cast<qint16>(security.value(0).toInt())));
+    row.insert(QStringLiteral("ZQFLAG"), v.Of(QStringLiteral("FLAG")).toLongLong());
+    row.insert(QStringLiteral("CLOSE"), double(close));
+    row.insert(QStringLiteral("OPEN"), double(v.F(QStringLiteral("OPEN"))));
+    row.insert(QStringLiteral("ZD"), double(zd));
+    row.insert(QStringLiteral("ZDF"), double(zdf));
+    row.insert(QStringLiteral("ZF"), double(zf));
+    row.insert(QStringLiteral("ZSZ"), double(v.F(QStringLiteral("ZSZ"))));
+    row.insert(QStringLiteral("SYL"), double(v.F(QStringLiteral("SYL"))));
+    row.insert(QStringLiteral("HSL"), double(v.F(QStringLiteral("HSL"))));
+    row.insert(QStringLiteral("ZHANGSU"), double(v.F(QStringLiteral("ClearPrice"))));
+    row.insert(QStringLiteral("XSFLAG"), xsflag.isValid() ? xsflag.toInt() : 2);
+    row.insert(QStringLiteral("NOW"), double(price));
+    row.insert(QStringLiteral("LB"), double(v.F(QStringLiteral("LB"))));
+    row.insert(QStringLiteral("MAX"), double(high));
+    row.insert(QStringLiteral("MIN"), double(low));
+    row.insert(QStringLiteral("VOL"), v.Of(QStringLiteral("VOL")).toLongLong());
+    row.insert(QStringLiteral("NOWVOL"), double(v.F(QStringLiteral("NOWVOL"))));
+    row.insert(QStringLiteral("AMOUNT"), double(v.F(QStringLiteral("AMOUNT"))));
+    row.insert(QStringLiteral("LTGB"), double(capital));
+    row.insert(QStringLiteral("ZGB"), double(v.F(QStringLiteral("ZGB"))));
+    row.insert(QStringLiteral("MGSY"), double(v.F(QStringLiteral("MGSY"))));
+    row.insert(QStringLiteral("MGJZC"), double(mgjzc));
+    row.insert(QStringLiteral("SJING"), double(sjing));
+    row.insert(QStringLiteral("LTSZ"), double(ltsz));
     return row;
 }
 
@@ -255,7 +270,7 @@ void KivMultiStockDataSource::OnGetMultiHQ(const QVariantMap& answer, const QVar
             m_btailflag = 1;
         } else {
             m_rows.clear();
-            const QVariantList header = data.first().toList();
+            const QuoteHeader header = IndexHeader(data.first().toList());
             for (qsizetype i = 1; i < data.size(); ++i) m_rows.append(QuoteRow(header, data.at(i).toList()));
         }
     }
@@ -267,7 +282,7 @@ void KivMultiStockDataSource::OnGetCombHQ(const QVariantMap& answer, const QVari
         const QVariantList data = answer.value("KEY_DATA").toList();
         ZQNameCache& names = ZQNameCache::sharedInstance();
         if (data.size() >= 2) {
-            const QVariantList header = data.first().toList();
+            const QuoteHeader header = IndexHeader(data.first().toList());
             const int target = option.toInt();
             for (qsizetype i = 1; i < data.size(); ++i) {
                 const QVariantMap quote = QuoteRow(header, data.at(i).toList());

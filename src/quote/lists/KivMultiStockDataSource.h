@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include <QHash>
 #include <QObject>
 #include <QVariantList>
 #include <QVariantMap>
@@ -79,6 +80,11 @@ public:
     static QVariantMap QuoteColumnsRequest();
     // A row of a quote answer: header (column names) and one security.
     static QVariantMap QuoteRow(const QVariantList& header, const QVariantList& security);
+    // The column of each name of an answer's header (the first of equal
+    // names), indexed once for all its rows.
+    using QuoteHeader = QHash<QString, qsizetype>;
+    static QuoteHeader IndexHeader(const QVariantList& header);
+    static QVariantMap QuoteRow(const QuoteHeader& header, const QVariantList& security);
 
     // Injection points (tests and the program's wiring).
     void setHistorySource(std::function<QVariantList()> source) { m_history = std::move(source); }

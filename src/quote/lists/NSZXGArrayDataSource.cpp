@@ -1,6 +1,7 @@
 #include "quote/lists/NSZXGArrayDataSource.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include <QHash>
 #include <QPair>
@@ -56,6 +57,36 @@ int Order(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// What a row sorts by in one column, read once per sort.
+struct SortKey {
+    QString text;
+    double number = 0;
+    qint64 code = 0;
+    bool digits = true;
+};
+
+bool Sorts(quint64 colID) { return colID == 1 || colID == 9999 || NumberKey(colID) != nullptr; }
+
+SortKey KeyOf(quint64 colID, const QVariantMap& row) {
+    SortKey key;
+    if (colID == 1) {
+        key.text = row.value(QStringLiteral("ZQNAME")).toString();
+    } else if (colID == 9999) {
+        key.text = row.value(QStringLiteral("ZQCODE")).toString();
+        key.digits = key.text.isEmpty() || AllDigits(key.text);
+        if (key.digits) key.code = key.text.toLongLong();
+    } else if (const char* name = NumberKey(colID)) {
+        key.number = row.value(QLatin1String(name)).toDouble();
+    }
+    return key;
+}
+
+int CompareKeys(quint64 colID, const SortKey& a, const SortKey& b) {
+    if (colID == 1) return Order(a.text, b.text);
+    if (colID == 9999) return a.digits && b.digits ? Order(a.code, b.code) : Order(a.text, b.text);
+    return NumberKey(colID) ? Order(a.number, b.number) : 0;
+}
+
 }  // namespace
 
 NSZXGArrayDataSource::NSZXGArrayDataSource(KIVCoreSDKDelegate* delegate, const QString& groupName,
@@ -75,6 +106,7 @@ void NSZXGArrayDataSource::initColumnsData() {
     std::optional<qint64> sortColID;
     m_columns = ReadListColumnSet(QStringLiteral("ZXG"), &sortColID);
     if (sortColID) m_sortColID = quint64(*sortColID);
+    m_formatted.clear();
 }
 
 void NSZXGArrayDataSource::initRowData() {
@@ -96,11 +128,16 @@ void NSZXGArrayDataSource::initRowData() {
         }
     }
     m_originArray = m_array;
+    m_order.resize(std::size_t(m_array.size()));
+    std::iota(m_order.begin(), m_order.end(), qsizetype(0));
+    m_formatted.clear();
+    m_indexed = false;
 }
 
 void NSZXGArrayDataSource::FetchInfo(std::function<void()> block) {
     m_block = std::move(block);
     const quint64 serial = ++m_serial;
+    m_indexed = false;
     QVariantList parts[2];
     for (const QVariant& row : m_originArray) {
         const QVariantMap map = row.toMap();
@@ -140,71 +177,111 @@ void NSZXGArrayDataSource::Answered(quint64 serial) {
         ZQNameCache::sharedInstance().flush();
         m_namesChanged = false;
     }
-    if (serial != m_serial || m_pending <= 0) return;
-    if (--m_pending == 0 && m_block) m_block();
+    if (serial != m_serial || m_pending <= 0) {
+        sortRows();
+        return;
+    }
+    if (--m_pending > 0) return;
+    sortRows();
+    if (m_block) m_block();
+}
+
+void NSZXGArrayDataSource::IndexRows() {
+    // Backwards, so that of two equal rows the first is found.
+    for (auto& rows : m_rowOf) rows.clear();
+    for (qsizetype r = m_originArray.size() - 1; r >= 0; --r) {
+        const QVariantMap row = m_originArray[r].toMap();
+        m_rowOf[row.value(QStringLiteral("TARGET")).toInt() == 0 ? 0 : 1].insert(
+            {row.value(QStringLiteral("ZQCODE")).toString(), row.value(QStringLiteral("ZQSETCODE")).toLongLong()}, r);
+    }
+    m_indexed = true;
+}
+
+qsizetype NSZXGArrayDataSource::RowOf(int target, const QString& code, qint64 setcode) {
+    if (!m_indexed) IndexRows();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto found = m_rowOf[target].constFind({code, setcode});
+        if (found == m_rowOf[target].constEnd()) return -1;
+        // The stored rows may have been reordered since they were indexed.
+        if (*found < m_originArray.size()) {
+            const QVariantMap row = m_originArray[*found].toMap();
+            if (row.value(QStringLiteral("ZQCODE")).toString() == code &&
+                row.value(QStringLiteral("ZQSETCODE")).toLongLong() == setcode &&
+                (row.value(QStringLiteral("TARGET")).toInt() == 0 ? 0 : 1) == target)
+                return *found;
+        }
+        IndexRows();
+    }
+    return -1;
 }
 
 void NSZXGArrayDataSource::Apply(const QVariantMap& answer, const QVariant& option) {
     if (answer.value("ERR_CODE").toInt() != 0) return;
     const QVariantList data = answer.value("KEY_DATA").toList();
-    ZQNameCache& names = ZQNameCache::sharedInstance();
     const int target = option.toString().toInt();
-    if (data.size() >= 2) {
-        // The rows of this target by code and market: one pass, not one
-        // search per answered security.
-        QHash<QPair<QString, qint64>, qsizetype> rowOf;
-        for (qsizetype r = m_originArray.size() - 1; r >= 0; --r) {
-            const QVariantMap row = m_originArray[r].toMap();
-            if (row.value("TARGET").toInt() == target)
-                rowOf.insert({row.value("ZQCODE").toString(), row.value("ZQSETCODE").toLongLong()}, r);
+    if (data.size() < 2 || (target != 0 && target != 1)) return;
+    ZQNameCache& names = ZQNameCache::sharedInstance();
+    const QString nameKey = QStringLiteral("ZQNAME"), codeKey = QStringLiteral("ZQCODE"),
+                  setcodeKey = QStringLiteral("ZQSETCODE");
+    const KivMultiStockDataSource::QuoteHeader header = KivMultiStockDataSource::IndexHeader(data.first().toList());
+    std::vector<std::pair<QString, QVariant>> kept;
+    for (qsizetype i = 1; i < data.size(); ++i) {
+        QVariantMap row = KivMultiStockDataSource::QuoteRow(header, data.at(i).toList());
+        const QString code = row.value(codeKey).toString();
+        const qint64 setcode = row.value(setcodeKey).toLongLong();
+        const qsizetype at = RowOf(target, code, setcode);
+        if (at < 0) continue;
+        const QVariantMap old = m_originArray[at].toMap();
+        const QString name = row.value(nameKey).toString();
+        const QString cached = names.GetZQName(code, std::uint32_t(setcode)).value_or(QString());
+        if (name.isEmpty() && !cached.isEmpty()) row.insert(nameKey, cached);
+        // A name the cache already holds is not written again: a refresh
+        // of a large group would rewrite the cache file every time.
+        if (name != cached) {
+            names.UpdateZQInfo(code, std::uint32_t(setcode), name);
+            m_namesChanged = true;
         }
-        const QVariantList header = data.first().toList();
-        for (qsizetype i = 1; i < data.size(); ++i) {
-            const QVariantMap quote = KivMultiStockDataSource::QuoteRow(header, data.at(i).toList());
-            const QString code = quote.value("ZQCODE").toString();
-            const qint64 setcode = quote.value("ZQSETCODE").toLongLong();
-            const auto found = rowOf.constFind({code, setcode});
-            if (found == rowOf.constEnd()) continue;
-            QVariant& slot = m_originArray[*found];
-            QVariantMap row = slot.toMap();
-            const QString name = quote.value("ZQNAME").toString();
-            const QString cached = names.GetZQName(code, std::uint32_t(setcode)).value_or(QString());
-            if (!name.isEmpty()) row.insert("ZQNAME", name);
-            else if (!cached.isEmpty()) row.insert("ZQNAME", cached);
-            // A name the cache already holds is not written again: a refresh
-            // of a large group would rewrite the cache file every time.
-            if (name != cached) {
-                names.UpdateZQInfo(code, std::uint32_t(setcode), name);
-                m_namesChanged = true;
-            }
-            for (auto it = quote.begin(); it != quote.end(); ++it)
-                if (it.key() != "ZQNAME" && it.key() != "ZQCODE" && it.key() != "ZQSETCODE") row.insert(it.key(), it.value());
-            slot = row;
+        // The answer's fields over the row's: the row keeps its own code
+        // and market, and whatever the answer does not hold (its target,
+        // a name when the answer and the cache have none). Both maps are
+        // ordered, so one pass finds them.
+        kept.clear();
+        auto field = row.cbegin();
+        for (auto own = old.cbegin(); own != old.cend(); ++own) {
+            while (field != row.cend() && field.key() < own.key()) ++field;
+            const bool answered = field != row.cend() && field.key() == own.key();
+            if (!answered || own.key() == codeKey || own.key() == setcodeKey) kept.emplace_back(own.key(), own.value());
         }
+        for (const auto& [key, value] : kept) row.insert(key, value);
+        // An unchanged row keeps its identity, and so its formatted cells.
+        if (row != old) m_originArray[at] = row;
     }
-    sortRows();
 }
 
 void NSZXGArrayDataSource::sortRows() {
-    m_array = m_originArray;
-    if (m_sortType != 1 && m_sortType != 2) return;
-    const bool descending = m_sortType == 1;
+    const qsizetype count = m_originArray.size();
+    m_order.resize(std::size_t(count));
+    std::iota(m_order.begin(), m_order.end(), qsizetype(0));
     const quint64 colID = m_sortColID;
-    std::stable_sort(m_array.begin(), m_array.end(), [&](const QVariant& a, const QVariant& b) {
-        const int order = CompareByColumn(colID, a.toMap(), b.toMap());
+    if ((m_sortType != 1 && m_sortType != 2) || !Sorts(colID)) {
+        m_array = m_originArray;
+        return;
+    }
+    std::vector<SortKey> keys;
+    keys.reserve(std::size_t(count));
+    for (const QVariant& row : m_originArray) keys.push_back(KeyOf(colID, row.toMap()));
+    const bool descending = m_sortType == 1;
+    std::stable_sort(m_order.begin(), m_order.end(), [&](qsizetype a, qsizetype b) {
+        const int order = CompareKeys(colID, keys[std::size_t(a)], keys[std::size_t(b)]);
         return descending ? order > 0 : order < 0;
     });
+    m_array.clear();
+    m_array.reserve(count);
+    for (qsizetype stored : m_order) m_array.append(m_originArray[stored]);
 }
 
 int NSZXGArrayDataSource::CompareByColumn(quint64 colID, const QVariantMap& a, const QVariantMap& b) {
-    if (colID == 1) return Order(a.value("ZQNAME").toString(), b.value("ZQNAME").toString());
-    if (colID == 9999) {
-        const QString x = a.value("ZQCODE").toString(), y = b.value("ZQCODE").toString();
-        if ((!x.isEmpty() && !AllDigits(x)) || (!y.isEmpty() && !AllDigits(y))) return Order(x, y);
-        return Order(x.toLongLong(), y.toLongLong());
-    }
-    if (const char* key = NumberKey(colID)) return Order(a.value(key).toDouble(), b.value(key).toDouble());
-    return 0;
+    return CompareKeys(colID, KeyOf(colID, a), KeyOf(colID, b));
 }
 
 void NSZXGArrayDataSource::saveData() {
@@ -218,7 +295,29 @@ void NSZXGArrayDataSource::saveData() {
 }
 
 std::optional<ListCell> NSZXGArrayDataSource::getValueForeColID(qint64 colID, const QVariantMap& originData) const {
-    return ::getValueForeColID(colID, originData, ListCellStyle::WatchList(), m_isKcb);
+    return ::getValueForeColID(colID, originData, m_style, m_isKcb);
+}
+
+const std::vector<std::optional<ListCell>>* NSZXGArrayDataSource::cellsAt(qsizetype row) {
+    if (row < 0 || row >= m_array.size()) return nullptr;
+    const QVariantMap source = m_array[row].toMap();
+    // Rows set from outside have no stored index: formatted each time.
+    const bool indexed = m_order.size() == std::size_t(m_array.size());
+    if (indexed && m_formatted.size() != m_order.size()) m_formatted.resize(m_order.size());
+    FormattedRow& formatted = indexed ? m_formatted[std::size_t(m_order[std::size_t(row)])] : m_unordered;
+    if (!indexed || formatted.cells.size() != std::size_t(m_columns.size()) || !formatted.source.isSharedWith(source)) {
+        formatted.source = source;
+        formatted.cells.clear();
+        formatted.cells.reserve(std::size_t(m_columns.size()));
+        for (const ZXGColumn& column : m_columns) formatted.cells.push_back(getValueForeColID(column.colid, source));
+    }
+    return &formatted.cells;
+}
+
+const ListCell* NSZXGArrayDataSource::cellAt(qsizetype row, qsizetype column) {
+    const std::vector<std::optional<ListCell>>* cells = cellsAt(row);
+    if (!cells || column < 0 || std::size_t(column) >= cells->size() || !(*cells)[std::size_t(column)]) return nullptr;
+    return &*(*cells)[std::size_t(column)];
 }
 
 void NSZXGArrayDataSource::OnReceiveData(quint32 funcID, qint64 requestID, const HqResultData& result) {

@@ -8,13 +8,21 @@
 // its rows but never counts against the current one, and a chunk the bridge
 // refuses counts as answered at once, so the completion always runs.
 //
+// A fetch's answers are merged as they come and the rows sorted once, when
+// its last chunk is answered (an answer outside the fetch is sorted at
+// once). The cells of the shown rows are formatted on demand and kept until
+// their row changes.
+//
 // Thread-safety: main thread.
 #pragma once
 
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -55,6 +63,12 @@ public:
     void saveData();
 
     std::optional<ListCell> getValueForeColID(qint64 colID, const QVariantMap& originData) const;
+    // The cells of shown row (array() order) by column, formatted once per
+    // change of the row; null outside the rows. The pointer holds until the
+    // rows or columns change.
+    const std::vector<std::optional<ListCell>>* cellsAt(qsizetype row);
+    // One cell of them; null also for a column without a cell.
+    const ListCell* cellAt(qsizetype row, qsizetype column);
 
     void setSortType(quint64 sortType) { m_sortType = sortType; }
     quint64 getSortType() const { return m_sortType; }
@@ -67,7 +81,10 @@ public:
     // stored rows call saveData (and sortRows to show the new order).
     const QVariantList& array() const { return m_array; }
     QVariantList& originArray() { return m_originArray; }
-    void setArray(const QVariantList& rows) { m_array = rows; }
+    void setArray(const QVariantList& rows) {
+        m_array = rows;
+        m_order.clear();
+    }
     // Display order from stored order by the current sort.
     void sortRows();
 
@@ -83,8 +100,17 @@ public:
     static int CompareByColumn(quint64 colID, const QVariantMap& a, const QVariantMap& b);
 
 private:
+    // A row's cells as last formatted, with the row they were formatted from.
+    struct FormattedRow {
+        QVariantMap source;
+        std::vector<std::optional<ListCell>> cells;
+    };
+
     void Apply(const QVariantMap& answer, const QVariant& option);
     void Answered(quint64 serial);
+    void IndexRows();
+    // The stored index of the row of this target, code and market; -1 for none.
+    qsizetype RowOf(int target, const QString& code, qint64 setcode);
 
     KIVCoreSDKDelegate* m_delegate;
     QString m_groupName;
@@ -93,6 +119,14 @@ private:
     QList<ZXGColumn> m_columns;
     QVariantList m_originArray;
     QVariantList m_array;
+    // The stored index of each shown row, and per target the stored rows by
+    // code and market.
+    std::vector<qsizetype> m_order;
+    QHash<QPair<QString, qint64>, qsizetype> m_rowOf[2];
+    bool m_indexed = false;
+    // By stored index.
+    std::vector<FormattedRow> m_formatted;
+    FormattedRow m_unordered;
     quint64 m_sortColID = 0;
     quint64 m_sortType = 0;
     qint32 m_pending = 0;
@@ -100,4 +134,5 @@ private:
     bool m_namesChanged = false;
     std::function<void()> m_block;
     KcbTest m_isKcb;
+    ListCellStyle m_style = ListCellStyle::WatchList();
 };

@@ -270,6 +270,8 @@ void KivJyCoreV2::FlushTradeLockTime() {
     if (m_bnewmacflag && !m_bLocked) m_lastTradeOperationTime = Clock::current().now();
 }
 
+bool KivJyCoreV2::SameSecret(const QString& a, const QString& b) { return ConstantTimeEquals(a, b); }
+
 bool KivJyCoreV2::UnLock(const QString& password, const KivTC50ClientInfo* client) {
     if (client && client->inputsave()->hostType() != kSimulatedHost &&
         !ConstantTimeEquals(client->inputsave()->password(), password))

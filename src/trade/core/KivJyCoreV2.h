@@ -110,6 +110,9 @@ public:
     bool IsTradeLocked() const { return m_bLocked; }
     void FlushTradeLockTime();
     bool UnLock(const QString& password, const KivTC50ClientInfo* client);
+    // True when the two secrets are equal, in a time that depends only on
+    // their lengths.
+    static bool SameSecret(const QString& a, const QString& b);
     const QDateTime& lastTradeOperationTime() const { return m_lastTradeOperationTime; }
     // The idle limit in seconds: the user's minutes when saved, else the
     // controller settings'; never below one minute.

@@ -27,8 +27,13 @@ KivLoginAlert KivLoginFailureAlert(const QString& qstag, const QString& text) {
 }
 
 void KivYzmCode::GenYzm() {
+    // A new code always differs from the one shown, so asking for another
+    // never looks as if nothing happened.
     QString code;
-    for (int i = 0; i < 4; ++i) code += QChar(u'0' + QRandomGenerator::system()->bounded(10));
+    do {
+        code.clear();
+        for (int i = 0; i < 4; ++i) code += QChar(u'0' + QRandomGenerator::system()->bounded(10));
+    } while (code == m_code);
     m_code = code;
 }
 

@@ -45,7 +45,7 @@ public:
 class KivYzmCode {
 public:
     KivYzmCode() { GenYzm(); }
-    // Draws a new code from the system's random source.
+    // Draws a new code, unlike the last, from the system's random source.
     void GenYzm();
     bool IsValidYzm(const QString& code) const { return !code.isEmpty() && code == m_code; }
     const QString& code() const { return m_code; }

@@ -659,8 +659,8 @@ void KivTradeLoginSequence::OnQQLogin(const QVariantMap& answer) {
     client->gdinfoList().clear();
     client->subzjzhList().clear();
     if (!loaded || rows.GetReturnNo() != 0) {
-        // GBK as the platform's answers write their texts.
-        const QString text = QString::fromStdString(rows.GetErrInfo(kIXEncodingGB18030).value_or(""));
+        // The bridge hands the platform's GBK answer over as UTF-8 text.
+        const QString text = QString::fromStdString(rows.GetErrInfo(kIXEncodingUTF8).value_or(""));
         DoLoginFail(client);
         FailAlert(client.get(), text);
         return;

@@ -12,7 +12,6 @@
 #include "web/bridge/KivWebViewHelp.h"
 #include "web/bridge/WebAnswerScript.h"
 #include "web/bridge/WebPageJson.h"
-#include "web/bridge/WebUrlText.h"
 
 using kiv::web::FieldTextOf;
 using kiv::web::IntegerValue;
@@ -291,20 +290,25 @@ void KivWebViewHelp::handleQQCall(const QString& function, std::int32_t callback
                              }, QVariant::fromValue(info)));
 }
 
+namespace {
+
+// Form B of an answer table, percent-escaped into a string when the form id
+// asks for "_UrlEncode".
+std::optional<QString> TableScript(const webinfo& info, int funcNo, const QVariantMap& answer, const QString& table) {
+    const int code = IntegerValue(answer.value(QStringLiteral("ERR_CODE")).toString());
+    if (info.strfmid.contains(QLatin1String("_UrlEncode"))) {
+        return kiv::web::AnswerScriptBUrlEscaped(info.strcallbackfunc, info.strfmid, info.strfuncids, funcNo, code,
+                                                 table);
+    }
+    return kiv::web::AnswerScriptB(info.strcallbackfunc, info.strfmid, info.strfuncids, funcNo, code, table, false);
+}
+
+}  // namespace
+
 void KivWebViewHelp::OnReceiveTradeData(const QVariantMap& answer, const webinfo& info) {
-    QString table = GetWebAnsAsString(answer, info.nfuncid);
-    const bool bEscaped = info.strfmid.contains(QLatin1String("_UrlEncode"));
-    if (bEscaped) table = kiv::web::UrlEscaped(table);
-    Evaluate_(kiv::web::AnswerScriptB(info.strcallbackfunc, info.strfmid, info.strfuncids, info.nfuncid,
-                                      IntegerValue(answer.value(QStringLiteral("ERR_CODE")).toString()), table,
-                                      bEscaped));
+    Evaluate_(TableScript(info, info.nfuncid, answer, GetWebAnsAsString(answer, info.nfuncid)));
 }
 
 void KivWebViewHelp::OnReceiveTradeQQData(const QVariantMap& answer, const webinfo& info) {
-    QString table = GetQQWebAnsAsString(answer);
-    const bool bEscaped = info.strfmid.contains(QLatin1String("_UrlEncode"));
-    if (bEscaped) table = kiv::web::UrlEscaped(table);
-    Evaluate_(kiv::web::AnswerScriptB(info.strcallbackfunc, info.strfmid, info.strfuncids, 0,
-                                      IntegerValue(answer.value(QStringLiteral("ERR_CODE")).toString()), table,
-                                      bEscaped));
+    Evaluate_(TableScript(info, 0, answer, GetQQWebAnsAsString(answer)));
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "web/bridge/WebUrlText.h"
+
 namespace kiv::web {
 
 namespace {
@@ -16,17 +18,25 @@ bool IsIdentifierPart(QChar c) { return IsIdentifierStart(c) || (c >= QLatin1Cha
 QString Quoted(int value) { return ScriptStringLiteral(QString::number(value)); }
 
 // A JSON value as script: these characters can only stand inside its
-// strings, where their escapes read the same. One pass, appended to out.
+// strings, where their escapes read the same. The runs between them are
+// copied whole.
 void AppendScriptValue(QString& out, const QString& json) {
-    for (const QChar c : json) {
-        switch (c.unicode()) {
-            case 0x2028: out += QLatin1String("\\u2028"); break;
-            case 0x2029: out += QLatin1String("\\u2029"); break;
-            case '<': out += QLatin1String("\\u003c"); break;
-            case '>': out += QLatin1String("\\u003e"); break;
-            default: out += c;
+    const QChar* run = json.constData();
+    const QChar* end = run + json.size();
+    for (const QChar* p = run; p < end; ++p) {
+        QLatin1String escape;
+        switch (p->unicode()) {
+            case 0x2028: escape = QLatin1String("\\u2028"); break;
+            case 0x2029: escape = QLatin1String("\\u2029"); break;
+            case '<': escape = QLatin1String("\\u003c"); break;
+            case '>': escape = QLatin1String("\\u003e"); break;
+            default: continue;
         }
+        out.append(run, p - run);
+        out += escape;
+        run = p + 1;
     }
+    out.append(run, end - run);
 }
 
 // Characters a script string literal cannot hold as they are.
@@ -95,11 +105,14 @@ std::optional<QString> AnswerScriptA(const QString& function, const QString& for
            ScriptStringLiteral(text) + QLatin1Char(')');
 }
 
-std::optional<QString> AnswerScriptB(const QString& function, const QString& formId, const QString& strFuncId,
-                                     int funcNo, int code, const QString& table, bool tableIsText) {
-    if (!IsPageFunctionName(function)) return std::nullopt;
+namespace {
+
+// Form B up to its table: function(formId, "strFuncId:funcNo", "code",
+// with room for a table of nTableSize characters.
+QString ScriptBHead(const QString& function, const QString& formId, const QString& strFuncId, int funcNo, int code,
+                    qsizetype nTableSize) {
     QString script;
-    script.reserve(function.size() + formId.size() + strFuncId.size() + table.size() + 64);
+    script.reserve(function.size() + formId.size() + strFuncId.size() + nTableSize + 64);
     script += function;
     script += QLatin1Char('(');
     script += ScriptStringLiteral(formId);
@@ -108,12 +121,32 @@ std::optional<QString> AnswerScriptB(const QString& function, const QString& for
     script += QLatin1Char(',');
     script += Quoted(code);
     script += QLatin1Char(',');
+    return script;
+}
+
+}  // namespace
+
+std::optional<QString> AnswerScriptB(const QString& function, const QString& formId, const QString& strFuncId,
+                                     int funcNo, int code, const QString& table, bool tableIsText) {
+    if (!IsPageFunctionName(function)) return std::nullopt;
+    QString script = ScriptBHead(function, formId, strFuncId, funcNo, code, table.size());
     if (tableIsText) {
         AppendScriptString(script, table);
     } else {
         AppendScriptValue(script, table);
     }
     script += QLatin1Char(')');
+    return script;
+}
+
+std::optional<QString> AnswerScriptBUrlEscaped(const QString& function, const QString& formId,
+                                               const QString& strFuncId, int funcNo, int code, const QString& table) {
+    if (!IsPageFunctionName(function)) return std::nullopt;
+    QString script = ScriptBHead(function, formId, strFuncId, funcNo, code, 0);
+    // The escaped text holds nothing a string literal must escape.
+    script += QLatin1Char('"');
+    AppendUrlEscaped(script, table);
+    script += QLatin1String("\")");
     return script;
 }
 

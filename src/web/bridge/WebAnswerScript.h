@@ -27,6 +27,11 @@ std::optional<QString> AnswerScriptA(const QString& function, const QString& for
 // JSON value written as it is, or a string when it was percent-escaped.
 std::optional<QString> AnswerScriptB(const QString& function, const QString& formId, const QString& strFuncId,
                                      int funcNo, int code, const QString& table, bool tableIsText);
+// Form B with the table percent-escaped (WebUrlText) into its string
+// argument, as pages that ask for "_UrlEncode" take it: the same script as
+// AnswerScriptB of the escaped table as text, without the escaped copy.
+std::optional<QString> AnswerScriptBUrlEscaped(const QString& function, const QString& formId,
+                                               const QString& strFuncId, int funcNo, int code, const QString& table);
 // Form C: function("", "", "", text).
 std::optional<QString> AnswerScriptC(const QString& function, const QString& text);
 

@@ -24,12 +24,18 @@ QString NumberText(const QJsonValue& value) {
 
 constexpr int kIndent = 4;
 
-// A JSON string as the document writer escapes it.
+// A JSON string as the document writer escapes it; the runs between
+// escapes are copied whole.
 void AppendJsonString(QString& out, const QString& text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += QLatin1Char('"');
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    const QChar* run = text.constData();
+    const QChar* end = run + text.size();
+    for (const QChar* p = run; p < end; ++p) {
+        const char16_t u = p->unicode();
+        if (u >= 0x20 && u != '"' && u != '\\') continue;
+        out.append(run, p - run);
+        run = p + 1;
         switch (u) {
             case '"': out += QLatin1String("\\\""); break;
             case '\\': out += QLatin1String("\\\\"); break;
@@ -39,16 +45,19 @@ void AppendJsonString(QString& out, const QString& text) {
             case '\r': out += QLatin1String("\\r"); break;
             case '\t': out += QLatin1String("\\t"); break;
             default:
-                if (u < 0x20) {
-                    out += QLatin1String("\\u00");
-                    out += QLatin1Char(kHex[u >> 4]);
-                    out += QLatin1Char(kHex[u & 0xF]);
-                } else {
-                    out += c;
-                }
+                out += QLatin1String("\\u00");
+                out += QLatin1Char(kHex[u >> 4]);
+                out += QLatin1Char(kHex[u & 0xF]);
         }
     }
+    out.append(run, end - run);
     out += QLatin1Char('"');
+}
+
+// The indentation of a nesting level, without a string of its own.
+QLatin1String Indent(int level) {
+    static constexpr char kSpaces[] = "                                ";
+    return QLatin1String(kSpaces, kIndent * level);
 }
 
 // An array of texts at the nesting level, as the indented writer lays it
@@ -57,10 +66,10 @@ void AppendTextArray(QString& out, const QStringList& texts, int level) {
     out += QLatin1Char('[');
     for (qsizetype i = 0; i < texts.size(); ++i) {
         if (i) out += QLatin1Char(',');
-        out += QString(kIndent * (level + 1), QLatin1Char(' '));
+        out += Indent(level + 1);
         AppendJsonString(out, texts[i]);
     }
-    out += QString(kIndent * level, QLatin1Char(' '));
+    out += Indent(level);
     out += QLatin1Char(']');
 }
 
@@ -74,7 +83,7 @@ QString OneLineTable(const QStringList& head, const QStringList& fields, const s
         for (const QString& text : row) nSize += text.size() + 2 * kIndent + 4;
     }
     out.reserve(nSize + 4096);
-    const QString element(kIndent, QLatin1Char(' '));
+    const QLatin1String element = Indent(1);
     out += QLatin1Char('[');
     out += element;
     AppendTextArray(out, head, 1);
@@ -86,7 +95,7 @@ QString OneLineTable(const QStringList& head, const QStringList& fields, const s
     out += QLatin1Char('[');
     for (std::size_t i = 0; i < descriptions.size(); ++i) {
         if (i) out += QLatin1Char(',');
-        out += QString(kIndent * 2, QLatin1Char(' '));
+        out += Indent(2);
         AppendTextArray(out, descriptions[i], 2);
     }
     out += element;

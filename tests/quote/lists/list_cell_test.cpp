@@ -28,6 +28,9 @@ TEST(ListCell, TextAndColourByColumn) {
         {Style::List, 2, up, "10.00", "SCGrid", "OtherColor"},
         {Style::List, 3, {{"OPEN", 9.5}, {"CLOSE", 10.0}, {"XSFLAG", 3}}, "9.500", "Default", "Down"},
         {Style::List, 4, {{"MAX", 10.0}, {"CLOSE", 10.0}}, "10", "Default", "Level"},
+        // Decimals from a server are bounded: none below 0, at most 8.
+        {Style::List, 2, {{"CLOSE", 10.25}, {"XSFLAG", -1}}, "10", "SCGrid", "OtherColor"},
+        {Style::List, 2, {{"CLOSE", 0.5}, {"XSFLAG", 1000000000}}, "0.50000000", "SCGrid", "OtherColor"},
         {Style::List, 14, {{"ZDF", -0.0123}}, "-1.23%", "Default", "Down"},
         // A change that rounds to 0.00% is level, without a sign.
         {Style::List, 14, {{"ZDF", 0.00004}}, "0.00%", "SCGrid", "VolumeColor"},

@@ -1,6 +1,8 @@
 // The watch-list data source over the real watch-list service in a
 // temporary home folder, its quote requests recorded by a fake bridge.
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,24 @@ TEST_F(ZXGDataSource, MergesAnswersIntoTheirRows) {
     EXPECT_EQ(source->originArray().size(), 3);
 }
 
+TEST_F(ZXGDataSource, AnswersAfterAReorderFindTheirRows) {
+    Store({{0, "000001"}, {0, "000002"}, {0, "000003"}});
+    auto source = Source();
+    source->FetchInfo({});
+    ASSERT_EQ(quotes.calls.size(), 1u);
+    RecordingListBridge::Answer(quotes.calls[0], Answer({Quote(0, "000001", "a", 11, 10)}));
+    source->originArray().move(2, 0);
+    RecordingListBridge::Answer(quotes.calls[0],
+                                Answer({Quote(0, "000003", "c", 13, 10), Quote(0, "000002", "b", 12, 10)}));
+    const std::map<QString, double> expected{{"000001", 11}, {"000002", 12}, {"000003", 13}};
+    ASSERT_EQ(Codes(source->originArray()), (QStringList{"000003", "000001", "000002"}));
+    for (const QVariant& item : source->originArray()) {
+        const QVariantMap row = item.toMap();
+        EXPECT_DOUBLE_EQ(row.value("NOW").toDouble(), expected.at(row.value("ZQCODE").toString()))
+            << row.value("ZQCODE").toString().toStdString();
+    }
+}
+
 TEST_F(ZXGDataSource, ALateAnswerUpdatesItsRowsWithoutCountingAgainstTheNewFetch) {
     Store({{0, "000001"}, {47, "IFL8"}});
     auto source = Source();
@@ -212,6 +232,97 @@ TEST_F(ZXGDataSource, ALateAnswerUpdatesItsRowsWithoutCountingAgainstTheNewFetch
     EXPECT_EQ(second, 1);
     EXPECT_EQ(first, 0);
     EXPECT_DOUBLE_EQ(source->array()[0].toMap().value("NOW").toDouble(), 13.0);
+}
+
+// Answers one call with the quotes of the securities it asks.
+QVariantMap AnswerTo(const RecordingListBridge::Call& call, const std::function<double(const QString&)>& priceOf) {
+    QVariantList rows;
+    for (const QVariant& item : call.request.value("Secu").toList()) {
+        const QVariantMap secu = item.toMap();
+        const QString code = secu.value("ZQCODE").toString();
+        rows.append(Quote(secu.value("ZQSETCODE").toInt(), code, "N" + code, priceOf(code), 10));
+    }
+    return Answer(rows);
+}
+
+int ColumnOf(const NSZXGArrayDataSource& source, qint64 colID) {
+    for (int i = 0; i < source.columnArray().size(); ++i)
+        if (source.columnArray()[i].colid == colID) return i;
+    return -1;
+}
+
+TEST_F(ZXGDataSource, AFetchInTenAnswersShowsWhatOneAnswerShows) {
+    std::vector<Security> group;
+    for (int i = 0; i < 600; ++i) group.push_back({1, QString::number(600000 + i)});
+    for (int i = 0; i < 100; ++i) group.push_back({47, QStringLiteral("IF%1").arg(i)});
+    Store(group);
+    // Seven price levels: many equal changes, whose stored order must hold.
+    const auto priceOf = [](const QString& code) { return 10 + (qHash(code) % 7) * 0.1; };
+    const auto sorted = [&] {
+        auto source = Source();
+        source->setSortColID(14);
+        source->setSortType(1);
+        quotes.calls.clear();
+        source->FetchInfo({});
+        return source;
+    };
+
+    auto chunked = sorted();
+    ASSERT_EQ(quotes.calls.size(), 10u);
+    for (const auto& call : quotes.calls) RecordingListBridge::Answer(call, AnswerTo(call, priceOf));
+
+    // The same quotes, each target's in one answer.
+    auto whole = sorted();
+    QVariantList all[2];
+    for (const auto& call : quotes.calls)
+        all[call.target].append(AnswerTo(call, priceOf).value("KEY_DATA").toList().mid(1));
+    bool answered[2] = {};
+    for (const auto& call : quotes.calls) {
+        RecordingListBridge::Answer(call, answered[call.target] ? Answer({}) : Answer(all[call.target]));
+        answered[call.target] = true;
+    }
+
+    ASSERT_EQ(Codes(chunked->array()), Codes(whole->array()));
+    const QStringList stored = Codes(chunked->originArray());
+    for (qsizetype row = 1; row < chunked->array().size(); ++row) {
+        const QVariantMap above = chunked->array()[row - 1].toMap(), here = chunked->array()[row].toMap();
+        ASSERT_GE(above.value("ZDF").toDouble(), here.value("ZDF").toDouble()) << row;
+        if (above.value("ZDF") == here.value("ZDF"))
+            ASSERT_LT(stored.indexOf(above.value("ZQCODE").toString()), stored.indexOf(here.value("ZQCODE").toString()));
+    }
+    for (qsizetype row = 0; row < chunked->array().size(); ++row) {
+        for (int column = 0; column < chunked->columnArray().size(); ++column) {
+            const ListCell* a = chunked->cellAt(row, column);
+            const ListCell* b = whole->cellAt(row, column);
+            ASSERT_EQ(a == nullptr, b == nullptr) << row << " " << column;
+            if (a) ASSERT_EQ(*a, *b) << row << " " << column;
+            const std::optional<ListCell> fresh =
+                chunked->getValueForeColID(chunked->columnArray()[column].colid, chunked->array()[row].toMap());
+            ASSERT_EQ(a ? std::optional<ListCell>(*a) : std::nullopt, fresh) << row << " " << column;
+        }
+    }
+
+    // The next fetch lifts the last security to the top, with its new cells,
+    // once the fetch's last answer is in.
+    const QStringList before = Codes(chunked->array());
+    const QString riser = before.last();
+    const int change = ColumnOf(*chunked, 14), name = ColumnOf(*chunked, 1);
+    ASSERT_GE(change, 0);
+    const QString unchangedText = chunked->cellAt(1, change)->Text;
+    quotes.calls.clear();
+    chunked->FetchInfo({});
+    for (std::size_t i = 0; i < quotes.calls.size(); ++i) {
+        EXPECT_EQ(Codes(chunked->array()), before) << i;
+        RecordingListBridge::Answer(quotes.calls[i], AnswerTo(quotes.calls[i], [&](const QString& code) {
+                                        return code == riser ? 15.0 : priceOf(code);
+                                    }));
+    }
+    EXPECT_EQ(Codes(chunked->array()).first(), riser);
+    EXPECT_EQ(Codes(chunked->array()).mid(1), before.mid(0, before.size() - 1));
+    EXPECT_EQ(chunked->cellAt(0, change)->Text, "+50.00%");
+    EXPECT_EQ(chunked->cellAt(0, change)->colorName, "Up");
+    if (name >= 0) EXPECT_EQ(chunked->cellAt(0, name)->Text, "N" + riser);
+    EXPECT_EQ(chunked->cellAt(2, change)->Text, unchangedText);
 }
 
 QVariantMap Row(const QString& code, const QString& name, double zdf, double vol = 0) {

@@ -281,6 +281,12 @@ TEST(TradeLoginFormCode, FourDigitsAndOnlyTheRightOnePasses) {
     EXPECT_TRUE(code.IsValidYzm(code.code()));
     EXPECT_FALSE(code.IsValidYzm(QString()));
     EXPECT_FALSE(code.IsValidYzm(code.code() + QStringLiteral("1")));
+    for (int i = 0; i < 50; ++i) {
+        const QString last = code.code();
+        code.GenYzm();
+        EXPECT_NE(code.code(), last);
+        EXPECT_FALSE(code.IsValidYzm(last));
+    }
 }
 
 }  // namespace

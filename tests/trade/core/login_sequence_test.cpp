@@ -2,8 +2,11 @@
 // their field order, the records made of the answers, the core's state,
 // the alerts and MSG_LOGIN_OK; every failure road; the re-login after a
 // reconnection; the risk assessment and the option login.
+#include <QStringDecoder>
+
 #include "LoginFixture.h"
 #include "market/Tql.h"
+#include "market/Universe.h"
 #include "trade/core/KivTradeLoginSequence.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/NotificationCenter.h"
@@ -475,12 +478,16 @@ TEST_F(TradeLoginSequenceTest, AlertResultTags) {
 
 // ---- Option login ----
 
-QVariantMap OptionAnswer(int ret, const std::vector<std::vector<std::string>>& rows, qint64 session = 1000) {
-    QVariantMap answer = AnswerOf({});
-    answer.insert(kKeyData, QByteArray::fromStdString(market::TqlAnswer(
-                                "101", {"account_type", "account_id", "account_name", "broker_id", "bank_name",
-                                        "bank_id", "trade_unit", "exchange_id"},
-                                rows, ret, ret == 0 ? "成功" : "密码错误")));
+// The options login's answer as the bridge hands it over: the platform's
+// GBK text as UTF-8.
+QVariantMap OptionAnswer(int ret, std::vector<std::vector<std::string>> rows, qint64 session = 1000) {
+    for (auto& row : rows)
+        for (std::string& value : row) value = market::Gbk(value);
+    const std::string gbk = market::TqlAnswer("101",
+                                              {"account_type", "account_id", "account_name", "broker_id", "bank_name",
+                                               "bank_id", "trade_unit", "exchange_id"},
+                                              rows, ret, ret == 0 ? "成功" : "密码错误");
+    QVariantMap answer = AnswerOf(QStringDecoder("GB18030").decode(QByteArray::fromStdString(gbk)));
     answer.insert("KEY_SESSIONID", session);
     return answer;
 }

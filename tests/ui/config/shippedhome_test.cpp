@@ -69,11 +69,15 @@ TEST_F(FrameConfigShippedHome, EveryItemIsOneTheViewFactoryBuilds) {
     const QStringList types = {"JyURL", "LocalURL", "NetURL", "HQGG", "HQMG", "ZXG", "FXT", "FXTZH", "ZST", "FSFX",
                                "TICK", "MMP", "GGBASEINFO", "GGRELATIONBLOCK", "Observe"};
     const QStringList templates = {"ViewLayout", "Tab", "VScroll"};
+    // The composite screens that answer a "Custom" template so far.
+    const QStringList composites = {"PTJYCOMBO", "XYJYCOMBO"};
     const FrameConfigInfo model;
     const auto check = [&](const KivItemInfo& item) {
         SCOPED_TRACE(item.itemID().toStdString());
-        // No composite screen exists yet to answer a "Custom" template.
-        EXPECT_NE(item.templateName(), "Custom");
+        if (item.templateName() == "Custom") {
+            EXPECT_TRUE(composites.contains(item.itemID()));
+            return;
+        }
         EXPECT_TRUE(types.contains(item.type()) || templates.contains(item.templateName()));
     };
     Walk(model.frameItems(), check);

@@ -4,19 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "support/ui/TempHome.h"
 #include "web/bridge/bridge_fixture.h"
 #include "web/page/KivWebViewController.h"
+#include "web/page/page_script.h"
 
 namespace {
 
@@ -44,35 +41,9 @@ function call(url) {
 }
 </script></body></html>)";
 
-std::optional<QVariant> Evaluate(QWebEnginePage& page, const QString& script) {
-    std::optional<QVariant> result;
-    QEventLoop loop;
-    page.runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        loop.quit();
-    });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    if (!result) loop.exec();
-    return result;
-}
-
-bool WaitFor(const std::function<bool()>& condition, int nMilliseconds = 30000) {
-    QDeadlineTimer deadline(nMilliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-bool WaitForScript(QWebEnginePage& page, const QString& script) {
-    return WaitFor([&] {
-        const std::optional<QVariant> value = Evaluate(page, script);
-        return value && value->toBool();
-    });
-}
+using webpagetest::Evaluate;
+using webpagetest::WaitFor;
+using webpagetest::WaitForScript;
 
 TEST(WebPageEngine, PageCallsTheBridgeAndReceivesAnswers) {
     ASSERT_TRUE(kEngineReady);
@@ -195,7 +166,7 @@ TEST(WebPageEngine, AuthoredSecurityPageShowsItsAnswers) {
     EXPECT_EQ(callOf("Redirect")->bytes, KivWebViewHelp::BlockInfoRequest(1, "600000", "Stock_GLHQ"));
     EXPECT_EQ(callOf("XGNum")->request.value("GetGG"), "0") << "Shanghai counts for a Shanghai security";
     EXPECT_EQ(callOf("TQLGBK")->name, "CMS.1040");
-    EXPECT_EQ(callOf("TQLGBK")->type, 6);
+    EXPECT_EQ(callOf("TQLGBK")->type, 0);
 
     QByteArray block(27, '\0');
     const QByteArray xml("<Blocks><Block Name=\"\xD2\xF8\xD0\xD0\"/></Blocks>");  // 银行 in GB 18030

@@ -4,6 +4,7 @@
 // scheme, and its caption forms. The indicators come from the formula
 // engine's system formulas.
 #include <cmath>
+#include <functional>
 
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -102,8 +103,13 @@ std::vector<Analyse_Unit> fixtureSeries() {
     return bars;
 }
 
-std::unique_ptr<QWidget> chartShot(const QString& scheme, Layout form = Layout::Standard) {
+// Done to the chart before its bars arrive.
+using BeforeBars = std::function<void(EKivFxtView&)>;
+
+std::unique_ptr<QWidget> chartShot(const QString& scheme, Layout form = Layout::Standard,
+                                   const BeforeBars& before = {}) {
     auto page = std::make_unique<ChartPage>(scheme, form);
+    if (before) before(*page->view);
     EKivSinHqInfo quote;
     quote.setcode = 1;
     quote.gpcode = QStringLiteral("600000");
@@ -121,6 +127,26 @@ std::unique_ptr<QWidget> chartShot(const QString& scheme, Layout form = Layout::
     quote.ActiveCapital = 2.9e6f;
     page->view->showAnalyse(bars, quote);
     return page;
+}
+
+// The user's input on the standard chart: the crosshair, the zoom.
+std::unique_ptr<QWidget> inputShot(const QString& scheme, const std::function<void(EKivFxtView&)>& act) {
+    auto page = chartShot(scheme);
+    auto* view = static_cast<ChartPage*>(page.get())->view;
+    view->GenFxtCross();
+    view->model().m_bdynaMode = true;
+    view->model().m_bzsmode = false;
+    view->setFrame(QRect(0, 0, 1024, 640));
+    act(*view);
+    return page;
+}
+
+// A click on the bar in window slot `slot`, halfway down the main pane.
+void clickBar(EKivFxtView& view, int slot) {
+    const kiv::charts::FxtModel& m = view.model();
+    const kiv::charts::FxtPoint p{m.kLineRect.x + (slot + 0.5) * m.dPer, m.kLineRect.y + m.kLineRect.height * 0.4};
+    view.input().mouseDown(p, 1);
+    view.input().mouseUp(p, 1);
 }
 
 }  // namespace
@@ -175,4 +201,32 @@ KIV_SCREENSHOT(kline_caption_compact_white, "kline-caption-compact-white", QSize
 
 KIV_SCREENSHOT(kline_caption_compact_black, "kline-caption-compact-black", QSize(1024, 640)) {
     return chartShot(QStringLiteral("black"), Layout::CaptionCompact);
+}
+
+KIV_SCREENSHOT(kline_input_crosshair_white, "kline-input-crosshair-white", QSize(1024, 640)) {
+    return inputShot(QStringLiteral("white"), [](EKivFxtView& view) { clickBar(view, 52); });
+}
+
+KIV_SCREENSHOT(kline_input_crosshair_black, "kline-input-crosshair-black", QSize(1024, 640)) {
+    return inputShot(QStringLiteral("black"), [](EKivFxtView& view) { clickBar(view, 20); });
+}
+
+KIV_SCREENSHOT(kline_input_zoom15_white, "kline-input-zoom15-white", QSize(1024, 640)) {
+    return inputShot(QStringLiteral("white"), [](EKivFxtView& view) {
+        while (view.model().m_DrawNum > 15) view.input().OnAddView2();
+    });
+}
+
+KIV_SCREENSHOT(kline_input_futures_white, "kline-input-futures-white", QSize(1024, 640)) {
+    return chartShot(QStringLiteral("white"), Layout::Vertical, [](EKivFxtView& view) {
+        view.ReInitInfo(QStringLiteral("IF2406"), QStringLiteral("沪深主连"), 47, QStringLiteral("QHZS"));
+    });
+}
+
+KIV_SCREENSHOT(kline_input_maximised_white, "kline-input-maximised-white", QSize(1024, 640)) {
+    auto page = chartShot(QStringLiteral("white"), Layout::Vertical);
+    EKivFxtView& view = *static_cast<ChartPage*>(page.get())->view;
+    const kiv::charts::FxtRect& vol = view.model().volRect;
+    view.input().handleLongPressGestures({vol.x + 20, vol.y + vol.height / 2});
+    return page;
 }

@@ -11,11 +11,10 @@
 #include "app/IndexQuoteBarView.h"
 #include "app/MessageCenter.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotShell.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
-#include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
-#include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/Paths.h"
 
@@ -76,37 +75,7 @@ std::unique_ptr<QWidget> Settings(std::uint64_t scheme) {
     });
 }
 
-// The quote core's colours of a skin.
-class ShotCore : public KIVCoreSDKDelegateios {
-public:
-    explicit ShotCore(std::uint64_t scheme) {
-        m_colours.fillScehme(scheme == 0 ? QStringLiteral("colourInfo_black") : QStringLiteral("colourInfo"));
-        m_colours.FillColorSet(scheme == 0 ? QStringLiteral("black") : QStringLiteral("white"));
-    }
-    ColourInfo* GetColorInfo() override { return &m_colours; }
-    CustomSetting* GetCustomSetting() override { return &m_custom; }
-
-private:
-    ColourInfo m_colours;
-    CustomSetting m_custom;
-};
-
-class ShotShell final : public KIVCoreSDKDelegate {
-public:
-    explicit ShotShell(std::uint64_t scheme) : m_core(scheme) {}
-    void PopKeyGuy(int, const QString&, const QString&) override {}
-    std::unique_ptr<KivMacBaseViewController> CreateViewController(const std::shared_ptr<KivItemInfo>&,
-                                                                   const std::optional<QVariantMap>&) override {
-        return nullptr;
-    }
-    bool ConvergeMsg(KivVCProtocol*, KivVCProtocol*, const QVariantMap&) override { return false; }
-    void DeliverMsg(KivVCProtocol*, const QVariantMap&) override {}
-    bool IsKivMacGGViewController(const KivVCProtocol*) override { return false; }
-    KIVCoreSDKDelegateios* quoteCore() override { return &m_core; }
-
-private:
-    ShotCore m_core;
-};
+using kivshots::ShotShell;
 
 // An answer of the bar's request: four indices.
 QByteArray SampleAnswer() {

@@ -1,11 +1,18 @@
 // The trading login window in both skins: start-up mode with the shipped
-// firm's rows, the code row after a failed login, and a list of two firms
-// with the segment bar over the branches' host types.
+// firm's rows, the code row after a failed login, a list of two firms with
+// the segment bar over the branches' host types, and the window with the
+// firm's failure alert and with the forced-upgrade alert, as the program's
+// alert presenter makes them (drawn over the window, where the sheet
+// opens).
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "market/Tql.h"
 #include "screenshots/ScreenCatalog.h"
+#include "trade/core/JYQSInfo.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginControllerV2.h"
 #include "ui/common/KivUtil.h"
@@ -72,10 +79,21 @@ constexpr char kTwoFirms[] =
     R"(<Branch><ITEM ID="8" Name="总部营业部" HostType="0"/><ITEM ID="9" Name="上海营业部" HostType="0"/><ITEM ID="18" Name="信用交易" HostType="1"/></Branch></ITEM>)"
     R"(<ITEM QsTag="样例证券" QsId="7200" PtjySite="102"/></Classification></eTrade>)";
 
+// The alert a shot shows over the window.
+enum class Alert { None, Failure, ForcedUpgrade };
+
+// The version query's answer that forces an upgrade (state 0, no tip).
+QVariantMap ForcedUpgradeAnswer() {
+    const std::string text = market::TqlAnswer("VersionAdm2:QueryUpgradeInfo", {"PKGFileName", "TipInfo", "VersionST"},
+                                               {{"https://example.com/kiv.pkg", "", "0"}}, 0, "成功");
+    return {{QStringLiteral("ERR_CODE"), 0}, {QStringLiteral("KEY_DATA"), QByteArray::fromStdString(text)}};
+}
+
 // The view in its window's size, over its own core and settings.
 class LoginShot final : public QWidget {
 public:
-    LoginShot(std::uint64_t scheme, const QByteArray& firms, bool failed, bool segments) : m_app(scheme) {
+    LoginShot(std::uint64_t scheme, const QByteArray& firms, bool failed, bool segments, Alert alert = Alert::None)
+        : m_app(scheme) {
         KivUtil::SetSkinScheme(scheme);
         const QString path = kiv::platform::paths::homeFolder() + QStringLiteral("jycfg/eTrade.xml");
         QByteArray shipped;
@@ -105,10 +123,33 @@ public:
         if (failed) m_login->sequence().DoLoginFail(nullptr);
         m_login->account_Combobox->setEditText(QStringLiteral("10001"));
         setFixedSize(m_login->contentSize());
+        if (alert == Alert::Failure) {
+            const auto firm = m_core.GetQSInfo(m_login->form().selectQsid);
+            m_login->ShowAlert(KivLoginFailureAlert(firm ? firm->qstag() : QString(), QStringLiteral("账号或密码错误")),
+                               {});
+        } else if (alert == Alert::ForcedUpgrade) {
+            m_login->road().OnReciveCheckVersion(ForcedUpgradeAnswer());
+        }
+        if (alert != Alert::None) AdoptAlert();
         KivUtil::SetSkinScheme(0);
     }
 
 private:
+    // The presenter's box opens as a window of its own, which a rendering
+    // of this widget leaves out: its picture is drawn where the sheet
+    // opens, at the top of the window and centred.
+    void AdoptAlert() {
+        auto* box = findChild<QMessageBox*>();
+        if (!box) return;
+        box->adjustSize();
+        auto* sheet = new QLabel(this);
+        sheet->setFrameShape(QFrame::Box);
+        sheet->setPixmap(box->grab());
+        sheet->adjustSize();
+        sheet->move((width() - sheet->width()) / 2, 0);
+        delete box;
+    }
+
     ShotApp m_app;
     IdleBridge m_bridge;
     KivJyCoreV2 m_core;
@@ -129,4 +170,10 @@ KIV_SCREENSHOT(trade_login_code_row, "trade-login-code-row", QSize(500, 552)) {
 }
 KIV_SCREENSHOT(trade_login_firms_segments, "trade-login-firms-segments", QSize(500, 588)) {
     return std::make_unique<LoginShot>(1, QByteArray(kTwoFirms), false, true);
+}
+KIV_SCREENSHOT(trade_login_failure_alert, "trade-login-failure-alert", QSize(500, 552)) {
+    return std::make_unique<LoginShot>(0, QByteArray(), true, false, Alert::Failure);
+}
+KIV_SCREENSHOT(trade_login_forced_upgrade, "trade-login-forced-upgrade", QSize(500, 516)) {
+    return std::make_unique<LoginShot>(1, QByteArray(), false, false, Alert::ForcedUpgrade);
 }

@@ -78,6 +78,22 @@
       navigate('js-frame:' + fn + ';;0;;;;' + blockId + ';;%5B%5D;;x;;x');
     },
 
+    // The block names of a block-information text: the security's blocks
+    // as rows [index, market, code, name, ...], or a block's XML with Name
+    // attributes; none when it is neither.
+    blockNames: function (text) {
+      try {
+        var rows = JSON.parse(text);
+        if (Array.isArray(rows)) {
+          return rows.map(function (row) { return Array.isArray(row) ? String(row[3] || '') : ''; }).filter(Boolean);
+        }
+      } catch (e) { /* not the row form */ }
+      var doc = new DOMParser().parseFromString(text, 'text/xml');
+      return Array.prototype.map.call(doc.querySelectorAll('[Name]'), function (node) {
+        return node.getAttribute('Name');
+      }).filter(Boolean);
+    },
+
     // The rows of an answer table as objects keyed by field id.
     rows: function (table) {
       if (!Array.isArray(table) || table.length < 3) return [];

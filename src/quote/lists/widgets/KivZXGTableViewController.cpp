@@ -86,6 +86,9 @@ KivZXGTableViewController::KivZXGTableViewController(KIVCoreSDKDelegate* delegat
       m_frameConfig(&FrameConfigInfo::sharedInstance()) {
     const PositionInfo& positions = ListPositions(delegate, m_ownPositions);
     m_cellFont = PositionFont(positions.ZXGrid_Font(), positions.ZXGrid_FontBold());
+    // The rows draw and measure one pixel larger than the configured size.
+    m_rowFont = m_cellFont;
+    m_rowFont.setPixelSize(m_rowFont.pixelSize() + 1);
     m_headerFont = PositionFont(positions.ZXGridHead_Font(), positions.ZXGridHead_FontBold());
     if (m_bridge == nullptr) {
         m_ownBridge = std::make_unique<SessionListBridge>(delegate ? delegate->GetSessionMgr() : nullptr);
@@ -207,15 +210,10 @@ QVariant KivZXGTableViewController::CellData(int row, int column, int role) cons
     }
     switch (role) {
     case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
-    case Qt::FontRole: {
-        QFont font = m_cellFont;
-        font.setPixelSize(font.pixelSize() + 1);
-        return font;
-    }
+    case Qt::FontRole: return m_rowFont;
     case Qt::DisplayRole:
     case Qt::ForegroundRole: {
-        const std::optional<ListCell> cell =
-            m_items->getValueForeColID(m_items->columnArray()[column].colid, m_items->array()[row].toMap());
+        const ListCell* cell = m_items->cellAt(row, column);
         if (role == Qt::DisplayRole) return cell ? cell->Text : QString();
         return cell ? toQColor(cell->TextColor()) : Colour("Default", "Level");
     }
@@ -238,10 +236,9 @@ QVariant KivZXGTableViewController::HeaderData(int column, int role) const {
     }
 }
 
-qreal KivZXGTableViewController::MeasuredWidth(const QString& text, const QFont& font) {
+qreal KivZXGTableViewController::MeasuredWidth(const QString& text, const QFont& font, QHash<QString, qreal>& widths) {
     // Refresh after refresh the same names, codes and round prices come
     // back: each is measured once per font.
-    QHash<QString, qreal>& widths = m_measured[font.key()];
     const auto found = widths.constFind(text);
     if (found != widths.constEnd()) return *found;
     if (widths.size() > kMeasuredCap) widths.clear();
@@ -252,21 +249,34 @@ qreal KivZXGTableViewController::MeasuredWidth(const QString& text, const QFont&
 
 float KivZXGTableViewController::GetColMaxWidth(int index) {
     if (m_bgggnflag) return index == 1 ? 130.0f : 80.0f;
+    if (index < 0 || index >= zxgItems().columnArray().size()) return 0;
+    return ColumnWidths(index, index + 1).front();
+}
+
+std::vector<float> KivZXGTableViewController::ColumnWidths(int first, int last) {
     NSZXGArrayDataSource& items = zxgItems();
     const QList<ZXGColumn>& columns = items.columnArray();
-    if (index < 0 || index >= columns.size()) return 0;
     QFont header = m_headerFont;
     header.setPixelSize(header.pixelSize() + 1);
-    QFont cell = m_cellFont;
-    cell.setPixelSize(cell.pixelSize() + 1);
-    qreal widest = MeasuredWidth(columns[index].name, header);
-    for (const QVariant& row : items.array()) {
-        const QVariantMap record = row.toMap();
-        if (record.isEmpty()) continue;
-        const std::optional<ListCell> text = items.getValueForeColID(columns[index].colid, record);
-        if (text && !text->Text.isEmpty()) widest = std::max(widest, MeasuredWidth(text->Text, cell));
+    QHash<QString, qreal>& headerWidths = m_measured[header.key()];
+    QHash<QString, qreal>& cellWidths = m_measured[m_rowFont.key()];
+    std::vector<qreal> widest;
+    for (int i = first; i < last; ++i) widest.push_back(MeasuredWidth(columns[i].name, header, headerWidths));
+    // Row by row: each row's cells are formatted together, once per change.
+    for (qsizetype row = 0; row < items.array().size(); ++row) {
+        if (items.array()[row].toMap().isEmpty()) continue;
+        const std::vector<std::optional<ListCell>>& cells = *items.cellsAt(row);
+        for (int i = first; i < last; ++i) {
+            const std::optional<ListCell>& text = cells[std::size_t(i)];
+            if (text && !text->Text.isEmpty())
+                widest[std::size_t(i - first)] =
+                    std::max(widest[std::size_t(i - first)], MeasuredWidth(text->Text, m_rowFont, cellWidths));
+        }
     }
-    return float(std::max<qreal>(widest + 5, qreal(columns[index].width)));
+    std::vector<float> widths;
+    for (int i = first; i < last; ++i)
+        widths.push_back(float(std::max<qreal>(widest[std::size_t(i - first)] + 5, qreal(columns[i].width))));
+    return widths;
 }
 
 QString KivZXGTableViewController::setColumnName(int column, quint64 sortType) {
@@ -298,6 +308,8 @@ void KivZXGTableViewController::initTableViewColumns() {
         }
     }
     m_lastSelectedColumn = -1;
+    const std::vector<float> widths =
+        m_bgggnflag ? std::vector<float>() : ColumnWidths(0, int(columns.size()));
     for (int i = 0; i < columns.size(); ++i) {
         if (quint64(columns[i].colid) == items.getSortColID()) {
             m_lastSelectedColumn = i;
@@ -305,7 +317,7 @@ void KivZXGTableViewController::initTableViewColumns() {
         } else {
             setColumnName(i, 0);
         }
-        const int width = int(std::lround(GetColMaxWidth(i)));
+        const int width = int(std::lround(m_bgggnflag ? GetColMaxWidth(i) : widths[std::size_t(i)]));
         if (m_table && m_table->columnWidth(i) != width) m_table->setColumnWidth(i, width);
     }
 }

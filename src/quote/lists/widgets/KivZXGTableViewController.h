@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QColor>
 #include <QFont>
@@ -116,7 +117,9 @@ private:
     friend class ZXGTableModel;
     QVariant CellData(int row, int column, int role) const;
     QVariant HeaderData(int column, int role) const;
-    qreal MeasuredWidth(const QString& text, const QFont& font);
+    qreal MeasuredWidth(const QString& text, const QFont& font, QHash<QString, qreal>& widths);
+    // The widths of columns first to last (excluded) for their widest text.
+    std::vector<float> ColumnWidths(int first, int last);
     void Fetch();
     void Reload();
     void Recolour();
@@ -139,6 +142,7 @@ private:
     QList<QString> m_titles;
     QHash<QString, QHash<QString, qreal>> m_measured;
     QFont m_cellFont;
+    QFont m_rowFont;
     QFont m_headerFont;
     std::unique_ptr<PositionInfo> m_ownPositions;
     int m_shownRows = 1;

@@ -128,18 +128,25 @@ void KivTradeLoginControllerV2::viewDidLoad() {
             m_form.comboBoxSelectionDidChange(tag, index);
         });
     }
-    auto secure = [this](int tag, bool masked) {
+    auto secure = [this](int tag) {
         auto* field = new CustomSecureTextField(tradeForm);
         field->setTag(tag);
         field->focusDelegate = this;
-        if (masked) field->setEchoMode(QLineEdit::Password);
         return field;
     };
-    password_Text = secure(Password, true);
-    txmm_Text = secure(TxPassword, true);
-    yz_Text = secure(Code, false);
+    password_Text = secure(Password);
+    txmm_Text = secure(TxPassword);
+    // The code is no secret: its entry shows what is typed.
+    yz_Text = new CustonTextField(tradeForm);
+    yz_Text->setTag(Code);
+    yz_Text->setFocusDelegate(this);
     yz_Text->setMaxLength(4);
     m_yzmview = new KivYzmView(m_form.m_yzmview(), tradeForm);
+    // What was typed belongs to the code just replaced.
+    m_yzmview->setOnNewCode([this] {
+        yz_Text->clear();
+        yz_Text->setFocus();
+    });
     saveAccount = new QCheckBox(QStringLiteral("记住账号"), tradeForm);
     saveAccount->setChecked(m_services.custom && m_services.custom->m_bsavejyzh() != 0);
     connect(saveAccount, &QCheckBox::clicked, this, [this] { OnSaveZhClick(); });

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include "quote/panels/CustonTextField.h"
 #include "trade/core/KivQuotesOnlyRoad.h"
 #include "trade/core/KivTradeLoginForm.h"
 #include "trade/core/KivTradeLoginSequence.h"
@@ -108,7 +109,7 @@ public:
     QComboBox* account_Combobox = nullptr;
     CustomSecureTextField* password_Text = nullptr;
     CustomSecureTextField* txmm_Text = nullptr;
-    CustomSecureTextField* yz_Text = nullptr;
+    CustonTextField* yz_Text = nullptr;
     KivYzmView* m_yzmview = nullptr;
     QCheckBox* saveAccount = nullptr;
     QPushButton* m_loginbutton = nullptr;

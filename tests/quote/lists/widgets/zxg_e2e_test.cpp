@@ -169,6 +169,38 @@ TEST_F(ZXGScreenE2E, TypedCodesFindSecuritiesAndAnAddShowsInTheOpenTable) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*table).contains(code); }, kWaitMs));
 }
 
+// The panel asks every class, US stocks included; a search without the US
+// class finds none of them.
+TEST_F(ZXGScreenE2E, TheSearchFindsUSStocksOnlyWithTheUSClass) {
+    for (const bool withUS : {true, false}) {
+        SCOPED_TRACE(withUS);
+        KivZXGAddView panel(host.get(), nullptr, std::nullopt);
+        panel.view();
+        int answers = 0;
+        panel.setSymbolSender([&](QVariantMap request, SessionCallParam callBack) {
+            if (!withUS) request.insert("FindUS", 0);
+            EXPECT_EQ(request.value("FindHK").toInt(), 1);
+            const auto sel = callBack.Sel;
+            callBack.Sel = [&answers, sel](const QVariant& answer, const QVariant& option) {
+                ++answers;
+                sel(answer, option);
+            };
+            return bridge->GetSymbol(request, 0, 0, 0, callBack);
+        });
+        QTest::keyClicks(panel.searchField(), "AAPL");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 4; }, kWaitMs));
+        QStringList found;
+        for (const QVariant& row : panel.array())
+            found.append(row.toMap().value("ZQSETCODE").toString() + "/" + row.toMap().value("ZQCODE").toString());
+        EXPECT_EQ(found.contains("74/AAPL"), withUS) << found.join(" ").toStdString();
+        if (withUS) {
+            const int row = int(found.indexOf("74/AAPL"));
+            EXPECT_EQ(panel.array()[row].toMap().value("ZQNAME").toString(), QStringLiteral("苹果"));
+            EXPECT_EQ(KivZXGAddView::getMarketName(74), QStringLiteral("美股"));
+        }
+    }
+}
+
 TEST_F(ZXGScreenE2E, ADragReorderSurvivesARestart) {
     QVariantList secuarr;
     for (const char* code : {"600000", "600004", "600006", "600007"}) secuarr.append(QVariant(QVariantList{1, code}));

@@ -1,0 +1,219 @@
+// The chart widget's side of the input: Qt's pointer events translated for
+// the input model, and what the model asks of the screen carried out on the
+// crosshair, the detail box, the period bar and the owner.
+#include <cstdlib>
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "charts/kline/DataFxtDetailComponent.h"
+#include "charts/kline/EFxtSegment.h"
+#include "charts/kline/EKivCrossView.h"
+#include "charts/kline/EKivFxtView.h"
+#include "quote/core/KivCore.h"
+#include "ui/common/KIVCoreSDKDelegateios.h"
+
+using namespace kiv::charts;
+
+namespace {
+
+constexpr int kNotch = 120;  // wheel units of one notch
+
+FxtPoint pointOf(const QMouseEvent* event) { return {event->position().x(), event->position().y()}; }
+
+}  // namespace
+
+void EKivFxtView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    m_double = false;
+    m_input->mouseDown(pointOf(event), 1);
+}
+
+void EKivFxtView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+    // Qt sends press, release, double-click, release: the double-click
+    // stands for the second press, and its release counts two clicks too.
+    m_double = true;
+    m_input->mouseDown(pointOf(event), 2);
+}
+
+void EKivFxtView::mouseMoveEvent(QMouseEvent* event) {
+    const FxtPoint p = pointOf(event);
+    if (event->buttons() & Qt::LeftButton) {
+        m_input->mouseDragged(p);
+        return;
+    }
+    // Tracking covers the main pane of the active window only.
+    if (!isActiveWindow() || !FxtLayout::IsPtInRect(p.x, p.y, m_model.kLineRect)) return;
+    m_input->mouseMoved(p);
+}
+
+void EKivFxtView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    const int clicks = m_double ? 2 : 1;
+    m_double = false;
+    m_input->mouseUp(pointOf(event), clicks);
+}
+
+void EKivFxtView::wheelEvent(QWheelEvent* event) {
+    // High-resolution wheels report pixels: they add up to whole notches.
+    m_wheelUnits += event->pixelDelta().isNull() ? event->angleDelta().y() : event->pixelDelta().y();
+    while (std::abs(m_wheelUnits) >= kNotch) {
+        const int away = m_wheelUnits > 0 ? 1 : -1;
+        m_wheelUnits -= away * kNotch;
+        // Away from the user zooms in: fewer bars.
+        m_input->scrollWheel(-away);
+    }
+    event->accept();
+}
+
+bool EKivFxtView::event(QEvent* event) {
+    if ((event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate) && m_input &&
+        m_input->m_bdragedflag != 0)
+        m_input->mouseGrabLost();
+    return QWidget::event(event);
+}
+
+void EKivFxtView::ReInitInfo(const QString& code, const QString& name, int setcode, const QString& gglb) {
+    QString breed = gglb;
+    if (breed.isEmpty())
+        if (KivCore* core = dynamic_cast<KivCore*>(m_SDKDelegate))
+            breed = core->GetBreedTypeStr2(static_cast<std::int16_t>(setcode), code);
+    m_input->InitWithGGInfos(code, name, setcode, breed);
+    setFrame(m_rect);
+}
+
+// ---- What the input asks of the screen ----
+
+void EKivFxtView::refreshShow() {
+    if (!m_fxtCross) return;
+    const FxtCrossState& s = m_input->cross;
+    m_fxtCross->showFlag = s.showFlag;
+    m_fxtCross->xPos = s.xPos;
+    m_fxtCross->yPos = s.yPos;
+    m_fxtCross->m_fyprice = s.m_fyprice;
+    m_fxtCross->nhisdate = s.nhisdate;
+    m_fxtCross->dPer = m_model.m_dWidth * 0.5f;
+    m_fxtCross->refreshShow();
+}
+
+void EKivFxtView::raiseCross() {
+    if (m_fxtCross) m_fxtCross->raise();
+    if (m_detail) m_detail->raise();
+}
+
+DataFxtDetailComponent* EKivFxtView::detailView() const { return m_detail; }
+
+void EKivFxtView::showFxtDetail() {
+    m_detailShown = true;
+    placeDetail();
+}
+
+void EKivFxtView::hideFxtDetail() {
+    m_detailShown = false;
+    placeDetail();
+}
+
+void EKivFxtView::placeDetail() {
+    const FxtCaption::Detail& d = m_caption.detail;
+    if (!m_detailShown || !d.shown || d.frame.width <= 0 || d.frame.height <= 0) {
+        if (m_detail) m_detail->hide();
+        return;
+    }
+    const QRect frame = QRectF(d.frame.x, d.frame.y, d.frame.width, d.frame.height).toRect();
+    if (!m_detail) m_detail = new DataFxtDetailComponent(frame, m_SDKDelegate, this);
+    if (m_model.currInfo) m_detail->setCurrInfo(*m_model.currInfo);
+    m_detail->setShowType(m_model.periodIndex);
+    m_detail->setGeometry(frame);
+    m_detail->showDetail(d.bar, d.pre);
+    m_detail->show();
+    m_detail->raise();
+}
+
+void EKivFxtView::display(bool dragging) {
+    m_caption.m_bdragflag = dragging ? 1 : 0;
+    display();
+    m_caption.m_bdragflag = 0;
+}
+
+void EKivFxtView::OnFxtSingleClick() {
+    if (m_owner) m_owner->OnFxtSingleClick();
+}
+void EKivFxtView::OnFxtDoubleClick() {
+    if (m_owner) m_owner->OnFxtDoubleClick();
+}
+void EKivFxtView::switchToZst() {
+    if (m_owner) m_owner->switchToZst();
+}
+void EKivFxtView::switchToZst2() {
+    if (m_owner) m_owner->switchToZst2();
+}
+void EKivFxtView::switchToHisZst(int date) {
+    if (m_owner) m_owner->switchToHisZst(date);
+}
+void EKivFxtView::switchToHisZst2(int date, float top) {
+    if (m_owner) m_owner->switchToHisZst2(date, top);
+}
+void EKivFxtView::switchToHisZst3(int date) {
+    if (m_owner) m_owner->switchToHisZst3(date);
+}
+void EKivFxtView::HideHisZst() {
+    if (m_owner) m_owner->HideHisZst();
+}
+void EKivFxtView::OnSelZbFromFxt(int formula) {
+    if (m_owner) m_owner->OnSelZbFromFxt(formula);
+}
+void EKivFxtView::OnSelZbFromFxt2(int formula) {
+    if (m_owner) m_owner->OnSelZbFromFxt2(formula);
+}
+void EKivFxtView::SwitchPreFxt() {
+    if (m_owner) m_owner->SwitchPreFxt();
+}
+void EKivFxtView::SwitchNextFxt() {
+    if (m_owner) m_owner->SwitchNextFxt();
+}
+
+void EKivFxtView::segmentTitles(const QStringList& titles, int current) {
+    if (!m_zqsegment) return;
+    m_zqsegment->ResetTitle(titles, current);
+    m_zqsegment->SetFontSize(14);
+}
+void EKivFxtView::segmentSelect(int index) {
+    if (m_zqsegment) m_zqsegment->SelSegment(index);
+}
+void EKivFxtView::segmentMark(int index) {
+    if (m_zqsegment) m_zqsegment->SelSegment3(index);
+}
+void EKivFxtView::segmentCheckMode(int mode) {
+    if (m_zqsegment) m_zqsegment->SetCheckMode(mode);
+}
+
+std::optional<QVariantMap> EKivFxtView::GetParms(const QVariantMap& request) {
+    return m_SDKDelegate ? m_SDKDelegate->GetParms(request) : std::nullopt;
+}
+
+void EKivFxtView::CloseHisZst() {
+    if (m_fxtCross) m_fxtCross->CloseHisZst();
+}
+
+void EKivFxtView::onAction(FxtAction action) {
+    FxtInput& in = *m_input;
+    switch (action) {
+    case FxtAction::OnSetView: OnSetView(); break;
+    case FxtAction::OnSelMainZb: in.OnSelMainZb(); break;
+    case FxtAction::OnSelVolZb: in.OnSelVolZb(); break;
+    case FxtAction::OnSelZb: in.OnSelZb(); break;
+    case FxtAction::OnSelZbf3: in.OnSelZbf3(); break;
+    case FxtAction::OnSelZbf4: in.OnSelZbf4(); break;
+    case FxtAction::OnSelZbf5: in.OnSelZbf5(); break;
+    case FxtAction::OnSubView: in.OnSubView(); break;
+    case FxtAction::OnAddView: in.OnAddView(); break;
+    case FxtAction::OnPreClick: in.OnPreClick(); break;
+    case FxtAction::OnNextClick: in.OnNextClick(); break;
+    case FxtAction::OnZqClick: in.OnZqClick(); break;
+    case FxtAction::OnZbClick: in.OnZbClick(); break;
+    case FxtAction::OnFqClick: in.OnFqClick(); break;
+    case FxtAction::OnFullScreen: in.OnFullScreen(); break;
+    default: break;
+    }
+}

@@ -1,0 +1,201 @@
+// Indicator choice per pane: the picker requests, the pane change with its
+// stored class default, cycling through the common list, and the re-read
+// of the defaults after formulas or parameters changed.
+#include <algorithm>
+
+#include "charts/kline/FxtInput.h"
+#include "quote/core/ZbxxInfo.h"
+#include "ui/config/CustomSetting.h"
+
+namespace kiv::charts {
+
+namespace {
+
+QStringList splitList(const std::optional<QString>& text) {
+    if (!text || text->isEmpty()) return {};
+    return text->split(QLatin1Char(','));
+}
+
+}  // namespace
+
+int FxtInput::paneIndex(int pane) const {
+    const FxtModel& m = model_;
+    switch (pane) {
+    case 0: return m.m_ntopzbindex;
+    case 1: return m.m_nmidzbindex;
+    case 2: return m.m_nbotzbindex;
+    case 3: return m.m_nf3zbindex;
+    case 4: return m.m_nf4zbindex;
+    case 5: return m.m_nf5zbindex;
+    default: return -1;
+    }
+}
+
+void FxtInput::setPaneIndex(int pane, int index) {
+    FxtModel& m = model_;
+    int* fields[] = {&m.m_ntopzbindex, &m.m_nmidzbindex, &m.m_nbotzbindex,
+                     &m.m_nf3zbindex,  &m.m_nf4zbindex,  &m.m_nf5zbindex};
+    if (pane >= 0 && pane < FxtModel::kPaneCount) *fields[pane] = index;
+}
+
+void FxtInput::setLastIndex(int pane, int value) {
+    FxtModel& m = model_;
+    int* fields[] = {&m.m_nlasttopindex, &m.m_nlastmidindex, &m.m_nlastbotindex,
+                     &m.m_nlastf3index,  &m.m_nlastf4index,  &m.m_nlastf5index};
+    if (pane >= 0 && pane < FxtModel::kPaneCount) *fields[pane] = value;
+}
+
+QString FxtInput::storedDefault(int pane) const {
+    if (!zbxx_) return {};
+    const QString& breed = model_.m_strbreedlb;
+    std::optional<QString> name;
+    switch (pane) {
+        case 0: name = zbxx_->GetFxtZtZb_Def(breed); break;
+        case 1: name = zbxx_->GetFxtFt1Zb_Def(breed); break;
+        case 2: name = zbxx_->GetFxtFt2Zb_Def(breed); break;
+        case 3: name = zbxx_->GetFxtFt3Zb_Def(breed); break;
+        case 4: name = zbxx_->GetFxtFt4Zb_Def(breed); break;
+        case 5: name = zbxx_->GetFxtFt5Zb_Def(breed); break;
+        default: break;
+    }
+    return name.value_or(QString());
+}
+
+void FxtInput::storeDefault(int pane, const QString& name) {
+    if (!zbxx_) return;
+    const QString& breed = model_.m_strbreedlb;
+    switch (pane) {
+        case 0: zbxx_->SetFxtZtZb_Def(name, breed); break;
+        case 1: zbxx_->SetFxtFt1Zb_Def(name, breed); break;
+        case 2: zbxx_->SetFxtFt2Zb_Def(name, breed); break;
+        case 3: zbxx_->SetFxtFt3Zb_Def(name, breed); break;
+        case 4: zbxx_->SetFxtFt4Zb_Def(name, breed); break;
+        case 5: zbxx_->SetFxtFt5Zb_Def(name, breed); break;
+        default: break;
+    }
+}
+
+QString FxtInput::formulaName(int index) const {
+    const FxtCalcEngine* engine = model_.calcEngine();
+    const std::optional<FxtFormulaTraits> t = engine && index >= 0 ? engine->traits(index) : std::nullopt;
+    return t ? QString::fromStdString(t->name) : QString();
+}
+
+void FxtInput::OnChangeZb(int index) {
+    // A formula index without a record would be calculated and captioned
+    // unchecked later: the pane keeps its indicator.
+    const QString name = formulaName(index);
+    if (name.isEmpty()) return;
+    const int pane = layout_.m_nvertzbselindex;
+    setPaneIndex(pane, index);
+    setLastIndex(pane, -1);
+    model_.calIt();
+    if (vertical() || (model_.m_bheriflag && !custom_.btirbflag())) storeDefault(pane, name);
+    host_->displayLater();
+}
+
+void FxtInput::OnSwitchNextCyzb(int pane, int current) {
+    const QStringList list =
+        zbxx_ ? splitList(pane == 0 ? zbxx_->GetFxtZtCyZb(model_.m_strbreedlb) : zbxx_->GetFxtFtCyZb(model_.m_strbreedlb))
+              : QStringList{};
+    if (list.isEmpty()) return;
+    const QString name = formulaName(current);
+    if (name.isEmpty()) return;
+    const qsizetype j = list.indexOf(name);
+    if (j < 0) return;
+    const qsizetype u = j + 1 >= list.size() ? 0 : j + 1;
+    const FxtCalcEngine* engine = model_.calcEngine();
+    const auto scan = [&](qsizetype from, qsizetype to) -> std::optional<int> {
+        for (qsizetype i = from; i < to; ++i)
+            if (const std::optional<int> found = engine ? engine->find(list[i]) : std::nullopt) return found;
+        return std::nullopt;
+    };
+    std::optional<int> candidate = scan(u, list.size());
+    if (!candidate && u > 0) candidate = scan(0, u);
+    if (!candidate || *candidate == current) return;
+    layout_.m_nvertzbselindex = pane;
+    OnChangeZb(*candidate);
+}
+
+void FxtInput::requestPicker(int pane, bool toMain) {
+    layout_.m_nvertzbselindex = pane;
+    SyncCyzb();
+    if (toMain) host_->OnSelZbFromFxt2(paneIndex(pane));
+    else host_->OnSelZbFromFxt(paneIndex(pane));
+}
+
+void FxtInput::OnSelMainZb() {
+    model_.m_btouching = false;
+    if (model_.m_bheriflag) {
+        if (!custom_.btirbflag()) requestPicker(0, true);
+    } else if (vertical()) {
+        requestPicker(0, true);
+    }
+}
+
+void FxtInput::OnSelVolZb() {
+    model_.m_btouching = false;
+    if (model_.m_bheriflag) requestPicker(2, false);
+    else if (vertical()) requestPicker(1, false);
+}
+
+void FxtInput::OnSelZb() {
+    model_.m_btouching = false;
+    if (model_.m_bheriflag || vertical()) requestPicker(2, false);
+}
+
+void FxtInput::selectPane(int pane) {
+    model_.m_btouching = false;
+    if (vertical()) requestPicker(pane, false);
+}
+
+void FxtInput::SyncCyzb() {
+    if (!zbxx_) return;
+    const QString& breed = model_.m_strbreedlb;
+    m_curcyzbstr = (layout_.m_nvertzbselindex != 0 ? zbxx_->GetFxtFtCyZb(breed) : zbxx_->GetFxtZtCyZb(breed))
+                       .value_or(QString());
+}
+
+QString FxtInput::GetNextCyzb(const QString& name, int pane) const {
+    if (!custom_.btirbflag() || pane == 0) return name;
+    const QStringList last = m_curcyzbstr.isEmpty() ? QStringList{} : m_curcyzbstr.split(QLatin1Char(','));
+    const qsizetype pos = last.lastIndexOf(name);
+    const QStringList L = zbxx_ ? splitList(zbxx_->GetFxtFtCyZb(model_.m_strbreedlb)) : QStringList{};
+    if (L.isEmpty() || L.contains(name)) return name;
+    return pos >= 0 && pos < L.size() ? L[pos] : L.last();
+}
+
+void FxtInput::SetInitZb2(int index, int pane) { model_.SetInitZb(formulaName(index), pane); }
+
+void FxtInput::DoAfterChangeZbParam() {
+    const auto renew = [this](int pane) {
+        const QString stored = storedDefault(pane);
+        const QString next = GetNextCyzb(stored, pane);
+        if (!next.isEmpty() && next != stored) storeDefault(pane, next);
+        model_.SetInitZb(next, pane);
+    };
+    const int n = model_.m_nftnum;
+    renew(1);
+    if (n >= 2) renew(2);
+    renew(0);
+    for (int pane = 3; pane <= 5; ++pane)
+        if (n >= pane) renew(pane);
+    for (int pane = 0; pane < FxtModel::kPaneCount; ++pane) setLastIndex(pane, -1);
+    model_.prepareData();
+    model_.calIt();
+    model_.dataFlag = true;
+    host_->displayLater();
+    if (model_.m_bdynaMode && model_.m_bzsmode) {
+        layout_.BringSubViews();
+        host_->labelsChanged();
+    }
+}
+
+void FxtInput::OnZbClick() {
+    // Without an indicator bar the period bar is all there is: it stays.
+    if (!host_->hasIndicatorBar()) return;
+    m_nzqzbindex = 1;
+    host_->showIndicatorBar();
+}
+
+}  // namespace kiv::charts

@@ -1,0 +1,227 @@
+// End to end: the demo firm's credit and option accounts logged in from the
+// login window's own entries against the local market, a trading link the
+// market drops logged in again without a second login notice, the trading
+// password absent from every byte the market received and from the
+// program's logs, and the quotes-only road past a refused guest check.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <memory>
+
+#include "SessionManager/bridge/SessionMgr.h"
+#include "app/KivAppDelegate.h"
+#include "app/KivAppMainWindowController.h"
+#include "app/MainFrameWindow.h"
+#include "marketrig/TradingDelegate.h"
+#include "trade/core/KivJyCoreV2.h"
+#include "trade/core/KivQuotesOnlyRoad.h"
+#include "trade/core/widgets/KivTradeLoginWindowController.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
+#include "ui/platform/Paths.h"
+#include "ui/platform/widgets/AlertPresenter.h"
+
+namespace {
+
+constexpr int kWaitMs = 40000;
+constexpr char kPassword[] = "111111";
+
+market::DemoAccount Demo(const char* account, const char* customer, const char* name, int kind) {
+    market::DemoAccount demo = market::CMarket::DefaultAccount();
+    demo.m_strAccount = account;
+    demo.m_strCustomer = customer;
+    demo.m_strName = name;
+    demo.m_nKind = kind;
+    demo.m_strShHolder = std::string("A0000") + account;
+    demo.m_strSzHolder = std::string("00000") + account;
+    return demo;
+}
+
+// The login checks the trading port has answered (the TC check functions).
+int LoginChecks(market::CMarket& m) {
+    int count = 0;
+    for (const WORD function : {3006, 3017, 3020}) count += m.TradeServer()->GetRequestCount(function);
+    return count;
+}
+
+class TradeLoginMarketE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        m = std::make_unique<market::CMarket>(
+            marketrig::DemoFirmOptions({Demo("20001", "200000001", "王五", market::DemoAccount::kCredit),
+                                        Demo("30001", "300000001", "赵六", market::DemoAccount::kOption)},
+                                       &error));
+        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_TRUE(m->Start(&error)) << error;
+        kiv::platform::AlertPresenter::install(&alerts);
+        kiv::platform::NotificationCenter::defaultCenter().addObserver(
+            &observer, kiv::notifications::MSG_LOGIN_OK,
+            [this](const kiv::platform::Notification& note) { posted.push_back(note.userInfo); });
+    }
+    void TearDown() override {
+        KivJyCoreV2::sharedInstance().QuitAllClient();
+        if (delegate) {
+            if (shown) delegate->appMainWindowController()->window()->close();
+            if (delegate->hasLoginWindow()) delegate->GetTradeLoginWindow()->hide();
+            delegate.reset();
+        }
+        SessionMgr::Instance().Shutdown();
+        kiv::platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+        kiv::platform::AlertPresenter::install(nullptr);
+        m->Stop();
+    }
+
+    // Starts the program on a fresh home (one per bundle version) and waits
+    // for the login window.
+    KivTradeLoginControllerV2* Launch(const QString& version) {
+        delegate = std::make_unique<marketrig::TradingDelegate>(m->QuotePort(), m->TradePort(), true);
+        delegate->setBundleVersion(version);
+        QObject::connect(delegate.get(), &KivAppDelegate::mainWindowShown, [this] { shown = true; });
+        delegate->applicationDidFinishLaunching();
+        const bool up = QTest::qWaitFor(
+            [&] { return delegate->hasLoginWindow() && delegate->GetTradeLoginWindow()->isVisible(); }, kWaitMs);
+        EXPECT_TRUE(up) << "the login window";
+        EXPECT_TRUE(delegate->repointError().isEmpty()) << delegate->repointError().toStdString();
+        EXPECT_TRUE(delegate->tradeError().isEmpty()) << delegate->tradeError().toStdString();
+        return up ? KivTradeLoginWindowController::existingInstance()->m_loginVC() : nullptr;
+    }
+
+    // Picks the branch by its name, types account and password and presses
+    // "登 录", as a user does.
+    static void LogIn(KivTradeLoginControllerV2& login, const QString& branch, const QString& account,
+                      const QString& password) {
+        const int index = login.yyb_Combobox->findText(branch);
+        ASSERT_GE(index, 0) << branch.toStdString();
+        login.yyb_Combobox->setCurrentIndex(index);
+        emit login.yyb_Combobox->activated(index);
+        login.account_Combobox->setEditText(account);
+        login.password_Text->setText(password);
+        login.m_loginbutton->click();
+    }
+
+    bool AwaitOutcome() {
+        return QTest::qWaitFor([&] { return !posted.empty() || !alerts.records().empty(); }, kWaitMs);
+    }
+
+    std::unique_ptr<market::CMarket> m;
+    kiv::platform::RecordingAlertPresenter alerts;
+    QObject observer;
+    std::vector<QVariantMap> posted;
+    std::unique_ptr<marketrig::TradingDelegate> delegate;
+    bool shown = false;
+};
+
+struct AccountCase {
+    const char* name;
+    const char* version;
+    const char* branch;
+    const char* account;
+    int hostType;
+    const char* customer;
+    const char* customerName;
+    int shareholderCodes;
+};
+
+class TradeLoginMarketAccounts : public TradeLoginMarketE2E, public ::testing::WithParamInterface<AccountCase> {};
+
+TEST_P(TradeLoginMarketAccounts, LogsInThroughItsBranchAndTheMainWindowFollows) {
+    const AccountCase& c = GetParam();
+    KivTradeLoginControllerV2* login = Launch(QString::fromLatin1(c.version));
+    ASSERT_NE(login, nullptr);
+    LogIn(*login, QString::fromUtf8(c.branch), QString::fromLatin1(c.account), QString::fromLatin1(kPassword));
+    ASSERT_TRUE(AwaitOutcome());
+    ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].value("ZJZH").toStringList().value(0), c.account);
+    EXPECT_EQ(posted[0].value("HostType"), QString::number(c.hostType));
+    EXPECT_EQ(posted[0].value("KHH").toString(), c.customer);
+    EXPECT_EQ(posted[0].value("Name").toString(), QString::fromUtf8(c.customerName));
+    const auto active = KivJyCoreV2::sharedInstance().GetActiveClientInfo(c.hostType);
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->inputsave()->account(), c.account);
+    EXPECT_EQ(active->inputsave()->hostType(), c.hostType);
+    ASSERT_NE(active->mainzjzh(), nullptr);
+    EXPECT_EQ(active->mainzjzh()->account(), c.account);
+    EXPECT_EQ(static_cast<int>(active->gdinfo().size()), c.shareholderCodes);
+    EXPECT_TRUE(login->password_Text->text().isEmpty()) << "the entry cleared after the attempt";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs)) << "the road goes on to the main window";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TradeLoginMarket, TradeLoginMarketAccounts,
+    ::testing::Values(AccountCase{"credit", "9.31", "演示证券融资融券部", "20001", 1, "200000001", "王五", 2},
+                      AccountCase{"option", "9.32", "演示证券期权部", "30001", 4, "300000001", "赵六", 2}),
+    [](const ::testing::TestParamInfo<AccountCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TradeLoginMarketE2E, AWrongPasswordAtTheOptionSiteIsRefusedWithTheFirmsText) {
+    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.33"));
+    ASSERT_NE(login, nullptr);
+    LogIn(*login, QStringLiteral("演示证券期权部"), QStringLiteral("30001"), QStringLiteral("999999"));
+    ASSERT_TRUE(AwaitOutcome());
+    ASSERT_FALSE(alerts.records().empty());
+    EXPECT_EQ(alerts.records()[0].request.messageText, "演示证券");
+    EXPECT_TRUE(alerts.records()[0].request.informativeText.contains("账号或密码错误"))
+        << alerts.records()[0].request.informativeText.toStdString();
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(KivJyCoreV2::sharedInstance().GetActiveClientInfo(4), nullptr);
+    EXPECT_TRUE(login->m_loginbutton->isEnabled()) << "the form takes another attempt";
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(TradeLoginMarketE2E, ADroppedLinkLogsInAgainSilentlyAndThePasswordStaysOffTheWireAndTheLogs) {
+    m->RecordReceivedBytes();
+    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.34"));
+    ASSERT_NE(login, nullptr);
+    LogIn(*login, QStringLiteral("演示证券北京营业部"), QStringLiteral("10001"), QString::fromLatin1(kPassword));
+    ASSERT_TRUE(AwaitOutcome());
+    ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
+    ASSERT_EQ(posted.size(), 1u);
+    KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
+    const auto client = core.GetMainClientInfo();
+    ASSERT_NE(client, nullptr);
+    const int checks = LoginChecks(*m);
+
+    m->DropTradeLinks();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LoginChecks(*m) > checks; }, kWaitMs)) << "no login after the drop";
+    // Time for the re-login's answers to come back and be handled.
+    QTest::qWait(2000);
+    EXPECT_EQ(posted.size(), 1u) << "a re-login posts no second login notice";
+    EXPECT_TRUE(alerts.records().empty());
+    EXPECT_EQ(core.GetMainClientInfo(), client);
+    EXPECT_EQ(core.GetClientInfo(client->sessionid()), client);
+
+    const std::string wire = m->ReceivedBytes();
+    EXPECT_GT(wire.size(), 0u);
+    EXPECT_EQ(wire.find(kPassword), std::string::npos) << "the password crossed the loopback in plain bytes";
+    int logs = 0;
+    for (QDirIterator it(kiv::platform::paths::homeFolder(), {QStringLiteral("*.log")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QByteArray text = file.readAll();
+        if (!text.isEmpty()) ++logs;
+        EXPECT_FALSE(text.contains(kPassword)) << file.fileName().toStdString();
+    }
+    EXPECT_GT(logs, 0) << "the session layer wrote no log to look in";
+}
+
+TEST_F(TradeLoginMarketE2E, QuotesOnlyGoesOnWhenTheGuestCheckIsRefused) {
+    KivQuotesOnlyRoad::ResetRetryDelayForTesting();
+    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.35"));
+    ASSERT_NE(login, nullptr);
+    const int checks = m->Quotes()->GuestCheckCount();
+    m->FailGuestChecks(1, "系统繁忙");
+    login->hqButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs)) << "the road ends whatever the guest check says";
+    EXPECT_GT(m->Quotes()->GuestCheckCount(), checks) << "the refused check reached the market";
+    EXPECT_TRUE(alerts.records().empty()) << "a refused guest check shows nothing";
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "InputFixture.h"
+#include "support/ui/TempHome.h"
+#include "ui/common/KivUtil.h"
+
+using namespace kivtest;
+
+TEST(KlineInputPeriod, LabelTagsToPeriods) {
+    const struct {
+        const char* tag;
+        int period, mulnum;
+    } cases[] = {
+        {"LAB_FXT_1", 7, 0},     {"LAB_FXT_5", 0, 0},       {"LAB_FXT_15", 1, 0},       {"LAB_FXT_30", 2, 0},
+        {"LAB_FXT_60", 3, 0},    {"LAB_FXT_120", 8, 120},   {"LAB_FXT_MINN_120", 8, 120}, {"LAB_FXT", 4, 0},
+        {"LAB_FXT_Z", 5, 0},     {"LAB_FXT_Y", 6, 0},       {"LAB_FXT_3Y", 10, 0},      {"LAB_FXT_12Y", 11, 0},
+        {"LAB_FXT_CUSTOM_MINUTE", 8, 240}, {"LAB_FXT_CUSTOM_DAY", 9, 240}, {"BTN_FXT_FD", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        InputChart chart;
+        FxtModel& m = chart.model();
+        m.periodIndex = 2;
+        m.m_nmulnum = 33;
+        m.m_fzvaluearr = {QStringLiteral("0"), QStringLiteral("240")};
+        chart.input.ResetPeriod(QString::fromLatin1(c.tag), 1);
+        EXPECT_EQ(m.periodIndex, c.period);
+        EXPECT_EQ(m.m_nmulnum, c.mulnum);
+    }
+    InputChart chart;
+    chart.model().periodIndex = 4;
+    EXPECT_TRUE(chart.input.IsRightPeriod(QStringLiteral("More")));
+    chart.model().periodIndex = 5;
+    EXPECT_FALSE(chart.input.IsRightPeriod(QStringLiteral("More")));
+    EXPECT_TRUE(chart.input.IsRightPeriod(QStringLiteral("LAB_FXT_Z")));
+}
+
+namespace {
+
+// A childless bar definition first (its RunParam still counts), then the
+// one with items: commands, a "More" with its menu, a second "More" that
+// is ignored, and the two zoom buttons.
+const char* const kBreedFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Nodes><V2Mode>
+  <Item ID="FXTBAR0" RunParam="x:3"><Item Type="Command" Title="x" RunTag="LAB_FXT"/></Item>
+  <Item ID="FXTBAR1" RunParam="x:7"/>
+  <Item ID="FXTBAR1">
+    <Item Type="Command" Title="日K" RunTag="LAB_FXT"/>
+    <Item Type="Command" Title="周K" RunTag="LAB_FXT_Z"/>
+    <Item Type="Separator" Title="-"/>
+    <Item Type="More" Title="更多">
+      <Item Type="Command" Title="1分" RunTag="LAB_FXT_1"/>
+      <Item Type="Command" Title="月K" RunTag="LAB_FXT_Y"/>
+    </Item>
+    <Item Type="More" Title="又一个"><Item Type="Command" Title="年K" RunTag="LAB_FXT_12Y"/></Item>
+    <Item Type="Command" Title="放大" RunTag="BTN_FXT_FD"/>
+    <Item Type="Command" Title="缩小" RunTag="BTN_FXT_SX"/>
+  </Item>
+</V2Mode></Nodes>
+)";
+
+}  // namespace
+
+TEST(KlineInputPeriod, BreedFileBuildsThePeriodBar) {
+    TempHome home;
+    home.write("config/breedlable_ABGG.xml", kBreedFile);
+    home.write("config/breedlable_QHZS.xml", "<Nodes><V2Mode><Item ID=\"FXTBAR1\"/></V2Mode></Nodes>");
+    home.write("config/breedlable_HKGG.xml", "<Nodes><V2Mode>");
+    EXPECT_EQ(breedBarPath(QStringLiteral("/h/"), QStringLiteral("BGG")), QStringLiteral("/h/config/breedlable_ABGG.xml"));
+
+    InputChart c;
+    const FxtBreedBar breeds = c.input.GetBreedsArr(QStringLiteral("AGG"));
+    const std::vector<FxtBreedItem> bar{{QStringLiteral("日K"), QStringLiteral("LAB_FXT")},
+                                        {QStringLiteral("周K"), QStringLiteral("LAB_FXT_Z")},
+                                        {QStringLiteral("更多"), QStringLiteral("More")},
+                                        {QStringLiteral("放大"), QStringLiteral("BTN_FXT_FD")},
+                                        {QStringLiteral("缩小"), QStringLiteral("BTN_FXT_SX")}};
+    const std::vector<FxtBreedItem> menu{{QStringLiteral("1分"), QStringLiteral("LAB_FXT_1")},
+                                         {QStringLiteral("月K"), QStringLiteral("LAB_FXT_Y")}};
+    EXPECT_EQ(breeds.bar, bar);
+    EXPECT_EQ(breeds.menu, menu);
+    EXPECT_EQ(c.chart.layout.m_nmidzqcount, 7);
+    EXPECT_TRUE(c.chart.layout.m_bvert_midzq);
+
+    // In breed-bar mode the bar shows the file's titles, blanks for the
+    // buttons and "More", and the period becomes the first entry's.
+    c.input.m_vertbreedsarr = breeds;
+    c.chart.layout.colours.HQ_FXTZQSEG_BACKCOLOR_SEL = QColor(1, 2, 3);
+    c.model().periodIndex = 0;
+    c.input.ResetZqTitle(1);
+    EXPECT_EQ(c.host.titles, (QStringList{QStringLiteral("日K"), QStringLiteral("周K"), QString(), QString(), QString()}));
+    EXPECT_EQ(c.model().periodIndex, 4);
+    EXPECT_EQ(c.model().m_strzq, QStringLiteral("更多"));
+    EXPECT_EQ(c.model().m_fzarr, (QStringList{QStringLiteral("1分"), QStringLiteral("月K")}));
+    c.model().periodIndex = 6;
+    c.input.ResetZqSegment();
+    EXPECT_EQ(c.host.marked, -1);
+    EXPECT_EQ(c.chart.label("m_zqlabel").text, QStringLiteral("月K"));
+    EXPECT_EQ(c.chart.label("m_zqlabel").textColor, c.chart.layout.colours.HQ_FXTZQSEG_BACKCOLOR_SEL);
+    EXPECT_EQ(c.input.GetZqIndex(QStringLiteral("LAB_FXT_Z")), 1);
+    EXPECT_EQ(c.input.GetZqIndex(QStringLiteral("LAB_FXT_3Y")), -1);
+
+    for (const char* gglb : {"QHZS", "HKGG", "NOSUCH"}) {
+        SCOPED_TRACE(gglb);
+        InputChart other;
+        const FxtBreedBar none = other.input.GetBreedsArr(QString::fromLatin1(gglb));
+        EXPECT_TRUE(none.bar.empty());
+        EXPECT_TRUE(none.menu.empty());
+        EXPECT_FALSE(other.chart.layout.m_bvert_midzq);
+    }
+}
+
+TEST(KlineInputPeriod, FixedBarAndMenu) {
+    InputChart c;
+    c.custom.setBminute_fen(true);
+    c.host.parms = QVariantMap{{QStringLiteral("ZDZQDATA"),
+                                QVariantList{QVariantMap{{QStringLiteral("Name"), QStringLiteral("240分")},
+                                                         {QStringLiteral("Action"), QStringLiteral("LAB_FXT_CUSTOM_MINUTE")},
+                                                         {QStringLiteral("Value"), 240}}}}};
+    c.input.ResetZqTitle(1);
+    EXPECT_EQ(c.host.titles, (QStringList{QStringLiteral("分时"), QStringLiteral("五日"), QStringLiteral("5分"),
+                                          QStringLiteral("15分"), QStringLiteral("30分"), QStringLiteral("60分"),
+                                          QStringLiteral("日K"), QStringLiteral("周K"), QStringLiteral("月K")}));
+    EXPECT_EQ(c.host.titleIndex, 6);
+    ASSERT_EQ(c.model().m_fzarr.size(), 5);
+    // The custom period from the menu refetches with its multiplier.
+    c.input.OnSelFz(4);
+    EXPECT_EQ(c.model().periodIndex, 8);
+    EXPECT_EQ(c.model().m_nmulnum, 240);
+    EXPECT_EQ(c.model().m_ReadNum, 0);
+    EXPECT_EQ(c.host.count(QStringLiteral("changeFXTPara")), 1);
+    c.input.ResetZqSegment();
+    EXPECT_EQ(c.host.marked, -1);
+    EXPECT_EQ(c.chart.label("m_zqlabel").text, QStringLiteral("240分"));
+    c.model().periodIndex = 5;
+    c.input.ResetZqSegment();
+    EXPECT_EQ(c.host.marked, 7);
+    EXPECT_EQ(c.chart.label("m_zqlabel").text, QStringLiteral("周期"));
+}
+
+TEST(KlineInputPeriod, PeriodBarClicks) {
+    const struct {
+        bool five;
+        bool qqbd;
+        int r;
+        int period;       // -1: unchanged (2)
+        const char* call;  // the host request, or nothing
+    } cases[] = {
+        {true, false, 0, -1, "switchToZst"},   {true, false, 1, -1, "switchToZst2"},
+        {true, false, 2, 0, "changeFXTPara"},  {true, false, 5, 3, "changeFXTPara"},
+        {true, false, 6, 4, "changeFXTPara"},  {true, false, 7, 5, "changeFXTPara"},
+        {true, false, 9, 10, "changeFXTPara"}, {true, false, 10, 11, "changeFXTPara"},
+        {true, false, 11, -1, nullptr},        {true, true, 7, -1, "switchToBdFxt"},
+        {true, true, 8, 5, "changeFXTPara"},   {true, true, 11, 11, "changeFXTPara"},
+        {false, false, 0, -1, "switchToZst"},  {false, false, 7, 6, "changeFXTPara"},
+        {false, false, 8, 10, "changeFXTPara"}, {false, false, 10, -1, nullptr},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.five << k.qqbd << " " << k.r);
+        InputChart c;
+        c.model().periodIndex = 2;
+        c.model().m_bqqbdflag = k.qqbd;
+        c.input.m_bhave5zstflag = k.five;
+        c.click({c.slotX(5), c.midY()});
+        ASSERT_TRUE(c.input.cross.showFlag);
+        c.host.calls.clear();
+        c.input.OnClick(1, k.r);
+        EXPECT_EQ(c.model().periodIndex, k.period < 0 ? 2 : k.period);
+        EXPECT_EQ(c.host.calls, k.call ? QStringList{QString::fromLatin1(k.call)} : QStringList{});
+        EXPECT_FALSE(c.input.cross.showFlag);
+        EXPECT_EQ(c.custom.m_lockflag(), 0);
+        if (k.period >= 0) EXPECT_EQ(c.model().m_ReadNum, 0);
+    }
+    // Time-share in vertical mode does nothing.
+    InputChart c;
+    c.model().m_bkivvertmode = true;
+    c.input.OnClick(1, 0);
+    EXPECT_FALSE(c.host.calls.contains(QStringLiteral("switchToZst")));
+}
+
+TEST(KlineInputPeriod, SecondPeriodClickIsDroppedWhileOneIsUnderWay) {
+    InputChart c;
+    c.model().periodIndex = 2;
+    {
+        std::lock_guard lock(c.custom.m_lock());
+        c.custom.setM_lockflag(1);
+    }
+    c.input.OnClick(1, 6);
+    EXPECT_EQ(c.model().periodIndex, 2);
+    EXPECT_TRUE(c.host.calls.isEmpty());
+    c.custom.setM_lockflag(0);
+    c.input.OnClick(1, 6);
+    EXPECT_EQ(c.model().periodIndex, 4);
+}
+
+TEST(KlineInputPeriod, AdjustmentBar) {
+    const struct {
+        int period, r, flag;
+        bool fetched;
+    } cases[] = {{4, 0, 1, true}, {4, 2, 2, true}, {5, 0, 0, false}, {5, 1, 0, true}, {4, 7, 2, false}};
+    for (const auto& k : cases) {
+        InputChart c;
+        c.model().periodIndex = k.period;
+        c.model().fqFlag = 2;
+        c.input.OnClick(2, k.r);
+        EXPECT_EQ(c.model().fqFlag, k.flag);
+        EXPECT_EQ(c.host.count(QStringLiteral("changeFXTPara")), k.fetched ? 1 : 0);
+    }
+}
+
+TEST(KlineInputPeriod, AdjustmentCyclesAndIsSaved) {
+    TempHome home;
+    InputChart c;
+    c.model().fqFlag = 7;  // out of range from old settings: taken as none
+    const QString path = KivUtil::JoinPath(KivUtil::GetUnZipPath(), QStringLiteral("customsetting.plist"));
+    for (const int want : {1, 2, 0, 1}) {
+        c.input.OnFqClick();
+        EXPECT_EQ(c.model().fqFlag, want);
+        EXPECT_EQ(c.chart.label("m_fqlabel").text, c.model().fqArray[want]);
+        CustomSetting saved;
+        saved.LoadConfig3(path);
+        EXPECT_EQ(saved.m_nfqflag(), want);
+    }
+    EXPECT_EQ(c.host.count(QStringLiteral("changeFXTPara")), 4);
+    EXPECT_EQ(c.model().m_ReadNum, 0);
+}
+
+TEST(KlineInputPeriod, IndicatorBarClick) {
+    InputChart c;
+    c.input.m_zbywArray = {QStringLiteral("MACD"), QStringLiteral("NOSUCH")};
+    c.input.m_zbnameArray = {QStringLiteral("平滑异同"), QStringLiteral("无")};
+    c.model().m_nbotzbindex = 1;
+    c.input.OnClick(3, 0);  // already shown: nothing
+    EXPECT_EQ(c.host.displays, 0);
+    c.input.OnClick(3, 1);  // unknown: the title changes, the pane stays
+    EXPECT_EQ(c.model().m_nbotzbindex, 1);
+    EXPECT_EQ(c.host.displays, 1);
+    c.model().m_nbotzbindex = 4;
+    c.input.OnClick(3, 0);
+    EXPECT_EQ(c.model().m_nbotzbindex, 1);
+    c.input.OnClick(3, 9);  // outside the list
+    EXPECT_EQ(c.host.displays, 2);
+}

@@ -1,0 +1,158 @@
+// The widget's translation of Qt's pointer events into the input model.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QTest>
+#include <QWheelEvent>
+
+#include "InputFixture.h"
+#include "charts/kline/EKivCrossView.h"
+#include "charts/kline/EKivFxtView.h"
+#include "support/ui/TempHome.h"
+#include "ui/config/EKivGetData.h"
+
+using namespace kivtest;
+
+namespace {
+
+class Owner : public FxtViewOwner {
+public:
+    void OnPushVC(const QVariantMap& m) override { messages << m.value(QStringLiteral("MSGTYPE")).toString(); }
+    QStringList messages;
+};
+
+// An interactive chart of 200 bars on screen (offscreen), showing 80.
+struct ShownChart {
+    explicit ShownChart(int drawNum = 80) : data(EKivGetData::initWithScheme(QStringLiteral("white"))) {
+        view = std::make_unique<EKivFxtView>(QRect(0, 0, 800, 500), 13, 12, 30, 12, 12, true, &data, false, nullptr,
+                                             QStringLiteral("600000"), 1, false, false);
+        view->setOwner(&owner);
+        FxtModel& m = view->model();
+        m.m_bdynaMode = true;
+        m.m_bzsmode = false;
+        view->setFrame(QRect(0, 0, 800, 500));
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->activateWindow();
+        QTest::qWait(EKivFxtView::kDeferredDisplayMs * 3);
+        EKivSinHqInfo q;
+        q.setcode = 1;
+        q.gpcode = QStringLiteral("600000");
+        q.nowP = 10;
+        view->showAnalyse(makeBars(200), q);
+        m.m_DrawNum = drawNum;
+        m.m_LeftNum = 200 - drawNum;
+        m.calData();
+        m.calIt();
+    }
+    QPoint slot(int s) const {
+        const FxtModel& m = view->model();
+        return QPointF(m.kLineRect.x + (s + 0.5) * m.dPer, m.kLineRect.y + m.kLineRect.height / 2).toPoint();
+    }
+    // A pointer move with these buttons down.
+    void move(QPoint to, Qt::MouseButtons buttons) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(to), view->mapToGlobal(QPointF(to)), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &e);
+    }
+    void wheel(QPoint angle, QPoint pixels = {}) {
+        QWheelEvent e(QPointF(slot(10)), view->mapToGlobal(QPointF(slot(10))), pixels, angle, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.get(), &e);
+    }
+
+    EKivGetData data;
+    Owner owner;
+    std::unique_ptr<EKivFxtView> view;
+};
+
+}  // namespace
+
+TEST(KlineInputMouse, QtClicksOpenMoveAndCloseTheCrosshair) {
+    ShownChart c;
+    ASSERT_NE(c.view->fxtCross(), nullptr);
+    FxtModel& m = c.view->model();
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, c.slot(10));
+    EXPECT_TRUE(c.view->fxtCross()->showFlag);
+    EXPECT_TRUE(c.view->hasMouseTracking());
+    EXPECT_EQ(m.cursor, 130);
+    EXPECT_EQ(c.view->fxtCross()->nhisdate, 1130);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.view.get()));
+    c.move(c.slot(12), Qt::NoButton);
+    EXPECT_EQ(m.cursor, 132);
+    EXPECT_FLOAT_EQ(c.view->fxtCross()->xPos, c.view->input().cross.xPos);
+    // Two clicks close together make a double-click; wait them apart.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, c.slot(12));
+    EXPECT_FALSE(c.view->fxtCross()->showFlag);
+    EXPECT_FALSE(c.view->hasMouseTracking());
+    EXPECT_EQ(m.cursor, 199);
+    EXPECT_EQ(c.owner.messages.count(QStringLiteral("DISABLE_GG_SCROLL")), 2);
+    EXPECT_EQ(c.owner.messages.count(QStringLiteral("ENABLE_GG_SCROLL")), 2);
+}
+
+TEST(KlineInputMouse, QtClickInTheBottomPaneLeavesTheCrosshair) {
+    ShownChart c;
+    const FxtRect& z = c.view->model().zbRect;
+    ASSERT_GT(z.height, 2);
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, QPointF(z.x + z.width / 2, z.y + z.height / 2).toPoint());
+    EXPECT_FALSE(c.view->fxtCross()->showFlag);
+}
+
+TEST(KlineInputMouse, QtWheelNotchesZoom) {
+    const struct {
+        int from, to;
+    } cases[] = {{80, 79}, {16, 15}, {15, 15}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.from);
+        ShownChart c(k.from);
+        c.wheel({0, 120});  // away from the user: fewer bars
+        EXPECT_EQ(c.view->model().m_DrawNum, k.to);
+    }
+    ShownChart c(80);
+    c.wheel({0, -120});
+    EXPECT_EQ(c.view->model().m_DrawNum, 81);
+    // High-resolution pixels add up to one notch.
+    c.wheel({0, 40}, {0, 40});
+    c.wheel({0, 40}, {0, 40});
+    EXPECT_EQ(c.view->model().m_DrawNum, 81);
+    c.wheel({0, 40}, {0, 40});
+    EXPECT_EQ(c.view->model().m_DrawNum, 80);
+}
+
+TEST(KlineInputMouse, QtDragPansAndTheReleaseEndsIt) {
+    ShownChart c;
+    FxtModel& m = c.view->model();
+    const int left = m.m_LeftNum;
+    QTest::mousePress(c.view.get(), Qt::LeftButton, {}, c.slot(30));
+    c.move(c.slot(40), Qt::LeftButton);
+    EXPECT_EQ(m.m_LeftNum, left - 10);
+    EXPECT_TRUE(m.m_bpaningflag);
+    QTest::qWait(400);  // slow release: no fling
+    QTest::mouseRelease(c.view.get(), Qt::LeftButton, {}, QPoint(799, c.slot(40).y()));
+    EXPECT_FALSE(m.m_bpaningflag);
+    EXPECT_FALSE(c.view->fxtCross()->showFlag);
+}
+
+TEST(KlineInputSwitch, ZoomArrowButtonFollowsTheModelAndFlipsIt) {
+    TempHome home;  // no skin: the arrow images have no size
+    ShownChart c;
+    c.view->model().m_bkivvertmode = true;
+    c.view->ShowZoomFlag(true);
+    EXPECT_EQ(c.view->zoomArrow(), nullptr);
+    c.view->ShowLeftRightIcon(1);
+    QToolButton* button = c.view->zoomArrow();
+    ASSERT_NE(button, nullptr);
+    const FxtRect& frame = c.view->input().m_plrview.frame;
+    EXPECT_EQ(button->geometry().topLeft(), QPoint(static_cast<int>(frame.x), static_cast<int>(frame.y)));
+    EXPECT_EQ(button->height(), 31);
+    // Without a width there is nothing to see, but the button takes clicks.
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(c.view->input().m_nlrflag, 2);
+    EXPECT_EQ(c.owner.messages.count(QStringLiteral("ZSFXT_ZOOM")), 2);
+    c.view->ShowLeftRightIcon(0);
+    EXPECT_FALSE(button->isEnabled());
+}

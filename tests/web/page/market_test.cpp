@@ -1,0 +1,219 @@
+// End to end: the authored web pages in the program against the local
+// market in this process. The program starts with its home pointed at the
+// market's ports, the demo account logs in from the login window, and the
+// layout's own page items are made by the program's view factory: the
+// trading page shows the account and its holdings from the demo firm, a
+// function outside the allow-list gets no answer, and the security page
+// shows the security's blocks, the new-issue counts and its server call,
+// then opens its detail page in the pop-up page window.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest/QTest>
+
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/quote/Ticks.h"
+#include "app/KivAppMainWindowController.h"
+#include "app/MainFrameWindow.h"
+#include "market/Calendar.h"
+#include "market/Market.h"
+#include "market/MarketConfig.h"
+#include "market/TradeDesk.h"
+#include "marketrig/MarketDelegate.h"
+#include "trade/core/KivJyCoreV2.h"
+#include "trade/core/widgets/KivTradeLoginWindowController.h"
+#include "ui/config/FrameConfigInfo.h"
+#include "ui/platform/widgets/AlertPresenter.h"
+#include "web/page/KivWebViewController.h"
+#include "web/page/page_script.h"
+
+namespace {
+
+constexpr int kWaitMs = 40000;
+constexpr char kAccount[] = "10001";
+
+using webpagetest::Evaluate;
+
+bool WaitForScript(QWebEnginePage& page, const QString& script) {
+    return webpagetest::WaitForScript(page, script, kWaitMs);
+}
+
+class WebPageMarket : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kiv::platform::AlertPresenter::install(&m_alerts);
+        market::MarketOptions options;
+        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
+        // A trading morning with new issues, the same market every run.
+        options.m_bLive = false;
+        const std::int64_t now = market::EpochMsOf(market::MarketTime{20240517, 10 * 3600 + 30 * 60});
+        options.m_clock = [now] { return now; };
+        options.m_bPushThread = false;
+        options.m_nTradeCipherMode = 2;
+        ASSERT_TRUE(market::ReadFirmKey(std::string(KIV_SOURCE_DIR) + "/tools/market/demo-firm.key",
+                                        &options.m_firmPublicKey, &options.m_firmPrivateKey));
+        market::DemoAccount account = market::CMarket::DefaultAccount();
+        account.m_holdings = {{1, "*1", 2000, 12.5}, {0, "*1", 1000, 8.8}};
+        options.m_accounts = {account};
+        m_market = std::make_unique<market::CMarket>(options);
+        std::string error;
+        ASSERT_TRUE(m_market->Start(&error)) << error;
+
+        m_delegate = std::make_unique<marketrig::MarketDelegate>(m_market->QuotePort(), m_market->TradePort());
+        m_delegate->setBundleVersion(QStringLiteral("web-page-market"));
+        bool shown = false;
+        QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
+        m_delegate->applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_delegate->hasLoginWindow() && m_delegate->GetTradeLoginWindow()->isVisible(); }, kWaitMs));
+        ASSERT_TRUE(m_delegate->repointError().isEmpty()) << m_delegate->repointError().toStdString();
+        KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
+        ASSERT_NE(login, nullptr);
+        login->account_Combobox->setEditText(QString::fromLatin1(kAccount));
+        login->password_Text->setText(QStringLiteral("111111"));
+        login->m_loginbutton->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown || !m_alerts.records().empty(); }, kWaitMs));
+        ASSERT_TRUE(m_alerts.records().empty()) << m_alerts.records()[0].request.informativeText.toStdString();
+        ASSERT_NE(KivJyCoreV2::sharedInstance().GetActiveClientInfo(0), nullptr);
+    }
+
+    void TearDown() override {
+        m_pages.clear();
+        KivJyCoreV2::sharedInstance().QuitAllClient();
+        if (m_delegate && m_delegate->hasMainWindowController()) m_delegate->appMainWindowController()->window()->close();
+        m_delegate.reset();
+        SessionMgr::Instance().Shutdown();
+        if (m_market) m_market->Stop();
+        kiv::platform::AlertPresenter::install(nullptr);
+    }
+
+    // A page item of the program's layout, made by the program's factory.
+    KivWebViewController& Page(const char* itemID) {
+        const KivItemInfoPtr item = m_delegate->fci()->GetUIItem(QString::fromLatin1(itemID));
+        EXPECT_NE(item, nullptr) << itemID;
+        std::unique_ptr<KivMacBaseViewController> screen = m_delegate->CreateViewController(item, std::nullopt);
+        auto* page = dynamic_cast<KivWebViewController*>(screen.get());
+        EXPECT_NE(page, nullptr) << itemID;
+        page->view()->resize(800, 500);
+        m_pages.push_back(std::move(screen));
+        return *page;
+    }
+
+    const market::DemoHolding& Holding(int nSetcode) const {
+        for (const market::DemoHolding& h : m_market->Options().m_accounts.front().m_holdings) {
+            if (h.m_nSetcode == nSetcode) return h;
+        }
+        return m_market->Options().m_accounts.front().m_holdings.front();
+    }
+
+    kiv::platform::RecordingAlertPresenter m_alerts;
+    std::unique_ptr<market::CMarket> m_market;
+    std::unique_ptr<marketrig::MarketDelegate> m_delegate;
+    std::vector<std::unique_ptr<KivMacBaseViewController>> m_pages;
+};
+
+TEST_F(WebPageMarket, TradingPageShowsTheAccountAndItsHoldings) {
+    QWebEnginePage& page = *Page("PT_ZJZH").m_webView()->page();
+    ASSERT_TRUE(WaitForScript(page, "!!(window.accountInfo && window.holdingsTable)")) << "the page got no answers";
+    EXPECT_EQ(Evaluate(page, "window.accountInfo.zjzh"), QVariant(kAccount));
+    const std::optional<QVariant> gddm = Evaluate(page, "document.getElementById('gddm').textContent");
+    ASSERT_TRUE(gddm);
+    EXPECT_TRUE(gddm->toString().contains("沪A：A000000001")) << gddm->toString().toStdString();
+    EXPECT_TRUE(gddm->toString().contains("深A：0000000001")) << gddm->toString().toStdString();
+
+    EXPECT_EQ(Evaluate(page, "document.querySelectorAll('#holdings tr').length"), QVariant(2));
+    for (const int nSetcode : {1, 0}) {
+        const market::DemoHolding& holding = Holding(nSetcode);
+        SCOPED_TRACE(holding.m_strCode);
+        const QString row = QStringLiteral(
+                                "Array.prototype.map.call(Array.prototype.find.call("
+                                "document.querySelectorAll('#holdings tr'), function (tr) {"
+                                " return tr.cells[0].textContent === '%1'; }).cells,"
+                                " function (td) { return td.textContent; }).join('|')")
+                                .arg(QString::fromStdString(holding.m_strCode));
+        const std::optional<QVariant> cells = Evaluate(page, row);
+        ASSERT_TRUE(cells && cells->isValid()) << "no row of the holding";
+        const QStringList values = cells->toString().split('|');
+        ASSERT_EQ(values.size(), 6);
+        EXPECT_EQ(values[2].toLongLong(), m_market->Desk()->Quantity(kAccount, nSetcode, holding.m_strCode));
+        EXPECT_FALSE(values[1].isEmpty()) << "the security's name";
+    }
+}
+
+TEST_F(WebPageMarket, AFunctionOutsideTheAllowListGetsNoAnswer) {
+    QWebEnginePage& page = *Page("PT_ZJZH").m_webView()->page();
+    ASSERT_TRUE(WaitForScript(page, "!!window.holdingsTable"));
+    // The funds query (104) is not listed; the shareholder query (1122) is,
+    // and its answer comes after the first would have.
+    Evaluate(page, "KivBridge.trade(104, {}, function (code, table) { window.funds = [code, table]; });"
+                   "KivBridge.trade(1122, {}, function (code, table) { window.holders = [code, table]; }); true");
+    ASSERT_TRUE(WaitForScript(page, "!!window.holders")) << "the listed query got no answer";
+    EXPECT_EQ(Evaluate(page, "window.holders[0]"), QVariant(0));
+    EXPECT_EQ(Evaluate(page, "KivBridge.rows(window.holders[1]).length > 0"), QVariant(true));
+    EXPECT_EQ(Evaluate(page, "window.funds === undefined"), QVariant(true)) << "the unlisted query was answered";
+}
+
+TEST_F(WebPageMarket, SecurityPageShowsItsAnswersAndOpensItsDetailPage) {
+    const market::Security* security = nullptr;
+    for (const market::Security& s : m_market->Universe().All()) {
+        if (s.m_kind == market::Kind::kStock && s.m_nSetcode == 1 && s.m_blocks.size() >= 2) {
+            security = &s;
+            break;
+        }
+    }
+    ASSERT_NE(security, nullptr);
+    const QString code = QString::fromStdString(security->m_strCode);
+    KivWebViewController& screen = Page("ZX_GGZX");
+    screen.InitWithGGInfos({QVariantMap{{"ZQCODE", code}, {"ZQSETCODE", "1"}}});
+    QWebEnginePage& page = *screen.m_webView()->page();
+    ASSERT_TRUE(WaitForScript(page, "!!(window.blockText && window.ipoCounts && window.tqlText !== undefined)"))
+        << "answers so far: "
+        << Evaluate(page, "JSON.stringify([window.blockText, window.ipoCounts, window.tqlText, location.search])")
+               .value_or(QVariant())
+               .toString()
+               .toStdString();
+
+    QStringList blocks;
+    for (const int b : security->m_blocks) blocks << QString::fromStdString(m_market->Universe().At(b).m_strName);
+    EXPECT_EQ(Evaluate(page, "document.getElementById('blocks').textContent"), QVariant(blocks.join("、")));
+
+    // The counts of the Shanghai market, as the market itself gives them.
+    const market::Reply reply =
+        m_market->Answers().Redirect(kXGNumFunc, BuildXGNumBody({{"GetGG", "0"}}).toStdString());
+    const QVariantMap counts = ParseXGNum(QByteArray::fromStdString(reply.m_body)).value.toMap();
+    ASSERT_FALSE(counts.isEmpty());
+    for (const char* key : {"SGSL", "XGSL", "ZQSL"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(Evaluate(page, QStringLiteral("window.ipoCounts.%1").arg(key))->toInt(), counts.value(key).toInt());
+    }
+    EXPECT_EQ(Evaluate(page, "document.getElementById('service').textContent"), QVariant("服务正常"))
+        << Evaluate(page, "window.tqlText").value_or(QVariant()).toString().toStdString();
+
+    Evaluate(page, "document.getElementById('detail').click(); true");
+    QWebEngineView* detail = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() && window->windowTitle() == "个股详情")
+                    detail = window->findChild<QWebEngineView*>();
+            }
+            return detail != nullptr;
+        },
+        kWaitMs))
+        << "the pop-up page window did not open";
+    ASSERT_TRUE(WaitForScript(*detail->page(), "window.blockText !== undefined"));
+    EXPECT_EQ(detail->page()->url().fileName(), "detail.html");
+    EXPECT_TRUE(detail->page()->url().query().contains("code=" + code));
+    EXPECT_EQ(Evaluate(*detail->page(), "document.querySelectorAll('#quotes tr').length"),
+              QVariant(static_cast<int>(security->m_blocks.size())));
+}
+
+}  // namespace
