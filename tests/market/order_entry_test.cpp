@@ -39,7 +39,7 @@ TEST_F(OrderEntryMarket, TheSecurityWithItsBook) {
     const market::Quote q = m->Data().QuoteAt(*held, Now(), 5);
     const CTcLoopbackResult r = Call(102, {{140, held->m_strCode}, {1217, "MOBILE"}, {100, "1"}});
     ASSERT_EQ(r.m_nReturn, 0) << r.m_strMessage;
-    EXPECT_EQ(Field(r, 141), held->m_strNameGbk);  // names go out as the answers carry them
+    EXPECT_EQ(Field(r, 141), held->m_strName) << "the firm keeps its texts in UTF-8";
     EXPECT_EQ(Field(r, 100), "1");
     EXPECT_EQ(Field(r, 187), std::to_string(held->m_nLot));
     EXPECT_NEAR(std::atof(Field(r, 946).c_str()), q.m_fPrevClose, 0.005);

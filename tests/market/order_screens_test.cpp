@@ -99,15 +99,18 @@ TEST_F(OrderScreensMarket, LargestQuantityFollowsWhatTheRequestCarries) {
 }
 
 TEST_F(OrderScreensMarket, UnknownCodesAreRefused) {
-    for (WORD func : {WORD(102), WORD(178), WORD(1124), WORD(110), WORD(1386)}) {
+    // The same refusal whether or not the request names a business.
+    for (WORD func : {WORD(102), WORD(178), WORD(1124), WORD(110), WORD(1386), WORD(1384), WORD(202)}) {
         for (const char* code : {"999998", "", "12"}) {
-            const CTcLoopbackResult check = Call(func, {{140, code}, {130, "0"}, {361, "1,KCB,"}});
-            EXPECT_EQ(check.m_nReturn, -20) << func << " " << code;
-            EXPECT_EQ(check.m_strMessage, "证券代码错误") << func << " " << code;
-            EXPECT_TRUE(check.m_rows.empty()) << func << " " << code;
+            for (const char* business : {"0", ""}) {
+                const CTcLoopbackResult check =
+                    Call(func, {{140, code}, {130, business}, {361, "1,KCB,"}, {144, "200"}, {145, "1.00"}});
+                EXPECT_EQ(check.m_nReturn, -20) << func << " " << code << " " << business;
+                EXPECT_EQ(check.m_strMessage, "证券代码不存在") << func << " " << code << " " << business;
+                EXPECT_TRUE(check.m_rows.empty()) << func << " " << code << " " << business;
+            }
         }
     }
-    EXPECT_EQ(Call(1124, {{140, "999998"}}).m_strMessage, "证券代码不存在");
 }
 
 TEST_F(OrderScreensMarket, StarOrderChecksTheShareholderCodeTheScreensSend) {
@@ -116,12 +119,14 @@ TEST_F(OrderScreensMarket, StarOrderChecksTheShareholderCodeTheScreensSend) {
     char price[32];
     std::snprintf(price, sizeof price, "%.2f", q.m_fUpLimit);
     std::map<WORD, std::string> order = {{130, "0"}, {140, star->m_strCode}, {144, "200"}, {145, price}, {166, "0"}};
+    EXPECT_EQ(Call(1384, order).m_nReturn, -25) << "an order without a shareholder code is refused";
     std::map<WORD, std::string> screens = order;
     screens[362] = "MAC.Stock.Buy";
     EXPECT_EQ(Call(1384, screens).m_nReturn, -25) << "a screen's order names its shareholder code";
     EXPECT_EQ(m->Desk()->OrderCount("10001"), 0);
-    const CTcLoopbackResult bare = Call(1384, order);
-    ASSERT_EQ(bare.m_nReturn, 0) << bare.m_strMessage;
+    screens[123] = market::CMarket::DefaultAccount().m_strShHolder;
+    const CTcLoopbackResult placed = Call(1384, screens);
+    ASSERT_EQ(placed.m_nReturn, 0) << placed.m_strMessage;
     EXPECT_EQ(m->Desk()->OrderCount("10001"), 1);
 }
 

@@ -186,7 +186,7 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     const std::string type = field(125);
     const int nSetcode = type == "1" ? kSH : type == "2" ? kSZ : -1;
     const Security* p = nSetcode >= 0 ? SecurityOf(nSetcode, code) : SecurityByCode(code, std::string(), nullptr);
-    if (!p) return Refuse(pResult, -20, "证券代码错误");
+    if (!p) return Refuse(pResult, -20, "证券代码不存在");
     // Sales: 1, the market-mode sale 68, the STAR after-hours sale 103.
     // A collateral transfer (74) or a cash repayment (75) is not the demo
     // firm's business: refused, never taken as a buy.

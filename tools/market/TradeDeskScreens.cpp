@@ -26,12 +26,8 @@ constexpr long long kLargestQuantity = 100000;
 constexpr const char* kStarModeCodes = "0,10,6,7";
 constexpr const char* kStarModeNames = "限价委托,盘后定价委托,本方最优价格,对手方最优价格";
 
-// An unknown code. A check the form runs before an order names its
-// business (130) and is told the code is wrong; a bare look-up is told it
-// does not exist.
-void RefuseCode(const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult, WORD wField) {
-    Refuse(pResult, -20, field(130).empty() ? "证券代码不存在" : "证券代码错误", wField);
-}
+// An unknown code, whichever function asked.
+void RefuseCode(CTcLoopbackResult* pResult, WORD wField) { Refuse(pResult, -20, "证券代码不存在", wField); }
 
 bool IsStar(const Security& s) {
     return s.m_nSetcode == kSH && (s.m_strCode.rfind("688", 0) == 0 || s.m_strCode.rfind("689", 0) == 0);
@@ -162,12 +158,12 @@ bool CTradeDesk::ScreenCall(WORD wFunc, State& state, const std::function<std::s
 void CTradeDesk::SecurityInfo(const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) {
     bool bOtherMarket = false;
     const Security* p = SecurityByCode(field(140), field(100), &bOtherMarket);
-    if (!p) return RefuseCode(field, pResult, 140);
+    if (!p) return RefuseCode(pResult, 140);
     const Quote q = m_data.QuoteAt(*p, m_clock.Now(), 5);
     const int decimals = p->m_nDecimals;
     pResult->m_fields = {140, 141, 100, 187, 226, 227, 946, 949, 948};
     std::vector<std::string> row = {p->m_strCode,
-                                    bOtherMarket ? std::string() : p->m_strNameGbk,
+                                    bOtherMarket ? std::string() : p->m_strName,
                                     std::to_string(p->m_nSetcode),
                                     std::to_string(p->m_nLot),
                                     Decimal(p->m_dTick, 3),
@@ -204,7 +200,7 @@ void CTradeDesk::MarketInfo(const std::function<std::string(WORD)>& field, CTcLo
             return;
         }
     }
-    if (!p) return RefuseCode(field, pResult, 140);
+    if (!p) return RefuseCode(pResult, 140);
     const bool bStar = IsStar(*p);
     const bool bBond = IsBond(*p);
     pResult->m_fields = {100, 140, 1228, 958, 962, 963, 964, 961, 166, 194, 133, 227, 226, 125};
@@ -221,7 +217,7 @@ void CTradeDesk::SecurityFunds(State& state, const std::function<std::string(WOR
                                CTcLoopbackResult* pResult) {
     bool bOtherMarket = false;
     const Security* p = SecurityByCode(field(140), field(100), &bOtherMarket);
-    if (!p) return RefuseCode(field, pResult, 141);
+    if (!p) return RefuseCode(pResult, 141);
     const MarketTime now = m_clock.Now();
     MatchLocked(state, now);
     long long nMost = 0;
@@ -258,7 +254,7 @@ void CTradeDesk::MaxQuantity(State& state, const std::function<std::string(WORD)
         return;
     }
     const Security* p = SecurityByCode(field(140), field(100), nullptr);
-    if (!p) return RefuseCode(field, pResult, 201);
+    if (!p) return RefuseCode(pResult, 201);
     long long nMost = 0;
     if (IsSellFlag(flag)) {
         nMost = Sellable(state, *p);
@@ -281,11 +277,10 @@ void CTradeDesk::MaxQuantity(State& state, const std::function<std::string(WORD)
 
 void CTradeDesk::StarOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) {
     const Security* p = SecurityByCode(field(140), field(100), nullptr);
-    if (!p || !IsStar(*p)) return Refuse(pResult, -20, "证券代码错误", 146);
-    // The screens name the shareholder code with the order's attribute
-    // (362) and have both checked; a bare call without either trades under
-    // the account's own Shanghai code.
-    const std::string gddm = field(123).empty() && field(362).empty() ? state.m_config.m_strShHolder : field(123);
+    if (!p) return RefuseCode(pResult, 146);
+    if (!IsStar(*p)) return Refuse(pResult, -20, "证券代码错误", 146);
+    // Every STAR order names the account's Shanghai shareholder code.
+    const std::string gddm = field(123);
     if (gddm != state.m_config.m_strShHolder)
         return Refuse(pResult, -25, gddm.empty() ? "股东代码不能为空" : "股东代码不存在", 146);
     if (std::atoll(field(144).c_str()) < kStarMinimum)
