@@ -7,6 +7,7 @@
 
 #include "engine_rig.h"
 #include "feature/ixcommon.h"
+#include "feature/ixstring.h"
 
 namespace markettest {
 namespace {
@@ -39,7 +40,7 @@ protected:
         m.reset();
     }
     // The first row of a call's answer: field -> text ("<error> text" on a
-    // refusal).
+    // refusal), decoded from GBK as the client reads it.
     std::map<int, std::string> Call(WORD wFunc, const std::vector<std::pair<WORD, std::string>>& fields,
                                     const std::vector<int>& wanted) {
         IJob* job = rig->Run(client, "CTAJob_TC50_FuncCall", [&](IJob* j) {
@@ -49,18 +50,22 @@ protected:
         std::map<int, std::string> row;
         if (!job) return {{0, "<no answer>"}};
         if (IntOf(job, "ErrType") != 0) {
-            row[0] = "<error> " + tatest::TextOf(job, "ErrInfo");
+            row[0] = "<error> " + Utf8(tatest::TextOf(job, "ErrInfo"));
         } else {
             CIXCommon* result = nullptr;
             if (job->Get("ResultSet", &result) && result && result->MoveToLine(1)) {
                 for (int id : wanted) {
                     char value[512] = {};
-                    row[id] = result->GetItemValueFromID(static_cast<WORD>(id), value, sizeof value) ? value : "<absent>";
+                    row[id] =
+                        result->GetItemValueFromID(static_cast<WORD>(id), value, sizeof value) ? Utf8(value) : "<absent>";
                 }
             }
         }
         job->Release();
         return row;
+    }
+    static std::string Utf8(const std::string& gbk) {
+        return IXDecodeString(gbk.data(), gbk.size(), kIXEncodingGB18030).value_or("<not GBK> " + gbk);
     }
     std::string Fixed(double d, int n) const {
         char text[48];
@@ -76,8 +81,9 @@ protected:
 TEST_F(OrderFormDesk, LookUpsOfACodeWhateverItsMarket) {
     const market::Quote q = m->Data().QuoteAt(*stock, Now(), 1);
     const int n = stock->m_nDecimals;
-    auto quote = Call(102, {{110, "0"}, {140, stock->m_strCode}}, {140, 100, 930, 910, 949, 946});
+    auto quote = Call(102, {{110, "0"}, {140, stock->m_strCode}}, {140, 141, 100, 930, 910, 949, 946});
     EXPECT_EQ(quote[140], stock->m_strCode);
+    EXPECT_EQ(quote[141], stock->m_strName) << "one GBK conversion on the way out";
     EXPECT_EQ(quote[100], "1");
     EXPECT_EQ(quote[930], Fixed(q.m_levels.front().m_fSellPrice, n));
     EXPECT_EQ(quote[910], Fixed(q.m_levels.front().m_fBuyPrice, n));
@@ -97,7 +103,7 @@ TEST_F(OrderFormDesk, LookUpsOfACodeWhateverItsMarket) {
     for (const char* unknown : {"999998", ""}) {
         for (WORD f : {WORD(102), WORD(178), WORD(1124), WORD(110)}) {
             auto refused = Call(f, {{140, unknown}, {130, "0"}}, {});
-            EXPECT_EQ(refused[0], "<error> " + market::Gbk("证券代码错误")) << f << " " << unknown;
+            EXPECT_EQ(refused[0], "<error> 证券代码不存在") << f << " " << unknown;
         }
     }
 }
@@ -133,18 +139,21 @@ TEST_F(OrderFormDesk, StarOrdersGoThroughTheirOwnFunction) {
     EXPECT_EQ(section[962], "200");
     EXPECT_EQ(section[166], "0,10,6,7");
     const market::Quote q = m->Data().QuoteAt(*star, Now(), 1);
+    const std::string holder = market::CMarket::DefaultAccount().m_strShHolder;
     auto placed = Call(1384, {{130, "0"}, {140, star->m_strCode}, {145, Fixed(q.m_fUpLimit, 2)}, {144, "200"},
-                              {125, "1"}, {166, "0"}},
+                              {125, "1"}, {166, "0"}, {123, holder}, {362, "MAC.Stock.Buy"}},
                        {146});
     EXPECT_EQ(placed[146], "1");
     // A collateral transfer or repayment is not taken as a buy.
     for (const char* business : {"74", "75"}) {
         auto refused = Call(202, {{130, business}, {140, stock->m_strCode}, {145, "0.00"}, {144, "100"}, {166, "0"}}, {});
-        EXPECT_EQ(refused[0], "<error> " + market::Gbk("不支持的业务类别")) << business;
+        EXPECT_EQ(refused[0], "<error> 不支持的业务类别") << business;
     }
     EXPECT_EQ(m->Desk()->OrderCount("10001"), 1);
-    auto notStar = Call(1384, {{130, "0"}, {140, stock->m_strCode}, {145, "1.00"}, {144, "100"}, {166, "0"}}, {146});
-    EXPECT_EQ(notStar[0], "<error> " + market::Gbk("证券代码错误"));
+    auto notStar = Call(1384, {{130, "0"}, {140, stock->m_strCode}, {145, "1.00"}, {144, "100"}, {166, "0"},
+                                {123, holder}, {362, "MAC.Stock.Buy"}},
+                         {146});
+    EXPECT_EQ(notStar[0], "<error> 证券代码错误");
 }
 
 }  // namespace

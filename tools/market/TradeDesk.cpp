@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "market/TradeDeskAnswers.h"
 #include "security/sha2core.h"
 
 namespace market {
@@ -18,17 +19,9 @@ namespace {
 
 constexpr const char* kStateHeader = "kiv-market-state 1";
 
-std::string Money(double d) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f", d);
-    return text;
-}
+std::string Money(double d) { return Decimal(d, 2); }
 
-std::string Price(double d) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.3f", d);
-    return text;
-}
+std::string Price(double d) { return Decimal(d, 3); }
 
 std::string HashPassword(const std::string& strAccount, const std::string& strPassword) {
     const std::string text = "kiv-market|" + strAccount + "|" + strPassword;
@@ -44,13 +37,6 @@ std::string HashPassword(const std::string& strAccount, const std::string& strPa
         out += kHex[b & 15];
     }
     return out;
-}
-
-void Fail(CTcLoopbackResult* pResult, int nReturn, const char* pszUtf8) {
-    pResult->m_nReturn = nReturn;
-    pResult->m_strMessage = pszUtf8;
-    pResult->m_fields = {146};
-    pResult->m_rows.clear();
 }
 
 std::string SideName(int nSide) { return nSide == 0 ? "买入" : "卖出"; }
@@ -198,28 +184,27 @@ void CTradeDesk::MatchLocked(State& state, const MarketTime& now) {
 void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) {
     const std::string code = field(140);
     const std::string type = field(125);
-    int nSetcode = type == "1" ? kSH : type == "2" ? kSZ : -1;
-    if (nSetcode < 0) nSetcode = !code.empty() && (code[0] == '6' || code[0] == '5' || code.rfind("11", 0) == 0) ? kSH : kSZ;
-    const Security* p = SecurityOf(nSetcode, code);
-    if (!p) return Fail(pResult, -20, "证券代码错误");
+    const int nSetcode = type == "1" ? kSH : type == "2" ? kSZ : -1;
+    const Security* p = nSetcode >= 0 ? SecurityOf(nSetcode, code) : SecurityByCode(code, std::string(), nullptr);
+    if (!p) return Refuse(pResult, -20, "证券代码不存在");
     // Sales: 1, the market-mode sale 68, the STAR after-hours sale 103.
     // A collateral transfer (74) or a cash repayment (75) is not the demo
     // firm's business: refused, never taken as a buy.
     const std::string flag = field(130);
-    if (flag == "74" || flag == "75") return Fail(pResult, -25, "不支持的业务类别");
+    if (flag == "74" || flag == "75") return Refuse(pResult, -25, "不支持的业务类别");
     const int nSide = flag == "1" || flag == "68" || flag == "103" || flag == "S" ? 1 : 0;
     const bool bMarket = !field(166).empty() && field(166) != "0";
     const long long nQuantity = std::atoll(field(144).c_str());
     const double dPrice = std::atof(field(145).c_str());
-    if (nQuantity <= 0) return Fail(pResult, -21, "委托数量错误");
-    if (nSide == 0 && nQuantity % p->m_nLot != 0) return Fail(pResult, -21, "买入数量必须为整手");
+    if (nQuantity <= 0) return Refuse(pResult, -21, "委托数量错误");
+    if (nSide == 0 && nQuantity % p->m_nLot != 0) return Refuse(pResult, -21, "买入数量必须为整手");
     const MarketTime now = m_clock.Now();
     MatchLocked(state, now);
     const Quote q = m_data.QuoteAt(*p, now, 5);
     if (!bMarket) {
-        if (dPrice <= 0) return Fail(pResult, -22, "委托价格错误");
+        if (dPrice <= 0) return Refuse(pResult, -22, "委托价格错误");
         if (q.m_fUpLimit > 0 && (dPrice > q.m_fUpLimit + p->m_dTick / 2 || dPrice < q.m_fDownLimit - p->m_dTick / 2)) {
-            return Fail(pResult, -22, "委托价格超出涨跌停范围");
+            return Refuse(pResult, -22, "委托价格超出涨跌停范围");
         }
     }
     const double dReserve = bMarket ? (q.m_fUpLimit > 0 ? q.m_fUpLimit : q.Price() * 1.1) : dPrice;
@@ -236,14 +221,14 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     if (nSide == 0) {
         const double dValue = dReserve * static_cast<double>(nQuantity);
         const double dNeed = dValue + DealFee(dValue, false);
-        if (dNeed > state.m_dCash + 1e-6) return Fail(pResult, -23, "可用资金不足");
+        if (dNeed > state.m_dCash + 1e-6) return Refuse(pResult, -23, "可用资金不足");
         order.m_dFrozen = dNeed;
         state.m_dCash -= dNeed;
         state.m_dFrozen += dNeed;
     } else {
         Holding& holding = state.m_holdings[{nSetcode, code}];
         const long long nSellable = holding.m_nQuantity - holding.m_nBoughtToday - holding.m_nFrozen;
-        if (nQuantity > nSellable) return Fail(pResult, -24, "可卖数量不足");
+        if (nQuantity > nSellable) return Refuse(pResult, -24, "可卖数量不足");
         holding.m_nFrozen += nQuantity;
     }
     ++state.m_nNextOrder;
@@ -267,14 +252,14 @@ void CTradeDesk::CancelOrder(State& state, const std::string& strNumber, CTcLoop
     MatchLocked(state, m_clock.Now());
     for (Order& order : state.m_orders) {
         if (order.m_strNumber != strNumber) continue;
-        if (!order.Open()) return Fail(pResult, -30, order.m_nFilled == order.m_nQuantity ? "委托已成交,不能撤单" : "委托已撤销");
+        if (!order.Open()) return Refuse(pResult, -30, order.m_nFilled == order.m_nQuantity ? "委托已成交,不能撤单" : "委托已撤销");
         EndOrder(state, order);
         pResult->m_fields = {146};
         pResult->m_rows = {{strNumber}};
         pResult->m_strMessage = "撤单已提交";
         return;
     }
-    Fail(pResult, -30, "委托不存在");
+    Refuse(pResult, -30, "委托不存在");
 }
 
 BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::function<std::string(WORD)>& field,
@@ -294,7 +279,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
             Holders(state, !field(361).empty(), pResult);
             return TRUE;
         case kRiskCheck:
-            if (!OrderFormCall(state, wFunc, field, pResult)) RiskCheck(state, field, pResult);
+            if (!ScreenCall(wFunc, state, field, pResult)) RiskCheck(state, field, pResult);
             return TRUE;
         case kSingleSignOn:
             SingleSignOn(state, field, pResult);
@@ -378,7 +363,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
         case kFundPassword: {
             const std::string strNew = field(135);
             if (strNew.size() < 6 || strNew.size() > 16) {
-                Fail(pResult, -40, "新密码长度应为6到16位");
+                Refuse(pResult, -40, "新密码长度应为6到16位");
                 return TRUE;
             }
             (wFunc == kTradePassword ? state.m_strTradeHash : state.m_strFundHash) = HashPassword(strAccount, strNew);
@@ -388,7 +373,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
             break;
         }
         default:
-            if (!OrderFormCall(state, wFunc, field, pResult)) return FALSE;
+            if (!ScreenCall(wFunc, state, field, pResult)) return FALSE;
             break;
     }
     Save();
@@ -402,9 +387,11 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         fields.insert(fields.end(), own.begin(), own.end());
         return fields;
     };
-    return {
-        // The order form's order carries the account record's fields too.
-        {kOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 1302, 133, 173, 362})},
+    std::vector<CTcLoopbackStruct> structs = ScreenStructs(common);
+    const std::vector<CTcLoopbackStruct> own = {
+        // The order screens' orders carry the account record's fields and
+        // the attribute and suitability fields too.
+        {kOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 1302, 133, 173, 362, 1217, 1284})},
         {kCancel, with({140, 146})},
         {kFunds, with({132})},
         {kPositions, with({123, 140})},
@@ -416,22 +403,16 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         {kHolders, with({121, 125, 123, 1292, 1235, 361, 1207})},
         {kRiskCheck, with({121, 125, 123, 1292, 1235, 1217, 234, 113})},
         {kSingleSignOn, with({121, 125, 123, 1292, 1235, 1202, 1228, 1227})},
-        // The order form's functions: the account record's fields, then
-        // the form's own.
-        {kSecurityLookup, with({121, 125, 123, 1292, 1235, 140})},
-        {kMarketSection, with({121, 125, 123, 1292, 1235, 140, 361, 362})},
-        {kSecurityFunds, with({121, 125, 123, 1292, 1235, 140, 130, 113, 213, 166, 1223})},
-        {kMaxQuantity, with({121, 125, 123, 1292, 1235, 130, 140, 166, 301, 949, 213, 514, 242, 244, 298, 158})},
-        {kMaxQuantityStar, with({121, 125, 123, 1292, 1235, 130, 140, 166, 301, 949, 213, 1217, 362})},
-        {kStarOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 133, 1307, 362})},
-        {kSuitability, with({121, 125, 123, 1292, 1235, 130, 362, 1223, 1217, 166, 1207, 391})},
         {kSuitabilityPaper, with({121, 125, 123, 1292, 1235})},
         {kSuitabilitySubmit, with({121, 125, 123, 1292, 1235, 9396})},
     };
+    structs.insert(structs.end(), own.begin(), own.end());
+    return structs;
 }
 
 std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
-    return {{126, 16}, {127, 16}, {132, 8}, {135, 32}, {141, 64}, {142, 16}, {143, 16}, {131, 16}, {147, 16}, {148, 16},
+    std::vector<std::pair<WORD, WORD>> widths = ScreenFieldWidths();
+    const std::vector<std::pair<WORD, WORD>> own = {{126, 16}, {127, 16}, {132, 8}, {135, 32}, {141, 64}, {142, 16}, {143, 16}, {131, 16}, {147, 16}, {148, 16},
             {150, 16}, {151, 16}, {152, 16}, {153, 16}, {154, 16}, {166, 64}, {200, 16}, {201, 16}, {202, 16},
             {203, 16}, {204, 32}, {205, 32}, {300, 32}, {301, 32}, {302, 32}, {303, 32}, {304, 32},
             // The login, shareholder-code, risk and single sign-on fields.
@@ -440,12 +421,10 @@ std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
             {450, 16}, {1202, 64}, {1210, 8}, {1213, 64}, {1216, 8}, {1217, 64}, {1218, 64}, {1223, 16},
             {1224, 8}, {1227, 8192}, {1228, 8}, {1232, 8}, {1235, 1024}, {1243, 16}, {1290, 64}, {1291, 64},
             {1292, 1024}, {1299, 16},
-            // The order form's look-ups.
-            {100, 8}, {133, 8}, {194, 256}, {1302, 8}, {1307, 16}, {213, 8}, {514, 8},
-            {242, 16}, {244, 32}, {158, 64}, {362, 64}, {391, 16}, {910, 16}, {930, 16}, {946, 16}, {949, 16},
-            {958, 8}, {962, 16}, {963, 16}, {964, 16}, {1092, 8}, {1172, 16},
             // The suitability questionnaire and its submission.
             {9391, 8}, {9392, 256}, {9393, 1024}, {9394, 32}, {9395, 16}, {9396, 512}, {9397, 8}, {9398, 8}};
+    widths.insert(widths.end(), own.begin(), own.end());
+    return widths;
 }
 
 double CTradeDesk::Cash(const std::string& strAccount) {

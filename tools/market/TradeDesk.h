@@ -93,13 +93,14 @@ public:
         kFundPassword = 108,
         kRiskCheck = 140,
         kSingleSignOn = 5010,
-        // The older order form's look-ups and its STAR orders.
-        kSecurityLookup = 102,
-        kMarketSection = 178,
+        // The order screens' functions (TradeDeskScreens.cpp).
+        kSecurityInfo = 102,
+        kMarketInfo = 178,
         kSecurityFunds = 1124,
         kMaxQuantity = 110,
         kMaxQuantityStar = 1386,
         kStarOrder = 1384,
+        kNewIssueCodes = 1156,
         kSuitability = 198,
         kSuitabilityPaper = 9381,
         kSuitabilitySubmit = 9382,
@@ -197,15 +198,25 @@ private:
     void EndOrder(State& state, Order& order);
     const Security* SecurityOf(int nSetcode, const std::string& strCode) const;
     void PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
-    // The order form's functions (TradeDeskOrderForm.cpp); false: not one
-    // of them.
-    bool OrderFormCall(State& state, WORD wFunc, const std::function<std::string(WORD)>& field,
-                       CTcLoopbackResult* pResult);
-    // The A-share market security of a code whatever its market: the one
-    // the code's first digits name first, else the other market's.
-    const Security* SecurityByCode(const std::string& strCode) const;
-    void MaxQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     void CancelOrder(State& state, const std::string& strNumber, CTcLoopbackResult* pResult);
+    // The order screens' functions (TradeDeskScreens.cpp); false: not one
+    // of them.
+    bool ScreenCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field,
+                    CTcLoopbackResult* pResult);
+    // The A-share market security of a code: in the market named when there
+    // is one, else (or when it is not there, *pOtherMarket set) the one the
+    // code's first digits name first, else the other market's.
+    const Security* SecurityByCode(const std::string& strCode, const std::string& strMarket,
+                                   bool* pOtherMarket) const;
+    static long long Sellable(const State& state, const Security& s);
+    void SecurityInfo(const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    void MarketInfo(const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) const;
+    void SecurityFunds(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    void MaxQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    void StarOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    void NewIssueCodes(CTcLoopbackResult* pResult) const;
+    static std::vector<CTcLoopbackStruct> ScreenStructs(const std::vector<WORD>& common);
+    static std::vector<std::pair<WORD, WORD>> ScreenFieldWidths();
     void Load();
     void Save();
 
