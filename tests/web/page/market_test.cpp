@@ -68,7 +68,10 @@ protected:
         ASSERT_TRUE(m_market->Start(&error)) << error;
 
         m_delegate = std::make_unique<marketrig::MarketDelegate>(m_market->QuotePort(), m_market->TradePort());
-        m_delegate->setBundleVersion(QStringLiteral("web-page-market"));
+        // A version of its own per test unpacks a fresh home, pointed at this
+        // test's market, when the tests run in one process.
+        m_delegate->setBundleVersion(QStringLiteral("web-page-market-")
+                                     + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         bool shown = false;
         QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         m_delegate->applicationDidFinishLaunching();
