@@ -85,7 +85,7 @@ TEST(TradingPageMarket, LoginLabelIdleLockAndUnlock) {
     KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
     {
         TradingDelegate delegate(m.QuotePort(), m.TradePort());
-        delegate.setBundleVersion(QStringLiteral("9.31"));
+        delegate.setBundleVersion(QStringLiteral("9.41"));
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
