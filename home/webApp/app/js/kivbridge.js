@@ -40,18 +40,23 @@
       document.body.className = 'skin-' + (param('color') === 'white' ? 'white' : 'black');
     },
 
+    // A "kiv-frame" call of the given kind: done(formId, funcId, code, text).
+    frameCall: function (kind, formId, funcId, args, done) {
+      navigate('kiv-frame:' + kind + ';;' + formId + ';;' + funcId + ';;' + json(args) + ';;' + answer(done));
+    },
+
     // A native function: done(code, text).
     webCall: function (name, args, done) {
-      var fn = answer(function (formId, funcId, code, text) { if (done) done(Number(code), text); });
-      navigate('kiv-frame:WebCall;;web;;' + name + ';;' + json(args) + ';;' + fn);
+      KivBridge.frameCall('WebCall', 'web', name, args, function (formId, funcId, code, text) {
+        if (done) done(Number(code), text);
+      });
     },
 
     // A named server call on the quote (HQSession) or service (FWSession)
     // session: done(code, text).
     tql: function (name, sessionType, tqlParam, done) {
-      var fn = answer(function (formId, funcId, code, text) { done(Number(code), text); });
-      navigate('kiv-frame:CallTQL;;tql;;' + name + ';;' +
-               json({ SessionType: sessionType, TQLParam: tqlParam }) + ';;' + fn);
+      KivBridge.frameCall('CallTQL', 'tql', name, { SessionType: sessionType, TQLParam: tqlParam },
+                          function (formId, funcId, code, text) { done(Number(code), text); });
     },
 
     // The logged-in account: done(object).

@@ -11,28 +11,11 @@
   var DRAFT = 'user/fxcp_draft.json';
   var RECORD = 'user/fxcp_record.html';
   var STEP_KEY = 'fxcp.step';
-  var seq = 0;
-
-  function navigate(address) {
-    var frame = document.createElement('iframe');
-    frame.style.display = 'none';
-    frame.src = address;
-    document.body.appendChild(frame);
-    setTimeout(function () { frame.remove(); }, 2000);
-  }
-
-  function callback(fn) {
-    var name = 'f' + (++seq);
-    KivBridge.answers[name] = function (formId, funcId, code, text) {
-      delete KivBridge.answers[name];
-      fn(text);
-    };
-    return 'KivBridge.answers.' + name;
-  }
 
   function call(kind, formId, funcId, args, done) {
-    navigate('kiv-frame:' + kind + ';;' + formId + ';;' + funcId + ';;' +
-             encodeURIComponent(JSON.stringify(args)) + ';;' + callback(done || function () {}));
+    KivBridge.frameCall(kind, formId, funcId, args, function (answerForm, answerFunc, code, text) {
+      if (done) done(text);
+    });
   }
 
   function trade(funcId, fields, done) {
