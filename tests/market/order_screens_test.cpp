@@ -1,6 +1,7 @@
 // One demo-firm answer per function for both order screens: each answer
 // carries the columns of both, the request decides where they part (an
 // amount, a business flag, the STAR parameters), and bad codes are refused.
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -128,6 +129,32 @@ TEST_F(OrderScreensMarket, StarOrderChecksTheShareholderCodeTheScreensSend) {
     const CTcLoopbackResult placed = Call(1384, screens);
     ASSERT_EQ(placed.m_nReturn, 0) << placed.m_strMessage;
     EXPECT_EQ(m->Desk()->OrderCount("10001"), 1);
+}
+
+// An order without an account type (125) belongs to the market of the
+// security its code names: a sale finds the holding, and the shares stay
+// under that market.
+class OrderScreensHolding : public OrderScreensMarket {
+protected:
+    void Customise(market::MarketOptions& options) override {
+        market::DemoAccount account = market::CMarket::DefaultAccount();
+        account.m_holdings = {{market::kSZ, "*1", 1000, 10.0}};
+        options.m_accounts = {account};
+    }
+};
+
+TEST_F(OrderScreensHolding, AnOrderWithoutAccountTypeSellsTheHoldingOfItsCodesMarket) {
+    const market::Security* held = nullptr;
+    for (const market::Security& s : m->Universe().All())
+        if (!held && s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kSZ && s.IsAShareMarket()) held = &s;
+    ASSERT_NE(held, nullptr);
+    const market::Quote q = m->Data().QuoteAt(*held, Now(), 1);
+    char price[32];
+    std::snprintf(price, sizeof price, "%.2f", q.Price());
+    const CTcLoopbackResult sale = Call(202, {{140, held->m_strCode}, {130, "1"}, {144, "100"}, {145, price}});
+    ASSERT_EQ(sale.m_nReturn, 0) << sale.m_strMessage;
+    const CTcLoopbackResult tooMany = Call(202, {{140, held->m_strCode}, {130, "1"}, {144, "1000"}, {145, price}});
+    EXPECT_EQ(tooMany.m_nReturn, -24) << "the first sale's 100 shares are frozen in the same holding";
 }
 
 }  // namespace

@@ -184,9 +184,13 @@ void CTradeDesk::MatchLocked(State& state, const MarketTime& now) {
 void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) {
     const std::string code = field(140);
     const std::string type = field(125);
-    const int nSetcode = type == "1" ? kSH : type == "2" ? kSZ : -1;
-    const Security* p = nSetcode >= 0 ? SecurityOf(nSetcode, code) : SecurityByCode(code, std::string(), nullptr);
+    const int nTypeSetcode = type == "1" ? kSH : type == "2" ? kSZ : -1;
+    const Security* p =
+        nTypeSetcode >= 0 ? SecurityOf(nTypeSetcode, code) : SecurityByCode(code, std::string(), nullptr);
     if (!p) return Refuse(pResult, -20, "证券代码不存在");
+    // Without an account type the security found names the market the
+    // order and its holding belong to.
+    const int nSetcode = p->m_nSetcode;
     // Sales: 1, the market-mode sale 68, the STAR after-hours sale 103.
     // A collateral transfer (74) or a cash repayment (75) is not the demo
     // firm's business: refused, never taken as a buy.
