@@ -47,7 +47,7 @@ public:
     SameColourRun(QPainter& p, int bars) : p_(p) {
         lines_.reserve(static_cast<std::size_t>(std::max(2 * bars, 0)));
         const QPainter::CompositionMode mode = p.compositionMode();
-        pixelFills_ = p.transform().type() == QTransform::TxNone && !p.testRenderHint(QPainter::Antialiasing) &&
+        pixelFills_ = p.deviceTransform().type() == QTransform::TxNone && !p.testRenderHint(QPainter::Antialiasing) &&
                       p.opacity() >= 1.0 && mode == QPainter::CompositionMode_SourceOver;
     }
 
