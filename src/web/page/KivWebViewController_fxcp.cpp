@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "ui/platform/Clock.h"
+#include "web/bridge/WebPageTrust.h"
 #include "ui/platform/Paths.h"
 
 namespace {
@@ -47,7 +48,10 @@ QWebEngineProfile* RiskPageProfile() {
 }
 
 // Every navigation asks the page's native side first; alerts and console
-// lines are logged only.
+// lines are logged only. The window holds the local questionnaire alone:
+// calls are taken only while it shows, and nothing else loads in its place,
+// so no other page reaches the account, the home folder's files or the
+// trading call.
 class RiskPage : public QWebEnginePage {
 public:
     RiskPage(KivWebViewController_fxcp& controller, QObject* parent)
@@ -55,6 +59,13 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        const QString home = kiv::platform::paths::cachesFolder() + QStringLiteral("/home");
+        const bool call = url.scheme() == QLatin1String("kiv-frame") || url.scheme() == QLatin1String("js-frame");
+        const QUrl& page = call ? this->url() : url;
+        if (kiv::web::PageTrustOf(page, home, {}) != kiv::web::PageTrust::Local) {
+            qInfo() << "risk page: a navigation outside the questionnaire is refused";
+            return false;
+        }
         return m_controller.urlCall(QString::fromUtf8(url.toEncoded()));
     }
     void javaScriptAlert(const QUrl&, const QString&) override { qInfo() << "risk page: a script alert"; }

@@ -126,6 +126,14 @@ TEST(RiskPageEngine, QuestionnaireRunsThroughToAPassedAssessment) {
     EXPECT_EQ(door.uploads[0].mid(2), (QStringList{"1", "6"}));
     EXPECT_TRUE(std::filesystem::exists(home.home() + "user/fxcp_record.html"));
 
+    // Nothing but the questionnaire loads in the window: a file outside the
+    // web application is refused and the page stays.
+    const QUrl questionnaire = page.url();
+    const QString outside = QUrl::fromLocalFile(QString::fromStdString(home.home() + "user/fxcp_record.html")).toString();
+    webpagetest::Evaluate(page, QStringLiteral("location.href = '%1'; true").arg(outside));
+    EXPECT_FALSE(webpagetest::WaitFor([&] { return page.url() != questionnaire; }, 1500));
+    EXPECT_TRUE(webpagetest::Evaluate(page, "!!document.getElementById('done')")->toBool());
+
     webpagetest::Evaluate(page, "document.getElementById('done').click(); true");
     ASSERT_TRUE(webpagetest::WaitFor([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, (std::vector<QVariantMap>{{{"MSGTYPE", "kivSDXCheckOK"}}}));
