@@ -7,6 +7,16 @@ if(KIV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # Every check site of the sanitizers keeps a pointer to its description,
+  # millions of relocations in each of the test build's ninety programs;
+  # packed relocations and compressed line tables store them in about 60%
+  # of the space, and the sanitizers' reports read both.
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" KIV_LINKER_PACKS_RELOCATIONS)
+  if(KIV_LINKER_PACKS_RELOCATIONS)
+    add_link_options(-Wl,-z,pack-relative-relocs)
+  endif()
+  add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
 
 # Drops from the list named by var every source that lies in a sub-folder
