@@ -130,6 +130,8 @@ void WaitFor(QWebEnginePage& page, const QString& condition) {
 class RiskWindowShot : public QWidget {
 public:
     RiskWindowShot(bool bResult, const QString& skin) : m_door(skin) {
+        // Each shot starts from the questionnaire, not a draft of another.
+        QFile::remove(KivUtil::GetHomePath() + QStringLiteral("user/fxcp_draft.json"));
         auto client = KivTC50ClientInfo::create();
         JYInputSave input;
         input.setAccount(QString::fromLatin1(kAccount));
@@ -170,6 +172,7 @@ private:
 class RiskWindowSheetShot : public QWidget {
 public:
     explicit RiskWindowSheetShot(const QString& skin) : m_door(skin) {
+        QFile::remove(KivUtil::GetHomePath() + QStringLiteral("user/fxcp_draft.json"));
         auto client = KivTC50ClientInfo::create();
         JYInputSave input;
         input.setAccount(QString::fromLatin1(kAccount));
@@ -193,6 +196,7 @@ public:
             sheet->adjustSize();
             sheet->move((width() - sheet->width()) / 2, 0);
             sheet->raise();
+            sheet->show();
             delete box;
         }
         QEventLoop settle;
