@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
 #include <QToolButton>
@@ -280,7 +280,7 @@ private:
     QStringList m_zbywArray, m_zbnameArray;
 
     QTimer m_displayTimer;
-    QPixmap m_picture;
+    QImage m_picture;
     bool m_pictureStale = true;
     int m_pictureBuilds = 0;
     std::function<std::int64_t()> m_clock;

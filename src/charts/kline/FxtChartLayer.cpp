@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <latch>
 #include <vector>
 
+#include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include "charts/kline/FxtModel.h"
 #include "formula/calc_series.h"
@@ -244,23 +247,118 @@ FxtChartColours fxtChartColours(const EKivGetData* getdata) {
     return c;
 }
 
-void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours) {
-    if (!model.dataFlag || model.m_AnalyseData.empty()) return;
-    Painter p(painter, model, colours);
+namespace {
+
+// A pane of the chart: its clip, outputs and range; the main pane carries
+// the candles too.
+struct ChartPane {
+    PaneView view;
+    bool main;
+};
+
+std::vector<ChartPane> shownPanes(const FxtModel& model) {
     const auto plot = [&](const FxtRect& pane) { return rectOf(model.plotArea(pane)); };
-    const PaneView panes[] = {
-        {rectOf(model.kLineRect), &model.m_ZbDataTop, model.m_ntopzbindex, model.m_MaxZb_top, model.m_MinZb_top},
-        {plot(model.volRect), &model.m_ZbDataMid, model.m_nmidzbindex, model.m_MaxZb_mid, model.m_MinZb_mid},
-        {plot(model.zbRect), &model.m_ZbData, model.m_nbotzbindex, model.m_MaxZb, model.m_MinZb},
-        {plot(model.zbf3Rect), &model.m_ZbDataf3, model.m_nf3zbindex, model.m_MaxZb_f3, model.m_MinZb_f3},
-        {plot(model.zbf4Rect), &model.m_ZbDataf4, model.m_nf4zbindex, model.m_MaxZb_f4, model.m_MinZb_f4},
-        {plot(model.zbf5Rect), &model.m_ZbDataf5, model.m_nf5zbindex, model.m_MaxZb_f5, model.m_MinZb_f5},
+    const ChartPane panes[] = {
+        {{rectOf(model.kLineRect), &model.m_ZbDataTop, model.m_ntopzbindex, model.m_MaxZb_top, model.m_MinZb_top},
+         true},
+        {{plot(model.volRect), &model.m_ZbDataMid, model.m_nmidzbindex, model.m_MaxZb_mid, model.m_MinZb_mid}, false},
+        {{plot(model.zbRect), &model.m_ZbData, model.m_nbotzbindex, model.m_MaxZb, model.m_MinZb}, false},
+        {{plot(model.zbf3Rect), &model.m_ZbDataf3, model.m_nf3zbindex, model.m_MaxZb_f3, model.m_MinZb_f3}, false},
+        {{plot(model.zbf4Rect), &model.m_ZbDataf4, model.m_nf4zbindex, model.m_MaxZb_f4, model.m_MinZb_f4}, false},
+        {{plot(model.zbf5Rect), &model.m_ZbDataf5, model.m_nf5zbindex, model.m_MaxZb_f5, model.m_MinZb_f5}, false},
     };
     const bool shown[] = {model.m_bshowtopzbflag, model.m_bshowmidzbflag, model.m_bshowbotzbflag,
                           model.m_bshowf3zbflag,  model.m_bshowf4zbflag,  model.m_bshowf5zbflag};
-    p.candles();
+    std::vector<ChartPane> out;
     for (std::size_t i = 0; i < std::size(panes); ++i)
-        if (shown[i]) p.lines(panes[i], i == 0);
+        if (i == 0 || (shown[i] && panes[i].view.rect.height() > 0)) out.push_back(panes[i]);
+    if (!shown[0]) out.front().view.data = nullptr;  // the candles alone
+    return out;
+}
+
+void paintPane(QPainter& painter, const FxtModel& model, const FxtChartColours& colours, const ChartPane& pane) {
+    Painter p(painter, model, colours);
+    if (pane.main) p.candles();
+    p.lines(pane.view, pane.main);
+}
+
+// Panes that may share a device row are drawn by one painter, in order.
+struct PaneGroup {
+    std::vector<ChartPane> panes;
+    double top = 0;
+    double bottom = 0;
+};
+
+// The threads that draw panes beside the calling one, kept between
+// redraws (a drag redraws many times a second). Never destroyed: idle
+// threads end by themselves.
+QThreadPool& painters() {
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(FxtModel::kPaneCount - 1);
+        return p;
+    }();
+    return *pool;
+}
+
+std::vector<PaneGroup> groupByRows(const std::vector<ChartPane>& panes, qreal dpr) {
+    std::vector<PaneGroup> groups;
+    for (const ChartPane& pane : panes) {
+        // The device rows the pane's clip can reach, a pixel of rounding
+        // either way.
+        const QRectF r = QTransform::fromScale(dpr, dpr).mapRect(pane.view.rect);
+        const double top = std::floor(r.top()) - 1, bottom = std::ceil(r.bottom()) + 1;
+        const auto meets = [&](const PaneGroup& g) { return top <= g.bottom && g.top <= bottom; };
+        const auto it = std::find_if(groups.begin(), groups.end(), meets);
+        if (it == groups.end()) {
+            groups.push_back({{pane}, top, bottom});
+            continue;
+        }
+        // Drawn after the panes it follows, like the single painter does.
+        it->panes.push_back(pane);
+        it->top = std::min(it->top, top);
+        it->bottom = std::max(it->bottom, bottom);
+    }
+    return groups;
+}
+
+}  // namespace
+
+void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours) {
+    if (!model.dataFlag || model.m_AnalyseData.empty()) return;
+    for (const ChartPane& pane : shownPanes(model)) paintPane(painter, model, colours, pane);
+}
+
+void paintFxtChart(QImage& image, const FxtModel& model, const FxtChartColours& colours) {
+    if (!model.dataFlag || model.m_AnalyseData.empty()) return;
+    const std::vector<PaneGroup> groups = groupByRows(shownPanes(model), image.devicePixelRatio());
+    const auto draw = [&](QImage& target, const PaneGroup& group) {
+        QPainter painter(&target);
+        for (const ChartPane& pane : group.panes) paintPane(painter, model, colours, pane);
+    };
+    if (groups.size() < 2 || model.visibleWindow().count < kConcurrentBars) {
+        QPainter painter(&image);
+        for (const PaneGroup& group : groups)
+            for (const ChartPane& pane : group.panes) paintPane(painter, model, colours, pane);
+        return;
+    }
+    // Each worker paints through an image of its own over the same pixels;
+    // the groups' rows do not meet, so no pixel is written by two of them.
+    uchar* bits = image.bits();
+    std::vector<QImage> views;
+    views.reserve(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        views.emplace_back(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
+        views.back().setDevicePixelRatio(image.devicePixelRatio());
+    }
+    std::latch done(static_cast<std::ptrdiff_t>(groups.size() - 1));
+    for (std::size_t i = 1; i < groups.size(); ++i)
+        painters().start([&, i] {
+            draw(views[i], groups[i]);
+            done.count_down();
+        });
+    draw(views[0], groups[0]);
+    done.wait();
 }
 
 }  // namespace kiv::charts
