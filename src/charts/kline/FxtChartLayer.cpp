@@ -1,8 +1,11 @@
 #include "charts/kline/FxtChartLayer.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <cmath>
 #include <latch>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -110,6 +113,22 @@ private:
     std::vector<QRect> columns_;
 };
 
+// The style of each line of a pane's formula (255: not drawn); empty when
+// the pane draws nothing.
+std::vector<int> lineStyles(const FxtModel& m, const PaneView& pane, bool priceScale) {
+    if (pane.rect.height() <= 0 || !pane.data || pane.data->empty()) return {};
+    const std::optional<FxtFormulaTraits> traits = m.calcEngine() ? m.calcEngine()->traits(pane.formula) : std::nullopt;
+    if (!traits) return {};
+    const bool ranged = valid(pane.maxv) && valid(pane.minv) && pane.maxv > pane.minv;
+    if (!priceScale && !ranged) return {};
+    std::vector<int> out;
+    for (int line = 1; line <= traits->lineCount; ++line)
+        out.push_back(line <= static_cast<int>(traits->lineStyles.size())
+                          ? traits->lineStyles[static_cast<std::size_t>(line - 1)]
+                          : 0);
+    return out;
+}
+
 class Painter {
 public:
     Painter(QPainter& p, const FxtModel& m, const FxtChartColours& c) : p_(p), m_(m), c_(c) {
@@ -144,7 +163,11 @@ public:
         p_.restore();
     }
 
-    void lines(const PaneView& pane, bool priceScale) {
+    // Lines `from` to `to` of the pane; with `columns` (whole points from
+    // the first up to the second) only the marks that reach them, clipped
+    // to them.
+    void lines(const PaneView& pane, bool priceScale, int from = 1, int to = INT_MAX,
+               const std::pair<int, int>* columns = nullptr) {
         if (pane.rect.height() <= 0 || !pane.data || pane.data->empty()) return;
         const std::optional<FxtFormulaTraits> traits =
             m_.calcEngine() ? m_.calcEngine()->traits(pane.formula) : std::nullopt;
@@ -157,11 +180,20 @@ public:
         };
         p_.save();
         p_.setClipRect(pane.rect);
+        if (columns) {
+            // Whole points on both sides, so that neighbouring strips
+            // share their edge exactly at whole-number pixel ratios.
+            const int top = static_cast<int>(std::floor(pane.rect.top())) - 2;
+            p_.setClipRect(QRect(columns->first, top, columns->second - columns->first,
+                                 static_cast<int>(std::ceil(pane.rect.bottom())) + 2 - top),
+                           Qt::IntersectClip);
+            reach_ = {columns->first - 2.0, columns->second + 2.0};
+        }
         p_.setRenderHint(QPainter::Antialiasing, true);
         const int end = std::min(end_, static_cast<int>(pane.data->size()));
         std::vector<QPointF> points;
         points.reserve(static_cast<std::size_t>(std::max(end - first_, 0)));
-        for (int line = 1; line <= traits->lineCount; ++line) {
+        for (int line = std::max(from, 1); line <= std::min(to, traits->lineCount); ++line) {
             const int style = line <= static_cast<int>(traits->lineStyles.size())
                                   ? traits->lineStyles[static_cast<std::size_t>(line - 1)]
                                   : 0;
@@ -190,6 +222,7 @@ public:
             stroke();
         }
         p_.restore();
+        reach_ = {-INFINITY, INFINITY};
     }
 
     template <typename Y>
@@ -197,6 +230,7 @@ public:
         const double base = style == 1 ? pane.rect.bottom() : std::clamp(y(0), pane.rect.top(), pane.rect.bottom());
         SameColourRun run(p_, end - first_);
         for (int i = first_; i < end; ++i) {
+            if (slotX(i) + std::max<double>(m_.m_dWidth, 1) < reach_.first || slotX(i) > reach_.second) continue;
             const float v = (*pane.data)[static_cast<std::size_t>(i)].GetValue(line);
             if (!valid(v)) continue;
             bool rising;
@@ -225,6 +259,8 @@ private:
     const FxtChartColours& c_;
     int first_ = 0;
     int end_ = 0;
+    // The x range of the marks a stick line draws (logical points).
+    std::pair<double, double> reach_{-INFINITY, INFINITY};
 };
 
 }  // namespace
@@ -248,6 +284,11 @@ FxtChartColours fxtChartColours(const EKivGetData* getdata) {
 }
 
 namespace {
+
+// Strips a stick line of a lower pane is drawn in at once, from this many
+// bars in the window.
+constexpr int kStrips = 3;
+constexpr int kStripBars = 1500;
 
 // A pane of the chart: its clip, outputs and range; the main pane carries
 // the candles too.
@@ -295,7 +336,7 @@ struct PaneGroup {
 QThreadPool& painters() {
     static QThreadPool* const pool = [] {
         auto* p = new QThreadPool;
-        p->setMaxThreadCount(FxtModel::kPaneCount - 1);
+        p->setMaxThreadCount(FxtModel::kPaneCount + kStrips);
         return p;
     }();
     return *pool;
@@ -331,34 +372,70 @@ void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColou
 
 void paintFxtChart(QImage& image, const FxtModel& model, const FxtChartColours& colours) {
     if (!model.dataFlag || model.m_AnalyseData.empty()) return;
-    const std::vector<PaneGroup> groups = groupByRows(shownPanes(model), image.devicePixelRatio());
-    const auto draw = [&](QImage& target, const PaneGroup& group) {
-        QPainter painter(&target);
-        for (const ChartPane& pane : group.panes) paintPane(painter, model, colours, pane);
-    };
-    if (groups.size() < 2 || model.visibleWindow().count < kConcurrentBars) {
+    const qreal dpr = image.devicePixelRatio();
+    const std::vector<PaneGroup> groups = groupByRows(shownPanes(model), dpr);
+    const int bars = model.visibleWindow().count;
+    if (groups.size() < 2 || bars < kConcurrentBars) {
         QPainter painter(&image);
         for (const PaneGroup& group : groups)
             for (const ChartPane& pane : group.panes) paintPane(painter, model, colours, pane);
         return;
     }
-    // Each worker paints through an image of its own over the same pixels;
-    // the groups' rows do not meet, so no pixel is written by two of them.
-    uchar* bits = image.bits();
-    std::vector<QImage> views;
-    views.reserve(groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        views.emplace_back(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
-        views.back().setDevicePixelRatio(image.devicePixelRatio());
-    }
-    std::latch done(static_cast<std::ptrdiff_t>(groups.size() - 1));
-    for (std::size_t i = 1; i < groups.size(); ++i)
-        painters().start([&, i] {
-            draw(views[i], groups[i]);
-            done.count_down();
+    using Job = std::function<void(QPainter&)>;
+    std::vector<Job> first, then;
+    for (const PaneGroup& group : groups) {
+        const ChartPane& pane = group.panes.front();
+        // A lone lower pane whose first drawn line is a stick line (the
+        // volume bars) has that line drawn in strips of whole columns at
+        // once, then the rest of its lines over them.
+        int stickLine = 0;
+        if (group.panes.size() == 1 && !pane.main && bars >= kStripBars && dpr == std::floor(dpr)) {
+            const std::vector<int> styles = lineStyles(model, pane.view, false);
+            const auto drawn = std::find_if(styles.begin(), styles.end(), [](int s) { return s != 255; });
+            if (drawn != styles.end() && (*drawn == 1 || *drawn == 2))
+                stickLine = static_cast<int>(drawn - styles.begin()) + 1;
+        }
+        if (!stickLine) {
+            first.push_back([&, group](QPainter& p) {
+                for (const ChartPane& one : group.panes) paintPane(p, model, colours, one);
+            });
+            continue;
+        }
+        const int left = static_cast<int>(std::floor(pane.view.rect.left())) - 1;
+        const int right = static_cast<int>(std::ceil(pane.view.rect.right())) + 1;
+        for (int k = 0; k < kStrips; ++k) {
+            const std::pair<int, int> columns{left + (right - left) * k / kStrips,
+                                              left + (right - left) * (k + 1) / kStrips};
+            first.push_back([&, view = pane.view, stickLine, columns](QPainter& p) {
+                Painter(p, model, colours).lines(view, false, stickLine, stickLine, &columns);
+            });
+        }
+        then.push_back([&, view = pane.view, stickLine](QPainter& p) {
+            Painter(p, model, colours).lines(view, false, stickLine + 1);
         });
-    draw(views[0], groups[0]);
-    done.wait();
+    }
+    // Each job paints through an image of its own over the same pixels;
+    // no pixel is reached by two jobs of one round.
+    uchar* const bits = image.bits();
+    const auto round = [&](const std::vector<Job>& jobs) {
+        if (jobs.empty()) return;
+        const auto run = [&](const Job& job) {
+            QImage view(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
+            view.setDevicePixelRatio(dpr);
+            QPainter painter(&view);
+            job(painter);
+        };
+        std::latch done(static_cast<std::ptrdiff_t>(jobs.size() - 1));
+        for (std::size_t i = 1; i < jobs.size(); ++i)
+            painters().start([&, i] {
+                run(jobs[i]);
+                done.count_down();
+            });
+        run(jobs[0]);
+        done.wait();
+    };
+    round(first);
+    round(then);
 }
 
 }  // namespace kiv::charts

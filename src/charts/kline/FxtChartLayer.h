@@ -43,9 +43,12 @@ inline constexpr int kConcurrentBars = 300;
 
 // The same drawing straight into an image (a fresh painter's state, the
 // frame already on it): with a window of kConcurrentBars or more, panes
-// whose device rows do not meet are drawn at once on threads of their
-// own, each by a painter of its own. The pixels are those paintFxtChart
-// draws with one painter. The model must not change until it returns.
+// whose device rows do not meet are drawn at once on a small thread pool,
+// each by a painter of its own; with many bars and a whole-number pixel
+// ratio, the stick line a lone lower pane begins with (the volume bars)
+// is drawn in strips of whole columns at once before the pane's other
+// lines. The pixels are those paintFxtChart draws with one painter. The
+// model must not change until it returns.
 void paintFxtChart(QImage& image, const FxtModel& model, const FxtChartColours& colours);
 
 }  // namespace kiv::charts

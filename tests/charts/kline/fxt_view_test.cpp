@@ -260,16 +260,28 @@ TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
     m.m_bdynaMode = true;
     m.m_bzsmode = false;
     view.setFrame(QRect(0, 0, 800, 500));
-    view.showAnalyse(series(3000), quote());
+    // Smooth bars, and bars whose volumes jump between nothing and much
+    // (sticks of every height, some of none).
+    std::vector<Analyse_Unit> smooth = series(3000), rough = series(3000);
+    unsigned seed = 12345;
+    for (Analyse_Unit& b : rough) {
+        seed = seed * 1103515245 + 12345;
+        b.volumn = (seed >> 16) % 5 == 0 ? 0 : static_cast<float>((seed >> 8) % 900000);
+    }
     const FxtChartColours colours = fxtChartColours(&s.data);
-    for (const int window : {80, kConcurrentBars, 2999}) {
-        m.m_DrawNum = window;
-        m.m_LeftNum = 3000 - window;
+    const struct {
+        const std::vector<Analyse_Unit>* bars;
+        int window, left;
+    } cases[] = {{&smooth, kConcurrentBars, 2700}, {&smooth, 2999, 1}, {&rough, 1777, 600}, {&rough, 3000, 0}};
+    for (const auto& c : cases) {
+        view.showAnalyse(*c.bars, quote());
+        m.m_DrawNum = c.window;
+        m.m_LeftNum = c.left;
         m.calData();
         m.calIt();
         view.display();
         for (const qreal dpr : {1.0, 2.0}) {
-            SCOPED_TRACE(testing::Message() << window << " bars at " << dpr << "x");
+            SCOPED_TRACE(testing::Message() << c.window << " bars from " << c.left << " at " << dpr << "x");
             const auto framed = [&] {
                 QImage image(QSize(800, 500) * dpr, QImage::Format_RGB32);
                 image.setDevicePixelRatio(dpr);
@@ -286,8 +298,8 @@ TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
             const QImage frameOnly = sideBySide.copy();
             paintFxtChart(sideBySide, m, colours);
             EXPECT_TRUE(sideBySide == one);
-            // Every pane was drawn: the volume and bottom panes differ from
-            // the bare frame.
+            // Every pane was drawn: the main, volume and bottom panes differ
+            // from the bare frame.
             for (const FxtRect* pane : {&m.kLineRect, &m.volRect, &m.zbRect}) {
                 const QRect r = QRectF(pane->x * dpr, pane->y * dpr, pane->width * dpr, pane->height * dpr).toRect();
                 EXPECT_FALSE(sideBySide.copy(r) == frameOnly.copy(r)) << pane->y;
