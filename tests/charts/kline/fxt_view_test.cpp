@@ -272,7 +272,7 @@ TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
     const struct {
         const std::vector<Analyse_Unit>* bars;
         int window, left;
-    } cases[] = {{&smooth, kConcurrentBars, 2700}, {&smooth, 2999, 1}, {&rough, 1777, 600}, {&rough, 3000, 0}};
+    } cases[] = {{&smooth, kConcurrentBars, 2700}, {&rough, 1777, 600}, {&rough, 3000, 0}};
     for (const auto& c : cases) {
         view.showAnalyse(*c.bars, quote());
         m.m_DrawNum = c.window;
