@@ -29,6 +29,8 @@ public:
     qint64 CallTQL(const QString&, const QString&, int, const SessionCallParam&) override { return 0; }
     qint64 TPSerLogin(const QString&, const QString&, const SessionCallParam&, const QString&) override { return 0; }
     bool Update(const UpdateNotifyParam&, int) override { return false; }
+    QVariant GetTaapiSetJson() override { return {}; }
+    void SetSessionPolicy(const QString&, bool, const QString&) override {}
     int TCJYConnectSession(const SessionCallParam&, const QString&) override { return 0; }
     bool Call5xhSSLTouch(int, const SessionCallParam&) override { return false; }
     qint64 UseMapFindYYBID(qint64, const QString&) override { return -1; }
@@ -67,6 +69,11 @@ public:
     }
     QVariantMap LoadClusterTable() override { return {}; }
     QString BundleName() override { return QStringLiteral("KIV"); }
+    EComm* GetHqHostComm() override { return nullptr; }
+    EComm* GetsfHqHostComm() override { return nullptr; }
+    void setM_ncurhqsite(std::int32_t) override {}
+    void setM_ncursfhqsite(std::int32_t) override {}
+    void setM_bfindbestflag(bool) override {}
 
 private:
     std::uint64_t m_scheme;
