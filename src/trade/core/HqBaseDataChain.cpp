@@ -22,10 +22,15 @@ constexpr int kDaySeconds = 24 * 3600;
 // Where the extended markets' table starts before their first page.
 constexpr int kExtendedFirstCount = 100;
 
-QVariantList Appended(QVariantList table, const std::vector<StockInfoKey>& codes) {
+// Appends codes to a table of the settings; the settings let go of the
+// table first, so it grows in place instead of being copied page by page.
+void Append(CustomSetting& custom, QVariantList (CustomSetting::*get)() const, void (CustomSetting::*set)(QVariantList),
+            const std::vector<StockInfoKey>& codes) {
+    QVariantList table = (custom.*get)();
+    (custom.*set)({});
     table.reserve(table.size() + static_cast<qsizetype>(codes.size()));
     for (const StockInfoKey& key : codes) table << QVariant::fromValue(key);
-    return table;
+    (custom.*set)(std::move(table));
 }
 
 QDateTime LocalNow() { return kiv::platform::Clock::current().now(); }
@@ -206,11 +211,11 @@ void HqBaseDataChain::OnCodes(const std::vector<StockInfoKey>& codes, int reqInd
         if (market == 0) {
             m_custom->setSzStockRec(position);
             m_custom->setSzStockNum(count);
-            m_custom->setSzStockArray(Appended(m_custom->szStockArray(), codes));
+            Append(*m_custom, &CustomSetting::szStockArray, &CustomSetting::setSzStockArray, codes);
         } else {
             m_custom->setShStockRec(position);
             m_custom->setShStockNum(count);
-            m_custom->setShStockArray(Appended(m_custom->shStockArray(), codes));
+            Append(*m_custom, &CustomSetting::shStockArray, &CustomSetting::setShStockArray, codes);
         }
     }
     const double all = static_cast<double>(m_counts[0]) + m_counts[1];
@@ -244,7 +249,7 @@ void HqBaseDataChain::OnExtended(const std::vector<StockInfoKey>& codes) {
         const auto position = static_cast<std::int32_t>(m_extended.size());
         m_custom->setSfStockRec(position);
         if (position > m_custom->sfStockNum()) m_custom->setSfStockNum(position);
-        m_custom->setSfStockArray(Appended(m_custom->sfStockArray(), codes));
+        Append(*m_custom, &CustomSetting::sfStockArray, &CustomSetting::setSfStockArray, codes);
     }
     if (!codes.empty()) {
         Status(QStringLiteral("正在获取扩展市场股票信息..."));
