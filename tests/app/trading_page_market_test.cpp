@@ -143,15 +143,6 @@ TEST(TradingPageMarket, LoginLabelIdleLockAndUnlock) {
     m.Stop();
 }
 
-market::DemoAccount Demo(const char* account, const char* customer, const char* name, int kind) {
-    market::DemoAccount demo = market::CMarket::DefaultAccount();
-    demo.m_strAccount = account;
-    demo.m_strCustomer = customer;
-    demo.m_strName = name;
-    demo.m_nKind = kind;
-    return demo;
-}
-
 // The trading page on screen: its account list.
 CustonComboBox* ShownCombo(QWidget* window) {
     for (CustonComboBox* combo : window->findChildren<CustonComboBox*>("KivJyComboBox"))
@@ -169,8 +160,9 @@ TEST(TradingPageMarket, TheCreditAccountHasItsPageAndAPickSwitchesTheOrdinaryAcc
     kiv::platform::RecordingAlertPresenter alerts;
     kiv::platform::AlertPresenter::install(&alerts);
     std::string error;
-    market::CMarket m(marketrig::DemoFirmOptions({Demo("20001", "200000001", "王五", market::DemoAccount::kCredit),
-                                                  Demo("10002", "100000002", "李四", market::DemoAccount::kOrdinary)},
+    using marketrig::DemoAccountOf;
+    market::CMarket m(marketrig::DemoFirmOptions({DemoAccountOf("20001", "200000001", "王五", market::DemoAccount::kCredit),
+                                                  DemoAccountOf("10002", "100000002", "李四", market::DemoAccount::kOrdinary)},
                                                  &error));
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_TRUE(m.Start(&error)) << error;

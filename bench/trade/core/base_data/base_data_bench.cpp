@@ -20,10 +20,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -31,6 +29,7 @@
 #include <vector>
 
 #include "market/Market.h"
+#include "support/WaitUntil.h"
 #include "trade/core/HqBaseDataChain.h"
 #include "trade/core/HqBaseDataReceiver.h"
 #include "ui/common/HqResultData.h"
@@ -39,24 +38,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
-constexpr int kTimeCfgSize = 20 * 1024;
+using kivbench::WaitUntil;
 
-// Runs the event loop until the predicate holds (looked at every
-// millisecond) or the time is up; answers the predicate.
-bool WaitUntil(const std::function<bool()>& done) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer look;
-    look.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-    look.start(1);
-    loop.exec();
-    return done();
-}
+constexpr int kTimeCfgSize = 20 * 1024;
 
 class MarketHost : public getdataDelegate_new, public HqCommOwner {
 public:

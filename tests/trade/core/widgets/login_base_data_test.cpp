@@ -20,6 +20,7 @@
 #include "support/loopback_server.h"
 #include "trade/core/LoginFixture.h"
 #include "trade/core/ProbeHosts.h"
+#include "trade/core/widgets/LoginWindowFixture.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/NotificationCenter.h"
@@ -81,11 +82,7 @@ protected:
     void MakeWindow() {
         kiv::platform::AlertPresenter::install(&alerts);
         KivTradeLoginWindowController::ResetSharedInstanceForTesting();
-        services.app = &app;
-        services.bridge = &lb;
-        services.core = &Core();
-        services.custom = &custom;
-        services.codeWanted = [] { return 0; };
+        services = LoginServices(app, lb, Core(), custom);
         services.bundleVersion = QStringLiteral("%1.%2").arg(market::ProgramVersion().m_nMajor).arg(
             market::ProgramVersion().m_nMinor, 2, 10, QLatin1Char('0'));
         services.timeCfgPath = QString::fromStdString(data.file("timecfg.ini"));
