@@ -14,6 +14,7 @@
 #include "screenshots/ShotShell.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "ui/common/KivUtil.h"
+#include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
 
@@ -37,19 +38,8 @@ std::shared_ptr<KivTC50ClientInfo> Account(std::int32_t session, const char* num
     return client;
 }
 
-// The ordinary trading page's item with the tabs of the shipped layout.
-KivItemInfoPtr OrdinaryPage() {
-    auto page = std::make_shared<KivItemInfo>();
-    page->setItemID(QStringLiteral("PTJYCOMBO"));
-    for (const char* title : {"买入", "卖出", "撤单", "持仓", "查询", "银证转账", "资金账户"}) {
-        auto tab = std::make_shared<KivItemInfo>();
-        tab->setType(QStringLiteral("JyURL"));
-        tab->setTitle(QString::fromUtf8(title));
-        tab->setParentItem(page);
-        page->appendChildItem(tab);
-    }
-    return page;
-}
+// The ordinary trading page's item of the shipped layout, with its tabs.
+KivItemInfoPtr OrdinaryPage() { return FrameConfigInfo::sharedInstance().GetFrameItem(QStringLiteral("PTJYCOMBO")); }
 
 class TradingPageShot final : public QWidget {
 public:
