@@ -298,9 +298,9 @@ TEST(HqBaseData, TheHostInitialisesFrom831To859OfItsOwnClock) {
 
 // A base-data road whose requests go nowhere, for the answers handed to
 // its receiver by hand.
-class BaseDataStatus : public ::testing::Test {
+class HqBaseDataStatus : public ::testing::Test {
 protected:
-    BaseDataStatus() {
+    HqBaseDataStatus() {
         kiv::platform::Clock::install(&clock);
         HqBaseDataChain::Hooks hooks;
         hooks.status = [this](const QString& text) { statuses << text; };
@@ -309,7 +309,7 @@ protected:
         chain = std::make_unique<HqBaseDataChain>(send, send, QString(), QStringLiteral("1.0"), hooks);
         receiver = std::make_unique<HqBaseDataReceiver>(*chain, [this] { ++failures; });
     }
-    ~BaseDataStatus() override { kiv::platform::Clock::install(nullptr); }
+    ~HqBaseDataStatus() override { kiv::platform::Clock::install(nullptr); }
     void Answer(int stat, const QByteArray& body = {}, int function = 4210) {
         HqResultData result;
         result.setResultStat(stat);
@@ -325,7 +325,7 @@ protected:
     int failures = 0;
 };
 
-TEST_F(BaseDataStatus, AnAnswerThatDidNotComeSaysWhy) {
+TEST_F(HqBaseDataStatus, AnAnswerThatDidNotComeSaysWhy) {
     Answer(0);
     EXPECT_EQ(statuses.back(), QStringLiteral("接收行情主站信息超时"));
     Answer(-1);

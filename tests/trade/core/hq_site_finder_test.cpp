@@ -32,7 +32,7 @@ QVariantMap Cluster(const QString& id, const char* defHost, const char* balance,
 
 int Function(const QByteArray& body) { return qFromLittleEndian<quint16>(body.constData()); }
 
-class HqSiteFinderTest : public ::testing::Test {
+class HqHostSearchFinder : public ::testing::Test {
 protected:
     void Make(const QVariantMap& clusters, bool extendedClient = true) {
         HqSiteFinder::Params params;
@@ -71,7 +71,7 @@ protected:
     int buttonResets = 0;
 };
 
-TEST_F(HqSiteFinderTest, TheFastestHostBecomesCurrentAndDefaultOnlyWhenItIsNotAlready) {
+TEST_F(HqHostSearchFinder, TheFastestHostBecomesCurrentAndDefaultOnlyWhenItIsNotAlready) {
     kivtest::LoopbackServer slow(Answering(500ms));
     kivtest::LoopbackServer fast(Answering(0ms));
     const QVariantList hosts{Host("A", slow.Port()), Host("B", ClosedPort()), Host("C", fast.Port())};
@@ -103,7 +103,7 @@ TEST_F(HqSiteFinderTest, TheFastestHostBecomesCurrentAndDefaultOnlyWhenItIsNotAl
     }
 }
 
-TEST_F(HqSiteFinderTest, WithoutAnAnsweringHostTheBaseDataStillComes) {
+TEST_F(HqHostSearchFinder, WithoutAnAnsweringHostTheBaseDataStillComes) {
     const QVariantList hosts{Host("A", ClosedPort()), Host("B", ClosedPort())};
     Make({{"100", Cluster("100", "A", "YES", hosts)}});
     finder->FindFastedHqSite();
@@ -113,7 +113,7 @@ TEST_F(HqSiteFinderTest, WithoutAnAnsweringHostTheBaseDataStillComes) {
     EXPECT_EQ(standard, std::vector<int>{4200});
 }
 
-TEST_F(HqSiteFinderTest, OneSearchAtATime) {
+TEST_F(HqHostSearchFinder, OneSearchAtATime) {
     kivtest::LoopbackServer host(Answering(300ms));
     Make({{"100", Cluster("100", "A", "YES", {Host("A", host.Port()), Host("B", host.Port())})}});
     finder->FindFastedHqSite();
@@ -128,7 +128,7 @@ TEST_F(HqSiteFinderTest, OneSearchAtATime) {
     EXPECT_TRUE(extended.empty()) << "the extended search was dropped";
 }
 
-TEST_F(HqSiteFinderTest, TheExtendedClusterSearchesOnlyWhenItBalancesOverSeveralHosts) {
+TEST_F(HqHostSearchFinder, TheExtendedClusterSearchesOnlyWhenItBalancesOverSeveralHosts) {
     kivtest::LoopbackServer slow(Answering(500ms));
     kivtest::LoopbackServer fast(Answering(0ms));
     const QVariantMap balanceOn{{"HostSet", QVariantMap{{"101", QVariantMap{{"DefHost", ""}, {"Balance", 1}}}}}};
@@ -182,7 +182,7 @@ TEST_F(HqSiteFinderTest, TheExtendedClusterSearchesOnlyWhenItBalancesOverSeveral
     }
 }
 
-TEST_F(HqSiteFinderTest, WithoutAnExtendedClientTheExtendedRoadEndsAtOnce) {
+TEST_F(HqHostSearchFinder, WithoutAnExtendedClientTheExtendedRoadEndsAtOnce) {
     Make({{"101", Cluster("101", "1", "NO", {Host("1", ClosedPort())})}}, false);
     EXPECT_FALSE(finder->getsfBaseInfo());
     finder->OnConSfHq();

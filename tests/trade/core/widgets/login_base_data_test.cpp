@@ -52,7 +52,7 @@ public:
     EComm* sfComm = nullptr;
 };
 
-class TradeLoginBaseData : public TradeCoreTest {
+class HqBaseDataLogin : public TradeCoreTest {
 protected:
     void Start(market::HostVersion version = market::ProgramVersion()) {
         StartMarket(version);
@@ -94,7 +94,7 @@ protected:
             &observer, kiv::notifications::MSG_POPUP_INFO,
             [this](const kiv::platform::Notification& note) { notices << note.object.toString(); });
     }
-    ~TradeLoginBaseData() override {
+    ~HqBaseDataLogin() override {
         KivTradeLoginWindowController::ResetSharedInstanceForTesting();
         kiv::platform::NotificationCenter::defaultCenter().removeObserver(&observer);
         kiv::platform::AlertPresenter::install(nullptr);
@@ -131,7 +131,7 @@ protected:
     QStringList notices;
 };
 
-TEST_F(TradeLoginBaseData, TheBaseDataLetsTheUserThroughToTheMainWindow) {
+TEST_F(HqBaseDataLogin, TheBaseDataLetsTheUserThroughToTheMainWindow) {
     Start();
     ASSERT_GE(View().nwindindex, 1) << "registered with the client's receiver";
     EXPECT_TRUE(View().getBaseInfo());
@@ -144,14 +144,14 @@ TEST_F(TradeLoginBaseData, TheBaseDataLetsTheUserThroughToTheMainWindow) {
     EXPECT_TRUE(alerts.records().empty());
 }
 
-TEST_F(TradeLoginBaseData, AnOfferedUpgradeIsPostedAndTheUserGoesOn) {
+TEST_F(HqBaseDataLogin, AnOfferedUpgradeIsPostedAndTheUserGoesOn) {
     Start({market::ProgramVersion().m_nMajor + 1, 0, false});
     View().getBaseInfo();
     ASSERT_TRUE(Await([&] { return app.log.contains("ShowMainWindow"); }));
     EXPECT_EQ(notices, QStringList{HqBaseDataChain::kUpgradeText});
 }
 
-TEST_F(TradeLoginBaseData, AForcedUpgradeShowsItsAlertAndThenEndsTheProgram) {
+TEST_F(HqBaseDataLogin, AForcedUpgradeShowsItsAlertAndThenEndsTheProgram) {
     Start({market::ProgramVersion().m_nMajor + 1, 0, true});
     alerts.holdResponses(true);
     View().getBaseInfo();
@@ -172,7 +172,7 @@ TEST_F(TradeLoginBaseData, AForcedUpgradeShowsItsAlertAndThenEndsTheProgram) {
     EXPECT_FALSE(window->window()->isVisible());
 }
 
-TEST_F(TradeLoginBaseData, TheExtendedRoadFetchesTheTradingTimeFile) {
+TEST_F(HqBaseDataLogin, TheExtendedRoadFetchesTheTradingTimeFile) {
     Start();
     // The cluster table the controller read at creation has no "101":
     // OnConSfHq loads the extended base data at once.
@@ -184,7 +184,7 @@ TEST_F(TradeLoginBaseData, TheExtendedRoadFetchesTheTradingTimeFile) {
     EXPECT_EQ(ReadFile(data.file("timecfg.ini")), ReadFile(std::string(KIV_SOURCE_DIR) + "/home/syscfg/timecfg.ini"));
 }
 
-TEST_F(TradeLoginBaseData, TheSearchMakesTheAnsweringHostCurrentAndDefault) {
+TEST_F(HqBaseDataLogin, TheSearchMakesTheAnsweringHostCurrentAndDefault) {
     kivtest::LoopbackServer silent(Silent);
     StartMarket();
     // The delegate's cluster table: a default host that never answers, and
