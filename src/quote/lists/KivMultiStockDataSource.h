@@ -16,13 +16,13 @@
 #include <functional>
 #include <optional>
 
-#include <QHash>
 #include <QObject>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include "quote/lists/KivStockSectionCell.h"
 #include "quote/lists/ListCellFormatter.h"
+#include "quote/lists/ListRow.h"
 #include "quote/lists/ZXGColumn.h"
 
 class HqResultData;

@@ -37,8 +37,6 @@ public:
     bool set(Field field, QVariant value);
     bool isEmpty() const { return m_present == 0 && m_others.isEmpty(); }
 
-    bool operator==(const ListRow&) const = default;
-
 private:
     static_assert(kFieldCount <= 32);
     std::array<QVariant, kFieldCount> m_values;

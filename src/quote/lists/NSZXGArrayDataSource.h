@@ -11,10 +11,10 @@
 // A fetch's answers are merged as they come and the rows sorted once, when
 // its last chunk is answered (an answer outside the fetch is sorted at
 // once). The rows are kept as ListRows; their records (the maps of array()
-// and originArray()) are built when asked for, and the cells of a row are
-// formatted when asked for after it changed. A caller that reorders the
-// records of originArray() is followed by the next call that reads or
-// sorts the rows.
+// and originArray()) are built when asked for, and a cell is formatted and
+// measured again only after a field it was made from changed. A caller
+// that reorders the records of originArray() is followed by the next call
+// that fetches, merges, sorts or saves the rows.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -67,9 +67,9 @@ public:
     void saveData();
 
     std::optional<ListCell> getValueForeColID(qint64 colID, const QVariantMap& originData) const;
-    // The cells of shown row (array() order) by column, formatted once per
-    // change of the row; null outside the rows. The pointer holds until the
-    // rows or columns change.
+    // The cells of shown row (array() order) by column, each formatted
+    // again only when a field it reads changed; null outside the rows. The
+    // pointer holds until the rows or columns change.
     const std::vector<std::optional<ListCell>>* cellsAt(qsizetype row);
     // One cell of them; null also for a column without a cell.
     const ListCell* cellAt(qsizetype row, qsizetype column);

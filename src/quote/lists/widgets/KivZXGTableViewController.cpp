@@ -22,6 +22,7 @@
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
+#include "ui/common/widgets/OverlayScrollers.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/config/PositionInfo.h"
@@ -147,6 +148,9 @@ NSRightClickSelTableView* KivZXGTableViewController::tableView() {
     m_header = SetUpListTable(*m_table, m_model, [this](int row) { return shouldSelectRow(row); },
                               SkinHeight("ZXGrid", 24));
     m_header->setFixedHeight(SkinHeight("ZXGridHead", 28));
+    // Overlay-style scrollers with dark knobs (a light hairline keeps them
+    // visible on a dark skin).
+    SetOverlayScrollers(*m_table, QColor(0, 0, 0, 128), QColor(255, 255, 255, 64));
     m_table->setDragEnabled(true);
     m_table->setAcceptDrops(true);
     m_table->setDropIndicatorShown(true);
