@@ -171,6 +171,10 @@ private:
         ZstZbMapping map;  // in the pane's mode
         int bars = 0;  // bars that have a minute record
         bool gapsBreak = false;
+        // The bars' x, and each line's value of them (line j from j × bars),
+        // looked up once for the pane.
+        const double* xs = nullptr;
+        const float* values = nullptr;
 
         double x(int i) const { return std::clamp(x0 + std::max(1.0, i * step), x0 + 1, XR); }
         const zb_Unit* unit(int i, int left) const {
@@ -209,8 +213,10 @@ private:
     ZstPaintStyle style_;
     ZstRedrawGeometry g_;
     float volBandTop_ = 0, volBandBottom_ = 0;
-    // One pane line's values and their heights, kept from line to line.
-    std::vector<float> lineValues_, lineYs_;
+    // The pane's x positions and line values, and one line's heights, kept
+    // from pane to pane.
+    std::vector<double> paneXs_;
+    std::vector<float> paneValues_, lineYs_;
 };
 
 }  // namespace kiv::charts
