@@ -70,7 +70,22 @@ void ZstPainter::drawZb(int index) {
     const auto n = static_cast<std::size_t>(z.bars);
     paneXs_.resize(n);
     paneValues_.resize(n * static_cast<std::size_t>(lines));
+    // The records' lines are asked for ahead of their use, in two steps:
+    // a record's list of lines first, the lines themselves once that list
+    // has had time to arrive.
+    const auto ahead = [&](std::size_t i, bool lines) {
+        const zb_Unit* u = i < n ? z.unit(static_cast<int>(i), m_.m_LeftNum) : nullptr;
+        if (!u) return;
+        const auto& entries = u->zbarr();
+        if (!lines) {
+            __builtin_prefetch(entries.data());
+            return;
+        }
+        for (const zb_Unit::Entry& e : entries) __builtin_prefetch(e.data());
+    };
     for (std::size_t i = 0; i < n; ++i) {
+        ahead(i + 8, false);
+        ahead(i + 4, true);
         paneXs_[i] = z.x(static_cast<int>(i));
         const zb_Unit* u = z.unit(static_cast<int>(i), m_.m_LeftNum);
         for (int j = 0; j < lines; ++j) {
