@@ -79,11 +79,9 @@ struct Centre {
 };
 
 // Lays a segment that is at least as long along u as along v, u being x
-// (columns) or y (rows). Inside: both ends lie a pixel clear of the
-// clip's top and left edges and within its right and bottom pixels, so
-// every step and both its pixels fall in the clip and nothing needs
-// checking.
-template <bool kAlongY, bool kInside>
+// (columns) or y (rows), that may reach past the clip: steps and pixels
+// outside it are passed over.
+template <bool kAlongY>
 void step(Layer& layer, double u0, double v0, double u1, double v1) {
     if (u1 < u0) {
         std::swap(u0, u1);
@@ -96,13 +94,9 @@ void step(Layer& layer, double u0, double v0, double u1, double v1) {
     // Only the steps inside the clip are taken, so a far-off end costs
     // nothing and every index below fits an int; the clip lies in the
     // image, so truncating rounds down.
-    double from = u0;
-    double to = u1;
-    if constexpr (!kInside) {
-        from = std::max(u0, static_cast<double>(uLow));
-        to = std::min(u1, uHigh + 1.0);
-        if (!(from < to)) return;
-    }
+    const double from = std::max(u0, static_cast<double>(uLow));
+    const double to = std::min(u1, uHigh + 1.0);
+    if (!(from < to)) return;
     const int uFirst = static_cast<int>(from);
     const int uLast = static_cast<int>(to) - (static_cast<int>(to) == to ? 1 : 0);
     const double slope = (v1 - v0) / (u1 - u0);
@@ -126,10 +120,8 @@ void step(Layer& layer, double u0, double v0, double u1, double v1) {
     for (int u = uFirst; u <= uLast; ++u) {
         // Steps whose centre lies off the clip are passed over before it
         // is cut to an integer.
-        if constexpr (!kInside) {
-            const double t = centre.at0 + u * centre.slope;
-            if (!(t >= below && t < above)) continue;
-        }
+        const double t = centre.at0 + u * centre.slope;
+        if (!(t >= below && t < above)) continue;
         const std::int64_t c = centre.at(u);
         const int v = Centre::pixel(c);
         // A whole pixel's worth, but at the ends, where the segment covers
@@ -140,21 +132,24 @@ void step(Layer& layer, double u0, double v0, double u1, double v1) {
         }
         const int far = Centre::far(c, total);
         const std::ptrdiff_t at = (u - uLow) * alongU + (v - vLow) * alongV;
-        if (kInside || v >= vLow) lay(at, total - far);
-        if (kInside || v < vHigh) lay(at + alongV, far);
+        if (v >= vLow) lay(at, total - far);
+        if (v < vHigh) lay(at + alongV, far);
     }
     layer.count += static_cast<std::size_t>(laid - first);
 }
 
-// The same steps as step<kAlongY, true>, worked out by the same
-// expressions so the two lay the same coverage to the bit, with the partly
-// covered end steps taken apart from the whole ones between them, so the
-// loop over the steps tests nothing. The places are counted from the
+// The steps of `step` for a segment well inside the clip (both ends a
+// pixel clear of its top and left edges and within its right and bottom
+// pixels, so every step and both its pixels fall in it), worked out by the
+// same expressions so the two lay the same coverage to the bit, with the
+// partly covered end steps taken apart from the whole ones between them:
+// the loop over the steps tests nothing. The places are counted from the
 // clip's corner, `corner` being the corner's place in the mask's own
 // numbering.
 template <bool kAlongY>
 [[gnu::always_inline]] inline void stepInside(std::uint8_t* coverage, std::uint32_t*& laid, std::ptrdiff_t row,
-                                              std::ptrdiff_t corner, double u0, double v0, double u1, double v1) {
+                                              std::ptrdiff_t corner, const QRgb* pixels, double u0, double v0,
+                                              double u1, double v1) {
     if (u1 < u0) {
         std::swap(u0, u1);
         std::swap(v0, v1);
@@ -174,6 +169,9 @@ template <bool kAlongY>
     const auto put = [&](int u, int total) {
         const std::int64_t c = centre.at(u);
         const std::ptrdiff_t at = u * alongU + Centre::pixel(c) * alongV - corner;
+        // The blend after the line needs this pixel, written long before
+        // by the background and rarely still near: it is asked for now.
+        __builtin_prefetch(pixels + at, 1);
         const int far = Centre::far(c, total);
         lay(at, total - far);
         lay(at + alongV, far);
@@ -187,40 +185,32 @@ template <bool kAlongY>
     put(uLast, static_cast<int>((u1 - uLast) * 255 + 0.5));
 }
 [[gnu::always_inline]] inline void layInside(std::uint8_t* coverage, std::uint32_t*& laid, std::ptrdiff_t row,
-                                             std::ptrdiff_t corner, QPointF a, QPointF b) {
+                                             std::ptrdiff_t corner, const QRgb* pixels, QPointF a, QPointF b) {
     if (std::fabs(b.x() - a.x()) >= std::fabs(b.y() - a.y())) {
-        stepInside<false>(coverage, laid, row, corner, a.x(), a.y(), b.x(), b.y());
+        stepInside<false>(coverage, laid, row, corner, pixels, a.x(), a.y(), b.x(), b.y());
     } else {
-        stepInside<true>(coverage, laid, row, corner, a.y(), a.x(), b.y(), b.x());
-    }
-}
-
-template <bool kInside>
-void segment(Layer& layer, QPointF a, QPointF b) {
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    if (dx == 0 && dy == 0) return;
-    if (std::fabs(dx) >= std::fabs(dy)) {
-        step<false, kInside>(layer, a.x(), a.y(), b.x(), b.y());
-    } else {
-        step<true, kInside>(layer, a.y(), a.x(), b.y(), b.x());
+        stepInside<true>(coverage, laid, row, corner, pixels, a.y(), a.x(), b.y(), b.x());
     }
 }
 
 // A segment reaching the clip's edges: rare, so kept out of the loop over
 // the points, whose registers then go to the common case.
-[[gnu::noinline]] void clippedSegment(Layer& layer, QPointF a, QPointF b) { segment<false>(layer, a, b); }
+[[gnu::noinline]] void clippedSegment(Layer& layer, QPointF a, QPointF b) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    if (dx == 0 && dy == 0) return;
+    if (std::fabs(dx) >= std::fabs(dy)) {
+        step<false>(layer, a.x(), a.y(), b.x(), b.y());
+    } else {
+        step<true>(layer, a.y(), a.x(), b.y(), b.x());
+    }
+}
 
 // Blends every place laid and clears it; Blend gives a pixel from the
 // source's coverage.
 template <typename Blend>
 void blendLaid(std::uint8_t* coverage, const std::uint32_t* laid, std::size_t count, QRgb* corner, Blend blend) {
-    // The pixels were last written long before, by the background, and are
-    // rarely still in the nearest caches: each is asked for a few places
-    // ahead, so the waits overlap.
-    constexpr std::size_t kAhead = 16;
     for (std::size_t k = 0; k < count; ++k) {
-        if (k + kAhead < count) __builtin_prefetch(corner + laid[k + kAhead], 1);
         const std::uint32_t at = laid[k];
         const int c = coverage[at];
         coverage[at] = 0;
@@ -278,6 +268,7 @@ void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb 
     };
     const std::ptrdiff_t corner = static_cast<std::ptrdiff_t>(clip_.top()) * row_ + clip_.left();
     std::uint8_t* const coverage = mask.coverage.data();
+    const QRgb* const pixels = reinterpret_cast<const QRgb*>(image_.constBits()) + corner;
     std::uint32_t* laid = mask.laid.data() + mask.count;
     bool joined = false;
     bool wasInside = false;
@@ -295,7 +286,7 @@ void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb 
                 const double dy = p.y() - a.y();
                 if (dx != 0 || dy != 0) {
                     laid = room(laid, dx, dy);
-                    layInside(coverage, laid, row_, corner, a, p);
+                    layInside(coverage, laid, row_, corner, pixels, a, p);
                 }
             } else {
                 mask.count = static_cast<std::size_t>(laid - mask.laid.data());
