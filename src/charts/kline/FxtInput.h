@@ -375,7 +375,6 @@ private:
     QString formulaName(int index) const;
     void selectPane(int pane);
     void requestPicker(int pane, bool toMain);
-    bool releaseClickGuard();
 
     FxtModel& model_;
     FxtLayout& layout_;

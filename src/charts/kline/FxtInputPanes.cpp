@@ -3,20 +3,12 @@
 // of the defaults after formulas or parameters changed.
 #include <algorithm>
 
+#include "charts/kline/ChartInputShared.h"
 #include "charts/kline/FxtInput.h"
 #include "quote/core/ZbxxInfo.h"
 #include "ui/config/CustomSetting.h"
 
 namespace kiv::charts {
-
-namespace {
-
-QStringList splitList(const std::optional<QString>& text) {
-    if (!text || text->isEmpty()) return {};
-    return text->split(QLatin1Char(','));
-}
-
-}  // namespace
 
 int FxtInput::paneIndex(int pane) const {
     const FxtModel& m = model_;
@@ -96,22 +88,14 @@ void FxtInput::OnChangeZb(int index) {
 
 void FxtInput::OnSwitchNextCyzb(int pane, int current) {
     const QStringList list =
-        zbxx_ ? splitList(pane == 0 ? zbxx_->GetFxtZtCyZb(model_.m_strbreedlb) : zbxx_->GetFxtFtCyZb(model_.m_strbreedlb))
+        zbxx_ ? splitFormulaList(pane == 0 ? zbxx_->GetFxtZtCyZb(model_.m_strbreedlb) : zbxx_->GetFxtFtCyZb(model_.m_strbreedlb))
               : QStringList{};
     if (list.isEmpty()) return;
     const QString name = formulaName(current);
     if (name.isEmpty()) return;
-    const qsizetype j = list.indexOf(name);
-    if (j < 0) return;
-    const qsizetype u = j + 1 >= list.size() ? 0 : j + 1;
     const FxtCalcEngine* engine = model_.calcEngine();
-    const auto scan = [&](qsizetype from, qsizetype to) -> std::optional<int> {
-        for (qsizetype i = from; i < to; ++i)
-            if (const std::optional<int> found = engine ? engine->find(list[i]) : std::nullopt) return found;
-        return std::nullopt;
-    };
-    std::optional<int> candidate = scan(u, list.size());
-    if (!candidate && u > 0) candidate = scan(0, u);
+    const std::optional<int> candidate = nextListedFormula(
+        list, name, [engine](const QString& n) { return engine ? engine->find(n) : std::nullopt; });
     if (!candidate || *candidate == current) return;
     layout_.m_nvertzbselindex = pane;
     OnChangeZb(*candidate);
@@ -160,7 +144,7 @@ QString FxtInput::GetNextCyzb(const QString& name, int pane) const {
     if (!custom_.btirbflag() || pane == 0) return name;
     const QStringList last = m_curcyzbstr.isEmpty() ? QStringList{} : m_curcyzbstr.split(QLatin1Char(','));
     const qsizetype pos = last.lastIndexOf(name);
-    const QStringList L = zbxx_ ? splitList(zbxx_->GetFxtFtCyZb(model_.m_strbreedlb)) : QStringList{};
+    const QStringList L = zbxx_ ? splitFormulaList(zbxx_->GetFxtFtCyZb(model_.m_strbreedlb)) : QStringList{};
     if (L.isEmpty() || L.contains(name)) return name;
     return pos >= 0 && pos < L.size() ? L[pos] : L.last();
 }

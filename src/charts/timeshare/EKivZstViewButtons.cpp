@@ -86,34 +86,19 @@ KivNSImageView* EKivZstView::imageView(int tag) const {
     return nullptr;
 }
 
-void EKivZstView::OnPreClick() {
-    if (m_delegate) m_delegate->SwitchPreZst();
-}
+void EKivZstView::OnPreClick() { m_input->OnPreClick(); }
 
-void EKivZstView::OnNextClick() {
-    if (m_delegate) m_delegate->SwitchNextZst();
-}
+void EKivZstView::OnNextClick() { m_input->OnNextClick(); }
 
-void EKivZstView::OnKLeft() {
-    if (m_delegate && model_.m_bkivvertmode) m_delegate->OnKDirection(-1);
-}
+void EKivZstView::OnKLeft() { m_input->OnKLeft(); }
 
-void EKivZstView::OnKRight() {
-    if (m_delegate && model_.m_bkivvertmode) m_delegate->OnKDirection(1);
-}
+void EKivZstView::OnKRight() { m_input->OnKRight(); }
 
 void EKivZstView::OnFullScreen() {
-    if (m_zstCross) {
-        m_zstCross->showFlag = false;
-        m_zstCross->refreshShow();
-    }
+    m_input->CloseCross();
     if (m_delegate) m_delegate->OnZstSingleClick();
 }
 
-void EKivZstView::OnKcbPhView() {
-    if (m_delegate && model_.m_bkcbflag && !model_.m_bhisflag && !model_.m_bkivvertmode_hisflag) {
-        m_delegate->OnKcbPhZst();
-    }
-}
+void EKivZstView::OnKcbPhView() { m_input->OnKcbPhView(); }
 
 }  // namespace kiv::charts

@@ -76,9 +76,7 @@ void EKivZstView::makeLabelWidgets() {
     closeImage_->setImage(close);
     closeImage_->setTag(1101);
     closeImage_->setUserInteractionEnabled(true);
-    closeImage_->initWithTarget(this, [this](QObject*) {
-        if (m_delegate) m_delegate->OnZstDoubleClick();
-    });
+    closeImage_->initWithTarget(this, [this](QObject*) { m_input->OnExitFullScreen(); });
     if (!close.isNull()) layout_.env().closeImage = QSizeF(close.size());
 }
 
@@ -91,7 +89,20 @@ NSLabel* EKivZstView::labelWidget(const ZstLabel* label) const {
 }
 
 void EKivZstView::runLabelAction(ZstAction action) {
-    if (m_delegate) m_delegate->OnZstLabelAction(action);
+    ZstInput& in = *m_input;
+    switch (action) {
+        case ZstAction::OnSelZb: in.OnSelZb(); break;
+        case ZstAction::OnSelMidZb: in.OnSelMidZb(); break;
+        case ZstAction::OnSelZbf3: in.OnSelZbf3(); break;
+        case ZstAction::OnSelZbf4: in.OnSelZbf4(); break;
+        case ZstAction::OnSelZbf5: in.OnSelZbf5(); break;
+        case ZstAction::OnSelTopZb: in.OnSelTopZb(); break;
+        case ZstAction::OnLayClick: in.OnLayClick(); break;
+        case ZstAction::OnLayNameClick: in.OnLayNameClick(); break;
+        case ZstAction::OnclickHp: in.OnclickHp(); break;
+        case ZstAction::OnclickJhjj: in.OnclickJhjj(); break;
+        case ZstAction::None: break;
+    }
 }
 
 void EKivZstView::applyLayout() {

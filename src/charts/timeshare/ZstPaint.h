@@ -99,6 +99,24 @@ struct ZstPaintStyle {
     // An image of the current skin by folder and name; null or a null
     // image leaves the mark out.
     std::function<QImage(const QString& folder, const QString& name)> skinImage;
+
+    // Signal marks: the up and down colours, the label text's colour, the
+    // title font (size, bold) and the screen's backing scale.
+    QColor signalUp{220, 40, 40}, signalDown{20, 160, 60}, signalText{255, 255, 255};
+    float signalFont = 12;
+    bool signalBold = false;
+    double backingScale = 1;
+    // Own trade marks: drawn only on a main chart; the switches of the marks
+    // and of the cost line, the trades by account (the settings' copy,
+    // refreshed when the host's trades change), the main account, today
+    // (yyyymmdd) and the colours of buys, sells, both and the cost line.
+    bool mainChart = false;
+    bool tradeMarks = false;
+    bool costLine = false;
+    const QVariantMap* trades = nullptr;
+    QString account;
+    int today = 0;
+    QColor buyColour{220, 40, 40}, sellColour{20, 160, 60}, bothColour{40, 90, 220}, costColour{230, 160, 0};
 };
 
 class ZstPainter {
@@ -155,6 +173,10 @@ private:
     void volumeBars();
     void openInterest();
     void mineMark();
+    // The market-anomaly signals on the price line, and the user's own
+    // trades with the cost line.
+    void drawDpyd();
+    void drawJyBsIcon();
 
     // One indicator pane as its painters see it.
     struct ZbPane {
