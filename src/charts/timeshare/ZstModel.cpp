@@ -206,7 +206,7 @@ float ZstModel::auctionWidth() const { return IsJhjjFlag() ? m_fbaserate * mySec
 
 bool ZstModel::IsJhjjFlag2() const {
     return isAuctionBreed(m_gglb) && (m_nsetcode == 0 || m_nsetcode == 1) && m_babjhjjzst && !m_bduorzst &&
-           !m_bhisflag;
+           !m_bhisflag && !m_bdpydflag;
 }
 
 bool ZstModel::IsJhjjFlag() const { return IsJhjjFlag2() && m_bshowabjhjj; }

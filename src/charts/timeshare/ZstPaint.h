@@ -132,6 +132,10 @@ public:
     void auctionBackdrop();
     void priceArea();
     void frameAndGrid();
+    // The market-anomaly signals on the price line, and the user's own
+    // trades with the cost line.
+    void drawDpyd();
+    void drawJyBsIcon();
     // Adds the vertical time grid to the current path; answers the width
     // of one grid unit.
     float addTimeGrid();
@@ -173,10 +177,6 @@ private:
     void volumeBars();
     void openInterest();
     void mineMark();
-    // The market-anomaly signals on the price line, and the user's own
-    // trades with the cost line.
-    void drawDpyd();
-    void drawJyBsIcon();
 
     // One indicator pane as its painters see it.
     struct ZbPane {
