@@ -108,7 +108,9 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
     m_zqsegment->setM_delegate(this);
     m_zqsegment->setBscrollflag(true);
     m_zqsegment->setBfillresetflag(true);
-    OnReSize();
+    // The panes' titles of the formulas the construction put in (it ends
+    // with the relayout).
+    m_input->GenZbName();
 
     QTimer::singleShot(kCrossDelayMs, this, [this] { GenZstCross(); });
     kiv::platform::NotificationCenter::defaultCenter().addObserver(

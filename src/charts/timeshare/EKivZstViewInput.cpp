@@ -73,7 +73,7 @@ void EKivZstView::refreshShow() {
     if (c.perRowHeight > 0) m_zstCross->perRowHeight = c.perRowHeight;
     m_zstCross->refreshShow();
     m_zstCross->raise();
-    if (m_detail && m_detail->isVisible()) m_detail->raise();
+    if (m_detail && !m_detail->isHidden()) m_detail->raise();
 }
 
 void EKivZstView::setTracking(bool on) { setMouseTracking(on); }
@@ -91,7 +91,7 @@ void EKivZstView::showDetail(const FxtRect& frame) {
 
 void EKivZstView::detailChanged() {
     const ZstCursorDetail& d = m_input->detail;
-    if (!m_detail || !m_detail->isVisible() || !d.shown || !model_.currInfo) return;
+    if (!m_detail || m_detail->isHidden() || !d.shown || !model_.currInfo) return;
     m_detail->showDetail(d.minute, model_.currInfo->zsflag, model_.currInfo->xsflag, d.reference);
 }
 
@@ -120,7 +120,10 @@ void EKivZstView::arrowChanged() {
 void EKivZstView::afterHoursChanged() {
     KivNSImageView* star = imageView(kStarAfterHoursTag);
     if (!star) return;
+    const ZstChild& placed = layout_.children().m_kcbphview;
+    star->setGeometry(QRectF(placed.frame.x, placed.frame.y, placed.frame.width, placed.frame.height).toRect());
     star->setAlpha(m_input->kcbphAlpha);
+    star->setVisible(m_input->kcbphAlpha > 0 && !star->geometry().isEmpty());
     if (m_input->kcbphFront) star->raise();
     else star->lower();
 }

@@ -174,17 +174,20 @@ void ZstInput::OnGgHqTitle(const QVariantMap& info) {
     }
     m.m_nksszt = info.value(QStringLiteral("KSSZT")).toInt();
     const bool afterHours = m.m_nksszt == 5 || m.m_nksszt == 7 || m.m_nksszt == 11;
+    const float before = kcbphAlpha;
     if (m.m_bkcbflag && !m.m_bhisflag && afterHours) {
         if (kcbphAlpha == 0) {
             kcbphAlpha = 1;
             kcbphFront = true;
-            host_->afterHoursChanged();
         }
     } else if (kcbphAlpha == 1) {
         kcbphAlpha = 0;
         kcbphFront = false;
-        host_->afterHoursChanged();
     }
+    if (kcbphAlpha == before) return;
+    // The relayouts place the button by the same state.
+    layout_.children().m_kcbphview.alpha = kcbphAlpha;
+    host_->afterHoursChanged();
 }
 
 void ZstInput::OnKcbPhView() {
