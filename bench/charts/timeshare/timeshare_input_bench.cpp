@@ -1,8 +1,8 @@
 // The time-share chart under the user's hand, on its widget: one mouse move
 // with the crosshair shown over six panes of six lines and 1,440 minutes at
 // 1200 × 600 (the minute under the pointer, the data box, six captions,
-// the labels applied and the view repainted over its kept picture; the aim
-// is under 0.5 ms), and a fresh quote record with 240 and with 1,440
+// the labels applied and what the move asked to repaint painted over the
+// kept picture; the aim is under 0.5 ms), and a fresh quote record with 240 and with 1,440
 // minutes held, which must take the same time at both sizes.
 #include <cmath>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QWindow>
 
 #include "charts/timeshare/EKivZstView.h"
 #include "ui/config/CustomSetting.h"
@@ -100,6 +101,10 @@ struct Chart {
         }
         view->setFrame(QRect(0, 0, 1200, 600));
         view->show();
+        // Painting starts once the window is exposed.
+        for (int turn = 0; turn < 1000 && !(view->windowHandle() && view->windowHandle()->isExposed()); ++turn) {
+            QCoreApplication::processEvents();
+        }
         view->repaint();
     }
     kiv::charts::FxtPoint inPrice(double x) const {
@@ -127,9 +132,11 @@ void BM_ZstCrosshairMove(benchmark::State& state) {
         // Back and forth over the pane, a minute or more at a time.
         const double x = p0.x + 20 + (step++ % 900);
         in.mouseMoved(c.inPrice(x));
-        c.view->repaint();
+        // The repaints the move asked for, as the event loop runs them.
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(in.cross.xPos);
     }
+    // The chart's picture is kept: drawn for the first paint only.
     state.counters["pictures"] = c.view->pictureBuilds();
 }
 BENCHMARK(BM_ZstCrosshairMove)->Unit(benchmark::kMicrosecond);

@@ -200,6 +200,8 @@ private:
     std::optional<QVariantMap> trades_;
     std::vector<NSLabel*> labelWidgets_;
     std::vector<KivNSImageView*> markerWidgets_;
+    // Each label as last applied to its widget.
+    std::vector<std::optional<ZstLabel>> applied_;
     QWidget* closeButton_ = nullptr;
     KivNSImageView* closeImage_ = nullptr;
     int appliedStamp_ = 0;

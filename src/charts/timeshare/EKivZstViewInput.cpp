@@ -72,21 +72,27 @@ void EKivZstView::refreshShow() {
     m_zstCross->m_blayandjhjjflag = c.m_blayandjhjjflag;
     if (c.perRowHeight > 0) m_zstCross->perRowHeight = c.perRowHeight;
     m_zstCross->refreshShow();
-    m_zstCross->raise();
-    if (m_detail && !m_detail->isHidden()) m_detail->raise();
 }
 
 void EKivZstView::setTracking(bool on) { setMouseTracking(on); }
 
 void EKivZstView::showDetail(const FxtRect& frame) {
-    if (!m_detail) m_detail = new DataDetailComponent(eGetData, this);
+    // The box lies on the crosshair view, which raises itself over the
+    // chart: so the box stays over the lines without restacking at each
+    // move.
+    QWidget* on = m_zstCross ? static_cast<QWidget*>(m_zstCross) : this;
+    if (m_detail && m_detail->parentWidget() != on) {
+        delete m_detail;
+        m_detail = nullptr;
+    }
+    if (!m_detail) m_detail = new DataDetailComponent(eGetData, on);
     const ZstCursorDetail& d = m_input->detail;
     if (model_.currInfo && d.shown) {
         m_detail->showDetail(d.minute, model_.currInfo->zsflag, model_.currInfo->xsflag, d.reference);
     }
-    m_detail->setGeometry(QRectF(frame.x, frame.y, frame.width, frame.height).toRect());
+    const QRect placed = QRectF(frame.x, frame.y, frame.width, frame.height).toRect();
+    m_detail->setGeometry(placed.translated(-on->pos()));
     m_detail->show();
-    m_detail->raise();
 }
 
 void EKivZstView::detailChanged() {
