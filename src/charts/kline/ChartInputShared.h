@@ -63,6 +63,23 @@ private:
 std::optional<int> nextListedFormula(const QStringList& list, const QString& current,
                                      const std::function<std::optional<int>(const QString&)>& find);
 
+// A pane's formula field and its last-calculated formula field in either
+// chart's model (0 the main or price pane, 1 volume, 2 bottom, 3 to 5 the
+// further panes); null outside 0-5.
+template <typename Model>
+int* paneFormulaField(Model& m, int pane) {
+    int* fields[] = {&m.m_ntopzbindex, &m.m_nmidzbindex, &m.m_nbotzbindex,
+                     &m.m_nf3zbindex,  &m.m_nf4zbindex,  &m.m_nf5zbindex};
+    return pane >= 0 && pane < 6 ? fields[pane] : nullptr;
+}
+
+template <typename Model>
+int* paneLastField(Model& m, int pane) {
+    int* fields[] = {&m.m_nlasttopindex, &m.m_nlastmidindex, &m.m_nlastbotindex,
+                     &m.m_nlastf3index,  &m.m_nlastf4index,  &m.m_nlastf5index};
+    return pane >= 0 && pane < 6 ? fields[pane] : nullptr;
+}
+
 // A comma-separated list; an empty or missing text gives no names.
 QStringList splitFormulaList(const std::optional<QString>& text);
 

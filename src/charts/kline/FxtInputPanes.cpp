@@ -11,30 +11,16 @@
 namespace kiv::charts {
 
 int FxtInput::paneIndex(int pane) const {
-    const FxtModel& m = model_;
-    switch (pane) {
-    case 0: return m.m_ntopzbindex;
-    case 1: return m.m_nmidzbindex;
-    case 2: return m.m_nbotzbindex;
-    case 3: return m.m_nf3zbindex;
-    case 4: return m.m_nf4zbindex;
-    case 5: return m.m_nf5zbindex;
-    default: return -1;
-    }
+    const int* field = paneFormulaField(model_, pane);
+    return field ? *field : -1;
 }
 
 void FxtInput::setPaneIndex(int pane, int index) {
-    FxtModel& m = model_;
-    int* fields[] = {&m.m_ntopzbindex, &m.m_nmidzbindex, &m.m_nbotzbindex,
-                     &m.m_nf3zbindex,  &m.m_nf4zbindex,  &m.m_nf5zbindex};
-    if (pane >= 0 && pane < FxtModel::kPaneCount) *fields[pane] = index;
+    if (int* field = paneFormulaField(model_, pane)) *field = index;
 }
 
 void FxtInput::setLastIndex(int pane, int value) {
-    FxtModel& m = model_;
-    int* fields[] = {&m.m_nlasttopindex, &m.m_nlastmidindex, &m.m_nlastbotindex,
-                     &m.m_nlastf3index,  &m.m_nlastf4index,  &m.m_nlastf5index};
-    if (pane >= 0 && pane < FxtModel::kPaneCount) *fields[pane] = value;
+    if (int* field = paneLastField(model_, pane)) *field = value;
 }
 
 QString FxtInput::storedDefault(int pane) const {

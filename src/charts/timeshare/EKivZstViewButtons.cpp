@@ -43,7 +43,7 @@ void EKivZstView::makeButtons() {
         l->hide();  // placed and shown by the full layout
         return l;
     };
-    m_zqlabel = label(QStringLiteral("周期"), [] {});
+    m_zqlabel = label(QStringLiteral("周期"), [this] { m_input->OnZqClick(); });
     m_prelabel = label(QStringLiteral("上一只"), [this] { OnPreClick(); });
     m_nextlabel = label(QStringLiteral("下一只"), [this] { OnNextClick(); });
 

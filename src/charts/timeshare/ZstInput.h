@@ -227,6 +227,9 @@ private:
     void crossUpdate(FxtPoint p, bool click, bool moveBox);
     void crossFlags();
     void feedBack();
+    // Hides the crosshair unless the pointer moved since the press (or in
+    // any case).
+    void hideCross(bool evenWhenMoved);
     FxtRect detailFrame(float x) const;
     void pushMessage(const char* type);
     bool answers(ZstOptional what) const { return m_delegate && m_delegate->answers(what); }

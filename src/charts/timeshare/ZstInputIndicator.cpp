@@ -27,30 +27,16 @@ QString decodedName(const tag_INDEXINFO& r) {
 }  // namespace
 
 int ZstInput::paneFormula(int pane) const {
-    const ZstModel& m = model_;
-    switch (pane) {
-        case 0: return m.m_ntopzbindex;
-        case 1: return m.m_nmidzbindex;
-        case 2: return m.m_nbotzbindex;
-        case 3: return m.m_nf3zbindex;
-        case 4: return m.m_nf4zbindex;
-        case 5: return m.m_nf5zbindex;
-        default: return 0;
-    }
+    const int* field = paneFormulaField(model_, pane);
+    return field ? *field : 0;
 }
 
 void ZstInput::setPaneFormula(int pane, int formula) {
-    ZstModel& m = model_;
-    int* fields[] = {&m.m_ntopzbindex, &m.m_nmidzbindex, &m.m_nbotzbindex,
-                     &m.m_nf3zbindex,  &m.m_nf4zbindex,  &m.m_nf5zbindex};
-    if (pane >= 0 && pane < ZstModel::kPaneCount) *fields[pane] = formula;
+    if (int* field = paneFormulaField(model_, pane)) *field = formula;
 }
 
 void ZstInput::setLastIndex(int pane, int value) {
-    ZstModel& m = model_;
-    int* fields[] = {&m.m_nlasttopindex, &m.m_nlastmidindex, &m.m_nlastbotindex,
-                     &m.m_nlastf3index,  &m.m_nlastf4index,  &m.m_nlastf5index};
-    if (pane >= 0 && pane < ZstModel::kPaneCount) *fields[pane] = value;
+    if (int* field = paneLastField(model_, pane)) *field = value;
 }
 
 QString ZstInput::storedDefault(int pane) const {

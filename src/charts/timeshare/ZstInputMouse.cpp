@@ -166,9 +166,9 @@ void ZstInput::dismissDetailComponent() {
     host_->setTracking(false);
 }
 
-void ZstInput::CloseZstCrosss() {
+void ZstInput::hideCross(bool evenWhenMoved) {
     if (!cross.showFlag) return;
-    if (!moveFlag) {
+    if (evenWhenMoved || !moveFlag) {
         cross.showFlag = false;
         if (m_zstfsviewDelegate) m_zstfsviewDelegate->ShowZstFsView(false);
     }
@@ -178,15 +178,9 @@ void ZstInput::CloseZstCrosss() {
     feedBack();
 }
 
-void ZstInput::ClearCross() {
-    if (!cross.showFlag) return;
-    cross.showFlag = false;
-    if (m_zstfsviewDelegate) m_zstfsviewDelegate->ShowZstFsView(false);
-    crossFlags();
-    host_->refreshShow();
-    dismissDetailComponent();
-    feedBack();
-}
+void ZstInput::CloseZstCrosss() { hideCross(false); }
+
+void ZstInput::ClearCross() { hideCross(true); }
 
 // ---- Mouse ----
 

@@ -95,7 +95,18 @@ public:
     std::vector<QVariantMap> messages;
 };
 
-// The layout fixture with the input, on the vertical panel page, laid out.
+// The construction of an 800 × 600 chart of 600000 on market 1, "AGG".
+inline kiv::charts::ZstConstruction viewArgs() {
+    kiv::charts::ZstConstruction args;
+    args.width = 800;
+    args.height = 600;
+    args.zqdm = QStringLiteral("600000");
+    args.setcode = 1;
+    args.gglb = QStringLiteral("AGG");
+    return args;
+}
+
+// The layout fixture with its input model.
 struct InputFixture {
     explicit InputFixture(const std::function<void(CustomSetting&)>& configure = {},
                           const std::function<void(kiv::charts::ZstModel&)>& before = {})

@@ -22,6 +22,13 @@ namespace {
 
 using namespace zsttest;
 
+// The input with an indicator catalogue whose file goes to a temporary home.
+struct WithCatalogue : InputFixture {
+    WithCatalogue() { input.setCatalogue(&zbxx); }
+    kivtest::TempHome home;
+    ZbxxInfo zbxx;
+};
+
 TEST(ZstInputIndicator, ANamedFormulaGoesOnlyIntoAPaneOfItsKind) {
     struct Row {
         const char* name;
@@ -76,12 +83,9 @@ TEST(ZstInputIndicator, CyclingStepsThroughTheCommonList) {
         {"", "MACD", nullptr},
     };
     for (const Row& r : rows) {
-        kivtest::TempHome home;
-        InputFixture f;
+        WithCatalogue f;
         f.chart.verticalPanel();
-        ZbxxInfo zbxx;
-        zbxx.zbtypeDicts[QStringLiteral("ZSTFTCYZB")] = QString::fromLatin1(r.list);
-        f.input.setCatalogue(&zbxx);
+        f.zbxx.zbtypeDicts[QStringLiteral("ZSTFTCYZB")] = QString::fromLatin1(r.list);
         const int from = *f.chart.base.engine.FindFormula(QString::fromLatin1(r.from));
         f.model().m_nbotzbindex = from;
         f.model().m_nlastbotindex = 5;
@@ -130,10 +134,8 @@ TEST(ZstInputIndicator, TheChooserOpensThroughTheHostByPageAndPane) {
 }
 
 TEST(ZstInputIndicator, TheChosenFormulaIsStoredAsTheBreedsDefault) {
-    kivtest::TempHome home;
-    InputFixture f;
-    ZbxxInfo zbxx;
-    f.input.setCatalogue(&zbxx);
+    WithCatalogue f;
+    ZbxxInfo& zbxx = f.zbxx;
     kiv::charts::ZstModel& m = f.model();
     const QString breed = m.m_strbreedlb;
     ASSERT_FALSE(breed.isEmpty());
@@ -150,7 +152,7 @@ TEST(ZstInputIndicator, TheChosenFormulaIsStoredAsTheBreedsDefault) {
     f.input.OnChangeZb(*f.chart.base.engine.FindFormula(QStringLiteral("SAR")));
     EXPECT_EQ(zbxx.zbtypeDicts.value(QStringLiteral("ZSTZBZT_") + breed).toString(), QStringLiteral("SAR"));
     // Both went to the catalogue's file, and a fresh catalogue reads them.
-    std::ifstream file(home.caches() + "/zbtype.dict");
+    std::ifstream file(f.home.caches() + "/zbtype.dict");
     const std::string written((std::istreambuf_iterator<char>(file)), {});
     EXPECT_NE(written.find("ZSTZB2_" + breed.toStdString()), std::string::npos);
     EXPECT_NE(written.find("RSI"), std::string::npos);
@@ -161,10 +163,8 @@ TEST(ZstInputIndicator, TheChosenFormulaIsStoredAsTheBreedsDefault) {
 }
 
 TEST(ZstInputIndicator, AFormulaNumberWithoutARecordIsRefused) {
-    kivtest::TempHome home;
-    InputFixture f;
-    ZbxxInfo zbxx;
-    f.input.setCatalogue(&zbxx);
+    WithCatalogue f;
+    ZbxxInfo& zbxx = f.zbxx;
     kiv::charts::ZstModel& m = f.model();
     m.m_nvertzbselindex = 3;
     m.m_nf3zbindex = 3;
@@ -256,10 +256,8 @@ TEST(ZstInputIndicator, AParameterChangeShowsAtOnce) {
 }
 
 TEST(ZstInputIndicator, TheBottomDefaultComesBackOnlyOnTheVerticalPage) {
-    kivtest::TempHome home;
-    InputFixture f;
-    ZbxxInfo zbxx;
-    f.input.setCatalogue(&zbxx);
+    WithCatalogue f;
+    ZbxxInfo& zbxx = f.zbxx;
     kiv::charts::ZstModel& m = f.model();
     m.m_nbotzbindex = 5;
     f.input.setDefZb();
@@ -280,10 +278,8 @@ TEST(ZstInputIndicator, TheBottomDefaultComesBackOnlyOnTheVerticalPage) {
 // A fresh quote record updates the copies and the header and calculates
 // nothing.
 TEST(ZstInputIndicator, AFreshQuoteUpdatesTheCopiesOnly) {
-    kivtest::TempHome home;
-    InputFixture f;
-    ZbxxInfo zbxx;
-    f.input.setCatalogue(&zbxx);
+    WithCatalogue f;
+    ZbxxInfo& zbxx = f.zbxx;
     f.chart.verticalPanel();
     f.show({10, 10.1f, 10.2f});
     kiv::charts::ZstModel& m = f.model();
@@ -327,13 +323,7 @@ TEST(ZstInputIndicator, ATitleClickOpensTheChooserAfterTheLabelsDelay) {
         EKivGetData data = EKivGetData::initWithScheme(QStringLiteral("white"));
         FakeEngine engine;
         kiv::charts::ZstSharedQuote shared;
-        kiv::charts::ZstConstruction args;
-        args.width = 800;
-        args.height = 600;
-        args.zqdm = QStringLiteral("600000");
-        args.setcode = 1;
-        args.gglb = QStringLiteral("AGG");
-        kiv::charts::EKivZstView view(args, &data, nullptr, &engine, &shared);
+        kiv::charts::EKivZstView view(viewArgs(), &data, nullptr, &engine, &shared);
         RecordingOwner owner;
         view.setDelegate(&owner);
         view.model().m_bkivvertmode = true;

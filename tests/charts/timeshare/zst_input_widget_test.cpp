@@ -25,13 +25,7 @@ using kiv::charts::EKivZstView;
 // A vertical chart of 120 minutes on screen (offscreen).
 struct ShownView {
     explicit ShownView(bool auction = false) : data(EKivGetData::initWithScheme(QStringLiteral("white"))) {
-        kiv::charts::ZstConstruction args;
-        args.width = 800;
-        args.height = 600;
-        args.zqdm = QStringLiteral("600000");
-        args.setcode = 1;
-        args.gglb = QStringLiteral("AGG");
-        view = std::make_unique<EKivZstView>(args, &data, nullptr, &engine, &shared);
+        view = std::make_unique<EKivZstView>(viewArgs(), &data, nullptr, &engine, &shared);
         view->setDelegate(&owner);
         kiv::charts::ZstModel& m = view->model();
         CustomSetting& custom = *m.m_custom;

@@ -21,6 +21,15 @@ ZstMarkPoint point(double x, double y, double half = 1) {
     return p;
 }
 
+// One of the user's trades: its minute, direction (0 buy, 1 sell), price
+// and quantity.
+QVariantMap trade(int time, int mmfx, float price, int qty) {
+    return QVariantMap{{QStringLiteral("time"), time},
+                       {QStringLiteral("mmfx"), mmfx},
+                       {QStringLiteral("cjjg"), price},
+                       {QStringLiteral("cjsl"), qty}};
+}
+
 void expectBox(const std::optional<FxtRect>& got, const FxtRect& want, const char* what) {
     ASSERT_TRUE(got.has_value()) << what;
     expectFrame(*got, want, what);
@@ -128,12 +137,6 @@ TEST(ZstMarksSignal, PaintedLabelsAlternateAndTakeTheirColours) {
 }
 
 TEST(ZstMarksTrade, MinuteTradesByDirection) {
-    const auto trade = [](int time, int mmfx, float price, int qty) {
-        return QVariantMap{{QStringLiteral("time"), time},
-                           {QStringLiteral("mmfx"), mmfx},
-                           {QStringLiteral("cjjg"), price},
-                           {QStringLiteral("cjsl"), qty}};
-    };
     const QVariantList day{trade(600, 0, 10.0f, 100), trade(600, 1, 10.2f, 100), trade(601, 2, 10.0f, 300),
                            trade(602, 0, 10.0f, 100), trade(602, 0, 10.3f, 200), trade(603, 1, 9.9f, 50)};
     struct Row {
@@ -204,12 +207,6 @@ TEST(ZstMarksTrade, PaintedMarksAndTheCostLine) {
     icon.fill(Qt::red);
     f.style.skinImage = [icon](const QString& folder, const QString& name) {
         return folder == QLatin1String("KivCore") && name.startsWith(QLatin1String("btn_jy_")) ? icon : QImage();
-    };
-    const auto trade = [](int time, int mmfx, float price, int qty) {
-        return QVariantMap{{QStringLiteral("time"), time},
-                           {QStringLiteral("mmfx"), mmfx},
-                           {QStringLiteral("cjjg"), price},
-                           {QStringLiteral("cjsl"), qty}};
     };
     QVariantMap security{{QStringLiteral("cccbj"), 10.2},
                          {QStringLiteral("20240305"),
