@@ -30,6 +30,7 @@
 
 #include "charts/indicators/CheckViewDelegate.h"
 #include "charts/kline/FxtCaption.h"
+#include "charts/kline/ChartInputShared.h"
 #include "charts/kline/FxtInput.h"
 #include "charts/kline/FxtLabelWidgets.h"
 #include "charts/kline/FxtLayout.h"
@@ -287,8 +288,7 @@ private:
     FxtViewOwner* m_owner = nullptr;
 
     std::unique_ptr<kiv::charts::FxtInput> m_input;
-    // The press and release that follow a double-click count two clicks.
-    bool m_double = false;
+    kiv::charts::ChartClickCounter m_clicks;
     // Wheel units not yet making a whole notch.
     int m_wheelUnits = 0;
     QPointer<DataFxtDetailComponent> m_detail;

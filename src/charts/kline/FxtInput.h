@@ -391,7 +391,6 @@ private:
     void requestPicker(int pane, bool toMain);
     bool expandable() const;
     void setExpanded(bool expanded);
-    bool releaseClickGuard();
 
     FxtModel& model_;
     FxtLayout& layout_;
