@@ -213,7 +213,7 @@ std::vector<BYTE> DeskAnswer(ITcLoopbackDesk& desk, WORD wFunc, Request& r,
         return IXAnswer(wAnswer, {120}, {}, -11, "账号或密码错误", -1, pInfos);
     }
     CTcLoopbackResult result;
-    const auto field = [&r](WORD wFieldID) { return r.Get(wFieldID); };
+    const auto field = [&r, &desk](WORD wFieldID) { return r.Get(wFieldID, desk.IsSecureField(wFieldID)); };
     if (!desk.Call(wFunc, account.m_strAccount, field, &result)) {
         return IXAnswer(wAnswer, {120}, {}, -2, "不支持的功能", -1, pInfos);
     }

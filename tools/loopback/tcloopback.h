@@ -77,6 +77,12 @@ public:
     // the width of each field they use (fields the server does not know).
     virtual std::vector<CTcLoopbackStruct> Structs() const = 0;
     virtual std::vector<std::pair<WORD, WORD>> FieldWidths() const = 0;
+    // Fields the client sends under the data set's field cipher (besides
+    // the trading password), read deciphered.
+    virtual bool IsSecureField(WORD wFieldID) const {
+        static_cast<void>(wFieldID);
+        return false;
+    }
     // The rows of the answer to a login (function 100) of that account;
     // false keeps the server's own one-row answer.
     virtual BOOL LoginRows(const Account& account, CTcLoopbackResult* pResult) {

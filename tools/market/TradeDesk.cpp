@@ -60,6 +60,7 @@ CTradeDesk::CTradeDesk(CMarketData& data, const CMarketClock& clock, const std::
             holding.m_nQuantity = h.m_nQuantity;
             holding.m_dCost = h.m_dCost;
         }
+        OpenContracts(state);
         m_accounts[config.m_strAccount] = std::move(state);
     }
     Load();
@@ -173,8 +174,11 @@ void CTradeDesk::MatchLocked(State& state, const MarketTime& now) {
         const double dBest = order.m_nSide == 0 ? best.m_fSellPrice : best.m_fBuyPrice;
         const long long nDepth = static_cast<long long>(order.m_nSide == 0 ? best.m_nSellVolume : best.m_nBuyVolume) * p->m_nLot;
         const long long nLeft = order.m_nQuantity - order.m_nFilled - order.m_nCancelled;
-        const bool bCrosses = dBest > 0 && (order.m_bMarket || (order.m_nSide == 0 ? order.m_dPrice >= dBest - 1e-9
-                                                                                  : order.m_dPrice <= dBest + 1e-9));
+        // The book's prices are single precision: a typed price equal to a
+        // level differs from it below half a tick.
+        const double dSlack = p->m_dTick / 2;
+        const bool bCrosses = dBest > 0 && (order.m_bMarket || (order.m_nSide == 0 ? order.m_dPrice >= dBest - dSlack
+                                                                                  : order.m_dPrice <= dBest + dSlack));
         if (bCrosses) Fill(state, order, dBest, std::min(nLeft, nDepth), now);
         // A market order takes what the best level holds; the rest is cancelled.
         if (order.m_bMarket && order.Open()) EndOrder(state, order);
@@ -182,6 +186,9 @@ void CTradeDesk::MatchLocked(State& state, const MarketTime& now) {
 }
 
 void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) {
+    // A collateral transfer, a repayment or an extension is no order of the
+    // book, never taken as a buy.
+    if (CreditOrder(state, field, pResult)) return;
     const std::string code = field(140);
     const std::string type = field(125);
     const int nTypeSetcode = type == "1" ? kSH : type == "2" ? kSZ : -1;
@@ -192,10 +199,7 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     // order and its holding belong to.
     const int nSetcode = p->m_nSetcode;
     // Sales: 1, the market-mode sale 68, the STAR after-hours sale 103.
-    // A collateral transfer (74) or a cash repayment (75) is not the demo
-    // firm's business: refused, never taken as a buy.
     const std::string flag = field(130);
-    if (flag == "74" || flag == "75") return Refuse(pResult, -25, "不支持的业务类别");
     const int nSide = flag == "1" || flag == "68" || flag == "103" || flag == "S" ? 1 : 0;
     const bool bMarket = !field(166).empty() && field(166) != "0";
     const long long nQuantity = std::atoll(field(144).c_str());
@@ -225,6 +229,8 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     if (nSide == 0) {
         const double dValue = dReserve * static_cast<double>(nQuantity);
         const double dNeed = dValue + DealFee(dValue, false);
+        // A margin buy is paid with money lent on the account's line.
+        if (flag == "69" && !Finance(state, *p, nQuantity, dNeed, now, pResult)) return;
         if (dNeed > state.m_dCash + 1e-6) return Refuse(pResult, -23, "可用资金不足");
         order.m_dFrozen = dNeed;
         state.m_dCash -= dNeed;
@@ -243,7 +249,8 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     const double dBest = nSide == 0 ? best.m_fSellPrice : best.m_fBuyPrice;
     const long long nDepth = static_cast<long long>(nSide == 0 ? best.m_nSellVolume : best.m_nBuyVolume) * p->m_nLot;
     placed.m_nSeenDeals = q.m_nDeals;
-    if (q.m_bTraded && dBest > 0 && (bMarket || (nSide == 0 ? dPrice >= dBest - 1e-9 : dPrice <= dBest + 1e-9))) {
+    const double dSlack = p->m_dTick / 2;
+    if (q.m_bTraded && dBest > 0 && (bMarket || (nSide == 0 ? dPrice >= dBest - dSlack : dPrice <= dBest + dSlack))) {
         Fill(state, placed, dBest, std::min(nQuantity, nDepth), now);
     }
     if (bMarket && placed.Open()) EndOrder(state, placed);
@@ -491,6 +498,7 @@ void CTradeDesk::Save() {
                 << d.m_nTime << " " << d.m_nSetcode << " " << d.m_strCode << " " << d.m_nSide << " " << d.m_dPrice
                 << " " << d.m_nQuantity << "\n";
         }
+        SaveContracts(out, strAccount, s);
     }
     const std::string text = out.str();
     const std::string temp = m_strStatePath + ".tmp";
@@ -535,6 +543,7 @@ void CTradeDesk::Load() {
             s.m_holdings.clear();
             s.m_orders.clear();
             s.m_deals.clear();
+            s.m_contracts.clear();
         }
         if (kind == "account") {
             std::string trade, fund;
@@ -559,6 +568,8 @@ void CTradeDesk::Load() {
             fields >> d.m_strNumber >> d.m_strOrder >> d.m_nDate >> d.m_nTime >> d.m_nSetcode >> d.m_strCode >> d.m_nSide >>
                 d.m_dPrice >> d.m_nQuantity;
             s.m_deals.push_back(d);
+        } else if (kind == "contract") {
+            LoadContract(fields, s);
         }
         if (fields.fail()) {
             m_strStateError = m_strStatePath + ": a line does not read: " + line;

@@ -146,9 +146,8 @@ bool CTradeDesk::ScreenCall(WORD wFunc, State& state, const std::function<std::s
             return true;
         case kRiskCheck:
             if (field(113) != "1") return false;
-            // The demo accounts owe nothing: the ratio is the firm's ceiling.
             pResult->m_fields = {113, 1172};
-            pResult->m_rows = {{"1", state.m_config.m_nKind == DemoAccount::kCredit ? "999.00%" : ""}};
+            pResult->m_rows = {{"1", GuaranteeRatio(state)}};
             return true;
         default:
             return false;
@@ -247,12 +246,7 @@ void CTradeDesk::MaxQuantity(State& state, const std::function<std::string(WORD)
     const std::string flag = field(130);
     const MarketTime now = m_clock.Now();
     MatchLocked(state, now);
-    // The amounts a credit account owes: none is owed by the demo accounts.
-    if (flag == "75") {
-        pResult->m_fields = {301, 201};
-        pResult->m_rows = {{Decimal(state.m_dCash, 2), Decimal(0, 2)}};
-        return;
-    }
+    if (CreditMaxQuantity(state, field, pResult)) return;
     const Security* p = SecurityByCode(field(140), field(100), nullptr);
     if (!p) return RefuseCode(pResult, 201);
     long long nMost = 0;
