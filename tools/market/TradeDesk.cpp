@@ -402,7 +402,9 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
     const std::vector<CTcLoopbackStruct> own = {
         // The order screens' orders carry the account record's fields and
         // the attribute and suitability fields too.
-        {kOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 1302, 133, 173, 362, 1217, 1284})},
+        {kOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 1302, 133, 173, 362, 1217, 1284,
+                       // A collateral transfer's ordinary account and an extension's contract.
+                       242, 244, 245, 298, 158, 5250, 5260, 5251, 5265, 146, 142})},
         {kCancel, with({140, 146})},
         {kFunds, with({132})},
         {kPositions, with({123, 140})},
@@ -432,6 +434,8 @@ std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
             {450, 16}, {1202, 64}, {1210, 8}, {1213, 64}, {1216, 8}, {1217, 64}, {1218, 64}, {1223, 16},
             {1224, 8}, {1227, 8192}, {1228, 8}, {1232, 8}, {1235, 1024}, {1243, 16}, {1290, 64}, {1291, 64},
             {1292, 1024}, {1299, 16},
+            // The credit orders' fields.
+            {245, 8}, {5250, 32}, {5251, 8}, {5260, 8}, {5265, 16},
             // The suitability questionnaire and its submission.
             {9391, 8}, {9392, 256}, {9393, 1024}, {9394, 32}, {9395, 16}, {9396, 512}, {9397, 8}, {9398, 8}};
     widths.insert(widths.end(), own.begin(), own.end());
