@@ -34,11 +34,12 @@ void OrderFormLinks::setAnswerHandlers(TradeAnswer trade, QuoteAnswer quote) {
     m_quoteAnswer = std::move(quote);
 }
 
-void OrderFormLinks::TCJYCall5xHJob(const OrderFormRequest& request) {
-    const std::shared_ptr<KivTC50ClientInfo>& client = m_form.client();
-    SessionMgrProtocol* session = m_core.sessionmgrPro();
+void SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo>& client,
+                      const OrderFormRequest& request, QObject* receiver,
+                      std::function<void(const QVariantMap& answer, const QString& param)> answer) {
+    SessionMgrProtocol* session = core.sessionmgrPro();
     if (!client || !session) return;
-    std::unique_ptr<IXCommon> record = m_core.Create5XCommon(client->sessionid());
+    std::unique_ptr<IXCommon> record = core.Create5XCommon(client->sessionid());
     if (!record) return;
     for (const OrderFormField& f : request.fields) {
         std::string value = f.value.toStdString();
@@ -53,13 +54,19 @@ void OrderFormLinks::TCJYCall5xHJob(const OrderFormRequest& request) {
     QString data = QString::fromStdString(*text);
     wipe(*text);
     SessionCallParam callBack;
-    callBack.CallBackObj = this;
+    callBack.CallBackObj = receiver;
     callBack.Param = request.param;
-    callBack.Sel = [this](const QVariant& answer, const QVariant& param) {
-        if (m_tradeAnswer) m_tradeAnswer(answer.toMap(), param.toString());
+    callBack.Sel = [answer = std::move(answer)](const QVariant& reply, const QVariant& param) {
+        if (answer) answer(reply.toMap(), param.toString());
     };
     session->TCJYCall5xHJob(static_cast<quint32>(request.function), data, client->sessionid(), callBack);
     wipe(data);
+}
+
+void OrderFormLinks::TCJYCall5xHJob(const OrderFormRequest& request) {
+    SendTradeRequest(m_core, m_form.client(), request, this, [this](const QVariantMap& answer, const QString& param) {
+        if (m_tradeAnswer) m_tradeAnswer(answer, param);
+    });
 }
 
 std::shared_ptr<ScStrucInfo> OrderFormLinks::GetScStructInfo(const QString& code, int setcode) {

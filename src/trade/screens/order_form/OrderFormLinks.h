@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QObject>
 #include <QVariantMap>
@@ -22,9 +23,18 @@
 
 class KivCore;
 class KivJyCoreV2;
+class KivTC50ClientInfo;
 class OrderFormModel;
 class SessionMgrBridge;
 class SessionMgrProtocol;
+
+// Sends a trading request of a screen as the trading core's record for the
+// client (its common fields first) on the client's trading session; the
+// answer comes back to answer, on the main thread, while receiver lives.
+// The request text and every secure value are overwritten once sent.
+void SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo>& client,
+                      const OrderFormRequest& request, QObject* receiver,
+                      std::function<void(const QVariantMap& answer, const QString& param)> answer);
 
 class OrderFormLinks final : public QObject,
                              public OrderFormTradeLink,
