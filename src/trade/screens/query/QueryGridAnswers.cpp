@@ -52,9 +52,12 @@ void QueryGridModel::OnReceiveData(const QVariantMap& answer, const QString& opt
         p->parseit(answer);
     const int screen = GetQueryindexFromTag(WTtag2);
     stopanimate();
-    const auto nextPage = [&](qsizetype before) {
-        const std::optional<std::int64_t> next =
-            kivgrid::NextPageStart(ntotalline, p->ntotalnum, ntotalline - std::int64_t(before));
+    // Pages follow the records the server sent, not the rows kept of them:
+    // a list that leaves records out would otherwise ask for some again.
+    const std::int64_t records = p->bsucflag ? std::min<std::int64_t>(p->sData.size(), p->nrownum) : 0;
+    const auto nextPage = [&] {
+        m_nrecords += records;
+        const std::optional<std::int64_t> next = kivgrid::NextPageStart(m_nrecords, p->ntotalnum, records);
         if (!next) return false;
         sendTradeQueryData(screen, screen + kPageModeFresh, 0, 0, int(*next), kivgrid::kPageRows,
                            int(kivgrid::kMaxGridRows), m_positionstr);
@@ -62,10 +65,9 @@ void QueryGridModel::OnReceiveData(const QVariantMap& answer, const QString& opt
     };
 
     if (oneOf(kind, {106, 112, 114, 156, 157})) {
-        const qsizetype before = rawDataArray.size();
         m_positionstr = getCxInfo(p.get(), rawDataArray, screen);
         ntotalline = rawDataArray.size();
-        if (nextPage(before)) return;
+        if (nextPage()) return;
         SortDataArray();
         initGridFrame(p.get());
         resetToolbar();
@@ -73,7 +75,9 @@ void QueryGridModel::OnReceiveData(const QVariantMap& answer, const QString& opt
         reload();
         return;
     }
-    if (kind == kFundsQuery) {
+    // The funds that follow the holdings list; the funds list of its own
+    // (screen index 10) shows its rows as every other list does.
+    if (kind == kFundsQuery && screen != kFundsQuery) {
         if (!p->IsTimeOut()) {
             QList<Row> scratch;
             int rows = 0;
@@ -91,7 +95,6 @@ void QueryGridModel::OnReceiveData(const QVariantMap& answer, const QString& opt
     if (npagemode != kPageModeFresh) return;
     if (screen == kHoldingsQuery && toolbarShowFlag) GetGfcxInfo(p.get());
     std::unique_ptr<ParseRecv> columns;
-    const qsizetype before = rawDataArray.size();
     if (screen == kFundsQuery) {
         columns = ColumnParser({QStringLiteral("币种"), QStringLiteral("余额"), QStringLiteral("可用"),
                                 QStringLiteral("参考市值"), QStringLiteral("资产"), QStringLiteral("盈亏")});
@@ -102,7 +105,7 @@ void QueryGridModel::OnReceiveData(const QVariantMap& answer, const QString& opt
         m_positionstr = getCxInfo(p.get(), rawDataArray, screen);
     }
     ntotalline = rawDataArray.size();
-    if (nextPage(before)) return;
+    if (nextPage()) return;
     nmaxpage = 1;
     initGridFrame(columns ? columns.get() : p.get());
     if (screen == kHoldingsQuery && toolbarShowFlag) {

@@ -109,6 +109,7 @@ void QueryGridModel::cleardsdata() {
         reload();
     }
     ntotalline = 0;
+    m_nrecords = 0;
     // The rows of a run are gone with the grid: the run ends.
     m_bhyzqflag = false;
     m_run.clear();

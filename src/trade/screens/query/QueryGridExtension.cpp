@@ -74,7 +74,7 @@ int QueryGridModel::GetSelectRowCount() { return m_table ? int(m_table->selected
 void QueryGridModel::OnHyzq(int days) {
     if (m_bhyzqflag) return;
     m_bhyzqflag = true;
-    m_nzqts = static_cast<std::uint8_t>(std::clamp(days, 0, 255));
+    m_nzqts = days;
     const std::vector<int> selected = m_table ? m_table->selectedRows() : std::vector<int>();
     m_nselnum = int(selected.size());
     // The run works through the contracts selected now, whatever a reload

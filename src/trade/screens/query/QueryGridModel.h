@@ -228,6 +228,8 @@ public:
     std::int16_t pageIndex = 0;
     std::int16_t nmaxpage = 0;
     std::int64_t ntotalline = 0;
+    // The records the server sent for the current query.
+    std::int64_t m_nrecords = 0;
     int npagemode = kPageModeFresh;
     bool m_bbusy = false;
     bool m_bfirstviewflag = false;
@@ -243,7 +245,8 @@ public:
     st_zjgfinfo strawzjgf{}, strawzjgfjj{}, strawzjgflc{};
     bool showAlertFlag = false;
     bool m_bhyzqflag = false;
-    std::uint8_t m_nzqts = 0;
+    // The days of the run (up to 365: more than 8 bits hold).
+    int m_nzqts = 0;
     int m_ncurindex = 0, m_ntotalnum = 0, m_nselnum = 0, m_nsuc = 0, m_nfail = 0;
 
 private:
