@@ -45,6 +45,10 @@ struct CTcLoopbackResult {
     std::vector<WORD> m_fields;
     std::vector<std::vector<std::string>> m_rows;
     int m_nTotal = -1;  // -1: the row count
+    // The columns' titles, in the field order, in the text the answer
+    // carries (none: the dictionary's); a hidden column is flagged so.
+    std::vector<std::string> m_titles;
+    std::vector<bool> m_hidden;
 };
 
 // The request structure of a desk's function: its field IDs in row order.

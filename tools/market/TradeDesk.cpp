@@ -19,7 +19,6 @@ namespace {
 
 constexpr const char* kStateHeader = "kiv-market-state 1";
 
-std::string Money(double d) { return Decimal(d, 2); }
 
 std::string Price(double d) { return Decimal(d, 3); }
 
@@ -279,6 +278,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
     State* pState = FindLocked(strAccount);
     if (!pState) return FALSE;
     State& state = *pState;
+    if (QueryCall(wFunc, state, field, pResult)) return TRUE;
     const MarketTime now = m_clock.Now();
     const CUniverse& u = m_data.Universe();
     switch (wFunc) {
@@ -301,46 +301,12 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
         case kSuitabilitySubmit:
             SuitabilitySubmit(state, field(9396), now.m_nDate, pResult);
             return TRUE;
-        case kBanks:
-            pResult->m_fields = {121, 122};
-            pResult->m_rows = {{"1001", "模拟银行"}};
-            return TRUE;
         case kOrder:
             PlaceOrder(state, field, pResult);
             break;
         case kCancel:
             CancelOrder(state, field(146), pResult);
             break;
-        case kFunds: {
-            MatchLocked(state, now);
-            double dValue = 0;
-            for (const auto& [key, h] : state.m_holdings) {
-                if (const Security* p = SecurityOf(key.first, key.second)) {
-                    dValue += m_data.QuoteAt(*p, now, 0).Price() * static_cast<double>(h.m_nQuantity);
-                }
-            }
-            pResult->m_fields = {132, 300, 301, 302, 303, 304};
-            pResult->m_rows = {{"0", Money(state.m_dCash + state.m_dFrozen), Money(state.m_dCash), Money(state.m_dFrozen),
-                                Money(dValue), Money(state.m_dCash + state.m_dFrozen + dValue)}};
-            break;
-        }
-        case kPositions: {
-            MatchLocked(state, now);
-            pResult->m_fields = {123, 140, 141, 200, 201, 202, 203, 204, 205, 125};
-            for (const auto& [key, h] : state.m_holdings) {
-                const Security* p = SecurityOf(key.first, key.second);
-                if (!p || h.m_nQuantity <= 0) continue;
-                const double dPrice = m_data.QuoteAt(*p, now, 0).Price();
-                const double dValue = dPrice * static_cast<double>(h.m_nQuantity);
-                pResult->m_rows.push_back({key.first == kSH ? state.m_config.m_strShHolder : state.m_config.m_strSzHolder,
-                                           key.second, p->m_strName, std::to_string(h.m_nQuantity),
-                                           std::to_string(h.m_nQuantity - h.m_nBoughtToday - h.m_nFrozen), Price(h.m_dCost),
-                                           Price(dPrice), Money(dValue),
-                                           Money(dValue - h.m_dCost * static_cast<double>(h.m_nQuantity)),
-                                           key.first == kSH ? "1" : "2"});
-            }
-            break;
-        }
         case kCancellable:
         case kTodayOrders: {
             MatchLocked(state, now);
@@ -354,19 +320,6 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
                                            std::to_string(o.m_nCancelled),
                                            o.m_nSetcode == kSH ? state.m_config.m_strShHolder : state.m_config.m_strSzHolder,
                                            o.m_nSetcode == kSH ? "1" : "2"});
-            }
-            break;
-        }
-        case kTodayDeals: {
-            MatchLocked(state, now);
-            pResult->m_fields = {150, 146, 154, 140, 141, 130, 131, 151, 152, 153};
-            for (const Deal& d : state.m_deals) {
-                if (d.m_nDate != now.m_nDate) continue;
-                const Security* p = u.Find(d.m_nSetcode, d.m_strCode);
-                pResult->m_rows.push_back({d.m_strNumber, d.m_strOrder, std::to_string(d.m_nTime), d.m_strCode,
-                                           p ? p->m_strName : std::string(), std::to_string(d.m_nSide), SideName(d.m_nSide),
-                                           Price(d.m_dPrice), std::to_string(d.m_nQuantity),
-                                           Money(d.m_dPrice * static_cast<double>(d.m_nQuantity))});
             }
             break;
         }
@@ -399,6 +352,7 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         return fields;
     };
     std::vector<CTcLoopbackStruct> structs = ScreenStructs(common);
+    const std::vector<CTcLoopbackStruct> queries = QueryStructs(common);
     const std::vector<CTcLoopbackStruct> own = {
         // The order screens' orders carry the account record's fields and
         // the attribute and suitability fields too.
@@ -420,6 +374,11 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         {kSuitabilitySubmit, with({121, 125, 123, 1292, 1235, 9396})},
     };
     structs.insert(structs.end(), own.begin(), own.end());
+    // The account queries' own layouts replace the plain ones.
+    for (const CTcLoopbackStruct& q : queries) {
+        std::erase_if(structs, [&](const CTcLoopbackStruct& st) { return st.m_wFunc == q.m_wFunc; });
+        structs.push_back(q);
+    }
     return structs;
 }
 
@@ -439,6 +398,8 @@ std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
             // The suitability questionnaire and its submission.
             {9391, 8}, {9392, 256}, {9393, 1024}, {9394, 32}, {9395, 16}, {9396, 512}, {9397, 8}, {9398, 8}};
     widths.insert(widths.end(), own.begin(), own.end());
+    const std::vector<std::pair<WORD, WORD>> queries = QueryFieldWidths();
+    widths.insert(widths.end(), queries.begin(), queries.end());
     return widths;
 }
 

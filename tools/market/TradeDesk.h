@@ -118,6 +118,17 @@ public:
         kSuitability = 198,
         kSuitabilityPaper = 9381,
         kSuitabilitySubmit = 9382,
+        // The account queries of the trading screens' grids
+        // (TradeDeskQueries.cpp), besides 1114, 104, 1110 and 908.
+        kHistoryOrders = 1104,
+        kFundFlow = 1118,
+        kDelivery = 1116,
+        kDealsWithCancels = 1108,
+        kAllotments = 1340,
+        kBankTransfers = 902,
+        kCreditHoldings = 3216,
+        kCollateralList = 3240,
+        kContracts = 3316,
     };
 
     // Loads the state file when there is one (an empty path keeps the state
@@ -265,6 +276,11 @@ private:
     std::string GuaranteeRatio(const State& state);
     bool IsSecureField(WORD wFieldID) const override { return wFieldID == 158; }
     static std::vector<CTcLoopbackStruct> ScreenStructs(const std::vector<WORD>& common);
+    // The account queries (TradeDeskQueries.cpp); false: not one of them.
+    bool QueryCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field,
+                   CTcLoopbackResult* pResult);
+    static std::vector<CTcLoopbackStruct> QueryStructs(const std::vector<WORD>& common);
+    static std::vector<std::pair<WORD, WORD>> QueryFieldWidths();
     static std::vector<std::pair<WORD, WORD>> ScreenFieldWidths();
     void Load();
     void Save();

@@ -284,12 +284,23 @@ void CTradeDesk::StarOrder(State& state, const std::function<std::string(WORD)>&
 
 void CTradeDesk::NewIssueCodes(CTcLoopbackResult* pResult) const {
     const int today = m_clock.Now().m_nDate;
-    pResult->m_fields = {140, 145, 100};
+    // The subscription list's columns too: name, price, limits, the
+    // shares of one unit, the most one account may ask and the STAR quota.
+    pResult->m_fields = {140, 145, 100, 141, 418, 962, 133, 961, 131, 965};
+    pResult->m_titles = {"申购代码", "发行价格", "市场", "证券名称", "申购价格", "申购下限",
+                         "申购单位", "申购上限", "最大可申", "科创额度"};
+    pResult->m_hidden = {false, false, true, false, false, false, false, false, false, false};
     for (const NewIssue& issue : CNewIssues(m_data.Universe().Seed()).Around(today)) {
         if (issue.m_nSubscribeDate != today) continue;
         char code[16];
         std::snprintf(code, sizeof code, "%06d", issue.m_nSubscribeCode);
-        pResult->m_rows.push_back({code, Decimal(issue.m_fPrice, 2), std::to_string(issue.m_nSetcode)});
+        const long long unit = issue.m_nSetcode == kSH ? 1000 : 500;
+        const long long upper = static_cast<long long>(issue.m_fMaxShares * 10000);
+        const bool bStar = issue.m_strCode.rfind("688", 0) == 0;
+        pResult->m_rows.push_back({code, Decimal(issue.m_fPrice, 2), std::to_string(issue.m_nSetcode),
+                                   issue.m_strName, Decimal(issue.m_fPrice, 2), std::to_string(unit),
+                                   std::to_string(unit), std::to_string(upper), std::to_string(upper / 2),
+                                   bStar ? std::to_string(upper / 2) : "0"});
     }
 }
 

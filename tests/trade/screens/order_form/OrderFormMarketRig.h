@@ -203,9 +203,13 @@ private:
         client->setMainzjzh(main);
         std::vector<std::shared_ptr<GDInfo>> records;
         for (const auto& [code, zhlb] : holders) {
+            // As the firm's shareholder codes (1122) give them: the fund
+            // account and the seat of the market.
             auto record = std::make_shared<GDInfo>();
             record->setGddm(code);
             record->setZhlb(zhlb);
+            record->setZjzh(fundAccount);
+            record->setXwdm(zhlb == 1 ? "18001" : "28001");
             record->setXyjyflag(hostType == 1 ? 1 : 0);
             records.push_back(record);
         }
