@@ -91,8 +91,9 @@ ETradeUserInfoView::ETradeUserInfoView(int tag, int tag2, int hostType, const Cu
 }
 
 ETradeUserInfoView::~ETradeUserInfoView() {
-    // The model's table goes with this widget.
+    // The child views read the model: they go first.
     m_model->setTable(nullptr);
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void ETradeUserInfoView::setLinks(OrderFormTradeLink* trade, QueryGridQuotes* quotes) {
@@ -142,6 +143,8 @@ void ETradeUserInfoView::applyColours() {
 // ---- What the model asks of the table ----------------------------------------------------
 
 void ETradeUserInfoView::reloadData() {
+    // A reload keeps the rows chosen, as far as the grid still has them.
+    const std::vector<int> kept = selectedRows();
     m_rows->reset();
     const auto& columns = m_model->columns();
     for (int i = 0; i < int(columns.size()); ++i) {
@@ -150,11 +153,20 @@ void ETradeUserInfoView::reloadData() {
     }
     m_table->setSelectionMode(m_model->allowsMultipleSelection() ? QAbstractItemView::ExtendedSelection
                                                                  : QAbstractItemView::SingleSelection);
+    if (!m_model->m_bfirstcxflag) {
+        for (int row : kept) {
+            if (row < m_model->numberOfRows())
+                m_table->selectionModel()->select(m_rows->index(row, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
     // No empty selection: the first row the grid allows is chosen.
-    for (int row = 0; row < m_model->numberOfRows(); ++row) {
-        if (!m_model->shouldSelectRow(row)) continue;
-        m_table->selectRow(row);
-        break;
+    if (m_table->selectionModel()->selectedRows().isEmpty()) {
+        for (int row = 0; row < m_model->numberOfRows(); ++row) {
+            if (!m_model->shouldSelectRow(row)) continue;
+            m_table->selectRow(row);
+            break;
+        }
     }
     m_table->viewport()->update();
 }
