@@ -52,6 +52,8 @@ ETradeFuncBarView::ETradeFuncBarView(FuncBarModel& model, QWidget* parent) : QWi
         edit->setCalendarPopup(true);
         edit->setMaximumDate(m_model.latestDate);
         edit->setFont(font);
+        // Entry fields are white in every skin.
+        edit->setStyleSheet(QStringLiteral("QDateEdit { background: white; color: black; }"));
         m_controls[c] = edit;
         return edit;
     };

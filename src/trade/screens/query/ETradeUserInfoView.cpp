@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -18,7 +19,6 @@
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivSizeSet.h"
 #include "ui/common/widgets/KivStyleQt.h"
-#include "ui/common/widgets/NSLabel.h"
 #include "ui/common/widgets/customTextFieldFormatter.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 #include "ui/platform/widgets/Fonts.h"
@@ -67,13 +67,13 @@ ETradeUserInfoView::ETradeUserInfoView(int tag, int tag2, int hostType, const Cu
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_table->setWordWrap(false);
 
-    m_tip = new NSLabel(this);
+    // The tip's three lines wrap within the strip.
+    m_tip = new QLabel(this);
     m_tip->setFont(kiv::platform::kivFont(QStringLiteral("Arial"), 13));
-    m_tip->setTextColor(QColor(Qt::red));
-    m_tip->setBackgroundColor(Qt::transparent);
-    m_tip->setTextAlignment(0);
-    m_tip->setBbiglabel(true);
-    m_tip->setBtopflag(true);
+    m_tip->setStyleSheet(QStringLiteral("QLabel { color: red; background: transparent; }"));
+    m_tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_tip->setWordWrap(true);
+    m_tip->setTextFormat(Qt::PlainText);
     m_tip->setText(QueryGridModel::TipText().replace(QLatin1Char('\r'), QLatin1Char('\n')));
     m_tip->hide();
 

@@ -22,8 +22,8 @@ class GridHeaderView;
 class KivCore;
 class KivJyCoreV2;
 class KivVCProtocol;
-class NSLabel;
 class PositionInfo;
+class QLabel;
 class QLineEdit;
 class QueryGridCellDelegate;
 class QueryGridTableModel;
@@ -46,7 +46,7 @@ public:
     QueryGridModel& model() { return *m_model; }
     ETradeFuncBarView* barView() const { return m_bar; }
     myTableView2* table() const { return m_table; }
-    NSLabel* tipStrip() const { return m_tip; }
+    QLabel* tipStrip() const { return m_tip; }
     QLineEdit* inputView() const { return m_input; }
 
     // The requests go to this link (none: the program's trading core,
@@ -92,7 +92,7 @@ private:
     GridHeaderView* m_header = nullptr;
     QueryGridTableModel* m_rows = nullptr;
     QueryGridCellDelegate* m_cells = nullptr;
-    NSLabel* m_tip = nullptr;
+    QLabel* m_tip = nullptr;
     QLineEdit* m_input = nullptr;
     KivVCProtocol* m_vcdelegate = nullptr;
     KivJyCoreV2* m_core = nullptr;

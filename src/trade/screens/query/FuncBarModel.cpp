@@ -242,6 +242,12 @@ void FuncBarModel::resetbarView() {
     const double bottom = h - kLineHeight * rows;
     m_frames[C::Refresh] = QRectF(w - kButtonWidth, bottom + 2, kButtonWidth, kLineHeight);
     m_frames[C::PageInfo] = QRectF(w - kButtonWidth - 5 - countWidth, bottom + 2, countWidth, kLineHeight);
+    // The lowest line ends before the row count, which shares its row.
+    for (C line : lines) {
+        auto it = m_frames.find(line);
+        if (it != m_frames.end() && it->second.y() == bottom)
+            it->second.setWidth(std::max(0.0, w - kButtonWidth - 10 - countWidth));
+    }
 }
 
 void FuncBarModel::LabelClick(int tag) {

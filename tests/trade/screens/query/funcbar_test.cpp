@@ -153,7 +153,10 @@ TEST(FuncBarLayout, BalanceLinesOfTheHoldingsList) {
         filled(r, {1});
         EXPECT_EQ(r.bar.text(C::MyLine),
                   "美  元 : 余额:1001.500  可用:900.250  可取:800.000  股票市值:2000.000  资产:3000.126  盈亏:-12.500");
-        EXPECT_EQ(r.bar.frame(C::MyLine), QRectF(0, 0, 900, 25)) << "the top row";
+        const QRectF line = r.bar.frame(C::MyLine);
+        EXPECT_EQ(line.topLeft(), QPointF(0, 0)) << "the top row";
+        EXPECT_DOUBLE_EQ(line.height(), 25);
+        EXPECT_LE(line.right(), r.bar.frame(C::PageInfo).left()) << "the count shares the lowest row";
         EXPECT_FALSE(r.bar.shown(C::RmbLine));
         EXPECT_EQ(r.bar.text(C::RmbLine), "");
         EXPECT_EQ(r.bar.frame(C::Refresh), QRectF(860, -2, 40, 25)) << "at the right end of the lowest row";

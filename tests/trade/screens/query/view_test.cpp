@@ -12,7 +12,7 @@
 #include "trade/screens/order_entry/widgets/myTableView2.h"
 #include "trade/screens/query/ETradeFuncBarView.h"
 #include "trade/screens/query/ETradeUserInfoView.h"
-#include "ui/common/widgets/NSLabel.h"
+#include <QLabel>
 
 namespace {
 
