@@ -10,27 +10,20 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
 
+#include "screenshots/CaptionedPage.h"
 #include "screenshots/ScreenCatalog.h"
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/order_form/ETradeWTView.h"
-#include "ui/common/KivUtil.h"
 #include "ui/config/CustomSetting.h"
-#include "ui/config/FrameConfigInfo.h"
-#include "ui/platform/widgets/Fonts.h"
 
 namespace {
 
 constexpr QSize kForm(330, 320);
 
-class Page : public QWidget {
+class Page : public kivshots::CaptionedPage {
 public:
-    explicit Page(std::uint64_t scheme) : m_scheme(scheme) {
-        KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
-        KivUtil::SetSkinScheme(scheme);
-    }
-    ~Page() override { KivUtil::SetSkinScheme(0); }
+    using CaptionedPage::CaptionedPage;
 
     // A form of that run tag in that edition at grid cell (column, row).
     ETradeWTView* add(int tag, int type, int host, const char* edition, int column, int row, const QString& caption) {
@@ -38,15 +31,12 @@ public:
         custom->setM_qsjc(QString::fromUtf8(edition));
         auto* form = new ETradeWTView(tag, type, host, custom.get(), this);
         form->setGeometry(QRect(QPoint(20 + column * (kForm.width() + 20), 40 + row * (kForm.height() + 50)), kForm));
-        m_captions.emplace_back(form->geometry().topLeft() + QPoint(0, -10), caption);
+        this->caption(form->geometry(), caption);
         return form;
     }
-    // Colours are taken when the forms are built; the first skin returns
-    // for the other screens.
-    void done() { KivUtil::SetSkinScheme(0); }
     // The alert box the program opened, which a rendering of this page
     // leaves out, drawn at that place of the page.
-    void adoptAlert(QPoint at, const QString& caption) {
+    void adoptAlert(QPoint at, const QString& text) {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(top);
             if (!box) continue;
@@ -56,27 +46,15 @@ public:
             sheet->setPixmap(box->grab());
             sheet->adjustSize();
             sheet->move(at);
-            m_captions.emplace_back(at + QPoint(0, -10), caption);
+            caption(QRect(at, sheet->size()), text);
             box->close();
             delete box;
             return;
         }
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QColor back = m_scheme == 0 ? QColor(40, 40, 44) : QColor(226, 226, 226);
-        painter.fillRect(rect(), back);
-        painter.setPen(m_scheme == 0 ? QColor(220, 220, 220) : QColor(60, 60, 60));
-        painter.setFont(kiv::platform::systemFont(13));
-        for (const auto& [at, text] : m_captions) painter.drawText(at, text);
-    }
-
 private:
-    std::uint64_t m_scheme;
     std::vector<std::unique_ptr<CustomSetting>> m_settings;
-    std::vector<std::pair<QPoint, QString>> m_captions;
 };
 
 void fill(ETradeWTView* form, const QString& code, const QString& name, const QString& price, const QString& funds,

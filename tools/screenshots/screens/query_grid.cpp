@@ -7,18 +7,15 @@
 #include <string>
 #include <vector>
 
-#include <QPainter>
 #include <QTableView>
 
+#include "screenshots/CaptionedPage.h"
 #include "screenshots/ScreenCatalog.h"
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/order_entry/widgets/myTableView2.h"
 #include "trade/screens/query/ETradeUserInfoView.h"
 #include "web/ParseRecv.h"
-#include "ui/common/KivUtil.h"
 #include "ui/config/CustomSetting.h"
-#include "ui/config/FrameConfigInfo.h"
-#include "ui/platform/widgets/Fonts.h"
 
 namespace {
 
@@ -60,13 +57,9 @@ std::shared_ptr<KivTC50ClientInfo> Customer(bool credit) {
     return client;
 }
 
-class Page : public QWidget {
+class Page : public kivshots::CaptionedPage {
 public:
-    explicit Page(std::uint64_t scheme) : m_scheme(scheme) {
-        KivUtil::SetSkinCfg(FrameConfigInfo::sharedInstance().skinCfgArray());
-        KivUtil::SetSkinScheme(scheme);
-    }
-    ~Page() override { KivUtil::SetSkinScheme(0); }
+    using CaptionedPage::CaptionedPage;
 
     ETradeUserInfoView* add(int tag2, bool credit, int column, int row, const QString& caption) {
         auto client = m_clients.emplace_back(Customer(credit));
@@ -74,25 +67,13 @@ public:
                                             this);
         grid->setGeometry(QRect(QPoint(20 + column * (kGrid.width() + 20), 40 + row * (kGrid.height() + 50)), kGrid));
         grid->setToolbarShowFlag(true);
-        m_captions.emplace_back(grid->geometry().topLeft() + QPoint(0, -10), caption);
+        this->caption(grid->geometry(), caption);
         return grid;
-    }
-    void done() { KivUtil::SetSkinScheme(0); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), m_scheme == 0 ? QColor(40, 40, 44) : QColor(226, 226, 226));
-        painter.setPen(m_scheme == 0 ? QColor(220, 220, 220) : QColor(60, 60, 60));
-        painter.setFont(kiv::platform::systemFont(13));
-        for (const auto& [at, text] : m_captions) painter.drawText(at, text);
     }
 
 private:
-    std::uint64_t m_scheme;
     CustomSetting m_custom;
     std::vector<std::shared_ptr<KivTC50ClientInfo>> m_clients;
-    std::vector<std::pair<QPoint, QString>> m_captions;
 };
 
 const std::vector<Column> kHoldings = {{140, "证券代码"}, {141, "证券名称"}, {200, "股份余额"}, {201, "可用数量"},

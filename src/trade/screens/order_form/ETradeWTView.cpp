@@ -21,7 +21,6 @@
 #include "ui/common/widgets/customTextFieldFormatter.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
-#include "ui/platform/widgets/AlertPresenter.h"
 #include "ui/platform/widgets/Fonts.h"
 
 namespace {
@@ -432,17 +431,10 @@ void ETradeWTView::getEnter(int tag) {
 }
 
 void ETradeWTView::showAlert(const OrderFormAlert& alert) {
-    kiv::platform::AlertRequest request;
-    request.messageText = alert.title;
-    request.informativeText = alert.text;
-    request.buttons = alert.buttons;
-    request.tag = alert.tag;
-    QPointer<ETradeWTView> self(this);
     const int tag = alert.tag;
-    kiv::platform::AlertPresenter::current().present(request, [self, tag](int response) {
-        if (!self) return;
-        self->m_model.handleAlertResult(response, tag);
-        self->refresh();
+    PresentAlert(alert, this, [this, tag](int response) {
+        m_model.handleAlertResult(response, tag);
+        refresh();
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <QPointer>
+
 #include "SessionManager/bridge/AnswerDictionary.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "feature/ixwrapper.h"
@@ -9,6 +11,7 @@
 #include "quote/lists/KivZXGManager.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/screens/order_form/OrderFormModel.h"
+#include "ui/platform/widgets/AlertPresenter.h"
 
 namespace {
 
@@ -61,6 +64,18 @@ void SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo
     };
     session->TCJYCall5xHJob(static_cast<quint32>(request.function), data, client->sessionid(), callBack);
     wipe(data);
+}
+
+void PresentAlert(const OrderFormAlert& alert, QObject* owner, std::function<void(int response)> answered) {
+    kiv::platform::AlertRequest request;
+    request.messageText = alert.title;
+    request.informativeText = alert.text;
+    request.buttons = alert.buttons;
+    request.tag = alert.tag;
+    QPointer<QObject> guard(owner);
+    kiv::platform::AlertPresenter::current().present(request, [guard, answered = std::move(answered)](int response) {
+        if (guard && answered) answered(response);
+    });
 }
 
 void OrderFormLinks::TCJYCall5xHJob(const OrderFormRequest& request) {

@@ -36,6 +36,11 @@ void SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo
                       const OrderFormRequest& request, QObject* receiver,
                       std::function<void(const QVariantMap& answer, const QString& param)> answer);
 
+// Shows a screen's alert through the toolkit's presenter (texts plain);
+// its answer (1000 for the first button) reaches answered while owner
+// lives.
+void PresentAlert(const OrderFormAlert& alert, QObject* owner, std::function<void(int response)> answered);
+
 class OrderFormLinks final : public QObject,
                              public OrderFormTradeLink,
                              public OrderFormMarketInfo,

@@ -20,7 +20,6 @@
 #include "ui/common/KivSizeSet.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/customTextFieldFormatter.h"
-#include "ui/platform/widgets/AlertPresenter.h"
 #include "ui/platform/widgets/Fonts.h"
 
 namespace {
@@ -193,16 +192,8 @@ void ETradeUserInfoView::layoutChanged() {
 }
 
 void ETradeUserInfoView::showAlert(const OrderFormAlert& alert) {
-    kiv::platform::AlertRequest request;
-    request.messageText = alert.title;
-    request.informativeText = alert.text;
-    request.buttons = alert.buttons;
-    request.tag = alert.tag;
-    QPointer<ETradeUserInfoView> self(this);
     const int tag = alert.tag;
-    kiv::platform::AlertPresenter::current().present(request, [self, tag](int response) {
-        if (self) self->m_model->handleResult(response, tag);
-    });
+    PresentAlert(alert, this, [this, tag](int response) { m_model->handleResult(response, tag); });
 }
 
 void ETradeUserInfoView::TCJYCall5xHJob(const OrderFormRequest& request) {

@@ -124,11 +124,7 @@ void QueryGridModel::OnReceiveData(const QVariantMap& answer, const QString& opt
 QString QueryGridModel::getCxInfo(ParseRecv* p, QList<Row>& rows, int q) {
     if (!p) return {};
     if (!p->bsucflag) {
-        if (p->btipflag && !showAlertFlag && !p->psErrorData.isEmpty() &&
-            !p->psErrorData.contains(QStringLiteral("取回空包"))) {
-            showAlertFlag = true;
-            alert(QStringLiteral("错误信息:%1,%2").arg(p->psErrorNum, p->psErrorData), kAlertError);
-        }
+        alertFailure(*p, true);
         return {};
     }
     if (p->nrownum < 1) return {};
@@ -291,6 +287,14 @@ QString QueryGridModel::GetWtTypeStrGDLB(int zhlb) {
     case 41: return QStringLiteral("深港通");
     default: return {};
     }
+}
+
+void QueryGridModel::alertFailure(const ParseRecv& p, bool onlyWithText) {
+    if (!p.btipflag || showAlertFlag) return;
+    // An empty result is no failure to report.
+    if (onlyWithText && (p.psErrorData.isEmpty() || p.psErrorData.contains(QStringLiteral("取回空包")))) return;
+    showAlertFlag = true;
+    alert(QStringLiteral("错误信息:%1,%2").arg(p.psErrorNum, p.psErrorData), kAlertError);
 }
 
 void QueryGridModel::handleResult(int response, int tag) {

@@ -36,36 +36,7 @@ std::optional<QVariantMap> QueryGridModel::GetZqInfo(const QString& code, const 
     if (!taken) taken = first;
     if (!taken) return std::nullopt;
     if (!oneOf(WTtag2, {6, 106, 109, 110, 111, 112, 114, 124, 146, 156, 157})) return std::nullopt;
-    const Row& r = *taken;
-    DateSave& d = m_bar.saveDate;
-    d.setArrayData({});
-    d.setArrayDataDBPHZ({});
-    d.setXwdm(cellOf(r, m_nxwdmindex));
-    QStringList cells;
-    for (const QVariant& cell : r) cells << cell.toString();
-    if (WTtag2 == 124) {
-        d.setM_nxgsg_nameindex(m_nxgsg_nameindex);
-        d.setM_nxgsg_sgjgindex(m_nxgsg_sgjgindex);
-        d.setM_nxgsg_sgxxindex(m_nxgsg_sgxxindex);
-        d.setM_nxgsg_msgsindex(m_nxgsg_msgsindex);
-        d.setM_nxgsg_sgsxindex(m_nxgsg_sgsxindex);
-        d.setM_nxgsg_zdksindex(m_nxgsg_zdksindex);
-        d.setM_nxgsg_kcbxgsgedindex(m_nxgsg_kcbxgsgedindex);
-        d.setM_nxgsg_zhlbindex(m_nzhlbindex);
-        d.setM_nxgsg_sclbindex(m_nsclbindex);
-        d.setArrayData(cells);
-    }
-    if (WTtag2 == 111) {
-        d.setM_nkmslindex(m_nkmslindex);
-        d.setArrayDataDBPHZ(cells);
-        d.setDBPHZ_ptgddm(cellOf(r, m_nptgddmindex));
-        if (m_nzhlbindex >= 0 && m_nzhlbindex < r.size()) {
-            d.setDBPHZ_zhlb(cellOf(r, m_nzhlbindex));
-        } else {
-            const QString market = cellOf(r, m_nsclbindex);
-            d.setDBPHZ_zhlb(market.startsWith(QStringLiteral("上海")) ? QStringLiteral("1") : QStringLiteral("0"));
-        }
-    }
+    keepRow(*taken);
     return handOver();
 }
 

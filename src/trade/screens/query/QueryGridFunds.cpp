@@ -22,10 +22,7 @@ QString QueryGridModel::getCXInfo(ParseRecv* p, QList<Row>& rows, int q, int* ro
     *sucflag = false;
     if (!p) return {};
     if (!p->bsucflag) {
-        if (p->btipflag && !showAlertFlag) {
-            showAlertFlag = true;
-            alert(QStringLiteral("错误信息:%1,%2").arg(p->psErrorNum, p->psErrorData), kAlertError);
-        }
+        alertFailure(*p, false);
         return {};
     }
     *sucflag = true;
@@ -74,10 +71,7 @@ QString QueryGridModel::getCXInfo(ParseRecv* p, ParseRecv* columns, QList<Row>& 
     if (!p) return {};
     if (!p->bsucflag) {
         *rownum = kFailedRows;
-        if (p->btipflag && !showAlertFlag) {
-            showAlertFlag = true;
-            alert(QStringLiteral("错误信息:%1,%2").arg(p->psErrorNum, p->psErrorData), kAlertError);
-        }
+        alertFailure(*p, false);
         return {};
     }
     *sucflag = true;

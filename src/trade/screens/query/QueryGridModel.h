@@ -263,7 +263,13 @@ private:
     void alert(const QString& text, int tag);
     // The cell at a row position; "" for a position the row lacks.
     static QString cellOf(const Row& row, int index);
+    // The bar's record takes a row handed to the order screens: its seat
+    // and, for the subscription and collateral lists, its cells and their
+    // column indexes.
+    void keepRow(const Row& r);
     QVariantMap handOver();
+    // The alert of a failed answer, at most one open at a time.
+    void alertFailure(const ParseRecv& p, bool onlyWithText);
     void endRun();
 
     const CustomSetting* m_custom;

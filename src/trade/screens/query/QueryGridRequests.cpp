@@ -180,11 +180,34 @@ void QueryGridModel::doubleClick(int row) {
     }
     if (!handsRows(WTtag2) || row < 0 || row >= showDataArray.size()) return;
     const Row& r = showDataArray[row];
+    if (m_zqdmindex < 0 || m_zqdmindex >= r.size()) {
+        m_bar.saveDate.setArrayData({});
+        m_bar.saveDate.setArrayDataDBPHZ({});
+        return;
+    }
+    m_bar.saveDate.setM_nzqdmindex(m_zqdmindex);
+    keepRow(r);
+    if (m_quotes) m_quotes->FetchHqInfo(-1, cellOf(r, m_zqdmindex), 0);
+}
+
+bool QueryGridModel::OnHQMmpRecive(const QVariantMap& quote) {
+    if (quote.size() <= 6) return false;
+    const int setcode = quote.value(QStringLiteral("SETCODE")).toInt();
+    if ((setcode != 0 && setcode != 1) || quote.value(QStringLiteral("ZQCODE")).toString().size() != 6) return false;
+    QVariantMap posted = quote;
+    const QVariantMap record = handOver();
+    for (auto it = record.begin(); it != record.end(); ++it) posted.insert(it.key(), it.value());
+    posted.insert(QStringLiteral("hosttype"), QString::number(m_nhostype));
+    const char* name = WTtag2 == kHoldingsQuery ? kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE
+                                                : kiv::notifications::NOTIFY_ZQDM_CHANGE;
+    kiv::platform::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), posted);
+    return true;
+}
+
+void QueryGridModel::keepRow(const Row& r) {
     DateSave& d = m_bar.saveDate;
     d.setArrayData({});
     d.setArrayDataDBPHZ({});
-    if (m_zqdmindex < 0 || m_zqdmindex >= r.size()) return;
-    d.setM_nzqdmindex(m_zqdmindex);
     d.setXwdm(cellOf(r, m_nxwdmindex));
     QStringList cells;
     for (const QVariant& cell : r) cells << cell.toString();
@@ -204,27 +227,13 @@ void QueryGridModel::doubleClick(int row) {
         d.setM_nkmslindex(m_nkmslindex);
         d.setArrayDataDBPHZ(cells);
         d.setDBPHZ_ptgddm(cellOf(r, m_nptgddmindex));
+        // The account category, else the market name's.
         if (m_nzhlbindex >= 0 && m_nzhlbindex < r.size())
             d.setDBPHZ_zhlb(cellOf(r, m_nzhlbindex));
         else
             d.setDBPHZ_zhlb(cellOf(r, m_nsclbindex).startsWith(QStringLiteral("上海")) ? QStringLiteral("1")
                                                                                       : QStringLiteral("0"));
     }
-    if (m_quotes) m_quotes->FetchHqInfo(-1, cellOf(r, m_zqdmindex), 0);
-}
-
-bool QueryGridModel::OnHQMmpRecive(const QVariantMap& quote) {
-    if (quote.size() <= 6) return false;
-    const int setcode = quote.value(QStringLiteral("SETCODE")).toInt();
-    if ((setcode != 0 && setcode != 1) || quote.value(QStringLiteral("ZQCODE")).toString().size() != 6) return false;
-    QVariantMap posted = quote;
-    const QVariantMap record = handOver();
-    for (auto it = record.begin(); it != record.end(); ++it) posted.insert(it.key(), it.value());
-    posted.insert(QStringLiteral("hosttype"), QString::number(m_nhostype));
-    const char* name = WTtag2 == kHoldingsQuery ? kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE
-                                                : kiv::notifications::NOTIFY_ZQDM_CHANGE;
-    kiv::platform::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name), posted);
-    return true;
 }
 
 QVariantMap QueryGridModel::handOver() {

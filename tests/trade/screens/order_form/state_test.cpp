@@ -124,8 +124,26 @@ TEST(OrderFormState, TheSameCodeHandedTwiceIsIgnored) {
     EXPECT_EQ(follow.calls.size(), 1);
 }
 
-// A subscription row: name, price, lower limit, unit, upper limit,
-// category, market, maximum, code.
+// The grid's record of a subscription row: name, price, lower limit, unit,
+// upper limit, category (at that column), market, maximum, code; the
+// Shenzhen, Shanghai and STAR quotas 4000, 5000 and 3000.
+DateSave SubscriptionColumns(int category) {
+    DateSave saved;
+    saved.setM_nxgsg_nameindex(0);
+    saved.setM_nxgsg_sgjgindex(1);
+    saved.setM_nxgsg_sgxxindex(2);
+    saved.setM_nxgsg_msgsindex(3);
+    saved.setM_nxgsg_sgsxindex(4);
+    saved.setM_nxgsg_zhlbindex(category);
+    saved.setM_nxgsg_sclbindex(6);
+    saved.setM_nxgsg_zdksindex(7);
+    saved.setM_nzqdmindex(8);
+    saved.setXgsg_ed_sz("4000");
+    saved.setXgsg_ed_sh("5000");
+    saved.setXgsg_ed_shkcb("3000");
+    return saved;
+}
+
 struct QuotaCase {
     const char* name;
     const char* edition;
@@ -148,19 +166,7 @@ TEST(OrderFormState, SubscriptionRowsShowTheirMaximumByEdition) {
         OrderFormModel model(24, 24, 0);
         model.setEdition(c.edition);
         model.setMarketInfo(&market);
-        DateSave saved;
-        saved.setM_nxgsg_nameindex(0);
-        saved.setM_nxgsg_sgjgindex(1);
-        saved.setM_nxgsg_sgxxindex(2);
-        saved.setM_nxgsg_msgsindex(3);
-        saved.setM_nxgsg_sgsxindex(4);
-        saved.setM_nxgsg_zhlbindex(5);
-        saved.setM_nxgsg_sclbindex(6);
-        saved.setM_nxgsg_zdksindex(7);
-        saved.setM_nzqdmindex(8);
-        saved.setXgsg_ed_sz("4000");
-        saved.setXgsg_ed_sh("5000");
-        saved.setXgsg_ed_shkcb("3000");
+        const DateSave saved = SubscriptionColumns(5);
         model.SyncSaveDate(HandOver(saved, c.row));
         model.ProcessQueryInfo();
         EXPECT_EQ(model.text(OfControl::MaxField), c.shown) << c.name;
@@ -190,18 +196,7 @@ TEST(OrderFormState, SubscriptionRowsShowTheirMaximumByEdition) {
     for (const auto& c : more) {
         OrderFormModel model(24, 24, 0);
         model.setEdition(c.edition);
-        DateSave saved;
-        saved.setM_nxgsg_nameindex(0);
-        saved.setM_nxgsg_sgjgindex(1);
-        saved.setM_nxgsg_sgxxindex(2);
-        saved.setM_nxgsg_msgsindex(3);
-        saved.setM_nxgsg_sgsxindex(4);
-        saved.setM_nxgsg_zhlbindex(c.category);
-        saved.setM_nxgsg_sclbindex(6);
-        saved.setM_nxgsg_zdksindex(7);
-        saved.setM_nzqdmindex(8);
-        saved.setXgsg_ed_sz("4000");
-        saved.setXgsg_ed_sh("5000");
+        const DateSave saved = SubscriptionColumns(c.category);
         model.SyncSaveDate(HandOver(saved, c.row));
         model.ProcessQueryInfo();
         EXPECT_EQ(model.text(OfControl::MaxField), c.shown) << c.edition;
