@@ -9,8 +9,6 @@ namespace kivgrid {
 
 namespace {
 
-enum class Kind { Text, Number };
-
 // What the characters before the last one tell; false: the text is no
 // number. The point and digit marks are shared by the two texts.
 bool Examine(QStringView text, bool& point, bool& digit) {
@@ -64,14 +62,59 @@ int Order(T x, T y) {
     return x > y ? 1 : x < y ? -1 : 0;
 }
 
+// What the comparison needs of one cell, worked out once per cell: the
+// verdict of its characters, its marks, its length and both readings.
+struct Key {
+    bool valid = false;  // the row has the column
+    bool number = false;  // its characters allow a number
+    bool point = false;
+    bool digit = false;
+    qsizetype length = 0;
+    float decimal = 0;
+    long long whole = 0;
+    QString text;
+};
+
+Key KeyOf(const std::optional<QString>& cell) {
+    Key k;
+    if (!cell) return k;
+    k.valid = true;
+    k.text = *cell;
+    k.length = k.text.size();
+    k.number = Examine(k.text, k.point, k.digit);
+    if (k.number) {
+        k.decimal = LeadingFloat(k.text);
+        k.whole = LeadingInteger(k.text);
+    }
+    return k;
+}
+
+// The comparison of two cells from what was worked out of them; the same
+// decisions as CompareCells.
+int CompareKeys(const Key& x, const Key& y, bool descending) {
+    if (!x.valid || !y.valid) return 0;
+    // The marks are shared: what x set counts for y.
+    const bool pointAfterX = x.point;
+    const bool point = x.point || y.point, digit = x.digit || y.digit;
+    const bool text = !x.number || (x.length >= 9 && !pointAfterX) || !y.number || (y.length >= 9 && !point);
+    int c = 0;
+    if (text) {
+        const int plain = x.text.compare(y.text);
+        c = plain < 0 ? -1 : plain > 0 ? 1 : 0;
+    } else if (digit && point) {
+        c = Order(x.decimal, y.decimal);
+    } else {
+        c = Order(x.whole, y.whole);
+    }
+    return descending ? -c : c;
+}
+
 // The merge of two sorted runs [from, middle) and [middle, to) of order.
 void Merge(std::vector<int>& order, std::vector<int>& scratch, std::size_t from, std::size_t middle, std::size_t to,
-           const std::vector<std::optional<QString>>& keys, bool descending) {
+           const std::vector<Key>& keys, bool descending) {
     std::size_t left = from, right = middle, out = from;
     while (left < middle && right < to) {
-        const auto& a = keys[std::size_t(order[left])];
-        const auto& b = keys[std::size_t(order[right])];
-        const int c = a && b ? CompareCells(*a, *b, descending) : 0;
+        const int c = CompareKeys(keys[std::size_t(order[left])], keys[std::size_t(order[right])], descending);
         scratch[out++] = c <= 0 ? order[left++] : order[right++];
     }
     while (left < middle) scratch[out++] = order[left++];
@@ -82,20 +125,7 @@ void Merge(std::vector<int>& order, std::vector<int>& scratch, std::size_t from,
 }  // namespace
 
 int CompareCells(QStringView x, QStringView y, bool descending) {
-    bool point = false, digit = false;
-    Kind kind = Kind::Number;
-    if (!Examine(x, point, digit) || (x.size() >= 9 && !point)) kind = Kind::Text;
-    if (kind == Kind::Number && (!Examine(y, point, digit) || (y.size() >= 9 && !point))) kind = Kind::Text;
-    int c = 0;
-    if (kind == Kind::Text) {
-        const int plain = x.compare(y);
-        c = plain < 0 ? -1 : plain > 0 ? 1 : 0;
-    } else if (digit && point) {
-        c = Order(LeadingFloat(x), LeadingFloat(y));
-    } else {
-        c = Order(LeadingInteger(x), LeadingInteger(y));
-    }
-    return descending ? -c : c;
+    return CompareKeys(KeyOf(x.toString()), KeyOf(y.toString()), descending);
 }
 
 std::optional<QString> SortKey(const QVariantList& row, int column, int tag) {
@@ -113,9 +143,9 @@ int CompareRows(const QVariantList& a, const QVariantList& b, int column, int ta
 QList<QVariantList> SortedRows(const QList<QVariantList>& rows, const GridSortContext& context, int sortType) {
     if ((sortType != 1 && sortType != -1) || context.column < 0) return rows;
     const bool descending = sortType == 1;
-    std::vector<std::optional<QString>> keys;
+    std::vector<Key> keys;
     keys.reserve(std::size_t(rows.size()));
-    for (const QVariantList& row : rows) keys.push_back(SortKey(row, context.column, context.tag));
+    for (const QVariantList& row : rows) keys.push_back(KeyOf(SortKey(row, context.column, context.tag)));
     std::vector<int> order(std::size_t(rows.size()));
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
     std::vector<int> scratch(order.size());
