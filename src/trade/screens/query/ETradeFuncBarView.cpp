@@ -38,14 +38,14 @@ ETradeFuncBarView::ETradeFuncBarView(FuncBarModel& model, QWidget* parent) : QWi
         m_controls[c] = l;
         return l;
     };
-    for (const C button : {C::Refresh, C::Cancel}) {
+    for (const C button : {C::refreshButton, C::chedanButton}) {
         NSLabel* b = label(button, 2);
-        const int tag = button == C::Refresh ? FuncBarModel::kRefreshTag : FuncBarModel::kCancelTag;
+        const int tag = button == C::refreshButton ? FuncBarModel::kRefreshTag : FuncBarModel::kCancelTag;
         b->setUserInteractionEnabled(true);
         b->initWithTarget(this, [this, tag](QObject*) { m_model.LabelClick(tag); });
     }
-    label(C::PageInfo, 2);
-    for (const C line : {C::RmbLine, C::GbLine, C::MyLine}) label(line, 0)->setBbiglabel(true);
+    label(C::pageInfoLabel, 2);
+    for (const C line : {C::rmbInfoLabel, C::gbInfoLabel, C::myInfoLabel}) label(line, 0)->setBbiglabel(true);
     const auto picker = [&](C c) {
         auto* edit = new QDateEdit(this);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -57,19 +57,19 @@ ETradeFuncBarView::ETradeFuncBarView(FuncBarModel& model, QWidget* parent) : QWi
         m_controls[c] = edit;
         return edit;
     };
-    m_start = picker(C::StartDate);
-    m_end = picker(C::EndDate);
-    label(C::StartLabel, 0);
-    label(C::EndLabel, 0);
+    m_start = picker(C::sDate);
+    m_end = picker(C::eDate);
+    label(C::sDateLabel, 0);
+    label(C::eDateLabel, 0);
     m_bank = new QComboBox(this);
     m_bank->setFont(font);
-    m_controls[C::BankCombo] = m_bank;
-    label(C::BzLabel, 0);
+    m_controls[C::bankComboBox] = m_bank;
+    label(C::zjlsBzLabel, 0);
     m_currency = new QComboBox(this);
     m_currency->setFont(font);
     m_currency->setProperty("tag", FuncBarModel::kCurrencyTag);
     m_currency->addItems(m_model.m_zjlsbz);
-    m_controls[C::BzCombo] = m_currency;
+    m_controls[C::bzComboBox] = m_currency;
 
     connect(m_start, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (!m_refreshing) m_model.sDateChange(d);
@@ -99,7 +99,7 @@ void ETradeFuncBarView::refresh() {
     }
     m_start->setDate(m_model.startPicker);
     m_end->setDate(m_model.endPicker);
-    m_currency->setCurrentIndex(int(m_model.m_zjlsbz.indexOf(m_model.text(C::BzCombo))));
+    m_currency->setCurrentIndex(int(m_model.m_zjlsbz.indexOf(m_model.text(C::bzComboBox))));
     const QStringList banks = m_model.bankItems();
     QStringList offered;
     for (int i = 0; i < m_bank->count(); ++i) offered << m_bank->itemText(i);
@@ -119,21 +119,21 @@ void ETradeFuncBarView::changeScheme() {
     palette.setColor(QPalette::Window, skin("SCGridHead", "BackColor"));
     setPalette(palette);
     const QFont font = kiv::platform::systemFont(barFontSize());
-    for (const C button : {C::Refresh, C::Cancel}) {
+    for (const C button : {C::refreshButton, C::chedanButton}) {
         auto* b = static_cast<NSLabel*>(control(button));
         b->setBackgroundColor(skin("GGHQ4", "LabBackColor"));
         b->setTextColor(skin("GGHQ4", "LabTxtColor"));
         b->setFont(font);
     }
     const QColor barText = skin("GGBAR", "BtnTxtColor");
-    for (const C plain : {C::PageInfo, C::StartLabel, C::EndLabel, C::BzLabel}) {
+    for (const C plain : {C::pageInfoLabel, C::sDateLabel, C::eDateLabel, C::zjlsBzLabel}) {
         auto* l = static_cast<NSLabel*>(control(plain));
         l->setBackgroundColor(Qt::transparent);
         l->setTextColor(barText);
         l->setFont(font);
     }
     // The balance lines read as notes of the list.
-    for (const C line : {C::RmbLine, C::GbLine, C::MyLine}) {
+    for (const C line : {C::rmbInfoLabel, C::gbInfoLabel, C::myInfoLabel}) {
         auto* l = static_cast<NSLabel*>(control(line));
         l->setBackgroundColor(Qt::transparent);
         l->setTextColor(skin("TradeList", "NoteTxtColor"));

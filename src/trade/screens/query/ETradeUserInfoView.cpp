@@ -45,45 +45,45 @@ ETradeUserInfoView::ETradeUserInfoView(int tag, int tag2, int hostType, const Cu
     m_model->setQuotes(this);
 
     m_bar = new ETradeFuncBarView(m_model->barView(), this);
-    m_table = new myTableView2(this);
-    m_header = new GridHeaderView(m_table);
+    myTableView = new myTableView2(this);
+    tableHeadView = new GridHeaderView(myTableView);
     const double headerHeight = KivSizeSet::sharedInstance().GetSize(QStringLiteral("SCGridHead"), QStringLiteral("Height"));
-    m_header->setFixedHeight(headerHeight > 0 ? int(headerHeight) : 22);
-    m_table->setHorizontalHeader(m_header);
+    tableHeadView->setFixedHeight(headerHeight > 0 ? int(headerHeight) : 22);
+    myTableView->setHorizontalHeader(tableHeadView);
     m_rows = new QueryGridTableModel(*m_model, positions, this);
-    m_table->setModel(m_rows);
+    myTableView->setModel(m_rows);
     m_cells = new QueryGridCellDelegate(TableRow{}, this);
-    m_table->setItemDelegate(m_cells);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(QueryGridModel::kRowHeight);
-    m_table->setShowGrid(false);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_table->setWordWrap(false);
+    myTableView->setItemDelegate(m_cells);
+    myTableView->verticalHeader()->hide();
+    myTableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    myTableView->verticalHeader()->setDefaultSectionSize(QueryGridModel::kRowHeight);
+    myTableView->setShowGrid(false);
+    myTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    myTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    myTableView->setFocusPolicy(Qt::NoFocus);
+    myTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    myTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    myTableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    myTableView->setWordWrap(false);
 
     // The tip's three lines wrap within the strip.
-    m_tip = new QLabel(this);
-    m_tip->setFont(kiv::platform::kivFont(QStringLiteral("Arial"), 13));
-    m_tip->setStyleSheet(QStringLiteral("QLabel { color: red; background: transparent; }"));
-    m_tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_tip->setWordWrap(true);
-    m_tip->setTextFormat(Qt::PlainText);
-    m_tip->setText(QueryGridModel::TipText().replace(QLatin1Char('\r'), QLatin1Char('\n')));
-    m_tip->hide();
+    m_fzchtip = new QLabel(this);
+    m_fzchtip->setFont(kiv::platform::kivFont(QStringLiteral("Arial"), 13));
+    m_fzchtip->setStyleSheet(QStringLiteral("QLabel { color: red; background: transparent; }"));
+    m_fzchtip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_fzchtip->setWordWrap(true);
+    m_fzchtip->setTextFormat(Qt::PlainText);
+    m_fzchtip->setText(QueryGridModel::TipText().replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    m_fzchtip->hide();
 
-    connect(m_header, &QHeaderView::sectionClicked, this, [this](int section) { m_model->didClickTableColumn(section); });
-    connect(m_table, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        const QRect first = m_table->visualRect(m_rows->index(index.row(), 0));
-        const QPoint pointer = m_table->viewport()->mapFromGlobal(QCursor::pos());
+    connect(tableHeadView, &QHeaderView::sectionClicked, this, [this](int section) { m_model->didClickTableColumn(section); });
+    connect(myTableView, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        const QRect first = myTableView->visualRect(m_rows->index(index.row(), 0));
+        const QPoint pointer = myTableView->viewport()->mapFromGlobal(QCursor::pos());
         m_model->singleClick(index.row(), pointer.x(), first);
-        if (m_model->inputOpen()) openInput(index.row());
+        if (m_model->inputOpen()) GenInputView(index.row());
     });
-    connect(m_table, &QAbstractItemView::doubleClicked, this,
+    connect(myTableView, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { m_model->doubleClick(index.row()); });
     QCoreApplication::instance()->installEventFilter(this);
     applyColours();
@@ -128,15 +128,15 @@ void ETradeUserInfoView::applyColours() {
     palette.setColor(QPalette::Window, back);
     palette.setColor(QPalette::Base, back);
     setPalette(palette);
-    m_table->setPalette(palette);
-    m_table->viewport()->setAutoFillBackground(true);
-    m_header->setM_backcolor(skin("SCGridHead", "BackColor"));
+    myTableView->setPalette(palette);
+    myTableView->viewport()->setAutoFillBackground(true);
+    tableHeadView->setM_backcolor(skin("SCGridHead", "BackColor"));
     TableRow& row = m_cells->colors();
     row.m_gridcolor = skin("SCGrid", "DivideColor");
     row.m_selcolor = m_model->WTtag2 == 164 ? skin("TradeBar", "WtcdSelColor") : skin("SCGrid", "BackColor_Sel");
     row.m_backcolor = back;
     row.m_headgridcolor = skin("SCGridHead", "DownLineColor");
-    m_table->viewport()->update();
+    myTableView->viewport()->update();
 }
 
 // ---- What the model asks of the table ----------------------------------------------------
@@ -148,37 +148,37 @@ void ETradeUserInfoView::reloadData() {
     const auto& columns = m_model->columns();
     for (int i = 0; i < int(columns.size()); ++i) {
         // Columns keep the width the model gave them.
-        m_header->resizeSection(i, std::max(1, columns[std::size_t(i)].width));
+        tableHeadView->resizeSection(i, std::max(1, columns[std::size_t(i)].width));
     }
-    m_table->setSelectionMode(m_model->allowsMultipleSelection() ? QAbstractItemView::ExtendedSelection
+    myTableView->setSelectionMode(m_model->allowsMultipleSelection() ? QAbstractItemView::ExtendedSelection
                                                                  : QAbstractItemView::SingleSelection);
     if (!m_model->m_bfirstcxflag) {
         for (int row : kept) {
             if (row < m_model->numberOfRows())
-                m_table->selectionModel()->select(m_rows->index(row, 0),
+                myTableView->selectionModel()->select(m_rows->index(row, 0),
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
     // No empty selection: the first row the grid allows is chosen.
-    if (m_table->selectionModel()->selectedRows().isEmpty()) {
+    if (myTableView->selectionModel()->selectedRows().isEmpty()) {
         for (int row = 0; row < m_model->numberOfRows(); ++row) {
             if (!m_model->shouldSelectRow(row)) continue;
-            m_table->selectRow(row);
+            myTableView->selectRow(row);
             break;
         }
     }
-    m_table->viewport()->update();
+    myTableView->viewport()->update();
 }
 
 std::vector<int> ETradeUserInfoView::selectedRows() const {
     std::vector<int> rows;
-    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) rows.push_back(index.row());
+    for (const QModelIndex& index : myTableView->selectionModel()->selectedRows()) rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
 void ETradeUserInfoView::deselectRow(int row) {
-    m_table->selectionModel()->select(m_rows->index(row, 0),
+    myTableView->selectionModel()->select(m_rows->index(row, 0),
                                       QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
 }
 
@@ -186,9 +186,9 @@ void ETradeUserInfoView::layoutChanged() {
     m_bar->setGeometry(m_model->barFrame().toRect());
     m_bar->setVisible(!m_model->barFrame().isEmpty());
     m_bar->refresh();
-    m_table->setGeometry(m_model->scrollFrame().toRect());
-    m_tip->setGeometry(m_model->tipFrame().toRect());
-    m_tip->setVisible(m_model->tipShown());
+    myTableView->setGeometry(m_model->scrollFrame().toRect());
+    m_fzchtip->setGeometry(m_model->tipFrame().toRect());
+    m_fzchtip->setVisible(m_model->tipShown());
 }
 
 void ETradeUserInfoView::showAlert(const OrderFormAlert& alert) {
@@ -225,26 +225,26 @@ void ETradeUserInfoView::OnHQMmpRecive(const QVariantMap& result, const QVariant
 
 // ---- The priority editor ---------------------------------------------------------------
 
-void ETradeUserInfoView::openInput(int row) {
-    if (!m_input) {
-        m_input = new QLineEdit(m_table->viewport());
-        m_input->setProperty("tag", 999);
-        auto* formatter = new customTextFieldFormatter(m_input);
+void ETradeUserInfoView::GenInputView(int row) {
+    if (!m_inputview) {
+        m_inputview = new QLineEdit(myTableView->viewport());
+        m_inputview->setProperty("tag", 999);
+        auto* formatter = new customTextFieldFormatter(m_inputview);
         formatter->maxLength = kPriorityDigits;
-        m_input->setValidator(formatter);
-        m_input->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
-        connect(m_input, &QLineEdit::editingFinished, this, [this] {
-            if (!m_input->isVisible()) return;
-            const QString text = m_input->text();
-            m_input->hide();
-            m_input->clear();
+        m_inputview->setValidator(formatter);
+        m_inputview->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
+        connect(m_inputview, &QLineEdit::editingFinished, this, [this] {
+            if (!m_inputview->isVisible()) return;
+            const QString text = m_inputview->text();
+            m_inputview->hide();
+            m_inputview->clear();
             m_model->controlTextDidEndEditing(text);
         });
     }
-    m_input->setGeometry(m_table->visualRect(m_rows->index(row, 0)));
-    m_input->setText(m_model->inputText());
-    m_input->show();
-    m_input->setFocus(Qt::OtherFocusReason);
+    m_inputview->setGeometry(myTableView->visualRect(m_rows->index(row, 0)));
+    m_inputview->setText(m_model->inputText());
+    m_inputview->show();
+    m_inputview->setFocus(Qt::OtherFocusReason);
 }
 
 void ETradeUserInfoView::resizeEvent(QResizeEvent* event) {

@@ -45,9 +45,9 @@ public:
 
     QueryGridModel& model() { return *m_model; }
     ETradeFuncBarView* barView() const { return m_bar; }
-    myTableView2* table() const { return m_table; }
-    QLabel* tipStrip() const { return m_tip; }
-    QLineEdit* inputView() const { return m_input; }
+    myTableView2* table() const { return myTableView; }
+    QLabel* tipStrip() const { return m_fzchtip; }
+    QLineEdit* inputView() const { return m_inputview; }
 
     // The requests go to this link (none: the program's trading core,
     // once connected) and the row quotes to that one.
@@ -84,16 +84,16 @@ protected:
 
 private:
     void applyColours();
-    void openInput(int row);
+    void GenInputView(int row);
 
     std::unique_ptr<QueryGridModel> m_model;
     ETradeFuncBarView* m_bar = nullptr;
-    myTableView2* m_table = nullptr;
-    GridHeaderView* m_header = nullptr;
+    myTableView2* myTableView = nullptr;
+    GridHeaderView* tableHeadView = nullptr;
     QueryGridTableModel* m_rows = nullptr;
     QueryGridCellDelegate* m_cells = nullptr;
-    QLabel* m_tip = nullptr;
-    QLineEdit* m_input = nullptr;
+    QLabel* m_fzchtip = nullptr;
+    QLineEdit* m_inputview = nullptr;
     KivVCProtocol* m_vcdelegate = nullptr;
     KivJyCoreV2* m_core = nullptr;
     KivCore* m_quotes = nullptr;

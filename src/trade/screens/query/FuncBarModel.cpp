@@ -60,15 +60,15 @@ FuncBarModel::FuncBarModel(int hostType, const CustomSetting* custom, ActiveClie
     saveDate.setNzjlsBZ(3);
     if (m_accounts) m_pclient = m_accounts(m_nhostype);
     startPicker = endPicker = latestDate;
-    m_text[C::Refresh] = QStringLiteral("刷新");
-    m_text[C::Cancel] = QStringLiteral("撤单");
-    m_text[C::RmbLine] = QStringLiteral("人民币: ");
-    m_text[C::GbLine] = QStringLiteral("港币: ");
-    m_text[C::MyLine] = QStringLiteral("美元: ");
-    m_text[C::StartLabel] = QStringLiteral("起始日期:");
-    m_text[C::EndLabel] = QStringLiteral("终止日期:");
-    m_text[C::BzLabel] = QStringLiteral("币种:");
-    m_text[C::BzCombo] = m_zjlsbz.first();
+    m_text[C::refreshButton] = QStringLiteral("刷新");
+    m_text[C::chedanButton] = QStringLiteral("撤单");
+    m_text[C::rmbInfoLabel] = QStringLiteral("人民币: ");
+    m_text[C::gbInfoLabel] = QStringLiteral("港币: ");
+    m_text[C::myInfoLabel] = QStringLiteral("美元: ");
+    m_text[C::sDateLabel] = QStringLiteral("起始日期:");
+    m_text[C::eDateLabel] = QStringLiteral("终止日期:");
+    m_text[C::zjlsBzLabel] = QStringLiteral("币种:");
+    m_text[C::bzComboBox] = m_zjlsbz.first();
 }
 
 int FuncBarModel::DayCount() const {
@@ -104,22 +104,22 @@ void FuncBarModel::placeLeft(FbControl c, double width, double bottom, double he
 }
 
 void FuncBarModel::placeDates() {
-    placeLeft(C::StartLabel, kLabelWidth, 2, 8);
-    placeLeft(C::StartDate, kPickerWidth, 2, 4, kGap);
-    placeLeft(C::EndLabel, kLabelWidth, 2, 8);
-    placeLeft(C::EndDate, kPickerWidth, 2, 4, kGap);
+    placeLeft(C::sDateLabel, kLabelWidth, 2, 8);
+    placeLeft(C::sDate, kPickerWidth, 2, 4, kGap);
+    placeLeft(C::eDateLabel, kLabelWidth, 2, 8);
+    placeLeft(C::eDate, kPickerWidth, 2, 4, kGap);
 }
 
 void FuncBarModel::placeCurrency() {
-    placeLeft(C::BzLabel, kLabelWidth, 2, 8);
-    placeLeft(C::BzCombo, kPickerWidth, -2, -2, kGap);
+    placeLeft(C::zjlsBzLabel, kLabelWidth, 2, 8);
+    placeLeft(C::bzComboBox, kPickerWidth, -2, -2, kGap);
 }
 
 void FuncBarModel::setShowType(int type) {
     const bool changed = type != m_showType;
     m_showType = type;
     m_leftlimit = 5;
-    for (C c : {C::StartLabel, C::StartDate, C::EndLabel, C::EndDate, C::BzLabel, C::BzCombo, C::BankCombo})
+    for (C c : {C::sDateLabel, C::sDate, C::eDateLabel, C::eDate, C::zjlsBzLabel, C::bzComboBox, C::bankComboBox})
         m_frames.erase(c);
     const int d = DayCount();
     const bool lscx = IsLscxFlag();
@@ -128,30 +128,30 @@ void FuncBarModel::setShowType(int type) {
         if (changed) setDates(start, end);
     };
     if (oneOf(type, {57, 119, 137})) {
-        m_text[C::Refresh] = QStringLiteral("查询");
+        m_text[C::refreshButton] = QStringLiteral("查询");
         if (lscx) placeDates();
         dates(merf ? 7 : d, ruvo ? 1 : 0);
     } else if (oneOf(type, {58, 122, 136})) {
-        m_text[C::Refresh] = QStringLiteral("查询");
+        m_text[C::refreshButton] = QStringLiteral("查询");
         if (lscx) placeDates();
         dates(merf || ruvo ? d : d + 1, merf ? 0 : 1);
     } else if (oneOf(type, {60, 108, 142, 144})) {
-        m_text[C::Refresh] = lscx ? QStringLiteral("查询") : QStringLiteral("刷新");
+        m_text[C::refreshButton] = lscx ? QStringLiteral("查询") : QStringLiteral("刷新");
         if (lscx) {
             placeDates();
             if (isEdition("KUSN") || isEdition("LUBR") || merf) placeCurrency();
         }
         dates(d, 0);
     } else if (type == 61) {
-        m_text[C::Refresh] = QStringLiteral("查询");
+        m_text[C::refreshButton] = QStringLiteral("查询");
         if (lscx) placeDates();
         dates(d, 0);
     } else if (type == 143) {
-        m_text[C::Refresh] = QStringLiteral("查询");
+        m_text[C::refreshButton] = QStringLiteral("查询");
         if (lscx) {
             const bool hidden = ruvo || isEdition("JEMP") || isEdition("KUSN") || isEdition("LUBR") || merf;
             if (!hidden) {
-                m_frames[C::BankCombo] = QRectF(m_leftlimit, 0, kBankWidth, m_size.height());
+                m_frames[C::bankComboBox] = QRectF(m_leftlimit, 0, kBankWidth, m_size.height());
                 m_leftlimit += kBankWidth + kGap;
             }
             placeDates();
@@ -163,7 +163,7 @@ void FuncBarModel::setShowType(int type) {
         else if (!m_bqueryyhflag)
             QueryYhxx();
     } else if (oneOf(type, {2, 6, 7, 10, 12, 59, 100, 124, 138, 145, 146, 148, 211})) {
-        m_text[C::Refresh] = QStringLiteral("刷新");
+        m_text[C::refreshButton] = QStringLiteral("刷新");
     }
 }
 
@@ -211,18 +211,18 @@ void FuncBarModel::resetbarView() {
         if (m_showType == 146) stzjgf = {};
     }
     const QString count = QStringLiteral("共%1条").arg(ntotalline);
-    m_text[C::PageInfo] = count;
+    m_text[C::pageInfoLabel] = count;
     const double countWidth = rowCountWidth(count);
     if (m_showType != 146) {
-        m_frames[C::Refresh] = QRectF(m_leftlimit, 2, kButtonWidth, h - 4);
+        m_frames[C::refreshButton] = QRectF(m_leftlimit, 2, kButtonWidth, h - 4);
         if (oneOf(m_showType, {7, 120, 138}))
-            m_frames[C::Cancel] = QRectF(m_leftlimit + kButtonWidth + kGap, 2, kButtonWidth, h - 4);
-        m_frames[C::PageInfo] = QRectF(w - countWidth, 2, countWidth, h - 4);
+            m_frames[C::chedanButton] = QRectF(m_leftlimit + kButtonWidth + kGap, 2, kButtonWidth, h - 4);
+        m_frames[C::pageInfoLabel] = QRectF(w - countWidth, 2, countWidth, h - 4);
         return;
     }
     // One line per currency with assets, from the top down: renminbi, US
     // dollar, Hong Kong dollar; without any, the renminbi line.
-    const C lines[] = {C::RmbLine, C::MyLine, C::GbLine};
+    const C lines[] = {C::rmbInfoLabel, C::myInfoLabel, C::gbInfoLabel};
     int rows = 0;
     for (int c = 0; c < 3; ++c) {
         if (stzjgf.zzc[c] > 0) {
@@ -235,13 +235,13 @@ void FuncBarModel::resetbarView() {
         }
     }
     if (rows == 0) {
-        m_frames[C::RmbLine] = QRectF(0, h - kLineHeight, w, kLineHeight);
-        m_text[C::RmbLine] = balanceLine(0, true);
+        m_frames[C::rmbInfoLabel] = QRectF(0, h - kLineHeight, w, kLineHeight);
+        m_text[C::rmbInfoLabel] = balanceLine(0, true);
         rows = 1;
     }
     const double bottom = h - kLineHeight * rows;
-    m_frames[C::Refresh] = QRectF(w - kButtonWidth, bottom + 2, kButtonWidth, kLineHeight);
-    m_frames[C::PageInfo] = QRectF(w - kButtonWidth - 5 - countWidth, bottom + 2, countWidth, kLineHeight);
+    m_frames[C::refreshButton] = QRectF(w - kButtonWidth, bottom + 2, kButtonWidth, kLineHeight);
+    m_frames[C::pageInfoLabel] = QRectF(w - kButtonWidth - 5 - countWidth, bottom + 2, countWidth, kLineHeight);
     // The lowest line ends before the row count, which shares its row.
     for (C line : lines) {
         auto it = m_frames.find(line);
@@ -268,7 +268,7 @@ void FuncBarModel::selectCurrency(int index) {
     if (index < 0 || index >= m_zjlsbz.size()) return;
     m_bzdm = m_zjlsbzdm[index].toInt();
     saveDate.setNzjlsBZ(m_bzdm);
-    m_text[C::BzCombo] = m_zjlsbz[index];
+    m_text[C::bzComboBox] = m_zjlsbz[index];
     if (isEdition("MERF")) LabelClick(kRefreshTag);
 }
 

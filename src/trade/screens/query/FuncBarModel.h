@@ -47,19 +47,19 @@ public:
 };
 
 enum class FbControl {
-    Refresh,
-    Cancel,
-    PageInfo,
-    RmbLine,
-    GbLine,
-    MyLine,
-    StartDate,
-    EndDate,
-    StartLabel,
-    EndLabel,
-    BzLabel,
-    BankCombo,
-    BzCombo,
+    refreshButton,
+    chedanButton,
+    pageInfoLabel,
+    rmbInfoLabel,
+    gbInfoLabel,
+    myInfoLabel,
+    sDate,
+    eDate,
+    sDateLabel,
+    eDateLabel,
+    zjlsBzLabel,
+    bankComboBox,
+    bzComboBox,
 };
 
 class FuncBarModel {

@@ -194,20 +194,31 @@ QString QueryGridModel::getCxInfo(ParseRecv* p, QList<Row>& rows, int q) {
 }
 
 bool QueryGridModel::QueryCache(int q) {
-    if (q == 2 || q == 148) {
-        QueryGddm();
-        return true;
+    switch (q) {
+    case 2:
+    case 148: QueryGddm(); return true;
+    case 19: QueryJjgs(); return true;
+    case 20: QueryJjzh(); return true;
+    case 21: QueryJjdm(); return true;
+    case 70: QueryLcgs(); return true;
+    case 71: QueryLczh(); return true;
+    case 72: QueryLcdm(); return true;
+    default: return false;
     }
-    // The fund and wealth-product lists have nothing to show.
-    return oneOf(q, {19, 20, 21, 70, 71, 72});
 }
 
 bool QueryGridModel::showCache(int q) {
-    if (q == 2 || q == 148) {
-        showGddm();
-        return true;
+    switch (q) {
+    case 2:
+    case 148: showGddm(); return true;
+    case 19: showJjgs(); return true;
+    case 20: showJjzh(); return true;
+    case 21: showJjdm(); return true;
+    case 70: showLcgs(); return true;
+    case 71: showLczh(); return true;
+    case 72: showLcdm(); return true;
+    default: return false;
     }
-    return oneOf(q, {19, 20, 21, 70, 71, 72});
 }
 
 void QueryGridModel::showGddm() {

@@ -85,14 +85,14 @@ bool QueryGridModel::IsLscx() const {
 // ---- Layout -----------------------------------------------------------------------------
 
 void QueryGridModel::setFrame(QSizeF size) {
-    m_viewRect = size;
+    viewRect = size;
     dealBarView();
     resetToolbar();
     reload();
 }
 
 void QueryGridModel::dealBarView() {
-    const double w = m_viewRect.width(), h = m_viewRect.height();
+    const double w = viewRect.width(), h = viewRect.height();
     if (tradeType == 2 || tradeType == 3) toolbarShowFlag = false;
     const double tip = tipShown() ? kTipHeight : 0;
     m_tipFrame = tipShown() ? QRectF(0, 0, w, kTipHeight) : QRectF();
@@ -109,7 +109,7 @@ void QueryGridModel::dealBarView() {
 }
 
 void QueryGridModel::resetToolbar() {
-    const double w = m_viewRect.width(), h = m_viewRect.height();
+    const double w = viewRect.width(), h = viewRect.height();
     if (WTtag2 == kHoldingsQuery && !toolbarShowFlag) {
         m_scrollFrame = QRectF(0, kHoldingsBottom, w, h - kBarHeight - kHoldingsBottom);
         layoutChanged();
@@ -134,9 +134,9 @@ void QueryGridModel::resetToolbar() {
     layoutChanged();
 }
 
-QRectF QueryGridModel::barFrame() const { return kiv::platform::flipRect(m_barFrame, m_viewRect.height()); }
-QRectF QueryGridModel::scrollFrame() const { return kiv::platform::flipRect(m_scrollFrame, m_viewRect.height()); }
-QRectF QueryGridModel::tipFrame() const { return kiv::platform::flipRect(m_tipFrame, m_viewRect.height()); }
+QRectF QueryGridModel::barFrame() const { return kiv::platform::flipRect(m_barFrame, viewRect.height()); }
+QRectF QueryGridModel::scrollFrame() const { return kiv::platform::flipRect(m_scrollFrame, viewRect.height()); }
+QRectF QueryGridModel::tipFrame() const { return kiv::platform::flipRect(m_tipFrame, viewRect.height()); }
 
 QString QueryGridModel::TipText() {
     return QStringLiteral("温馨提示:\r请在偿还优先级中输入优先级别,输入数字(0-999999),序号越小表示优先级越高,输入的序号不能"

@@ -178,6 +178,19 @@ public:
     bool QueryCache(int queryIndex);
     bool showCache(int queryIndex);
     void QueryGddm() { showGddm(); }
+    // The fund and wealth-product lists hold nothing in this system.
+    void QueryJjgs() {}
+    void showJjgs() {}
+    void QueryJjzh() {}
+    void showJjzh() {}
+    void QueryJjdm() {}
+    void showJjdm() {}
+    void QueryLcgs() {}
+    void showLcgs() {}
+    void QueryLczh() {}
+    void showLczh() {}
+    void QueryLcdm() {}
+    void showLcdm() {}
     void showGddm();
     int GetGdInfo(QList<Row>& rows, ParseRecv* columns);
     static QString GetBzStr(int bz);
@@ -284,7 +297,7 @@ private:
     std::vector<MyNSTableColumn> m_columns;
     kivgrid::GridSortContext m_sortContext;
     kivgrid::GridTextWidths m_widths;
-    QSizeF m_viewRect;
+    QSizeF viewRect;
     QRectF m_barFrame, m_scrollFrame, m_tipFrame;
     bool m_multipleSelection = false;
     QString m_inputText;

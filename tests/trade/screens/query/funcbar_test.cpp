@@ -72,9 +72,9 @@ TEST(FuncBarLayout, DatesByShowTypeAndEdition) {
         const std::string name = std::to_string(c.type) + " " + c.edition;
         EXPECT_EQ(r.bar.saveDate.nStartDate(), c.start) << name;
         EXPECT_EQ(r.bar.saveDate.nEndDate(), c.end) << name;
-        EXPECT_EQ(r.bar.text(C::Refresh), c.button) << name;
+        EXPECT_EQ(r.bar.text(C::refreshButton), c.button) << name;
         // Dates are laid out only for a history list.
-        EXPECT_EQ(r.bar.shown(C::StartDate), c.lscx) << name;
+        EXPECT_EQ(r.bar.shown(C::sDate), c.lscx) << name;
     }
 }
 
@@ -83,18 +83,18 @@ TEST(FuncBarLayout, LeftHandControlsButtonsAndRowCount) {
     r.bar.setShowType(60);
     // Start label, start picker, gap, end label, end picker, gap, then the
     // currency filter of this edition, all measured from the bottom.
-    EXPECT_EQ(r.bar.frame(C::StartLabel), QRectF(5, 6, 70, 17));
-    EXPECT_EQ(r.bar.frame(C::StartDate), QRectF(75, 2, 105, 21));
-    EXPECT_EQ(r.bar.frame(C::EndLabel), QRectF(190, 6, 70, 17));
-    EXPECT_EQ(r.bar.frame(C::EndDate), QRectF(260, 2, 105, 21));
-    EXPECT_EQ(r.bar.frame(C::BzLabel), QRectF(375, 6, 70, 17));
-    EXPECT_EQ(r.bar.frame(C::BzCombo), QRectF(445, 0, 105, 27));
+    EXPECT_EQ(r.bar.frame(C::sDateLabel), QRectF(5, 6, 70, 17));
+    EXPECT_EQ(r.bar.frame(C::sDate), QRectF(75, 2, 105, 21));
+    EXPECT_EQ(r.bar.frame(C::eDateLabel), QRectF(190, 6, 70, 17));
+    EXPECT_EQ(r.bar.frame(C::eDate), QRectF(260, 2, 105, 21));
+    EXPECT_EQ(r.bar.frame(C::zjlsBzLabel), QRectF(375, 6, 70, 17));
+    EXPECT_EQ(r.bar.frame(C::bzComboBox), QRectF(445, 0, 105, 27));
     r.bar.ntotalline = 12;
     r.bar.resetbarView();
-    EXPECT_EQ(r.bar.frame(C::Refresh), QRectF(560, 2, 40, 21));
-    EXPECT_FALSE(r.bar.shown(C::Cancel));
-    EXPECT_EQ(r.bar.text(C::PageInfo), "共12条");
-    const QRectF count = r.bar.frame(C::PageInfo);
+    EXPECT_EQ(r.bar.frame(C::refreshButton), QRectF(560, 2, 40, 21));
+    EXPECT_FALSE(r.bar.shown(C::chedanButton));
+    EXPECT_EQ(r.bar.text(C::pageInfoLabel), "共12条");
+    const QRectF count = r.bar.frame(C::pageInfoLabel);
     EXPECT_DOUBLE_EQ(count.right(), 900);
     EXPECT_GT(count.width(), 20);
 
@@ -104,13 +104,13 @@ TEST(FuncBarLayout, LeftHandControlsButtonsAndRowCount) {
     cancel.bar.setShowType(57);
     cancel.bar.setShowType(120);
     cancel.bar.resetbarView();
-    EXPECT_EQ(cancel.bar.text(C::Refresh), "查询");
-    EXPECT_EQ(cancel.bar.frame(C::Cancel), QRectF(55, 2, 40, 21));
+    EXPECT_EQ(cancel.bar.text(C::refreshButton), "查询");
+    EXPECT_EQ(cancel.bar.frame(C::chedanButton), QRectF(55, 2, 40, 21));
     // Without an account the count is 0.
     cancel.bar.m_pclient = nullptr;
     cancel.bar.ntotalline = 7;
     cancel.bar.resetbarView();
-    EXPECT_EQ(cancel.bar.text(C::PageInfo), "共0条");
+    EXPECT_EQ(cancel.bar.text(C::pageInfoLabel), "共0条");
 }
 
 TEST(FuncBarLayout, ARelayoutKeepsTheChosenDates) {
@@ -151,45 +151,45 @@ TEST(FuncBarLayout, BalanceLinesOfTheHoldingsList) {
     {
         BarRig r;
         filled(r, {1});
-        EXPECT_EQ(r.bar.text(C::MyLine),
+        EXPECT_EQ(r.bar.text(C::myInfoLabel),
                   "美  元 : 余额:1001.500  可用:900.250  可取:800.000  股票市值:2000.000  资产:3000.126  盈亏:-12.500");
-        const QRectF line = r.bar.frame(C::MyLine);
+        const QRectF line = r.bar.frame(C::myInfoLabel);
         EXPECT_EQ(line.topLeft(), QPointF(0, 0)) << "the top row";
         EXPECT_DOUBLE_EQ(line.height(), 25);
-        EXPECT_LE(line.right(), r.bar.frame(C::PageInfo).left()) << "the count shares the lowest row";
-        EXPECT_FALSE(r.bar.shown(C::RmbLine));
-        EXPECT_EQ(r.bar.text(C::RmbLine), "");
-        EXPECT_EQ(r.bar.frame(C::Refresh), QRectF(860, -2, 40, 25)) << "at the right end of the lowest row";
+        EXPECT_LE(line.right(), r.bar.frame(C::pageInfoLabel).left()) << "the count shares the lowest row";
+        EXPECT_FALSE(r.bar.shown(C::rmbInfoLabel));
+        EXPECT_EQ(r.bar.text(C::rmbInfoLabel), "");
+        EXPECT_EQ(r.bar.frame(C::refreshButton), QRectF(860, -2, 40, 25)) << "at the right end of the lowest row";
     }
     {
         BarRig r("KUSN");
         filled(r, {});
         // No assets: the renminbi line anyway, in the other editions' words.
-        EXPECT_EQ(r.bar.text(C::RmbLine), "人民币: 余额:0.00  可用:0.00  可取:0.00  股票市值:0.00  资产:0.00  盈亏:0.00");
-        EXPECT_TRUE(r.bar.shown(C::RmbLine));
+        EXPECT_EQ(r.bar.text(C::rmbInfoLabel), "人民币: 余额:0.00  可用:0.00  可取:0.00  股票市值:0.00  资产:0.00  盈亏:0.00");
+        EXPECT_TRUE(r.bar.shown(C::rmbInfoLabel));
     }
     {
         BarRig r("KUSN");
         filled(r, {0});
-        EXPECT_EQ(r.bar.text(C::RmbLine),
+        EXPECT_EQ(r.bar.text(C::rmbInfoLabel),
                   "人民币: 余额:1000.50 可用:900.25 可取:800.00 在途:10.00 参考市值:2000.00  资产:3000.13  参考盈亏:-12.50");
     }
     {
         BarRig r("LUBR");
         filled(r, {0, 1, 2});
-        EXPECT_EQ(r.bar.text(C::GbLine),
+        EXPECT_EQ(r.bar.text(C::gbInfoLabel),
                   "港  币 : 余额:1002.50 可用:900.25 可取:800.00 在途:10.00 参考市值:2000.00  资产:3000.13  参考盈亏:-12.50");
-        EXPECT_EQ(r.bar.text(C::RmbLine),
+        EXPECT_EQ(r.bar.text(C::rmbInfoLabel),
                   "人民币: 余额:1000.50  可用:900.25  可取:800.00  股票市值:2000.00  资产:3000.13  盈亏:-12.50");
         // Renminbi, US dollar, Hong Kong dollar from the top down.
-        EXPECT_EQ(r.bar.frame(C::RmbLine).y(), 0);
-        EXPECT_EQ(r.bar.frame(C::MyLine).y(), 25);
-        EXPECT_EQ(r.bar.frame(C::GbLine).y(), 50);
+        EXPECT_EQ(r.bar.frame(C::rmbInfoLabel).y(), 0);
+        EXPECT_EQ(r.bar.frame(C::myInfoLabel).y(), 25);
+        EXPECT_EQ(r.bar.frame(C::gbInfoLabel).y(), 50);
     }
     {
         BarRig r("SAMB");
         filled(r, {0});
-        EXPECT_EQ(r.bar.text(C::RmbLine),
+        EXPECT_EQ(r.bar.text(C::rmbInfoLabel),
                   "人民币: 余额:1000.50  可用:900.25  参考市值:2000.00  资产:3000.13  参考盈亏:-12.50");
     }
 }

@@ -106,7 +106,7 @@ TEST(QueryGridFunds, TheHoldingsListAsksTheFundsAndShowsTheirLines) {
     EXPECT_DOUBLE_EQ(s.zsz[0], 2000.0);
     EXPECT_DOUBLE_EQ(s.zzc[0], 4000.0 + 2000.0 + 100.0 + 50.0);
     EXPECT_DOUBLE_EQ(s.zzc[1], 70.0 + 500.0);
-    EXPECT_EQ(r.model.barView().text(FbControl::RmbLine),
+    EXPECT_EQ(r.model.barView().text(FbControl::rmbInfoLabel),
               "人民币: 余额:5000.00  可用:4000.00  可取:3000.00  股票市值:2000.00  资产:6150.00  盈亏:10.00");
     // Two currency lines: the bar is 50 high, the grid from 40 above the
     // bottom to under the bar.

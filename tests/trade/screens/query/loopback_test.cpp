@@ -104,9 +104,9 @@ TEST_F(QueryGridLoopback, TheHoldingsWithTheFundsSummary) {
     const double value = model.stzjgf.zsz[0];
     EXPECT_GT(value, 0);
     EXPECT_NEAR(model.stzjgf.zzc[0], 1000000.0 + value, 0.01);
-    EXPECT_TRUE(model.barView().text(FbControl::RmbLine).startsWith("人民币: 余额:1000000.00  可用:1000000.00"))
-        << model.barView().text(FbControl::RmbLine).toStdString();
-    EXPECT_EQ(model.barView().text(FbControl::PageInfo), "共1条");
+    EXPECT_TRUE(model.barView().text(FbControl::rmbInfoLabel).startsWith("人民币: 余额:1000000.00  可用:1000000.00"))
+        << model.barView().text(FbControl::rmbInfoLabel).toStdString();
+    EXPECT_EQ(model.barView().text(FbControl::pageInfoLabel), "共1条");
     EXPECT_EQ(grid->table()->model()->rowCount(), 1) << "the table shows the rows";
 }
 
@@ -151,7 +151,7 @@ TEST_F(QueryGridLoopback, AHistoryListOverADateRangeInPages) {
     EXPECT_EQ(grid->model().barView().saveDate.nEndDate(), 20240517);
     ASSERT_TRUE(Load(*grid));
     EXPECT_EQ(grid->model().numberOfRows(), 230) << "three pages of the firm's hundred";
-    EXPECT_EQ(grid->model().barView().text(FbControl::PageInfo), "共230条");
+    EXPECT_EQ(grid->model().barView().text(FbControl::pageInfoLabel), "共230条");
     grid->model().barView().sDateChange(QDate(2024, 5, 1));
     grid->model().barView().eDateChange(QDate(2024, 5, 16));
     grid->model().getButtonClick(5);

@@ -132,7 +132,7 @@ TEST(QueryGridRows, PagesAreAskedWhileTheServerHasMore) {
     EXPECT_EQ(r.model.nmaxpage, 1);
     EXPECT_EQ(r.model.columns().size(), 4u);
     EXPECT_EQ(r.model.cellText(1499, 0), "101499");
-    EXPECT_EQ(r.model.barView().text(FbControl::PageInfo), "共1500条");
+    EXPECT_EQ(r.model.barView().text(FbControl::pageInfoLabel), "共1500条");
 
     // A server that reports more rows than it sends: a page that adds none
     // ends the load.
