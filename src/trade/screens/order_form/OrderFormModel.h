@@ -136,6 +136,10 @@ public:
     OfFocusMove getEnter(int tag) const;
     void hyzqdoBuySell();
     void hyzqdoBuySell2();
+    // The extension's own confirmation and the labels' clearing do nothing:
+    // the run confirms through its alert.
+    void OnZqConfirm() {}
+    void clearLabel() {}
     void OnZqSqContinue() { hyzqdoBuySell2(); }
     void handleAlertResult(int response, int tag);
     void showAlert(const OrderFormAlert& alert) {
