@@ -146,9 +146,8 @@ bool CTradeDesk::ScreenCall(WORD wFunc, State& state, const std::function<std::s
             return true;
         case kRiskCheck:
             if (field(113) != "1") return false;
-            // The demo accounts owe nothing: the ratio is the firm's ceiling.
             pResult->m_fields = {113, 1172};
-            pResult->m_rows = {{"1", state.m_config.m_nKind == DemoAccount::kCredit ? "999.00%" : ""}};
+            pResult->m_rows = {{"1", GuaranteeRatio(state)}};
             return true;
         default:
             return false;
@@ -247,12 +246,7 @@ void CTradeDesk::MaxQuantity(State& state, const std::function<std::string(WORD)
     const std::string flag = field(130);
     const MarketTime now = m_clock.Now();
     MatchLocked(state, now);
-    // The amounts a credit account owes: none is owed by the demo accounts.
-    if (flag == "75") {
-        pResult->m_fields = {301, 201};
-        pResult->m_rows = {{Decimal(state.m_dCash, 2), Decimal(0, 2)}};
-        return;
-    }
+    if (CreditMaxQuantity(state, field, pResult)) return;
     const Security* p = SecurityByCode(field(140), field(100), nullptr);
     if (!p) return RefuseCode(pResult, 201);
     long long nMost = 0;
@@ -290,12 +284,23 @@ void CTradeDesk::StarOrder(State& state, const std::function<std::string(WORD)>&
 
 void CTradeDesk::NewIssueCodes(CTcLoopbackResult* pResult) const {
     const int today = m_clock.Now().m_nDate;
-    pResult->m_fields = {140, 145, 100};
+    // The subscription list's columns too: name, price, limits, the
+    // shares of one unit, the most one account may ask and the STAR quota.
+    pResult->m_fields = {140, 145, 100, 141, 418, 962, 133, 961, 131, 965};
+    pResult->m_titles = {"申购代码", "发行价格", "市场", "证券名称", "申购价格", "申购下限",
+                         "申购单位", "申购上限", "最大可申", "科创额度"};
+    pResult->m_hidden = {false, false, true, false, false, false, false, false, false, false};
     for (const NewIssue& issue : CNewIssues(m_data.Universe().Seed()).Around(today)) {
         if (issue.m_nSubscribeDate != today) continue;
         char code[16];
         std::snprintf(code, sizeof code, "%06d", issue.m_nSubscribeCode);
-        pResult->m_rows.push_back({code, Decimal(issue.m_fPrice, 2), std::to_string(issue.m_nSetcode)});
+        const long long unit = issue.m_nSetcode == kSH ? 1000 : 500;
+        const long long upper = static_cast<long long>(issue.m_fMaxShares * 10000);
+        const bool bStar = issue.m_strCode.rfind("688", 0) == 0;
+        pResult->m_rows.push_back({code, Decimal(issue.m_fPrice, 2), std::to_string(issue.m_nSetcode),
+                                   issue.m_strName, Decimal(issue.m_fPrice, 2), std::to_string(unit),
+                                   std::to_string(unit), std::to_string(upper), std::to_string(upper / 2),
+                                   bStar ? std::to_string(upper / 2) : "0"});
     }
 }
 
