@@ -32,7 +32,8 @@ class SessionMgrProtocol;
 // client (its common fields first) on the client's trading session; the
 // answer comes back to answer, on the main thread, while receiver lives.
 // The request text and every secure value are overwritten once sent.
-void SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo>& client,
+// False when nothing went out (no account, record or session).
+bool SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo>& client,
                       const OrderFormRequest& request, QObject* receiver,
                       std::function<void(const QVariantMap& answer, const QString& param)> answer);
 
@@ -58,7 +59,7 @@ public:
     void setAnswerHandlers(TradeAnswer trade, QuoteAnswer quote);
 
     // ---- OrderFormTradeLink ----
-    void TCJYCall5xHJob(const OrderFormRequest& request) override;
+    bool TCJYCall5xHJob(const OrderFormRequest& request) override;
 
     // ---- OrderFormMarketInfo ----
     std::shared_ptr<ScStrucInfo> GetScStructInfo(const QString& code, int setcode) override;
