@@ -1,0 +1,161 @@
+#include "trade/screens/cancel/ETradeWTCancelView.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPointer>
+
+#include "trade/core/KivJyCoreV2.h"
+#include "trade/screens/order_entry/widgets/myTableView2.h"
+#include "trade/screens/order_form/OrderFormLinks.h"
+#include "trade/screens/query/ETradeFuncBarView.h"
+#include "trade/screens/query/grid/GridHeaderView.h"
+#include "trade/screens/query/grid/GridSelection.h"
+#include "trade/screens/query/grid/GridTableModel.h"
+#include "ui/common/KivColorSet.h"
+#include "ui/common/KivSizeSet.h"
+#include "ui/common/widgets/KivStyleQt.h"
+
+namespace {
+
+QColor skin(const char* group, const char* name) {
+    return toQColor(KivColorSet::sharedInstance().GetColor(QString::fromUtf8(group), QString::fromUtf8(name)));
+}
+
+double sizeOr(const char* group, const char* name, double fallback) {
+    const double size = KivSizeSet::sharedInstance().GetSize(QString::fromUtf8(group), QString::fromUtf8(name));
+    return size > 0 ? size : fallback;
+}
+
+}  // namespace
+
+ETradeWTCancelView::ETradeWTCancelView(int wtTag, int hostType, const CustomSetting* custom,
+                                       const PositionInfo* positions, CancelGridModel::ActiveClient accounts,
+                                       QWidget* parent)
+    : QWidget(parent),
+      m_model(std::make_unique<CancelGridModel>(wtTag, hostType, custom, &KivColorSet::sharedInstance(),
+                                                std::move(accounts))) {
+    setAutoFillBackground(true);
+    m_model->setTable(this);
+    m_model->setAlertSink(this);
+    m_model->setTradeLink(this);
+    m_model->setBarHeight(sizeOr("SCGrid", "Height", 25));
+
+    m_bar = new ETradeFuncBarView(m_model->barView(), this);
+    myTableView = new myTableView2(this);
+    tableHeadView = new GridHeaderView(myTableView);
+    tableHeadView->setFixedHeight(int(sizeOr("SCGridHead", "Height", 22)));
+    myTableView->setHorizontalHeader(tableHeadView);
+    m_rows = new GridTableModel(*m_model, positions, this);
+    myTableView->setModel(m_rows);
+    m_cells = new GridCellDelegate(TableRow{}, this);
+    myTableView->setItemDelegate(m_cells);
+    myTableView->verticalHeader()->hide();
+    myTableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    myTableView->verticalHeader()->setDefaultSectionSize(CancelGridModel::kRowHeight);
+    myTableView->setShowGrid(false);
+    myTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    myTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    myTableView->setFocusPolicy(Qt::NoFocus);
+    myTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    myTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    myTableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    myTableView->setWordWrap(false);
+
+    connect(tableHeadView, &QHeaderView::sectionClicked, this,
+            [this](int section) { m_model->didClickTableColumn(section); });
+    connect(myTableView, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { m_model->singleClick(index.row()); });
+    connect(myTableView, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { m_model->doubleClick(index.row()); });
+    applyColours();
+}
+
+ETradeWTCancelView::~ETradeWTCancelView() {
+    // The child views read the model: they go first.
+    m_model->setTable(nullptr);
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void ETradeWTCancelView::setToolbarShowFlag(bool shown) {
+    m_model->toolbarShowFlag = shown;
+    m_model->setFrame(size());
+}
+
+void ETradeWTCancelView::OnUserLogin() {
+    m_model->OnUserLogin();
+    m_bar->refresh();
+}
+
+void ETradeWTCancelView::changeScheme() {
+    applyColours();
+    m_rows->changeScheme();
+    m_bar->changeScheme();
+    m_model->changeScheme();
+}
+
+void ETradeWTCancelView::applyColours() {
+    const QColor back = skin("SCGrid", "BackColor");
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, back);
+    palette.setColor(QPalette::Base, back);
+    setPalette(palette);
+    myTableView->setPalette(palette);
+    myTableView->viewport()->setAutoFillBackground(true);
+    tableHeadView->setM_backcolor(skin("SCGridHead", "BackColor"));
+    TableRow& row = m_cells->colors();
+    row.m_gridcolor = skin("SCGrid", "DivideColor");
+    row.m_selcolor = skin("TradeBar", "WtcdSelColor");
+    row.m_backcolor = back;
+    row.m_headgridcolor = skin("SCGridHead", "DownLineColor");
+    myTableView->viewport()->update();
+}
+
+void ETradeWTCancelView::reloadData() {
+    const std::vector<int> kept = selectedRows();
+    m_rows->reset();
+    const auto& columns = m_model->columns();
+    for (int i = 0; i < int(columns.size()); ++i) tableHeadView->resizeSection(i, std::max(1, columns[std::size_t(i)].width));
+    myTableView->setSelectionMode(m_model->allowsMultipleSelection() ? QAbstractItemView::ExtendedSelection
+                                                                     : QAbstractItemView::SingleSelection);
+    kivgrid::KeepSelection(*myTableView, kept, m_model->numberOfRows(), false);
+    myTableView->viewport()->update();
+    m_bar->refresh();
+}
+
+std::vector<int> ETradeWTCancelView::selectedRows() const { return kivgrid::SelectedRows(*myTableView); }
+
+void ETradeWTCancelView::deselectRow(int row) {
+    myTableView->selectionModel()->select(m_rows->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+}
+
+void ETradeWTCancelView::layoutChanged() {
+    m_bar->setGeometry(m_model->barFrame().toRect());
+    m_bar->setVisible(!m_model->barFrame().isEmpty());
+    m_bar->refresh();
+    myTableView->setGeometry(m_model->scrollFrame().toRect());
+}
+
+void ETradeWTCancelView::showAlert(const OrderFormAlert& alert) {
+    const int tag = alert.tag;
+    PresentAlert(alert, this, [this, tag](int response) { m_model->handleResult(response, tag); });
+}
+
+bool ETradeWTCancelView::TCJYCall5xHJob(const OrderFormRequest& request) {
+    if (m_tradeLink) return m_tradeLink->TCJYCall5xHJob(request);
+    if (!m_core) return false;
+    QPointer<ETradeWTCancelView> self(this);
+    return SendTradeRequest(*m_core, m_model->m_pclient, request, this,
+                            [self](const QVariantMap& answer, const QString& param) {
+                                if (!self) return;
+                                if (param == QLatin1String("3"))
+                                    self->m_model->barView().OnReceiveData(answer, param);
+                                else
+                                    self->m_model->OnReceiveData(answer, param);
+                                self->m_bar->refresh();
+                            });
+}
+
+void ETradeWTCancelView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_model->setFrame(size());
+}
