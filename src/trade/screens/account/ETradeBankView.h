@@ -17,6 +17,7 @@
 
 class CustonTextField;
 class KivJyCoreV2;
+class KivVCProtocol;
 class NSLabel;
 class QComboBox;
 class QLineEdit;
@@ -36,6 +37,9 @@ public:
     BankTransferModel& model() { return m_model; }
     void setLinks(OrderFormTradeLink* trade) { m_tradeLink = trade; }
     void connectToProgram(KivJyCoreV2& core) { m_core = &core; }
+    // The controller, kept and not called.
+    void setVcdelegate(KivVCProtocol* host) { m_vcdelegate = host; }
+    KivVCProtocol* vcdelegate() const { return m_vcdelegate; }
     QWidget* control(BankControl c) const;
 
     void setTag(int mode) { m_model.setTag(mode); }
@@ -83,6 +87,7 @@ private:
     NSLabel* yhyecxInfoLabel = nullptr;
     NSLabel* doneButton = nullptr;
     KivJyCoreV2* m_core = nullptr;
+    KivVCProtocol* m_vcdelegate = nullptr;
     OrderFormTradeLink* m_tradeLink = nullptr;
     bool m_refreshing = false;
 };

@@ -16,6 +16,7 @@
 #include "ui/common/widgets/CustomSecureTextField.h"
 
 class KivJyCoreV2;
+class KivVCProtocol;
 class NSLabel;
 class QComboBox;
 
@@ -34,6 +35,9 @@ public:
     PasswordChangeModel& model() { return m_model; }
     void setLinks(OrderFormTradeLink* trade) { m_tradeLink = trade; }
     void connectToProgram(KivJyCoreV2& core) { m_core = &core; }
+    // The controller, kept and not called.
+    void setVcdelegate(KivVCProtocol* host) { m_vcdelegate = host; }
+    KivVCProtocol* vcdelegate() const { return m_vcdelegate; }
     QWidget* control(PwControl c) const;
     CustomSecureTextField* field(int tag) const;
 
@@ -77,5 +81,6 @@ private:
     CustomSecureTextField* newPasswordConfirmText = nullptr;
     NSLabel* doneButton = nullptr;
     KivJyCoreV2* m_core = nullptr;
+    KivVCProtocol* m_vcdelegate = nullptr;
     OrderFormTradeLink* m_tradeLink = nullptr;
 };
