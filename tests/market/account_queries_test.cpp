@@ -101,10 +101,16 @@ TEST_F(AccountQueries, HoldingsFundsAndBanks) {
     EXPECT_EQ(Cell(funds, 0, 301), "1000000.00");
     EXPECT_DOUBLE_EQ(std::stod(Cell(funds, 0, 310)), 1000000.0 + std::stod(Cell(funds, 0, 205)));
     const CTcLoopbackResult banks = Call(908, {});
-    ASSERT_EQ(banks.m_rows.size(), 1u);
+    ASSERT_EQ(banks.m_rows.size(), 2u) << "a renminbi and a dollar bank";
     EXPECT_EQ(Cell(banks, 0, 1101), "1001");
     EXPECT_EQ(Cell(banks, 0, 1102), "模拟银行");
     EXPECT_EQ(Cell(banks, 0, 121), "10001");
+    EXPECT_EQ(Cell(banks, 0, 132), "0");
+    EXPECT_EQ(Cell(banks, 1, 1101), "1002");
+    EXPECT_EQ(Cell(banks, 1, 132), "1");
+    EXPECT_NE(Cell(banks, 0, 1120) + Cell(banks, 0, 1121) + Cell(banks, 0, 1123),
+              Cell(banks, 1, 1120) + Cell(banks, 1, 1121) + Cell(banks, 1, 1123))
+        << "the two banks ask for different passwords";
     const CTcLoopbackResult transfers = Call(902, {{126, "20240101"}, {127, "20240517"}, {1101, "1001"}});
     ASSERT_EQ(transfers.m_rows.size(), 1u);
     EXPECT_EQ(Cell(transfers, 0, 316), "1000000.00");
