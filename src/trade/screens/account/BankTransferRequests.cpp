@@ -26,8 +26,13 @@ bool oneOf(const QString& edition, std::initializer_list<const char*> codes) {
     return false;
 }
 
-// The firm writes its line breaks as the four characters \r\n.
-QString Lines(QString text) { return text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r"), Qt::CaseInsensitive); }
+// The firm writes its line breaks as the four characters \r\n, which the
+// answer's reader may already have turned into a carriage return and a
+// line feed; either becomes one carriage return.
+QString Lines(QString text) {
+    text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r"), Qt::CaseInsensitive);
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+}
 
 }  // namespace
 
