@@ -157,11 +157,16 @@ void CTradeDesk::EndOrder(State& state, Order& order) {
 
 void CTradeDesk::MatchLocked(State& state, const MarketTime& now) {
     NewDay(state, now.m_nDate);
+    // An account may hold thousands of open orders of a few securities:
+    // each security's quote is worked out once.
+    std::map<const Security*, Quote> quotes;
     for (Order& order : state.m_orders) {
         if (!order.Open() || order.m_nDate != now.m_nDate) continue;
         const Security* p = SecurityOf(order.m_nSetcode, order.m_strCode);
         if (!p) continue;
-        const Quote q = m_data.QuoteAt(*p, now, 5);
+        auto known = quotes.find(p);
+        if (known == quotes.end()) known = quotes.emplace(p, m_data.QuoteAt(*p, now, 5)).first;
+        const Quote& q = known->second;
         if (!q.m_bTraded || q.m_levels.empty() || q.m_nDeals == order.m_nSeenDeals) continue;
         order.m_nSeenDeals = q.m_nDeals;
         const BookLevel& best = q.m_levels.front();

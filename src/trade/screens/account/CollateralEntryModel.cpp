@@ -14,12 +14,6 @@ using namespace std::chrono_literals;
 constexpr int kFirstButton = 1000;
 constexpr auto kFocusDelay = 100ms;
 
-// Overwrites a password before the text is let go.
-void Wipe(QString& text) {
-    text.fill(QChar(u'\0'));
-    text.clear();
-}
-
 }  // namespace
 
 std::map<DbpControl, QRectF> LayOutCollateralEntry(QSizeF size, bool tirb) {
@@ -58,7 +52,7 @@ void CollateralEntryModel::alert(const QString& text) {
 
 void CollateralEntryModel::dropPassword() {
     QString password = saveDate.DBPHZ_dfmm();
-    Wipe(password);
+    WipeSecret(password);
     saveDate.setDBPHZ_dfmm(QString());
 }
 
@@ -142,7 +136,7 @@ bool CollateralEntryModel::OnReceiveData1(int kind, const ParseRecv& p) {
     dropPassword();
     if (m_inputs) m_inputs->clearPassword();
     if (tradeDelegate) tradeDelegate->tradeDBPHZunlockscreen(m_gddmarr, account, password);
-    Wipe(password);
+    WipeSecret(password);
     return true;
 }
 

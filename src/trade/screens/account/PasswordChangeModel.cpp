@@ -15,11 +15,6 @@ using namespace std::chrono_literals;
 constexpr int kFirstButton = 1000;
 constexpr auto kFocusDelay = 100ms;
 
-void Wipe(QString& text) {
-    text.fill(QChar(u'\0'));
-    text.clear();
-}
-
 }  // namespace
 
 std::map<PwControl, QRectF> LayOutPasswordScreen(double h) {
@@ -109,15 +104,15 @@ void PasswordChangeModel::doXGMM() {
         return alert(trade ? QStringLiteral("请输入当前交易密码") : QStringLiteral("请输入当前资金密码"), 0);
     // The trading core compares; no copy of the login password is kept here.
     const bool wrong = trade && m_pclient && !KivJyCoreV2::IsLoginPassword(*m_pclient, current);
-    Wipe(current);
+    WipeSecret(current);
     if (wrong) {
         m_clearCurrentAfterAlert = true;
         return alert(QStringLiteral("当前交易密码输入错误,请重新输入!"), 0);
     }
     QString fresh = field(kNew), confirm = field(kConfirm);
     const auto stop = [&](const QString& text, int tag) {
-        Wipe(fresh);
-        Wipe(confirm);
+        WipeSecret(fresh);
+        WipeSecret(confirm);
         alert(text, tag);
     };
     if (fresh.isEmpty()) return stop(trade ? QStringLiteral("请输入新交易密码") : QStringLiteral("请输入新资金密码"), 1);
@@ -126,8 +121,8 @@ void PasswordChangeModel::doXGMM() {
         return stop(trade ? QStringLiteral("两次输入的交易密码不一致，请重新输入!")
                           : QStringLiteral("两次输入的资金密码不一致，请重新输入!"),
                     3);
-    Wipe(fresh);
-    Wipe(confirm);
+    WipeSecret(fresh);
+    WipeSecret(confirm);
     doXGMM1();
 }
 
@@ -135,8 +130,8 @@ void PasswordChangeModel::doXGMM1() {
     startanimate();
     QString current = field(kCurrent), fresh = field(kNew);
     sendTradePasswordData(nxgmmlx == 0 ? kTradeKind : kFundKind, 0, 0, current, fresh);
-    Wipe(current);
-    Wipe(fresh);
+    WipeSecret(current);
+    WipeSecret(fresh);
 }
 
 // ---- The request and its answer ---------------------------------------------------------
@@ -166,7 +161,7 @@ void PasswordChangeModel::sendTradePasswordData(int kind, int objIndex, int sess
     const bool sent = request && m_link && m_link->TCJYCall5xHJob(*request);
     if (request)
         for (OrderFormField& f : request->fields)
-            if (f.secure) Wipe(f.value);
+            if (f.secure) WipeSecret(f.value);
     // A request that did not go out leaves the fields usable again.
     if (!sent) return stopanimate();
     m_sentFor = m_pclient;
@@ -182,7 +177,7 @@ void PasswordChangeModel::OnReceiveData(const QVariantMap& answer, const QString
         // The account's next requests carry the new password.
         QString fresh = field(kNew);
         if (account) KivJyCoreV2::KeepLoginPassword(*account, fresh);
-        Wipe(fresh);
+        WipeSecret(fresh);
         cleanscreen();
         alert(QStringLiteral("交易密码已经更改,请记住新交易密码!"), 4);
     } else if (p.bsucflag) {

@@ -11,15 +11,11 @@
 #include "trade/screens/query/grid/GridHeaderView.h"
 #include "trade/screens/query/grid/GridSelection.h"
 #include "trade/screens/query/grid/GridTableModel.h"
+#include "trade/screens/query/grid/GridTableSetUp.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivSizeSet.h"
-#include "ui/common/widgets/KivStyleQt.h"
 
 namespace {
-
-QColor skin(const char* group, const char* name) {
-    return toQColor(KivColorSet::sharedInstance().GetColor(QString::fromUtf8(group), QString::fromUtf8(name)));
-}
 
 double sizeOr(const char* group, const char* name, double fallback) {
     const double size = KivSizeSet::sharedInstance().GetSize(QString::fromUtf8(group), QString::fromUtf8(name));
@@ -43,23 +39,9 @@ ETradeWTCancelView::ETradeWTCancelView(int wtTag, int hostType, const CustomSett
     m_bar = new ETradeFuncBarView(m_model->barView(), this);
     myTableView = new myTableView2(this);
     tableHeadView = new GridHeaderView(myTableView);
-    tableHeadView->setFixedHeight(int(sizeOr("SCGridHead", "Height", 22)));
-    myTableView->setHorizontalHeader(tableHeadView);
     m_rows = new GridTableModel(*m_model, positions, this);
-    myTableView->setModel(m_rows);
     m_cells = new GridCellDelegate(TableRow{}, this);
-    myTableView->setItemDelegate(m_cells);
-    myTableView->verticalHeader()->hide();
-    myTableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    myTableView->verticalHeader()->setDefaultSectionSize(CancelGridModel::kRowHeight);
-    myTableView->setShowGrid(false);
-    myTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    myTableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    myTableView->setFocusPolicy(Qt::NoFocus);
-    myTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    myTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    myTableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    myTableView->setWordWrap(false);
+    kivgrid::SetUpGridTable(*myTableView, *tableHeadView, *m_rows, *m_cells, CancelGridModel::kRowHeight);
 
     connect(tableHeadView, &QHeaderView::sectionClicked, this,
             [this](int section) { m_model->didClickTableColumn(section); });
@@ -94,20 +76,7 @@ void ETradeWTCancelView::changeScheme() {
 }
 
 void ETradeWTCancelView::applyColours() {
-    const QColor back = skin("SCGrid", "BackColor");
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, back);
-    palette.setColor(QPalette::Base, back);
-    setPalette(palette);
-    myTableView->setPalette(palette);
-    myTableView->viewport()->setAutoFillBackground(true);
-    tableHeadView->setM_backcolor(skin("SCGridHead", "BackColor"));
-    TableRow& row = m_cells->colors();
-    row.m_gridcolor = skin("SCGrid", "DivideColor");
-    row.m_selcolor = skin("TradeBar", "WtcdSelColor");
-    row.m_backcolor = back;
-    row.m_headgridcolor = skin("SCGridHead", "DownLineColor");
-    myTableView->viewport()->update();
+    kivgrid::PaintGrid(*this, *myTableView, *tableHeadView, *m_cells, kivgrid::GridSkin("TradeBar", "WtcdSelColor"));
 }
 
 void ETradeWTCancelView::reloadData() {

@@ -21,10 +21,7 @@ void wipe(std::string& text) {
     text.clear();
 }
 
-void wipe(QString& text) {
-    text.fill(QChar(u'\0'));
-    text.clear();
-}
+void wipe(QString& text) { WipeSecret(text); }
 
 }  // namespace
 

@@ -17,19 +17,14 @@
 #include "trade/screens/query/grid/GridHeaderView.h"
 #include "trade/screens/query/grid/GridSelection.h"
 #include "trade/screens/query/grid/GridTableModel.h"
+#include "trade/screens/query/grid/GridTableSetUp.h"
 #include "ui/common/KivColorSet.h"
-#include "ui/common/KivSizeSet.h"
-#include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/customTextFieldFormatter.h"
 #include "ui/platform/widgets/Fonts.h"
 
 namespace {
 
 constexpr int kPriorityDigits = 6;
-
-QColor skin(const char* group, const char* name) {
-    return toQColor(KivColorSet::sharedInstance().GetColor(QString::fromUtf8(group), QString::fromUtf8(name)));
-}
 
 }  // namespace
 
@@ -48,24 +43,9 @@ ETradeUserInfoView::ETradeUserInfoView(int tag, int tag2, int hostType, const Cu
     m_bar = new ETradeFuncBarView(m_model->barView(), this);
     myTableView = new myTableView2(this);
     tableHeadView = new GridHeaderView(myTableView);
-    const double headerHeight = KivSizeSet::sharedInstance().GetSize(QStringLiteral("SCGridHead"), QStringLiteral("Height"));
-    tableHeadView->setFixedHeight(headerHeight > 0 ? int(headerHeight) : 22);
-    myTableView->setHorizontalHeader(tableHeadView);
     m_rows = new GridTableModel(*m_model, positions, this);
-    myTableView->setModel(m_rows);
     m_cells = new GridCellDelegate(TableRow{}, this);
-    myTableView->setItemDelegate(m_cells);
-    myTableView->verticalHeader()->hide();
-    myTableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    myTableView->verticalHeader()->setDefaultSectionSize(QueryGridModel::kRowHeight);
-    myTableView->setShowGrid(false);
-    myTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    myTableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    myTableView->setFocusPolicy(Qt::NoFocus);
-    myTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    myTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    myTableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    myTableView->setWordWrap(false);
+    kivgrid::SetUpGridTable(*myTableView, *tableHeadView, *m_rows, *m_cells, QueryGridModel::kRowHeight);
 
     // The tip's three lines wrap within the strip.
     m_fzchtip = new QLabel(this);
@@ -124,20 +104,9 @@ void ETradeUserInfoView::changeScheme() {
 }
 
 void ETradeUserInfoView::applyColours() {
-    const QColor back = skin("SCGrid", "BackColor");
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, back);
-    palette.setColor(QPalette::Base, back);
-    setPalette(palette);
-    myTableView->setPalette(palette);
-    myTableView->viewport()->setAutoFillBackground(true);
-    tableHeadView->setM_backcolor(skin("SCGridHead", "BackColor"));
-    TableRow& row = m_cells->colors();
-    row.m_gridcolor = skin("SCGrid", "DivideColor");
-    row.m_selcolor = m_model->WTtag2 == 164 ? skin("TradeBar", "WtcdSelColor") : skin("SCGrid", "BackColor_Sel");
-    row.m_backcolor = back;
-    row.m_headgridcolor = skin("SCGridHead", "DownLineColor");
-    myTableView->viewport()->update();
+    using kivgrid::GridSkin;
+    kivgrid::PaintGrid(*this, *myTableView, *tableHeadView, *m_cells,
+                       m_model->WTtag2 == 164 ? GridSkin("TradeBar", "WtcdSelColor") : GridSkin("SCGrid", "BackColor_Sel"));
 }
 
 // ---- What the model asks of the table ----------------------------------------------------

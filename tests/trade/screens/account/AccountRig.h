@@ -75,12 +75,8 @@ struct Rig {
     FuncBarModel::ActiveClient accounts() {
         return [this](int) { return active; };
     }
-    void run(int ms = 30) { clock.advance(std::chrono::milliseconds(ms)); }
-    QStringList sent() const {
-        QStringList out;
-        for (const auto& r : trade.sent) out << QString("%1/%2").arg(r.function).arg(r.param);
-        return out;
-    }
+    void run(int ms = 30) { time.run(ms); }
+    QStringList sent() const { return querytest::Sent(trade); }
     static QVariantMap Answer(const std::string& text) { return webtest::Answer(text); }
     static QVariantMap Failure(const char* text, int code = -1) {
         return {{"ERR_CODE", code}, {"ERR_TYPE", 4}, {"ERR_INFO", QString::fromUtf8(text)}};
@@ -88,11 +84,7 @@ struct Rig {
     // A refusal of the firm: its return number and reason.
     static QVariantMap Refusal(const std::string& reason) { return webtest::Answer("-51|0|" + reason + "|\r\n"); }
 
-    kiv::platform::ManualClock clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30))};
-    struct ClockInstall {
-        explicit ClockInstall(kiv::platform::ManualClock& c) { kiv::platform::Clock::install(&c); }
-        ~ClockInstall() { kiv::platform::Clock::install(nullptr); }
-    } installed{clock};
+    querytest::FixedClock time;
     webtest::ParserHome home;
     CustomSetting custom;
     std::shared_ptr<KivTC50ClientInfo> client;

@@ -76,19 +76,11 @@ struct CancelRig {
         model.handleResult(response, CancelGridModel::kConfirmTag);
         run();
     }
-    QStringList sent() const {
-        QStringList out;
-        for (const auto& r : trade.sent) out << QString("%1/%2").arg(r.function).arg(r.param);
-        return out;
-    }
+    QStringList sent() const { return querytest::Sent(trade); }
     QString lastAlert() const { return alerts.shown.empty() ? QString() : alerts.shown.back().text; }
-    void run(int ms = 30) { clock.advance(std::chrono::milliseconds(ms)); }
+    void run(int ms = 30) { time.run(ms); }
 
-    kiv::platform::ManualClock clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30))};
-    struct ClockInstall {
-        explicit ClockInstall(kiv::platform::ManualClock& c) { kiv::platform::Clock::install(&c); }
-        ~ClockInstall() { kiv::platform::Clock::install(nullptr); }
-    } installed{clock};
+    querytest::FixedClock time;
     webtest::ParserHome home;
     CustomSetting custom;
     std::shared_ptr<KivTC50ClientInfo> client;

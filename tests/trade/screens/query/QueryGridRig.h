@@ -75,6 +75,25 @@ inline std::shared_ptr<KivTC50ClientInfo> Customer(bool credit, std::uint64_t qs
     return client;
 }
 
+// A manual clock on a trading morning, the program's clock while it lives.
+struct FixedClock {
+    FixedClock() { kiv::platform::Clock::install(&clock); }
+    ~FixedClock() { kiv::platform::Clock::install(nullptr); }
+    FixedClock(const FixedClock&) = delete;
+    FixedClock& operator=(const FixedClock&) = delete;
+    // Runs the timers due within that time.
+    void run(int ms = 30) { clock.advance(std::chrono::milliseconds(ms)); }
+
+    kiv::platform::ManualClock clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30))};
+};
+
+// The requests sent: "function/parameter".
+inline QStringList Sent(const ordertest::RecordingTradeLink& trade) {
+    QStringList out;
+    for (const auto& r : trade.sent) out << QString("%1/%2").arg(r.function).arg(r.param);
+    return out;
+}
+
 struct GridRig {
     explicit GridRig(int tag, int tag2, const char* edition = "KIV", bool credit = false, std::uint64_t qsid = 7100)
         : client(Customer(credit, qsid)),
@@ -94,20 +113,10 @@ struct GridRig {
         model.OnAnswer({{"ERR_CODE", code}, {"ERR_TYPE", 4}, {"ERR_INFO", QString::fromUtf8(text)}},
                        QString::number(param));
     }
-    // The requests sent: "function/parameter".
-    QStringList sent() const {
-        QStringList out;
-        for (const auto& r : trade.sent) out << QString("%1/%2").arg(r.function).arg(r.param);
-        return out;
-    }
-    // Runs the timers due within that time.
-    void run(int ms = 30) { clock.advance(std::chrono::milliseconds(ms)); }
+    QStringList sent() const { return Sent(trade); }
+    void run(int ms = 30) { time.run(ms); }
 
-    kiv::platform::ManualClock clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30))};
-    struct ClockInstall {
-        explicit ClockInstall(kiv::platform::ManualClock& c) { kiv::platform::Clock::install(&c); }
-        ~ClockInstall() { kiv::platform::Clock::install(nullptr); }
-    } installed{clock};
+    FixedClock time;
     webtest::ParserHome home;
     CustomSetting custom;
     std::shared_ptr<KivTC50ClientInfo> client;

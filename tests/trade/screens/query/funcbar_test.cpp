@@ -32,8 +32,7 @@ struct BarRig {
         custom.setM_qsjc(QString::fromUtf8(edition));
         return custom;
     }
-    kiv::platform::ManualClock clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30))};
-    GridRig::ClockInstall installed{clock};
+    querytest::FixedClock time;
     webtest::ParserHome home;
     CustomSetting custom;
     std::shared_ptr<KivTC50ClientInfo> active = querytest::Customer(false);
