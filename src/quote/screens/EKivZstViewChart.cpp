@@ -125,7 +125,10 @@ bool EKivZstViewChart::IsNeedQueryJhjj(int setcode) {
     const ZstModel& m = view_->model();
     if (m.m_bhisflag || m.m_bkivvertmode_hisflag || m.m_bduorzst) return false;
     if (m.currInfo && (m.currInfo->zqflag & kSuspendedBits) != 0) return false;
-    return m.IsJhjjFlag() && m.m_bjhjjoverflag == 0;
+    if (!m.IsJhjjFlag()) return false;
+    const CustomSetting* custom = core_ ? core_->GetCustomSetting() : nullptr;
+    if (custom && custom->bJhjj_gnflag_ph() && m.m_nsetcode == 0) return true;
+    return m.m_bjhjjoverflag == 0;
 }
 
 void EKivZstViewChart::CloseCross() {

@@ -48,8 +48,9 @@ void PaintChartBackground(QWidget* view, const EKivGetData* colours) {
 // ---- KivFxZstViewController -------------------------------------------------------
 
 KivFxZstViewController::KivFxZstViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
-                                               const std::optional<QVariantMap>& param, PanelCore* core)
-    : KivMacBaseViewController(delegate, std::move(item), param), m_core(core) {}
+                                               const std::optional<QVariantMap>& param, PanelCore* core,
+                                               kiv::panels::PanelRequestSender send)
+    : KivMacBaseViewController(delegate, std::move(item), param), m_core(core), m_send(std::move(send)) {}
 
 KivFxZstViewController::~KivFxZstViewController() {
     if (m_back) m_back->setM_delegate(nullptr);
@@ -70,7 +71,7 @@ QWidget* KivFxZstViewController::loadView() {
     m_fxt->SetFxtMode(1);
     m_fxt->setVcdelegate(vcdelegate());
     setAlphaValue(m_fxt->widget(), 0);
-    m_zst = new KivZstView(QRect(), m_core, m_back);
+    m_zst = new KivZstView(QRect(), m_core, m_back, {}, m_send);
     setAlphaValue(m_zst, 1);
     m_zst->setVcdelegate(vcdelegate());
     m_zst->SetZstMode(1);
@@ -187,14 +188,16 @@ void KivFxZstViewController::setVcdelegate(KivVCProtocol* delegate) {
 // ---- KivZstViewController ------------------------------------------------------------
 
 KivZstViewController::KivZstViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
-                                           const std::optional<QVariantMap>& param, PanelCore* core)
-    : KivMacBaseViewController(delegate, std::move(item), param), m_core(core) {}
+                                           const std::optional<QVariantMap>& param, PanelCore* core,
+                                           kiv::panels::PanelRequestSender send)
+    : KivMacBaseViewController(delegate, std::move(item), param), m_core(core), m_send(std::move(send)) {}
 
 KivZstViewController::~KivZstViewController() = default;
 
 QWidget* KivZstViewController::loadView() {
     const QSize screen = MainScreenSize();
-    m_zst = new KivZstView(QRect(0, 0, screen.width() - 100, static_cast<int>(screen.height() * 0.5)), m_core);
+    m_zst = new KivZstView(QRect(0, 0, screen.width() - 100, static_cast<int>(screen.height() * 0.5)), m_core,
+                           nullptr, {}, m_send);
     m_init = false;
     m_zst->SetZstMode(4);
     return m_zst;

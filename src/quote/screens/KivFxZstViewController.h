@@ -16,6 +16,7 @@
 #include <QVariantList>
 
 #include "charts/indicators/CheckViewDelegate.h"
+#include "quote/panels/PanelRequest.h"
 #include "quote/screens/FxtHostView.h"
 #include "ui/common/KivVCProtocol.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
@@ -41,9 +42,11 @@ class KivFxZstViewController : public KivMacBaseViewController,
                                public CheckViewDelegate {
     Q_OBJECT
 public:
-    // The core is not owned and outlives the controller.
+    // The core is not owned and outlives the controller; send hands the
+    // time-share host's requests to the bridge (the core's when empty).
     KivFxZstViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
-                           const std::optional<QVariantMap>& param, PanelCore* core);
+                           const std::optional<QVariantMap>& param, PanelCore* core,
+                           kiv::panels::PanelRequestSender send = {});
     ~KivFxZstViewController() override;
 
     static void ActiveController() {}
@@ -77,6 +80,7 @@ protected:
 
 private:
     PanelCore* m_core;
+    kiv::panels::PanelRequestSender m_send;
     KivNSView* m_back = nullptr;
     EFxtSegment* m_seg = nullptr;
     KivGpTitleView* m_title = nullptr;
@@ -89,7 +93,7 @@ class KivZstViewController : public KivMacBaseViewController, public KivGGInfosR
     Q_OBJECT
 public:
     KivZstViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item, const std::optional<QVariantMap>& param,
-                         PanelCore* core);
+                         PanelCore* core, kiv::panels::PanelRequestSender send = {});
     ~KivZstViewController() override;
 
     static void ActiveController() {}
@@ -112,6 +116,7 @@ protected:
 
 private:
     PanelCore* m_core;
+    kiv::panels::PanelRequestSender m_send;
     KivZstView* m_zst = nullptr;
     bool m_init = false;
 };
