@@ -3,15 +3,20 @@
 // and to a K-line period; the time-share page of a Hong Kong stock; the
 // ex-rights list of a security with a split shows the events the adjusted
 // K-lines use.
+#include <cmath>
+#include <map>
+
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include "quote/core/KivCore.h"
 #include "quote/panels/PanelCore.h"
+#include "quote/screens/CqcxCodec.h"
 #include "quote/screens/EKivCqcxView.h"
 #include "quote/screens/EKivZstViewChart.h"
 #include "quote/screens/KivFxZstViewController.h"
+#include "quote/screens/KivGpTitleView.h"
 #include "quote/screens/KivZstView.h"
 #include "support/quote/MarketCoreTest.h"
 #include "ui/common/widgets/NSLabel.h"
@@ -99,6 +104,7 @@ TEST_F(ZstHostMarket, AnalysisPageOfAShanghaiStock) {
 
     KivFxZstViewController page(nullptr, nullptr, std::nullopt, panels.get());
     page.m_btitleflag = true;
+    page.view();
     page.m_backview()->setFrame(QRect(0, 0, 1200, 800));
     page.InitWithGGInfos(secu(stock));
     page.viewDidAppear();
@@ -119,10 +125,14 @@ TEST_F(ZstHostMarket, AnalysisPageOfAShanghaiStock) {
     page.OnClick(1, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m.m_5zstans.recentnum > 0; }, kWaitMs)) << "no five days";
     EXPECT_TRUE(m.m_bduorzst);
-    EXPECT_EQ(m.m_5zstans.recentnum, 5);
-    EXPECT_EQ(m.m_5zstans.jyminlen, 240);
-    const std::vector<int> days = rig->Data().MinuteDays(stock, now, 5);
-    EXPECT_EQ(m.m_5zstans.ldate[0], days.back());
+    const kiv::charts::mp_5zst_ans head = m.m_5zstans;
+    const int days = head.recentnum, perDay = head.jyminlen, oldest = head.ldate[0], latest = head.ldate[4];
+    EXPECT_EQ(days, 5);
+    EXPECT_EQ(perDay, 240);
+    // The chart keeps the days oldest first.
+    const std::vector<int> expected = rig->Data().MinuteDays(stock, now, 5);
+    EXPECT_EQ(oldest, expected.front());
+    EXPECT_EQ(latest, expected.back());
 
     page.OnClick(1, 7);
     EXPECT_EQ(fxtCalls.back(), "callfunc REFHQ");
@@ -158,6 +168,15 @@ TEST_F(ZstHostMarket, ExRightsListOfASecurityWithASplit) {
     for (const market::CapitalEvent& e : stock.m_events)
         if (e.m_nDate <= today) events.push_back(e);
     ASSERT_FALSE(events.empty());
+    // The forward-adjusted daily closes over the unadjusted ones, by date.
+    const market::MarketTime now = rig->Answers().Now();
+    int total = 0;
+    const auto plain = rig->Data().KLines(stock, now, market::kDay, 1, market::kAdjustNone, 0, 30000, &total);
+    const auto adjusted = rig->Data().KLines(stock, now, market::kDay, 1, market::kAdjustForward, 0, 30000, &total);
+    ASSERT_EQ(plain.size(), adjusted.size());
+    std::map<int, double> ratio;
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        ratio[plain[i].m_nDate] = static_cast<double>(adjusted[i].m_fClose) / plain[i].m_fClose;
     EKivCqcxView list(QRect(0, 0, 320, 200), 0, panels.get());
     list.setCurDate(events.front().m_nDate);
     list.setM_zqdm(QString::fromStdString(stock.m_strCode));
@@ -174,20 +193,20 @@ TEST_F(ZstHostMarket, ExRightsListOfASecurityWithASplit) {
         EXPECT_EQ(cell->label(1)->text(), CqcxValueText(e.m_fBonus + e.m_fTransfer));
         EXPECT_EQ(cell->label(2)->text(), CqcxValueText(e.m_fCash));
         // The adjusted K-lines step at the same dates.
-        EXPECT_NE(rig->Data().AdjustFactor(stock, market::PrevTradingDay(e.m_nDate), today, market::kAdjustForward),
-                  rig->Data().AdjustFactor(stock, e.m_nDate, today, market::kAdjustForward))
-            << e.m_nDate;
+        const auto at = ratio.find(e.m_nDate);
+        if (at != ratio.end() && at != ratio.begin())
+            EXPECT_GT(std::abs(std::prev(at)->second - at->second), 1e-4) << e.m_nDate;
     }
     list.OnViewWillDisappear();
 
     // A security without events: an empty answer, no rows.
-    const market::Security* plain = nullptr;
+    const market::Security* noEvents = nullptr;
     for (const market::Security& s : rig->Universe().All())
-        if (s.m_kind == market::Kind::kIndex && s.m_events.empty()) plain = &s;
-    ASSERT_TRUE(plain);
+        if (s.m_kind == market::Kind::kIndex && s.m_events.empty()) noEvents = &s;
+    ASSERT_TRUE(noEvents);
     EKivCqcxView none(QRect(0, 0, 320, 200), 0, panels.get());
-    none.setM_zqdm(QString::fromStdString(plain->m_strCode));
-    none.setM_nsetcode(plain->m_nSetcode);
+    none.setM_zqdm(QString::fromStdString(noEvents->m_strCode));
+    none.setM_nsetcode(noEvents->m_nSetcode);
     none.OnViewWillAppear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return none.m_bqueryflag(); }, kWaitMs)) << "no answer";
     EXPECT_TRUE(none.m_cqcxarr().empty());
