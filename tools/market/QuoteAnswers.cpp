@@ -548,11 +548,15 @@ std::string CQuoteAnswers::FiveDayRecords(const Security& s, int nDays, std::vec
     *pDays = m_data.MinuteDays(s, now, nDays);
     *pnMinutesPerDay = m_data.SessionsOf(s).Minutes();
     pCloses->clear();
-    RecordWriter w;
     for (int nDate : *pDays) {
         DayBar bar;
         m_data.Series(s).Bar(nDate, &bar);
         pCloses->push_back(bar.m_fPrevClose);
+    }
+    // The minutes of the current day first, then each day before it.
+    RecordWriter w;
+    for (auto day = pDays->rbegin(); day != pDays->rend(); ++day) {
+        const int nDate = *day;
         double dVolume = 0, dAmount = 0;
         for (const MinuteBar& m : m_data.MinutesOf(s, nDate, now)) {
             dVolume += m.m_dVolume;

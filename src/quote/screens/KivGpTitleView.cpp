@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "quote/panels/PanelCore.h"
+#include "quote/screens/RefreshTimer.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
 #include "ui/common/widgets/NSLabel.h"
@@ -85,15 +86,8 @@ void KivGpTitleView::InitWithGGInfos(const QVariantList& infos) {
 }
 
 void KivGpTitleView::ProcessTimer(bool start) {
-    if (!start) {
-        m_Timer.stop();
-        return;
-    }
-    if (m_Timer.isActive()) return;
-    const CustomSetting* custom = m_SDKDelegate ? m_SDKDelegate->GetCustomSetting() : nullptr;
-    // A period of 0 would ask without pause: one second at least.
-    const auto seconds = std::max<std::uint64_t>(1, custom ? custom->nGGReflushTime() : 5);
-    m_Timer.start(std::chrono::seconds(seconds), [this] { OnTime(); });
+    ProcessRefreshTimer(m_Timer, start, m_SDKDelegate ? m_SDKDelegate->GetCustomSetting() : nullptr,
+                        [this] { OnTime(); });
 }
 
 void KivGpTitleView::FetchBaseInfo() {

@@ -10,6 +10,7 @@
 #include "quote/core/ZbxxInfo.h"
 #include "quote/panels/KivKcbPhZst.h"
 #include "quote/panels/PanelCore.h"
+#include "quote/screens/RefreshTimer.h"
 #include "quote/screens/EKivZstViewChart.h"
 #include "ui/common/BreedType.h"
 #include "ui/common/KivVCProtocol.h"
@@ -109,15 +110,8 @@ void KivZstView::InitWithGGInfos(const QVariantList& infos) {
 }
 
 void KivZstView::ProcessTimer(bool start) {
-    if (!start) {
-        m_Timer.stop();
-        return;
-    }
-    if (m_Timer.isActive()) return;
-    const CustomSetting* custom = m_SDKDelegate ? m_SDKDelegate->GetCustomSetting() : nullptr;
-    // A period of 0 would refresh without pause: one second at least.
-    const auto seconds = std::max<std::uint64_t>(1, custom ? custom->nGGReflushTime() : 5);
-    m_Timer.start(std::chrono::seconds(seconds), [this] { OnTime(); });
+    ProcessRefreshTimer(m_Timer, start, m_SDKDelegate ? m_SDKDelegate->GetCustomSetting() : nullptr,
+                        [this] { OnTime(); });
 }
 
 void KivZstView::OnTime() {

@@ -133,6 +133,12 @@ TEST_F(ZstHostMarket, AnalysisPageOfAShanghaiStock) {
     const std::vector<int> expected = rig->Data().MinuteDays(stock, now, 5);
     EXPECT_EQ(oldest, expected.front());
     EXPECT_EQ(latest, expected.back());
+    // Today's minutes close the five days.
+    ASSERT_FALSE(m.m_MinuteData.empty());
+    EXPECT_FLOAT_EQ(m.m_MinuteData.back().now, minutes.back().m_fClose);
+    const std::vector<market::MinuteBar> first = rig->Data().MinutesOf(stock, expected.front(), now);
+    ASSERT_FALSE(first.empty());
+    EXPECT_FLOAT_EQ(m.m_MinuteData.front().now, first.front().m_fClose);
 
     page.OnClick(1, 7);
     EXPECT_EQ(fxtCalls.back(), "callfunc REFHQ");

@@ -11,6 +11,7 @@
 
 #include <QPainter>
 
+#include "charts/kline/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "formula/main_calc_interface.h"
 #include "market/Market.h"
@@ -23,6 +24,7 @@
 #include "quote/screens/KivGpTitleView.h"
 #include "quote/screens/KivZstView.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/screens/ShotMarket.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
@@ -36,26 +38,7 @@ namespace {
 using namespace kiv::screens;
 
 // The local market at 14:50 of its Friday, answering directly.
-market::CMarket& Market() {
-    static std::unique_ptr<market::CMarket> m;
-    if (!m) {
-        market::MarketOptions options;
-        options.m_strHome = kiv::platform::paths::homeFolder().toStdString();
-        options.m_bLive = false;
-        options.m_bTrading = false;
-        options.m_bPushThread = false;
-        const std::int64_t now = market::EpochMsOf(market::MarketTime{20240517, 14 * 3600 + 50 * 60});
-        options.m_clock = [now] { return now; };
-        m = std::make_unique<market::CMarket>(options);
-        std::string error;
-        if (!m->Start(&error)) qWarning("the local market did not start: %s", error.c_str());
-        kivshots::finishers().push_back([] {
-            m->Stop();
-            m.reset();
-        });
-    }
-    return *m;
-}
+market::CMarket& Market() { return kivshots::FridayAfternoonMarket(); }
 
 const market::Security& First(market::Kind kind, int setcode, bool withEvents = false) {
     for (const market::Security& s : Market().Universe().All()) {
@@ -139,6 +122,11 @@ kiv::panels::PanelRequestSender Answering() {
 class HostPage : public QWidget {
 public:
     explicit HostPage(const QString& skin) : core(skin) {}
+    // The views go before the core they read.
+    ~HostPage() override {
+        controller.reset();
+        qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    }
     void hold(QWidget* view, const QRect& frame) {
         view->setParent(this);
         view->setGeometry(frame);
@@ -146,7 +134,6 @@ public:
     }
     HostShotCore core;
     std::unique_ptr<KivMacBaseViewController> controller;
-    std::unique_ptr<QWidget> owned;
 };
 
 enum class Fsfx { Day, FiveDays, KLine };
