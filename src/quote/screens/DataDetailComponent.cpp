@@ -14,6 +14,8 @@ namespace kiv::screens {
 namespace {
 
 constexpr float kFontSize = 12;
+// A background this light would wash plain yellow out.
+constexpr int kLightBackground = 160;
 
 QColor colourOf(const KivColour& colour, const QColor& fallback) {
     return colour ? toQColor(*colour) : fallback;
@@ -25,6 +27,10 @@ DetailTone toneOf(float value, float reference) {
 }
 
 }  // namespace
+
+QColor VolumeYellow(const QColor& background) {
+    return background.lightness() > kLightBackground ? QColor(176, 128, 0) : QColor(Qt::yellow);
+}
 
 QString getTimeFromMinute(int minute) { return QString::asprintf("%02i:%02i", minute / 60, minute % 60); }
 
@@ -85,7 +91,8 @@ void DataDetailComponent::paintEvent(QPaintEvent*) {
     const double H = height();
     const ColourInfo* c = m_ColourInfo;
     const QColor text = colourOf(c ? c->GGHQ4_LabTxtColor() : KivColour(), Qt::black);
-    p.fillRect(rect(), colourOf(c ? c->GGHQ4_LabBackColor() : KivColour(), Qt::white));
+    const QColor back = colourOf(c ? c->GGHQ4_LabBackColor() : KivColour(), Qt::white);
+    p.fillRect(rect(), back);
 
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"),
@@ -111,7 +118,7 @@ void DataDetailComponent::paintEvent(QPaintEvent*) {
             case DetailTone::Up: return colourOf(c ? c->GGK_Up() : KivColour(), Qt::red);
             case DetailTone::Down: return colourOf(c ? c->GGK_Down() : KivColour(), Qt::green);
             case DetailTone::Level: return colourOf(c ? c->GGK_Level() : KivColour(), text);
-            case DetailTone::Yellow: return QColor(Qt::yellow);
+            case DetailTone::Yellow: return VolumeYellow(back);
             case DetailTone::Text: break;
         }
         return text;

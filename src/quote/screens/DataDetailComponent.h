@@ -13,6 +13,7 @@
 
 #include <optional>
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -30,6 +31,10 @@ struct DetailRow {
     QString text;
     DetailTone tone = DetailTone::Text;
 };
+
+// The yellow of the volume and amount: plain yellow, or a dark yellow on a
+// light background, where plain yellow could not be read.
+QColor VolumeYellow(const QColor& background);
 
 // "hh:mm" of a minute of the day; the hour is not wrapped at 24.
 QString getTimeFromMinute(int minute);

@@ -199,7 +199,8 @@ KivCqcxViewCell* EKivCqcxView::cellOfRow(int row) const {
 void EKivCqcxView::reloadData() {
     const int n = static_cast<int>(m_rowsData.size());
     const int rows = n + 1;
-    const int w = m_scroll->viewport()->width();
+    // The scroller lies over the rows, as an overlay scroller does.
+    const int w = width();
     while (static_cast<int>(m_rows.size()) < rows) m_rows.push_back(new KivCqcxViewCell(QRect(), m_SDKDelegate, m_table));
     while (static_cast<int>(m_rows.size()) > rows) {
         delete m_rows.back();

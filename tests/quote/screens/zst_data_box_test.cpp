@@ -103,3 +103,10 @@ TEST(ZstDataBox, DrawsTitlesAlwaysAndValuesWithAMinute) {
     EXPECT_GT(kivtest::countWhere(index, near(Qt::yellow), rowRect(280 - 240)), 0);
     EXPECT_EQ(kivtest::countWhere(index, near(Qt::yellow), rowRect(280 - 280)), 0);
 }
+
+TEST(ZstDataBox, YellowStaysReadableOnALightBackground) {
+    EXPECT_EQ(VolumeYellow(QColor(30, 30, 40)), QColor(Qt::yellow));
+    const QColor onWhite = VolumeYellow(QColor(250, 250, 250));
+    EXPECT_LT(onWhite.lightness(), 120);
+    EXPECT_GT(onWhite.red(), onWhite.blue() + 100);
+}

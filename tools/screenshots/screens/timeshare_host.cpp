@@ -98,6 +98,26 @@ public:
         return true;
     }
 
+    // The registry of live views and the ex-rights relay through it.
+    QVariant CenterobjectForKey(const QString& key) override { return registry.value(key); }
+    void CenterSetObject(const QVariant& object, const QString& key) override { registry.insert(key, object); }
+    void CenterRemoveObjectForKey(const QString& key) override { registry.remove(key); }
+    std::optional<std::int64_t> GetLockIndex() override { return ++lockIndex; }
+    SessionCallParam GbbqRelayCallBack(const QVariantMap& option) override {
+        SessionCallParam relay;
+        relay.CallBackObj = &relayObject;
+        relay.Param = option;
+        relay.Sel = [this](const QVariant& answer, const QVariant& opt) {
+            const QString key = QStringLiteral("KivGbbqView_") + opt.toMap().value("INDEX").toString();
+            if (auto* view = dynamic_cast<KivGbbqViewReceiver*>(registry.value(key).value<QObject*>()))
+                view->OnGbbqReceive(answer.toMap(), QVariant());
+        };
+        return relay;
+    }
+
+    QVariantMap registry;
+    std::int64_t lockIndex = 0;
+    QObject relayObject;
     EKivGetData data;
     CustomSetting custom;
     ColourInfo colours;
@@ -175,9 +195,11 @@ std::unique_ptr<QWidget> crossShot(const QString& skin, market::Kind kind, QSize
     const kiv::charts::ZstModel& m = chart->model();
     if (m.m_MinuteData.size() > 60 && m.currInfo) {
         const Minute_Unit& minute = m.m_MinuteData[60];
-        const float x = static_cast<float>(m.m_nleftblank) + m.perSecWidth * 60.5f;
+        // The crosshair is made a moment after the chart; make it now.
+        chart->GenZstCross();
         if (EKivCrossView* cross = chart->zstCross()) {
-            cross->xPos = x;
+            // Minute 60 (10:30) lies two half-hour sections in.
+            cross->xPos = 2 * m.mySecWidth;
             cross->yPos = static_cast<float>(size.height()) * 0.3f;
             cross->showFlag = true;
             cross->refreshShow();
