@@ -124,6 +124,10 @@ void KivFxZstViewController::ResetFrame(const QRect& frame) {
     m_seg->Redraw();
 }
 
+void KivFxZstViewController::viewDidLayout() {
+    if (m_back) ResetFrame(m_back->geometry());
+}
+
 void KivFxZstViewController::OnClick(int tag, int index) {
     static_cast<void>(tag);
     if (index < 0 || index > 11) return;

@@ -56,6 +56,8 @@ public:
     void viewDidDisappear() override;
     void changeScheme() override;
     void ResetFrame(const QRect& frame) override;
+    // A container resized the view.
+    void viewDidLayout() override;
     // The period bar's click (its tag, the period's index).
     void OnClick(int tag, int index) override;
     int GetSegNum() override { return 1; }

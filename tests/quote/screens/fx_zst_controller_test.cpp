@@ -97,6 +97,12 @@ TEST_F(FxZstController, LayoutWithAndWithoutTheTitle) {
     EXPECT_EQ(plain.m_ezst()->geometry(), QRect(0, 40, 1200, 760));
     EXPECT_EQ(fxt->widget()->geometry(), QRect(0, 40, 1200, 760));
     EXPECT_TRUE(plain.m_titleview()->isHidden());
+    // A container that resizes the view lays it out too.
+    plain.view()->show();
+    plain.view()->resize(600, 400);
+    EXPECT_EQ(plain.m_fxzsSeg()->geometry(), QRect(0, 0, 600, 40));
+    EXPECT_EQ(plain.m_ezst()->geometry(), QRect(0, 40, 600, 360));
+    plain.view()->hide();
 
     KivFxZstViewController& titled = make(true);
     titled.m_backview()->setFrame(QRect(0, 0, 1200, 800));
