@@ -40,25 +40,36 @@ int marketOf(const QVariantMap& secu) { return secu.value(QStringLiteral("ZQSETC
 
 KivZstView::KivZstView(const QRect& frame, PanelCore* sdk, QWidget* parent, ChartFactory chart,
                        kiv::panels::PanelRequestSender send)
+    : KivZstView(frame, sdk, parent, std::move(chart), std::move(send), true) {}
+
+std::unique_ptr<KivZstView> KivZstView::initWithFrame2(const QRect& frame, PanelCore* sdk, QWidget* parent,
+                                                       ChartFactory chart, kiv::panels::PanelRequestSender send) {
+    return std::unique_ptr<KivZstView>(new KivZstView(frame, sdk, parent, std::move(chart), std::move(send), false));
+}
+
+KivZstView::KivZstView(const QRect& frame, PanelCore* sdk, QWidget* parent, ChartFactory chart,
+                       kiv::panels::PanelRequestSender send, bool full)
     : QWidget(parent), m_SDKDelegate(sdk), m_send(send ? std::move(send) : kiv::panels::BridgeSender(sdk)) {
     setGeometry(frame);
     setAttribute(Qt::WA_TranslucentBackground);
 
-    m_alpha = new KivAlphaView(this);
-    m_alpha->setAutoFillBackground(true);
-    QPalette dim = m_alpha->palette();
-    dim.setColor(QPalette::Window, QColor(0, 0, 0, 51));
-    m_alpha->setPalette(dim);
-    m_alpha->setGeometry(QRect());
-    setAlphaValue(m_alpha, 0);
-    m_alpha->setM_delegate(this);
+    if (full) {
+        m_alpha = new KivAlphaView(this);
+        m_alpha->setAutoFillBackground(true);
+        QPalette dim = m_alpha->palette();
+        dim.setColor(QPalette::Window, QColor(0, 0, 0, 51));
+        m_alpha->setPalette(dim);
+        m_alpha->setGeometry(QRect());
+        setAlphaValue(m_alpha, 0);
+        m_alpha->setM_delegate(this);
+    }
 
     const QRect bounds(0, 0, frame.width(), frame.height());
     m_ezst = (chart ? chart : timeShareChart)(bounds, sdk, this);
     m_ezst->setDelegate(this);
-    for (const auto& [flag, on] : {std::pair{Flag::babjhjjzst, true}, {Flag::bnojhjjflag, false},
-                                  {Flag::bdynaMode, true}, {Flag::blayflag, false}, {Flag::btwocolcaption, false},
-                                  {Flag::bnozqseg, false}, {Flag::bnoaxisflag, true}, {Flag::bkivvertmode, false},
+    for (const auto& [flag, on] : {std::pair{Flag::babjhjjzst, full}, {Flag::bnojhjjflag, !full},
+                                  {Flag::bdynaMode, full}, {Flag::blayflag, false}, {Flag::btwocolcaption, false},
+                                  {Flag::bnozqseg, !full}, {Flag::bnoaxisflag, true}, {Flag::bkivvertmode, false},
                                   {Flag::bhasfxtbut, false}})
         m_ezst->setFlag(flag, on);
     m_ezst->SetMineflag(false);
@@ -66,12 +77,14 @@ KivZstView::KivZstView(const QRect& frame, PanelCore* sdk, QWidget* parent, Char
     m_ezst->layoutButton();
     m_ezst->setFlag(Flag::btirbmode, m_zsmode);
 
-    if (const ZstZbPickerFactory& picker = GetZstZbPickerFactory()) {
-        m_picker = picker(m_ezst->zbIndex(), sdk, this, true, m_breed);
-        if (m_picker && m_picker->widget()) setAlphaValue(m_picker->widget(), 0);
+    if (full) {
+        if (const ZstZbPickerFactory& picker = GetZstZbPickerFactory()) {
+            m_picker = picker(m_ezst->zbIndex(), sdk, this, true, m_breed);
+            if (m_picker && m_picker->widget()) setAlphaValue(m_picker->widget(), 0);
+        }
+        m_kcbph = new KivKcbPhZst(kPanelFrame, sdk ? sdk->GetFxtColorData() : nullptr, sdk);
+        setAlphaValue(m_kcbph, 0);
     }
-    m_kcbph = new KivKcbPhZst(kPanelFrame, sdk ? sdk->GetFxtColorData() : nullptr, sdk);
-    setAlphaValue(m_kcbph, 0);
     ProcessTimer(true);
 }
 
@@ -252,6 +265,7 @@ void KivZstView::OnKDirection(int direction) {
 }
 
 void KivZstView::OnKcbPhZst() {
+    if (!m_kcbph) return;
     setAlphaValue(m_kcbph, 1);
     m_kcbph->vcdelegate = m_vcdelegate;
     m_kcbph->m_zqdm = m_code;
@@ -290,9 +304,11 @@ void KivZstView::OnSelFxtZb(int index) {
 void KivZstView::OnSelZstZb(int index) { OnSelFxtZb(index); }
 
 void KivZstView::OnClickAlpha() {
-    m_alpha->setGeometry(QRect());
-    setAlphaValue(m_alpha, 0);
-    m_alpha->hide();
+    if (m_alpha) {
+        m_alpha->setGeometry(QRect());
+        setAlphaValue(m_alpha, 0);
+        m_alpha->hide();
+    }
     if (m_picker && m_picker->widget()) {
         setAlphaValue(m_picker->widget(), 0);
         m_picker->widget()->setParent(nullptr);

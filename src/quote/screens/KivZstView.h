@@ -63,6 +63,11 @@ public:
     // the bridge (the core's bridge when empty).
     KivZstView(const QRect& frame, PanelCore* sdk, QWidget* parent = nullptr, ChartFactory chart = {},
                kiv::panels::PanelRequestSender send = {});
+    // initWithFrame2:sdk:: the compact form, without overlay, picker and
+    // after-hours chart, its chart without the auction zone and the
+    // security bar (no screen makes it).
+    static std::unique_ptr<KivZstView> initWithFrame2(const QRect& frame, PanelCore* sdk, QWidget* parent = nullptr,
+                                                      ChartFactory chart = {}, kiv::panels::PanelRequestSender send = {});
     ~KivZstView() override;
 
     ZstHostChart& chart() { return *m_ezst; }
@@ -159,6 +164,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    KivZstView(const QRect& frame, PanelCore* sdk, QWidget* parent, ChartFactory chart,
+               kiv::panels::PanelRequestSender send, bool full);
     SessionCallParam callBack(void (KivZstView::*handler)(const QVariantMap&, const QVariant&),
                               const QVariant& param);
     void send(std::uint16_t funcId, std::int16_t written, QByteArray body, SessionCallParam callBack);

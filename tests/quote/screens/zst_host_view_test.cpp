@@ -60,6 +60,28 @@ TEST_F(ZstHostView, MadeWithTheChartSwitchesAndItsTimerRunning) {
     EXPECT_EQ(clock.pendingTimers(), timers - 1);
 }
 
+TEST_F(ZstHostView, CompactFormHasNoOverlayPickerOrAfterHoursChart) {
+    host = KivZstView::initWithFrame2(
+        QRect(0, 0, 600, 400), &core, nullptr,
+        [this](const QRect&, PanelCore*, QWidget* parent) {
+            auto c = std::make_unique<FakeChart>(parent, &chartEnds);
+            chart = c.get();
+            return c;
+        },
+        log.sender());
+    EXPECT_FALSE(host->m_alphaView());
+    EXPECT_FALSE(host->m_kcbphzstview());
+    EXPECT_FALSE(host->m_selfxtzbview());
+    EXPECT_FALSE(chart->flag(Flag::babjhjjzst));
+    EXPECT_TRUE(chart->flag(Flag::bnojhjjflag));
+    EXPECT_FALSE(chart->flag(Flag::bdynaMode));
+    EXPECT_TRUE(chart->flag(Flag::bnozqseg));
+    EXPECT_TRUE(chart->flag(Flag::bnoaxisflag));
+    host->OnKcbPhZst();
+    host->OnClickAlpha2();
+    EXPECT_EQ(KivWindowController::sharedInstance()->contentView(), nullptr);
+}
+
 TEST_F(ZstHostView, TakesTheSecurityAndRefreshesOnItsPeriod) {
     core.custom.setNGGReflushTime(3);
     KivZstView& view = make();
