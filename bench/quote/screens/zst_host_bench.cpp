@@ -2,15 +2,18 @@
 // is answered at once with a prepared answer (241 minutes of a Shanghai
 // stock with its quote block, or five days of 1,200 minutes), parsed,
 // handed to the chart, which recalculates, and drawn offscreen at 1200 x
-// 600. BM_ZstChartFloor: the chart's own showMinute / show5Minute with the
+// 600, its indicator panes calculated by the formula engine on the system
+// formulas. BM_ZstChartFloor: the chart's own showMinute / show5Minute with the
 // same records built in memory and the same redraw.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include <benchmark/benchmark.h>
 
 #include <QPixmap>
 
+#include "formula/main_calc_interface.h"
 #include "quote/panels/PanelCore.h"
 #include "quote/screens/EKivZstViewChart.h"
 #include "quote/screens/KivZstView.h"
@@ -26,7 +29,11 @@ using namespace kiv::screens;
 
 class BenchCore : public PanelCore {
 public:
-    BenchCore() : data(EKivGetData::initWithScheme(QStringLiteral("black"))) { colours.FillColorSet("black"); }
+    BenchCore() : data(EKivGetData::initWithScheme(QStringLiteral("black"))) {
+        colours.FillColorSet("black");
+        calc.LoadUserFormulas((std::filesystem::temp_directory_path() / "kiv_bench_host_PriGS.dat").c_str());
+    }
+    CMainCalcInterface* GetTCalc() override { return &calc; }
     CustomSetting* GetCustomSetting() override { return &custom; }
     PositionInfo* GetPosInfo() override { return &positions; }
     ColourInfo* GetColorInfo() override { return &colours; }
@@ -41,6 +48,7 @@ public:
     CustomSetting custom;
     ColourInfo colours;
     PositionInfo positions;
+    CMainCalcInterface calc;
 };
 
 class Bytes {
@@ -73,6 +81,8 @@ void quoteBlock(Bytes& b, bool floatVolume) {
     b.put(1.2e9f).put<std::uint32_t>(0).put<std::uint32_t>(0).put(0.0f).put(1.5f).put(10.2f).put<std::uint32_t>(3);
 }
 
+// Answers of n minutes; two of n and n - 1 handed over in turn make every
+// step recalculate, as a new minute does.
 QByteArray dayAnswer(int n) {
     Bytes b;
     b.put<std::int16_t>(1).zeros(26).put<std::uint8_t>(1).zeros(4).put<std::int16_t>(static_cast<std::int16_t>(n));
@@ -104,9 +114,10 @@ const QVariantMap kSecu{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}, {"ZQNAME", QStri
 
 struct Rig {
     explicit Rig(bool fiveDays)
-        : answer(fiveDays ? fiveDayAnswer(1200) : dayAnswer(241)),
+        : answers{fiveDays ? fiveDayAnswer(1200) : dayAnswer(241), fiveDays ? fiveDayAnswer(1199) : dayAnswer(240)},
           host(QRect(0, 0, 1200, 600), &core, nullptr, {}, [this](const kiv::panels::PanelRequest& r) {
-              r.callBack.Sel(QVariantMap{{"ERR_CODE", 0}, {"KEY_DATA", answer}}, r.callBack.Param);
+              turn = !turn;
+              r.callBack.Sel(QVariantMap{{"ERR_CODE", 0}, {"KEY_DATA", answers[turn ? 1 : 0]}}, r.callBack.Param);
               return true;
           }) {
         host.ProcessTimer(false);
@@ -117,33 +128,47 @@ struct Rig {
     kiv::charts::EKivZstView* chart() { return dynamic_cast<EKivZstViewChart&>(host.chart()).view(); }
 
     BenchCore core;
-    QByteArray answer;
+    QByteArray answers[2];
+    bool turn = false;
     KivZstView host;
 };
 
 void BM_ZstHostRefresh(benchmark::State& state) {
     Rig rig(state.range(0) != 0);
+    const int runs = rig.chart()->model().calcRuns();
     for (auto _ : state) {
         rig.host.OnTime();
         QPixmap shown = rig.chart()->grab();
         benchmark::DoNotOptimize(shown);
     }
+    // What the chart held and how often it recalculated: the same work as
+    // the floor's.
+    state.counters["minutes"] = static_cast<double>(rig.chart()->model().m_MinuteData.size());
+    state.counters["calcs"] = benchmark::Counter(rig.chart()->model().calcRuns() - runs, benchmark::Counter::kAvgIterations);
 }
 
 void BM_ZstChartFloor(benchmark::State& state) {
     const bool fiveDays = state.range(0) != 0;
     Rig rig(fiveDays);
-    const auto day = ParseZstAnswer(dayAnswer(241), kSecu);
-    const auto five = ParseZst5Answer(fiveDayAnswer(1200), kSecu);
+    const std::optional<ZstAnswer> day[2] = {ParseZstAnswer(dayAnswer(241), kSecu),
+                                             ParseZstAnswer(dayAnswer(240), kSecu)};
+    const std::optional<Zst5Answer> five[2] = {ParseZst5Answer(fiveDayAnswer(1200), kSecu),
+                                               ParseZst5Answer(fiveDayAnswer(1199), kSecu)};
+    const int runs = rig.chart()->model().calcRuns();
+    bool turn = false;
     for (auto _ : state) {
+        turn = !turn;
+        const int k = turn ? 1 : 0;
         if (fiveDays) {
-            rig.chart()->show5Minute(five->minutes, five->summary, &five->quote);
+            rig.chart()->show5Minute(five[k]->minutes, five[k]->summary, &five[k]->quote);
         } else {
-            rig.chart()->showMinute(day->minutes, &day->quote);
+            rig.chart()->showMinute(day[k]->minutes, &day[k]->quote);
         }
         QPixmap shown = rig.chart()->grab();
         benchmark::DoNotOptimize(shown);
     }
+    state.counters["minutes"] = static_cast<double>(rig.chart()->model().m_MinuteData.size());
+    state.counters["calcs"] = benchmark::Counter(rig.chart()->model().calcRuns() - runs, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace

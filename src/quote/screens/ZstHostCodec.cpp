@@ -34,6 +34,17 @@ LEWriter RequestHead(qsizetype size, std::uint16_t funcId, std::int16_t written,
     return w;
 }
 
+// The minute, price, average price and volume both minute records begin
+// with.
+Minute_Unit MinuteAt(const LEReader& in, qsizetype at) {
+    Minute_Unit m;
+    m.minute = in.I16(at);
+    m.now = in.F32(at + 2);
+    m.average = in.F32(at + 6);
+    m.nowvol = in.U32(at + 10);
+    return m;
+}
+
 }  // namespace
 
 std::int16_t ZstWrittenMarket(int setcode, bool ggL2Hqflag, bool btirbflag) {
@@ -108,11 +119,7 @@ std::optional<ZstAnswer> ParseZstAnswer(const QByteArray& data, const QVariantMa
     answer.minutes.reserve(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i < n; ++i) {
         const qsizetype at = kZstMinutesAt + kZstMinuteSize * i;
-        Minute_Unit m;
-        m.minute = in.I16(at);
-        m.now = in.F32(at + 2);
-        m.average = in.F32(at + 6);
-        m.nowvol = in.U32(at + 10);
+        Minute_Unit m = MinuteAt(in, at);
         if (mainland) {
             m.minute = static_cast<std::int16_t>(m.minute - 1);
             m.lead = in.F32(at + 14);
@@ -151,13 +158,7 @@ std::optional<Zst5Answer> ParseZst5Answer(const QByteArray& data, const QVariant
     Zst5Answer answer;
     answer.minutes.reserve(static_cast<std::size_t>(num));
     for (int i = 0; i < num; ++i) {
-        const qsizetype at = kZst5ListAt + kZst5MinuteSize * i;
-        Minute_Unit m;
-        m.minute = in.I16(at);
-        m.now = in.F32(at + 2);
-        m.average = in.F32(at + 6);
-        m.nowvol = in.U32(at + 10);
-        answer.minutes.push_back(m);
+        answer.minutes.push_back(MinuteAt(in, kZst5ListAt + kZst5MinuteSize * i));
     }
     if (in.U8(66) != 0) answer.quote = ParseZstQuoteBlock(data, kZst5ListAt + kZst5MinuteSize * num, false, security);
 
