@@ -200,8 +200,9 @@ TEST_F(ZstHostMarket, ExRightsListOfASecurityWithASplit) {
         EXPECT_EQ(cell->label(2)->text(), CqcxValueText(e.m_fCash));
         // The adjusted K-lines step at the same dates.
         const auto at = ratio.find(e.m_nDate);
-        if (at != ratio.end() && at != ratio.begin())
-            EXPECT_GT(std::abs(std::prev(at)->second - at->second), 1e-4) << e.m_nDate;
+        ASSERT_NE(at, ratio.end()) << e.m_nDate;
+        ASSERT_NE(at, ratio.begin()) << e.m_nDate;
+        EXPECT_GT(std::abs(std::prev(at)->second - at->second), 1e-4) << e.m_nDate;
     }
     list.OnViewWillDisappear();
 

@@ -266,8 +266,11 @@ TEST_F(ZstHostView, ModesSetExactlyTheirSwitches) {
         const std::size_t calls = chart->calls.size();
         view.SetZstMode(c.mode);
         for (const auto& [flag, on] : c.expected) EXPECT_EQ(chart->flag(flag), on) << "mode " << c.mode;
-        for (const auto& [flag, on] : before)
-            if (!c.expected.count(flag)) EXPECT_EQ(chart->flag(flag), on) << "mode " << c.mode;
+        for (const auto& [flag, on] : before) {
+            if (!c.expected.count(flag)) {
+                EXPECT_EQ(chart->flag(flag), on) << "mode " << c.mode;
+            }
+        }
         // Only mode 4 lays the chart out again.
         const std::vector<std::string> added(chart->calls.begin() + static_cast<long>(calls), chart->calls.end());
         EXPECT_EQ(added, c.mode == 4 ? std::vector<std::string>{"OnReSize"} : std::vector<std::string>{})
