@@ -120,6 +120,7 @@ protected:
         form.build(TestSizes());
         form.initData();
     }
+public:
     void Type(MrmcControl field, const QString& text) { form.setFieldText(field, text); }
     QString Shown(MrmcControl c) const { return form.text(c); }
     QString Run(MrmcControl c) const { return form.control(c).run ? form.control(c).run->text : QString(); }

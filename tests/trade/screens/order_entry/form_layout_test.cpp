@@ -2,6 +2,8 @@
 // row height, the label-row height and the gap; the credit order row; the
 // controls the build makes (parents, tags, texts, first visibility); and a
 // build that runs once.
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -221,6 +223,39 @@ TEST_F(OrderFormLayoutWidget, OnTheAfterHoursScreenNoMenuEverOpens) {
     EXPECT_FALSE(plain.hasMenu()) << "no menu before the build";
     plain.build(TestSizes());
     EXPECT_TRUE(plain.menuFlag());
+}
+
+TEST_F(OrderFormLayoutWidget, ThePriceModeButtonAndItsArrowPopTheMenuUnlessBuiltForAfterHours) {
+    Login();
+    for (const bool afterHours : {false, true}) {
+        SCOPED_TRACE(afterHours);
+        KivAStockManager m;
+        m.setM_bkcbphdjflag(afterHours);
+        SetUp(m, 1, 0, 1, QStringLiteral("688001"), 1);
+        m.setBkcbflag(true);
+        m.ReinitSjwtfs();
+        KivMRMCControlViewController widget(nullptr, nullptr, std::nullopt);
+        widget.setManager(&m);
+        widget.view()->resize(300, 260);
+        widget.view()->show();
+        ASSERT_NE(widget.m_bjfsmenu(), nullptr);
+        QStringList titles;
+        for (QAction* action : widget.m_bjfsmenu()->actions()) titles << action->text();
+        EXPECT_EQ(titles, afterHours ? QStringList{"盘后定价委托"}
+                                     : (QStringList{"限价委托", "对方最优价格", "本方最优价格", "五档即成剩撤",
+                                                    "五档即成转限价", "盘后定价委托"}));
+        for (const C button : {C::XjButton, C::DragBtn}) {
+            QTest::mousePress(widget.controlWidget(button), Qt::LeftButton);
+            EXPECT_EQ(widget.m_bjfsmenu()->isVisible(), !afterHours) << static_cast<int>(button);
+            QTest::mouseRelease(widget.controlWidget(button), Qt::LeftButton);
+            widget.m_bjfsmenu()->hide();
+        }
+        if (afterHours) continue;
+        // An item picked in the menu picks the mode.
+        widget.m_bjfsmenu()->actions().at(3)->trigger();
+        EXPECT_EQ(m.m_nsjfsdm(), 4);
+        EXPECT_TRUE(widget.m_bjfsmenu()->actions().at(3)->isChecked());
+    }
 }
 
 }  // namespace

@@ -58,7 +58,13 @@ KivMRMCControlViewController::KivMRMCControlViewController(KIVCoreSDKDelegate* d
     connect(&m_state, &KivMRMCFormState::changed, this, &KivMRMCControlViewController::refresh);
 }
 
-KivMRMCControlViewController::~KivMRMCControlViewController() { delete m_menu.data(); }
+KivMRMCControlViewController::~KivMRMCControlViewController() {
+    // The controls go first: a field losing the focus as its window goes
+    // still reports to the state.
+    disconnect(&m_state, nullptr, this, nullptr);
+    if (isViewLoaded()) delete view();
+    delete m_menu.data();
+}
 
 QWidget* KivMRMCControlViewController::loadView() { return new MrmcRootView; }
 
@@ -219,16 +225,28 @@ void KivMRMCControlViewController::applyFrames() {
 
 void KivMRMCControlViewController::applyMenu() {
     if (!m_menu) return;
-    if (m_state.menuItems() != m_shownMenu) {
-        m_shownMenu = m_state.menuItems();
-        m_menu->clear();
-        for (const MrmcMenuItem& item : m_shownMenu) {
-            QAction* action = m_menu->addAction(item.title);
+    const std::vector<MrmcMenuItem>& items = m_state.menuItems();
+    const QList<QAction*> actions = m_menu->actions();
+    bool same = actions.size() == static_cast<qsizetype>(items.size());
+    for (qsizetype i = 0; same && i < actions.size(); ++i)
+        same = actions[i]->text() == items[static_cast<std::size_t>(i)].title &&
+               actions[i]->data().toInt() == items[static_cast<std::size_t>(i)].tag;
+    if (same) {
+        for (qsizetype i = 0; i < actions.size(); ++i) actions[i]->setChecked(items[static_cast<std::size_t>(i)].checked);
+    } else {
+        // An action may be the one whose pick led here: it goes later.
+        for (QAction* action : actions) {
+            m_menu->removeAction(action);
+            action->deleteLater();
+        }
+        for (const MrmcMenuItem& item : items) {
+            auto* action = new QAction(item.title, m_menu);
             action->setCheckable(true);
             action->setChecked(item.checked);
             action->setData(item.tag);
             const int tag = item.tag;
             connect(action, &QAction::triggered, this, [this, tag] { m_state.OnSelBjfsMenu(tag); });
+            m_menu->addAction(action);
         }
     }
     const bool flag = m_state.menuFlag();

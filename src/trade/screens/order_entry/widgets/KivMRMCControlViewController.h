@@ -90,5 +90,4 @@ private:
     KivMRMCFormState m_state;
     std::map<MrmcControl, QPointer<QWidget>> m_widgets;
     QPointer<QMenu> m_menu;
-    std::vector<MrmcMenuItem> m_shownMenu;
 };

@@ -65,7 +65,7 @@ void MrmcField::paintEvent(QPaintEvent* event) {
     if (!m_border.isValid()) return;
     QPainter painter(this);
     painter.setPen(m_border);
-    painter.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
+    painter.drawRect(QRect(0, 0, width() - 1, height() - 1));
 }
 
 // ---- MrmcImageButton ----------------------------------------------------------------
@@ -99,6 +99,6 @@ void MrmcImageButton::paintEvent(QPaintEvent*) {
     if (isDown()) painter.fillRect(rect(), QColor(0, 0, 0, 40));
     if (m_border.isValid()) {
         painter.setPen(m_border);
-        painter.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
+        painter.drawRect(QRect(0, 0, width() - 1, height() - 1));
     }
 }
