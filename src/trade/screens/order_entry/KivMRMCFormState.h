@@ -129,6 +129,9 @@ public:
     void BuyBtnClick();
     void XYBtnClick() {}
     void controlTextDidBeginEditing() {}
+    // A sheet's answer as an alert delegate hears it: the form's sheets
+    // answer through their completions instead.
+    void handleResult(int result, int tag) { static_cast<void>(result), static_cast<void>(tag); }
     void OnClickPkTick(std::int32_t index) { static_cast<void>(index); }
 
     // ---- The form's rules ----
