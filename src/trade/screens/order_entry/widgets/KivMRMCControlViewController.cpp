@@ -49,6 +49,11 @@ QColor colourOf(const MrmcColour& colour) {
 
 QString cssOf(const QColor& colour) { return colour.name(QColor::HexArgb); }
 
+// A style sheet is parsed anew on every set: set only a changed one.
+void setStyleSheetOnce(QWidget* w, const QString& css) {
+    if (w->styleSheet() != css) w->setStyleSheet(css);
+}
+
 }  // namespace
 
 KivMRMCControlViewController::KivMRMCControlViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
@@ -77,11 +82,17 @@ QWidget* KivMRMCControlViewController::controlWidget(MrmcControl c) const {
 
 QImage KivMRMCControlViewController::imageNamed(const QString& name) const {
     if (name.isEmpty()) return QImage();
+    const auto cached = m_images.find(name);
+    if (cached != m_images.end()) return cached->second;
+    QImage image;
     if (KIVCoreSDKDelegate* sdk = m_sdkdelegate()) {
-        const QVariant image = sdk->GetKivSkinImg2(kImageFolder, name);
-        if (image.canConvert<QImage>()) return image.value<QImage>();
+        const QVariant answer = sdk->GetKivSkinImg2(kImageFolder, name);
+        if (answer.canConvert<QImage>()) image = answer.value<QImage>();
+    } else {
+        image = GetKivSkinImg2(kImageFolder, name);
     }
-    return GetKivSkinImg2(kImageFolder, name);
+    m_images[name] = image;
+    return image;
 }
 
 void KivMRMCControlViewController::viewDidLayoutSubviews() {
@@ -94,7 +105,11 @@ void KivMRMCControlViewController::initData() {
     m_state.initData();
 }
 
-void KivMRMCControlViewController::changeScheme() { m_state.changeScheme(); }
+void KivMRMCControlViewController::changeScheme() {
+    // Another skin has images of its own.
+    m_images.clear();
+    m_state.changeScheme();
+}
 
 void KivMRMCControlViewController::viewWillAppear() { m_state.viewWillAppear(); }
 
@@ -305,14 +320,18 @@ void KivMRMCControlViewController::applyControl(MrmcControl c) {
         image->setBorderColour(border);
         image->setTitleColour(text);
     } else if (auto* drag = qobject_cast<MyNsButton*>(w)) {
-        drag->setIcon(QIcon(QPixmap::fromImage(imageNamed(s.image))));
+        const QImage arrow = imageNamed(s.image);
+        if (drag->property("kivImageKey").toLongLong() != arrow.cacheKey()) {
+            drag->setIcon(QIcon(QPixmap::fromImage(arrow)));
+            drag->setProperty("kivImageKey", arrow.cacheKey());
+        }
         drag->setIconSize(drag->size());
-        drag->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: transparent; }"
-                                           "QPushButton::menu-indicator { image: none; width: 0; }")
-                                .arg(cssOf(border)));
+        setStyleSheetOnce(drag, QStringLiteral("QPushButton { border: 1px solid %1; background: transparent; }"
+                                               "QPushButton::menu-indicator { image: none; width: 0; }")
+                                    .arg(cssOf(border)));
     } else if (auto* step = qobject_cast<QLabel*>(w)) {
         step->setText(s.text);
-        step->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssOf(text)));
+        setStyleSheetOnce(step, QStringLiteral("color: %1; background: transparent;").arg(cssOf(text)));
     }
     w->setVisible(!s.hidden);
     if (c == MrmcControl::SjLabel) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 
@@ -90,4 +91,6 @@ private:
     KivMRMCFormState m_state;
     std::map<MrmcControl, QPointer<QWidget>> m_widgets;
     QPointer<QMenu> m_menu;
+    // Skin images by name, until the skin changes.
+    mutable std::map<QString, QImage> m_images;
 };

@@ -73,6 +73,7 @@ void MrmcField::paintEvent(QPaintEvent* event) {
 MrmcImageButton::MrmcImageButton(QWidget* parent) : QPushButton(parent) { setFlat(true); }
 
 void MrmcImageButton::setImage(const QImage& image) {
+    if (image.cacheKey() == m_image.cacheKey()) return;
     m_image = image;
     update();
 }
