@@ -49,7 +49,8 @@ std::string SideName(int nSide) { return nSide == 0 ? "买入" : "卖出"; }
 
 double DealFee(double dValue, bool bSell) {
     const double dCommission = std::max(5.0, std::round(dValue * 0.00025 * 100) / 100);
-    return dCommission + (bSell ? std::round(dValue * 0.0005 * 100) / 100 : 0);
+    const double dTransfer = std::round(dValue * 0.00001 * 100) / 100;
+    return dCommission + dTransfer + (bSell ? std::round(dValue * 0.0005 * 100) / 100 : 0);
 }
 
 CTradeDesk::CTradeDesk(CMarketData& data, const CMarketClock& clock, const std::vector<DemoAccount>& accounts,

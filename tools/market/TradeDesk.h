@@ -251,8 +251,8 @@ private:
     int m_nNextToken = 1;
 };
 
-// Fees of a deal: commission 0.025 % (at least 5 yuan) and, on sales,
-// stamp duty 0.05 %.
+// Fees of a deal: commission 0.025 % (at least 5 yuan), the transfer fee
+// 0.001 % and, on sales, stamp duty 0.05 %, each rounded to the fen.
 double DealFee(double dValue, bool bSell);
 
 }  // namespace market
