@@ -10,7 +10,7 @@
 #include <QPainter>
 
 #include "screenshots/ScreenCatalog.h"
-#include "screenshots/SheetShot.h"
+#include "screenshots/ShotAlert.h"
 #include "trade/screens/order_entry/KivAStockManager.h"
 #include "trade/screens/order_entry/KivTradeConfig_V2.h"
 #include "trade/screens/order_entry/widgets/KivMRMCControlViewController.h"
@@ -193,7 +193,7 @@ std::unique_ptr<QWidget> Sheet(std::uint64_t scheme, bool result, QSize size) {
     } else {
         form->state().BuyBtnClick();
     }
-    kivshots::AdoptSheet(page.get());
+    kivshots::AdoptAlert(page.get(), kivshots::AlertPlace::Sheet);
     return page;
 }
 

@@ -6,11 +6,12 @@
 // opens).
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include "market/Tql.h"
 #include "screenshots/ScreenCatalog.h"
-#include "screenshots/SheetShot.h"
 #include "trade/core/JYQSInfo.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginControllerV2.h"
@@ -129,11 +130,26 @@ public:
         } else if (alert == Alert::ForcedUpgrade) {
             m_login->road().OnReciveCheckVersion(ForcedUpgradeAnswer());
         }
-        if (alert != Alert::None) kivshots::AdoptSheet(this);
+        if (alert != Alert::None) AdoptAlert();
         KivUtil::SetSkinScheme(0);
     }
 
 private:
+    // The presenter's box opens as a window of its own, which a rendering
+    // of this widget leaves out: its picture is drawn where the sheet
+    // opens, at the top of the window and centred.
+    void AdoptAlert() {
+        auto* box = findChild<QMessageBox*>();
+        if (!box) return;
+        box->adjustSize();
+        auto* sheet = new QLabel(this);
+        sheet->setFrameShape(QFrame::Box);
+        sheet->setPixmap(box->grab());
+        sheet->adjustSize();
+        sheet->move((width() - sheet->width()) / 2, 0);
+        delete box;
+    }
+
     ShotApp m_app;
     IdleBridge m_bridge;
     KivJyCoreV2 m_core;
