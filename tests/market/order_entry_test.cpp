@@ -1,6 +1,7 @@
 // The demo firm's functions for the order-entry screens, called on the desk:
 // the security with its book, the largest quantity by direction with the
 // risk prompt, the quantity an amount buys, and the STAR-market order.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -289,8 +290,13 @@ TEST_F(OrderEntryMarket, ConnectOrdersArePaidInYuanAtTheReferenceRate) {
 TEST_F(OrderEntryMarket, HoldingsCarryTheirProfitRatioLatestPriceAndConnect) {
     const CTcLoopbackResult r = Call(1114, {});
     ASSERT_EQ(r.m_nReturn, 0) << r.m_strMessage;
+    // Rows by their code (140), read by field id: the grids read the firm's
+    // columns in its order.
+    const std::size_t codeAt =
+        static_cast<std::size_t>(std::find(r.m_fields.begin(), r.m_fields.end(), 140) - r.m_fields.begin());
+    ASSERT_LT(codeAt, r.m_fields.size());
     std::map<std::string, std::vector<std::string>> rows;
-    for (const auto& row : r.m_rows) rows[row.at(1)] = row;
+    for (const auto& row : r.m_rows) rows[row.at(codeAt)] = row;
     const auto column = [&](const std::string& code, WORD id) {
         for (std::size_t i = 0; i < r.m_fields.size(); ++i)
             if (r.m_fields[i] == id) return rows.at(code).at(i);
