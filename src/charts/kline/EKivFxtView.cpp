@@ -8,7 +8,7 @@
 #include <QResizeEvent>
 
 #include "charts/kline/ChartSchemes.h"
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/FxtChartLayer.h"
 #include "charts/kline/FxtFramePaint.h"

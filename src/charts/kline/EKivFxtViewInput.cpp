@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 
 #include "charts/kline/DataFxtDetailComponent.h"
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "quote/core/KivCore.h"
