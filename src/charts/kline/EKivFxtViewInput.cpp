@@ -214,6 +214,7 @@ void EKivFxtView::onAction(FxtAction action) {
     case FxtAction::OnZbClick: in.OnZbClick(); break;
     case FxtAction::OnFqClick: in.OnFqClick(); break;
     case FxtAction::OnFullScreen: in.OnFullScreen(); break;
+    case FxtAction::OnChipClick: OnChipClick(); break;
     default: break;
     }
 }
