@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QPainter>
 #include <QScrollArea>
@@ -253,8 +254,10 @@ QWidget* EKivZbEditViewController::viewForRow(int row) {
         return cell;
     }
     auto* usage = new KivZbEditCell5(m_SDKDelegate, m_tableView);
-    if (record && record->lpszHelp && record->lpszHelp[0] != '\0')
-        usage->SetInfo(kiv::quote::DecodeGb18030Bytes(QByteArrayView(record->lpszHelp)).value_or(QString()), 0);
+    // The record is packed: its text pointer is read as a value.
+    const char* help = record ? record->lpszHelp : nullptr;
+    if (help && help[0] != '\0')
+        usage->SetInfo(kiv::quote::DecodeGb18030Bytes(QByteArrayView(help, std::strlen(help))).value_or(QString()), 0);
     m_zbsysm = usage;
     return usage;
 }
