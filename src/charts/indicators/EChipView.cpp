@@ -8,6 +8,7 @@
 #include "charts/indicators/EFxtSegment.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivUtil.h"
+#include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/common/widgets/SkinImage.h"
@@ -85,6 +86,10 @@ void EChipView::makeSubviews() {
     m_helpview = imageView(kHelpView, tirb ? QImage() : help, &EChipView::OnChipViewHelp);
     m_chipclosebackview = back(kCloseBackView, &EChipView::OnChipViewClose);
     m_closeview = imageView(kCloseView, close, &EChipView::OnChipViewClose);
+    // The mode on show is marked in the panel's selection colour.
+    const QColor selected =
+        eGetData ? toQColor(EKivGetData::GetNSColor(eGetData->colorcfg().CMFB_TxtColor3_Sel)) : QColor();
+    for (KivNSImageView* v : {m_chipview1, m_chipview2, m_chipview3}) v->setHighlightTint(selected);
     m_chipview1->setHighlighted(true);
 
     const auto bandLabel = [this](int tag, const QRect& frame, void (EChipView::*action)()) {
@@ -101,7 +106,7 @@ void EChipView::makeSubviews() {
     m_chipseg = new EFxtSegment(QRect(), false, {QStringLiteral("90%筹码"), QStringLiteral("70%筹码")}, eGetData, 0,
                                 kSegmentTag, false, false, m_SDKDelegate, this);
     m_chipseg->setM_delegate(this);
-    kiv::platform::setAlphaValue(m_chipseg, 0);
+    setSelectorAlpha(0);
     m_chipseg->setBackgroundColors(chipColours(eGetData).back);
     m_chipseg->SetSegWidth(m_size5.width());
     m_chipseg->setBfillresetflag(true);
@@ -133,9 +138,11 @@ void EChipView::setFrame(const QRect& frame) {
                         kChipView3, kHelpView, kCloseView, k90BackLabel, k70BackLabel})
             place(subview(tag), 0, 0, 0, 0);
         m_chipseg->setFrame(QRect());
-        kiv::platform::setAlphaValue(m_chipseg, 0);
+        setSelectorAlpha(0);
         m_90backLabel->setAlpha(0);
         m_70backLabel->setAlpha(0);
+        m_90backLabel->setVisible(false);
+        m_70backLabel->setVisible(false);
         m_model.resetCacheKeys();
         return;
     }
@@ -149,9 +156,11 @@ void EChipView::setFrame(const QRect& frame) {
     place(m_70backLabel, w5 + 1, Y - (40 - h5) / 2, w5, 40);
     m_chipseg->setFrame(QRectF(1, Y, 2 * w5, h5).toRect());
     const double a = m_model.selectorAlpha();
-    kiv::platform::setAlphaValue(m_chipseg, a);
+    setSelectorAlpha(a);
     m_90backLabel->setAlpha(static_cast<float>(a));
     m_70backLabel->setAlpha(static_cast<float>(a));
+    m_90backLabel->setVisible(a > 0);
+    m_70backLabel->setVisible(a > 0);
 }
 
 void EChipView::layoutTop(double W, double c, double y0) {
@@ -208,7 +217,14 @@ void EChipView::selectMode(int mode) {
     update();
 }
 
-void EChipView::setSelectorAlpha(double alpha) { kiv::platform::setAlphaValue(m_chipseg, alpha); }
+// A control of alpha 0 is also hidden, so that it neither shows nor takes
+// clicks.
+static void applyAlpha(QWidget* view, double alpha) {
+    kiv::platform::setAlphaValue(view, alpha);
+    view->setVisible(alpha > 0);
+}
+
+void EChipView::setSelectorAlpha(double alpha) { applyAlpha(m_chipseg, alpha); }
 
 void EChipView::OnClick(int, int index) {
     m_segindex = index;
@@ -286,7 +302,7 @@ std::vector<ChipPrimitive> EChipView::picture() const {
 
 void EChipView::paintEvent(QPaintEvent*) {
     const ChipFxtParent* parent = m_model.parent();
-    if (parent && parent->IsFtMaxFlag2() && parent->m_bkivvertmode()) kiv::platform::setAlphaValue(m_chipseg, 0);
+    if (parent && parent->IsFtMaxFlag2() && parent->m_bkivvertmode()) setSelectorAlpha(0);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const ChipPrimitive& p : picture()) {

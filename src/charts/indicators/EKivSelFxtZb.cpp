@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUrlQuery>
 
 #include "charts/indicators/EFxtSegment.h"
+#include "charts/indicators/OverlayScroller.h"
 #include "charts/indicators/EKivZbEditViewController.h"
 #include "charts/indicators/KivSelFxtZbDelegate.h"
 #include "charts/indicators/KivSelFxtZbViewCell.h"
@@ -42,6 +44,7 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         const QRect exposed = event->rect();
+        painter.fillRect(exposed, chooser_.background());
         for (int row = std::max(0, chooser_.rowAt(exposed.top())); row >= 0 && row < chooser_.numberOfRowsInTableView();
              ++row) {
             const double top = chooser_.rowTop(row);
@@ -108,8 +111,7 @@ EKivSelFxtZb::EKivSelFxtZb(const QRect& frame, int curindex, KIVCoreSDKDelegatei
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setOverlayScroller(m_scroll);
     m_scroll->setWidgetResizable(false);
     QPalette palette = m_scroll->palette();
     palette.setColor(QPalette::Window, m_look->back);
@@ -136,7 +138,20 @@ void EKivSelFxtZb::setM_delegate(KivSelFxtZbDelegate* host) {
 
 void EKivSelFxtZb::setFrame(const QRect& frame) {
     setGeometry(frame);
-    const int W = frame.width(), H = frame.height();
+    layoutFor(frame.size());
+}
+
+void EKivSelFxtZb::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The window's layout sizes the chooser: its parts follow.
+    if (event->size() != m_laidOut) layoutFor(event->size());
+}
+
+QColor EKivSelFxtZb::background() const { return m_look->back; }
+
+void EKivSelFxtZb::layoutFor(const QSize& size) {
+    m_laidOut = size;
+    const int W = size.width(), H = size.height();
     const int bar = static_cast<int>(barHeightOf(m_PosInfo)), strip = static_cast<int>(headerHeightOf(m_PosInfo));
     m_segment->SetSegWidth(W / m_model.m_nsegnum());
     m_segment->setFrame(QRect(0, 0, W, bar));

@@ -24,7 +24,9 @@
 #include <memory>
 
 #include <QPointer>
+#include <QColor>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -124,6 +126,8 @@ public:
     bool selectionShouldChangeInTableView() const { return false; }
 
     void setFrame(const QRect& frame);
+    // The table's background (GGHQ4_BackColor).
+    QColor background() const;
 
     kiv::charts::SelFxtZbModel& model() { return m_model; }
     const kiv::charts::SelFxtZbModel& model() const { return m_model; }
@@ -138,8 +142,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layoutFor(const QSize& size);
     void rebuildTable();
     void stripAlpha();
     void openEditor(QWidget* editor, const QString& title);
@@ -165,4 +171,5 @@ private:
     QWidget* m_tableView = nullptr;
     KivSelFxtZbView2* m_strip = nullptr;
     QPointer<QWidget> m_editor;
+    QSize m_laidOut;
 };

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "charts/indicators/KivSelFxtZbDelegate.h"
+#include "charts/indicators/OverlayScroller.h"
 #include "charts/indicators/ZbFormulaStore.h"
 #include "formula/indexinfo.h"
 #include "quote/core/Gb18030Text.h"
@@ -93,8 +95,7 @@ void EKivZbEditViewController::viewDidLoad() {
     }
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setOverlayScroller(m_scroll);
     m_scroll->setWidgetResizable(false);
     QPalette palette = m_scroll->palette();
     palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"),
@@ -106,13 +107,25 @@ void EKivZbEditViewController::viewDidLoad() {
     m_scroll->setWidget(m_tableView);
     m_buttons = new KivZbEditCell6(m_SDKDelegate, this);
     m_buttons->setM_delegate(this);
+    m_buttons->setLayerBackground(colourOf(m_ColourInfo, "ZBSET_BackColor", Qt::white));
     setFrame(m_frame);
 }
 
 void EKivZbEditViewController::setFrame(const QRect& frame) {
     m_frame = frame;
     setGeometry(frame);
-    const int W = frame.width(), H = frame.height();
+    layoutFor(frame.size());
+}
+
+void EKivZbEditViewController::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The window's layout sizes the editor: the rows follow.
+    if (event->size() != m_laidOut) layoutFor(event->size());
+}
+
+void EKivZbEditViewController::layoutFor(const QSize& size) {
+    m_laidOut = size;
+    const int W = size.width(), H = size.height();
     m_scroll->setGeometry(0, 0, W, std::max(0, H - kStripHeight));
     m_buttons->setFrame(QRect(0, std::max(0, H - kStripHeight), W, kStripHeight));
     buildRows();
@@ -266,7 +279,8 @@ void EKivZbEditViewController::buildRows() {
     for (QWidget* row : m_rows) delete row;
     m_rows.clear();
     pdeledicts.assign(static_cast<std::size_t>(m_model->parameterCount()), nullptr);
-    const int W = std::max(1, m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : width());
+    // The scroller's room is kept whether it shows or not.
+    const int W = std::max(1, m_scroll->width() - m_scroll->verticalScrollBar()->sizeHint().width());
     double y = 0;
     for (int row = 0; row < numberOfRowsInTableView(); ++row) {
         QWidget* view = viewForRow(row);

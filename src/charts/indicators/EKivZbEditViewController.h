@@ -80,7 +80,11 @@ public:
     QScrollArea* m_scrollView() const { return m_scroll; }
     KivZbEditCell6* buttons() const { return m_buttons; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void layoutFor(const QSize& size);
     void viewDidLoad();
     // Builds the rows again, from the model's values.
     void buildRows();
@@ -99,6 +103,7 @@ private:
     int m_zbIndex = 0;
     bool m_bzstflag = false;
     QRect m_frame;
+    QSize m_laidOut;
     KivSelFxtZbDelegate* m_delegate = nullptr;
     KivSelZstZbDelegate* m_zstdelegate = nullptr;
     KivZBEditDelegate* m_gsmc = nullptr;

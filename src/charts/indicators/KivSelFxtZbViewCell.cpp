@@ -1,5 +1,7 @@
 #include "charts/indicators/KivSelFxtZbViewCell.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "charts/indicators/KivSelFxtZbDelegate.h"
@@ -34,8 +36,10 @@ void drawIcon(QPainter& painter, const QImage& image, const QRectF& r) {
 void drawLabel(QPainter& painter, const QString& text, const QRectF& r, const ChooserLook& look, qint64 alignment,
                const QColor& colour) {
     if (text.isEmpty() || r.width() <= 2) return;
-    drawInMyRect2(painter, text, r.adjusted(1, 0, -1, 0), look.font, KivLineBreak::TruncatingMiddle, alignment,
-                  NSLabel::kVersion, colour);
+    // One line, centred in the label's height.
+    const double h = std::min(r.height(), sizeWithMyFont2(text, look.font, NSLabel::kVersion).height());
+    drawInMyRect2(painter, text, QRectF(r.x() + 1, r.y() + (r.height() - h) / 2, r.width() - 2, h), look.font,
+                  KivLineBreak::TruncatingMiddle, alignment, NSLabel::kVersion, colour);
 }
 
 }  // namespace

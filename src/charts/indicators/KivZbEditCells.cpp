@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QPainter>
 #include <QResizeEvent>
 
 #include "ui/common/KIVCoreSDKDelegateios.h"
@@ -36,6 +37,15 @@ KivZbEditCell::KivZbEditCell(KIVCoreSDKDelegateios* sdk, QWidget* parent)
 void KivZbEditCell::setFrame(const QRect& frame) {
     setGeometry(frame);
     layout(frame.width(), frame.height());
+}
+
+void KivZbEditCell::setLayerBackground(const QColor& colour) {
+    m_layerBackground = colour;
+    update();
+}
+
+void KivZbEditCell::paintEvent(QPaintEvent*) {
+    if (m_layerBackground.alpha() > 0) QPainter(this).fillRect(rect(), m_layerBackground);
 }
 
 void KivZbEditCell::resizeEvent(QResizeEvent* event) {

@@ -46,9 +46,12 @@ public:
     explicit KivZbEditCell(KIVCoreSDKDelegateios* sdk, QWidget* parent = nullptr);
     void setFrame(const QRect& frame);
     virtual void cleanscreen() {}
+    // The row's own background; clear (the default) draws none.
+    void setLayerBackground(const QColor& colour);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     virtual void layout(double W, double H) = 0;
     NSLabel* label(const QColor& colour, const QFont& font, qint64 alignment);
     QLineEdit* field(const QColor& colour);
@@ -61,6 +64,9 @@ protected:
     const PositionInfo* m_PosInfo = nullptr;
     const CustomSetting* m_custom = nullptr;
     QFont nameFont, numberFont, buttonFont;
+
+private:
+    QColor m_layerBackground = Qt::transparent;
 };
 
 class KivZbEditCell1 : public KivZbEditCell, public KivZBEditDelegate {

@@ -33,6 +33,11 @@ void KivNSImageView::setHighlighted(bool highlighted) {
     update();
 }
 
+void KivNSImageView::setHighlightTint(const QColor& tint) {
+    m_tint = tint;
+    if (m_highlighted) update();
+}
+
 void KivNSImageView::paintEvent(QPaintEvent*) {
     if (m_image.isNull()) return;
     QPainter painter(this);
@@ -45,11 +50,12 @@ void KivNSImageView::paintEvent(QPaintEvent*) {
         painter.drawImage(target, m_image);
         return;
     }
-    // The image's own pixels darkened, its transparent ones left clear.
-    QImage dark = m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter tint(&dark);
+    // The image's own pixels darkened or tinted, its transparent ones left
+    // clear.
+    QImage marked = m_image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter tint(&marked);
     tint.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-    tint.fillRect(dark.rect(), QColor(0, 0, 0, kHighlightShade));
+    tint.fillRect(marked.rect(), m_tint.isValid() ? m_tint : QColor(0, 0, 0, kHighlightShade));
     tint.end();
-    painter.drawImage(target, dark);
+    painter.drawImage(target, marked);
 }

@@ -203,6 +203,10 @@ TEST(KivNSView, HighlightedImageIsDrawnDarkerWhereItHasPixels) {
     EXPECT_LT(dark.pixelColor(0, 0).red(), 200) << "the image's pixels are darkened";
     EXPECT_EQ(dark.pixelColor(0, 0).red(), dark.pixelColor(0, 0).blue()) << "not tinted";
     EXPECT_EQ(dark.pixelColor(3, 0), QColor(0, 0, 255)) << "its clear pixels stay clear";
+    view.setHighlightTint(QColor(255, 140, 0));
+    const QImage tinted = shot();
+    EXPECT_EQ(tinted.pixelColor(1, 2), QColor(255, 140, 0)) << "its pixels take the tint";
+    EXPECT_EQ(tinted.pixelColor(2, 2), QColor(0, 0, 255));
 }
 
 }  // namespace
