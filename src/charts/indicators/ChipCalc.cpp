@@ -221,36 +221,36 @@ bool ChipWork::CalcData(int n) {
     return true;
 }
 
-void ChipWork::bands() {
-    const ChipMap& map = m_chipmap;
-    const int d = job_.decimals;
-    Threshold low90{0.05}, low70{0.15}, middle{0.5};
+namespace {
+
+// One pass over the buckets, from below or from above, handing each
+// threshold the running share until `last` is met. Buckets of next to no
+// volume are neither counted nor the bucket before the next.
+void sweep(const ChipMap& map, int decimals, double total, bool ascending, std::initializer_list<Threshold*> thresholds,
+           const Threshold& last) {
     double cum = 0;
     std::optional<float> previous;
-    for (std::size_t i = 0; i < map.keys.size() && !middle.done; ++i) {
+    const std::size_t n = map.keys.size();
+    for (std::size_t k = 0; k < n && !last.done; ++k) {
+        const std::size_t i = ascending ? k : n - 1 - k;
         const double v = map.volumes[i];
         if (v < 0.00001) continue;
-        const float price = ChipKeyPrice(map.keys[i], d);
-        const double before = cum / m_fvolsum;
+        const float price = ChipKeyPrice(map.keys[i], decimals);
+        const double before = cum / total;
         cum += v;
-        const double after = cum / m_fvolsum;
-        for (Threshold* t : {&low90, &low70, &middle}) t->visit(before, after, price, previous);
+        const double after = cum / total;
+        for (Threshold* t : thresholds) t->visit(before, after, price, previous);
         previous = price;
     }
+}
+
+}  // namespace
+
+void ChipWork::bands() {
+    Threshold low90{0.05}, low70{0.15}, middle{0.5};
+    sweep(m_chipmap, job_.decimals, m_fvolsum, true, {&low90, &low70, &middle}, middle);
     Threshold up90{0.05 - (low90.share - 0.05)}, up70{0.15 - (low70.share - 0.15)};
-    cum = 0;
-    previous.reset();
-    for (std::size_t i = map.keys.size(); i-- > 0 && !up70.done;) {
-        const double v = map.volumes[i];
-        if (v < 0.00001) continue;
-        const float price = ChipKeyPrice(map.keys[i], d);
-        const double before = cum / m_fvolsum;
-        cum += v;
-        const double after = cum / m_fvolsum;
-        up90.visit(before, after, price, previous);
-        up70.visit(before, after, price, previous);
-        previous = price;
-    }
+    sweep(m_chipmap, job_.decimals, m_fvolsum, false, {&up90, &up70}, up70);
     m_middle_price = middle.value();
     m_f90_minprice = low90.value();
     m_f70_minprice = low70.value();

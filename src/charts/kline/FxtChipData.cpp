@@ -174,30 +174,30 @@ float FxtChipData::GetMinPrice_chip(const FxtModel& m) {
                                                                    : kNoValue;
 }
 
-float FxtChipData::GetChipMaxPrice(const FxtModel& m) {
-    float a = isValue(m_maxchipprice) ? m_maxchipprice : GetMaxPrice_chip(m);
-    if (isValue(m_maxprice_tot) && m_fmaxtot_lastperiod == m.periodIndex && m_fmaxtot_lastfqflag == m.fqFlag) {
-        if (isValue(a)) m_maxprice_tot = std::max(m_maxprice_tot, a);
-        a = m_maxprice_tot;
+// The running extreme: this calculation's (or, before one, the visible
+// bars'), kept the larger (or smaller) while period and adjustment stay.
+float FxtChipData::runningExtreme(const FxtModel& m, float chip, float visible, float& tot, int& lastPeriod,
+                                  int& lastFq, bool highest) {
+    float a = isValue(chip) ? chip : visible;
+    if (isValue(tot) && lastPeriod == m.periodIndex && lastFq == m.fqFlag) {
+        if (isValue(a)) tot = highest ? std::max(tot, a) : std::min(tot, a);
+        a = tot;
     } else {
-        m_maxprice_tot = a;
+        tot = a;
     }
-    m_fmaxtot_lastperiod = m.periodIndex;
-    m_fmaxtot_lastfqflag = m.fqFlag;
+    lastPeriod = m.periodIndex;
+    lastFq = m.fqFlag;
     return a;
 }
 
+float FxtChipData::GetChipMaxPrice(const FxtModel& m) {
+    return runningExtreme(m, m_maxchipprice, GetMaxPrice_chip(m), m_maxprice_tot, m_fmaxtot_lastperiod,
+                          m_fmaxtot_lastfqflag, true);
+}
+
 float FxtChipData::GetChipMinPrice(const FxtModel& m) {
-    float a = isValue(m_minchipprice) ? m_minchipprice : GetMinPrice_chip(m);
-    if (isValue(m_minprice_tot) && m_fmintot_lastperiod == m.periodIndex && m_fmintot_lastfqflag == m.fqFlag) {
-        if (isValue(a)) m_minprice_tot = std::min(m_minprice_tot, a);
-        a = m_minprice_tot;
-    } else {
-        m_minprice_tot = a;
-    }
-    m_fmintot_lastperiod = m.periodIndex;
-    m_fmintot_lastfqflag = m.fqFlag;
-    return a;
+    return runningExtreme(m, m_minchipprice, GetMinPrice_chip(m), m_minprice_tot, m_fmintot_lastperiod,
+                          m_fmintot_lastfqflag, false);
 }
 
 void FxtChipData::ResetFlags() {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <vector>
 
+#include "ChipFakes.h"
 #include "charts/indicators/ChipCalc.h"
 #include "formula/calc_series.h"
 
@@ -14,17 +15,8 @@ using namespace kiv::charts;
 
 namespace {
 
-using Bar = std::vector<ChipPair>;
-
-std::shared_ptr<const ChipBars> chips(const std::vector<Bar>& bars) {
-    auto c = std::make_shared<ChipBars>();
-    c->first.push_back(0);
-    for (const Bar& b : bars) {
-        c->pairs.insert(c->pairs.end(), b.begin(), b.end());
-        c->first.push_back(static_cast<std::uint32_t>(c->pairs.size()));
-    }
-    return c;
-}
+using chiptest::Bar;
+using chiptest::makeChips;
 
 // A runnable job over the bars, visible range 9 to 11, close 10.10.
 ChipJob job(const std::vector<Bar>& bars, int mode = 1) {
@@ -32,7 +24,7 @@ ChipJob job(const std::vector<Bar>& bars, int mode = 1) {
     j.runnable = true;
     j.mode = mode;
     j.decimals = 2;
-    j.chips = chips(bars);
+    j.chips = makeChips(bars);
     j.request.maxPrice = 11;
     j.request.minPrice = 9;
     j.request.maxPriceTot = 11.5f;
