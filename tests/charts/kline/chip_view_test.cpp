@@ -118,7 +118,16 @@ TEST(ChipView, SwitchPlacesThePanelInTheRightMargin) {
     EXPECT_NEAR(g.right() + 1, 1000 - 5, 1);
     EXPECT_NEAR(g.y(), m.kLineRect.y - m.titleHeight, 1);
     EXPECT_GT(g.bottom(), m.kLineRect.bottom());
+    // The switch's chip image is marked while the panel shows.
+    const auto chipImage = [&] {
+        const FxtLabelBoard& board = c.view->layout().board();
+        for (int i = 0; i < board.size(); ++i)
+            if (board.at(i).tag == 6740) return board.at(i).highlighted;
+        return false;
+    };
+    EXPECT_TRUE(chipImage());
     c.view->OnChipClick();
+    EXPECT_FALSE(chipImage());
     EXPECT_FALSE(c.view->IsChipFlag());
     EXPECT_TRUE(c.view->model().m_bhideflag);
     EXPECT_EQ(c.panel()->alpha(), 0);
