@@ -5,6 +5,7 @@
 // common list of twenty names.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ public:
             std::memset(r.get(), 0, sizeof(tag_INDEXINFO));
             r->nIndexNo = static_cast<std::int16_t>(i);
             const std::string name = i % 2 ? Utf8ToGbk("指标" + std::to_string(i)) : "ZB" + std::to_string(i);
-            std::strncpy(r->acCode, name.c_str(), sizeof r->acCode - 1);
+            std::memcpy(r->acCode, name.data(), std::min(name.size(), sizeof r->acCode - 1));
             r->nDrawMode = i % 5 == 0 ? 1 : 0;
             records.push_back(std::move(r));
             groups.push_back(i < 105 ? i % 15 : 15);

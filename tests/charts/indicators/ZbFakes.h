@@ -38,13 +38,14 @@ public:
         std::memset(r.get(), 0, sizeof(tag_INDEXINFO));
         r->nIndexNo = static_cast<std::int16_t>(records.size());
         const std::string gbk = Utf8ToGbk(name);
-        std::strncpy(r->acCode, gbk.c_str(), sizeof r->acCode - 1);
+        std::memcpy(r->acCode, gbk.data(), std::min(gbk.size(), sizeof r->acCode - 1));
         const std::string desc = Utf8ToGbk(name + " 指标");
-        std::strncpy(r->acName, desc.c_str(), sizeof r->acName - 1);
+        std::memcpy(r->acName, desc.data(), std::min(desc.size(), sizeof r->acName - 1));
         r->nDrawMode = drawMode;
         r->nParaNum = static_cast<std::uint8_t>(params.size());
         for (std::size_t i = 0; i < params.size() && i < 16; ++i) {
-            std::strncpy(r->aPara[i].acParaName, params[i].name, sizeof r->aPara[i].acParaName - 1);
+            std::memcpy(r->aPara[i].acParaName, params[i].name,
+                        std::min(std::strlen(params[i].name), sizeof r->aPara[i].acParaName - 1));
             r->aPara[i].nMin = params[i].min;
             r->aPara[i].nMax = params[i].max;
             r->aPara[i].nDefault = params[i].def;
