@@ -140,9 +140,15 @@ QRect KivTabViewController::childArea() const {
     return QRect(0, top, container->width(), std::max(0, container->height() - top));
 }
 
+void KivTabViewController::setTabBarRightInset(int inset) {
+    m_tabBarRightInset = std::max(0, inset);
+    if (isViewLoaded()) viewDidLayout();
+}
+
 void KivTabViewController::viewDidLayout() {
     if (!m_segment) return;
-    m_segment->setFrame(QRect(0, 0, view()->width(), static_cast<int>(m_tabbarHeight_)));
+    m_segment->setFrame(
+        QRect(0, 0, std::max(0, view()->width() - m_tabBarRightInset), static_cast<int>(m_tabbarHeight_)));
     if (m_curVC) m_curVC->view()->setGeometry(childArea());
 }
 

@@ -25,8 +25,9 @@
 // third field of that item's run tag is the same host type; when that tab
 // was built just now it is told again with NOTIFY_ZJGF_TAB_ZQDM_CHANGE.
 //
-// Layout: the bar is m_tabbarHeight (22) high along the top edge; the
-// child area is the rest.
+// Layout: the bar is m_tabbarHeight (22) high along the top edge, less the
+// room a parent keeps at its right end for a control of its own; the child
+// area is the rest.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -76,6 +77,9 @@ public:
 
     quint64 m_tabbarHeight() const { return m_tabbarHeight_; }
     void setM_tabbarHeight(quint64 height);
+    // Points at the right end of the bar left free for a control the
+    // parent lays over it (0 by default); the tabs stay left of it.
+    void setTabBarRightInset(int inset);
 
     // State, for the main window and tests.
     IndicatorTabStrip* segment() const { return m_segment; }
@@ -105,4 +109,5 @@ private:
     CustomSetting* m_custom = nullptr;
     ColourInfo* m_colorInfo = nullptr;
     quint64 m_tabbarHeight_ = 0;
+    int m_tabBarRightInset = 0;
 };

@@ -57,6 +57,11 @@ QVariant KivTradeLoginDoor::GetKivSkinImg2(const QString& folder, const QString&
 }
 QVariantMap KivTradeLoginDoor::LoadClusterTable() { return m_app.m_dicClusterGroup(); }
 QString KivTradeLoginDoor::BundleName() { return ::BundleName(); }
+EComm* KivTradeLoginDoor::GetHqHostComm() { return m_app.GetHqHostComm(); }
+EComm* KivTradeLoginDoor::GetsfHqHostComm() { return m_app.GetsfHqHostComm(); }
+void KivTradeLoginDoor::setM_ncurhqsite(std::int32_t index) { m_app.m_ncurhqsite = index; }
+void KivTradeLoginDoor::setM_ncursfhqsite(std::int32_t index) { m_app.m_ncursfhqsite = index; }
+void KivTradeLoginDoor::setM_bfindbestflag(bool flag) { m_app.m_bfindbestflag = flag; }
 
 // ---- The session bridge ----------------------------------------------------------
 
@@ -76,6 +81,10 @@ qint64 KivTradeLoginDoor::TPSerLogin(const QString& name, const QString& option,
 }
 bool KivTradeLoginDoor::Update(const UpdateNotifyParam& record, int nSessionType) {
     return m_bridge && m_bridge->Update(record, nSessionType);
+}
+QVariant KivTradeLoginDoor::GetTaapiSetJson() { return m_bridge ? m_bridge->GetTaapiSetJson() : QVariant(); }
+void KivTradeLoginDoor::SetSessionPolicy(const QString& clusterID, bool bBalance, const QString& defHost) {
+    if (m_bridge) m_bridge->SetSessionPolicy(clusterID, bBalance, defHost);
 }
 int KivTradeLoginDoor::TCJYConnectSession(const SessionCallParam& callBack, const QString& clusterID) {
     return m_bridge ? m_bridge->TCJYConnectSession(callBack, clusterID) : 0;

@@ -41,6 +41,11 @@ public:
     QVariant GetKivSkinImg2(const QString& folder, const QString& name) override;
     QVariantMap LoadClusterTable() override;
     QString BundleName() override;
+    EComm* GetHqHostComm() override;
+    EComm* GetsfHqHostComm() override;
+    void setM_ncurhqsite(std::int32_t index) override;
+    void setM_ncursfhqsite(std::int32_t index) override;
+    void setM_bfindbestflag(bool flag) override;
 
     // ---- The session bridge ----
     bool ConnectSession(int nType, const SessionCallParam& callBack) override;
@@ -49,6 +54,8 @@ public:
     qint64 TPSerLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
                       const QString& clusterID) override;
     bool Update(const UpdateNotifyParam& record, int nSessionType) override;
+    QVariant GetTaapiSetJson() override;
+    void SetSessionPolicy(const QString& clusterID, bool bBalance, const QString& defHost) override;
     int TCJYConnectSession(const SessionCallParam& callBack, const QString& clusterID) override;
     bool Call5xhSSLTouch(int nSessionID, const SessionCallParam& callBack) override;
     qint64 UseMapFindYYBID(qint64 nQSID, const QString& zjzh) override;

@@ -8,12 +8,16 @@
 #include "quote/screens/KivJyComboController.h"
 #include "trade/core/KivJyCoreV2.h"
 
+std::unique_ptr<KivMacBaseViewController> KivTradingPageTabs(KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item) {
+    auto tabs = std::make_unique<KivTabViewController>(sdk, item, std::nullopt);
+    tabs->setTabBarRightInset(KivJyComboController::kComboWidth);
+    return tabs;
+}
+
 void KivTradingPage_Init(KivAppDelegate& delegate) {
     QPointer<KivAppDelegate> app(&delegate);
     KivJyComboParts parts;
-    parts.makeTabs = [](KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item) {
-        return std::unique_ptr<KivMacBaseViewController>(std::make_unique<KivTabViewController>(sdk, item, std::nullopt));
-    };
+    parts.makeTabs = &KivTradingPageTabs;
     parts.makeLockView = [](const QRect& frame, KIVCoreSDKDelegate* sdk, int hostType) -> KivJyLockView* {
         return new LockScreen(frame, sdk, hostType);
     };

@@ -4,6 +4,14 @@
 // lock view LockScreen, both over the program's trading core.
 #pragma once
 
+#include <memory>
+
+#include "ui/common/widgets/KivMacBaseViewController.h"
+
 class KivAppDelegate;
 
 void KivTradingPage_Init(KivAppDelegate& delegate);
+
+// The trading page's tab container: a KivTabViewController whose bar
+// leaves its right end to the page's account list.
+std::unique_ptr<KivMacBaseViewController> KivTradingPageTabs(KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item);

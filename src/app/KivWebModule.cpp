@@ -8,6 +8,34 @@
 #include "web/page/KivWebViewController.h"
 #include "web/page/KivLoginSDXWindowOpener.h"
 #include "trade/core/KivLoginSDXWindowRegistry.h"
+#include "ui/config/CustomSetting.h"
+
+namespace {
+
+// The trading login's risk-assessment window and its doors, for the life
+// of the delegate that made them: registered with the login while they
+// last, and never holding a delegate or a bridge that is gone.
+class RiskAssessmentWindow final : public QObject {
+public:
+    explicit RiskAssessmentWindow(KivAppDelegate* app)
+        : QObject(app),
+          m_doors([app] { return app->GetSessionMgr(); },
+                  {[app](const QString& key) { return app->CenterobjectForKey(key); },
+                   [app](const QVariant& object, const QString& key) { app->CenterSetObject(object, key); }},
+                  [app] { return app->m_custom() ? app->m_custom()->skin_foldername() : QString(); }),
+          m_window(m_doors) {
+        RegisterLoginSDXWindow(&m_window);
+    }
+    ~RiskAssessmentWindow() override {
+        if (RegisteredLoginSDXWindow() == &m_window) RegisterLoginSDXWindow(nullptr);
+    }
+
+private:
+    KivFxcpPageWiring m_doors;
+    KivLoginSDXWindowOpener m_window;
+};
+
+}  // namespace
 
 void KivWebModule::KivWebModule_Init(KivScreenHost& host) {
     host.viewFactory().RegisterViewClass(QStringLiteral("KivF10ViewController"),
@@ -22,14 +50,6 @@ void KivWebModule::KivWebModule_Init(KivScreenHost& host) {
                                            app->appMainWindowController()->PopDetailWebView(request);
                                    },
                                    [app] { return app->GetL2Hqflag(); }});
-        // The risk-assessment window of the trading login, for the
-        // program's life.
-        static KivFxcpPageWiring doors(app->GetSessionMgr(),
-                                       {[app](const QString& key) { return app->CenterobjectForKey(key); },
-                                        [app](const QVariant& object, const QString& key) {
-                                            app->CenterSetObject(object, key);
-                                        }});
-        static KivLoginSDXWindowOpener window(doors);
-        RegisterLoginSDXWindow(&window);
+        new RiskAssessmentWindow(app);
     }
 }

@@ -9,6 +9,7 @@
 #include <QtDebug>
 
 #include "SessionManager/bridge/text/GbkText.h"
+#include "ui/common/HostAddress.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
 namespace {
@@ -83,29 +84,9 @@ bool EComm::proxyMode() const { return mygetDataDelegate && mygetDataDelegate->I
 
 QString EComm::properAddressForHost(const QString& host, int) { return ProperAddressOf(host, QHostInfo::fromName(host)); }
 
-bool EComm::IsIPv4Literal(const QString& address) {
-    int dots = 0;
-    for (const QChar c : address) {
-        if (c == QLatin1Char('.')) {
-            ++dots;
-        } else if (!c.isDigit() || c.unicode() > 0x7F) {
-            return false;
-        }
-    }
-    return dots == 3;
-}
+bool EComm::IsIPv4Literal(const QString& address) { return HostAddress::IsIPv4Literal(address); }
 
-std::optional<QString> EComm::Nat64Address(const QString& ipv4) {
-    if (!IsIPv4Literal(ipv4)) return std::nullopt;
-    const QStringList parts = ipv4.split(QLatin1Char('.'));
-    int b[4];
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        b[i] = parts[i].toInt(&ok);
-        if (!ok || b[i] > 255) return std::nullopt;
-    }
-    return QString::asprintf("64:ff9b::%02x%02x:%02x%02x", b[0], b[1], b[2], b[3]);
-}
+std::optional<QString> EComm::Nat64Address(const QString& ipv4) { return HostAddress::Nat64Address(ipv4); }
 
 QByteArray EComm::ProxyConnectText(const QString& ip, int port, const QString& user, const QString& password) {
     QString text = QStringLiteral("CONNECT %1:%2 HTTP/1.1\r\n").arg(ip).arg(port);

@@ -308,7 +308,9 @@ TEST_P(TabHoldingPicked, MovesToTheSellTabOfTheSameHostType) {
         kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE, object);
     EXPECT_EQ(tab->segment()->selectedIndex(), c.selected);
     ASSERT_EQ(watch.objects.size(), c.notices);
-    if (c.notices) EXPECT_EQ(watch.objects[0].toMap(), object);
+    if (c.notices) {
+        EXPECT_EQ(watch.objects[0].toMap(), object);
+    }
 
     // A second pick finds the sell tab built and shown: no second notice.
     kiv::platform::NotificationCenter::defaultCenter().postNotification(
@@ -354,6 +356,19 @@ TEST(TabViewController, BarAndChildAreaAfterResize) {
     // Segments are at most 120 wide.
     tab->view()->resize(1200, 200);
     EXPECT_LE(tab->segment()->segmentWidth(), 120.0);
+}
+
+TEST(TabViewController, TheBarLeavesItsRightInsetToTheParent) {
+    kivtest::ScreenTree tree(kLayout);
+    auto screen = tree.build("CHARTS", QSize(640, 400));
+    KivTabViewController* tab = asTab(screen);
+    tab->setTabBarRightInset(250);
+    EXPECT_EQ(tab->segment()->geometry(), QRect(0, 0, 390, 22));
+    EXPECT_EQ(tab->curVC()->view()->geometry(), QRect(0, 22, 640, 378)) << "the child keeps the whole width";
+    tab->view()->resize(200, 200);
+    EXPECT_EQ(tab->segment()->geometry(), QRect(0, 0, 0, 22)) << "narrower than the inset: no bar left";
+    tab->setTabBarRightInset(0);
+    EXPECT_EQ(tab->segment()->geometry(), QRect(0, 0, 200, 22));
 }
 
 // A trading query screen with its grid, and a web page that counts its

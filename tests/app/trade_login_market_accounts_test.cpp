@@ -31,16 +31,7 @@ namespace {
 constexpr int kWaitMs = 40000;
 constexpr char kPassword[] = "111111";
 
-market::DemoAccount Demo(const char* account, const char* customer, const char* name, int kind) {
-    market::DemoAccount demo = market::CMarket::DefaultAccount();
-    demo.m_strAccount = account;
-    demo.m_strCustomer = customer;
-    demo.m_strName = name;
-    demo.m_nKind = kind;
-    demo.m_strShHolder = std::string("A0000") + account;
-    demo.m_strSzHolder = std::string("00000") + account;
-    return demo;
-}
+using marketrig::DemoAccountOf;
 
 // The login checks the trading port has answered (the TC check functions).
 int LoginChecks(market::CMarket& m) {
@@ -54,8 +45,8 @@ protected:
     void SetUp() override {
         std::string error;
         m = std::make_unique<market::CMarket>(
-            marketrig::DemoFirmOptions({Demo("20001", "200000001", "王五", market::DemoAccount::kCredit),
-                                        Demo("30001", "300000001", "赵六", market::DemoAccount::kOption)},
+            marketrig::DemoFirmOptions({DemoAccountOf("20001", "200000001", "王五", market::DemoAccount::kCredit),
+                                        DemoAccountOf("30001", "300000001", "赵六", market::DemoAccount::kOption)},
                                        &error));
         ASSERT_TRUE(error.empty()) << error;
         ASSERT_TRUE(m->Start(&error)) << error;

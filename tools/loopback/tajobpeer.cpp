@@ -30,6 +30,7 @@ enum : int {
     kBadTransfer = 3,
     kBadOffset = 4,
     kCheckFailed = 5,
+    kRouteRefused = 6,
     kFault = 9,
 };
 
@@ -224,10 +225,17 @@ CTALoopbackReply CTALoopbackJobs::Version(const CTAFrame& /*frame*/) {
         CTAVersionAnswer{TA_PROTOCOL_VERSION, m_strVersionName, m_strVersion}));
 }
 
+void CTALoopbackJobs::SetUploadRules(RouteCheck check, UploadSink sink) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_routeCheck = std::move(check);
+    m_uploadSink = std::move(sink);
+}
+
 CTALoopbackReply CTALoopbackJobs::UpBegin(const CTAFrame& frame) {
     CTATfsUpBegin begin;
     if (!TAParseTfsUpBegin(frame.m_body, begin)) return BadRequest();
     std::lock_guard<std::mutex> lock(m_lock);
+    if (m_routeCheck && !m_routeCheck(begin.m_strRoute)) return Error(kRouteRefused, "route refused");
     // A transfer of the same file that was cut off goes on where it ended.
     for (auto& entry : m_uploads) {
         const CTATfsUpBegin& held = entry.second.m_begin;
@@ -267,18 +275,23 @@ CTALoopbackReply CTALoopbackJobs::UpPiece(const CTAFrame& frame) {
 CTALoopbackReply CTALoopbackJobs::UpEnd(const CTAFrame& frame) {
     int nTransfer = 0;
     if (!TAParseTfsUpEnd(frame.m_body, &nTransfer)) return BadRequest();
-    std::lock_guard<std::mutex> lock(m_lock);
-    const auto it = m_uploads.find(nTransfer);
-    if (it == m_uploads.end()) return Error(kBadTransfer, "no such transfer");
-    const Upload upload = std::move(it->second);
-    m_uploads.erase(it);
-    if (static_cast<std::int64_t>(upload.m_strData.size()) != upload.m_begin.m_nSize ||
-        Md5Of(upload.m_strData) != upload.m_begin.m_md5) {
-        return Error(kCheckFailed, "file check failed");
+    Upload upload;
+    UploadSink sink;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const auto it = m_uploads.find(nTransfer);
+        if (it == m_uploads.end()) return Error(kBadTransfer, "no such transfer");
+        upload = std::move(it->second);
+        m_uploads.erase(it);
+        if (static_cast<std::int64_t>(upload.m_strData.size()) != upload.m_begin.m_nSize ||
+            Md5Of(upload.m_strData) != upload.m_begin.m_md5) {
+            return Error(kCheckFailed, "file check failed");
+        }
+        m_files[upload.m_begin.m_strRoute] = StoredFile{upload.m_strData, NameFromRoute(upload.m_begin.m_strRoute)};
+        sink = m_uploadSink;
     }
-    const std::string& strRoute = upload.m_begin.m_strRoute;
-    m_files[strRoute] = StoredFile{upload.m_strData, NameFromRoute(strRoute)};
-    return Answer(TABuildTfsServerPath(ServerPathOf(strRoute)));
+    if (sink) sink(upload.m_begin.m_strRoute, upload.m_strData);
+    return Answer(TABuildTfsServerPath(ServerPathOf(upload.m_begin.m_strRoute)));
 }
 
 CTALoopbackReply CTALoopbackJobs::DownBegin(const CTAFrame& frame) {

@@ -28,6 +28,8 @@ public:
     using TqlHandler = std::function<CTALoopbackReply(const CTATqlRequest& request)>;
     using RedirectHandler = std::function<CTALoopbackReply(const CTARedirectRequest& request)>;
     using RawHandler = std::function<CTALoopbackReply(const CTARawRequest& request)>;
+    using RouteCheck = std::function<bool(const std::string& strRoute)>;
+    using UploadSink = std::function<void(const std::string& strRoute, const std::string& strData)>;
 
     // Installs the handlers of every job frame on the server; the server
     // must outlive this object's use.
@@ -60,6 +62,10 @@ public:
                  const std::string& strFileName = std::string());
     BOOL GetFile(const std::string& strRoute, std::string* pData) const;
     std::string ServerPathOf(const std::string& strRoute) const;
+    // Uploads to a route the check refuses are answered with an error at
+    // their begin; a complete upload is handed to the sink (on the server's
+    // thread, no lock held) besides being stored. Either may be empty.
+    void SetUploadRules(RouteCheck check, UploadSink sink);
     // Bytes of file taken in upload pieces and sent in download pieces.
     std::int64_t GetUploadedBytes() const;
     std::int64_t GetDownloadedBytes() const;
@@ -111,6 +117,8 @@ private:
     std::map<WORD, int> m_delays;
     std::map<std::string, StoredFile> m_files;
     std::map<int, Upload> m_uploads;  // by transfer handle
+    RouteCheck m_routeCheck;
+    UploadSink m_uploadSink;
     int m_nNextTransfer = 1;
     std::int64_t m_nUploaded = 0;
     std::int64_t m_nDownloaded = 0;

@@ -73,6 +73,7 @@ bool CMarket::Start(std::string* pError) {
                                  }});
     m_pCloudService = std::make_unique<CCloudService>(m_pQuoteService->Jobs(), m_cloudStore, m_clock, m_dict);
     m_pPlatform = std::make_unique<CPlatformDesk>(m_pQuoteService->Jobs());
+    AddSuitabilityFiles(m_pQuoteService->Jobs(), m_options.m_strFilesFolder);
     if (!StartUpgrades(pError)) {
         Stop();
         return false;

@@ -45,6 +45,7 @@
 #include "market/PlatformDesk.h"
 #include "market/QuoteAnswers.h"
 #include "market/QuoteService.h"
+#include "market/SuitabilityFiles.h"
 #include "market/TradeDesk.h"
 #include "market/TradeSessions.h"
 #include "market/TradingHours.h"
@@ -81,6 +82,9 @@ struct MarketOptions {
     // The users' cloud data (watch-lists, personalised files, cloud items);
     // empty keeps it in memory.
     std::string m_strCloudStatePath;
+    // Where the risk-assessment records clients upload ("VOLQ|SDX|<name>")
+    // are written under their name; empty keeps them in the file store only.
+    std::string m_strFilesFolder;
     // The TC server's key pair (RSA2 blobs) and the firm tag its
     // certificate is named by; an empty pair is made at start.
     std::vector<BYTE> m_firmPublicKey;

@@ -124,6 +124,8 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
             pOptions->m_strStatePath = value;
         } else if (key == "CloudState") {
             pOptions->m_strCloudStatePath = value;
+        } else if (key == "Files") {
+            pOptions->m_strFilesFolder = value;
         } else if (key == "FirmTag") {
             pOptions->m_strFirmTag = value;
         } else if (key == "QuoteAnswerDelay") {

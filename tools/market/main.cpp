@@ -1,5 +1,6 @@
 // kiv-market [--config file] [--home folder] [--seed n] [--quote-port n]
 //            [--trade-port n] [--calendar] [--state file] [--cloud-state file]
+//            [--files folder]
 // kiv-market --make-firm-key keyfile certificate
 // kiv-market --make-upgrade-key keyfile publickey
 //
@@ -36,6 +37,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: kiv-market [--config file] [--home folder] [--seed n] [--quote-port n]\n"
                  "                  [--trade-port n] [--calendar] [--state file] [--cloud-state file]\n"
+                 "                  [--files folder]\n"
                  "       kiv-market --make-firm-key keyfile certificate\n"
                  "       kiv-market --make-upgrade-key keyfile publickey\n");
     return 2;
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
             options.m_strStatePath = argv[++i];
         } else if (arg == "--cloud-state" && bHasValue) {
             options.m_strCloudStatePath = argv[++i];
+        } else if (arg == "--files" && bHasValue) {
+            options.m_strFilesFolder = argv[++i];
         } else {
             return Usage();
         }

@@ -35,4 +35,15 @@ market::MarketOptions DemoFirmOptions(const std::vector<market::DemoAccount>& mo
     return options;
 }
 
+market::DemoAccount DemoAccountOf(const char* account, const char* customer, const char* name, int kind) {
+    market::DemoAccount demo = market::CMarket::DefaultAccount();
+    demo.m_strAccount = account;
+    demo.m_strCustomer = customer;
+    demo.m_strName = name;
+    demo.m_nKind = kind;
+    demo.m_strShHolder = std::string("A0000") + account;
+    demo.m_strSzHolder = std::string("00000") + account;
+    return demo;
+}
+
 }  // namespace marketrig

@@ -35,4 +35,9 @@ private:
 // success.
 market::MarketOptions DemoFirmOptions(const std::vector<market::DemoAccount>& more, std::string* pError);
 
+// A demo account like the default one (its passwords) with another
+// account number, customer number, name (UTF-8) and kind, and shareholder
+// codes of its own.
+market::DemoAccount DemoAccountOf(const char* account, const char* customer, const char* name, int kind);
+
 }  // namespace marketrig

@@ -14,10 +14,8 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -27,6 +25,7 @@
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
 #include "marketrig/TradingDelegate.h"
+#include "support/WaitUntil.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
@@ -38,9 +37,10 @@
 
 namespace {
 
+using kivbench::WaitUntil;
+
 namespace paths = kiv::platform::paths;
 
-constexpr int kWaitMs = 30000;
 constexpr std::uint32_t kShareholderCodes = 1122;
 
 // The 5X requests of the trading port: login checks and function calls.
@@ -49,23 +49,6 @@ int TradingRequests(market::CMarket& m) {
     for (const WORD function : {3006, 3017, 3020, 3013, 3018, 3019, 3021, 4000})
         count += m.TradeServer()->GetRequestCount(function);
     return count;
-}
-
-// Runs the event loop until the predicate holds (looked at every
-// millisecond, where QTest::qWaitFor sleeps 10 ms between looks) or the
-// time is up; answers the predicate.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer look;
-    look.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    look.start(1);
-    loop.exec();
-    return done();
 }
 
 // A market, a home folder and the program launched to its login window,

@@ -500,15 +500,17 @@ void EKivFxtView::paintEvent(QPaintEvent*) {
     // A stale picture waits for a redraw already on its way (the labels
     // repaint the chart under them meanwhile).
     if ((m_pictureStale && !m_displayTimer.isActive()) || m_picture.size() != pixels) {
-        m_picture = QPixmap(pixels);
+        m_picture = QImage(pixels, QImage::Format_RGB32);
         m_picture.setDevicePixelRatio(dpr);
-        QPainter picture(&m_picture);
         std::lock_guard guard(m_model.dataCondition);
-        paintFxtFrame(picture, m_layout);
-        paintFxtChart(picture, m_model, fxtChartColours(m_eGetData));
+        {
+            QPainter picture(&m_picture);
+            paintFxtFrame(picture, m_layout);
+        }
+        paintFxtChart(m_picture, m_model, fxtChartColours(m_eGetData));
         m_pictureStale = false;
         ++m_pictureBuilds;
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    painter.drawImage(0, 0, m_picture);
 }

@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
 #include <QToolButton>
@@ -30,6 +30,7 @@
 
 #include "charts/indicators/CheckViewDelegate.h"
 #include "charts/kline/FxtCaption.h"
+#include "charts/kline/ChartInputShared.h"
 #include "charts/kline/FxtInput.h"
 #include "charts/kline/FxtLabelWidgets.h"
 #include "charts/kline/FxtLayout.h"
@@ -45,6 +46,7 @@ class EKivCrossView;
 class EKivGetData;
 class KIVCoreSDKDelegateios;
 class NSLabel;
+class QNativeGestureEvent;
 
 // What the chart's owner answers: a new series, older history, messages to
 // the screen. Every request does nothing without an owner.
@@ -61,6 +63,8 @@ public:
     // Clicks the host may answer; the chart's own handling comes first.
     virtual void OnFxtSingleClick() {}
     virtual void OnFxtDoubleClick() {}
+    // The level-2 label expanded or collapsed the level-2 panel.
+    virtual void OnFxtL2Expand(bool /*expanded*/) {}
     // The history time-share window: move an open one to a date, open it
     // anchored at `top`, follow the crosshair's bar, close it.
     virtual void switchToHisZst(int /*date*/) {}
@@ -133,6 +137,9 @@ public:
     // the chart empties, lays itself out for the class's period bar and asks
     // its owner for the bars once.
     void ReInitInfo(const QString& code, const QString& name, int setcode, const QString& gglb = {});
+
+    // The owner's level-2 panel expanded or collapsed: the label follows.
+    void OnL2Expand(bool expanded) { m_input->OnL2Expand(expanded); }
 
     // ---- Zoom arrow (vertical layouts) ----
     // The host's zoom flag: whether the arrow may show at all.
@@ -217,7 +224,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Pointer events become the input model's presses, moves, releases
-    // and wheel notches.
+    // and wheel notches; touchpad pinches and swipes its gestures.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -255,6 +262,7 @@ private:
     double frameY() const override { return geometry().y(); }
     void OnFxtSingleClick() override;
     void OnFxtDoubleClick() override;
+    void OnFxtL2Expand(bool expanded) override;
     void switchToZst() override;
     void switchToZst2() override;
     void switchToHisZst(int date) override;
@@ -275,6 +283,7 @@ private:
     void zoomArrowChanged() override;
     void display2() override;
     void placeDetail();
+    void nativeGesture(QNativeGestureEvent* event);
     void onAction(kiv::charts::FxtAction action);
     // The panel asks for the cursor bar and redraws (after a redraw).
     void drawChip();
@@ -301,15 +310,14 @@ private:
     QStringList m_zbywArray, m_zbnameArray;
 
     QTimer m_displayTimer;
-    QPixmap m_picture;
+    QImage m_picture;
     bool m_pictureStale = true;
     int m_pictureBuilds = 0;
     std::function<std::int64_t()> m_clock;
     FxtViewOwner* m_owner = nullptr;
 
     std::unique_ptr<kiv::charts::FxtInput> m_input;
-    // The press and release that follow a double-click count two clicks.
-    bool m_double = false;
+    kiv::charts::ChartClickCounter m_clicks;
     // Wheel units not yet making a whole notch.
     int m_wheelUnits = 0;
     QPointer<DataFxtDetailComponent> m_detail;

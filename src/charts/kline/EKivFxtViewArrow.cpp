@@ -1,5 +1,7 @@
 // The zoom arrow's button: the input model decides its state, image and
 // frame; the button shows them and hands its clicks back.
+#include <QPixmap>
+
 #include "charts/kline/EKivFxtView.h"
 #include "ui/common/widgets/SkinImage.h"
 

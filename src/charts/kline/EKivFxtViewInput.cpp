@@ -1,10 +1,13 @@
 // The chart widget's side of the input: Qt's pointer events translated for
 // the input model, and what the model asks of the screen carried out on the
 // crosshair, the detail box, the period bar and the owner.
+#include <cmath>
 #include <cstdlib>
 
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include "charts/kline/DataFxtDetailComponent.h"
 #include "charts/indicators/EFxtSegment.h"
@@ -25,16 +28,12 @@ FxtPoint pointOf(const QMouseEvent* event) { return {event->position().x(), even
 
 void EKivFxtView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    m_double = false;
-    m_input->mouseDown(pointOf(event), 1);
+    m_input->mouseDown(pointOf(event), m_clicks.pressed());
 }
 
 void EKivFxtView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
-    // Qt sends press, release, double-click, release: the double-click
-    // stands for the second press, and its release counts two clicks too.
-    m_double = true;
-    m_input->mouseDown(pointOf(event), 2);
+    m_input->mouseDown(pointOf(event), m_clicks.doublePressed());
 }
 
 void EKivFxtView::mouseMoveEvent(QMouseEvent* event) {
@@ -50,9 +49,7 @@ void EKivFxtView::mouseMoveEvent(QMouseEvent* event) {
 
 void EKivFxtView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-    const int clicks = m_double ? 2 : 1;
-    m_double = false;
-    m_input->mouseUp(pointOf(event), clicks);
+    m_input->mouseUp(pointOf(event), m_clicks.released());
 }
 
 void EKivFxtView::wheelEvent(QWheelEvent* event) {
@@ -71,7 +68,27 @@ bool EKivFxtView::event(QEvent* event) {
     if ((event->type() == QEvent::UngrabMouse || event->type() == QEvent::WindowDeactivate) && m_input &&
         m_input->m_bdragedflag != 0)
         m_input->mouseGrabLost();
+    if (event->type() == QEvent::NativeGesture && m_input) {
+        nativeGesture(static_cast<QNativeGestureEvent*>(event));
+        return true;
+    }
     return QWidget::event(event);
+}
+
+void EKivFxtView::nativeGesture(QNativeGestureEvent* event) {
+    switch (event->gestureType()) {
+    case Qt::ZoomNativeGesture: m_input->OnPinchKLine(); break;
+    case Qt::SwipeNativeGesture: {
+        // The swipe's direction in degrees, counter-clockwise from the
+        // right: 90 is up, 270 down.
+        const double s = std::sin(qDegreesToRadians(event->value()));
+        if (s > 0.5) m_input->OnSwipKLine_Up();
+        else if (s < -0.5) m_input->OnSwipKLine_Down();
+        break;
+    }
+    default: break;
+    }
+    event->accept();
 }
 
 void EKivFxtView::ReInitInfo(const QString& code, const QString& name, int setcode, const QString& gglb) {
@@ -141,6 +158,9 @@ void EKivFxtView::OnFxtSingleClick() {
 }
 void EKivFxtView::OnFxtDoubleClick() {
     if (m_owner) m_owner->OnFxtDoubleClick();
+}
+void EKivFxtView::OnFxtL2Expand(bool expanded) {
+    if (m_owner) m_owner->OnFxtL2Expand(expanded);
 }
 void EKivFxtView::switchToZst() {
     if (m_owner) m_owner->switchToZst();
@@ -214,6 +234,7 @@ void EKivFxtView::onAction(FxtAction action) {
     case FxtAction::OnZbClick: in.OnZbClick(); break;
     case FxtAction::OnFqClick: in.OnFqClick(); break;
     case FxtAction::OnFullScreen: in.OnFullScreen(); break;
+    case FxtAction::OnHpClick: in.OnHpClick(); break;
     case FxtAction::OnChipClick: OnChipClick(); break;
     default: break;
     }

@@ -1,10 +1,16 @@
 #include "charts/kline/FxtChartLayer.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <cmath>
+#include <latch>
+#include <utility>
 #include <vector>
 
+#include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include "charts/kline/FxtModel.h"
 #include "formula/calc_series.h"
@@ -107,6 +113,22 @@ private:
     std::vector<QRect> columns_;
 };
 
+// The style of each line of a pane's formula (255: not drawn); empty when
+// the pane draws nothing.
+std::vector<int> lineStyles(const FxtModel& m, const PaneView& pane, bool priceScale) {
+    if (pane.rect.height() <= 0 || !pane.data || pane.data->empty()) return {};
+    const std::optional<FxtFormulaTraits> traits = m.calcEngine() ? m.calcEngine()->traits(pane.formula) : std::nullopt;
+    if (!traits) return {};
+    const bool ranged = valid(pane.maxv) && valid(pane.minv) && pane.maxv > pane.minv;
+    if (!priceScale && !ranged) return {};
+    std::vector<int> out;
+    for (int line = 1; line <= traits->lineCount; ++line)
+        out.push_back(line <= static_cast<int>(traits->lineStyles.size())
+                          ? traits->lineStyles[static_cast<std::size_t>(line - 1)]
+                          : 0);
+    return out;
+}
+
 class Painter {
 public:
     Painter(QPainter& p, const FxtModel& m, const FxtChartColours& c) : p_(p), m_(m), c_(c) {
@@ -141,7 +163,11 @@ public:
         p_.restore();
     }
 
-    void lines(const PaneView& pane, bool priceScale) {
+    // Lines `from` to `to` of the pane; with `columns` (whole points from
+    // the first up to the second) only the marks that reach them, clipped
+    // to them.
+    void lines(const PaneView& pane, bool priceScale, int from = 1, int to = INT_MAX,
+               const std::pair<int, int>* columns = nullptr) {
         if (pane.rect.height() <= 0 || !pane.data || pane.data->empty()) return;
         const std::optional<FxtFormulaTraits> traits =
             m_.calcEngine() ? m_.calcEngine()->traits(pane.formula) : std::nullopt;
@@ -154,11 +180,20 @@ public:
         };
         p_.save();
         p_.setClipRect(pane.rect);
+        if (columns) {
+            // Whole points on both sides, so that neighbouring strips
+            // share their edge exactly at whole-number pixel ratios.
+            const int top = static_cast<int>(std::floor(pane.rect.top())) - 2;
+            p_.setClipRect(QRect(columns->first, top, columns->second - columns->first,
+                                 static_cast<int>(std::ceil(pane.rect.bottom())) + 2 - top),
+                           Qt::IntersectClip);
+            reach_ = {columns->first - 2.0, columns->second + 2.0};
+        }
         p_.setRenderHint(QPainter::Antialiasing, true);
         const int end = std::min(end_, static_cast<int>(pane.data->size()));
         std::vector<QPointF> points;
         points.reserve(static_cast<std::size_t>(std::max(end - first_, 0)));
-        for (int line = 1; line <= traits->lineCount; ++line) {
+        for (int line = std::max(from, 1); line <= std::min(to, traits->lineCount); ++line) {
             const int style = line <= static_cast<int>(traits->lineStyles.size())
                                   ? traits->lineStyles[static_cast<std::size_t>(line - 1)]
                                   : 0;
@@ -187,6 +222,7 @@ public:
             stroke();
         }
         p_.restore();
+        reach_ = {-INFINITY, INFINITY};
     }
 
     template <typename Y>
@@ -194,6 +230,7 @@ public:
         const double base = style == 1 ? pane.rect.bottom() : std::clamp(y(0), pane.rect.top(), pane.rect.bottom());
         SameColourRun run(p_, end - first_);
         for (int i = first_; i < end; ++i) {
+            if (slotX(i) + std::max<double>(m_.m_dWidth, 1) < reach_.first || slotX(i) > reach_.second) continue;
             const float v = (*pane.data)[static_cast<std::size_t>(i)].GetValue(line);
             if (!valid(v)) continue;
             bool rising;
@@ -222,6 +259,8 @@ private:
     const FxtChartColours& c_;
     int first_ = 0;
     int end_ = 0;
+    // The x range of the marks a stick line draws (logical points).
+    std::pair<double, double> reach_{-INFINITY, INFINITY};
 };
 
 }  // namespace
@@ -244,23 +283,159 @@ FxtChartColours fxtChartColours(const EKivGetData* getdata) {
     return c;
 }
 
-void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours) {
-    if (!model.dataFlag || model.m_AnalyseData.empty()) return;
-    Painter p(painter, model, colours);
+namespace {
+
+// Strips a stick line of a lower pane is drawn in at once, from this many
+// bars in the window.
+constexpr int kStrips = 3;
+constexpr int kStripBars = 1500;
+
+// A pane of the chart: its clip, outputs and range; the main pane carries
+// the candles too.
+struct ChartPane {
+    PaneView view;
+    bool main;
+};
+
+std::vector<ChartPane> shownPanes(const FxtModel& model) {
     const auto plot = [&](const FxtRect& pane) { return rectOf(model.plotArea(pane)); };
-    const PaneView panes[] = {
-        {rectOf(model.kLineRect), &model.m_ZbDataTop, model.m_ntopzbindex, model.m_MaxZb_top, model.m_MinZb_top},
-        {plot(model.volRect), &model.m_ZbDataMid, model.m_nmidzbindex, model.m_MaxZb_mid, model.m_MinZb_mid},
-        {plot(model.zbRect), &model.m_ZbData, model.m_nbotzbindex, model.m_MaxZb, model.m_MinZb},
-        {plot(model.zbf3Rect), &model.m_ZbDataf3, model.m_nf3zbindex, model.m_MaxZb_f3, model.m_MinZb_f3},
-        {plot(model.zbf4Rect), &model.m_ZbDataf4, model.m_nf4zbindex, model.m_MaxZb_f4, model.m_MinZb_f4},
-        {plot(model.zbf5Rect), &model.m_ZbDataf5, model.m_nf5zbindex, model.m_MaxZb_f5, model.m_MinZb_f5},
+    const ChartPane panes[] = {
+        {{rectOf(model.kLineRect), &model.m_ZbDataTop, model.m_ntopzbindex, model.m_MaxZb_top, model.m_MinZb_top},
+         true},
+        {{plot(model.volRect), &model.m_ZbDataMid, model.m_nmidzbindex, model.m_MaxZb_mid, model.m_MinZb_mid}, false},
+        {{plot(model.zbRect), &model.m_ZbData, model.m_nbotzbindex, model.m_MaxZb, model.m_MinZb}, false},
+        {{plot(model.zbf3Rect), &model.m_ZbDataf3, model.m_nf3zbindex, model.m_MaxZb_f3, model.m_MinZb_f3}, false},
+        {{plot(model.zbf4Rect), &model.m_ZbDataf4, model.m_nf4zbindex, model.m_MaxZb_f4, model.m_MinZb_f4}, false},
+        {{plot(model.zbf5Rect), &model.m_ZbDataf5, model.m_nf5zbindex, model.m_MaxZb_f5, model.m_MinZb_f5}, false},
     };
     const bool shown[] = {model.m_bshowtopzbflag, model.m_bshowmidzbflag, model.m_bshowbotzbflag,
                           model.m_bshowf3zbflag,  model.m_bshowf4zbflag,  model.m_bshowf5zbflag};
-    p.candles();
+    std::vector<ChartPane> out;
     for (std::size_t i = 0; i < std::size(panes); ++i)
-        if (shown[i]) p.lines(panes[i], i == 0);
+        if (i == 0 || (shown[i] && panes[i].view.rect.height() > 0)) out.push_back(panes[i]);
+    if (!shown[0]) out.front().view.data = nullptr;  // the candles alone
+    return out;
+}
+
+void paintPane(QPainter& painter, const FxtModel& model, const FxtChartColours& colours, const ChartPane& pane) {
+    Painter p(painter, model, colours);
+    if (pane.main) p.candles();
+    p.lines(pane.view, pane.main);
+}
+
+// Panes that may share a device row are drawn by one painter, in order.
+struct PaneGroup {
+    std::vector<ChartPane> panes;
+    double top = 0;
+    double bottom = 0;
+};
+
+// The threads that draw panes beside the calling one, kept between
+// redraws (a drag redraws many times a second). Never destroyed: idle
+// threads end by themselves.
+QThreadPool& painters() {
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(FxtModel::kPaneCount + kStrips);
+        return p;
+    }();
+    return *pool;
+}
+
+std::vector<PaneGroup> groupByRows(const std::vector<ChartPane>& panes, qreal dpr) {
+    std::vector<PaneGroup> groups;
+    for (const ChartPane& pane : panes) {
+        // The device rows the pane's clip can reach, a pixel of rounding
+        // either way.
+        const QRectF r = QTransform::fromScale(dpr, dpr).mapRect(pane.view.rect);
+        const double top = std::floor(r.top()) - 1, bottom = std::ceil(r.bottom()) + 1;
+        const auto meets = [&](const PaneGroup& g) { return top <= g.bottom && g.top <= bottom; };
+        const auto it = std::find_if(groups.begin(), groups.end(), meets);
+        if (it == groups.end()) {
+            groups.push_back({{pane}, top, bottom});
+            continue;
+        }
+        // Drawn after the panes it follows, like the single painter does.
+        it->panes.push_back(pane);
+        it->top = std::min(it->top, top);
+        it->bottom = std::max(it->bottom, bottom);
+    }
+    return groups;
+}
+
+}  // namespace
+
+void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours) {
+    if (!model.dataFlag || model.m_AnalyseData.empty()) return;
+    for (const ChartPane& pane : shownPanes(model)) paintPane(painter, model, colours, pane);
+}
+
+void paintFxtChart(QImage& image, const FxtModel& model, const FxtChartColours& colours) {
+    if (!model.dataFlag || model.m_AnalyseData.empty()) return;
+    const qreal dpr = image.devicePixelRatio();
+    const std::vector<PaneGroup> groups = groupByRows(shownPanes(model), dpr);
+    const int bars = model.visibleWindow().count;
+    if (groups.size() < 2 || bars < kConcurrentBars) {
+        QPainter painter(&image);
+        for (const PaneGroup& group : groups)
+            for (const ChartPane& pane : group.panes) paintPane(painter, model, colours, pane);
+        return;
+    }
+    using Job = std::function<void(QPainter&)>;
+    std::vector<Job> first, then;
+    for (const PaneGroup& group : groups) {
+        const ChartPane& pane = group.panes.front();
+        // A lone lower pane whose first drawn line is a stick line (the
+        // volume bars) has that line drawn in strips of whole columns at
+        // once, then the rest of its lines over them.
+        int stickLine = 0;
+        if (group.panes.size() == 1 && !pane.main && bars >= kStripBars && dpr == std::floor(dpr)) {
+            const std::vector<int> styles = lineStyles(model, pane.view, false);
+            const auto drawn = std::find_if(styles.begin(), styles.end(), [](int s) { return s != 255; });
+            if (drawn != styles.end() && (*drawn == 1 || *drawn == 2))
+                stickLine = static_cast<int>(drawn - styles.begin()) + 1;
+        }
+        if (!stickLine) {
+            first.push_back([&, group](QPainter& p) {
+                for (const ChartPane& one : group.panes) paintPane(p, model, colours, one);
+            });
+            continue;
+        }
+        const int left = static_cast<int>(std::floor(pane.view.rect.left())) - 1;
+        const int right = static_cast<int>(std::ceil(pane.view.rect.right())) + 1;
+        for (int k = 0; k < kStrips; ++k) {
+            const std::pair<int, int> columns{left + (right - left) * k / kStrips,
+                                              left + (right - left) * (k + 1) / kStrips};
+            first.push_back([&, view = pane.view, stickLine, columns](QPainter& p) {
+                Painter(p, model, colours).lines(view, false, stickLine, stickLine, &columns);
+            });
+        }
+        then.push_back([&, view = pane.view, stickLine](QPainter& p) {
+            Painter(p, model, colours).lines(view, false, stickLine + 1);
+        });
+    }
+    // Each job paints through an image of its own over the same pixels;
+    // no pixel is reached by two jobs of one round.
+    uchar* const bits = image.bits();
+    const auto round = [&](const std::vector<Job>& jobs) {
+        if (jobs.empty()) return;
+        const auto run = [&](const Job& job) {
+            QImage view(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
+            view.setDevicePixelRatio(dpr);
+            QPainter painter(&view);
+            job(painter);
+        };
+        std::latch done(static_cast<std::ptrdiff_t>(jobs.size() - 1));
+        for (std::size_t i = 1; i < jobs.size(); ++i)
+            painters().start([&, i] {
+                run(jobs[i]);
+                done.count_down();
+            });
+        run(jobs[0]);
+        done.wait();
+    };
+    round(first);
+    round(then);
 }
 
 }  // namespace kiv::charts

@@ -12,6 +12,7 @@
 #include <QColor>
 
 class EKivGetData;
+class QImage;
 class QPainter;
 
 namespace kiv::charts {
@@ -36,5 +37,18 @@ FxtChartColours fxtChartColours(const EKivGetData* getdata);
 // Draws the candles and lines of the model's panes; panes without height
 // are passed over.
 void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours);
+
+// The window size from which the panes are drawn side by side.
+inline constexpr int kConcurrentBars = 300;
+
+// The same drawing straight into an image (a fresh painter's state, the
+// frame already on it): with a window of kConcurrentBars or more, panes
+// whose device rows do not meet are drawn at once on a small thread pool,
+// each by a painter of its own; with many bars and a whole-number pixel
+// ratio, the stick line a lone lower pane begins with (the volume bars)
+// is drawn in strips of whole columns at once before the pane's other
+// lines. The pixels are those paintFxtChart draws with one painter. The
+// model must not change until it returns.
+void paintFxtChart(QImage& image, const FxtModel& model, const FxtChartColours& colours);
 
 }  // namespace kiv::charts

@@ -122,6 +122,8 @@ public:
     virtual void OnPushVC(const QVariantMap&) {}
     virtual void OnFxtSingleClick() {}
     virtual void OnFxtDoubleClick() {}
+    // The level-2 panel beside the chart expands or collapses.
+    virtual void OnFxtL2Expand(bool) {}
     virtual void switchToZst() {}
     virtual void switchToZst2() {}
     virtual void switchToHisZst(int) {}
@@ -214,6 +216,11 @@ public:
     void OnInertia_Right();
     void OnInertia_Left();
     float GetPointPer() const { return (model_.drawWidth - 4) / 15; }
+    // A pinch changes nothing; a vertical swipe counts as the user's input
+    // for the refresh gate.
+    void OnPinchKLine() {}
+    void OnSwipKLine_Up() { swiped(); }
+    void OnSwipKLine_Down() { swiped(); }
     bool inertiaPending() const { return inertiaTimer_.isActive(); }
 
     // ---- Periods and price adjustment ----
@@ -236,6 +243,10 @@ public:
     void CloseFxtCrosss();
     void OnClickAlpha();
     void OnClickAlpha2();
+    // The level-2 label: a click expands or collapses the panel and tells
+    // the owner; the owner's own switch only sets the label.
+    void OnHpClick();
+    void OnL2Expand(bool expanded);
 
     // ---- Indicator choice ----
     void OnChangeZb(int index);
@@ -282,6 +293,8 @@ public:
     QVariantMap SetMatchZone(bool set, float sx, float ex);
     QVariantMap SetMatchZone2(bool set, int si, int ei);
     void OnHisZst();
+    // The history time-share of the cursor bar, whatever the mode.
+    void hisClickAction();
     void OnKHis();
     void OnHideHisZst();
     void OnFullScreen();
@@ -327,6 +340,7 @@ private:
     int count() const { return static_cast<int>(model_.m_AnalyseData.size()); }
     bool vertical() const { return model_.m_bkivvertmode; }
     void touchTime();
+    void swiped();
     std::int64_t elapsedMs() const;
     void pushMessage(const char* type);
     void report();
@@ -371,7 +385,8 @@ private:
     QString formulaName(int index) const;
     void selectPane(int pane);
     void requestPicker(int pane, bool toMain);
-    bool releaseClickGuard();
+    bool expandable() const;
+    void setExpanded(bool expanded);
 
     FxtModel& model_;
     FxtLayout& layout_;

@@ -27,6 +27,9 @@ void FxtInput::ReInitInfo(const QString& code, const QString&, int setcode, cons
     m.m_strbreedlb = FxtModel::GetZBSys_BreedType(gglb, setcode);
     m_fvolunit = code.isEmpty() ? 1.0f : host_->volumeUnit(setcode, code);
     m_vertbreedsarr = GetBreedsArr(m.m_gglb);
+    // A period bar that the first security did not have brings its zoom
+    // buttons with it.
+    if (layout_.m_bbuttonslaid) layout_.layoutButton();
     ResetFlags();
     ResetZqTitle(m_bhave5zstflag);
     ResetDrawNum();
@@ -116,10 +119,12 @@ void FxtInput::ShowHideZb(int pane, bool shown) {
 }
 
 void FxtInput::OnHisZst() {
-    if (vertical()) {
-        OnKHis();
-        return;
-    }
+    if (vertical()) OnKHis();
+    else hisClickAction();
+}
+
+// The first bar has no earlier day to show.
+void FxtInput::hisClickAction() {
     const int c = model_.cursor;
     if (c >= 1 && c <= count() - 1) host_->switchToHisZst(model_.m_AnalyseData[static_cast<std::size_t>(c)].date);
 }

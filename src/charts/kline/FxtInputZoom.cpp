@@ -198,6 +198,11 @@ void FxtInput::ResetDrawNum() {
     ResetFlags();
 }
 
+void FxtInput::swiped() {
+    const FxtModel& m = model_;
+    if (m.m_bdynaMode && !m.m_bpaningflag && count() > 0 && !cross.showFlag) touchTime();
+}
+
 int FxtInput::determineCameraDirectionIfNeeded(FxtPoint now, FxtPoint last) const {
     const double dx = now.x - last.x, dy = now.y - last.y;
     if (m_bdirectionupdown == 1) return dx > 0 ? kRight : dx < 0 ? kLeft : kNone;

@@ -304,6 +304,7 @@ void FxtLayout::buttonFrame(int index, int triangleTag) {
 }
 
 void FxtLayout::layoutButton() {
+    m_bbuttonslaid = true;
     const bool vert = m_.m_bkivvertmode, dark = settings.m_nstyle != 0;
     const double side = m_jiajianheight, zqY = zqSegmentFrame.y;
     const auto button = [&](const char* name, const char* image, int tag, int labelTag, FxtAction action,

@@ -118,7 +118,9 @@ public:
     // The caption, header, axis and pane labels; every pane family exists,
     // the ones the pane count leaves unused stay hidden.
     void layoutLabel();
-    // The zoom and indicator-settings buttons; a second call adds nothing.
+    // The zoom and indicator-settings buttons; a second call adds only
+    // those that were not called for before (the zoom buttons of a period
+    // bar that a later security brings).
     void layoutButton();
     // The scheme's colours again, without moving anything.
     void RelayoutLabel();
@@ -185,6 +187,7 @@ public:
     bool m_bdrawrightflag = true;
     bool m_bmachflag = false;
     float m_fstartx = 0, m_fendx = 0;
+    bool m_bbuttonslaid = false;  // the owner has asked for the buttons
     bool m_babl2flag = false;
     bool m_bexpandflag = false;
     bool m_blayflag = false;

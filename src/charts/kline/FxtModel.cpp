@@ -640,8 +640,8 @@ void FxtModel::CalcMaxMin_unit(int zbIndex, const std::vector<zb_Unit>& zbdata, 
     for (int i = first; i < end; ++i) {
         const zb_Unit& unit = zbdata[static_cast<std::size_t>(i)];
         if (unit.GetZbType2(lines) == -1) continue;
-        const float a = unit.GetMaxValue(lines);
-        const float b = unit.GetMinValue(lines);
+        float a, b;
+        unit.GetMaxMinValue(lines, &a, &b);
         if (isValid(a)) hi = isValid(hi) ? std::max(hi, a) : a;
         if (isValid(b)) lo = isValid(lo) ? std::min(lo, b) : b;
     }

@@ -329,53 +329,58 @@ int32_t zb_Unit::GetZbType2(int32_t n) const {
 
 namespace {
 
-// The largest or smallest valid one of the elements at `indexes`.
-float Extreme(const Entry& e, std::initializer_list<size_t> indexes, bool largest) {
-    float best = kNoValue;
+struct Extremes {
+    float largest = kNoValue;
+    float smallest = kNoValue;
+};
+
+// The largest and smallest valid ones of the elements at `indexes`.
+Extremes Extreme(const Entry& e, std::initializer_list<size_t> indexes) {
+    Extremes x;
     bool found = false;
     for (size_t i : indexes) {
         const float v = e[i].AsFloat();
         if (!IsValidValue(v)) continue;
-        if (!found || (largest ? v > best : v < best)) best = v;
+        if (!found || v > x.largest) x.largest = v;
+        if (!found || v < x.smallest) x.smallest = v;
         found = true;
     }
-    return best;
+    return x;
+}
+
+Extremes Both(float v) { return {Checked(v), Checked(v)}; }
+
+// The extremes of line k's entry by its kind.
+Extremes EntryRange(const std::vector<Entry>& lines, int32_t k) {
+    if (k < 1 || static_cast<size_t>(k) > lines.size()) return {};
+    const Entry& e = lines[static_cast<size_t>(k) - 1];
+    if (e.empty()) return {};
+    const int32_t kind = e[0].AsInt();
+    switch (kind) {
+        case kDrawKindLine:
+            return e.size() >= 2 ? Both(e[1].AsFloat()) : Extremes{};
+        case kDrawKindKLine:
+            return e.size() >= 5 ? Extremes{Checked(e[1].AsFloat()), Checked(e[3].AsFloat())} : Extremes{};
+        case kDrawKindStick:
+            return e.size() >= 5 && e[3].AsFloat() != 0 ? Extreme(e, {1, 2}) : Extremes{};
+        case kDrawKindIcon:
+        case kDrawKindText:
+        case kDrawKindNumber:
+            return e.size() >= 4 ? Both(e[1].AsFloat()) : Extremes{};
+        case kDrawKindBand:
+            return e.size() >= 7 ? Extreme(e, {1, 3, 5, 6}) : Extremes{};
+        case kDrawKindSlopeLine:
+            return e.size() >= 5 ? Both(e[1].AsFloat()) : Extremes{};
+        default:
+            return zb_Unit::IsBuySellType(kind) && e.size() >= 3 ? Both(e[2].AsFloat()) : Extremes{};
+    }
 }
 
 }  // namespace
 
 float zb_Unit::Range(int32_t k, bool largest) const {
-    if (k < 1 || static_cast<size_t>(k) > zbarr_.size()) return kNoValue;
-    const Entry& e = zbarr_[static_cast<size_t>(k) - 1];
-    if (e.empty()) return kNoValue;
-    const int32_t kind = e[0].AsInt();
-    float v = kNoValue;
-    switch (kind) {
-        case kDrawKindLine:
-            if (e.size() >= 2) v = e[1].AsFloat();
-            break;
-        case kDrawKindKLine:
-            if (e.size() >= 5) v = largest ? e[1].AsFloat() : e[3].AsFloat();
-            break;
-        case kDrawKindStick:
-            if (e.size() >= 5 && e[3].AsFloat() != 0) v = Extreme(e, {1, 2}, largest);
-            break;
-        case kDrawKindIcon:
-        case kDrawKindText:
-        case kDrawKindNumber:
-            if (e.size() >= 4) v = e[1].AsFloat();
-            break;
-        case kDrawKindBand:
-            if (e.size() >= 7) v = Extreme(e, {1, 3, 5, 6}, largest);
-            break;
-        case kDrawKindSlopeLine:
-            if (e.size() >= 5) v = e[1].AsFloat();
-            break;
-        default:
-            if (IsBuySellType(kind) && e.size() >= 3) v = e[2].AsFloat();
-            break;
-    }
-    return Checked(v);
+    const Extremes x = EntryRange(zbarr_, k);
+    return largest ? x.largest : x.smallest;
 }
 
 float zb_Unit::GetValue_Max(int32_t k) const { return Range(k, true); }
@@ -392,6 +397,18 @@ float zb_Unit::GetMaxValue(int32_t n) const {
         found = true;
     }
     return best;
+}
+
+void zb_Unit::GetMaxMinValue(int32_t n, float* maxv, float* minv) const {
+    Extremes best;
+    bool high = false, low = false;
+    for (int32_t k = 1; k <= n && static_cast<size_t>(k) <= zbarr_.size(); ++k) {
+        const Extremes x = EntryRange(zbarr_, k);
+        if (IsValidValue(x.largest) && (!high || x.largest > best.largest)) best.largest = x.largest, high = true;
+        if (IsValidValue(x.smallest) && (!low || x.smallest < best.smallest)) best.smallest = x.smallest, low = true;
+    }
+    *maxv = best.largest;
+    *minv = best.smallest;
 }
 
 float zb_Unit::GetMinValue(int32_t n) const {

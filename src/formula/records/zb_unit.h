@@ -125,6 +125,8 @@ public:
     // Largest / smallest valid value over lines 1..n; the marker when none.
     float GetMaxValue(int32_t n) const;
     float GetMinValue(int32_t n) const;
+    // Both of them at once.
+    void GetMaxMinValue(int32_t n, float* maxv, float* minv) const;
 
     const std::vector<Entry>& zbarr() const { return zbarr_; }
 

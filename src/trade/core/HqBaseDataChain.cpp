@@ -1,5 +1,10 @@
 #include "trade/core/HqBaseDataChain.h"
 
+#include <QTime>
+#include <QVariant>
+
+#include "ui/config/CustomSetting.h"
+#include "ui/platform/Clock.h"
 
 using namespace HqBaseDataCodec;
 
@@ -10,6 +15,25 @@ constexpr int kExtendedIndex = 2;
 // The Shenzhen table goes with request index 2, the Shanghai one with 3.
 constexpr int kMarketIndex[2] = {2, 3};
 const QString kTimeCfgName = QStringLiteral("timecfg.ini");
+// The host's morning preparation, in seconds of its day: 8:31 to 8:59.
+constexpr int kInitFirst = (8 * 60 + 31) * 60;
+constexpr int kInitLast = (8 * 60 + 59) * 60 + 59;
+constexpr int kDaySeconds = 24 * 3600;
+// Where the extended markets' table starts before their first page.
+constexpr int kExtendedFirstCount = 100;
+
+// Appends codes to a table of the settings; the settings let go of the
+// table first, so it grows in place instead of being copied page by page.
+void Append(CustomSetting& custom, QVariantList (CustomSetting::*get)() const, void (CustomSetting::*set)(QVariantList),
+            const std::vector<StockInfoKey>& codes) {
+    QVariantList table = (custom.*get)();
+    (custom.*set)({});
+    table.reserve(table.size() + static_cast<qsizetype>(codes.size()));
+    for (const StockInfoKey& key : codes) table << QVariant::fromValue(key);
+    (custom.*set)(std::move(table));
+}
+
+QDateTime LocalNow() { return kiv::platform::Clock::current().now(); }
 
 }  // namespace
 
@@ -67,12 +91,12 @@ void HqBaseDataChain::OnReceiveData(int function, int reqIndex, const QByteArray
                 return;
             }
             if (standard) {
+                StoreBase(base->base);
                 if (!CheckVersion(base->major, base->minor, base->forceUpgrade)) return;
-                OnBase(base->base);
+                AskCodes(0, false);
                 return;
             }
-            m_extendedHost = base->base;
-            m_extended.clear();
+            StoreExtendedBase(base->base);
             Status(QStringLiteral("正在获取扩展市场股票信息......"));
             Post(m_extendedSend, ExtendedCodes9205(0), kExtendedIndex);
             return;
@@ -92,12 +116,77 @@ void HqBaseDataChain::OnReceiveData(int function, int reqIndex, const QByteArray
     }
 }
 
-void HqBaseDataChain::OnBase(const BaseInfo& base) {
+void HqBaseDataChain::OnFailedAnswer(int resultStat) {
+    if (m_hooks.sendFailed) m_hooks.sendFailed();
+    if (HostInitialising(LocalNow().time(), m_diff))
+        Status(QStringLiteral("行情主站正在进行初始化,请稍后再连接!"));
+    else
+        Status(resultStat < 0 ? QStringLiteral("未知错误") : QStringLiteral("接收行情主站信息超时"));
+}
+
+HqBaseDataChain::ClockDiff HqBaseDataChain::DiffOf(std::uint32_t hostDate, std::uint32_t hostTime,
+                                                   const QDateTime& local) {
+    if (!local.isValid()) return {};
+    const QDate date = local.date();
+    const QTime time = local.time();
+    const auto field = [](std::uint32_t value, std::uint32_t scale) { return static_cast<int>(value / scale % 100); };
+    return {static_cast<int>(hostDate / 10000) - date.year(), field(hostDate, 100) - date.month(),
+            field(hostDate, 1) - date.day(),         field(hostTime, 10000) - time.hour(),
+            field(hostTime, 100) - time.minute(),    field(hostTime, 1) - time.second()};
+}
+
+bool HqBaseDataChain::HostInitialising(const QTime& local, const ClockDiff& diff) {
+    if (!local.isValid()) return false;
+    const int seconds = (local.hour() + diff.hour) * 3600 + (local.minute() + diff.minute) * 60 + local.second() +
+                        diff.second;
+    const int ofDay = (seconds % kDaySeconds + kDaySeconds) % kDaySeconds;
+    return ofDay >= kInitFirst && ofDay <= kInitLast;
+}
+
+void HqBaseDataChain::StoreBase(const BaseInfo& base) {
     m_host = base;
+    m_diff = DiffOf(base.date, base.time, LocalNow());
     m_counts[0] = base.szCount;
     m_counts[1] = base.shCount;
     m_codes[0].clear();
     m_codes[1].clear();
+    if (!m_custom) return;
+    m_custom->setSysYMD(static_cast<std::int32_t>(base.date));
+    m_custom->setB_yesterday(base.yesterday);
+    m_custom->setYearDiff(m_diff.year);
+    m_custom->setMonthDiff(m_diff.month);
+    m_custom->setDayDiff(m_diff.day);
+    m_custom->setHourDiff(m_diff.hour);
+    m_custom->setMinuteDiff(m_diff.minute);
+    m_custom->setSecondDiff(m_diff.second);
+    m_custom->setSzStockNum(static_cast<std::int32_t>(base.szCount));
+    m_custom->setShStockNum(static_cast<std::int32_t>(base.shCount));
+    m_custom->setSzStockRec(0);
+    m_custom->setShStockRec(0);
+    m_custom->setSzStockArray({});
+    m_custom->setShStockArray({});
+}
+
+void HqBaseDataChain::StoreExtendedBase(const BaseInfo& base) {
+    m_extendedHost = base;
+    m_extended.clear();
+    if (!m_custom) return;
+    const ClockDiff diff = DiffOf(base.date, base.time, LocalNow());
+    m_custom->setSfsysYMD(static_cast<std::int32_t>(base.date));
+    m_custom->setSfb_yesterday(base.yesterday);
+    m_custom->setSfyearDiff(diff.year);
+    m_custom->setSfmonthDiff(diff.month);
+    m_custom->setSfdayDiff(diff.day);
+    m_custom->setSfhourDiff(diff.hour);
+    m_custom->setSfminuteDiff(diff.minute);
+    m_custom->setSfsecondDiff(diff.second);
+    m_custom->setSfStockRec(0);
+    m_custom->setSfStockNum(kExtendedFirstCount);
+    m_custom->setSfStockArray({});
+}
+
+void HqBaseDataChain::OnBase(const BaseInfo& base) {
+    StoreBase(base);
     AskCodes(0, false);
 }
 
@@ -116,6 +205,19 @@ void HqBaseDataChain::OnCodes(const std::vector<StockInfoKey>& codes, int reqInd
     // A page that brings nothing ends its table: asking again from the
     // same position would never get further.
     if (codes.empty()) m_counts[market] = static_cast<std::uint32_t>(table.size());
+    if (m_custom) {
+        const auto position = static_cast<std::int32_t>(table.size());
+        const auto count = static_cast<std::int32_t>(m_counts[market]);
+        if (market == 0) {
+            m_custom->setSzStockRec(position);
+            m_custom->setSzStockNum(count);
+            Append(*m_custom, &CustomSetting::szStockArray, &CustomSetting::setSzStockArray, codes);
+        } else {
+            m_custom->setShStockRec(position);
+            m_custom->setShStockNum(count);
+            Append(*m_custom, &CustomSetting::shStockArray, &CustomSetting::setShStockArray, codes);
+        }
+    }
     const double all = static_cast<double>(m_counts[0]) + m_counts[1];
     const double done = static_cast<double>(m_codes[0].size() + m_codes[1].size());
     const double percent = all > 0 ? done * 100 / all : 100;
@@ -143,6 +245,12 @@ bool HqBaseDataChain::CheckVersion(std::uint16_t major, std::uint16_t minor, std
 
 void HqBaseDataChain::OnExtended(const std::vector<StockInfoKey>& codes) {
     m_extended.insert(m_extended.end(), codes.begin(), codes.end());
+    if (m_custom) {
+        const auto position = static_cast<std::int32_t>(m_extended.size());
+        m_custom->setSfStockRec(position);
+        if (position > m_custom->sfStockNum()) m_custom->setSfStockNum(position);
+        Append(*m_custom, &CustomSetting::sfStockArray, &CustomSetting::setSfStockArray, codes);
+    }
     if (!codes.empty()) {
         Status(QStringLiteral("正在获取扩展市场股票信息..."));
         Post(m_extendedSend, ExtendedCodes9205(static_cast<std::uint32_t>(m_extended.size())), kExtendedIndex);

@@ -46,14 +46,24 @@ T At(const QByteArray& bytes, qsizetype offset) {
     return qFromLittleEndian<T>(QByteArrayView(bytes).sliced(offset, sizeof(T)).data());
 }
 
-// A zero-terminated field of a record.
-QString Gbk(const QByteArray& bytes, qsizetype offset, qsizetype size) {
-    QByteArray field = bytes.mid(offset, size);
-    const qsizetype end = field.indexOf('\0');
-    if (end >= 0) field.truncate(end);
-    QStringDecoder decoder("GB18030");
-    return decoder.decode(field);
-}
+// The zero-terminated GB 18030 text fields of one answer, read with one
+// decoder that keeps no state from one field to the next.
+class Texts {
+public:
+    explicit Texts(const QByteArray& bytes) : m_bytes(bytes) {}
+    QString at(qsizetype offset, qsizetype size) {
+        QByteArrayView field = QByteArrayView(m_bytes).sliced(offset, size);
+        const qsizetype end = field.indexOf('\0');
+        if (end >= 0) field = field.first(end);
+        bool ascii = true;
+        for (const char c : field) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        return ascii ? QString::fromLatin1(field) : m_decoder.decode(field);
+    }
+
+private:
+    const QByteArray& m_bytes;
+    QStringDecoder m_decoder{"GB18030", QStringConverter::Flag::Stateless};
+};
 
 // How many records of size bytes from offset the answer really holds.
 qsizetype Fitting(const QByteArray& answer, qsizetype offset, qsizetype size, qint64 announced) {
@@ -130,13 +140,15 @@ std::vector<StockInfoKey> ReadCodes4210(const QByteArray& answer) {
     if (answer.size() < 2) return {};
     const qsizetype count = Fitting(answer, 2, 30, At<std::int16_t>(answer, 0));
     std::vector<StockInfoKey> codes;
+    codes.reserve(static_cast<std::size_t>(count));
+    Texts texts(answer);
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype at = 2 + i * 30;
         StockInfoKey key;
         key.setcode = At<std::uint16_t>(answer, at);
-        key.gpcode = Gbk(answer, at + 2, 6);
-        key.gpname = Gbk(answer, at + 10, 8);
-        key.gpspell = Gbk(answer, at + 26, 4);
+        key.gpcode = texts.at(at + 2, 6);
+        key.gpname = texts.at(at + 10, 8);
+        key.gpspell = texts.at(at + 26, 4);
         codes.push_back(key);
     }
     return codes;
@@ -146,13 +158,15 @@ std::vector<StockInfoKey> ReadCodes4682(const QByteArray& answer) {
     if (answer.size() < 8) return {};
     const qsizetype count = Fitting(answer, 8, 35, At<std::uint32_t>(answer, 4));
     std::vector<StockInfoKey> codes;
+    codes.reserve(static_cast<std::size_t>(count));
+    Texts texts(answer);
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype at = 8 + i * 35;
         StockInfoKey key;
         key.setcode = At<std::uint8_t>(answer, at);
-        key.gpcode = Gbk(answer, at + 1, 6);
-        key.gpname = Gbk(answer, at + 7, 16);
-        key.gpspell = Gbk(answer, at + 23, 8);
+        key.gpcode = texts.at(at + 1, 6);
+        key.gpname = texts.at(at + 7, 16);
+        key.gpspell = texts.at(at + 23, 8);
         codes.push_back(key);
     }
     return codes;
@@ -162,6 +176,8 @@ std::vector<StockInfoKey> ReadExtendedCodes9205(const QByteArray& answer) {
     if (answer.size() < 6) return {};
     const qsizetype count = Fitting(answer, 6, 64, At<std::uint16_t>(answer, 4));
     std::vector<StockInfoKey> codes;
+    codes.reserve(static_cast<std::size_t>(count));
+    Texts texts(answer);
     for (qsizetype i = 0; i < count; ++i) {
         const qsizetype at = 6 + i * 64;
         StockInfoKey key;
@@ -169,9 +185,9 @@ std::vector<StockInfoKey> ReadExtendedCodes9205(const QByteArray& answer) {
         key.setcode = At<std::uint8_t>(answer, at + 1);
         key.DocNum = At<std::uint8_t>(answer, at + 2);
         key.SubType = At<std::uint16_t>(answer, at + 3);
-        key.gpcode = Gbk(answer, at + 5, 9);
-        key.gpname = Gbk(answer, at + 14, 17);
-        key.gpspell = Gbk(answer, at + 31, 9);
+        key.gpcode = texts.at(at + 5, 9);
+        key.gpname = texts.at(at + 14, 17);
+        key.gpspell = texts.at(at + 31, 9);
         key.Unit = At<float>(answer, at + 40);
         key.AmoUnit = At<float>(answer, at + 44);
         key.IsNeedJustCJL = At<std::uint8_t>(answer, at + 48);

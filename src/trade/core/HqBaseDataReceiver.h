@@ -1,7 +1,8 @@
 // The base-data road's receiver on an auxiliary socket client: registered
 // with the client's receiver, it hands each answer (function, request
 // index, body) to the road; an answer that did not come (the client's
-// refusal or time-out, state other than 1) ends the road as a failed send.
+// refusal or time-out, state below 1) ends the road with its status, and
+// then failed runs.
 //
 // Thread-safety: main thread.
 #pragma once

@@ -1,5 +1,7 @@
 #include "trade/core/HqHostSearch.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -11,6 +13,7 @@
 
 #include <QtEndian>
 
+#include "ui/common/HostAddress.h"
 #include "ui/platform/Timer.h"
 
 struct HqHostSearch::State {
@@ -19,6 +22,8 @@ struct HqHostSearch::State {
     int threadCount = 0;  // minus the hosts still being measured
     bool running = false;
     std::vector<HqProbeSite> sites;
+    // Set when the search goes or a new one starts: every wait ends.
+    std::atomic<bool> stop{false};
 };
 
 namespace {
@@ -29,17 +34,34 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool WaitFor(int fd, short events, std::chrono::milliseconds timeout) {
-    pollfd entry{fd, events, 0};
-    return ::poll(&entry, 1, static_cast<int>(timeout.count())) == 1 && (entry.revents & events) != 0;
+// The longest a worker waits before it looks at the stop flag again.
+constexpr std::chrono::milliseconds kStopLook{50};
+
+// True when the socket is ready for events within timeout; false after
+// the time-out, an error or a stop.
+bool WaitFor(int fd, short events, std::chrono::milliseconds timeout, const std::atomic<bool>* stop) {
+    const Clock::time_point end = Clock::now() + timeout;
+    for (;;) {
+        if (stop && stop->load()) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() < 0) return false;
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min(left, kStopLook).count()));
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready == 1) return (entry.revents & events) != 0;
+    }
 }
 
-// A connected socket, or -1.
-int Connect(const QString& ip, int port, std::chrono::milliseconds timeout) {
+// A socket connected over the route's family, or -1.
+int Connect(const HqProbeRoute& route, int port, std::chrono::milliseconds timeout, const std::atomic<bool>* stop) {
+    if (route.address.isEmpty()) return -1;
     addrinfo hints{};
+    hints.ai_family = route.family;
     hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(ip.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0) return -1;
+    if (::getaddrinfo(route.address.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return -1;
     int result = -1;
     for (addrinfo* at = found; at && result < 0; at = at->ai_next) {
         const int fd = ::socket(at->ai_family, at->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, at->ai_protocol);
@@ -48,7 +70,7 @@ int Connect(const QString& ip, int port, std::chrono::milliseconds timeout) {
         socklen_t length = sizeof error;
         const bool connected =
             ::connect(fd, at->ai_addr, at->ai_addrlen) == 0 ||
-            (errno == EINPROGRESS && WaitFor(fd, POLLOUT, timeout) &&
+            (errno == EINPROGRESS && WaitFor(fd, POLLOUT, timeout, stop) &&
              ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
         if (connected) result = fd;
         else ::close(fd);
@@ -57,10 +79,10 @@ int Connect(const QString& ip, int port, std::chrono::milliseconds timeout) {
     return result;
 }
 
-bool SendAll(int fd, const QByteArray& bytes, std::chrono::milliseconds timeout) {
+bool SendAll(int fd, const QByteArray& bytes, std::chrono::milliseconds timeout, const std::atomic<bool>* stop) {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        if (!WaitFor(fd, POLLOUT, timeout)) return false;
+        if (!WaitFor(fd, POLLOUT, timeout, stop)) return false;
         const ssize_t n = ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
         if (n <= 0) return false;
         sent += n;
@@ -70,9 +92,17 @@ bool SendAll(int fd, const QByteArray& bytes, std::chrono::milliseconds timeout)
 
 }  // namespace
 
-HqHostSearch::~HqHostSearch() {
+HqHostSearch::~HqHostSearch() { StopAndJoin(); }
+
+void HqHostSearch::StopAndJoin() {
+    if (m_state) {
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->stop = true;
+        m_state->condition.notify_all();
+    }
     for (std::thread& thread : m_threads)
         if (thread.joinable()) thread.join();
+    m_threads.clear();
 }
 
 bool HqHostSearch::running() const {
@@ -91,10 +121,21 @@ int HqHostSearch::PickBest(const std::vector<HqProbeSite>& sites) {
     return best;
 }
 
-void HqHostSearch::ProbeSite(HqProbeSite& site, const QByteArray& probeBody, std::chrono::milliseconds io) {
+std::vector<HqProbeRoute> HqHostSearch::Routes(const QString& address, const QString& proper) {
+    if (proper.isEmpty() && HostAddress::IsIPv4Literal(address))
+        return {{AF_INET6, HostAddress::Nat64Address(address).value_or(QString())}, {AF_INET, address}};
+    if (proper == address) return {{AF_INET, address}};
+    return {{AF_INET6, proper}};
+}
+
+void HqHostSearch::ProbeSite(HqProbeSite& site, const QByteArray& probeBody, std::chrono::milliseconds io,
+                             const ProperAddress& lookup, const std::atomic<bool>* stop) {
     site.bfindbest = true;
+    const QString proper = lookup ? lookup(site.ip, site.port) : site.ip;
     const Clock::time_point connectStart = Clock::now();
-    const int fd = Connect(site.ip, site.port, io);
+    int fd = -1;
+    for (const HqProbeRoute& route : Routes(site.ip, proper))
+        if ((fd = Connect(route, site.port, io, stop)) >= 0) break;
     if (fd < 0) {
         site.ntime = -1;
         return;
@@ -113,14 +154,14 @@ void HqHostSearch::ProbeSite(HqProbeSite& site, const QByteArray& probeBody, std
     put16(static_cast<std::uint16_t>(probeBody.size()));
     frame.append(probeBody);
     const Clock::time_point sendStart = Clock::now();
-    if (!SendAll(fd, frame, io)) {
+    if (!SendAll(fd, frame, io, stop)) {
         site.stime = kFailedTime;
         ::close(fd);
         return;
     }
     QByteArray answer;
     char piece[10240];
-    while (WaitFor(fd, POLLIN, io)) {
+    while (WaitFor(fd, POLLIN, io, stop)) {
         const ssize_t n = ::recv(fd, piece, sizeof piece, 0);
         if (n <= 0) break;
         answer.append(piece, n);
@@ -135,9 +176,9 @@ void HqHostSearch::ProbeSite(HqProbeSite& site, const QByteArray& probeBody, std
 bool HqHostSearch::Start(std::vector<HqProbeSite> sites, const QByteArray& probeBody, QObject* guard,
                          std::function<void(int, const std::vector<HqProbeSite>&)> done, Timing timing) {
     if (running()) return false;
-    for (std::thread& thread : m_threads)
-        if (thread.joinable()) thread.join();
-    m_threads.clear();
+    // The last search's result is out; hosts it still measures no longer
+    // matter.
+    StopAndJoin();
     for (HqProbeSite& site : sites) {
         site.bfindbest = false;
         site.ntime = -1;
@@ -153,7 +194,7 @@ bool HqHostSearch::Start(std::vector<HqProbeSite> sites, const QByteArray& probe
         int best = -1;
         {
             std::unique_lock<std::mutex> lock(state->mutex);
-            state->condition.wait_for(lock, timing.wait, [&] { return state->threadCount >= -1; });
+            state->condition.wait_for(lock, timing.wait, [&] { return state->threadCount >= -1 || state->stop; });
             best = PickBest(state->sites);
             measured = state->sites;
             state->running = false;
@@ -163,13 +204,13 @@ bool HqHostSearch::Start(std::vector<HqProbeSite> sites, const QByteArray& probe
         });
     });
     for (std::size_t i = 0; i < state->sites.size(); ++i) {
-        m_threads.emplace_back([state, i, probeBody, timing] {
+        m_threads.emplace_back([state, i, probeBody, timing, lookup = m_properAddress] {
             HqProbeSite site;
             {
                 const std::lock_guard<std::mutex> lock(state->mutex);
                 site = state->sites[i];
             }
-            ProbeSite(site, probeBody, timing.io);
+            ProbeSite(site, probeBody, timing.io, lookup, &state->stop);
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->sites[i] = site;
             ++state->threadCount;

@@ -7,6 +7,7 @@
 // Thread-safety: main thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -19,6 +20,7 @@
 
 #include "SessionManager/bridge/BridgeRecords.h"
 
+class EComm;
 class IIXFieldCacheSource;
 
 class KivTradeLoginBridge {
@@ -33,6 +35,13 @@ public:
     virtual qint64 TPSerLogin(const QString& name, const QString& option, const SessionCallParam& callBack,
                               const QString& clusterID) = 0;
     virtual bool Update(const UpdateNotifyParam& record, int nSessionType) = 0;
+
+    // ---- Engine settings ----
+    // The saved engine settings ("TaapiSet" of the data cache); invalid
+    // for none.
+    virtual QVariant GetTaapiSetJson() = 0;
+    // Makes defHost the cluster's default host, balanced or not.
+    virtual void SetSessionPolicy(const QString& clusterID, bool bBalance, const QString& defHost) = 0;
 
     // ---- 5X trading sessions ----
     // The new session's id; 0 when it could not be made.
@@ -85,6 +94,17 @@ public:
     virtual QVariantMap LoadClusterTable() = 0;
     // The window title (the program's name).
     virtual QString BundleName() = 0;
+
+    // ---- The quote hosts of the auxiliary socket clients ----
+    // The client of the quote host and that of the extended market; null
+    // for none. Not owned.
+    virtual EComm* GetHqHostComm() = 0;
+    virtual EComm* GetsfHqHostComm() = 0;
+    // The delegate's current host of cluster "100" (of cluster "101"), and
+    // whether a search picked it.
+    virtual void setM_ncurhqsite(std::int32_t index) = 0;
+    virtual void setM_ncursfhqsite(std::int32_t index) = 0;
+    virtual void setM_bfindbestflag(bool flag) = 0;
 };
 
 // The login window's side of the login controller.

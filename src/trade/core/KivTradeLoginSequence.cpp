@@ -568,12 +568,16 @@ void KivTradeLoginSequence::OnFxcp(const QVariantMap& answer, int sessionid) {
         alert.messageText = QStringLiteral("提示");
         alert.informativeText = text;
         alert.buttons = {QStringLiteral("确定")};
-        m_alertFlag = true;
-        m_alerts.ShowAlert(alert, [guard = QPointer<KivTradeLoginSequence>(this)](int response) {
-            if (guard) guard->handleResult(response == 1000 ? 1 : 0, 8);
-        });
+        ShowTaggedAlert(alert, 8);
     }
     Complete(client);
+}
+
+void KivTradeLoginSequence::ShowTaggedAlert(const KivLoginAlert& alert, int tag) {
+    m_alertFlag = true;
+    m_alerts.ShowAlert(alert, [guard = QPointer<KivTradeLoginSequence>(this), tag](int response) {
+        if (guard) guard->handleResult(response == 1000 ? 1 : 0, tag);
+    });
 }
 
 void KivTradeLoginSequence::StartCp() {

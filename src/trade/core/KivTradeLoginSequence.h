@@ -99,6 +99,9 @@ public:
     void OnPushVC(const QVariantMap& msg);
     void handleResult(int result, int tag);
     void dealErrorFocus(const QString& tag);
+    // A modal alert of the controller: alertFlag while it runs, then its
+    // answer to handleResult with the tag (10 leaves the view).
+    void ShowTaggedAlert(const KivLoginAlert& alert, int tag);
     void OnQQLogin(const QVariantMap& answer);
     void DoLoginOK(const std::shared_ptr<KivTC50ClientInfo>& client);
     void DoLoginFail(const std::shared_ptr<KivTC50ClientInfo>& client);

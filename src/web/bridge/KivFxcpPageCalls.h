@@ -35,7 +35,8 @@ class Clock;
 }
 
 // What the page reaches of the program: the session bridge, the trading
-// core's firm field and the application's cache store.
+// core's firm field, the application's cache store and the skin the page
+// takes its look from.
 class KivFxcpPageDoor {
 public:
     virtual ~KivFxcpPageDoor() = default;
@@ -49,6 +50,8 @@ public:
     virtual QString GetJY1292(quint64 qsid) = 0;
     virtual QVariant CenterobjectForKey(const QString& key) = 0;
     virtual void CenterSetObject(const QVariant& object, const QString& key) = 0;
+    // The skin folder's name ("black", "white").
+    virtual QString SkinFolder() { return QStringLiteral("black"); }
 };
 
 class KivFxcpPageCalls : public QObject {

@@ -6,20 +6,26 @@
 
 bool KivFxcpPageWiring::TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
                                        const SessionCallParam& callBack) {
-    return m_bridge && m_bridge->TCJYCall5xHJob(nFuncID, data, nSessionID, callBack);
+    SessionMgrBridge* bridge = Bridge();
+    return bridge && bridge->TCJYCall5xHJob(nFuncID, data, nSessionID, callBack);
 }
 
 qint64 KivFxcpPageWiring::DownLoadFile(const QString& localFile, const QString& remoteFile, int nType,
                                        const SessionCallParam& callBack) {
-    return m_bridge ? m_bridge->DownLoadFile(localFile, remoteFile, nType, callBack) : 0;
+    SessionMgrBridge* bridge = Bridge();
+    return bridge ? bridge->DownLoadFile(localFile, remoteFile, nType, callBack) : 0;
 }
 
 qint64 KivFxcpPageWiring::UpLoadFile(const QString& localFile, const QString& remoteFile, bool bCover, int nType,
                                      const SessionCallParam& callBack) {
-    return m_bridge ? m_bridge->UpLoadFile(localFile, remoteFile, bCover, nType, callBack) : 0;
+    SessionMgrBridge* bridge = Bridge();
+    return bridge ? bridge->UpLoadFile(localFile, remoteFile, bCover, nType, callBack) : 0;
 }
 
-int KivFxcpPageWiring::GetMachFlag2() { return m_bridge ? m_bridge->GetMachFlag2() : 0; }
+int KivFxcpPageWiring::GetMachFlag2() {
+    SessionMgrBridge* bridge = Bridge();
+    return bridge ? bridge->GetMachFlag2() : 0;
+}
 
 QString KivFxcpPageWiring::GetJY1292(quint64 qsid) { return KivJyCoreV2::sharedInstance().GetJY1292(qsid); }
 
@@ -29,6 +35,11 @@ QVariant KivFxcpPageWiring::CenterobjectForKey(const QString& key) {
 
 void KivFxcpPageWiring::CenterSetObject(const QVariant& object, const QString& key) {
     if (m_store.set) m_store.set(object, key);
+}
+
+QString KivFxcpPageWiring::SkinFolder() {
+    const QString skin = m_skin ? m_skin() : QString();
+    return skin.isEmpty() ? KivFxcpPageDoor::SkinFolder() : skin;
 }
 
 KivLoginSDXWindowOpener::~KivLoginSDXWindowOpener() { delete m_window; }

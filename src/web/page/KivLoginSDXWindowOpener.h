@@ -16,14 +16,16 @@
 
 class SessionMgrBridge;
 
-// The page's doors in the program.
+// The page's doors in the program. The session bridge is looked up at
+// each call: the program makes it after the modules register.
 class KivFxcpPageWiring final : public KivFxcpPageDoor {
 public:
     struct Store {
         std::function<QVariant(const QString&)> get;
         std::function<void(const QVariant&, const QString&)> set;
     };
-    KivFxcpPageWiring(SessionMgrBridge* bridge, Store store) : m_bridge(bridge), m_store(std::move(store)) {}
+    KivFxcpPageWiring(std::function<SessionMgrBridge*()> bridge, Store store, std::function<QString()> skin)
+        : m_bridge(std::move(bridge)), m_store(std::move(store)), m_skin(std::move(skin)) {}
 
     bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
                         const SessionCallParam& callBack) override;
@@ -35,10 +37,14 @@ public:
     QString GetJY1292(quint64 qsid) override;
     QVariant CenterobjectForKey(const QString& key) override;
     void CenterSetObject(const QVariant& object, const QString& key) override;
+    QString SkinFolder() override;
 
 private:
-    SessionMgrBridge* m_bridge;
+    SessionMgrBridge* Bridge() const { return m_bridge ? m_bridge() : nullptr; }
+
+    std::function<SessionMgrBridge*()> m_bridge;
     Store m_store;
+    std::function<QString()> m_skin;
 };
 
 class KivLoginSDXWindowOpener final : public KivLoginSDXWindowDoor {

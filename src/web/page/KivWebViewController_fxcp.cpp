@@ -80,6 +80,7 @@ KivWebViewController_fxcp::KivWebViewController_fxcp(const QString& url, std::sh
                                                      KivFxcpPageDoor& door, bool engine)
     : m_page(url),
       m_engine(engine),
+      m_door(door),
       m_calls(door, std::move(client), kiv::platform::paths::cachesFolder() + QStringLiteral("/home"),
               kiv::platform::Clock::current(), [this](const QString& script) { Evaluate(script); }) {}
 
@@ -115,7 +116,11 @@ void KivWebViewController_fxcp::viewDidLoad() {
     });
     connect(page, &QWebEnginePage::titleChanged, m_webview,
             [](const QString& title) { qInfo().noquote() << "title =====" << title; });
-    m_webview->load(QUrl::fromLocalFile(PageAddress(kiv::platform::paths::cachesFolder(), m_page)));
+    // The address carries no query; the page takes the program's skin from
+    // the fragment, which stays in the page.
+    QUrl address = QUrl::fromLocalFile(PageAddress(kiv::platform::paths::cachesFolder(), m_page));
+    address.setFragment(QStringLiteral("color=") + m_door.SkinFolder());
+    m_webview->load(address);
 }
 
 void KivWebViewController_fxcp::Evaluate(const QString& script) {

@@ -27,7 +27,7 @@ public:
     ~KivWebViewController_fxcp() override;
 
     // The page's view, built on first use: the web view at 750 x 600, the
-    // page loaded.
+    // page loaded, with the door's skin in its fragment ("#color=white").
     QWidget* view();
     bool urlCall(const QString& url) { return m_calls.urlCall(url); }
     void OnPushVC(const QVariantMap&) {}
@@ -49,6 +49,7 @@ private:
 
     QString m_page;
     bool m_engine;
+    KivFxcpPageDoor& m_door;
     KivFxcpPageCalls m_calls;
     QPointer<QWidget> m_view;
     QPointer<QWebEngineView> m_webview;

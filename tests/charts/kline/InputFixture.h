@@ -22,6 +22,7 @@ public:
     void OnPushVC(const QVariantMap& m) override { calls << m.value(QStringLiteral("MSGTYPE")).toString(); }
     void OnFxtSingleClick() override { calls << QStringLiteral("OnFxtSingleClick"); }
     void OnFxtDoubleClick() override { calls << QStringLiteral("OnFxtDoubleClick"); }
+    void OnFxtL2Expand(bool e) override { calls << QStringLiteral("OnFxtL2Expand %1").arg(e); }
     void switchToZst() override { calls << QStringLiteral("switchToZst"); }
     void switchToZst2() override { calls << QStringLiteral("switchToZst2"); }
     void switchToHisZst(int date) override { calls << QStringLiteral("switchToHisZst %1").arg(date); }

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +14,8 @@
 #include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
+#include "charts/kline/FxtChartLayer.h"
+#include "charts/kline/FxtFramePaint.h"
 #include "formula/main_calc_interface.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/KivUtil.h"
@@ -248,6 +251,61 @@ TEST(KlineModelRedraw, PictureShowsTheCandlesInTheirColours) {
     const QColor back = image.pixelColor(x, static_cast<int>(m.kLineRect.y + 3));
     EXPECT_NE(fall, back);
     EXPECT_GT(fall.green(), fall.red());  // falling candles are green in the white scheme
+}
+
+TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
+    Shown s;
+    EKivFxtView& view = *s.view;
+    FxtModel& m = view.model();
+    m.m_bdynaMode = true;
+    m.m_bzsmode = false;
+    view.setFrame(QRect(0, 0, 800, 500));
+    // Smooth bars, and bars whose volumes jump between nothing and much
+    // (sticks of every height, some of none).
+    std::vector<Analyse_Unit> smooth = series(3000), rough = series(3000);
+    unsigned seed = 12345;
+    for (Analyse_Unit& b : rough) {
+        seed = seed * 1103515245 + 12345;
+        b.volumn = (seed >> 16) % 5 == 0 ? 0 : static_cast<float>((seed >> 8) % 900000);
+    }
+    const FxtChartColours colours = fxtChartColours(&s.data);
+    const struct {
+        const std::vector<Analyse_Unit>* bars;
+        int window, left;
+    } cases[] = {{&smooth, kConcurrentBars, 2700}, {&rough, 1777, 600}, {&rough, 3000, 0}};
+    for (const auto& c : cases) {
+        view.showAnalyse(*c.bars, quote());
+        m.m_DrawNum = c.window;
+        m.m_LeftNum = c.left;
+        m.calData();
+        m.calIt();
+        view.display();
+        for (const qreal dpr : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << c.window << " bars from " << c.left << " at " << dpr << "x");
+            const auto framed = [&] {
+                QImage image(QSize(800, 500) * dpr, QImage::Format_RGB32);
+                image.setDevicePixelRatio(dpr);
+                QPainter painter(&image);
+                paintFxtFrame(painter, view.layout());
+                return image;
+            };
+            QImage one = framed();
+            {
+                QPainter painter(&one);
+                paintFxtChart(painter, m, colours);
+            }
+            QImage sideBySide = framed();
+            const QImage frameOnly = sideBySide.copy();
+            paintFxtChart(sideBySide, m, colours);
+            EXPECT_TRUE(sideBySide == one);
+            // Every pane was drawn: the main, volume and bottom panes differ
+            // from the bare frame.
+            for (const FxtRect* pane : {&m.kLineRect, &m.volRect, &m.zbRect}) {
+                const QRect r = QRectF(pane->x * dpr, pane->y * dpr, pane->width * dpr, pane->height * dpr).toRect();
+                EXPECT_FALSE(sideBySide.copy(r) == frameOnly.copy(r)) << pane->y;
+            }
+        }
+    }
 }
 
 TEST(KlineModelState, LabelImagesAndEditionFlags) {

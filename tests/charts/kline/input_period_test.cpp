@@ -243,3 +243,89 @@ TEST(KlineInputPeriod, IndicatorBarClick) {
     c.input.OnClick(3, 9);  // outside the list
     EXPECT_EQ(c.host.displays, 2);
 }
+
+TEST(KlineInputPeriod, ZoomButtonsComeWithTheBreedBarOfALaterSecurity) {
+    TempHome home;
+    home.write("config/breedlable_ABGG.xml", kBreedFile);
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "the owner asked for the buttons" : "no buttons asked for");
+        // The compact vertical layout, where the period bar shows.
+        InputChart c(200, 80, 120, LayoutModes{.vertical = true});
+        c.model().m_bzsmode = true;
+        FxtLayout& layout = c.chart.layout;
+        ASSERT_FALSE(layout.m_bvert_midzq);
+        if (asked) layout.layoutButton();  // no period bar yet: nothing to make
+        ASSERT_LT(layout.board().find(QStringLiteral("paddview")), 0);
+        c.input.ReInitInfo(QStringLiteral("600000"), QString(), 1, QStringLiteral("AGG"));
+        ASSERT_TRUE(layout.m_bvert_midzq);
+        layout.setFrame({0, 0, 800, 500});
+        const FxtLabelBoard& board = layout.board();
+        ASSERT_EQ(board.find(QStringLiteral("paddview")) >= 0, asked);
+        ASSERT_EQ(board.find(QStringLiteral("psubview")) >= 0, asked);
+        if (!asked) continue;
+        ASSERT_GE(board.viewWithTag(1228), 0);
+        ASSERT_GE(board.viewWithTag(1123), 0);
+        // Laid over the file's "放大" and "缩小" entries, the fourth and fifth.
+        const double w = layout.zqSegWidth, x0 = layout.zqSegmentFrame.x;
+        const FxtLabel& in = board.at(board.viewWithTag(1228));
+        const FxtLabel& out = board.at(board.viewWithTag(1123));
+        EXPECT_FLOAT_EQ(static_cast<float>(in.frame.x), static_cast<float>(x0 + 3 * w));
+        EXPECT_FLOAT_EQ(static_cast<float>(out.frame.x), static_cast<float>(x0 + 4 * w));
+        EXPECT_EQ(in.alpha, 1);
+        EXPECT_EQ(out.alpha, 1);
+        const FxtLabel& icon = c.chart.label("paddview");
+        EXPECT_EQ(icon.alpha, 1);
+        EXPECT_GE(icon.frame.x, in.frame.x);
+        EXPECT_LE(icon.frame.x + icon.frame.width, in.frame.x + w);
+        EXPECT_EQ(icon.action, FxtAction::OnAddView);
+        // Made once: the next security with the same bar adds none.
+        const int size = board.size();
+        c.input.ReInitInfo(QStringLiteral("600001"), QString(), 1, QStringLiteral("AGG"));
+        EXPECT_EQ(board.size(), size);
+    }
+}
+
+TEST(KlineInputPeriod, Level2LabelExpandsAndCollapsesThePanel) {
+    enum Op { Click, OwnerExpands, OwnerCollapses };
+    const struct {
+        const char* what;
+        bool level2;
+        bool hidden;  // the setting that hides the expand button
+        bool expanded;
+        Op op;
+        bool after;
+        const char* text;
+        const char* call;
+        bool crosshairClosed;
+    } cases[] = {
+        {"click expands", true, false, false, Click, true, "收缩", "OnFxtL2Expand 1", true},
+        {"click collapses", true, false, true, Click, false, "展开", "OnFxtL2Expand 0", true},
+        {"click without level-2 data", false, false, false, Click, false, "", nullptr, false},
+        {"click with the button hidden", true, true, false, Click, false, "", nullptr, false},
+        {"owner expands", true, false, false, OwnerExpands, true, "收缩", nullptr, false},
+        {"owner collapses", true, false, true, OwnerCollapses, false, "展开", nullptr, false},
+        {"owner without level-2 data", false, false, false, OwnerExpands, false, "", nullptr, false},
+        {"owner with the button hidden", true, true, true, OwnerCollapses, true, "", nullptr, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        InputChart c;
+        FxtLayout& layout = c.chart.layout;
+        layout.m_babl2flag = k.level2;
+        layout.m_bexpandflag = k.expanded;
+        c.custom.setM_bhideZSTExpandButton(k.hidden);
+        layout.board().get(QStringLiteral("m_hplabel"))->text.clear();
+        c.click({c.slotX(4), c.midY()});
+        ASSERT_TRUE(c.input.cross.showFlag);
+        c.host.calls.clear();
+        switch (k.op) {
+        case Click: c.input.OnHpClick(); break;
+        case OwnerExpands: c.input.OnL2Expand(true); break;
+        case OwnerCollapses: c.input.OnL2Expand(false); break;
+        }
+        EXPECT_EQ(layout.m_bexpandflag, k.after);
+        EXPECT_EQ(c.chart.label("m_hplabel").text, QString::fromUtf8(k.text));
+        EXPECT_EQ(c.host.calls, k.call ? QStringList{QString::fromLatin1(k.call)} : QStringList{});
+        EXPECT_EQ(c.input.cross.showFlag, !k.crosshairClosed);
+    }
+}

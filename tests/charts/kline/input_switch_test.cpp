@@ -139,6 +139,25 @@ TEST(KlineInputSwitch, HistoryTimeShareOfTheCursorBar) {
     }
 }
 
+TEST(KlineInputSwitch, HistoryClickOpensTheCursorBarInEveryMode) {
+    const struct {
+        bool vertical;
+        int cursor;
+        const char* call;
+    } cases[] = {
+        {false, 1, "switchToHisZst 1001"}, {true, 1, "switchToHisZst 1001"}, {true, 150, "switchToHisZst 1150"},
+        {true, 0, nullptr},                {false, 199, "switchToHisZst 1199"}, {false, 200, nullptr},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.cursor);
+        InputChart c;
+        c.model().m_bkivvertmode = k.vertical;
+        c.model().cursor = k.cursor;
+        c.input.hisClickAction();
+        EXPECT_EQ(c.host.calls, k.call ? QStringList{QString::fromLatin1(k.call)} : QStringList{});
+    }
+}
+
 TEST(KlineInputSwitch, ClosingTheCrosshairPutsTheCursorOnTheLastBar) {
     InputChart c(10, 80, 0);
     c.click({c.slotX(2), c.midY()});

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -133,6 +135,35 @@ TEST(KlineInputMouse, QtDragPansAndTheReleaseEndsIt) {
     QTest::mouseRelease(c.view.get(), Qt::LeftButton, {}, QPoint(799, c.slot(40).y()));
     EXPECT_FALSE(m.m_bpaningflag);
     EXPECT_FALSE(c.view->fxtCross()->showFlag);
+}
+
+TEST(KlineInputZoom, QtTouchpadGestures) {
+    const struct {
+        const char* what;
+        Qt::NativeGestureType type;
+        double value;
+        bool noted;
+    } cases[] = {
+        {"swipe up", Qt::SwipeNativeGesture, 90, true},
+        {"swipe down", Qt::SwipeNativeGesture, 270, true},
+        {"swipe right", Qt::SwipeNativeGesture, 0, false},
+        {"swipe left", Qt::SwipeNativeGesture, 180, false},
+        {"pinch", Qt::ZoomNativeGesture, 0.5, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ShownChart c;
+        FxtModel& m = c.view->model();
+        m.m_nlastreftime = 7;
+        const int drawn = m.m_DrawNum, left = m.m_LeftNum;
+        const QPointF at(c.slot(10));
+        QNativeGestureEvent e(k.type, QPointingDevice::primaryPointingDevice(), 2, at, at, c.view->mapToGlobal(at),
+                              k.value, QPointF());
+        QCoreApplication::sendEvent(c.view.get(), &e);
+        EXPECT_EQ(m.m_nlastreftime != 7, k.noted);
+        EXPECT_EQ(m.m_DrawNum, drawn);
+        EXPECT_EQ(m.m_LeftNum, left);
+    }
 }
 
 TEST(KlineInputSwitch, ZoomArrowButtonFollowsTheModelAndFlipsIt) {

@@ -235,3 +235,49 @@ TEST(KlineInputZoom, SavedBarCountComesBack) {
         EXPECT_EQ(c.model().m_nlastperiod, -1);
     }
 }
+
+TEST(KlineInputZoom, PinchChangesNothingAndVerticalSwipesNoteTheInputTime) {
+    enum Gesture { Pinch, SwipeUp, SwipeDown };
+    const struct {
+        const char* what;
+        Gesture gesture;
+        bool live;  // the interactive layout (m_bdynaMode)
+        bool panning;
+        int bars;
+        bool crosshair;
+        bool noted;
+    } cases[] = {
+        {"swipe up", SwipeUp, true, false, 200, false, true},
+        {"swipe down", SwipeDown, true, false, 200, false, true},
+        {"swipe outside the interactive layout", SwipeUp, false, false, 200, false, false},
+        {"swipe while panning", SwipeDown, true, true, 200, false, false},
+        {"swipe without bars", SwipeUp, true, false, 0, false, false},
+        {"swipe under the crosshair", SwipeDown, true, false, 200, true, false},
+        {"pinch", Pinch, true, false, 200, false, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        InputChart c(200, 80, 120);
+        FxtModel& m = c.model();
+        if (k.crosshair) c.click({c.slotX(4), c.midY()});
+        ASSERT_EQ(c.input.cross.showFlag, k.crosshair);
+        if (k.bars == 0) m.m_AnalyseData.clear();
+        m.m_bdynaMode = k.live;
+        m.m_bpaningflag = k.panning;
+        m.m_nlastreftime = 7;
+        const int left = m.m_LeftNum, drawn = m.m_DrawNum, cursor = m.cursor;
+        switch (k.gesture) {
+        case Pinch: c.input.OnPinchKLine(); break;
+        case SwipeUp: c.input.OnSwipKLine_Up(); break;
+        case SwipeDown: c.input.OnSwipKLine_Down(); break;
+        }
+        EXPECT_EQ(m.m_nlastreftime, k.noted ? c.clock.now().toSecsSinceEpoch() : 7);
+        EXPECT_EQ(m.m_LeftNum, left);
+        EXPECT_EQ(m.m_DrawNum, drawn);
+        EXPECT_EQ(m.cursor, cursor);
+        EXPECT_EQ(c.input.cross.showFlag, k.crosshair);
+        EXPECT_EQ(m.m_bpaningflag, k.panning);
+        EXPECT_EQ(c.host.count(QStringLiteral("DRAG_KLINE")), 0);
+        EXPECT_EQ(c.host.count(QStringLiteral("getMoreFXTData")), 0);
+    }
+}

@@ -246,3 +246,32 @@ TEST(ZbUnit, LinesBeyondTheEntriesAndChipPairs) {
 }
 
 }  // namespace
+
+TEST(ZbUnit, LargestAndSmallestOverLinesAtOnce) {
+    zb_Unit unit;
+    unit.SetFloatValue(1, 5);
+    unit.SetKValue(2, 9, 4, 2, 6);        // high 9, low 2
+    unit.SetStickValue(3, 7, -3, 1, 0, 1);  // drawn: 7 and -3
+    unit.SetStickValue(4, 50, -50, 0, 0, 1);  // not drawn
+    unit.SetFloatValue2(5, 100);          // NODRAW
+    const struct {
+        int lines;
+        float largest, smallest;
+    } cases[] = {{1, 5, 5}, {2, 9, 2}, {3, 9, -3}, {5, 9, -3}, {9, 9, -3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        float hi = 0, lo = 0;
+        unit.GetMaxMinValue(c.lines, &hi, &lo);
+        EXPECT_EQ(hi, c.largest);
+        EXPECT_EQ(lo, c.smallest);
+    }
+    float hi = 0, lo = 0;
+    unit.GetMaxMinValue(0, &hi, &lo);
+    EXPECT_TRUE(IsMarker(hi));
+    EXPECT_TRUE(IsMarker(lo));
+    zb_Unit onlyLow;
+    onlyLow.SetKValue(1, kNoValue, 1, 3, 2);  // no high: only a low
+    onlyLow.GetMaxMinValue(1, &hi, &lo);
+    EXPECT_TRUE(IsMarker(hi));
+    EXPECT_EQ(lo, 3.0f);
+}

@@ -51,6 +51,12 @@ public:
         updates.push_back(record);
         return true;
     }
+    QVariant GetTaapiSetJson() override { return serverConfig; }
+    void SetSessionPolicy(const QString& clusterID, bool bBalance, const QString& defHost) override {
+        calls.push_back({QStringLiteral("SetSessionPolicy"),
+                         clusterID + QLatin1Char(',') + QString::number(bBalance ? 1 : 0) + QLatin1Char(',') + defHost,
+                         {}, 0, {}});
+    }
     int TCJYConnectSession(const SessionCallParam& callBack, const QString& clusterID) override {
         calls.push_back({QStringLiteral("TCJYConnectSession"), clusterID, {}, nextSession, callBack});
         return nextSession;
@@ -126,6 +132,7 @@ public:
     std::vector<Call> calls;
     std::vector<int> checkStages;  // the stage of each check call
     std::vector<UpdateNotifyParam> updates;
+    QVariant serverConfig;  // what GetTaapiSetJson answers
     int nextSession = 2000;
     qint64 optionSession = 1000;
     qint64 mappedBranch = -1;
@@ -144,9 +151,17 @@ public:
     void OpenUrl(const QUrl& url) override { log << QStringLiteral("OpenUrl ") + url.toString(); }
     QObject* UpdateNotifyTarget() override { return &target; }
     QVariant GetKivSkinImg2(const QString&, const QString&) override { return {}; }
-    QVariantMap LoadClusterTable() override { return {{QStringLiteral("100"), QVariantMap()}}; }
+    QVariantMap LoadClusterTable() override { return clusters; }
     QString BundleName() override { return QStringLiteral("KIV"); }
+    EComm* GetHqHostComm() override { return hqComm; }
+    EComm* GetsfHqHostComm() override { return sfHqComm; }
+    void setM_ncurhqsite(std::int32_t index) override { log << QStringLiteral("m_ncurhqsite %1").arg(index); }
+    void setM_ncursfhqsite(std::int32_t index) override { log << QStringLiteral("m_ncursfhqsite %1").arg(index); }
+    void setM_bfindbestflag(bool flag) override { log << QStringLiteral("m_bfindbestflag %1").arg(flag ? 1 : 0); }
 
+    QVariantMap clusters{{QStringLiteral("100"), QVariantMap()}};
+    EComm* hqComm = nullptr;
+    EComm* sfHqComm = nullptr;
     QStringList log;
     QObject target;
 };

@@ -26,6 +26,8 @@
 #include "trade/core/HqBaseDataChain.h"
 #include "trade/core/HqBaseDataCodec.h"
 #include "trade/core/TimeCfgDownload.h"
+#include "ui/config/CustomSetting.h"
+#include "ui/platform/ManualClock.h"
 
 namespace {
 
@@ -384,6 +386,78 @@ TEST_F(BaseDataRoad, ExtendedRoadLoadsTheMarketsAndFetchesTheTradingTimeFileOnce
     EXPECT_EQ(successes, 2);
     EXPECT_EQ(std::count(functions.begin(), functions.end(), 4631), 0);
     EXPECT_EQ(functions.back(), 4629);
+}
+
+QString CodeAt(const QVariantList& table, qsizetype at) { return table.at(at).value<StockInfoKey>().gpcode; }
+
+TEST_F(BaseDataRoad, TheHostsStateAndCodesGoIntoTheUserSettings) {
+    // Half a minute before the host's 10:30.
+    kiv::platform::ManualClock local(QDateTime(QDate(2024, 5, 17), QTime(10, 29, 30)));
+    kiv::platform::Clock::install(&local);
+    Start();
+    kivtest::TempDir dir;
+    MakeChain(QString::fromStdString(dir.file("timecfg.ini")));
+    CustomSetting custom;
+    chain->setCustom(&custom);
+    ASSERT_TRUE(chain->getBaseInfo());
+    Run();
+    EXPECT_EQ(custom.sysYMD(), kDay);
+    EXPECT_EQ(custom.b_yesterday(), 0);
+    EXPECT_EQ((std::vector<int>{custom.yearDiff(), custom.monthDiff(), custom.dayDiff(), custom.hourDiff(),
+                                custom.minuteDiff(), custom.secondDiff()}),
+              (std::vector<int>{0, 0, 0, 0, 1, -30}));
+    const auto shenzhen = Side(true, 0), shanghai = Side(true, 1);
+    EXPECT_EQ(custom.szStockNum(), static_cast<int>(shenzhen.size()));
+    EXPECT_EQ(custom.shStockNum(), static_cast<int>(shanghai.size()));
+    EXPECT_EQ(custom.szStockRec(), custom.szStockNum());
+    EXPECT_EQ(custom.shStockRec(), custom.shStockNum());
+    ASSERT_EQ(custom.szStockArray().size(), static_cast<qsizetype>(shenzhen.size()));
+    ASSERT_EQ(custom.shStockArray().size(), static_cast<qsizetype>(shanghai.size()));
+    EXPECT_EQ(CodeAt(custom.szStockArray(), 0).toStdString(), shenzhen.front()->m_strCode);
+    EXPECT_EQ(CodeAt(custom.shStockArray(), 599).toStdString(), shanghai[599]->m_strCode) << "the second page follows";
+
+    // The extended host before the day's open still shows yesterday.
+    SetTime(8 * 3600);
+    ASSERT_TRUE(chain->getsfBaseInfo(7100));
+    Run();
+    EXPECT_EQ(custom.sfsysYMD(), kDay);
+    EXPECT_EQ(custom.sfb_yesterday(), 1);
+    EXPECT_EQ(custom.sfhourDiff(), -2);
+    const auto extended = Side(false);
+    ASSERT_EQ(custom.sfStockArray().size(), static_cast<qsizetype>(extended.size()));
+    EXPECT_EQ(custom.sfStockRec(), static_cast<int>(extended.size()));
+    EXPECT_EQ(custom.sfStockNum(), std::max(100, static_cast<int>(extended.size())));
+    EXPECT_EQ(CodeAt(custom.sfStockArray(), 0).toStdString(), extended.front()->m_strCode);
+    EXPECT_EQ(custom.szStockArray().size(), static_cast<qsizetype>(shenzhen.size())) << "the standard tables stay";
+    kiv::platform::Clock::install(nullptr);
+}
+
+TEST_F(BaseDataRoad, TheStandardHostsExtendedAnswerKeepsItsStateBeforeTheVersionSpeaks) {
+    const market::HostVersion own = market::ProgramVersion();
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "forced" : "offered");
+        Start({own.m_nMajor + 1, 0, quit});
+        MakeChain({});
+        CustomSetting custom;
+        chain->setCustom(&custom);
+        upgrades.clear();
+        forced.clear();
+        successes = 0;
+        chain->OnReceiveData(4623, 1, Ask(ExtendedBase4623(7100, KIV_PROGRAM_VERSION)));
+        EXPECT_EQ(custom.sysYMD(), kDay);
+        EXPECT_EQ(custom.szStockNum(), static_cast<int>(Side(true, 0).size()));
+        EXPECT_EQ(forced, quit ? QStringList{HqBaseDataChain::kForcedUpgradeText} : QStringList());
+        if (quit) {
+            EXPECT_TRUE(queue.empty()) << "a forced upgrade loads no codes";
+            continue;
+        }
+        EXPECT_EQ(upgrades, QStringList{HqBaseDataChain::kUpgradeText});
+        ASSERT_FALSE(queue.empty());
+        EXPECT_EQ(qFromLittleEndian<quint16>(queue.front().body.constData()), 4210);
+        Run();
+        EXPECT_EQ(successes, 1);
+        EXPECT_EQ(custom.szStockArray().size(), static_cast<qsizetype>(Side(true, 0).size()));
+    }
 }
 
 TEST_F(BaseDataRoad, SendFailuresAndBadAnswersEndTheRoadWithAStatus) {

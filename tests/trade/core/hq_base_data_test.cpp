@@ -1,7 +1,8 @@
 // The quote-host search and base data as bytes: the request bodies byte
 // for byte, the probe's end-of-answer rule, the answer readers on built,
-// truncated and over-counted answers, the version compare, and the
-// download of the trading-time file with its checks.
+// truncated and over-counted answers, the version compare, the download of
+// the trading-time file with its checks, the host clock's lead and the
+// status of an answer that did not come.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,8 +14,12 @@
 #include <QtEndian>
 
 #include "support/temp_dir.h"
+#include "trade/core/HqBaseDataChain.h"
 #include "trade/core/HqBaseDataCodec.h"
+#include "trade/core/HqBaseDataReceiver.h"
 #include "trade/core/TimeCfgDownload.h"
+#include "ui/common/HqResultData.h"
+#include "ui/platform/ManualClock.h"
 
 namespace {
 
@@ -249,6 +254,97 @@ TEST_F(TimeCfgTest, AMismatchAnOversizeOrABadPartKeepsTheOldFile) {
     ASSERT_EQ(download.begin({10, {}}), TimeCfgDownload::Start::Fetch);
     EXPECT_EQ(download.append(std::nullopt), TimeCfgDownload::Step::Failed);
     EXPECT_EQ(Read(), old);
+}
+
+using ClockDiff = HqBaseDataChain::ClockDiff;
+
+TEST(HqBaseData, HostClockLeadFieldByField) {
+    struct Row {
+        const char* note;
+        std::uint32_t date, time;
+        QDateTime local;
+        ClockDiff diff;
+    };
+    const Row rows[] = {
+        {"a minute ahead", 20240517, 103000, QDateTime(QDate(2024, 5, 17), QTime(10, 29)), {0, 0, 0, 0, 1, 0}},
+        {"past midnight, each field apart", 20240518, 5, QDateTime(QDate(2024, 5, 17), QTime(23, 59, 58)),
+         {0, 0, 1, -23, -59, -53}},
+        {"a year behind", 20231231, 235959, QDateTime(QDate(2024, 1, 1), QTime(0, 0)), {-1, 11, 30, 23, 59, 59}},
+        {"no local time", 20240517, 103000, QDateTime(), {}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(HqBaseDataChain::DiffOf(row.date, row.time, row.local), row.diff) << row.note;
+}
+
+TEST(HqBaseData, TheHostInitialisesFrom831To859OfItsOwnClock) {
+    struct Row {
+        const char* note;
+        QTime local;
+        ClockDiff diff;
+        bool initialising;
+    };
+    const Row rows[] = {
+        {"8:31 sharp", QTime(8, 31), {}, true},
+        {"a second before", QTime(8, 30, 59), {}, false},
+        {"the last second", QTime(8, 59, 59), {}, true},
+        {"9:00", QTime(9, 0), {}, false},
+        {"seconds carry into the minute", QTime(8, 30, 50), {0, 0, 0, 0, 0, 15}, true},
+        {"a host twenty minutes behind", QTime(9, 10), {0, 0, 0, 0, -20, 0}, true},
+        {"a host ahead, past its midnight", QTime(23, 40), {0, 0, 0, 9, 5, 0}, true},
+        {"a host an hour ahead", QTime(8, 40), {0, 0, 0, 1, 0, 0}, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(HqBaseDataChain::HostInitialising(row.local, row.diff), row.initialising) << row.note;
+}
+
+// A base-data road whose requests go nowhere, for the answers handed to
+// its receiver by hand.
+class HqBaseDataStatus : public ::testing::Test {
+protected:
+    HqBaseDataStatus() {
+        kiv::platform::Clock::install(&clock);
+        HqBaseDataChain::Hooks hooks;
+        hooks.status = [this](const QString& text) { statuses << text; };
+        hooks.sendFailed = [this] { ++buttonResets; };
+        const auto send = [](const QByteArray&, int) { return true; };
+        chain = std::make_unique<HqBaseDataChain>(send, send, QString(), QStringLiteral("1.0"), hooks);
+        receiver = std::make_unique<HqBaseDataReceiver>(*chain, [this] { ++failures; });
+    }
+    ~HqBaseDataStatus() override { kiv::platform::Clock::install(nullptr); }
+    void Answer(int stat, const QByteArray& body = {}, int function = 4210) {
+        HqResultData result;
+        result.setResultStat(stat);
+        result.setResultData(body);
+        receiver->OnReceiveData(function, 2, result);
+    }
+
+    kiv::platform::ManualClock clock{QDateTime(QDate(2024, 5, 17), QTime(10, 0))};
+    std::unique_ptr<HqBaseDataChain> chain;
+    std::unique_ptr<HqBaseDataReceiver> receiver;
+    QStringList statuses;
+    int buttonResets = 0;
+    int failures = 0;
+};
+
+TEST_F(HqBaseDataStatus, AnAnswerThatDidNotComeSaysWhy) {
+    Answer(0);
+    EXPECT_EQ(statuses.back(), QStringLiteral("接收行情主站信息超时"));
+    Answer(-1);
+    EXPECT_EQ(statuses.back(), QStringLiteral("未知错误"));
+    Answer(-2);
+    EXPECT_EQ(statuses.back(), QStringLiteral("未知错误"));
+    EXPECT_EQ(buttonResets, 3) << "the buttons come back each time";
+    EXPECT_EQ(failures, 3);
+
+    // The host said it is 8:40 on its clock while ours shows 10:00: an
+    // answer that does not come now is the host preparing its day.
+    Answer(1, Bytes().zeros(5).u32(20240517).u32(84000).pad(63).u16(0).u16(0).b(), 4200);
+    ASSERT_EQ(statuses.back(), QStringLiteral("正在获取股票信息......"));
+    EXPECT_EQ(chain->clockDiff(), (ClockDiff{0, 0, 0, -2, 40, 0}));
+    Answer(0);
+    EXPECT_EQ(statuses.back(), QStringLiteral("行情主站正在进行初始化,请稍后再连接!"));
+    clock.setNow(QDateTime(QDate(2024, 5, 17), QTime(10, 25)));
+    Answer(-1);
+    EXPECT_EQ(statuses.back(), QStringLiteral("未知错误")) << "9:05 on the host's clock";
 }
 
 }  // namespace

@@ -12,32 +12,21 @@
 #include <optional>
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest/QTest>
 
-#include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/quote/Ticks.h"
-#include "app/KivAppMainWindowController.h"
-#include "app/MainFrameWindow.h"
-#include "market/Calendar.h"
 #include "market/Market.h"
-#include "market/MarketConfig.h"
 #include "market/TradeDesk.h"
-#include "marketrig/MarketDelegate.h"
-#include "trade/core/KivJyCoreV2.h"
-#include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/config/FrameConfigInfo.h"
-#include "ui/platform/widgets/AlertPresenter.h"
 #include "web/page/KivWebViewController.h"
 #include "web/page/page_script.h"
+#include "web/page/program_market.h"
 
 namespace {
 
-constexpr int kWaitMs = 40000;
+constexpr int kWaitMs = webpagetest::kMarketWaitMs;
 constexpr char kAccount[] = "10001";
 
 using webpagetest::Evaluate;
@@ -46,56 +35,17 @@ bool WaitForScript(QWebEnginePage& page, const QString& script) {
     return webpagetest::WaitForScript(page, script, kWaitMs);
 }
 
-class WebPageMarket : public ::testing::Test {
+class WebPageMarket : public webpagetest::ProgramAtMarket {
 protected:
-    void SetUp() override {
-        kiv::platform::AlertPresenter::install(&m_alerts);
-        market::MarketOptions options;
-        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
-        // A trading morning with new issues, the same market every run.
-        options.m_bLive = false;
-        const std::int64_t now = market::EpochMsOf(market::MarketTime{20240517, 10 * 3600 + 30 * 60});
-        options.m_clock = [now] { return now; };
-        options.m_bPushThread = false;
-        options.m_nTradeCipherMode = 2;
-        ASSERT_TRUE(market::ReadFirmKey(std::string(KIV_SOURCE_DIR) + "/tools/market/demo-firm.key",
-                                        &options.m_firmPublicKey, &options.m_firmPrivateKey));
+    void Customise(market::MarketOptions& options) override {
         market::DemoAccount account = market::CMarket::DefaultAccount();
         account.m_holdings = {{1, "*1", 2000, 12.5}, {0, "*1", 1000, 8.8}};
         options.m_accounts = {account};
-        m_market = std::make_unique<market::CMarket>(options);
-        std::string error;
-        ASSERT_TRUE(m_market->Start(&error)) << error;
-
-        m_delegate = std::make_unique<marketrig::MarketDelegate>(m_market->QuotePort(), m_market->TradePort());
-        // A version of its own per test unpacks a fresh home, pointed at this
-        // test's market, when the tests run in one process.
-        m_delegate->setBundleVersion(QStringLiteral("web-page-market-")
-                                     + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        bool shown = false;
-        QObject::connect(m_delegate.get(), &KivAppDelegate::mainWindowShown, [&] { shown = true; });
-        m_delegate->applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_delegate->hasLoginWindow() && m_delegate->GetTradeLoginWindow()->isVisible(); }, kWaitMs));
-        ASSERT_TRUE(m_delegate->repointError().isEmpty()) << m_delegate->repointError().toStdString();
-        KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
-        ASSERT_NE(login, nullptr);
-        login->account_Combobox->setEditText(QString::fromLatin1(kAccount));
-        login->password_Text->setText(QStringLiteral("111111"));
-        login->m_loginbutton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown || !m_alerts.records().empty(); }, kWaitMs));
-        ASSERT_TRUE(m_alerts.records().empty()) << m_alerts.records()[0].request.informativeText.toStdString();
-        ASSERT_NE(KivJyCoreV2::sharedInstance().GetActiveClientInfo(0), nullptr);
     }
 
     void TearDown() override {
         m_pages.clear();
-        KivJyCoreV2::sharedInstance().QuitAllClient();
-        if (m_delegate && m_delegate->hasMainWindowController()) m_delegate->appMainWindowController()->window()->close();
-        m_delegate.reset();
-        SessionMgr::Instance().Shutdown();
-        if (m_market) m_market->Stop();
-        kiv::platform::AlertPresenter::install(nullptr);
+        webpagetest::ProgramAtMarket::TearDown();
     }
 
     // A page item of the program's layout, made by the program's factory.
@@ -117,9 +67,6 @@ protected:
         return m_market->Options().m_accounts.front().m_holdings.front();
     }
 
-    kiv::platform::RecordingAlertPresenter m_alerts;
-    std::unique_ptr<market::CMarket> m_market;
-    std::unique_ptr<marketrig::MarketDelegate> m_delegate;
     std::vector<std::unique_ptr<KivMacBaseViewController>> m_pages;
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -55,7 +56,19 @@ public:
         Later(callBack, {{"ERR_CODE", 0}, {"KEY_DATA", text}});
         return true;
     }
-    qint64 DownLoadFile(const QString&, const QString&, int, const SessionCallParam&) override { return 0; }
+    // The firm's confirmation, with markup and a script the page must not
+    // take over.
+    qint64 DownLoadFile(const QString& local, const QString& remote, int nType, const SessionCallParam& callBack) override {
+        downloads << QStringList{local, remote, QString::number(nType)};
+        QFile file(local);
+        if (remote != "VOLQ|SDX|agreement.html" || !file.open(QIODevice::WriteOnly)) return 0;
+        file.write(QStringLiteral("<html><body><h1>测评结果确认书</h1><p>第一段<b>加粗</b></p>"
+                                  "<script>window.injected = 1;</script><p>第二段</p></body></html>")
+                       .toUtf8());
+        file.close();
+        Later(callBack, {{"ERR_CODE", 0}, {"KEY_DATA", remote}});
+        return 1;
+    }
     qint64 UpLoadFile(const QString& local, const QString& remote, bool bCover, int nType,
                       const SessionCallParam& callBack) override {
         uploads << QStringList{local, remote, QString::number(bCover), QString::number(nType)};
@@ -66,8 +79,10 @@ public:
     QString GetJY1292(quint64) override { return {}; }
     QVariant CenterobjectForKey(const QString& key) override { return store.value(key); }
     void CenterSetObject(const QVariant& object, const QString& key) override { store.insert(key, object); }
+    QString SkinFolder() override { return QStringLiteral("white"); }
 
     QList<QStringList> uploads;
+    QList<QStringList> downloads;
     QVariantMap store;
 
 private:
@@ -110,6 +125,10 @@ TEST(RiskPageEngine, QuestionnaireRunsThroughToAPassedAssessment) {
     QWebEnginePage& page = *opener.window()->fxcpvc().m_webView()->page();
 
     ASSERT_TRUE(webpagetest::WaitForScript(page, "!!document.getElementById('paper') && !document.getElementById('paper').hidden"));
+    // The page, without a query, in the program's skin.
+    EXPECT_FALSE(page.url().hasQuery());
+    EXPECT_EQ(page.url().fileName(), "fxcp.html");
+    EXPECT_EQ(webpagetest::Evaluate(page, "document.body.className"), QVariant("skin-white"));
     // Two answers, then the draft and the step are where the page keeps them.
     for (int i = 0; i < 2; ++i) {
         webpagetest::Evaluate(page, "document.querySelectorAll('#options li')[3].click(); document.getElementById('next').click(); true");
@@ -125,6 +144,19 @@ TEST(RiskPageEngine, QuestionnaireRunsThroughToAPassedAssessment) {
     EXPECT_EQ(door.uploads[0][1], "VOLQ|SDX|10001_20240102030405.html");
     EXPECT_EQ(door.uploads[0].mid(2), (QStringList{"1", "6"}));
     EXPECT_TRUE(std::filesystem::exists(home.home() + "user/fxcp_record.html"));
+    // The firm's confirmation came down on the platform session and shows
+    // as text only.
+    ASSERT_EQ(door.downloads.size(), 1);
+    EXPECT_EQ(door.downloads[0].mid(1), (QStringList{"VOLQ|SDX|agreement.html", "6"}));
+    EXPECT_EQ(webpagetest::Evaluate(page, "document.getElementById('agreementTitle').textContent"), QVariant("测评结果确认书"));
+    EXPECT_EQ(webpagetest::Evaluate(page, "Array.prototype.map.call(document.querySelectorAll('#agreement p'),"
+                                          " function (p) { return p.textContent; }).join('|')"),
+              QVariant("第一段加粗|第二段"));
+    EXPECT_EQ(webpagetest::Evaluate(page, "document.querySelectorAll('#agreement b, #agreement script').length"), QVariant(0));
+    EXPECT_EQ(webpagetest::Evaluate(page, "window.injected === undefined"), QVariant(true));
+    QFile record(QString::fromStdString(home.home() + "user/fxcp_record.html"));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(record.readAll()).contains("本人已阅读《测评结果确认书》"));
 
     // Nothing but the questionnaire loads in the window: a file outside the
     // web application is refused and the page stays.

@@ -1,9 +1,13 @@
-// The risk-assessment window's page in the real engine: on its first
-// question and on its result, with the demo firm's suitability service of
-// the local market in this process answering its trading calls.
+// The risk-assessment window's page in the real engine, in both skins: on
+// its first question, on its result, and with the sheet that asks before
+// the window closes; the demo firm's suitability service and files of the
+// local market in this process answer its trading calls and transfers.
 #include <memory>
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QEventLoop>
 #include <QTimer>
 #include <QUrl>
@@ -16,9 +20,11 @@
 #include "market/TradeDesk.h"
 #include "screenshots/ScreenCatalog.h"
 #include "screenshots/screens/PageShotAnswers.h"
+#include "market/SuitabilityFiles.h"
 #include "trade/core/KivTC50ClientInfo.h"
 #include "ui/common/KivUtil.h"
 #include "web/page/KivWebViewController_fxcp.h"
+#include "web/page/LoginSDXWindowController.h"
 
 namespace {
 
@@ -34,7 +40,7 @@ struct SuitabilityDesk {
     std::unique_ptr<market::CTradeDesk> desk;
 };
 
-market::CTradeDesk& Desk() {
+SuitabilityDesk& Local() {
     static SuitabilityDesk local;
     if (!local.desk) {
         market::MarketOptions options;
@@ -57,8 +63,10 @@ market::CTradeDesk& Desk() {
             local.market.reset();
         });
     }
-    return *local.desk;
+    return local;
 }
+
+market::CTradeDesk& Desk() { return *Local().desk; }
 
 // The request body's "F<id>=<value>" pairs, as the firm reads them.
 std::string BodyField(const QString& body, WORD wField) {
@@ -73,6 +81,7 @@ std::string BodyField(const QString& body, WORD wField) {
 
 class ShotDoor final : public KivFxcpPageDoor {
 public:
+    explicit ShotDoor(QString skin) : m_skin(std::move(skin)) {}
     bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int, const SessionCallParam& callBack) override {
         CTcLoopbackResult result;
         const auto field = [&data](WORD id) { return BodyField(data, id); };
@@ -80,7 +89,14 @@ public:
         AnswerLater(callBack, {{QStringLiteral("ERR_CODE"), 0}, {QStringLiteral("KEY_DATA"), AnswerText(result)}});
         return true;
     }
-    qint64 DownLoadFile(const QString&, const QString& remote, int, const SessionCallParam& callBack) override {
+    // The platform service's file store of the market in this process.
+    qint64 DownLoadFile(const QString& local, const QString& remote, int, const SessionCallParam& callBack) override {
+        std::string data;
+        QFile file(local);
+        if (!Local().market->Quotes()->Jobs().GetFile(remote.toStdString(), &data) || !file.open(QIODevice::WriteOnly))
+            return 0;
+        file.write(data.data(), static_cast<qint64>(data.size()));
+        file.close();
         AnswerLater(callBack, {{QStringLiteral("ERR_CODE"), 0}, {QStringLiteral("KEY_DATA"), remote}});
         return 1;
     }
@@ -92,8 +108,10 @@ public:
     QString GetJY1292(quint64) override { return {}; }
     QVariant CenterobjectForKey(const QString& key) override { return m_store.value(key); }
     void CenterSetObject(const QVariant& object, const QString& key) override { m_store.insert(key, object); }
+    QString SkinFolder() override { return m_skin; }
 
 private:
+    QString m_skin;
     QVariantMap m_store;
 };
 
@@ -111,7 +129,9 @@ void WaitFor(QWebEnginePage& page, const QString& condition) {
 // The window's page; answered through to the result when asked.
 class RiskWindowShot : public QWidget {
 public:
-    explicit RiskWindowShot(bool bResult) {
+    RiskWindowShot(bool bResult, const QString& skin) : m_door(skin) {
+        // Each shot starts from the questionnaire, not a draft of another.
+        QFile::remove(KivUtil::GetHomePath() + QStringLiteral("user/fxcp_draft.json"));
         auto client = KivTC50ClientInfo::create();
         JYInputSave input;
         input.setAccount(QString::fromLatin1(kAccount));
@@ -144,9 +164,68 @@ private:
     std::unique_ptr<KivWebViewController_fxcp> m_page;
 };
 
+
+// The window as the login opens it, with the sheet its close button
+// brings while the assessment is open. The presenter's sheet opens as a
+// window of its own, which a rendering leaves out: its picture is drawn
+// where the sheet opens, at the top of the window and centred.
+class RiskWindowSheetShot : public QWidget {
+public:
+    explicit RiskWindowSheetShot(const QString& skin) : m_door(skin) {
+        QFile::remove(KivUtil::GetHomePath() + QStringLiteral("user/fxcp_draft.json"));
+        auto client = KivTC50ClientInfo::create();
+        JYInputSave input;
+        input.setAccount(QString::fromLatin1(kAccount));
+        client->setInputsave(input);
+        m_window = std::make_unique<LoginSDXWindowController>(client, m_door);
+        QWidget* window = m_window->mainWindow();
+        window->setParent(this);
+        window->move(0, 0);
+        resize(kWindowSize);
+        setAttribute(Qt::WA_DontShowOnScreen);
+        show();
+        window->show();
+        WaitFor(*m_window->fxcpvc().m_webView()->page(),
+                QStringLiteral("!!document.getElementById('paper') && !document.getElementById('paper').hidden"));
+        m_window->windowShouldClose();
+        if (auto* box = findChild<QMessageBox*>()) {
+            box->adjustSize();
+            auto* sheet = new QLabel(this);
+            sheet->setFrameShape(QFrame::Box);
+            sheet->setPixmap(box->grab());
+            sheet->adjustSize();
+            sheet->move((width() - sheet->width()) / 2, 0);
+            sheet->raise();
+            sheet->show();
+            delete box;
+        }
+        QEventLoop settle;
+        QTimer::singleShot(300, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
+
+private:
+    ShotDoor m_door;
+    std::unique_ptr<LoginSDXWindowController> m_window;
+};
+
 }  // namespace
 
 KIV_SCREENSHOT(risk_window_question, "risk-window-question", kWindowSize) {
-    return std::make_unique<RiskWindowShot>(false);
+    return std::make_unique<RiskWindowShot>(false, QStringLiteral("black"));
 }
-KIV_SCREENSHOT(risk_window_result, "risk-window-result", kWindowSize) { return std::make_unique<RiskWindowShot>(true); }
+KIV_SCREENSHOT(risk_window_result, "risk-window-result", kWindowSize) {
+    return std::make_unique<RiskWindowShot>(true, QStringLiteral("black"));
+}
+KIV_SCREENSHOT(risk_window_question_white, "risk-window-question-white", kWindowSize) {
+    return std::make_unique<RiskWindowShot>(false, QStringLiteral("white"));
+}
+KIV_SCREENSHOT(risk_window_result_white, "risk-window-result-white", kWindowSize) {
+    return std::make_unique<RiskWindowShot>(true, QStringLiteral("white"));
+}
+KIV_SCREENSHOT(risk_window_closing_sheet, "risk-window-closing-sheet", kWindowSize) {
+    return std::make_unique<RiskWindowSheetShot>(QStringLiteral("black"));
+}
+KIV_SCREENSHOT(risk_window_closing_sheet_white, "risk-window-closing-sheet-white", kWindowSize) {
+    return std::make_unique<RiskWindowSheetShot>(QStringLiteral("white"));
+}

@@ -12,6 +12,7 @@
 
 #include "market/Tql.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotAlert.h"
 #include "trade/core/JYQSInfo.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginControllerV2.h"
@@ -29,6 +30,8 @@ public:
     qint64 CallTQL(const QString&, const QString&, int, const SessionCallParam&) override { return 0; }
     qint64 TPSerLogin(const QString&, const QString&, const SessionCallParam&, const QString&) override { return 0; }
     bool Update(const UpdateNotifyParam&, int) override { return false; }
+    QVariant GetTaapiSetJson() override { return {}; }
+    void SetSessionPolicy(const QString&, bool, const QString&) override {}
     int TCJYConnectSession(const SessionCallParam&, const QString&) override { return 0; }
     bool Call5xhSSLTouch(int, const SessionCallParam&) override { return false; }
     qint64 UseMapFindYYBID(qint64, const QString&) override { return -1; }
@@ -67,6 +70,11 @@ public:
     }
     QVariantMap LoadClusterTable() override { return {}; }
     QString BundleName() override { return QStringLiteral("KIV"); }
+    EComm* GetHqHostComm() override { return nullptr; }
+    EComm* GetsfHqHostComm() override { return nullptr; }
+    void setM_ncurhqsite(std::int32_t) override {}
+    void setM_ncursfhqsite(std::int32_t) override {}
+    void setM_bfindbestflag(bool) override {}
 
 private:
     std::uint64_t m_scheme;
@@ -130,26 +138,11 @@ public:
         } else if (alert == Alert::ForcedUpgrade) {
             m_login->road().OnReciveCheckVersion(ForcedUpgradeAnswer());
         }
-        if (alert != Alert::None) AdoptAlert();
+        if (alert != Alert::None) kivshots::AdoptAlert(this, kivshots::AlertPlace::Sheet);
         KivUtil::SetSkinScheme(0);
     }
 
 private:
-    // The presenter's box opens as a window of its own, which a rendering
-    // of this widget leaves out: its picture is drawn where the sheet
-    // opens, at the top of the window and centred.
-    void AdoptAlert() {
-        auto* box = findChild<QMessageBox*>();
-        if (!box) return;
-        box->adjustSize();
-        auto* sheet = new QLabel(this);
-        sheet->setFrameShape(QFrame::Box);
-        sheet->setPixmap(box->grab());
-        sheet->adjustSize();
-        sheet->move((width() - sheet->width()) / 2, 0);
-        delete box;
-    }
-
     ShotApp m_app;
     IdleBridge m_bridge;
     KivJyCoreV2 m_core;

@@ -1,16 +1,20 @@
 // The trading page in both skins: two ordinary accounts logged in with the
 // account list open, the locked page with the lock screen, and the lock
-// screen's tries-left alert.
+// screen's tries-left alert. The page's tab container has the shipped
+// ordinary page's tabs; their screens are not made here, so the area below
+// the tab bar stays empty.
 #include <QListView>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/KivTradingPageModule.h"
 #include "app/LockScreen.h"
 #include "quote/screens/KivJyComboController.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotAlert.h"
+#include "screenshots/ShotShell.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "ui/common/KivUtil.h"
+#include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
 
@@ -34,31 +38,24 @@ std::shared_ptr<KivTC50ClientInfo> Account(std::int32_t session, const char* num
     return client;
 }
 
-// The page's trading screens are not shown here: an empty tab area.
-class EmptyTabs final : public KivMacBaseViewController {
-public:
-    using KivMacBaseViewController::KivMacBaseViewController;
-};
+// The ordinary trading page's item of the shipped layout, with its tabs.
+KivItemInfoPtr OrdinaryPage() { return FrameConfigInfo::sharedInstance().GetFrameItem(QStringLiteral("PTJYCOMBO")); }
 
 class TradingPageShot final : public QWidget {
 public:
     enum class State { ListOpen, Locked, Alert };
 
-    TradingPageShot(std::uint64_t scheme, State state) {
+    TradingPageShot(std::uint64_t scheme, State state) : m_shell(scheme) {
         KivUtil::SetSkinScheme(scheme);
         // A core of its own: the program's shared one belongs to the
         // main window's screenshots.
         KivJyCoreV2& core = *m_core;
         KivJyComboParts parts;
-        parts.makeTabs = [](KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item) {
-            return std::unique_ptr<KivMacBaseViewController>(std::make_unique<EmptyTabs>(sdk, item, std::nullopt));
-        };
+        parts.makeTabs = &KivTradingPageTabs;
         parts.makeLockView = [&core](const QRect& frame, KIVCoreSDKDelegate* sdk, int hostType) -> KivJyLockView* {
             return new LockScreen(frame, sdk, hostType, core);
         };
-        auto item = std::make_shared<KivItemInfo>();
-        item->setItemID(QStringLiteral("PTJYCOMBO"));
-        m_page = std::make_unique<KivJyComboController>(nullptr, item, std::nullopt, parts, core);
+        m_page = std::make_unique<KivJyComboController>(&m_shell, OrdinaryPage(), std::nullopt, parts, core);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_page->view());
@@ -97,19 +94,15 @@ private:
         }
         m_page->OnLockJy();
         if (m_state != State::Alert) return;
-        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("提示"),
-                                    LockScreenModel::kTriesLeftText.arg(3), QMessageBox::Ok, m_page->view());
-        box->setWindowFlags(Qt::Widget);
-        box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-        // Drawn as a sheet from the top edge, as the window's alert opens.
-        box->setAutoFillBackground(true);
-        box->setStyleSheet(QStringLiteral("QMessageBox { background: #ececec; border: 1px solid #888; }"
-                                          " QLabel { color: black; }"));
-        box->adjustSize();
-        box->move((width() - box->width()) / 2, 0);
-        box->show();
+        // A wrong entry: the lock screen's own alert, application-modal.
+        auto* lock = static_cast<LockScreen*>(m_page->m_lockview());
+        lock->passwordText()->setText(QStringLiteral("000000"));
+        lock->doneButtonClick();
+        kivshots::AdoptAlert(this, kivshots::AlertPlace::Centre);
     }
 
+    // The tab bar's colours of the skin; no trading screens.
+    kivshots::ShotShell m_shell;
     std::unique_ptr<KivJyCoreV2> m_core = std::make_unique<KivJyCoreV2>();
     std::unique_ptr<KivJyComboController> m_page;
     State m_state = State::ListOpen;

@@ -6,8 +6,11 @@
 
   var seq = 0;
 
+  // A parameter of the page's address: its query, else its fragment (the
+  // risk-assessment window's page has no query).
   function param(name) {
-    return new URLSearchParams(global.location.search).get(name) || '';
+    return new URLSearchParams(global.location.search).get(name) ||
+      new URLSearchParams(global.location.hash.slice(1)).get(name) || '';
   }
 
   function navigate(address) {

@@ -17,7 +17,12 @@
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivYzmView.h"
 #include "ui/config/CustomSetting.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
+#include "ui/platform/Paths.h"
+#include "ui/platform/Timer.h"
 #include "ui/platform/widgets/AlertPresenter.h"
+#include "web/EComm.h"
 
 namespace {
 constexpr int kRowHeight = 30;
@@ -28,6 +33,16 @@ constexpr int kControlX = 120;
 constexpr int kControlWidth = 260;
 constexpr int kFormX = 10;
 constexpr int kFormWidth = 480;
+// The forced-upgrade alert comes once the answer's handling is over.
+constexpr std::chrono::milliseconds kForcedUpgradeDelay{21};
+// The modal alerts' tag that leaves the view once answered.
+constexpr int kLeaveViewTag = 10;
+
+// A request on an auxiliary socket client under the controller's index.
+bool SendOver(EComm* comm, std::int32_t objIndex, const QByteArray& body, int reqIndex) {
+    return comm && comm->AsyncSendData(body, static_cast<int>(body.size()), static_cast<std::int16_t>(objIndex),
+                                       static_cast<std::int16_t>(reqIndex));
+}
 
 QPushButton* BoxButton(const QString& title, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
@@ -62,9 +77,59 @@ KivTradeLoginControllerV2::KivTradeLoginControllerV2(KIVCoreSDKDelegate* delegat
     m_sequence.setBundleVersion(services.bundleVersion);
     m_sequence.setUrlOpener([this](const QString& address) { m_services.app->OpenUrl(QUrl(address)); });
     LoadTaAPIXml();
+    MakeSiteFinder();
 }
 
 KivTradeLoginControllerV2::~KivTradeLoginControllerV2() = default;
+
+void KivTradeLoginControllerV2::MakeSiteFinder() {
+    g_pHqComm = m_services.app->GetHqHostComm();
+    g_psfHqComm = m_services.app->GetsfHqHostComm();
+    HqSiteFinder::Params params;
+    params.clusters = m_clusters;
+    params.standard = [this](const QByteArray& body, int reqIndex) {
+        return SendOver(g_pHqComm, nwindindex, body, reqIndex);
+    };
+    params.extended = [this](const QByteArray& body, int reqIndex) {
+        return SendOver(g_psfHqComm, nsfwindindex, body, reqIndex);
+    };
+    params.timeCfgPath = m_services.timeCfgPath.isEmpty()
+                             ? kiv::platform::paths::homeFolder() + QStringLiteral("syscfg/timecfg.ini")
+                             : m_services.timeCfgPath;
+    params.programVersion = m_services.bundleVersion;
+    params.qsid = [this] { return m_form.selectQsid; };
+    HqBaseDataChain::Hooks hooks;
+    hooks.status = [this](const QString& text) { showTips(text); };
+    hooks.success = [this] { OnHqSuccess(); };
+    hooks.upgrade = [](const QString& text) {
+        kiv::platform::NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(kiv::notifications::MSG_POPUP_INFO), text);
+    };
+    hooks.forcedUpgrade = [this](const QString& text) {
+        kiv::platform::runAfter(this, kForcedUpgradeDelay, [this, text] {
+            KivLoginAlert alert;
+            alert.style = KivLoginAlert::Style::Informational;
+            alert.messageText = QStringLiteral("提示");
+            alert.informativeText = text;
+            alert.buttons = {QStringLiteral("确定")};
+            m_sequence.ShowTaggedAlert(alert, kLeaveViewTag);
+        });
+    };
+    hooks.sendFailed = [this] { ResetHqButtons(); };
+    m_finder = std::make_unique<HqSiteFinder>(*m_services.bridge, *m_services.app, std::move(params), std::move(hooks));
+    m_finder->setTiming(m_services.hqSearchTiming);
+    m_finder->setProperAddress(&EComm::properAddressForHost);
+    m_finder->chain().setCustom(m_services.custom);
+    m_hqReceiver = std::make_unique<HqBaseDataReceiver>(m_finder->chain(), nullptr);
+    m_sfhqReceiver = std::make_unique<HqBaseDataReceiver>(m_finder->chain(), nullptr);
+    if (g_pHqComm) nwindindex = g_pHqComm->areceiver().SetWinobjs(m_hqReceiver.get());
+    if (g_psfHqComm) nsfwindindex = g_psfHqComm->areceiver().SetWinobjs(m_sfhqReceiver.get());
+}
+
+void KivTradeLoginControllerV2::ResetHqButtons() {
+    if (hqButton) hqButton->setDown(false);
+    if (m_loginbutton) m_loginbutton->setEnabled(true);
+}
 
 void KivTradeLoginControllerV2::LoadTaAPIXml() { m_clusters = m_services.app->LoadClusterTable(); }
 

@@ -7,6 +7,12 @@
 // Passwords stay in masked entries and are cleared after each attempt and
 // whenever the window closes.
 //
+// It also carries the quote-host search and the base data over the
+// auxiliary socket clients (HqSiteFinder): FindFastedHqSite for the quote
+// hosts and OnConSfHq for the extended market; their status shows in the
+// tips line, a forced upgrade ends in the exit of the view, and the road
+// ends in OnHqSuccess, which lets the user through as the quote road does.
+//
 // Thread-safety: main thread.
 #pragma once
 
@@ -17,6 +23,8 @@
 #include <QVariantMap>
 
 #include "quote/panels/CustonTextField.h"
+#include "trade/core/HqBaseDataReceiver.h"
+#include "trade/core/HqSiteFinder.h"
 #include "trade/core/KivQuotesOnlyRoad.h"
 #include "trade/core/KivTradeLoginForm.h"
 #include "trade/core/KivTradeLoginSequence.h"
@@ -24,6 +32,7 @@
 #include "ui/common/widgets/KivMacBaseViewController.h"
 
 class CustomSetting;
+class EComm;
 class KivJyCoreV2;
 class QButtonGroup;
 class QCheckBox;
@@ -48,6 +57,11 @@ public:
         // Frame/DLXSYZM of the firm build's configuration.
         std::function<int()> codeWanted;
         QString bundleVersion;
+        // The quote-host search's limits; the file the trading times are
+        // downloaded into (the home folder's syscfg/timecfg.ini when
+        // empty).
+        HqSearchTiming hqSearchTiming;
+        QString timeCfgPath;
     };
 
     static constexpr int kWidth = 500;
@@ -76,6 +90,25 @@ public:
     void initTradePara() {}
     // Empties the password, communication-password and code entries.
     void clearSecrets();
+
+    // ---- Quote-host search and base data ----
+    void FindFastedHqSite() { m_finder->FindFastedHqSite(); }
+    void FindFastedsfHqSite() { m_finder->FindFastedsfHqSite(); }
+    void DoAfterFindHqBest(const QString& index) { m_finder->DoAfterFindHqBest(index); }
+    void DoAfterFindsfHqBest(const QString& index) { m_finder->DoAfterFindsfHqBest(index); }
+    void OnConSfHq() { m_finder->OnConSfHq(); }
+    bool getBaseInfo() { return m_finder->getBaseInfo(); }
+    bool getsfBaseInfo() { return m_finder->getsfBaseInfo(); }
+    // The quote login passed: the quote road's end, the window lets the
+    // user through.
+    void OnHqSuccess() { m_road.OnHqSuccess(); }
+    HqSiteFinder& siteFinder() { return *m_finder; }
+    // The auxiliary socket clients (not owned; null for none) and the
+    // object indexes this controller's answers come back under.
+    EComm* g_pHqComm = nullptr;
+    EComm* g_psfHqComm = nullptr;
+    std::int32_t nwindindex = -1;
+    std::int32_t nsfwindindex = -1;
 
     KivQuotesOnlyRoad& road() { return m_road; }
     KivTradeLoginForm& form() { return m_form; }
@@ -127,6 +160,10 @@ private:
     void LayoutForm();
     void FillCombos();
     void SetBusy(bool busy);
+    void MakeSiteFinder();
+    // After a failed base-data road: the quote button released, the login
+    // button usable.
+    void ResetHqButtons();
 
     Services m_services;
     KivTradeLoginVCUIDelegate* m_uiDelegate = nullptr;
@@ -135,6 +172,9 @@ private:
     KivTradeLoginForm m_form;
     KivTradeLoginSequence m_sequence;
     QVariantMap m_clusters;
+    std::unique_ptr<HqSiteFinder> m_finder;
+    std::unique_ptr<HqBaseDataReceiver> m_hqReceiver;
+    std::unique_ptr<HqBaseDataReceiver> m_sfhqReceiver;
     QLabel* m_logo = nullptr;
     QWidget* m_segment = nullptr;
     QButtonGroup* m_segmentButtons = nullptr;

@@ -17,6 +17,7 @@
 
 #include "market/Tql.h"
 #include "trade/core/LoginFixture.h"
+#include "trade/core/widgets/LoginWindowFixture.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "trade/core/widgets/KivYzmView.h"
 #include "ui/config/CustomSetting.h"
@@ -43,11 +44,7 @@ public:
     TradeLoginWindowTest() {
         kiv::platform::AlertPresenter::install(&alerts);
         KivTradeLoginWindowController::ResetSharedInstanceForTesting();
-        services.app = &app;
-        services.bridge = &lb;
-        services.core = &Core();
-        services.custom = &custom;
-        services.codeWanted = [] { return 0; };
+        services = LoginServices(app, lb, Core(), custom);
         window = KivTradeLoginWindowController::sharedInstance(nullptr, services);
     }
     ~TradeLoginWindowTest() override {

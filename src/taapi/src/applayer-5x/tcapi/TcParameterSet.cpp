@@ -220,6 +220,9 @@ BOOL CTcParameterSet::WriteTo(CIXCommon* pDataSet) const {
         return FALSE;
     }
     if (pDataSet == nullptr) return FALSE;
+    // A field the record's structure lacks is left out; the items after it
+    // are written all the same.
+    BOOL bAll = TRUE;
     DWORD offset = kHeadSize;
     Item item{};
     while (ItemAt(offset, item)) {
@@ -247,7 +250,7 @@ BOOL CTcParameterSet::WriteTo(CIXCommon* pDataSet) const {
             default:
                 break;
         }
-        if (!ok) return FALSE;
+        if (!ok) bAll = FALSE;
     }
-    return TRUE;
+    return bAll;
 }

@@ -83,7 +83,8 @@ public:
 
     // Writes every item of kinds 1, 3, 4, 5 and 6 into the data set's
     // current row (encoded items through the field cipher). FALSE for an
-    // overflowed set or when the data set refuses a field.
+    // overflowed set (nothing written) or when the data set refused a field
+    // (every other item written).
     BOOL WriteTo(CIXCommon* pDataSet) const;
 
 private:

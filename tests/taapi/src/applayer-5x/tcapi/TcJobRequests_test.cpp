@@ -165,4 +165,31 @@ TEST_F(RequestTest, EveryRequestKindByteForByte) {
     EXPECT_EQ(client->GetTcPeer(), nullptr);
 }
 
+TEST_F(RequestTest, AParameterTheRecordRefusesLeavesTheOthersInIt) {
+    CTcJob* login = Login();
+    ASSERT_EQ(login->m_nErrType, 0) << login->m_szErrText;
+    login->DelRef();
+    // Field 0 (a key that names no field) and 9999 are not in the
+    // structure of an order (202); the code and quantity around them are.
+    CTcParameterSet params;
+    params.SetString(140, "600000");
+    params.SetString(0, "202");
+    params.SetString(9999, "x");
+    params.SetString(144, "100");
+    Call(202, &params)->DelRef();
+    const std::vector<BYTE> call = servers[0]->GetLastRequest(4000);
+    ASSERT_GE(call.size(), 43u);
+    const DWORD record = TcGetDword(&call[39]);
+    std::vector<char> text(call.begin() + 43, call.end());
+    CTcDict* dict = client->GetFuncDict(0);
+    CIXCommon ds(dict->GetDict(), static_cast<CWtCache*>(nullptr));
+    ASSERT_TRUE(ds.CreateStructToHostRead(202, text.data(), record));
+    ds.MoveToLine(1);
+    char value[64] = {};
+    EXPECT_STREQ(ds.GetItemValueFromID(140, value, sizeof value), "600000");
+    EXPECT_STREQ(ds.GetItemValueFromID(144, value, sizeof value), "100");
+    EXPECT_STREQ(ds.GetItemValueFromID(120, value, sizeof value), "10001");
+    dict->Release();
+}
+
 }  // namespace
