@@ -9,8 +9,8 @@
 #include <QUrlQuery>
 
 #include "charts/indicators/EFxtSegment.h"
-#include "charts/indicators/OverlayScroller.h"
 #include "charts/indicators/EKivZbEditViewController.h"
+#include "charts/indicators/IndicatorScrollArea.h"
 #include "charts/indicators/KivSelFxtZbDelegate.h"
 #include "charts/indicators/KivSelFxtZbViewCell.h"
 #include "charts/indicators/ZbFormulaStore.h"
@@ -109,13 +109,7 @@ EKivSelFxtZb::EKivSelFxtZb(const QRect& frame, int curindex, KIVCoreSDKDelegatei
     m_segment->setBfillresetflag(true);
     m_segment->SetFontSize(14);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    setOverlayScroller(m_scroll);
-    m_scroll->setWidgetResizable(false);
-    QPalette palette = m_scroll->palette();
-    palette.setColor(QPalette::Window, m_look->back);
-    m_scroll->setPalette(palette);
+    m_scroll = newIndicatorScrollArea(this, m_look->back);
     m_tableView = new ChooserTable(*this, nullptr);
     m_scroll->setWidget(m_tableView);
 

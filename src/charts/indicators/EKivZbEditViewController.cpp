@@ -9,8 +9,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "charts/indicators/IndicatorScrollArea.h"
 #include "charts/indicators/KivSelFxtZbDelegate.h"
-#include "charts/indicators/OverlayScroller.h"
 #include "charts/indicators/ZbFormulaStore.h"
 #include "formula/indexinfo.h"
 #include "quote/core/Gb18030Text.h"
@@ -93,16 +93,8 @@ void EKivZbEditViewController::viewDidLoad() {
                                      {QStringLiteral("PARAM5"), code},
                                      {QStringLiteral("PARAM6"), QString()}});
     }
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    setOverlayScroller(m_scroll);
-    m_scroll->setWidgetResizable(false);
-    QPalette palette = m_scroll->palette();
-    palette.setColor(QPalette::Window, toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"),
-                                                                                      QStringLiteral("BackColor"))));
-    m_scroll->setPalette(palette);
-    m_scroll->viewport()->setAutoFillBackground(true);
-    m_scroll->viewport()->setPalette(palette);
+    m_scroll = newIndicatorScrollArea(
+        this, toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"), QStringLiteral("BackColor"))));
     m_tableView = new FilledView(colourOf(m_ColourInfo, "ZBSET_BackColor", Qt::white), nullptr);
     m_scroll->setWidget(m_tableView);
     m_buttons = new KivZbEditCell6(m_SDKDelegate, this);
