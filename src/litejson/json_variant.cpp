@@ -307,14 +307,19 @@ BOOL JsonVariantAdoptChild(JsonVariant* hParent, JsonVariant* hChild) {
     return FALSE;
 }
 
+// Everything goes back in the reverse of the order a reader takes it: the
+// last child first, then the container, then the text. The pools hand out
+// the block given back last first, so the next tree read lies in memory as
+// this one did, one block after the other in document order, and does not
+// depend on which trees came and went before.
 void JsonVariantClearChildren(JsonVariant* hJsonVariant) {
     if (!hJsonVariant) return;
-    hJsonVariant->m_strValue.Empty();
     if (CJsonChildren* children = childrenOf(hJsonVariant)) {
-        for (int i = 0; i < children->Count(); ++i) JsonVariantRelease(children->At(i));
+        for (int i = children->Count(); i-- > 0;) JsonVariantRelease(children->At(i));
         CJsonChildren::Destroy(children);
     }
     hJsonVariant->m_pContainer = nullptr;
+    hJsonVariant->m_strValue.Empty();
 }
 
 void JsonVariantCopyFrom(JsonVariant* hTarget, const JsonVariant* hSource, BOOL bDeep) {

@@ -270,27 +270,36 @@ void CXMLCore::FreeAttrList(HXMLNODE hNode) {
     }
 }
 
+// A record gives its texts back in the order the reader took them: the
+// name, then each attribute's name and value.
 void CXMLCore::FreeNodeRecord(HXMLNODE hNode) {
-    FreeAttrList(hNode);
     FreeText(hNode->pszName, hNode->bNameInCell);
+    FreeAttrList(hNode);
     HeapFree(m_pheapXmlNodes, hNode);
 }
 
+// The records go back in document order, the order a reader takes them in.
+// The heaps hand out the oldest given-back record first, so the next
+// document of the same shape lies in memory as this one did, and a walk in
+// document order stays a walk through neighbouring memory however many
+// documents came and went before. Without recursion or a stack: a node's
+// children are spliced in front of what follows it before the node goes.
 void CXMLCore::FreeSubtree(HXMLNODE hNode) {
     HXMLNODE hCur = hNode;
-    for (;;) {
+    while (hCur) {
+        // The subtree's own siblings stay.
+        HXMLNODE hNext = hCur == hNode ? nullptr : hCur->pNext;
         if (HXMLNODE hChild = hCur->pFirstChild) {
-            // Detach the first child and descend into it; its parent link
-            // brings the walk back.
-            hCur->pFirstChild = hChild->pNext;
-            if (!hCur->pFirstChild) hCur->pLastChild = nullptr;
-            hCur = hChild;
-            continue;
+            HXMLNODE hLast = hCur->pLastChild;
+            if (!hLast) {
+                hLast = hChild;
+                while (hLast->pNext) hLast = hLast->pNext;
+            }
+            hLast->pNext = hNext;
+            hNext = hChild;
         }
-        HXMLNODE hParent = hCur == hNode ? nullptr : hCur->pParent;
         FreeNodeRecord(hCur);
-        if (!hParent) return;
-        hCur = hParent;
+        hCur = hNext;
     }
 }
 

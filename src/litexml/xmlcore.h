@@ -181,7 +181,7 @@ private:
     // The node before hNode in its list, or null when it is first; sets
     // *pbFound to whether hNode is in the list at all.
     HXMLNODE PrevSibling(HXMLNODE hNode, bool* pbFound);
-    // Frees an unlinked node with its whole subtree, children first.
+    // Frees an unlinked node with its whole subtree, in document order.
     void FreeSubtree(HXMLNODE hNode);
     void FreeNodeRecord(HXMLNODE hNode);
     void FreeAttrRecord(HXMLATTRIB hAttr);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -81,6 +82,41 @@ TEST(JsonPool, SharedHandlesReleasedOnManyThreads) {
     EXPECT_EQ(shared->m_nRefs, 1);
     EXPECT_EQ(JsonVariantRelease(shared), 0);
     EXPECT_TRUE(jsontest::SameCounts(JsonPoolGetCounts(), before));
+}
+
+
+// The node of the handle and every node under it, in document order.
+void InDocumentOrder(JsonVariant* h, std::vector<JsonVariant*>& out) {
+    out.push_back(h);
+    POSITION position = JsonVariantGetFirstPos(h);
+    while (position) {
+        JsonVariant* hChild = JsonVariantGetNext(h, &position);
+        InDocumentOrder(hChild, out);
+        JsonVariantRelease(hChild);
+    }
+}
+
+// A thread takes back first the node it gave back last. A tree gives its
+// nodes back in the reverse of document order, so a tree of the same shape
+// read next on the thread gets the same nodes in the same order; given back
+// first child first, the first object's node would go to the last one.
+TEST(JsonPool, ATreeReadAfterOneOfItsShapeTakesItsNodesInOrder) {
+    std::string text = "[";
+    for (int i = 0; i < 400; ++i) {
+        text += std::string(i ? "," : "") + "{\"code\":\"" + std::to_string(600000 + i) +
+                "\",\"tags\":[\"a\",[1,2]],\"open\":true}";
+    }
+    text += "]";
+    std::vector<JsonVariant*> first;
+    std::vector<JsonVariant*> second;
+    for (std::vector<JsonVariant*>* nodes : {&first, &second}) {
+        JsonVariant* hRoot = JsonParseBuffer(text.data(), static_cast<int>(text.size()), 936, 936);
+        ASSERT_NE(hRoot, nullptr);
+        InDocumentOrder(hRoot, *nodes);
+        JsonVariantRelease(hRoot);
+    }
+    ASSERT_EQ(first.size(), 1u + 400u * 8u);
+    EXPECT_EQ(second, first);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -371,7 +372,7 @@ TEST(XmlStore, ListOperationsAgreeWithAReferenceTree) {
         case 1: {
             bool bFirst = rng() % 3 == 0;
             HXMLNODE h = xml.AddNode(hParent, name.c_str(), 2,
-                                     XML_ADD_ALWAYS | (bFirst ? XML_ADD_FIRST : 0));
+                                     XML_ADD_ALWAYS | (bFirst ? int{XML_ADD_FIRST} : 0));
             ASSERT_NE(h, nullptr);
             toRef[h] = ref.Add(parent, name, bFirst ? 0 : parent->children.size());
             live.push_back(h);
@@ -424,6 +425,59 @@ TEST(XmlStore, ListOperationsAgreeWithAReferenceTree) {
         }
         ASSERT_EQ(Doc(xml), RefTree::Text(ref.Root())) << "step " << step;
     }
+}
+
+// Thirty items a[b[c d] e] under the root element, added in document order.
+void AddItems(CXMLCore& xml) {
+    HXMLNODE hRoot = xml.GetFirstChild(nullptr);
+    for (int i = 0; i < 30; ++i) {
+        HXMLNODE hA = xml.AddNode(hRoot, "a", 2, XML_ADD_ALWAYS);
+        HXMLNODE hB = xml.AddNode(hA, "b", 2, XML_ADD_ALWAYS);
+        xml.AddNode(hB, "c", 2, XML_ADD_ALWAYS);
+        xml.AddNode(hB, "d", 2, XML_ADD_ALWAYS);
+        xml.AddNode(hA, "e", 2, XML_ADD_ALWAYS);
+    }
+}
+
+void InDocumentOrder(const CXMLCore& xml, HXMLNODE hFirst, std::vector<HXMLNODE>& out) {
+    for (HXMLNODE h = hFirst; h; h = xml.GetNextSibling(h)) {
+        out.push_back(h);
+        InDocumentOrder(xml, xml.GetFirstChild(h), out);
+    }
+}
+
+// The node heap hands out the oldest given-back record first: records given
+// back in document order come out again in that order, so a document built
+// like a released one reuses its records front to back. Given back children
+// first, a parent's record would go to a child and the child's to the parent.
+TEST(XmlStore, RecordsOfAReleasedDocumentAreReusedInDocumentOrder) {
+    std::vector<HXMLNODE> released;
+    {
+        CXMLCore xml(nullptr);
+        AddItems(xml);
+        InDocumentOrder(xml, xml.GetFirstChild(nullptr), released);
+    }
+    std::map<HXMLNODE, std::size_t> position;
+    for (std::size_t i = 0; i < released.size(); ++i) position[released[i]] = i;
+    // Records given back before these are handed out first: documents are
+    // built and kept until they reach the released ones and pass them.
+    std::vector<std::unique_ptr<CXMLCore>> kept;
+    std::vector<std::size_t> reused;
+    bool bPassed = false;
+    while (!bPassed && kept.size() < 20000) {
+        kept.push_back(std::make_unique<CXMLCore>(nullptr));
+        AddItems(*kept.back());
+        std::vector<HXMLNODE> nodes;
+        InDocumentOrder(*kept.back(), kept.back()->GetFirstChild(nullptr), nodes);
+        const std::size_t before = reused.size();
+        for (HXMLNODE h : nodes) {
+            if (auto it = position.find(h); it != position.end()) reused.push_back(it->second);
+        }
+        bPassed = !reused.empty() && reused.size() == before;
+    }
+    std::vector<std::size_t> inOrder(released.size());
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(reused, inOrder);
 }
 
 TEST(XmlStore, DeepTreesAreFreedWithoutRecursion) {

@@ -10,7 +10,7 @@
 #include <QtMath>
 
 #include "charts/kline/DataFxtDetailComponent.h"
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "quote/core/KivCore.h"
@@ -28,16 +28,12 @@ FxtPoint pointOf(const QMouseEvent* event) { return {event->position().x(), even
 
 void EKivFxtView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    m_double = false;
-    m_input->mouseDown(pointOf(event), 1);
+    m_input->mouseDown(pointOf(event), m_clicks.pressed());
 }
 
 void EKivFxtView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
-    // Qt sends press, release, double-click, release: the double-click
-    // stands for the second press, and its release counts two clicks too.
-    m_double = true;
-    m_input->mouseDown(pointOf(event), 2);
+    m_input->mouseDown(pointOf(event), m_clicks.doublePressed());
 }
 
 void EKivFxtView::mouseMoveEvent(QMouseEvent* event) {
@@ -53,9 +49,7 @@ void EKivFxtView::mouseMoveEvent(QMouseEvent* event) {
 
 void EKivFxtView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-    const int clicks = m_double ? 2 : 1;
-    m_double = false;
-    m_input->mouseUp(pointOf(event), clicks);
+    m_input->mouseUp(pointOf(event), m_clicks.released());
 }
 
 void EKivFxtView::wheelEvent(QWheelEvent* event) {
@@ -241,6 +235,7 @@ void EKivFxtView::onAction(FxtAction action) {
     case FxtAction::OnFqClick: in.OnFqClick(); break;
     case FxtAction::OnFullScreen: in.OnFullScreen(); break;
     case FxtAction::OnHpClick: in.OnHpClick(); break;
+    case FxtAction::OnChipClick: OnChipClick(); break;
     default: break;
     }
 }

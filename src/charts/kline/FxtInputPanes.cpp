@@ -3,46 +3,24 @@
 // of the defaults after formulas or parameters changed.
 #include <algorithm>
 
+#include "charts/kline/ChartInputShared.h"
 #include "charts/kline/FxtInput.h"
 #include "quote/core/ZbxxInfo.h"
 #include "ui/config/CustomSetting.h"
 
 namespace kiv::charts {
 
-namespace {
-
-QStringList splitList(const std::optional<QString>& text) {
-    if (!text || text->isEmpty()) return {};
-    return text->split(QLatin1Char(','));
-}
-
-}  // namespace
-
 int FxtInput::paneIndex(int pane) const {
-    const FxtModel& m = model_;
-    switch (pane) {
-    case 0: return m.m_ntopzbindex;
-    case 1: return m.m_nmidzbindex;
-    case 2: return m.m_nbotzbindex;
-    case 3: return m.m_nf3zbindex;
-    case 4: return m.m_nf4zbindex;
-    case 5: return m.m_nf5zbindex;
-    default: return -1;
-    }
+    const int* field = paneFormulaField(model_, pane);
+    return field ? *field : -1;
 }
 
 void FxtInput::setPaneIndex(int pane, int index) {
-    FxtModel& m = model_;
-    int* fields[] = {&m.m_ntopzbindex, &m.m_nmidzbindex, &m.m_nbotzbindex,
-                     &m.m_nf3zbindex,  &m.m_nf4zbindex,  &m.m_nf5zbindex};
-    if (pane >= 0 && pane < FxtModel::kPaneCount) *fields[pane] = index;
+    if (int* field = paneFormulaField(model_, pane)) *field = index;
 }
 
 void FxtInput::setLastIndex(int pane, int value) {
-    FxtModel& m = model_;
-    int* fields[] = {&m.m_nlasttopindex, &m.m_nlastmidindex, &m.m_nlastbotindex,
-                     &m.m_nlastf3index,  &m.m_nlastf4index,  &m.m_nlastf5index};
-    if (pane >= 0 && pane < FxtModel::kPaneCount) *fields[pane] = value;
+    if (int* field = paneLastField(model_, pane)) *field = value;
 }
 
 QString FxtInput::storedDefault(int pane) const {
@@ -96,22 +74,14 @@ void FxtInput::OnChangeZb(int index) {
 
 void FxtInput::OnSwitchNextCyzb(int pane, int current) {
     const QStringList list =
-        zbxx_ ? splitList(pane == 0 ? zbxx_->GetFxtZtCyZb(model_.m_strbreedlb) : zbxx_->GetFxtFtCyZb(model_.m_strbreedlb))
+        zbxx_ ? splitFormulaList(pane == 0 ? zbxx_->GetFxtZtCyZb(model_.m_strbreedlb) : zbxx_->GetFxtFtCyZb(model_.m_strbreedlb))
               : QStringList{};
     if (list.isEmpty()) return;
     const QString name = formulaName(current);
     if (name.isEmpty()) return;
-    const qsizetype j = list.indexOf(name);
-    if (j < 0) return;
-    const qsizetype u = j + 1 >= list.size() ? 0 : j + 1;
     const FxtCalcEngine* engine = model_.calcEngine();
-    const auto scan = [&](qsizetype from, qsizetype to) -> std::optional<int> {
-        for (qsizetype i = from; i < to; ++i)
-            if (const std::optional<int> found = engine ? engine->find(list[i]) : std::nullopt) return found;
-        return std::nullopt;
-    };
-    std::optional<int> candidate = scan(u, list.size());
-    if (!candidate && u > 0) candidate = scan(0, u);
+    const std::optional<int> candidate = nextListedFormula(
+        list, name, [engine](const QString& n) { return engine ? engine->find(n) : std::nullopt; });
     if (!candidate || *candidate == current) return;
     layout_.m_nvertzbselindex = pane;
     OnChangeZb(*candidate);
@@ -160,7 +130,7 @@ QString FxtInput::GetNextCyzb(const QString& name, int pane) const {
     if (!custom_.btirbflag() || pane == 0) return name;
     const QStringList last = m_curcyzbstr.isEmpty() ? QStringList{} : m_curcyzbstr.split(QLatin1Char(','));
     const qsizetype pos = last.lastIndexOf(name);
-    const QStringList L = zbxx_ ? splitList(zbxx_->GetFxtFtCyZb(model_.m_strbreedlb)) : QStringList{};
+    const QStringList L = zbxx_ ? splitFormulaList(zbxx_->GetFxtFtCyZb(model_.m_strbreedlb)) : QStringList{};
     if (L.isEmpty() || L.contains(name)) return name;
     return pos >= 0 && pos < L.size() ? L[pos] : L.last();
 }

@@ -2,8 +2,8 @@
 // more-periods menu, the clicks on the period, adjustment and indicator
 // bars, and closing the crosshair.
 #include <algorithm>
-#include <mutex>
 
+#include "charts/kline/ChartInputShared.h"
 #include "charts/kline/FxtInput.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/XmlAttributes.h"
@@ -315,21 +315,12 @@ void FxtInput::toTimeShare(bool fiveDay) {
     else host_->switchToZst();
 }
 
-bool FxtInput::releaseClickGuard() {
-    std::lock_guard lock(custom_.m_lock());
-    custom_.setM_lockflag(0);
-    return true;
-}
-
 void FxtInput::OnClick(int bar, int reqid) {
     FxtModel& m = model_;
     const int r = reqid;
     if (bar == 1) {
-        {
-            std::lock_guard lock(custom_.m_lock());
-            if (custom_.m_lockflag() != 0) return;  // another click is under way
-            custom_.setM_lockflag(1);
-        }
+        const PeriodClickGuard guard(custom_);
+        if (!guard.taken()) return;
         m_bjzflag = false;
         CloseFxtCrosss();
         periodLabel(m.m_bheriflag ? QStringLiteral("周期") : m.m_strzq, false);
@@ -363,7 +354,6 @@ void FxtInput::OnClick(int bar, int reqid) {
             else if (r >= 1 && r <= 7) refetch(r - 1);
             else if (r == 8 || r == 9) refetch(r + 2);
         }
-        releaseClickGuard();
     } else if (bar == 2) {
         m.m_btouching = false;
         m.m_nlastreftime = 0;

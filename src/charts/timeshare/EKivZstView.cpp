@@ -4,8 +4,9 @@
 #include <QPainterPath>
 #include <QTimer>
 
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
+#include "quote/core/KivCore.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/SkinImage.h"
@@ -45,6 +46,15 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
     model_.setSharedQuote(shared);
     model_.construct(*custom, args);
     model_.m_rect = {0, 0, args.width, args.height};
+    m_input = std::make_unique<ZstInput>(model_, layout_, *custom);
+    m_input->setHost(this);
+    if (KivCore* core = dynamic_cast<KivCore*>(sdk)) {
+        m_input->setCatalogue(core->GetZbxxInfo());
+        m_input->setBreedClassSource([core](int setcode, const QString& code) {
+            return core->GetBreedTypeStr2(static_cast<std::int16_t>(setcode), code);
+        });
+    }
+    layout_.setAuctionSwitch([this] { return m_input->GetJhjj_GnFlag(); });
 
     ZstLayoutEnv& env = layout_.env();
     if (const PositionInfo* pos = sdk ? sdk->GetPosInfo() : nullptr) {
@@ -98,7 +108,9 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
     m_zqsegment->setM_delegate(this);
     m_zqsegment->setBscrollflag(true);
     m_zqsegment->setBfillresetflag(true);
-    OnReSize();
+    // The panes' titles of the formulas the construction put in (it ends
+    // with the relayout).
+    m_input->GenZbName();
 
     QTimer::singleShot(kCrossDelayMs, this, [this] { GenZstCross(); });
     kiv::platform::NotificationCenter::defaultCenter().addObserver(
@@ -158,6 +170,8 @@ void EKivZstView::setTimeAxiesLabel() {
 
 void EKivZstView::calIt() {
     model_.calIt();
+    m_input->updateColumnWidth();
+    if (m_input->m_plrview.created) m_input->UpdateLrFrame();
     // While the crosshair is away the captions show the last minute.
     if (!m_zstCross || !m_zstCross->showFlag) layout_.showLastCaptions();
     if (model_.m_bdynaMode && model_.m_btirbmode) layout_.drawZsCaption();
@@ -202,21 +216,11 @@ std::optional<QRectF> EKivZstView::GetZstZbRect(int index) {
     return QRectF(r.x, r.y, r.width, r.height);
 }
 
-void EKivZstView::OnClick(int index, int) {
-    if (m_delegate) m_delegate->OnZstPeriod(index);
-}
+void EKivZstView::OnClick(int kind, int segment) { m_input->OnClick(kind, segment); }
 
 int EKivZstView::GetSegNum() { return static_cast<int>(model_.m_zqtitles.size()); }
 
-void EKivZstView::OnGgHqTitle(const kiv::platform::Notification& note) {
-    const QVariantMap& info = note.userInfo;
-    if (!model_.currInfo || info.value(QStringLiteral("ZQVIEWFLAG")).toInt() != 1) return;
-    if (info.value(QStringLiteral("ZQCODE")).toString() != model_.currInfo->gpcode ||
-        info.value(QStringLiteral("ZQSETCODE")).toInt() != model_.currInfo->setcode) {
-        return;
-    }
-    model_.m_nksszt = info.value(QStringLiteral("KSSZT")).toInt();
-}
+void EKivZstView::OnGgHqTitle(const kiv::platform::Notification& note) { m_input->OnGgHqTitle(note.userInfo); }
 
 // ---- Model host ----
 
@@ -291,6 +295,7 @@ void EKivZstView::paintChart() {
         picture.fillRect(rect(), palette().window());
         return;
     }
+    markStyle();
     ZstPainter(model_, canvas, m_delegate ? static_cast<ZstSessionSource&>(*m_delegate) : none, paintStyle_).paint();
 }
 

@@ -16,11 +16,15 @@
 #include <QWidget>
 
 #include "charts/indicators/CheckViewDelegate.h"
+#include "charts/kline/ChartInputShared.h"
 #include "charts/kline/crossdelegate.h"
+#include "charts/timeshare/ZstDelegate.h"
+#include "charts/timeshare/ZstInput.h"
 #include "charts/timeshare/ZstLayout.h"
 #include "charts/timeshare/ZstModel.h"
 #include "charts/timeshare/ZstPaint.h"
 
+class DataDetailComponent;
 class EFxtSegment;
 class KivNSImageView;
 class NSLabel;
@@ -35,27 +39,11 @@ struct Notification;
 
 namespace kiv::charts {
 
-// What the time-share host answers. Every method is optional.
-class ZstDelegate : public ZstSessionSource {
-public:
-    virtual ~ZstDelegate() = default;
-    virtual void OnZstSingleClick() {}
-    virtual void OnZstDoubleClick() {}
-    // A period of the period bar was chosen (its index).
-    virtual void OnZstPeriod(int) {}
-    // The previous or next security of the list.
-    virtual void SwitchPreZst() {}
-    virtual void SwitchNextZst() {}
-    // The K-line arrows of the vertical layout: -1 left, 1 right.
-    virtual void OnKDirection(int) {}
-    // The STAR market's after-hours chart.
-    virtual void OnKcbPhZst() {}
-    // A clickable label of the chart was clicked (pane titles, the overlay
-    // button and name, the expand and auction labels).
-    virtual void OnZstLabelAction(ZstAction) {}
-};
-
-class EKivZstView : public QWidget, public crossdelegate, public CheckViewDelegate, private ZstModelHost {
+class EKivZstView : public QWidget,
+                    public crossdelegate,
+                    public CheckViewDelegate,
+                    private ZstModelHost,
+                    private ZstInputHost {
 public:
     // The crosshair is made this long after construction.
     static constexpr int kCrossDelayMs = 21;
@@ -75,10 +63,33 @@ public:
     const ZstModel& model() const { return model_; }
     ZstLayout& layout() { return layout_; }
     const ZstLayout& layout() const { return layout_; }
+    ZstInput& input() { return *m_input; }
     void setDelegate(ZstDelegate* delegate) {
         m_delegate = delegate;
         layout_.setSessions(delegate);
+        m_input->setDelegate(delegate);
     }
+    // The page controller the chart's page messages go to (may be null).
+    void setPage(KivVCProtocol* page) { m_input->setPage(page); }
+    // The crosshair's data box (null until the crosshair first showed it).
+    DataDetailComponent* detailComponent() const { return m_detail; }
+    // The side-panel arrow's button (null until the arrow is made).
+    KivNSImageView* leftRightView() const { return m_plrview; }
+
+    // Commands of the host.
+    void UpdateHqInfo(const EKivSinHqInfo& record) { m_input->UpdateHqInfo(record); }
+    void OnChangeZb(int formula) { m_input->OnChangeZb(formula); }
+    void DoAfterChangeZbParam() { m_input->DoAfterChangeZbParam(); }
+    void CleanScreen() { m_input->CleanScreen(); }
+    void ReInitInfo(const QString& code, const QString& name, int setcode) { m_input->ReInitInfo(code, name, setcode); }
+    void HideFtFlag(int flag) { m_input->HideFtFlag(flag); }
+    void SetMineflag(bool on) { m_input->SetMineflag(on); }
+    // Marks the chart as the main one, whose own trades are drawn, and reads
+    // the trades again.
+    void setM_bmainzstflag(bool on);
+    // The host's trades changed: the settings' copy is read again.
+    void UpdateJyBsData();
+    void showPzxh(const std::vector<Signal_Unit>& list);
     // The widget of a label record (same order as the layout's labels).
     NSLabel* labelWidget(const ZstLabel* label) const;
     // Re-applies the scheme's colours to the labels.
@@ -94,8 +105,8 @@ public:
     void setFrame(const QRect& frame);
     void OnReSize() override;
     void setTimeAxiesLabel() override;
-    void calIt();
-    void GenZstCross();
+    void calIt() override;
+    void GenZstCross() override;
     EKivCrossView* zstCross() const { return m_zstCross; }
     EFxtSegment* periodBar() const { return m_zqsegment; }
     void predealloc();
@@ -123,6 +134,7 @@ public:
     void OnKRight();
     void OnFullScreen();
     void OnKcbPhView();
+    void OnExitFullScreen() { m_input->OnExitFullScreen(); }
 
     // CheckViewDelegate: the period bar.
     void OnClick(int index, int reqid) override;
@@ -131,6 +143,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // ZstModelHost
@@ -145,6 +161,21 @@ private:
     double overlayLabelAlpha() const override;
     void hideAuctionLabel() override;
     void setVolumeCaption(const QString& text) override;
+    void ShowLeftRightIcon(int state) override { m_input->ShowLeftRightIcon(state); }
+
+    // ZstInputHost
+    void refreshShow() override;
+    void setTracking(bool on) override;
+    void showDetail(const FxtRect& frame) override;
+    void hideDetail() override;
+    void detailChanged() override;
+    void takeFocus() override;
+    void display() override { invalidatePicture(); }
+    void labelsChanged() override { applyLayout(); }
+    void arrowChanged() override;
+    void afterHoursChanged() override;
+    void BringKLeftRight() override;
+    QSizeF skinImageSize(const QString& name) const override;
 
     // The labels and child views as the layout left them.
     void makeLabelWidgets();
@@ -155,12 +186,22 @@ private:
     void makeButtons();
     // Paints the chart into the picture the view shows.
     void paintChart();
+    // The marks' colours, fonts, switches and trades for the next paint.
+    void markStyle();
 
     ZstModel model_;
     ZstMemoMeasurer measurer_;
     ZstLayout layout_{model_, measurer_};
+    std::unique_ptr<ZstInput> m_input;
+    ChartClickCounter m_clicks;
+    DataDetailComponent* m_detail = nullptr;
+    KivNSImageView* m_plrview = nullptr;
+    // The host's trades as last read (the painting's copy).
+    std::optional<QVariantMap> trades_;
     std::vector<NSLabel*> labelWidgets_;
     std::vector<KivNSImageView*> markerWidgets_;
+    // Each label as last applied to its widget.
+    std::vector<std::optional<ZstLabel>> applied_;
     QWidget* closeButton_ = nullptr;
     KivNSImageView* closeImage_ = nullptr;
     int appliedStamp_ = 0;

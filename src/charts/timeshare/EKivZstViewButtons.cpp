@@ -43,7 +43,7 @@ void EKivZstView::makeButtons() {
         l->hide();  // placed and shown by the full layout
         return l;
     };
-    m_zqlabel = label(QStringLiteral("周期"), [] {});
+    m_zqlabel = label(QStringLiteral("周期"), [this] { m_input->OnZqClick(); });
     m_prelabel = label(QStringLiteral("上一只"), [this] { OnPreClick(); });
     m_nextlabel = label(QStringLiteral("下一只"), [this] { OnNextClick(); });
 
@@ -86,34 +86,19 @@ KivNSImageView* EKivZstView::imageView(int tag) const {
     return nullptr;
 }
 
-void EKivZstView::OnPreClick() {
-    if (m_delegate) m_delegate->SwitchPreZst();
-}
+void EKivZstView::OnPreClick() { m_input->OnPreClick(); }
 
-void EKivZstView::OnNextClick() {
-    if (m_delegate) m_delegate->SwitchNextZst();
-}
+void EKivZstView::OnNextClick() { m_input->OnNextClick(); }
 
-void EKivZstView::OnKLeft() {
-    if (m_delegate && model_.m_bkivvertmode) m_delegate->OnKDirection(-1);
-}
+void EKivZstView::OnKLeft() { m_input->OnKLeft(); }
 
-void EKivZstView::OnKRight() {
-    if (m_delegate && model_.m_bkivvertmode) m_delegate->OnKDirection(1);
-}
+void EKivZstView::OnKRight() { m_input->OnKRight(); }
 
 void EKivZstView::OnFullScreen() {
-    if (m_zstCross) {
-        m_zstCross->showFlag = false;
-        m_zstCross->refreshShow();
-    }
+    m_input->CloseCross();
     if (m_delegate) m_delegate->OnZstSingleClick();
 }
 
-void EKivZstView::OnKcbPhView() {
-    if (m_delegate && model_.m_bkcbflag && !model_.m_bhisflag && !model_.m_bkivvertmode_hisflag) {
-        m_delegate->OnKcbPhZst();
-    }
-}
+void EKivZstView::OnKcbPhView() { m_input->OnKcbPhView(); }
 
 }  // namespace kiv::charts

@@ -7,7 +7,7 @@
 
 #include <QPainter>
 
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/timeshare/EKivZstView.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
@@ -76,9 +76,7 @@ void EKivZstView::makeLabelWidgets() {
     closeImage_->setImage(close);
     closeImage_->setTag(1101);
     closeImage_->setUserInteractionEnabled(true);
-    closeImage_->initWithTarget(this, [this](QObject*) {
-        if (m_delegate) m_delegate->OnZstDoubleClick();
-    });
+    closeImage_->initWithTarget(this, [this](QObject*) { m_input->OnExitFullScreen(); });
     if (!close.isNull()) layout_.env().closeImage = QSizeF(close.size());
 }
 
@@ -91,8 +89,34 @@ NSLabel* EKivZstView::labelWidget(const ZstLabel* label) const {
 }
 
 void EKivZstView::runLabelAction(ZstAction action) {
-    if (m_delegate) m_delegate->OnZstLabelAction(action);
+    ZstInput& in = *m_input;
+    switch (action) {
+        case ZstAction::OnSelZb: in.OnSelZb(); break;
+        case ZstAction::OnSelMidZb: in.OnSelMidZb(); break;
+        case ZstAction::OnSelZbf3: in.OnSelZbf3(); break;
+        case ZstAction::OnSelZbf4: in.OnSelZbf4(); break;
+        case ZstAction::OnSelZbf5: in.OnSelZbf5(); break;
+        case ZstAction::OnSelTopZb: in.OnSelTopZb(); break;
+        case ZstAction::OnLayClick: in.OnLayClick(); break;
+        case ZstAction::OnLayNameClick: in.OnLayNameClick(); break;
+        case ZstAction::OnclickHp: in.OnclickHp(); break;
+        case ZstAction::OnclickJhjj: in.OnclickJhjj(); break;
+        case ZstAction::None: break;
+    }
 }
+
+namespace {
+
+bool sameLook(const ZstLabel& a, const ZstLabel& b) {
+    const bool markers = a.marker.has_value() == b.marker.has_value() &&
+                         (!a.marker || a.marker->frame == b.marker->frame);
+    return a.frame == b.frame && a.text == b.text && a.alpha == b.alpha && a.alphaValue == b.alphaValue &&
+           a.alignment == b.alignment && a.fontSize == b.fontSize && a.bold == b.bold && a.textColor == b.textColor &&
+           a.background == b.background && a.border == b.border && a.borderColor == b.borderColor &&
+           a.clickable == b.clickable && markers;
+}
+
+}  // namespace
 
 void EKivZstView::applyLayout() {
     struct Raise {
@@ -102,9 +126,14 @@ void EKivZstView::applyLayout() {
     };
     std::vector<Raise> raises;
     const auto& all = layout_.labels().all();
+    applied_.resize(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         const ZstLabel& r = *all[i];
         auto* w = static_cast<ZstNSLabel*>(labelWidgets_[i]);
+        // A crosshair move rewrites a few captions of a hundred labels: the
+        // others are left as they stand, unpainted.
+        if (applied_[i] && sameLook(*applied_[i], r) && r.stacking.stamp <= appliedStamp_) continue;
+        applied_[i] = r;
         w->setFont(kivFontOfSize(r.fontSize, r.bold));
         w->setText(r.text);
         w->setTextColor(qcolour(r.textColor));
@@ -178,6 +207,8 @@ void EKivZstView::ReinitWithBackColor() {
     skinImages_.clear();
     layout_.RelayoutLabel();
     model_.calZB2();
+    // Every label takes the new scheme, changed record or not.
+    applied_.clear();
     applyLayout();
     invalidatePicture();
 }

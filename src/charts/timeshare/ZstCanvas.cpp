@@ -33,6 +33,8 @@ void ZstCanvas::lineTo(double x, double y) { SafeAddLineToPoint(path_, x, y); }
 
 void ZstCanvas::addRect(const QRectF& r) { path_.addRect(r); }
 
+void ZstCanvas::addEllipse(const QRectF& r) { path_.addEllipse(r); }
+
 void ZstCanvas::strokePath() {
     if (!path_.isEmpty()) stroke(path_);
     path_.clear();

@@ -58,6 +58,7 @@ public:
     bool moveTo(double x, double y);
     void lineTo(double x, double y);
     void addRect(const QRectF& r);
+    void addEllipse(const QRectF& r);
     bool pathEmpty() const { return path_.isEmpty(); }
     void clearPath() { path_.clear(); }
     // Strokes or fills the current path and clears it.

@@ -220,12 +220,48 @@ float ZstZbMapping::r(float value) const {
 
 float ZstZbMapping::y(float value) const { return yOf(*this, r(value)); }
 
-void ZstZbMapping::y(const float* values, float* out, std::size_t n) const {
-    if (secNum == 2 && pane == ZstModel::kTop) {
-        for (std::size_t i = 0; i < n; ++i) out[i] = y(values[i]);
-        return;
+namespace {
+
+// The line mapped as heightOf and yOf map one value, with the scale chosen
+// once and every test a select: `height` gives the height of a value that
+// is present on the scale in use.
+template <typename Height>
+void mapLine(const ZstZbMapping& m, const float* values, float* out, std::size_t n, Height height) {
+    const float d = m.d, h = m.h, low = 0.5f, high = m.h - 0.5f, bottom = m.bottom;
+    const bool noOutside = m.noOutside;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float v = values[i];
+        float r = std::isnan(v) || v == kNoValue ? d : height(v);
+        r = r >= h ? h - 1 : r;
+        const bool outside = r < low || r > high;
+        const float held = std::max(low, std::min(r, high));
+        out[i] = outside && noOutside ? kNoValue : bottom - (outside ? held : r);
     }
-    for (std::size_t i = 0; i < n; ++i) out[i] = yOf(*this, heightOf(*this, values[i]));
+}
+
+}  // namespace
+
+void ZstZbMapping::y(const float* values, float* out, std::size_t n) const {
+    const float d = this->d, h = this->h, xz = this->xz, yz = this->yz;
+    switch (secNum) {
+        case 1:
+            if (xz == yz) return mapLine(*this, values, out, n, [d](float) { return d; });
+            return mapLine(*this, values, out, n,
+                           [=](float v) { return d + (h - 8) * (v - (xz + yz) / 2) / (xz - yz); });
+        case 2:
+            if (pane == ZstModel::kTop) {
+                for (std::size_t i = 0; i < n; ++i) out[i] = y(values[i]);
+                return;
+            }
+            if (xz == yz) return mapLine(*this, values, out, n, [h](float) { return h - 8; });
+            return mapLine(*this, values, out, n, [=](float v) { return (h - 8) * (v - yz) / (xz - yz); });
+        case 3: {
+            const float most = std::max(std::fabs(xz), std::fabs(yz));
+            if (most == 0) return mapLine(*this, values, out, n, [d](float) { return d; });
+            return mapLine(*this, values, out, n, [=](float v) { return (d - 2) * v / most; });
+        }
+        default: return mapLine(*this, values, out, n, [](float) { return 0.0f; });
+    }
 }
 
 float ZstModel::getZBYPos2(float value, int secNum, int index) const { return zbMapping(secNum, index).r(value); }

@@ -172,6 +172,9 @@ public:
     // runs one nested relayout.
     bool IsJhjjFlag();
     bool IsJhjjFlag2();
+    // Takes the auction switches as they are now as seen, so that the next
+    // test finds no change (a toggle that relays out itself).
+    void noteAuctionSwitches();
     void setTimeAxiesLabel();
     void OnResizeZb();
     void ZeroZbLabel(int pane);
@@ -212,6 +215,8 @@ public:
     // The header of a past day: its date title, or in the vertical history
     // layout the short date and the day's latest-price line.
     void drawHisCaption();
+    // The width of a label's text in its font.
+    float measureWidth(const ZstLabel* label) const;
     // 9 the day's volume, 16 the average price, any other type empty.
     QString GetJsHq(int type) const;
 
@@ -292,7 +297,6 @@ private:
     bool overlayTest();
     float overlayButtonWidth() const;
     float shrinkToFit(const QString& text, float width, float from) const;
-    float measureWidth(const ZstLabel* label) const;
 
     ZstModel& m_;
     const ZstTextMeasurer& measurer_;

@@ -56,12 +56,32 @@ struct Layer {
     }
 };
 
+// The line's centre across the middle of step u is at0 + u × slope,
+// measured from the first pixel centre it lies past (worked out from u
+// alone, so a step comes out the same however the line is clipped). It is
+// split in fixed point with 32 fractional bits: scaling by 2^32 is exact,
+// so the cut value is the centre's own, and the shares of a step then need
+// no more floating point. Pixel is the pixel the centre lies past, far the
+// part of total that goes to the next one.
+struct Centre {
+    double at0, slope;  // both × 2^32
+
+    Centre(double u0, double v0, double slopeOfLine)
+        : at0((v0 + (0.5 - u0) * slopeOfLine - 0.5) * 4294967296.0), slope(slopeOfLine * 4294967296.0) {}
+    // The centre of step u scaled, for a step whose centre lies within
+    // 2^31 pixels.
+    std::int64_t at(int u) const { return static_cast<std::int64_t>(at0 + u * slope); }
+    static int pixel(std::int64_t centre) { return static_cast<int>(centre >> 32); }
+    static int far(std::int64_t centre, int total) {
+        const auto past = static_cast<std::uint64_t>(centre) & 0xffffffffu;
+        return static_cast<int>((static_cast<std::uint64_t>(total) * past + 0x80000000u) >> 32);
+    }
+};
+
 // Lays a segment that is at least as long along u as along v, u being x
-// (columns) or y (rows). Inside: both ends lie a pixel clear of the
-// clip's top and left edges and within its right and bottom pixels, so
-// every step and both its pixels fall in the clip and nothing needs
-// checking.
-template <bool kAlongY, bool kInside>
+// (columns) or y (rows), that may reach past the clip: steps and pixels
+// outside it are passed over.
+template <bool kAlongY>
 void step(Layer& layer, double u0, double v0, double u1, double v1) {
     if (u1 < u0) {
         std::swap(u0, u1);
@@ -74,13 +94,9 @@ void step(Layer& layer, double u0, double v0, double u1, double v1) {
     // Only the steps inside the clip are taken, so a far-off end costs
     // nothing and every index below fits an int; the clip lies in the
     // image, so truncating rounds down.
-    double from = u0;
-    double to = u1;
-    if constexpr (!kInside) {
-        from = std::max(u0, static_cast<double>(uLow));
-        to = std::min(u1, uHigh + 1.0);
-        if (!(from < to)) return;
-    }
+    const double from = std::max(u0, static_cast<double>(uLow));
+    const double to = std::min(u1, uHigh + 1.0);
+    if (!(from < to)) return;
     const int uFirst = static_cast<int>(from);
     const int uLast = static_cast<int>(to) - (static_cast<int>(to) == to ? 1 : 0);
     const double slope = (v1 - v0) / (u1 - u0);
@@ -90,63 +106,113 @@ void step(Layer& layer, double u0, double v0, double u1, double v1) {
     std::uint32_t* const first = layer.room(2 * static_cast<std::size_t>(uLast - uFirst + 1));
     std::uint32_t* laid = first;
     // Adds to a place's coverage, short of a whole pixel, and lists it
-    // unless it holds some already (written always, kept only then, so
-    // there is no branch).
+    // when it gets its first coverage (written always, kept only then, so
+    // there is no branch); a place is thus listed once.
     const auto lay = [coverage, &laid](std::ptrdiff_t at, int amount) {
         std::uint8_t& m = coverage[at];
         *laid = static_cast<std::uint32_t>(at);
-        laid += m == 0 ? 1 : 0;
+        laid += m == 0 && amount > 0 ? 1 : 0;
         m = static_cast<std::uint8_t>(std::min(255, m + amount));
     };
-    // The line's centre across the middle of step u is at0 + u × slope,
-    // measured from the first pixel centre it lies past (worked out from u
-    // alone, so a step comes out the same however the line is clipped).
-    const double at0 = v0 + (0.5 - u0) * slope - 0.5;
-    const double below = vLow - 1;
+    const Centre centre(u0, v0, slope);
+    const double below = (vLow - 1) * 4294967296.0;
+    const double above = (vHigh + 1) * 4294967296.0;
     for (int u = uFirst; u <= uLast; ++u) {
-        const double t = at0 + u * slope;
-        if constexpr (!kInside) {
-            if (!(t >= below && t < vHigh + 1)) continue;
-        }
-        const int v = static_cast<int>(t - below) + (vLow - 1);
+        // Steps whose centre lies off the clip are passed over before it
+        // is cut to an integer.
+        const double t = centre.at0 + u * centre.slope;
+        if (!(t >= below && t < above)) continue;
+        const std::int64_t c = centre.at(u);
+        const int v = Centre::pixel(c);
         // A whole pixel's worth, but at the ends, where the segment covers
         // part of the step and the next one the rest.
         int total = 255;
         if (u == uFirst || u == uLast) {
             total = static_cast<int>((std::min(u1, u + 1.0) - std::max(u0, static_cast<double>(u))) * 255 + 0.5);
         }
-        const int far = static_cast<int>(total * (t - v) + 0.5);
+        const int far = Centre::far(c, total);
         const std::ptrdiff_t at = (u - uLow) * alongU + (v - vLow) * alongV;
-        if (kInside || v >= vLow) lay(at, total - far);
-        if (kInside || v < vHigh) lay(at + alongV, far);
+        if (v >= vLow) lay(at, total - far);
+        if (v < vHigh) lay(at + alongV, far);
     }
     layer.count += static_cast<std::size_t>(laid - first);
 }
 
-template <bool kInside>
-void segment(Layer& layer, QPointF a, QPointF b) {
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    if (dx == 0 && dy == 0) return;
-    if (std::fabs(dx) >= std::fabs(dy)) {
-        step<false, kInside>(layer, a.x(), a.y(), b.x(), b.y());
+// The steps of `step` for a segment well inside the clip (both ends a
+// pixel clear of its top and left edges and within its right and bottom
+// pixels, so every step and both its pixels fall in it), worked out by the
+// same expressions so the two lay the same coverage to the bit, with the
+// partly covered end steps taken apart from the whole ones between them:
+// the loop over the steps tests nothing. The places are counted from the
+// clip's corner, `corner` being the corner's place in the mask's own
+// numbering.
+template <bool kAlongY>
+[[gnu::always_inline]] inline void stepInside(std::uint8_t* coverage, std::uint32_t*& laid, std::ptrdiff_t row,
+                                              std::ptrdiff_t corner, const QRgb* pixels, double u0, double v0,
+                                              double u1, double v1) {
+    if (u1 < u0) {
+        std::swap(u0, u1);
+        std::swap(v0, v1);
+    }
+    const int uFirst = static_cast<int>(u0);
+    const int uLast = static_cast<int>(u1) - (static_cast<int>(u1) == u1 ? 1 : 0);
+    const double slope = (v1 - v0) / (u1 - u0);
+    const std::ptrdiff_t alongU = kAlongY ? row : 1;
+    const std::ptrdiff_t alongV = kAlongY ? 1 : row;
+    const Centre centre(u0, v0, slope);
+    const auto lay = [coverage, &laid](std::ptrdiff_t at, int amount) {
+        std::uint8_t& m = coverage[at];
+        *laid = static_cast<std::uint32_t>(at);
+        laid += m == 0 && amount > 0 ? 1 : 0;
+        m = static_cast<std::uint8_t>(std::min(255, m + amount));
+    };
+    const auto put = [&](int u, int total) {
+        const std::int64_t c = centre.at(u);
+        const std::ptrdiff_t at = u * alongU + Centre::pixel(c) * alongV - corner;
+        // The blend after the line needs this pixel, written long before
+        // by the background and rarely still near: it is asked for now.
+        __builtin_prefetch(pixels + at, 1);
+        const int far = Centre::far(c, total);
+        lay(at, total - far);
+        lay(at + alongV, far);
+    };
+    if (uFirst == uLast) {
+        put(uFirst, static_cast<int>((u1 - u0) * 255 + 0.5));
+        return;
+    }
+    put(uFirst, static_cast<int>((uFirst + 1.0 - u0) * 255 + 0.5));
+    for (int u = uFirst + 1; u < uLast; ++u) put(u, 255);
+    put(uLast, static_cast<int>((u1 - uLast) * 255 + 0.5));
+}
+[[gnu::always_inline]] inline void layInside(std::uint8_t* coverage, std::uint32_t*& laid, std::ptrdiff_t row,
+                                             std::ptrdiff_t corner, const QRgb* pixels, QPointF a, QPointF b) {
+    if (std::fabs(b.x() - a.x()) >= std::fabs(b.y() - a.y())) {
+        stepInside<false>(coverage, laid, row, corner, pixels, a.x(), a.y(), b.x(), b.y());
     } else {
-        step<true, kInside>(layer, a.y(), a.x(), b.y(), b.x());
+        stepInside<true>(coverage, laid, row, corner, pixels, a.y(), a.x(), b.y(), b.x());
     }
 }
 
 // A segment reaching the clip's edges: rare, so kept out of the loop over
 // the points, whose registers then go to the common case.
-[[gnu::noinline]] void clippedSegment(Layer& layer, QPointF a, QPointF b) { segment<false>(layer, a, b); }
+[[gnu::noinline]] void clippedSegment(Layer& layer, QPointF a, QPointF b) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    if (dx == 0 && dy == 0) return;
+    if (std::fabs(dx) >= std::fabs(dy)) {
+        step<false>(layer, a.x(), a.y(), b.x(), b.y());
+    } else {
+        step<true>(layer, a.y(), a.x(), b.y(), b.x());
+    }
+}
 
-// Blends every place laid, each at its first listing (which clears it, so
-// a repeat finds nothing); Blend gives a pixel from the source's coverage.
+// Blends every place laid and clears it; Blend gives a pixel from the
+// source's coverage.
 template <typename Blend>
 void blendLaid(std::uint8_t* coverage, const std::uint32_t* laid, std::size_t count, QRgb* corner, Blend blend) {
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t at = laid[k];
         const int c = coverage[at];
-        if (c == 0) continue;
         coverage[at] = 0;
         corner[at] = blend(c, corner[at]);
     }
@@ -191,6 +257,19 @@ void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb 
     const auto inside = [=](const QPointF& p) {
         return p.x() >= insideLeft && p.x() <= insideRight && p.y() >= insideTop && p.y() <= insideBottom;
     };
+    // Room for the places a segment inside lays: two a step, a step a
+    // pixel along its longer side and one more at each end.
+    const auto room = [&mask](std::uint32_t* laid, double du, double dv) {
+        const auto need = 2 * static_cast<std::size_t>(std::max(std::fabs(du), std::fabs(dv)) + 3);
+        const auto used = static_cast<std::size_t>(laid - mask.laid.data());
+        if (mask.laid.size() - used >= need) return laid;
+        mask.laid.resize(std::max(used + need, 2 * mask.laid.size()));
+        return mask.laid.data() + used;
+    };
+    const std::ptrdiff_t corner = static_cast<std::ptrdiff_t>(clip_.top()) * row_ + clip_.left();
+    std::uint8_t* const coverage = mask.coverage.data();
+    const QRgb* const pixels = reinterpret_cast<const QRgb*>(image_.constBits()) + corner;
+    std::uint32_t* laid = mask.laid.data() + mask.count;
     bool joined = false;
     bool wasInside = false;
     for (std::size_t i = 0; i < count; ++i) {
@@ -201,15 +280,24 @@ void ZstLineRaster::drawPolyline(const QPointF* points, std::size_t count, QRgb 
         }
         const bool isInside = inside(p);
         if (joined) {
+            const QPointF& a = points[i - 1];
             if (isInside && wasInside) {
-                segment<true>(layer, points[i - 1], p);
+                const double dx = p.x() - a.x();
+                const double dy = p.y() - a.y();
+                if (dx != 0 || dy != 0) {
+                    laid = room(laid, dx, dy);
+                    layInside(coverage, laid, row_, corner, pixels, a, p);
+                }
             } else {
-                clippedSegment(layer, points[i - 1], p);
+                mask.count = static_cast<std::size_t>(laid - mask.laid.data());
+                clippedSegment(layer, a, p);
+                laid = mask.laid.data() + mask.count;
             }
         }
         joined = true;
         wasInside = isInside;
     }
+    mask.count = static_cast<std::size_t>(laid - mask.laid.data());
     blend(mask, premultiplied);
     mask.count = 0;
 }

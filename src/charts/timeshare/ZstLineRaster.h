@@ -52,7 +52,7 @@ public:
 private:
     // The coverage of one line, laid before it is blended: 0-255 per clip
     // pixel, row by row, zero between lines; and the places laid, in the
-    // order laid (a place may repeat; it is blended at its first listing).
+    // order first covered (each place once).
     struct Mask {
         std::vector<std::uint8_t> coverage;
         std::vector<std::uint32_t> laid;

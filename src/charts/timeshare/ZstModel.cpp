@@ -147,11 +147,22 @@ void ZstModel::construct(CustomSetting& custom, const ZstConstruction& args) {
 }
 
 void ZstModel::SetInitZb(const QString& name, int p) {
-    if (p < 0 || p >= kPaneCount) return;
+    if (p < 0 || p >= kPaneCount || !engine_) return;
     std::optional<int> index;
-    if (engine_ && !name.isEmpty()) index = engine_->FindFormula(name);
-    if (!index && engine_) index = engine_->FindFormula(QString::fromUtf8(kPaneDefaults[static_cast<std::size_t>(p)]));
-    *pane(p).index = index.value_or(0);
+    if (!name.isEmpty()) index = engine_->FindFormula(name);
+    if (index) {
+        // The price pane takes only a price-chart formula, and the other
+        // panes never take one.
+        const tag_INDEXINFO* r = engine_->GetFormula(*index);
+        const bool priceChart = r && (r->nDrawMode == 1 || r->nDrawMode == 512);
+        if (!r || priceChart != (p == kTop)) index.reset();
+    }
+    if (!index) index = engine_->FindFormula(QString::fromUtf8(kPaneDefaults[static_cast<std::size_t>(p)]));
+    if (index) *pane(p).index = *index;
+}
+
+void ZstModel::shareQuote(const EKivSinHqInfo& quote) {
+    if (shared_) shared_->quote = quote;
 }
 
 void ZstModel::predealloc() {
@@ -195,7 +206,7 @@ float ZstModel::auctionWidth() const { return IsJhjjFlag() ? m_fbaserate * mySec
 
 bool ZstModel::IsJhjjFlag2() const {
     return isAuctionBreed(m_gglb) && (m_nsetcode == 0 || m_nsetcode == 1) && m_babjhjjzst && !m_bduorzst &&
-           !m_bhisflag;
+           !m_bhisflag && !m_bdpydflag;
 }
 
 bool ZstModel::IsJhjjFlag() const { return IsJhjjFlag2() && m_bshowabjhjj; }

@@ -156,8 +156,14 @@ public:
     // The period bar's titles and the drop-down's further periods.
     void buildPeriodTitles(bool minuteFen);
     // Looks the name up in the formula store and makes it the pane's
-    // formula; an empty or unknown name takes the pane's default.
+    // formula: the price pane takes only a price-chart formula (draw mode
+    // 1 or 512) and the other panes only another kind. An empty, unknown or
+    // unfit name takes the pane's fixed default; when that is missing too
+    // the pane keeps its formula.
     void SetInitZb(const QString& name, int pane);
+    // Writes the latest quote into the slot shared by every time-share
+    // chart.
+    void shareQuote(const EKivSinHqInfo& quote);
     // Empties the series and the shared quote.
     void predealloc();
 

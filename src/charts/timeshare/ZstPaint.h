@@ -99,6 +99,24 @@ struct ZstPaintStyle {
     // An image of the current skin by folder and name; null or a null
     // image leaves the mark out.
     std::function<QImage(const QString& folder, const QString& name)> skinImage;
+
+    // Signal marks: the up and down colours, the label text's colour, the
+    // title font (size, bold) and the screen's backing scale.
+    QColor signalUp{220, 40, 40}, signalDown{20, 160, 60}, signalText{255, 255, 255};
+    float signalFont = 12;
+    bool signalBold = false;
+    double backingScale = 1;
+    // Own trade marks: drawn only on a main chart; the switches of the marks
+    // and of the cost line, the trades by account (the settings' copy,
+    // refreshed when the host's trades change), the main account, today
+    // (yyyymmdd) and the colours of buys, sells, both and the cost line.
+    bool mainChart = false;
+    bool tradeMarks = false;
+    bool costLine = false;
+    const QVariantMap* trades = nullptr;
+    QString account;
+    int today = 0;
+    QColor buyColour{220, 40, 40}, sellColour{20, 160, 60}, bothColour{40, 90, 220}, costColour{230, 160, 0};
 };
 
 class ZstPainter {
@@ -114,6 +132,10 @@ public:
     void auctionBackdrop();
     void priceArea();
     void frameAndGrid();
+    // The market-anomaly signals on the price line, and the user's own
+    // trades with the cost line.
+    void drawDpyd();
+    void drawJyBsIcon();
     // Adds the vertical time grid to the current path; answers the width
     // of one grid unit.
     float addTimeGrid();
@@ -171,6 +193,10 @@ private:
         ZstZbMapping map;  // in the pane's mode
         int bars = 0;  // bars that have a minute record
         bool gapsBreak = false;
+        // The bars' x, and each line's value of them (line j from j × bars),
+        // looked up once for the pane.
+        const double* xs = nullptr;
+        const float* values = nullptr;
 
         double x(int i) const { return std::clamp(x0 + std::max(1.0, i * step), x0 + 1, XR); }
         const zb_Unit* unit(int i, int left) const {
@@ -209,8 +235,10 @@ private:
     ZstPaintStyle style_;
     ZstRedrawGeometry g_;
     float volBandTop_ = 0, volBandBottom_ = 0;
-    // One pane line's values and their heights, kept from line to line.
-    std::vector<float> lineValues_, lineYs_;
+    // The pane's x positions and line values, and one line's heights, kept
+    // from pane to pane.
+    std::vector<double> paneXs_;
+    std::vector<float> paneValues_, lineYs_;
 };
 
 }  // namespace kiv::charts

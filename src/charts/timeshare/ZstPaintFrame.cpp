@@ -102,11 +102,16 @@ void ZstPainter::paint() {
     c_.setLineWidth(m_.m_bdpydflag ? 0 : 0.5);
     addTimeGrid();
     series();
+    const bool anySignal = !m_.m_MinuteData.empty();
     if ((m_.m_bkivvertmode || m_.m_bheriflag) && !m_.m_bkivvertmode_hisflag) {
-        for (int p = ZstModel::kTop; p <= ZstModel::kF5; ++p) drawZb(p);
+        drawZb(ZstModel::kTop);
+        if (anySignal) drawDpyd();
+        for (int p = ZstModel::kMid; p <= ZstModel::kF5; ++p) drawZb(p);
     } else if (m_.m_bdpydflag) {
         drawZb(ZstModel::kMid);
+        if (anySignal) drawDpyd();
     }
+    drawJyBsIcon();
 }
 
 void ZstPainter::background() {

@@ -64,7 +64,37 @@ void ZstPainter::drawZb(int index) {
     z.map = m_.zbMapping(z.mode, z.index);
     z.gapsBreak = z.rec->nType == 15;
     z.bars = std::max(0, std::min(m_.m_DrawNum, static_cast<int>(m_.m_MinuteData.size()) - m_.m_LeftNum));
-    for (int j = 0; j < z.rec->nLineNum && j < kMaxFormulaLines; ++j) zbLine(z, j);
+    // Each bar's record is visited once for all its lines: the records
+    // lie apart in memory, and a pass per line would fetch them anew.
+    const int lines = std::min(static_cast<int>(z.rec->nLineNum), kMaxFormulaLines);
+    const auto n = static_cast<std::size_t>(z.bars);
+    paneXs_.resize(n);
+    paneValues_.resize(n * static_cast<std::size_t>(lines));
+    // The records' lines are asked for ahead of their use, in two steps:
+    // a record's list of lines first, the lines themselves once that list
+    // has had time to arrive.
+    const auto ahead = [&](std::size_t i, bool lines) {
+        const zb_Unit* u = i < n ? z.unit(static_cast<int>(i), m_.m_LeftNum) : nullptr;
+        if (!u) return;
+        const auto& entries = u->zbarr();
+        if (!lines) {
+            __builtin_prefetch(entries.data());
+            return;
+        }
+        for (const zb_Unit::Entry& e : entries) __builtin_prefetch(e.data());
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        ahead(i + 8, false);
+        ahead(i + 4, true);
+        paneXs_[i] = z.x(static_cast<int>(i));
+        const zb_Unit* u = z.unit(static_cast<int>(i), m_.m_LeftNum);
+        for (int j = 0; j < lines; ++j) {
+            paneValues_[static_cast<std::size_t>(j) * n + i] = u ? u->GetValue(j + 1) : std::nanf("");
+        }
+    }
+    z.xs = paneXs_.data();
+    z.values = paneValues_.data();
+    for (int j = 0; j < lines; ++j) zbLine(z, j);
     if (index != 0 && !m_.m_bsmallxcmode) zbScaleLabels(z);
 }
 
@@ -113,25 +143,20 @@ void ZstPainter::zbLine(const ZbPane& z, int j) {
 }
 
 void ZstPainter::zbPlain(const ZbPane& z, int j, bool dotted) {
-    // The values are looked up once and mapped in one pass.
     const auto n = static_cast<std::size_t>(z.bars);
-    lineValues_.resize(n);
+    const float* values = z.values + static_cast<std::size_t>(j) * n;
     lineYs_.resize(n);
-    for (int i = 0; i < z.bars; ++i) {
-        const zb_Unit* u = z.unit(i, m_.m_LeftNum);
-        lineValues_[static_cast<std::size_t>(i)] = u ? u->GetValue(j + 1) : std::nanf("");
-    }
-    z.map.y(lineValues_.data(), lineYs_.data(), n);
+    z.map.y(values, lineYs_.data(), n);
     bool down = false;
     QPointF previous;
     std::vector<std::vector<QPointF>> runs;
-    for (int i = 0; i < z.bars; ++i) {
-        const float v = lineValues_[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < n; ++i) {
+        const float v = values[i];
         if (!zstUsablePoint(0, v) || std::isnan(v)) {
             if (i == 0 || z.gapsBreak) down = false;
             continue;
         }
-        const QPointF p(z.x(i), lineYs_[static_cast<std::size_t>(i)]);
+        const QPointF p(z.xs[i], lineYs_[i]);
         if (!zstUsablePoint(p.x(), p.y())) {
             down = false;
             continue;
@@ -143,7 +168,7 @@ void ZstPainter::zbPlain(const ZbPane& z, int j, bool dotted) {
             if (!down) {
                 runs.emplace_back();
                 // The first run usually holds the whole line.
-                if (runs.size() == 1) runs.back().reserve(static_cast<std::size_t>(z.bars - i));
+                if (runs.size() == 1) runs.back().reserve(n - i);
             }
             runs.back().push_back(p);
         }

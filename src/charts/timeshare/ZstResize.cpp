@@ -60,6 +60,12 @@ bool ZstLayout::IsJhjjFlag2() {
 
 bool ZstLayout::IsJhjjFlag() { return IsJhjjFlag2() && m_.m_bshowabjhjj; }
 
+void ZstLayout::noteAuctionSwitches() {
+    haveLast_ = true;
+    lastAuction_ = auctionSwitch_ ? auctionSwitch_() : m_.m_babjhjjzst;
+    lastShown_ = m_.m_custom ? m_.m_custom->bJhjj_showflag() != 0 : m_.m_bshowabjhjj;
+}
+
 bool ZstLayout::overlayTest() {
     return !m_.m_bduorzst && !m_.m_bhisflag && m_.m_custom && m_.m_custom->blayzs_gnflag() && m_.IsRightLay2();
 }

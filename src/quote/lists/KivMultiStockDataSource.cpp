@@ -22,16 +22,28 @@ const QStringList kWantCol2{"ZTPRICE", "DTPRICE", "DELAYMIN", "PREVOL", "YIELD",
 
 bool AnswerFailed(const QVariantMap& answer) { return answer.value("ERR_CODE").toInt() != 0; }
 
-// A value of the security by its column name in the header; 0 (or the
-// fallback) for a column the header lacks.
+// The quote columns a row reads, in the order of QuoteHeader::at.
+enum AnswerColumn {
+    kFlag, kClose, kNow, kMax, kMin, kMgjzc, kActiveCapital, kXsflag, kOpen, kZsz,
+    kSyl, kHsl, kClearPrice, kLb, kVol, kNowVol, kAmount, kZgb, kMgsy, kAnswerColumns
+};
+const char* const kAnswerColumnNames[] = {"FLAG", "CLOSE",  "NOW",        "MAX", "MIN", "MGJZC", "ACTIVECAPITAL",
+                                          "XSFLAG", "OPEN", "ZSZ",        "SYL", "HSL", "ClearPrice", "LB",
+                                          "VOL",  "NOWVOL", "AMOUNT",     "ZGB", "MGSY"};
+static_assert(std::size(kAnswerColumnNames) == kAnswerColumns);
+static_assert(std::tuple_size_v<decltype(KivMultiStockDataSource::QuoteHeader::at)> == kAnswerColumns);
+
+// A value of the security by its column in the header; an invalid value
+// (0 as a number) for a column the header lacks.
 struct Values {
     const KivMultiStockDataSource::QuoteHeader& header;
     const QVariantList& security;
-    QVariant Of(const QString& name) const {
-        const qsizetype at = header.value(name, -1);
-        return at < 0 || at >= security.size() ? QVariant() : security.at(at);
+    const QVariant& Of(AnswerColumn column) const {
+        static const QVariant none;
+        const qsizetype at = header.at[column];
+        return at < 0 || at >= security.size() ? none : security.at(at);
     }
-    float F(const QString& name) const { return Of(name).toFloat(); }
+    float F(AnswerColumn column) const { return Of(column).toFloat(); }
 };
 
 }  // namespace
@@ -204,21 +216,27 @@ QVariantMap KivMultiStockDataSource::QuoteRow(const QVariantList& header, const 
 }
 
 KivMultiStockDataSource::QuoteHeader KivMultiStockDataSource::IndexHeader(const QVariantList& header) {
-    QuoteHeader at;
+    QuoteHeader found;
+    found.at.fill(-1);
     for (qsizetype i = 0; i < header.size(); ++i) {
         if (header[i].typeId() != QMetaType::QString) continue;
         const QString name = header[i].toString();
-        if (!at.contains(name)) at.insert(name, i);
+        for (int column = 0; column < kAnswerColumns; ++column)
+            if (found.at[column] < 0 && name == QLatin1String(kAnswerColumnNames[column])) found.at[column] = i;
     }
-    return at;
+    return found;
 }
 
 QVariantMap KivMultiStockDataSource::QuoteRow(const QuoteHeader& header, const QVariantList& security) {
+    return QuoteFields(header, security).toMap();
+}
+
+ListRow KivMultiStockDataSource::QuoteFields(const QuoteHeader& header, const QVariantList& security) {
     const Values v{header, security};
-    const float close = v.F(QStringLiteral("CLOSE")), now = v.F(QStringLiteral("NOW"));
-    const float high = v.F(QStringLiteral("MAX")), low = v.F(QStringLiteral("MIN"));
-    const float mgjzc = v.F(QStringLiteral("MGJZC")), capital = v.F(QStringLiteral("ACTIVECAPITAL"));
-    const QVariant xsflag = v.Of(QStringLiteral("XSFLAG"));
+    const float close = v.F(kClose), now = v.F(kNow);
+    const float high = v.F(kMax), low = v.F(kMin);
+    const float mgjzc = v.F(kMgjzc), capital = v.F(kActiveCapital);
+    const QVariant& xsflag = v.Of(kXsflag);
     const float price = (now > -0.00001f && now < 0.00001f) ? close : now;
     float zd = 0, zdf = 0, zf = 0;
     if (close > 0 && price > 0) {
@@ -230,35 +248,35 @@ QVariantMap KivMultiStockDataSource::QuoteRow(const QuoteHeader& header, const Q
     const float sjing = (q > 0.00001f && mgjzc > 0.00001f) ? q / mgjzc : 0.0f;
     const float ltsz = (price > 0.00001f ? price : close) * capital / 10000.0f;
 
-    QVariantMap row;
+    ListRow row;
     const QString name = security.value(2).toString();
-    if (!name.isEmpty()) row.insert(QStringLiteral("ZQNAME"), name);
-    row.insert(QStringLiteral("ZQCODE"), security.value(1).toString());
-    row.insert(QStringLiteral("ZQSETCODE"), int(static_cast<qint16>(security.value(0).toInt())));
-    row.insert(QStringLiteral("ZQFLAG"), v.Of(QStringLiteral("FLAG")).toLongLong());
-    row.insert(QStringLiteral("CLOSE"), double(close));
-    row.insert(QStringLiteral("OPEN"), double(v.F(QStringLiteral("OPEN"))));
-    row.insert(QStringLiteral("ZD"), double(zd));
-    row.insert(QStringLiteral("ZDF"), double(zdf));
-    row.insert(QStringLiteral("ZF"), double(zf));
-    row.insert(QStringLiteral("ZSZ"), double(v.F(QStringLiteral("ZSZ"))));
-    row.insert(QStringLiteral("SYL"), double(v.F(QStringLiteral("SYL"))));
-    row.insert(QStringLiteral("HSL"), double(v.F(QStringLiteral("HSL"))));
-    row.insert(QStringLiteral("ZHANGSU"), double(v.F(QStringLiteral("ClearPrice"))));
-    row.insert(QStringLiteral("XSFLAG"), xsflag.isValid() ? xsflag.toInt() : 2);
-    row.insert(QStringLiteral("NOW"), double(price));
-    row.insert(QStringLiteral("LB"), double(v.F(QStringLiteral("LB"))));
-    row.insert(QStringLiteral("MAX"), double(high));
-    row.insert(QStringLiteral("MIN"), double(low));
-    row.insert(QStringLiteral("VOL"), v.Of(QStringLiteral("VOL")).toLongLong());
-    row.insert(QStringLiteral("NOWVOL"), double(v.F(QStringLiteral("NOWVOL"))));
-    row.insert(QStringLiteral("AMOUNT"), double(v.F(QStringLiteral("AMOUNT"))));
-    row.insert(QStringLiteral("LTGB"), double(capital));
-    row.insert(QStringLiteral("ZGB"), double(v.F(QStringLiteral("ZGB"))));
-    row.insert(QStringLiteral("MGSY"), double(v.F(QStringLiteral("MGSY"))));
-    row.insert(QStringLiteral("MGJZC"), double(mgjzc));
-    row.insert(QStringLiteral("SJING"), double(sjing));
-    row.insert(QStringLiteral("LTSZ"), double(ltsz));
+    if (!name.isEmpty()) row.set(ListRow::ZQNAME, name);
+    row.set(ListRow::ZQCODE, security.value(1).toString());
+    row.set(ListRow::ZQSETCODE, int(static_cast<qint16>(security.value(0).toInt())));
+    row.set(ListRow::ZQFLAG, v.Of(kFlag).toLongLong());
+    row.set(ListRow::CLOSE, double(close));
+    row.set(ListRow::OPEN, double(v.F(kOpen)));
+    row.set(ListRow::ZD, double(zd));
+    row.set(ListRow::ZDF, double(zdf));
+    row.set(ListRow::ZF, double(zf));
+    row.set(ListRow::ZSZ, double(v.F(kZsz)));
+    row.set(ListRow::SYL, double(v.F(kSyl)));
+    row.set(ListRow::HSL, double(v.F(kHsl)));
+    row.set(ListRow::ZHANGSU, double(v.F(kClearPrice)));
+    row.set(ListRow::XSFLAG, xsflag.isValid() ? xsflag.toInt() : 2);
+    row.set(ListRow::NOW, double(price));
+    row.set(ListRow::LB, double(v.F(kLb)));
+    row.set(ListRow::MAX, double(high));
+    row.set(ListRow::MIN, double(low));
+    row.set(ListRow::VOL, v.Of(kVol).toLongLong());
+    row.set(ListRow::NOWVOL, double(v.F(kNowVol)));
+    row.set(ListRow::AMOUNT, double(v.F(kAmount)));
+    row.set(ListRow::LTGB, double(capital));
+    row.set(ListRow::ZGB, double(v.F(kZgb)));
+    row.set(ListRow::MGSY, double(v.F(kMgsy)));
+    row.set(ListRow::MGJZC, double(mgjzc));
+    row.set(ListRow::SJING, double(sjing));
+    row.set(ListRow::LTSZ, double(ltsz));
     return row;
 }
 

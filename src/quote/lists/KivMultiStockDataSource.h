@@ -12,16 +12,17 @@
 // Thread-safety: main thread.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 
-#include <QHash>
 #include <QObject>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include "quote/lists/KivStockSectionCell.h"
 #include "quote/lists/ListCellFormatter.h"
+#include "quote/lists/ListRow.h"
 #include "quote/lists/ZXGColumn.h"
 
 class HqResultData;
@@ -80,11 +81,16 @@ public:
     static QVariantMap QuoteColumnsRequest();
     // A row of a quote answer: header (column names) and one security.
     static QVariantMap QuoteRow(const QVariantList& header, const QVariantList& security);
-    // The column of each name of an answer's header (the first of equal
-    // names), indexed once for all its rows.
-    using QuoteHeader = QHash<QString, qsizetype>;
+    // Where an answer's header puts each quote column a row reads (the
+    // first of equal names; -1 for a column it lacks), found once for all
+    // the answer's rows.
+    struct QuoteHeader {
+        std::array<qsizetype, 19> at;
+    };
     static QuoteHeader IndexHeader(const QVariantList& header);
     static QVariantMap QuoteRow(const QuoteHeader& header, const QVariantList& security);
+    // The same row in the slots of a ListRow.
+    static ListRow QuoteFields(const QuoteHeader& header, const QVariantList& security);
 
     // Injection points (tests and the program's wiring).
     void setHistorySource(std::function<QVariantList()> source) { m_history = std::move(source); }

@@ -16,16 +16,26 @@ constexpr qint64 kRegisteredFlag = 0x2;
 // texts nobody can read (and, unbounded, exhaust memory).
 constexpr int kMostDecimals = 8;
 
-// Keys and colour names are static texts: looked up without a copy.
+// Colour names are static texts: used without a copy.
 template <std::size_t N>
 QString Key(const char16_t (&text)[N]) {
     return QString::fromRawData(reinterpret_cast<const QChar*>(text), qsizetype(N - 1));
 }
 
-template <std::size_t N>
-double Num(const QVariantMap& row, const char16_t (&key)[N]) {
-    return row.value(Key(key)).toDouble();
-}
+// A row's fields by name, from a map or from the slots of a ListRow: the
+// cells read both alike.
+struct MapFields {
+    const QVariantMap& row;
+    QVariant operator()(ListRow::Field field) const { return row.value(ListRow::keyOf(field)); }
+};
+struct RowFields {
+    const ListRow& row;
+    quint32* read;
+    const QVariant& operator()(ListRow::Field field) const {
+        if (read) *read |= 1u << field;
+        return row.value(field);
+    }
+};
 
 QString Shown(const QString& text) { return KivUtil::F(text).value_or(text); }
 
@@ -51,12 +61,13 @@ QString MarketValue(double z) {
     return QStringLiteral("0.00");
 }
 
-QString NameWithMarkers(const QVariantMap& row, const KcbTest& isKcb) {
-    const QString name = row.value(Key(u"ZQNAME")).toString();
+template <typename Fields>
+QString NameWithMarkers(const Fields& at, const KcbTest& isKcb) {
+    const QString name = at(ListRow::ZQNAME).toString();
     if (name.isEmpty()) return QString();
-    const qint64 flag = row.value(Key(u"ZQFLAG")).toLongLong();
-    const qint16 setcode = static_cast<qint16>(row.value(Key(u"ZQSETCODE")).toInt());
-    const bool kcb = isKcb && isKcb(setcode, row.value(Key(u"ZQCODE")).toString());
+    const qint64 flag = at(ListRow::ZQFLAG).toLongLong();
+    const qint16 setcode = static_cast<qint16>(at(ListRow::ZQSETCODE).toInt());
+    const bool kcb = isKcb && isKcb(setcode, at(ListRow::ZQCODE).toString());
     if ((flag & kNewListingFlag) && (setcode == 0 || setcode == 1)) {
         if (name.startsWith(QLatin1Char('N'))) return kcb ? name + " K" : name;
         return kcb ? name + " K N" : name + " N";
@@ -87,8 +98,11 @@ QString formatValue(double x) {
     return QStringLiteral("0.00");
 }
 
-std::optional<ListCell> getValueForeColID(qint64 colID, const QVariantMap& row, const ListCellStyle& style,
-                                          const KcbTest& isKcb) {
+namespace {
+
+template <typename Fields>
+std::optional<ListCell> CellOf(qint64 colID, const Fields& at, const ListCellStyle& style, const KcbTest& isKcb) {
+    const auto num = [&](ListRow::Field field) { return at(field).toDouble(); };
     const QString& grid = style.gridGroup;
     const auto gridCell = [&](const QString& text, const QString& colour) { return ListCell{text, grid, colour}; };
     const auto valueCell = [&](const QString& text) { return ListCell{text, grid, style.valueColor}; };
@@ -96,68 +110,86 @@ std::optional<ListCell> getValueForeColID(qint64 colID, const QVariantMap& row, 
         return ListCell{text, Key(u"Default"), colour};
     };
     const auto price = [&](double v) {
-        return Fixed(v, std::clamp(row.value(Key(u"XSFLAG")).toInt(), 0, kMostDecimals));
+        return Fixed(v, std::clamp(at(ListRow::XSFLAG).toInt(), 0, kMostDecimals));
     };
-    // The change in percent as shown, and its colour from the shown text.
-    const auto change = [&] { return Fixed(Num(row, u"ZDF") * 100, 2); };
-    const auto changeCell = [&](const QString& text, double shown) {
-        if (shown > 0.00001) return defaultCell(text, Key(u"Up"));
-        if (shown < -0.00001) return defaultCell(text, Key(u"Down"));
+    // The change in percent as shown (two decimals, correctly rounded), and
+    // the sign of the shown text: 0 for a change shown as 0.00. A double of
+    // 0.005 or more in size is above the exact 0.005, any other below it.
+    const auto change = [&] { return Fixed(num(ListRow::ZDF) * 100, 2); };
+    const auto shownSign = [&] {
+        const double v = num(ListRow::ZDF) * 100;
+        return v >= 0.005 ? 1 : (v <= -0.005 ? -1 : 0);
+    };
+    const auto changeCell = [&](const QString& text, int sign) {
+        if (sign > 0) return defaultCell(text, Key(u"Up"));
+        if (sign < 0) return defaultCell(text, Key(u"Down"));
         return style.levelChangeInDefault ? defaultCell(text, Key(u"Level")) : valueCell(text);
     };
-    const auto changeColoured = [&](const QString& text) { return changeCell(text, change().toDouble()); };
+    const auto changeColoured = [&](const QString& text) { return changeCell(text, shownSign()); };
     const auto againstClose = [&](double v) {
-        const double close = Num(row, u"CLOSE");
+        const double close = num(ListRow::CLOSE);
         return defaultCell(price(v), v > close ? Key(u"Up") : v < close ? Key(u"Down") : Key(u"Level"));
     };
     const auto hundredMillions = [](double v) { return Fixed(v, 2) + QChar(u'亿'); };
 
     switch (colID) {
-    case 1: return gridCell(NameWithMarkers(row, isKcb), Key(u"NameColor"));
-    case 2: return gridCell(price(Num(row, u"CLOSE")), Key(u"OtherColor"));
+    case 1: return gridCell(NameWithMarkers(at, isKcb), Key(u"NameColor"));
+    case 2: return gridCell(price(num(ListRow::CLOSE)), Key(u"OtherColor"));
     case 1003:
         if (!style.leaderColumn) return std::nullopt;
-        return valueCell(row.value(Key(u"LINGZHANGGU")).toString());
-    case 3: return againstClose(Num(row, u"OPEN"));
-    case 4: return againstClose(Num(row, u"MAX"));
-    case 5: return againstClose(Num(row, u"MIN"));
-    case 6: return changeColoured(price(Num(row, u"NOW")));
-    case 9: return valueCell(Volume(Num(row, u"VOL"), style));
-    case 10: return valueCell(Amount(Num(row, u"AMOUNT")));
-    case 11: return valueCell(QString::number(row.value(Key(u"NOWVOL")).toInt()));
-    case 12: return changeColoured(price(Num(row, u"ZD")));
+        return valueCell(at(ListRow::LINGZHANGGU).toString());
+    case 3: return againstClose(num(ListRow::OPEN));
+    case 4: return againstClose(num(ListRow::MAX));
+    case 5: return againstClose(num(ListRow::MIN));
+    case 6: return changeColoured(price(num(ListRow::NOW)));
+    case 9: return valueCell(Volume(num(ListRow::VOL), style));
+    case 10: return valueCell(Amount(num(ListRow::AMOUNT)));
+    case 11: return valueCell(QString::number(at(ListRow::NOWVOL).toInt()));
+    case 12: return changeColoured(price(num(ListRow::ZD)));
     case 14: {
-        const qint64 flag = row.value(Key(u"ZQFLAG")).toLongLong();
+        const qint64 flag = at(ListRow::ZQFLAG).toLongLong();
         if (flag & kSuspendedFlag) return changeColoured(Shown(QStringLiteral("停牌")));
         if (flag & kHaltedFlag) return changeColoured(Shown(QStringLiteral("临停")));
         const QString text = change();
-        const double shown = text.toDouble();
-        return changeCell(shown > 0 ? u'+' + text + u'%' : text + u'%', shown);
+        const int sign = shownSign();
+        return changeCell(sign > 0 ? u'+' + text + u'%' : text + u'%', sign);
     }
-    case 15: return valueCell(price(Num(row, u"ZF")));
-    case 35: return valueCell(price(Num(row, u"LB")));
-    case 36: return valueCell(price(Num(row, u"HSL")));
+    case 15: return valueCell(price(num(ListRow::ZF)));
+    case 35: return valueCell(price(num(ListRow::LB)));
+    case 36: return valueCell(price(num(ListRow::HSL)));
     case 17: {
-        const double syl = Num(row, u"SYL");
+        const double syl = num(ListRow::SYL);
         return valueCell(syl < 0 ? QStringLiteral("--") : Fixed(syl, 2));
     }
-    case 37: return valueCell(hundredMillions(Num(row, u"LTGB") / 10000));
+    case 37: return valueCell(hundredMillions(num(ListRow::LTGB) / 10000));
     // LTSZ is already in 亿: price times circulating shares in 万 over 10^4.
-    case 38: return valueCell(hundredMillions(Num(row, u"LTSZ")));
-    case 52: return valueCell(hundredMillions(Num(row, u"ZGB") / 10000));
-    case 39: return valueCell(MarketValue(Num(row, u"ZSZ")));
+    case 38: return valueCell(hundredMillions(num(ListRow::LTSZ)));
+    case 52: return valueCell(hundredMillions(num(ListRow::ZGB) / 10000));
+    case 39: return valueCell(MarketValue(num(ListRow::ZSZ)));
     case 46: {
-        const double v = Num(row, u"ZHANGSU");
+        const double v = num(ListRow::ZHANGSU);
         QString text = v > 0 ? u'+' + Fixed(v, 2) + u'%' : Fixed(v, 2) + u'%';
         if (style.speedTextRounded && v <= 0.00001 && v >= -0.0000001) text = QStringLiteral("0.00%");
         if (v > 0.00001) return defaultCell(text, Key(u"Up"));
         if (v >= 0 && v < 0.00001) return valueCell(text);
         return defaultCell(text, Key(u"Down"));
     }
-    case 83: return valueCell(Fixed(Num(row, u"MGSY"), 2));
-    case 85: return valueCell(Fixed(Num(row, u"MGJZC"), 2));
-    case 110: return valueCell(Fixed(Num(row, u"SJING"), 2));
-    case 9999: return gridCell(row.value(Key(u"ZQCODE")).toString(), Key(u"CodeColor"));
+    case 83: return valueCell(Fixed(num(ListRow::MGSY), 2));
+    case 85: return valueCell(Fixed(num(ListRow::MGJZC), 2));
+    case 110: return valueCell(Fixed(num(ListRow::SJING), 2));
+    case 9999: return gridCell(at(ListRow::ZQCODE).toString(), Key(u"CodeColor"));
     default: return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<ListCell> getValueForeColID(qint64 colID, const QVariantMap& row, const ListCellStyle& style,
+                                          const KcbTest& isKcb) {
+    return CellOf(colID, MapFields{row}, style, isKcb);
+}
+
+std::optional<ListCell> cellOfListRow(qint64 colID, const ListRow& row, const ListCellStyle& style,
+                                      const KcbTest& isKcb, quint32* fieldsRead) {
+    return CellOf(colID, RowFields{row, fieldsRead}, style, isKcb);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "quote/lists/ListRow.h"
 #include "ui/common/KivRgba.h"
 
 struct ListCellStyle {
@@ -51,6 +52,12 @@ using KcbTest = std::function<bool(qint16 setcode, const QString& code)>;
 // The cell of the column in the row; none for a column id without a cell.
 std::optional<ListCell> getValueForeColID(qint64 colID, const QVariantMap& originData, const ListCellStyle& style,
                                           const KcbTest& isKcb = {});
+// The same cell of a row held as a ListRow (the same values give the same
+// cell). fieldsRead, when given, gains a bit (1 << field) for every field
+// the cell was made from: while those fields keep their values, so does
+// the cell.
+std::optional<ListCell> cellOfListRow(qint64 colID, const ListRow& row, const ListCellStyle& style,
+                                      const KcbTest& isKcb = {}, quint32* fieldsRead = nullptr);
 
 // 0, 1 or 2 decimals by size ("0.00" up to 0.001).
 QString formatValue(double value);

@@ -21,30 +21,32 @@ constexpr quint32 kCombHQ = 4651;
 
 int TargetOf(qint64 setcode) { return (setcode == 0 || setcode == 1 || setcode == -1) ? 0 : 1; }
 
-// The number key of each numeric column.
-const char* NumberKey(quint64 colID) {
+// The field a column sorts by: the name, the code or the column's number.
+std::optional<ListRow::Field> SortField(quint64 colID) {
     switch (colID) {
-    case 4: return "MAX";
-    case 5: return "MIN";
-    case 6: return "NOW";
-    case 9: return "VOL";
-    case 10: return "AMOUNT";
-    case 11: return "NOWVOL";
-    case 12: return "ZD";
-    case 14: return "ZDF";
-    case 15: return "ZF";
-    case 17: return "SYL";
-    case 35: return "LB";
-    case 36: return "HSL";
-    case 37: return "LTGB";
-    case 38: return "LTSZ";
-    case 39: return "ZSZ";
-    case 46: return "ZHANGSU";
-    case 52: return "ZGB";
-    case 83: return "MGSY";
-    case 85: return "MGJZC";
-    case 110: return "SJING";
-    default: return nullptr;
+    case 1: return ListRow::ZQNAME;
+    case 9999: return ListRow::ZQCODE;
+    case 4: return ListRow::MAX;
+    case 5: return ListRow::MIN;
+    case 6: return ListRow::NOW;
+    case 9: return ListRow::VOL;
+    case 10: return ListRow::AMOUNT;
+    case 11: return ListRow::NOWVOL;
+    case 12: return ListRow::ZD;
+    case 14: return ListRow::ZDF;
+    case 15: return ListRow::ZF;
+    case 17: return ListRow::SYL;
+    case 35: return ListRow::LB;
+    case 36: return ListRow::HSL;
+    case 37: return ListRow::LTGB;
+    case 38: return ListRow::LTSZ;
+    case 39: return ListRow::ZSZ;
+    case 46: return ListRow::ZHANGSU;
+    case 52: return ListRow::ZGB;
+    case 83: return ListRow::MGSY;
+    case 85: return ListRow::MGJZC;
+    case 110: return ListRow::SJING;
+    default: return std::nullopt;
     }
 }
 
@@ -57,7 +59,8 @@ int Order(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// What a row sorts by in one column, read once per sort.
+// What a row sorts by in one column (the value of its sort field), read
+// once per sort.
 struct SortKey {
     QString text;
     double number = 0;
@@ -65,18 +68,16 @@ struct SortKey {
     bool digits = true;
 };
 
-bool Sorts(quint64 colID) { return colID == 1 || colID == 9999 || NumberKey(colID) != nullptr; }
-
-SortKey KeyOf(quint64 colID, const QVariantMap& row) {
+SortKey KeyOf(quint64 colID, const QVariant& value) {
     SortKey key;
     if (colID == 1) {
-        key.text = row.value(QStringLiteral("ZQNAME")).toString();
+        key.text = value.toString();
     } else if (colID == 9999) {
-        key.text = row.value(QStringLiteral("ZQCODE")).toString();
+        key.text = value.toString();
         key.digits = key.text.isEmpty() || AllDigits(key.text);
         if (key.digits) key.code = key.text.toLongLong();
-    } else if (const char* name = NumberKey(colID)) {
-        key.number = row.value(QLatin1String(name)).toDouble();
+    } else {
+        key.number = value.toDouble();
     }
     return key;
 }
@@ -84,7 +85,7 @@ SortKey KeyOf(quint64 colID, const QVariantMap& row) {
 int CompareKeys(quint64 colID, const SortKey& a, const SortKey& b) {
     if (colID == 1) return Order(a.text, b.text);
     if (colID == 9999) return a.digits && b.digits ? Order(a.code, b.code) : Order(a.text, b.text);
-    return NumberKey(colID) ? Order(a.number, b.number) : 0;
+    return Order(a.number, b.number);
 }
 
 }  // namespace
@@ -102,15 +103,32 @@ NSZXGArrayDataSource::NSZXGArrayDataSource(KIVCoreSDKDelegate* delegate, const Q
     initRowData();
 }
 
+NSZXGArrayDataSource::Row NSZXGArrayDataSource::MakeRow(ListRow fields) {
+    Row row;
+    row.code = fields.value(ListRow::ZQCODE).toString();
+    row.setcode = fields.value(ListRow::ZQSETCODE).toLongLong();
+    row.target = fields.value(ListRow::TARGET).toInt() == 0 ? 0 : 1;
+    row.fields = std::move(fields);
+    return row;
+}
+
+const QVariantMap& NSZXGArrayDataSource::RecordOf(const Row& row) {
+    if (row.recordStale) {
+        row.record = row.fields.toMap();
+        row.recordStale = false;
+    }
+    return row.record;
+}
+
 void NSZXGArrayDataSource::initColumnsData() {
     std::optional<qint64> sortColID;
     m_columns = ReadListColumnSet(QStringLiteral("ZXG"), &sortColID);
     if (sortColID) m_sortColID = quint64(*sortColID);
-    m_formatted.clear();
+    for (Row& row : m_rows) row.cells.clear();
 }
 
 void NSZXGArrayDataSource::initRowData() {
-    m_array.clear();
+    m_rows.clear();
     SessionMgrBridge* service = ZXGSessionOf(m_delegate).bridge();
     const QVariant answer =
         service ? service->OperateZXG({{"MSGTYPE", "GetAllZXG"}, {"GroupName", m_groupName}}) : QVariant();
@@ -121,49 +139,123 @@ void NSZXGArrayDataSource::initRowData() {
             if (pair.size() < 2) continue;
             const qint64 setcode = pair[0].toString().trimmed().toLongLong();
             const QString code = pair[1].toString();
-            QVariantMap row{{"TARGET", TargetOf(setcode)}, {"ZQCODE", code}, {"ZQSETCODE", setcode}};
+            ListRow fields;
+            fields.set(ListRow::TARGET, TargetOf(setcode));
+            fields.set(ListRow::ZQCODE, code);
+            fields.set(ListRow::ZQSETCODE, setcode);
             const QString name = names.GetZQName(code, std::uint32_t(setcode)).value_or(QString());
-            if (!name.isEmpty()) row.insert("ZQNAME", name);
-            m_array.append(row);
+            if (!name.isEmpty()) fields.set(ListRow::ZQNAME, name);
+            m_rows.push_back(MakeRow(std::move(fields)));
         }
     }
-    m_originArray = m_array;
-    m_order.resize(std::size_t(m_array.size()));
+    m_order.resize(m_rows.size());
     std::iota(m_order.begin(), m_order.end(), qsizetype(0));
-    m_formatted.clear();
-    m_indexed = false;
+    m_handedOut.reset();
+    m_origin = QVariantList();
+    m_originStale = m_displayStale = true;
+    m_indexed = m_requestsBuilt = false;
+}
+
+const ListRow* NSZXGArrayDataSource::fieldsAt(qsizetype row) const {
+    return row < 0 || row >= count() ? nullptr : &m_rows[std::size_t(m_order[std::size_t(row)])].fields;
+}
+
+QVariantMap NSZXGArrayDataSource::recordAt(qsizetype row) const {
+    return row < 0 || row >= count() ? QVariantMap() : RecordOf(m_rows[std::size_t(m_order[std::size_t(row)])]);
+}
+
+const QVariantList& NSZXGArrayDataSource::array() const {
+    if (m_displayStale) {
+        m_display.clear();
+        m_display.reserve(count());
+        for (qsizetype stored : m_order) m_display.append(RecordOf(m_rows[std::size_t(stored)]));
+        m_displayStale = false;
+    }
+    return m_display;
+}
+
+QVariantList& NSZXGArrayDataSource::originArray() {
+    TakeCallerOrder();
+    if (m_originStale) {
+        m_origin.clear();
+        m_origin.reserve(qsizetype(m_rows.size()));
+        for (const Row& row : m_rows) m_origin.append(RecordOf(row));
+        m_originStale = false;
+    }
+    m_handedOut = m_origin;
+    return m_origin;
+}
+
+void NSZXGArrayDataSource::TakeCallerOrder() {
+    if (!m_handedOut || m_handedOut->isSharedWith(m_origin)) return;
+    const QVariantList& handedOut = *m_handedOut;
+    // The list was changed since it was handed out. A record still the one
+    // handed out keeps its row (and the row's newer fields and cells); any
+    // other record becomes a row of its own.
+    QMultiHash<QString, std::size_t> handedOutByCode;
+    for (std::size_t k = 0; k < std::size_t(handedOut.size()); ++k) handedOutByCode.insert(m_rows[k].code, k);
+    std::vector<bool> taken(m_rows.size());
+    std::vector<Row> rows;
+    rows.reserve(std::size_t(m_origin.size()));
+    for (const QVariant& item : std::as_const(m_origin)) {
+        const QVariantMap record = item.toMap();
+        const QString code = record.value(ListRow::keyOf(ListRow::ZQCODE)).toString();
+        std::optional<std::size_t> from;
+        for (auto it = handedOutByCode.constFind(code); it != handedOutByCode.cend() && it.key() == code; ++it)
+            if (!taken[*it] && handedOut[qsizetype(*it)].toMap().isSharedWith(record)) from = *it;
+        if (from) {
+            taken[*from] = true;
+            rows.push_back(std::move(m_rows[*from]));
+        } else {
+            rows.push_back(MakeRow(ListRow::fromMap(record)));
+            rows.back().record = record;
+            rows.back().recordStale = false;
+        }
+    }
+    m_rows = std::move(rows);
+    m_handedOut = m_origin;
+    m_indexed = m_requestsBuilt = false;
+    Sort();
+}
+
+void NSZXGArrayDataSource::BuildRequests() {
+    // Each target's rows in stored order, in chunks.
+    QVariantList parts[2];
+    for (const Row& row : m_rows)
+        parts[row.target].append(QVariantMap{{ListRow::keyOf(ListRow::ZQCODE), row.fields.value(ListRow::ZQCODE)},
+                                             {ListRow::keyOf(ListRow::ZQSETCODE), row.fields.value(ListRow::ZQSETCODE)}});
+    m_requests.clear();
+    QVariantMap request = KivMultiStockDataSource::QuoteColumnsRequest();
+    for (int target = 0; target < 2; ++target) {
+        for (qsizetype from = 0; from < parts[target].size(); from += kChunk) {
+            request.insert("Secu", parts[target].mid(from, kChunk));
+            m_requests.emplace_back(target, request);
+        }
+    }
+    m_requestsBuilt = true;
 }
 
 void NSZXGArrayDataSource::FetchInfo(std::function<void()> block) {
+    TakeCallerOrder();
+    if (!m_requestsBuilt) BuildRequests();
     m_block = std::move(block);
     const quint64 serial = ++m_serial;
-    m_indexed = false;
-    QVariantList parts[2];
-    for (const QVariant& row : m_originArray) {
-        const QVariantMap map = row.toMap();
-        parts[map.value("TARGET").toInt() == 0 ? 0 : 1].append(
-            QVariantMap{{"ZQCODE", map.value("ZQCODE")}, {"ZQSETCODE", map.value("ZQSETCODE")}});
-    }
-    m_pending = 0;
-    for (const QVariantList& part : parts) m_pending += qint32((part.size() + kChunk - 1) / kChunk);
+    m_pending = qint32(m_requests.size());
     if (m_pending == 0) {
         if (m_block) m_block();
         return;
     }
-    QVariantMap request = KivMultiStockDataSource::QuoteColumnsRequest();
-    for (int target = 0; target < 2; ++target) {
-        const QString key = QString::number(target);
-        for (qsizetype from = 0; from < parts[target].size(); from += kChunk) {
-            request.insert("Secu", parts[target].mid(from, kChunk));
-            SessionCallParam record;
-            record.CallBackObj = this;
-            record.Param = key;
-            record.Sel = [this, serial](const QVariant& answer, const QVariant& option) {
-                Apply(answer.toMap(), option);
-                Answered(serial);
-            };
-            if (!m_bridge || m_bridge->GetCombHQ(request, quint64(target), 0, 0, record) == 0) Answered(serial);
-        }
+    // A copy: an answer given at once may start another fetch.
+    const std::vector<std::pair<int, QVariantMap>> requests = m_requests;
+    for (const auto& [target, request] : requests) {
+        SessionCallParam record;
+        record.CallBackObj = this;
+        record.Param = QString::number(target);
+        record.Sel = [this, serial](const QVariant& answer, const QVariant& option) {
+            Apply(answer.toMap(), option);
+            Answered(serial);
+        };
+        if (!m_bridge || m_bridge->GetCombHQ(request, quint64(target), 0, 0, record) == 0) Answered(serial);
     }
 }
 
@@ -189,52 +281,36 @@ void NSZXGArrayDataSource::Answered(quint64 serial) {
 void NSZXGArrayDataSource::IndexRows() {
     // Backwards, so that of two equal rows the first is found.
     for (auto& rows : m_rowOf) rows.clear();
-    for (qsizetype r = m_originArray.size() - 1; r >= 0; --r) {
-        const QVariantMap row = m_originArray[r].toMap();
-        m_rowOf[row.value(QStringLiteral("TARGET")).toInt() == 0 ? 0 : 1].insert(
-            {row.value(QStringLiteral("ZQCODE")).toString(), row.value(QStringLiteral("ZQSETCODE")).toLongLong()}, r);
+    for (qsizetype r = qsizetype(m_rows.size()) - 1; r >= 0; --r) {
+        const Row& row = m_rows[std::size_t(r)];
+        m_rowOf[row.target].insert({row.code, row.setcode}, r);
     }
     m_indexed = true;
 }
 
 qsizetype NSZXGArrayDataSource::RowOf(int target, const QString& code, qint64 setcode) {
     if (!m_indexed) IndexRows();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto found = m_rowOf[target].constFind({code, setcode});
-        if (found == m_rowOf[target].constEnd()) return -1;
-        // The stored rows may have been reordered since they were indexed.
-        if (*found < m_originArray.size()) {
-            const QVariantMap row = m_originArray[*found].toMap();
-            if (row.value(QStringLiteral("ZQCODE")).toString() == code &&
-                row.value(QStringLiteral("ZQSETCODE")).toLongLong() == setcode &&
-                (row.value(QStringLiteral("TARGET")).toInt() == 0 ? 0 : 1) == target)
-                return *found;
-        }
-        IndexRows();
-    }
-    return -1;
+    return m_rowOf[target].value({code, setcode}, -1);
 }
 
 void NSZXGArrayDataSource::Apply(const QVariantMap& answer, const QVariant& option) {
+    TakeCallerOrder();
     if (answer.value("ERR_CODE").toInt() != 0) return;
     const QVariantList data = answer.value("KEY_DATA").toList();
     const int target = option.toString().toInt();
     if (data.size() < 2 || (target != 0 && target != 1)) return;
     ZQNameCache& names = ZQNameCache::sharedInstance();
-    const QString nameKey = QStringLiteral("ZQNAME"), codeKey = QStringLiteral("ZQCODE"),
-                  setcodeKey = QStringLiteral("ZQSETCODE");
     const KivMultiStockDataSource::QuoteHeader header = KivMultiStockDataSource::IndexHeader(data.first().toList());
-    std::vector<std::pair<QString, QVariant>> kept;
     for (qsizetype i = 1; i < data.size(); ++i) {
-        QVariantMap row = KivMultiStockDataSource::QuoteRow(header, data.at(i).toList());
-        const QString code = row.value(codeKey).toString();
-        const qint64 setcode = row.value(setcodeKey).toLongLong();
+        ListRow quote = KivMultiStockDataSource::QuoteFields(header, data.at(i).toList());
+        const QString code = quote.value(ListRow::ZQCODE).toString();
+        const qint64 setcode = quote.value(ListRow::ZQSETCODE).toLongLong();
         const qsizetype at = RowOf(target, code, setcode);
         if (at < 0) continue;
-        const QVariantMap old = m_originArray[at].toMap();
-        const QString name = row.value(nameKey).toString();
+        Row& row = m_rows[std::size_t(at)];
+        const QString name = quote.value(ListRow::ZQNAME).toString();
         const QString cached = names.GetZQName(code, std::uint32_t(setcode)).value_or(QString());
-        if (name.isEmpty() && !cached.isEmpty()) row.insert(nameKey, cached);
+        if (name.isEmpty() && !cached.isEmpty()) quote.set(ListRow::ZQNAME, cached);
         // A name the cache already holds is not written again: a refresh
         // of a large group would rewrite the cache file every time.
         if (name != cached) {
@@ -243,53 +319,59 @@ void NSZXGArrayDataSource::Apply(const QVariantMap& answer, const QVariant& opti
         }
         // The answer's fields over the row's: the row keeps its own code
         // and market, and whatever the answer does not hold (its target,
-        // a name when the answer and the cache have none). Both maps are
-        // ordered, so one pass finds them.
-        kept.clear();
-        auto field = row.cbegin();
-        for (auto own = old.cbegin(); own != old.cend(); ++own) {
-            while (field != row.cend() && field.key() < own.key()) ++field;
-            const bool answered = field != row.cend() && field.key() == own.key();
-            if (!answered || own.key() == codeKey || own.key() == setcodeKey) kept.emplace_back(own.key(), own.value());
+        // a name when the answer and the cache have none).
+        quint32 changed = 0;
+        for (int f = 0; f < ListRow::kFieldCount; ++f) {
+            const auto field = ListRow::Field(f);
+            if (!quote.contains(field)) continue;
+            if ((field == ListRow::ZQCODE || field == ListRow::ZQSETCODE) && row.fields.contains(field)) continue;
+            if (row.fields.set(field, quote.value(field))) changed |= 1u << field;
         }
-        for (const auto& [key, value] : kept) row.insert(key, value);
-        // An unchanged row keeps its identity, and so its formatted cells.
-        if (row != old) m_originArray[at] = row;
+        // An unchanged row keeps its record, and a cell whose fields did not
+        // change keeps its text.
+        if (changed) {
+            row.changed |= changed;
+            row.recordStale = true;
+            m_originStale = m_displayStale = true;
+        }
     }
 }
 
 void NSZXGArrayDataSource::sortRows() {
-    const qsizetype count = m_originArray.size();
-    m_order.resize(std::size_t(count));
+    TakeCallerOrder();
+    Sort();
+}
+
+void NSZXGArrayDataSource::Sort() {
+    const std::size_t count = m_rows.size();
+    m_order.resize(count);
     std::iota(m_order.begin(), m_order.end(), qsizetype(0));
+    m_displayStale = true;
     const quint64 colID = m_sortColID;
-    if ((m_sortType != 1 && m_sortType != 2) || !Sorts(colID)) {
-        m_array = m_originArray;
-        return;
-    }
+    const std::optional<ListRow::Field> field = SortField(colID);
+    if ((m_sortType != 1 && m_sortType != 2) || !field) return;
     std::vector<SortKey> keys;
-    keys.reserve(std::size_t(count));
-    for (const QVariant& row : m_originArray) keys.push_back(KeyOf(colID, row.toMap()));
+    keys.reserve(count);
+    for (const Row& row : m_rows) keys.push_back(KeyOf(colID, row.fields.value(*field)));
     const bool descending = m_sortType == 1;
     std::stable_sort(m_order.begin(), m_order.end(), [&](qsizetype a, qsizetype b) {
         const int order = CompareKeys(colID, keys[std::size_t(a)], keys[std::size_t(b)]);
         return descending ? order > 0 : order < 0;
     });
-    m_array.clear();
-    m_array.reserve(count);
-    for (qsizetype stored : m_order) m_array.append(m_originArray[stored]);
 }
 
 int NSZXGArrayDataSource::CompareByColumn(quint64 colID, const QVariantMap& a, const QVariantMap& b) {
-    return CompareKeys(colID, KeyOf(colID, a), KeyOf(colID, b));
+    const std::optional<ListRow::Field> field = SortField(colID);
+    if (!field) return 0;
+    const QString& key = ListRow::keyOf(*field);
+    return CompareKeys(colID, KeyOf(colID, a.value(key)), KeyOf(colID, b.value(key)));
 }
 
 void NSZXGArrayDataSource::saveData() {
+    TakeCallerOrder();
     QVariantList secuarr;
-    for (const QVariant& item : m_originArray) {
-        const QVariantMap row = item.toMap();
-        secuarr.append(QVariant(QVariantList{row.value("ZQSETCODE"), row.value("ZQCODE")}));
-    }
+    for (const Row& row : m_rows)
+        secuarr.append(QVariant(QVariantList{row.fields.value(ListRow::ZQSETCODE), row.fields.value(ListRow::ZQCODE)}));
     if (SessionMgrBridge* service = ZXGSessionOf(m_delegate).bridge())
         service->OperateZXG({{"MSGTYPE", "SetAllZXG"}, {"GroupName", m_groupName}, {"SECUARR", secuarr}});
 }
@@ -298,20 +380,47 @@ std::optional<ListCell> NSZXGArrayDataSource::getValueForeColID(qint64 colID, co
     return ::getValueForeColID(colID, originData, m_style, m_isKcb);
 }
 
-const std::vector<std::optional<ListCell>>* NSZXGArrayDataSource::cellsAt(qsizetype row) {
-    if (row < 0 || row >= m_array.size()) return nullptr;
-    const QVariantMap source = m_array[row].toMap();
-    // Rows set from outside have no stored index: formatted each time.
-    const bool indexed = m_order.size() == std::size_t(m_array.size());
-    if (indexed && m_formatted.size() != m_order.size()) m_formatted.resize(m_order.size());
-    FormattedRow& formatted = indexed ? m_formatted[std::size_t(m_order[std::size_t(row)])] : m_unordered;
-    if (!indexed || formatted.cells.size() != std::size_t(m_columns.size()) || !formatted.source.isSharedWith(source)) {
-        formatted.source = source;
-        formatted.cells.clear();
-        formatted.cells.reserve(std::size_t(m_columns.size()));
-        for (const ZXGColumn& column : m_columns) formatted.cells.push_back(getValueForeColID(column.colid, source));
+void NSZXGArrayDataSource::FormatCells(Row& row) {
+    const std::size_t columns = std::size_t(m_columns.size());
+    if (row.cells.size() != columns) {
+        row.cells.assign(columns, std::nullopt);
+        row.cellFields.assign(columns, ~0u);
+        row.textWidths.assign(columns, -1);
+        row.changed = ~0u;
     }
-    return &formatted.cells;
+    if (row.changed == 0) return;
+    for (std::size_t c = 0; c < columns; ++c) {
+        if ((row.cellFields[c] & row.changed) == 0) continue;
+        quint32 read = 0;
+        std::optional<ListCell> cell = cellOfListRow(m_columns[qsizetype(c)].colid, row.fields, m_style, m_isKcb, &read);
+        row.cellFields[c] = read;
+        if (cell == row.cells[c]) continue;
+        row.cells[c] = std::move(cell);
+        row.textWidths[c] = -1;
+    }
+    row.changed = 0;
+}
+
+const std::vector<std::optional<ListCell>>* NSZXGArrayDataSource::cellsAt(qsizetype row) {
+    if (row < 0 || row >= count()) return nullptr;
+    Row& shown = m_rows[std::size_t(m_order[std::size_t(row)])];
+    FormatCells(shown);
+    return &shown.cells;
+}
+
+std::vector<qreal> NSZXGArrayDataSource::widestTexts(const std::function<qreal(const QString&)>& measure) {
+    std::vector<qreal> widest(std::size_t(m_columns.size()), 0);
+    for (Row& row : m_rows) {
+        if (row.fields.isEmpty()) continue;
+        FormatCells(row);
+        for (std::size_t c = 0; c < widest.size(); ++c) {
+            const std::optional<ListCell>& cell = row.cells[c];
+            if (!cell || cell->Text.isEmpty()) continue;
+            if (row.textWidths[c] < 0) row.textWidths[c] = measure(cell->Text);
+            widest[c] = std::max(widest[c], row.textWidths[c]);
+        }
+    }
+    return widest;
 }
 
 const ListCell* NSZXGArrayDataSource::cellAt(qsizetype row, qsizetype column) {

@@ -10,8 +10,11 @@
 //
 // A fetch's answers are merged as they come and the rows sorted once, when
 // its last chunk is answered (an answer outside the fetch is sorted at
-// once). The cells of the shown rows are formatted on demand and kept until
-// their row changes.
+// once). The rows are kept as ListRows; their records (the maps of array()
+// and originArray()) are built when asked for, and a cell is formatted and
+// measured again only after a field it was made from changed. A caller
+// that reorders the records of originArray() is followed by the next call
+// that fetches, merges, sorts or saves the rows.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -28,6 +31,7 @@
 #include <QVariantMap>
 
 #include "quote/lists/ListCellFormatter.h"
+#include "quote/lists/ListRow.h"
 #include "quote/lists/ZXGColumn.h"
 
 class CustomSetting;
@@ -63,12 +67,17 @@ public:
     void saveData();
 
     std::optional<ListCell> getValueForeColID(qint64 colID, const QVariantMap& originData) const;
-    // The cells of shown row (array() order) by column, formatted once per
-    // change of the row; null outside the rows. The pointer holds until the
-    // rows or columns change.
+    // The cells of shown row (array() order) by column, each formatted
+    // again only when a field it reads changed; null outside the rows. The
+    // pointer holds until the rows or columns change.
     const std::vector<std::optional<ListCell>>* cellsAt(qsizetype row);
     // One cell of them; null also for a column without a cell.
     const ListCell* cellAt(qsizetype row, qsizetype column);
+    // Per column, the widest text of the rows that are not empty, by
+    // measure (0 for a column without texts). measure must give one width
+    // per text while the columns stay: it is asked only for the texts of
+    // cells that changed since they were last measured.
+    std::vector<qreal> widestTexts(const std::function<qreal(const QString&)>& measure);
 
     void setSortType(quint64 sortType) { m_sortType = sortType; }
     quint64 getSortType() const { return m_sortType; }
@@ -77,14 +86,15 @@ public:
 
     const QString& groupName() const { return m_groupName; }
     const QList<ZXGColumn>& columnArray() const { return m_columns; }
+    // The number of shown rows, one shown row's fields (null outside the
+    // rows) and its record (empty outside), without building the others.
+    qsizetype count() const { return qsizetype(m_order.size()); }
+    const ListRow* fieldsAt(qsizetype row) const;
+    QVariantMap recordAt(qsizetype row) const;
     // Rows in display order, and in stored order; callers that reorder the
     // stored rows call saveData (and sortRows to show the new order).
-    const QVariantList& array() const { return m_array; }
-    QVariantList& originArray() { return m_originArray; }
-    void setArray(const QVariantList& rows) {
-        m_array = rows;
-        m_order.clear();
-    }
+    const QVariantList& array() const;
+    QVariantList& originArray();
     // Display order from stored order by the current sort.
     void sortRows();
 
@@ -100,14 +110,33 @@ public:
     static int CompareByColumn(quint64 colID, const QVariantMap& a, const QVariantMap& b);
 
 private:
-    // A row's cells as last formatted, with the row they were formatted from.
-    struct FormattedRow {
-        QVariantMap source;
+    // One stored security: its fields, what identifies it in an answer, its
+    // record as last built and, per column, its cell as last formatted, the
+    // fields the cell was made from and the cell's text width (-1 until
+    // measured).
+    struct Row {
+        ListRow fields;
+        QString code;
+        qint64 setcode = 0;
+        int target = 0;
+        mutable QVariantMap record;
+        mutable bool recordStale = true;
         std::vector<std::optional<ListCell>> cells;
+        std::vector<quint32> cellFields;
+        std::vector<qreal> textWidths;
+        // The fields changed since the cells were formatted.
+        quint32 changed = 0;
     };
+    static Row MakeRow(ListRow fields);
+    static const QVariantMap& RecordOf(const Row& row);
+    void FormatCells(Row& row);
 
+    void BuildRequests();
     void Apply(const QVariantMap& answer, const QVariant& option);
     void Answered(quint64 serial);
+    void Sort();
+    // Follows a reorder of the records that originArray() handed out.
+    void TakeCallerOrder();
     void IndexRows();
     // The stored index of the row of this target, code and market; -1 for none.
     qsizetype RowOf(int target, const QString& code, qint64 setcode);
@@ -117,16 +146,22 @@ private:
     KivListBridge* m_bridge;
     CustomSetting* m_customSetting = nullptr;
     QList<ZXGColumn> m_columns;
-    QVariantList m_originArray;
-    QVariantList m_array;
-    // The stored index of each shown row, and per target the stored rows by
-    // code and market.
+    // Stored order, and the stored index of each shown row.
+    std::vector<Row> m_rows;
     std::vector<qsizetype> m_order;
+    // Per target the stored rows by code and market, and the quote requests
+    // of the rows (by target, in chunks), both built again after a reorder.
     QHash<QPair<QString, qint64>, qsizetype> m_rowOf[2];
     bool m_indexed = false;
-    // By stored index.
-    std::vector<FormattedRow> m_formatted;
-    FormattedRow m_unordered;
+    std::vector<std::pair<int, QVariantMap>> m_requests;
+    bool m_requestsBuilt = false;
+    // The records built for array() and originArray(), and the list as
+    // originArray() last handed it out (entry k the record of row k).
+    mutable QVariantList m_display;
+    mutable bool m_displayStale = true;
+    QVariantList m_origin;
+    bool m_originStale = true;
+    std::optional<QVariantList> m_handedOut;
     quint64 m_sortColID = 0;
     quint64 m_sortType = 0;
     qint32 m_pending = 0;

@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 #include "ui/common/widgets/IndicatorTabStrip.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
+#include "ui/common/widgets/OverlayScrollers.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/PositionInfo.h"
@@ -203,11 +203,7 @@ void EMFullTickController::loadView() {
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->setFrameShape(QFrame::NoFrame);
     // A slim knob over the list, as an overlay scroller.
-    table->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical{width:7px;background:transparent;margin:0}"
-        "QScrollBar::handle:vertical{background:rgba(128,128,128,150);border-radius:3px;min-height:24px}"
-        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0}"
-        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent}"));
+    SetOverlayScrollers(*table, QColor(128, 128, 128, 150));
     layout->addWidget(table, 1);
     m_etick = table;
     ChangeScheme();

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/support/ChartFixture.h"
 #include "charts/timeshare/EKivZstView.h"
@@ -264,7 +264,7 @@ class RecordingDelegate : public kiv::charts::ZstDelegate {
 public:
     void SwitchPreZst() override { calls << "pre"; }
     void SwitchNextZst() override { calls << "next"; }
-    void OnKDirection(int d) override { calls << QString::number(d); }
+    void dealTheDirection2(bool left) override { calls << (left ? "left" : "right"); }
     void OnZstSingleClick() override { calls << "single"; }
     void OnKcbPhZst() override { calls << "kcb"; }
     QStringList calls;
@@ -287,17 +287,21 @@ TEST_F(ZstModelStateView, ButtonsAndImagesCarryTheirTextsTagsAndActions) {
     view->m_prelabel->OnAction();
     view->m_nextlabel->OnAction();
     view->imageView(912)->OnAction();
-    // The after-hours chart is for a STAR security only.
+    // The after-hours chart is for a STAR security only, on the horizontal
+    // or the vertical page.
     view->imageView(1912)->OnAction();
     QCoreApplication::processEvents();
     view->model().m_bkcbflag = true;
+    view->imageView(1912)->OnAction();
+    QCoreApplication::processEvents();
+    view->model().m_bheriflag = true;
     view->imageView(1912)->OnAction();
     QCoreApplication::processEvents();  // clicks are delivered through the event loop
     view->OnKLeft();  // only in the vertical layout
     view->model().m_bkivvertmode = true;
     view->OnKLeft();
     view->OnKRight();
-    EXPECT_EQ(delegate.calls, (QStringList{"pre", "next", "single", "kcb", "-1", "1"}));
+    EXPECT_EQ(delegate.calls, (QStringList{"pre", "next", "single", "kcb", "left", "right"}));
 }
 
 }  // namespace

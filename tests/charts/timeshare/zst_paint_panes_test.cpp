@@ -280,8 +280,12 @@ TEST(ZstPaintPanes, SlopeLinesByDirection) {
         for (const ZstPrimitive* p : s) {
             const auto pts = p->polylines().front();
             ASSERT_EQ(pts.size(), 2u);
-            if (r.slope == 10000) EXPECT_EQ(pts[0].x(), pts[1].x());
-            if (r.slope == 0) EXPECT_EQ(pts[0].y(), pts[1].y());
+            if (r.slope == 10000) {
+                EXPECT_EQ(pts[0].x(), pts[1].x());
+            }
+            if (r.slope == 0) {
+                EXPECT_EQ(pts[0].y(), pts[1].y());
+            }
         }
         if (r.slope == 0.1f && r.direct == 0) {
             // The dashes follow the bars: the first runs from the anchor to bar 5.

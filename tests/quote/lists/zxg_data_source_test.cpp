@@ -434,3 +434,104 @@ TEST_F(ZXGDataSource, CellsOfTheWatchList) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cells of every shown row, formatted afresh from the records.
+std::vector<std::vector<std::optional<ListCell>>> FreshCells(const NSZXGArrayDataSource& source) {
+    std::vector<std::vector<std::optional<ListCell>>> cells;
+    for (const QVariant& record : source.array()) {
+        cells.emplace_back();
+        for (const ZXGColumn& column : source.columnArray())
+            cells.back().push_back(source.getValueForeColID(column.colid, record.toMap()));
+    }
+    return cells;
+}
+
+TEST_F(ZXGDataSource, RowsAndCellsFollowARecordsReorder) {
+    Store({{0, "000001"}, {0, "000002"}, {47, "IFL8"}, {1, "600000"}});
+    auto source = Source();
+    source->FetchInfo({});
+    ASSERT_EQ(quotes.calls.size(), 2u);
+    RecordingListBridge::Answer(quotes.calls[0], Answer({Quote(0, "000001", "a", 11, 10), Quote(0, "000002", "b", 9, 10),
+                                                         Quote(1, "600000", "c", 8, 8)}));
+    RecordingListBridge::Answer(quotes.calls[1], Answer({Quote(47, "IFL8", "d", 4000, 3900)}));
+    ASSERT_NE(source->cellAt(0, 0), nullptr);
+    QVariantList& stored = source->originArray();
+    stored.move(0, 3);
+    stored.move(0, 1);
+    source->sortRows();
+    const QStringList order{"IFL8", "000002", "600000", "000001"};
+    EXPECT_EQ(Codes(source->array()), order);
+    ASSERT_EQ(source->count(), 4);
+    const auto fresh = FreshCells(*source);
+    for (qsizetype row = 0; row < source->count(); ++row) {
+        EXPECT_EQ(source->recordAt(row), source->array()[row].toMap()) << row;
+        EXPECT_EQ(source->fieldsAt(row)->toMap(), source->array()[row].toMap()) << row;
+        for (int column = 0; column < source->columnArray().size(); ++column) {
+            const ListCell* cell = source->cellAt(row, column);
+            EXPECT_EQ(cell ? std::optional<ListCell>(*cell) : std::nullopt, fresh[row][column]) << row << " " << column;
+        }
+    }
+    EXPECT_EQ(source->fieldsAt(4), nullptr);
+    EXPECT_TRUE(source->recordAt(-1).isEmpty());
+    source->saveData();
+    QStringList saved;
+    for (const QVariant& pair : Stored()) saved.append(pair.toList().value(1).toString());
+    EXPECT_EQ(saved, order);
+}
+
+TEST_F(ZXGDataSource, OnlyTextsThatChangedAreMeasuredAgain) {
+    Store({{0, "000001"}, {0, "000002"}, {0, "000003"}});
+    auto source = Source();
+    source->FetchInfo({});
+    const auto answer = [&](double second) {
+        RecordingListBridge::Answer(quotes.calls[0], Answer({Quote(0, "000001", "a", 11, 10), Quote(0, "000002", "b", second, 10),
+                                                             Quote(0, "000003", "c", 10, 10)}));
+    };
+    answer(9);
+    QStringList asked;
+    const auto measure = [&](const QString& text) {
+        asked.append(text);
+        return qreal(text.size() * 10);
+    };
+    // At first every text; the widest of each column.
+    const std::vector<qreal> widest = source->widestTexts(measure);
+    const auto before = FreshCells(*source);
+    QStringList all;
+    for (int column = 0; column < source->columnArray().size(); ++column) {
+        qreal expected = 0;
+        for (const auto& row : before) {
+            if (!row[column] || row[column]->Text.isEmpty()) continue;
+            all.append(row[column]->Text);
+            expected = std::max(expected, qreal(row[column]->Text.size() * 10));
+        }
+        EXPECT_EQ(widest[std::size_t(column)], expected) << column;
+    }
+    std::sort(asked.begin(), asked.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(asked, all);
+
+    // The same quotes: nothing.
+    asked.clear();
+    answer(9);
+    EXPECT_EQ(source->widestTexts(measure), widest);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(' ').toStdString();
+
+    // One price: the texts of its row that changed.
+    asked.clear();
+    answer(12.5);
+    source->widestTexts(measure);
+    const auto after = FreshCells(*source);
+    const qsizetype row = Codes(source->array()).indexOf("000002");
+    ASSERT_GE(row, 0);
+    QStringList changed;
+    for (int column = 0; column < source->columnArray().size(); ++column)
+        if (after[row][column] && after[row][column] != before[row][column]) changed.append(after[row][column]->Text);
+    std::sort(asked.begin(), asked.end());
+    std::sort(changed.begin(), changed.end());
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_EQ(asked, changed);
+}
+
+}  // namespace

@@ -4,7 +4,10 @@
 // (time axis, value axis, caption rows, buttons) in each layout: the
 // embedded panel, the classic layout, the fixed and the vertical panel,
 // five days, a futures market with a night session, a 24-hour market and a
-// past day. Each comes in the white and the black scheme.
+// past day; then the vertical page under the user's hand: the crosshair
+// with its data box, a maximised pane, the auction zone switched off, a
+// STAR share's after-hours button, and signal and own-trade marks with the
+// cost line. Each comes in the white and the black scheme.
 #include <cmath>
 #include <filesystem>
 
@@ -19,6 +22,9 @@
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
 #include "ui/config/FrameConfigInfo.h"
+#include "ui/platform/Clock.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
 
 namespace {
 
@@ -29,9 +35,18 @@ class ZstCore : public KIVCoreSDKDelegateios {
 public:
     CustomSetting* GetCustomSetting() override { return &custom; }
     ColourInfo* GetColorInfo() override { return &colours; }
+    // The user's trades of the day, as the trading side registers them.
+    QVariant CenterobjectForKey(const QString& key) override {
+        return key == QLatin1String("kivHqggJyBsData") ? trades : QVariant();
+    }
+    std::optional<QVariantMap> GetParms(const QVariantMap& request) override {
+        if (request.value(QStringLiteral("MSGTYPE")).toString() != QLatin1String("GetMainJyZh")) return std::nullopt;
+        return QVariantMap{{QStringLiteral("PARAM0"), QStringLiteral("10001")}};
+    }
 
     CustomSetting custom;
     ColourInfo colours;
+    QVariant trades;
 };
 
 // The host's trading sessions of a night-session futures market: 21:00 to
@@ -150,19 +165,82 @@ std::vector<int> wholeDay() {
     return clock;
 }
 
-enum class Mode { Embedded, Classic, Fixed, Vertical, FiveDays, Night, Auction, AllDay, History };
+enum class Mode {
+    Embedded,
+    Classic,
+    Fixed,
+    Vertical,
+    FiveDays,
+    Night,
+    Auction,
+    AllDay,
+    History,
+    Crosshair,
+    Maximised,
+    AuctionOff,
+    AfterHours,
+    Marks
+};
+
+// The vertical page's modes of the input screens.
+bool underHand(Mode mode) { return mode >= Mode::Crosshair; }
+
+// A day's trades of 10001 in 600000: a buy, a sell, a buy and a sell in one
+// minute, and a cost price of 10.05.
+QVariant fixtureTrades() {
+    const auto trade = [](int time, int mmfx, double price, int qty) {
+        return QVariantMap{{QStringLiteral("time"), time},
+                           {QStringLiteral("mmfx"), mmfx},
+                           {QStringLiteral("cjjg"), price},
+                           {QStringLiteral("cjsl"), qty}};
+    };
+    const QString today = kiv::platform::Clock::current().now().date().toString(QStringLiteral("yyyyMMdd"));
+    const QVariantMap security{
+        {QStringLiteral("cccbj"), 10.05},
+        {today, QVariantList{trade(600, 0, 10.12, 500), trade(660, 1, 10.24, 300), trade(800, 0, 10.0, 200),
+                             trade(800, 1, 10.06, 200)}}};
+    return QVariantMap{{QStringLiteral("10001"), QVariantMap{{QStringLiteral("1-600000"), security}}}};
+}
+
+// Signals at four minutes of the morning and one of the afternoon.
+std::vector<Signal_Unit> fixtureSignals() {
+    const std::pair<int, const char*> marks[] = {
+        {945, "火箭发射"}, {1003, "快速下跌"}, {1005, "大笔买入"}, {1040, "高台跳水"}, {1330, "封涨停板"}};
+    std::vector<Signal_Unit> out;
+    for (std::size_t k = 0; k < std::size(marks); ++k) {
+        Signal_Unit s;
+        s.SignalTime = marks[k].first;
+        s.SignalType = static_cast<int8_t>(k % 2 == 1 ? 3 : 1);
+        s.name = marks[k].second;
+        out.push_back(s);
+    }
+    return out;
+}
+
+void handle(EKivZstView& view, Mode mode);
 
 std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize size) {
     auto page = std::make_unique<ZstPage>(scheme);
-    page->core.custom.setNftnum_zst(mode == Mode::Vertical ? 5 : 3);
+    page->core.custom.setNftnum_zst(mode == Mode::Vertical || mode == Mode::Maximised ? 5 : 3);
+    // The auction zone is offered where the screen shows it.
+    page->core.custom.setBJhjj_gnflag_vert(mode == Mode::Auction || mode == Mode::AuctionOff || mode == Mode::AfterHours);
+    page->core.custom.setB3zstfxtflag(1);
+    page->core.custom.setM_blp_ftmax(1);
+    page->core.custom.setM_bjymm_fsbst(1);
+    page->core.custom.setM_bjymm_cbx(1);
+    page->core.trades = fixtureTrades();
+    const bool star = mode == Mode::AfterHours;
     const bool futures = mode == Mode::Night;
     const bool allDay = mode == Mode::AllDay;
     kiv::charts::ZstConstruction args;
     args.width = size.width();
     args.height = size.height();
-    args.zqdm = futures ? QStringLiteral("RB2505") : allDay ? QStringLiteral("XAUUSD") : QStringLiteral("600000");
+    args.zqdm = futures  ? QStringLiteral("RB2505")
+                : allDay ? QStringLiteral("XAUUSD")
+                : star   ? QStringLiteral("688001")
+                         : QStringLiteral("600000");
     args.setcode = futures ? 28 : allDay ? 12 : 1;
-    args.gglb = futures ? QStringLiteral("QH") : allDay ? QStringLiteral("WH") : QStringLiteral("AGG");
+    args.gglb = futures ? QStringLiteral("QH") : allDay ? QStringLiteral("WH") : star ? QStringLiteral("KCB") : QStringLiteral("AGG");
     auto* view = new EKivZstView(args, &page->data, &page->core, &page->engine, &page->shared, page.get());
     view->setDelegate(futures  ? static_cast<kiv::charts::ZstDelegate*>(&page->night)
                       : allDay ? static_cast<kiv::charts::ZstDelegate*>(&page->allDay)
@@ -193,6 +271,14 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
         case Mode::Auction:
             m.m_babjhjjzst = m.m_bshowabjhjj = true;
             break;
+        case Mode::Crosshair:
+        case Mode::Maximised:
+        case Mode::AuctionOff:
+        case Mode::AfterHours:
+        case Mode::Marks:
+            m.m_bkivvertmode = true;
+            m.m_babjhjjzst = m.m_bshowabjhjj = mode == Mode::AuctionOff || mode == Mode::AfterHours;
+            break;
     }
     view->OnReSize();
     const std::vector<Minute_Unit> minutes =
@@ -200,6 +286,7 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
     const EKivSinHqInfo q = quoteOf(minutes, args.setcode, args.zqdm,
                                     futures  ? QStringLiteral("螺纹钢2505")
                                     : allDay ? QStringLiteral("伦敦金")
+                                    : star   ? QStringLiteral("华兴源创")
                                              : QStringLiteral("浦发银行"));
     if (mode == Mode::FiveDays) {
         kiv::charts::mp_5zst_ans head{};
@@ -233,7 +320,47 @@ std::unique_ptr<QWidget> timeshareShot(const QString& scheme, Mode mode, QSize s
         m.showJhjj(steps);
     }
     view->OnReSize();
+    if (underHand(mode)) handle(*view, mode);
     return page;
+}
+
+// What the user did on the vertical page.
+void handle(EKivZstView& view, Mode mode) {
+    ZstModel& m = view.model();
+    kiv::charts::ZstInput& in = view.input();
+    const kiv::charts::FxtRect p0 = m.GetZbRect(0);
+    switch (mode) {
+        case Mode::Crosshair: {
+            // A click at 10:40 (minute 70), a third of the way down the pane.
+            view.GenZstCross();
+            const kiv::charts::FxtPoint at{m.m_nleftblank + 70 * m.m_pos, p0.y + p0.height / 3};
+            in.mouseDown(at, 1);
+            in.mouseUp(at, 1);
+            break;
+        }
+        case Mode::Maximised: {
+            const kiv::charts::FxtRect bottom = m.GetZbRect(2);
+            in.handleLongPressGestures({bottom.x + bottom.width / 2, bottom.y + bottom.height / 2});
+            break;
+        }
+        case Mode::AuctionOff:
+            in.OnclickJhjj();
+            break;
+        case Mode::AfterHours:
+            kiv::platform::NotificationCenter::defaultCenter().postNotification(
+                QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), {},
+                QVariantMap{{QStringLiteral("ZQVIEWFLAG"), QStringLiteral("1")},
+                            {QStringLiteral("ZQCODE"), QStringLiteral("688001")},
+                            {QStringLiteral("ZQSETCODE"), QStringLiteral("1")},
+                            {QStringLiteral("KSSZT"), QStringLiteral("7")}});
+            break;
+        case Mode::Marks:
+            view.showPzxh(fixtureSignals());
+            view.setM_bmainzstflag(true);
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace
@@ -262,3 +389,8 @@ KIV_ZST_SHOT(night, "night", Night, 760, 520)
 KIV_ZST_SHOT(auction, "auction", Auction, 760, 520)
 KIV_ZST_SHOT(allday, "allday", AllDay, 760, 520)
 KIV_ZST_SHOT(history, "history", History, 760, 520)
+KIV_ZST_SHOT(crosshair, "input-crosshair", Crosshair, 640, 760)
+KIV_ZST_SHOT(maximised, "input-maximised", Maximised, 640, 760)
+KIV_ZST_SHOT(auctionoff, "input-auction-off", AuctionOff, 640, 760)
+KIV_ZST_SHOT(afterhours, "input-after-hours", AfterHours, 640, 760)
+KIV_ZST_SHOT(marks, "input-marks", Marks, 640, 760)

@@ -18,7 +18,6 @@
 #include "ui/common/KivSizeSet.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivStyleQt.h"
-#include "ui/common/widgets/KivTextDraw.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "ui/common/widgets/TableRow.h"
 #include "ui/config/FrameConfigInfo.h"
@@ -33,10 +32,7 @@ namespace {
 constexpr qint64 kNameColumn = 1;
 constexpr qint64 kCodeColumn = 9999;
 constexpr int kExpandedRows = 50;
-constexpr float kTextVersion = 11.0f;
 constexpr quint64 kLongestRefresh = 24 * 60 * 60;
-// Texts whose widths are kept per font before the store starts again.
-constexpr qsizetype kMeasuredCap = 20000;
 const QString kDown = QStringLiteral("↓");
 const QString kUp = QStringLiteral("↑");
 
@@ -193,18 +189,6 @@ Qt::Alignment KivMultiStockViewController::alignmentOf(int column) const {
 
 QString KivMultiStockViewController::headerTitle(int column) const { return m_titles.value(column); }
 
-qreal KivMultiStockViewController::MeasuredWidth(const QString& text, const QFont& font,
-                                                 QHash<QString, qreal>& widths) {
-    // Lists show the same names, codes and round prices refresh after
-    // refresh: each is measured once per font.
-    const auto found = widths.constFind(text);
-    if (found != widths.constEnd()) return *found;
-    if (widths.size() > kMeasuredCap) widths.clear();
-    const qreal width = sizeWithMyFont(text, font, kTextVersion).width();
-    widths.insert(text, width);
-    return width;
-}
-
 float KivMultiStockViewController::GetColMaxWidth(int index) {
     if (InSpecialMode()) return index == 0 ? 130.0f : 80.0f;
     KivMultiStockDataSource& items = multiStockItems();
@@ -214,14 +198,13 @@ float KivMultiStockViewController::GetColMaxWidth(int index) {
     header.setPixelSize(header.pixelSize() + 1);
     QFont cell = m_cellFont;
     cell.setPixelSize(cell.pixelSize() + 1);
-    QHash<QString, qreal>& headerWidths = m_measured[header.key()];
-    QHash<QString, qreal>& cellWidths = m_measured[cell.key()];
-    qreal widest = MeasuredWidth(columns[index].name, header, headerWidths);
+    MeasuredTexts cells(cell);
+    qreal widest = MeasuredTexts(header).width(columns[index].name);
     qint64 n = items.array().size();
     if (m_bDisableScroll) n = std::min(n, items.GetPageSie());
     for (qint64 r = 0; r < n; ++r) {
         const QString& text = Shown(int(r), index).text;
-        if (!text.isEmpty()) widest = std::max(widest, MeasuredWidth(text, cell, cellWidths));
+        if (!text.isEmpty()) widest = std::max(widest, cells.width(text));
     }
     return float(std::max<qreal>(widest + 5, qreal(columns[index].width)));
 }

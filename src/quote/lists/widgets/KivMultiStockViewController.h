@@ -21,7 +21,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QPointer>
 #include <QTimer>
 
@@ -132,7 +131,6 @@ private:
     void ForgetCells();
     void ResetModel();
     QVariant CellData(int row, int column, int role);
-    qreal MeasuredWidth(const QString& text, const QFont& font, QHash<QString, qreal>& widths);
     QVariant HeaderData(int column, int role) const;
     void Reload();
     void SelectProgrammatically(int row, bool bypassRule);
@@ -155,7 +153,6 @@ private:
     quint64 RefreshSeconds() const;
     FrameConfigInfo* m_frameConfig;
     QList<QString> m_titles;
-    QHash<QString, QHash<QString, qreal>> m_measured;
     QList<ShownCell> m_cells;
     std::uint64_t m_cellsSkin = 0;
     int m_shownRows = 0;

@@ -21,8 +21,8 @@
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/widgets/KivStyleQt.h"
-#include "ui/common/widgets/KivTextDraw.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
+#include "ui/common/widgets/OverlayScrollers.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/config/PositionInfo.h"
@@ -35,10 +35,7 @@ namespace {
 
 constexpr qint64 kNameColumn = 1;
 constexpr qint64 kCodeColumn = 9999;
-constexpr float kTextVersion = 11.0f;
 constexpr quint64 kLongestRefresh = 24 * 60 * 60;
-// Texts whose widths are kept per font before the store starts again.
-constexpr qsizetype kMeasuredCap = 20000;
 const QString kDown = QStringLiteral("↓");
 const QString kUp = QStringLiteral("↑");
 
@@ -55,7 +52,7 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         if (!index.isValid()) return Qt::ItemIsDropEnabled;
-        if (index.row() >= m_owner->zxgItems().array().size()) return Qt::ItemIsEnabled;
+        if (index.row() >= m_owner->zxgItems().count()) return Qt::ItemIsEnabled;
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     }
     QStringList mimeTypes() const override { return {QString::fromLatin1(KivZXGTableViewController::kDragType)}; }
@@ -151,6 +148,9 @@ NSRightClickSelTableView* KivZXGTableViewController::tableView() {
     m_header = SetUpListTable(*m_table, m_model, [this](int row) { return shouldSelectRow(row); },
                               SkinHeight("ZXGrid", 24));
     m_header->setFixedHeight(SkinHeight("ZXGridHead", 28));
+    // Overlay-style scrollers with dark knobs (a light hairline keeps them
+    // visible on a dark skin).
+    SetOverlayScrollers(*m_table, QColor(0, 0, 0, 128), QColor(255, 255, 255, 64));
     m_table->setDragEnabled(true);
     m_table->setAcceptDrops(true);
     m_table->setDropIndicatorShown(true);
@@ -181,7 +181,7 @@ void KivZXGTableViewController::Recolour() {
 }
 
 int KivZXGTableViewController::numberOfRowsInTableView() const {
-    return m_items ? int(m_items->array().size()) + 1 : 1;
+    return m_items ? int(m_items->count()) + 1 : 1;
 }
 
 Qt::Alignment KivZXGTableViewController::alignmentOf(int column) const {
@@ -193,7 +193,7 @@ Qt::Alignment KivZXGTableViewController::alignmentOf(int column) const {
 
 QVariant KivZXGTableViewController::CellData(int row, int column, int role) const {
     if (!m_items || column >= m_items->columnArray().size()) return {};
-    if (row >= m_items->array().size()) {
+    if (row >= m_items->count()) {
         if (column != 0) return {};
         switch (role) {
         case Qt::DisplayRole: return QStringLiteral("+");
@@ -236,17 +236,6 @@ QVariant KivZXGTableViewController::HeaderData(int column, int role) const {
     }
 }
 
-qreal KivZXGTableViewController::MeasuredWidth(const QString& text, const QFont& font, QHash<QString, qreal>& widths) {
-    // Refresh after refresh the same names, codes and round prices come
-    // back: each is measured once per font.
-    const auto found = widths.constFind(text);
-    if (found != widths.constEnd()) return *found;
-    if (widths.size() > kMeasuredCap) widths.clear();
-    const qreal width = sizeWithMyFont(text, font, kTextVersion).width();
-    widths.insert(text, width);
-    return width;
-}
-
 float KivZXGTableViewController::GetColMaxWidth(int index) {
     if (m_bgggnflag) return index == 1 ? 130.0f : 80.0f;
     if (index < 0 || index >= zxgItems().columnArray().size()) return 0;
@@ -258,24 +247,13 @@ std::vector<float> KivZXGTableViewController::ColumnWidths(int first, int last) 
     const QList<ZXGColumn>& columns = items.columnArray();
     QFont header = m_headerFont;
     header.setPixelSize(header.pixelSize() + 1);
-    QHash<QString, qreal>& headerWidths = m_measured[header.key()];
-    QHash<QString, qreal>& cellWidths = m_measured[m_rowFont.key()];
-    std::vector<qreal> widest;
-    for (int i = first; i < last; ++i) widest.push_back(MeasuredWidth(columns[i].name, header, headerWidths));
-    // Row by row: each row's cells are formatted together, once per change.
-    for (qsizetype row = 0; row < items.array().size(); ++row) {
-        if (items.array()[row].toMap().isEmpty()) continue;
-        const std::vector<std::optional<ListCell>>& cells = *items.cellsAt(row);
-        for (int i = first; i < last; ++i) {
-            const std::optional<ListCell>& text = cells[std::size_t(i)];
-            if (text && !text->Text.isEmpty())
-                widest[std::size_t(i - first)] =
-                    std::max(widest[std::size_t(i - first)], MeasuredWidth(text->Text, m_rowFont, cellWidths));
-        }
-    }
+    MeasuredTexts titles(header), cells(m_rowFont);
+    const std::vector<qreal> texts = items.widestTexts([&cells](const QString& text) { return cells.width(text); });
     std::vector<float> widths;
-    for (int i = first; i < last; ++i)
-        widths.push_back(float(std::max<qreal>(widest[std::size_t(i - first)] + 5, qreal(columns[i].width))));
+    for (int i = first; i < last; ++i) {
+        const qreal widest = std::max(titles.width(columns[i].name), texts[std::size_t(i)]);
+        widths.push_back(float(std::max<qreal>(widest + 5, qreal(columns[i].width))));
+    }
     return widths;
 }
 
@@ -357,14 +335,14 @@ void KivZXGTableViewController::mouseDownInHeaderOfTableColumn(int column) {
 }
 
 bool KivZXGTableViewController::shouldSelectRow(int row) {
-    const qint64 count = m_items ? m_items->array().size() : 0;
+    const qint64 count = m_items ? m_items->count() : 0;
     if (!m_bappearflag || row < 0 || row >= count) return false;
     const bool mouse = m_table && m_table->IsMouseDownflag();
     if (!mouse && row != selectRow && selectRow >= 0 && selectRow < count) return false;
     selectRow = row;
     KivVCProtocol* host = vcdelegate();
     if (host == nullptr) return true;
-    const QVariantMap record = m_items->array()[row].toMap();
+    const QVariantMap record = m_items->recordAt(row);
     const QString code = record.value("ZQCODE").toString();
     const qint32 setcode = record.value("ZQSETCODE").toInt();
     if (code != selzqdm || setcode != nselsetcode) {
@@ -383,7 +361,7 @@ void KivZXGTableViewController::AddHistory(const QVariantMap& record) {
 }
 
 void KivZXGTableViewController::singleClick(int row, int column) {
-    if (m_items && row == m_items->array().size() && column == 0) btnAddZXG();
+    if (m_items && row == m_items->count() && column == 0) btnAddZXG();
 }
 
 void KivZXGTableViewController::btnAddZXG() {
@@ -391,8 +369,8 @@ void KivZXGTableViewController::btnAddZXG() {
 }
 
 void KivZXGTableViewController::doubleClickRow(int row) {
-    if (!m_items || row < 0 || row >= m_items->array().size()) return;
-    const QVariantMap record = m_items->array()[row].toMap();
+    if (!m_items || row < 0 || row >= m_items->count()) return;
+    const QVariantMap record = m_items->recordAt(row);
     AddHistory(record);
     if (KIVCoreSDKDelegate* sdk = m_sdkdelegate())
         sdk->SWitchGg(record.value("ZQCODE").toString(), record.value("ZQSETCODE").toInt());
@@ -401,7 +379,7 @@ void KivZXGTableViewController::doubleClickRow(int row) {
 QMimeData* KivZXGTableViewController::writeRowsWithIndexes(const QList<int>& rows) const {
     if (!m_items || m_items->getSortType() != 0 || rows.isEmpty()) return nullptr;
     for (int row : rows)
-        if (row < 0 || row >= m_items->array().size()) return nullptr;
+        if (row < 0 || row >= m_items->count()) return nullptr;
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << rows;
@@ -441,7 +419,7 @@ QList<int> KivZXGTableViewController::SelectedRows() const {
     QList<int> rows;
     if (!m_table || !m_items) return rows;
     for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
-        if (index.row() < m_items->array().size()) rows.append(index.row());
+        if (index.row() < m_items->count()) rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -475,7 +453,7 @@ QMenu* KivZXGTableViewController::menu() {
 void KivZXGTableViewController::deleteSelectedZXG() {
     if (!m_items) return;
     for (int row : SelectedRows()) {
-        const QVariantMap record = m_items->array()[row].toMap();
+        const QVariantMap record = m_items->recordAt(row);
         KivZXGManager::deleteZXGFromGroup(ZXGSessionOf(m_sdkdelegate()), {m_groupName},
                                           record.value("ZQCODE").toString(), record.value("ZQSETCODE").toInt());
     }
@@ -489,7 +467,7 @@ QList<int> KivZXGTableViewController::copySelectedZXGToGroup(const QString& name
     if (!m_items) return held;
     const QString group = WatchListGroupOfTitle(m_sdkdelegate(), name);
     for (int row : SelectedRows()) {
-        const QVariantMap record = m_items->array()[row].toMap();
+        const QVariantMap record = m_items->recordAt(row);
         if (KivZXGManager::AddZXG(ZXGSessionOf(m_sdkdelegate()), record.value("ZQCODE").toString(),
                                   record.value("ZQSETCODE").toInt(), record.value("ZQNAME").toString(), group))
             held.append(row);
@@ -502,7 +480,7 @@ void KivZXGTableViewController::moveZXGToGroup(const QString& name) {
     if (!m_items) return;
     // Only what the other group now holds leaves this one.
     for (int row : held) {
-        const QVariantMap record = m_items->array()[row].toMap();
+        const QVariantMap record = m_items->recordAt(row);
         KivZXGManager::deleteZXGFromGroup(ZXGSessionOf(m_sdkdelegate()), {m_groupName},
                                           record.value("ZQCODE").toString(), record.value("ZQSETCODE").toInt());
     }
@@ -566,7 +544,7 @@ void KivZXGTableViewController::OnTime() {
                            (view()->parentWidget() && kiv::platform::alphaValue(view()->parentWidget()) == 0.0)))
         return;
     Fetch();
-    if (m_table && m_model && selectRow >= 0 && selectRow < zxgItems().array().size())
+    if (m_table && m_model && selectRow >= 0 && selectRow < zxgItems().count())
         m_table->selectionModel()->select(m_model->index(int(selectRow), 0),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

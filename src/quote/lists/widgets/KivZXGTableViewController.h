@@ -21,7 +21,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QPointer>
 #include <QTimer>
 
@@ -117,7 +116,6 @@ private:
     friend class ZXGTableModel;
     QVariant CellData(int row, int column, int role) const;
     QVariant HeaderData(int column, int role) const;
-    qreal MeasuredWidth(const QString& text, const QFont& font, QHash<QString, qreal>& widths);
     // The widths of columns first to last (excluded) for their widest text.
     std::vector<float> ColumnWidths(int first, int last);
     void Fetch();
@@ -140,7 +138,6 @@ private:
     std::optional<quint64> m_refreshSeconds;
     FrameConfigInfo* m_frameConfig;
     QList<QString> m_titles;
-    QHash<QString, QHash<QString, qreal>> m_measured;
     QFont m_cellFont;
     QFont m_rowFont;
     QFont m_headerFont;

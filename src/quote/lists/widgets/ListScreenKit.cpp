@@ -1,6 +1,9 @@
 #include "quote/lists/widgets/ListScreenKit.h"
 
+#include <map>
+
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -20,6 +23,9 @@
 namespace {
 
 const QString kDefaultGroupTitle = QStringLiteral("自选股");
+constexpr float kTextVersion = 11.0f;
+// Texts whose widths are kept per font before the store starts again.
+constexpr qsizetype kMeasuredCap = 20000;
 
 QVariantList Groups(KIVCoreSDKDelegate* sdk) {
     SessionMgrBridge* bridge = sdk ? sdk->GetSessionMgr() : nullptr;
@@ -47,6 +53,21 @@ const PositionInfo& ListPositions(KIVCoreSDKDelegate* sdk, std::unique_ptr<Posit
 QFont PositionFont(float size, float bold) {
     constexpr float kUsualPoints = 13;
     return kivFontOfSize2(size > 0 ? size : kUsualPoints, int(bold) != 0);
+}
+
+MeasuredTexts::MeasuredTexts(const QFont& font) : m_font(font) {
+    // A map: a font's store stays where it is while others are added.
+    static std::map<QString, QHash<QString, qreal>> byFont;
+    m_widths = &byFont[font.key()];
+}
+
+qreal MeasuredTexts::width(const QString& text) {
+    const auto found = m_widths->constFind(text);
+    if (found != m_widths->constEnd()) return *found;
+    if (m_widths->size() > kMeasuredCap) m_widths->clear();
+    const qreal width = sizeWithMyFont(text, m_font, kTextVersion).width();
+    m_widths->insert(text, width);
+    return width;
 }
 
 NSKivHeaderView* SetUpListTable(NSRightClickSelTableView& table, ListTableModel* model,

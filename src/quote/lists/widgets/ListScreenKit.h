@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QString>
 
 class KIVCoreSDKDelegate;
@@ -35,6 +36,20 @@ const PositionInfo& ListPositions(KIVCoreSDKDelegate* sdk, std::unique_ptr<Posit
 // bold value's integer part is not 0. A size that is not positive (a size
 // file without the key) is the lists' usual 13 points.
 QFont PositionFont(float size, float bold);
+
+// The widths of one-line texts in one font as the shared text-size routine
+// measures them. The lists show the same names, codes and round prices
+// refresh after refresh and screen after screen: each text is measured once
+// per font for the whole program (main thread only).
+class MeasuredTexts {
+public:
+    explicit MeasuredTexts(const QFont& font);
+    qreal width(const QString& text);
+
+private:
+    QFont m_font;
+    QHash<QString, qreal>* m_widths;
+};
 
 // Gives the table its model, a header in the screen's colours (returned),
 // the selection rule, one selected row at a time, no grid, rows drawn in

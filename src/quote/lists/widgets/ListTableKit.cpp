@@ -1,6 +1,16 @@
 #include "quote/lists/widgets/ListTableKit.h"
 
+#include <algorithm>
+
+#include <QFontMetricsF>
 #include <QPainter>
+
+namespace {
+
+// Laid-out texts kept per font before the store starts again.
+constexpr qsizetype kLaidOutCap = 5000;
+
+}  // namespace
 
 void RuledSelectionModel::select(const QItemSelection& selection, SelectionFlags command) {
     if (!(command & Select)) {
@@ -27,7 +37,60 @@ void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setClipRect(option.rect);
     painter->setFont(font.isValid() ? font.value<QFont>() : option.font);
     painter->setPen(colour.isValid() ? colour.value<QColor>() : option.palette.color(QPalette::Text));
-    painter->drawText(option.rect.adjusted(kTextInset, 0, -kTextInset, 0),
-                      alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter), text);
+    DrawText(*painter, option.rect.adjusted(kTextInset, 0, -kTextInset, 0),
+             alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter), text);
     painter->restore();
+}
+
+const ListCellDelegate::Line& ListCellDelegate::LaidOut(const QFont& font, const QString& text) const {
+    auto lines = std::find_if(m_lines.begin(), m_lines.end(), [&](const Lines& l) { return l.font == font; });
+    if (lines == m_lines.end()) lines = m_lines.insert(m_lines.end(), Lines{font, {}});
+    auto found = lines->texts.constFind(text);
+    if (found != lines->texts.constEnd()) return *found;
+    if (lines->texts.size() >= kLaidOutCap) lines->texts.clear();
+    // Laid out as drawText lays out a line: in the text's own direction,
+    // unbounded, the glyphs kept for drawing.
+    Line line;
+    line.layout = std::make_shared<QTextLayout>(text, font);
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    line.layout->setTextOption(option);
+    line.layout->setCacheEnabled(true);
+    line.layout->beginLayout();
+    QTextLine laid = line.layout->createLine();
+    laid.setLineWidth(0x01000000);
+    laid.setPosition(QPointF(0, 0));
+    line.naturalWidth = laid.naturalTextWidth();
+    line.advance = laid.horizontalAdvance();
+    line.height = laid.ascent() + laid.descent();
+    line.layout->endLayout();
+    return *lines->texts.insert(text, line);
+}
+
+void ListCellDelegate::DrawText(QPainter& painter, const QRectF& rect, int alignment, const QString& text) const {
+    // What drawText treats specially (line breaks, tabs, length variants,
+    // right-to-left text) is left to it.
+    static const QString kSpecial = QStringLiteral("\n\r\t\u009c\u2028");
+    if (painter.layoutDirection() == Qt::RightToLeft || text.isRightToLeft() ||
+        std::any_of(text.begin(), text.end(), [](QChar c) { return kSpecial.contains(c); })) {
+        painter.drawText(rect, alignment, text);
+        return;
+    }
+    const Line& line = LaidOut(painter.font(), text);
+    qreal y = 0;
+    if (alignment & Qt::AlignBottom) y = rect.height() - line.height;
+    else if (alignment & Qt::AlignVCenter) y = (rect.height() - line.height) / 2;
+    const auto offset = [&](qreal width) {
+        if (alignment & Qt::AlignRight) return rect.width() - width;
+        if (alignment & Qt::AlignHCenter) return (rect.width() - width) / 2;
+        return qreal(0);
+    };
+    const QRectF bounds(rect.x() + offset(line.naturalWidth), rect.y() + y, line.naturalWidth, line.height);
+    const bool clip = !rect.contains(bounds);
+    if (clip) {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+    }
+    line.layout->draw(&painter, QPointF(rect.x() + offset(line.advance), rect.y() + y));
+    if (clip) painter.restore();
 }

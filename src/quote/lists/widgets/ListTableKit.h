@@ -8,9 +8,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QHash>
 #include <QItemSelectionModel>
+#include <QTextLayout>
 
 #include "ui/common/widgets/TableRow.h"
 
@@ -47,7 +52,9 @@ private:
 
 // The rows of a list table: TableRow's background and lines, then the
 // cell's text drawn once in its font, colour and alignment, clipped to the
-// cell (no eliding, no focus frame: the cells are plain labels).
+// cell (no eliding, no focus frame: the cells are plain labels). A table
+// draws the same texts repaint after repaint: each text of one line is laid
+// out once per font and kept.
 class ListCellDelegate : public TableRowDelegate {
 public:
     ListCellDelegate(const TableRow& colours, QObject* parent) : TableRowDelegate(colours, parent), m_row(colours) {}
@@ -62,7 +69,25 @@ public:
     static constexpr int kTextInset = 2;
 
 private:
+    // A text laid out on one line, with what placing it needs.
+    struct Line {
+        std::shared_ptr<QTextLayout> layout;
+        qreal naturalWidth = 0;
+        qreal advance = 0;
+        qreal height = 0;
+    };
+    // The texts laid out in one font.
+    struct Lines {
+        QFont font;
+        QHash<QString, Line> texts;
+    };
+    // Draws the text in rect as QPainter::drawText(rect, alignment, text)
+    // does (clipped to rect when it does not fit), laid out once.
+    void DrawText(QPainter& painter, const QRectF& rect, int alignment, const QString& text) const;
+    const Line& LaidOut(const QFont& font, const QString& text) const;
+
     TableRow m_row;
+    mutable std::vector<Lines> m_lines;
 };
 
 class RuledSelectionModel : public QItemSelectionModel {

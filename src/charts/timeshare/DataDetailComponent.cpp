@@ -1,0 +1,88 @@
+#include "charts/timeshare/DataDetailComponent.h"
+
+#include <cmath>
+
+#include <QPainter>
+
+#include "charts/timeshare/ZstLayout.h"
+#include "ui/config/EKivGetData.h"
+
+namespace {
+
+QColor colourOf(const _EKIVCOLORREF& c) {
+    const KivRgba rgba = EKivGetData::GetNSColor(c);
+    return QColor::fromRgbF(static_cast<float>(rgba.red), static_cast<float>(rgba.green),
+                            static_cast<float>(rgba.blue), static_cast<float>(rgba.alpha));
+}
+
+}  // namespace
+
+DataDetailComponent::DataDetailComponent(const EKivGetData* getdata, QWidget* parent)
+    : QWidget(parent), getdata_(getdata) {
+    resize(kWidth, kHeight);
+}
+
+void DataDetailComponent::showDetail(const Minute_Unit& minute, char zsFlag, int dataPre, float closeP) {
+    minute_ = minute;
+    zsFlag_ = zsFlag;
+    dataPre_ = dataPre;
+    closeP_ = closeP;
+    update();
+}
+
+QStringList DataDetailComponent::captions() const {
+    QStringList c{QStringLiteral("时间"), QStringLiteral("价格"), QStringLiteral("均价"), QStringLiteral("涨跌"),
+                  QStringLiteral("涨幅"), QStringLiteral("成交量")};
+    if (zsFlag_ == 0) c << QStringLiteral("成交额");
+    return c;
+}
+
+QStringList DataDetailComponent::values() const {
+    if (!minute_) return QStringList(captions().size(), QString());
+    const Minute_Unit& m = *minute_;
+    const int decimals = dataPre_ == 2 ? 2 : 3;
+    const auto price = [decimals](float v) { return QString::number(static_cast<double>(v), 'f', decimals); };
+    const int clock = m.minute % 1440;
+    const float change = m.now - closeP_;
+    const QString percent =
+        closeP_ > 0.00001f ? QString::asprintf("%.2f%%", static_cast<double>(change / closeP_ * 100)) : QString();
+    QStringList v{QString::asprintf("%02d:%02d", clock / 60, clock % 60), price(m.now), price(m.average),
+                  price(change), percent, kiv::charts::zstVolumeText(static_cast<float>(m.nowvol))};
+    if (zsFlag_ == 0) v << kiv::charts::zstAmountText(m.now * static_cast<float>(m.nowvol));
+    return v;
+}
+
+int DataDetailComponent::direction() const {
+    if (!minute_) return 0;
+    if (minute_->now > closeP_) return 1;
+    return minute_->now < closeP_ ? -1 : 0;
+}
+
+void DataDetailComponent::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const tagEKIVCLRCFG* cfg = getdata_ ? &getdata_->colorcfg() : nullptr;
+    const QColor back = cfg ? colourOf(cfg->HQ_BACKCOLOR) : palette().window().color();
+    const QColor frame = cfg ? colourOf(cfg->HQ_AXISCOLOR) : palette().windowText().color();
+    const QColor text = cfg ? colourOf(cfg->HQ_TIMECOLOR) : palette().windowText().color();
+    const int d = direction();
+    const QColor moved = !cfg ? text
+                         : d > 0 ? colourOf(cfg->HQ_KPCOLOR)
+                         : d < 0 ? colourOf(cfg->HQ_KNCOLOR)
+                                 : colourOf(cfg->HQ_LEVELCOLOR);
+    p.fillRect(rect(), back);
+    p.setPen(frame);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    QFont font = p.font();
+    font.setPixelSize(12);
+    p.setFont(font);
+    const QStringList c = captions();
+    const QStringList v = values();
+    const int row = 19;
+    for (qsizetype i = 0; i < c.size(); ++i) {
+        const int top = 4 + static_cast<int>(i) * 2 * row;
+        p.setPen(text);
+        p.drawText(QRect(4, top, width() - 8, row), Qt::AlignLeft | Qt::AlignVCenter, c[i]);
+        p.setPen(i >= 1 && i <= 4 ? moved : text);
+        p.drawText(QRect(4, top + row, width() - 8, row), Qt::AlignRight | Qt::AlignVCenter, v[i]);
+    }
+}

@@ -1,0 +1,140 @@
+// The chart widget's translation of Qt's pointer events: clicks show,
+// move and hide the crosshair with its data box, a history drag asks for
+// one other day, double clicks maximise and restore a pane, and a click
+// just inside the auction zone's edge does nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include <QTest>
+
+#include "ZstInputSupport.h"
+#include "charts/kline/EKivCrossView.h"
+#include "charts/timeshare/DataDetailComponent.h"
+#include "charts/timeshare/EKivZstView.h"
+#include "support/ui/TempHome.h"
+#include "ui/config/CustomSetting.h"
+#include "ui/config/EKivGetData.h"
+
+namespace {
+
+using namespace zsttest;
+using kiv::charts::EKivZstView;
+
+// A vertical chart of 120 minutes on screen (offscreen).
+struct ShownView {
+    explicit ShownView(bool auction = false) : data(EKivGetData::initWithScheme(QStringLiteral("white"))) {
+        view = std::make_unique<EKivZstView>(viewArgs(), &data, nullptr, &engine, &shared);
+        view->setDelegate(&owner);
+        kiv::charts::ZstModel& m = view->model();
+        CustomSetting& custom = *m.m_custom;
+        custom.setNftnum_zst(3);
+        custom.setB3zstfxtflag(1);
+        custom.setM_blp_ftmax(1);
+        custom.setBJhjj_gnflag_vert(auction ? 1 : 0);
+        m.m_bkivvertmode = true;
+        m.m_babjhjjzst = m.m_bshowabjhjj = auction;
+        std::vector<float> prices;
+        for (int i = 0; i < 120; ++i) prices.push_back(10 + 0.01f * static_cast<float>(i % 20));
+        EKivSinHqInfo q = quote(QStringLiteral("600000"), 1, 10);
+        view->showMinute(minutes(prices), &q);
+        view->setFrame(QRect(0, 0, 800, 600));
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    QPoint inPrice(double x) const {
+        const kiv::charts::FxtRect p = view->model().GetZbRect(0);
+        return QPointF(x, p.y + p.height / 2).toPoint();
+    }
+    void move(QPoint to, Qt::MouseButtons buttons) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(to), view->mapToGlobal(QPointF(to)), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &e);
+    }
+    bool shown() const { return view->zstCross() && view->zstCross()->showFlag; }
+
+    kivtest::TempHome home;
+    EKivGetData data;
+    FakeEngine engine;
+    kiv::charts::ZstSharedQuote shared;
+    RecordingOwner owner;
+    std::unique_ptr<EKivZstView> view;
+};
+
+TEST(ZstInputPointer, QtClicksShowMoveAndHideTheCrosshair) {
+    ShownView c;
+    const kiv::charts::ZstModel& m = c.view->model();
+    ASSERT_GT(m.m_pos, 0);
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, c.inPrice(m.m_nleftblank + 30 * m.m_pos));
+    ASSERT_TRUE(c.shown());
+    EXPECT_TRUE(c.view->hasMouseTracking());
+    ASSERT_NE(c.view->detailComponent(), nullptr);
+    EXPECT_TRUE(c.view->detailComponent()->isVisible());
+    EXPECT_EQ(c.view->detailComponent()->values().value(0), QStringLiteral("10:00"));
+    EXPECT_EQ(c.view->zstCross()->m_strtime, QStringLiteral("10:00"));
+    c.move(c.inPrice(m.m_nleftblank + 50 * m.m_pos), Qt::NoButton);
+    EXPECT_EQ(c.view->zstCross()->m_strtime, QStringLiteral("10:20"));
+    EXPECT_FLOAT_EQ(c.view->zstCross()->xPos, c.view->input().cross.xPos);
+    EXPECT_EQ(c.view->detailComponent()->values().value(0), QStringLiteral("10:20"));
+    // Two clicks close together make a double click; wait them apart.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, c.inPrice(m.m_nleftblank + 50 * m.m_pos));
+    EXPECT_FALSE(c.shown());
+    EXPECT_FALSE(c.view->hasMouseTracking());
+    EXPECT_FALSE(c.view->detailComponent()->isVisible());
+}
+
+TEST(ZstInputPointer, QtHistoryDragSendsOneDirection) {
+    ShownView c;
+    kiv::charts::ZstModel& m = c.view->model();
+    m.m_bhisflag = true;
+    m.perSecWidth = 40;
+    c.owner.answered.insert(ZstOptional::dealTheDirection);
+    const QPoint from = c.inPrice(200);
+    QTest::mousePress(c.view.get(), Qt::LeftButton, {}, from);
+    for (int dx = 10; dx <= 60; dx += 10) c.move(from + QPoint(dx, 0), Qt::LeftButton);
+    c.move(from + QPoint(140, 0), Qt::LeftButton);
+    QTest::mouseRelease(c.view.get(), Qt::LeftButton, {}, from + QPoint(140, 0));
+    EXPECT_EQ(c.owner.calls, QStringList{QStringLiteral("dealTheDirection 1")});
+    // Nothing more until the host has answered with the other day.
+    QTest::mousePress(c.view.get(), Qt::LeftButton, {}, from);
+    c.move(from + QPoint(-80, 0), Qt::LeftButton);
+    QTest::mouseRelease(c.view.get(), Qt::LeftButton, {}, from + QPoint(-80, 0));
+    EXPECT_EQ(c.owner.calls.size(), 1);
+    EXPECT_FALSE(c.shown());
+}
+
+TEST(ZstInputPointer, QtDoubleClicksOnTheBottomPaneMaximiseAndRestoreIt) {
+    ShownView c;
+    kiv::charts::ZstModel& m = c.view->model();
+    const kiv::charts::FxtRect bottom = m.GetZbRect(2);
+    ASSERT_GT(bottom.height, 1);
+    QTest::mouseDClick(c.view.get(), Qt::LeftButton, {},
+                       QPointF(bottom.x + 40, bottom.y + bottom.height / 2).toPoint());
+    EXPECT_EQ(m.m_bftmaxflag, 1);
+    EXPECT_EQ(m.m_nftmaxindex, 2);
+    const kiv::charts::FxtRect big = m.GetZbRect(2);
+    EXPECT_GT(big.height, bottom.height);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseDClick(c.view.get(), Qt::LeftButton, {}, QPointF(big.x + 40, big.y + big.height / 2).toPoint());
+    EXPECT_EQ(m.m_bftmaxflag, 0);
+    EXPECT_NEAR(m.GetZbRect(2).height, bottom.height, 1e-3);
+    EXPECT_FALSE(c.shown());
+}
+
+TEST(ZstInputPointer, QtClickJustInsideTheAuctionEdgeDoesNothing) {
+    ShownView c(true);
+    const kiv::charts::ZstModel& m = c.view->model();
+    ASSERT_TRUE(m.IsJhjjFlag());
+    // Pointer positions are whole points: the last one at most a point past
+    // the edge, and the next.
+    const double inside = std::floor(m.m_nleftblank + m.m_fbaserate * m.mySecWidth + 1);
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, c.inPrice(inside));
+    EXPECT_FALSE(c.shown());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, c.inPrice(inside + 1));
+    EXPECT_TRUE(c.shown());
+}
+
+}  // namespace
