@@ -65,7 +65,7 @@ std::vector<DetailRow> DetailRows(const Minute_Unit& m, bool zsflag, int dataPre
 }
 
 DataDetailComponent::DataDetailComponent(const QRect& frame, const ColourInfo* colours, QWidget* parent)
-    : QWidget(parent), m_ColourInfo(colours), m_titles(DetailTitles(false).mid(0, 5)) {
+    : ZstDetailBox(parent), m_ColourInfo(colours), m_titles(DetailTitles(false).mid(0, 5)) {
     setGeometry(frame);
 }
 

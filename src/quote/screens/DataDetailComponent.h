@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "charts/timeshare/ZstDetailBox.h"
 #include "formula/records/minute_unit.h"
 
 class ColourInfo;
@@ -48,7 +49,7 @@ QStringList DetailTitles(bool zsflag);
 // gives a change in per cent of "0.00%".
 std::vector<DetailRow> DetailRows(const Minute_Unit& minute, bool zsflag, int dataPre, float closep);
 
-class DataDetailComponent : public QWidget {
+class DataDetailComponent : public kiv::charts::ZstDetailBox {
 public:
     static constexpr int kWidth = 80;
     static constexpr int kHeight = 280;
@@ -56,7 +57,7 @@ public:
     // colours (the colour table) is kept, not owned; may be null.
     explicit DataDetailComponent(const QRect& frame, const ColourInfo* colours, QWidget* parent = nullptr);
 
-    void showDetail(const Minute_Unit& minute, bool zsFlag, int dataPre, float closeP);
+    void showDetail(const Minute_Unit& minute, bool zsFlag, int dataPre, float closeP) override;
 
     const QStringList& titleArray() const { return m_titles; }
     const std::optional<Minute_Unit>& minuteInfo() const { return m_minute; }

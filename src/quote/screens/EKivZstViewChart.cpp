@@ -1,8 +1,8 @@
 #include "quote/screens/EKivZstViewChart.h"
 
-#include "charts/kline/EKivCrossView.h"
+#include "charts/timeshare/ZstInput.h"
 #include "quote/panels/PanelCore.h"
-#include "ui/config/CustomSetting.h"
+#include "quote/screens/DataDetailComponent.h"
 
 namespace kiv::screens {
 
@@ -38,12 +38,9 @@ bool* modelFlag(ZstModel& m, ZstHostChart::Flag flag) {
     }
 }
 
-// Flag bits of a suspended security, which has no auction to show.
-constexpr std::int32_t kSuspendedBits = 0x1000 | 0x2000;
-
 }  // namespace
 
-EKivZstViewChart::EKivZstViewChart(const QRect& frame, PanelCore* core, QWidget* parent) : core_(core) {
+EKivZstViewChart::EKivZstViewChart(const QRect& frame, PanelCore* core, QWidget* parent) {
     CMainCalcInterface* calc = core ? core->GetTCalc() : nullptr;
     if (calc) engine_ = std::make_unique<kiv::charts::MainCalcEngine>(calc, kiv::charts::MainCalcEngine::ParamLookup{});
     kiv::charts::ZstConstruction args;
@@ -51,6 +48,17 @@ EKivZstViewChart::EKivZstViewChart(const QRect& frame, PanelCore* core, QWidget*
     args.height = frame.height();
     view_ = new kiv::charts::EKivZstView(args, core ? core->GetFxtColorData() : nullptr, core, engine_.get(),
                                          &sharedQuote(), parent);
+    // The breed of a security, which decides its auction zone and panes.
+    if (core) {
+        view_->input().setBreedClassSource([core](int setcode, const QString& code) {
+            return core->GetBreedTypeStr2(static_cast<std::int16_t>(setcode), code);
+        });
+    }
+    const ColourInfo* colours = core ? core->GetColorInfo() : nullptr;
+    view_->setDetailBoxFactory([colours](QWidget* on) -> kiv::charts::ZstDetailBox* {
+        return new DataDetailComponent(QRect(0, 0, DataDetailComponent::kWidth, DataDetailComponent::kHeight), colours,
+                                       on);
+    });
 }
 
 EKivZstViewChart::~EKivZstViewChart() = default;
@@ -62,22 +70,24 @@ void EKivZstViewChart::setFlag(Flag flag, bool on) {
         *field = on;
         return;
     }
+    kiv::charts::ZstInput& input = view_->input();
     switch (flag) {
         case Flag::bhavefullflag: view_->layout().m_bhavefullflag = on; break;
-        case Flag::bhavetickflag: havetick_ = on; break;
-        case Flag::bshowzoomflag: showzoom_ = on; break;
-        case Flag::bclickmsgflag: clickmsg_ = on; break;
+        case Flag::bhavetickflag: input.m_bhavetickflag = on; break;
+        case Flag::bshowzoomflag: input.m_bshowzoomflag = on; break;
+        case Flag::bclickmsgflag: input.m_bclickmsgflag = on; break;
         default: break;
     }
 }
 
 bool EKivZstViewChart::flag(Flag flag) const {
     if (const bool* field = modelFlag(view_->model(), flag)) return *field;
+    const kiv::charts::ZstInput& input = view_->input();
     switch (flag) {
         case Flag::bhavefullflag: return view_->layout().m_bhavefullflag;
-        case Flag::bhavetickflag: return havetick_;
-        case Flag::bshowzoomflag: return showzoom_;
-        case Flag::bclickmsgflag: return clickmsg_;
+        case Flag::bhavetickflag: return input.m_bhavetickflag;
+        case Flag::bshowzoomflag: return input.m_bshowzoomflag;
+        case Flag::bclickmsgflag: return input.m_bclickmsgflag;
         default: return false;
     }
 }
@@ -91,14 +101,7 @@ void EKivZstViewChart::OnReSize() { view_->OnReSize(); }
 int EKivZstViewChart::zbIndex() const { return view_->model().m_nbotzbindex; }
 
 void EKivZstViewChart::ReInitInfo(const QString& code, const QString& name, int setcode) {
-    static_cast<void>(name);
-    ZstModel& m = view_->model();
-    m.m_zqdm = code;
-    m.m_nsetcode = setcode;
-    m.m_gglb = core_ ? core_->GetBreedTypeStr2(static_cast<std::int16_t>(setcode), code) : QString();
-    m.m_bjhjjoverflag = 0;
-    CloseCross();
-    view_->OnReSize();
+    view_->ReInitInfo(code, name, setcode);
 }
 
 void EKivZstViewChart::showMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo& quote) {
@@ -114,61 +117,23 @@ void EKivZstViewChart::show5Minute(const std::vector<Minute_Unit>& minutes, cons
     view_->show5Minute(minutes, summary, &quote);
 }
 
-void EKivZstViewChart::showJhjj(const std::vector<Jhjj_Unit>& steps) {
-    const ZstModel& m = view_->model();
-    if (m.m_bhisflag || m.m_bkivvertmode_hisflag || m.m_bduorzst) return;
-    view_->showJhjj(steps);
-}
+void EKivZstViewChart::showJhjj(const std::vector<Jhjj_Unit>& steps) { view_->showJhjj(steps); }
 
-bool EKivZstViewChart::IsNeedQueryJhjj(int setcode) {
-    static_cast<void>(setcode);
-    const ZstModel& m = view_->model();
-    if (m.m_bhisflag || m.m_bkivvertmode_hisflag || m.m_bduorzst) return false;
-    if (m.currInfo && (m.currInfo->zqflag & kSuspendedBits) != 0) return false;
-    if (!m.IsJhjjFlag()) return false;
-    const CustomSetting* custom = core_ ? core_->GetCustomSetting() : nullptr;
-    if (custom && custom->bJhjj_gnflag_ph() && m.m_nsetcode == 0) return true;
-    return m.m_bjhjjoverflag == 0;
-}
+bool EKivZstViewChart::IsNeedQueryJhjj(int setcode) { return view_->input().IsNeedQueryJhjj(setcode); }
 
-void EKivZstViewChart::CloseCross() {
-    EKivCrossView* cross = view_->zstCross();
-    if (!cross || !cross->showFlag) return;
-    cross->showFlag = false;
-    cross->refreshShow();
-}
+void EKivZstViewChart::CloseCross() { view_->input().CloseCross(); }
 
-void EKivZstViewChart::CleanScreen() {
-    const EKivSinHqInfo none;
-    if (view_->model().m_bduorzst) {
-        view_->show5Minute({}, kiv::charts::mp_5zst_ans{}, &none);
-    } else {
-        view_->showMinute({}, &none);
-    }
-}
+void EKivZstViewChart::CleanScreen() { view_->CleanScreen(); }
 
-void EKivZstViewChart::ShowLeftRightIcon(int kind) {
-    const CustomSetting* custom = core_ ? core_->GetCustomSetting() : nullptr;
-    view_->model().m_nlrflag = kind == 2 && custom && !custom->m_bshowlrflag() ? 1 : kind;
-}
+void EKivZstViewChart::ShowLeftRightIcon(int kind) { view_->input().ShowLeftRightIcon(kind); }
 
-void EKivZstViewChart::HideFtFlag(bool hide) {
-    view_->model().m_bhideftflag = hide ? 1 : 0;
-    view_->OnReSize();
-}
+void EKivZstViewChart::HideFtFlag(bool hide) { view_->HideFtFlag(hide ? 1 : 0); }
 
 void EKivZstViewChart::setSlideFlag(bool on) { view_->model().slideFlag = on ? 1 : 0; }
 
-void EKivZstViewChart::OnChangeZb(int formula) {
-    view_->model().m_nbotzbindex = formula;
-    DoAfterChangeZbParam();
-}
+void EKivZstViewChart::OnChangeZb(int formula) { view_->OnChangeZb(formula); }
 
-void EKivZstViewChart::DoAfterChangeZbParam() {
-    view_->calIt();
-    view_->invalidatePicture();
-    view_->update();
-}
+void EKivZstViewChart::DoAfterChangeZbParam() { view_->DoAfterChangeZbParam(); }
 
 void EKivZstViewChart::ReinitWithBackColor() { view_->ReinitWithBackColor(); }
 

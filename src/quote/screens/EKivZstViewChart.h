@@ -19,6 +19,7 @@ namespace kiv::screens {
 class EKivZstViewChart final : public ZstHostChart {
 public:
     // core and its colour store outlive the chart; parent owns the widget.
+    // The crosshair's data box is the cursor data box of these screens.
     EKivZstViewChart(const QRect& frame, PanelCore* core, QWidget* parent);
     ~EKivZstViewChart() override;
 
@@ -28,11 +29,11 @@ public:
     void setFlag(Flag flag, bool on) override;
     bool flag(Flag flag) const override;
     void setDelegate(kiv::charts::ZstDelegate* delegate) override;
-    void setVcdelegate(KivVCProtocol* delegate) override { vcdelegate_ = delegate; }
+    void setVcdelegate(KivVCProtocol* delegate) override { view_->setPage(delegate); }
     void setFrame(const QRect& frame) override;
-    void layoutButton() override {}
+    void layoutButton() override { view_->input().layoutButton(); }
     void OnReSize() override;
-    void SetMineflag(bool on) override { mineflag_ = on; }
+    void SetMineflag(bool on) override { view_->SetMineflag(on); }
     int zbIndex() const override;
     void ReInitInfo(const QString& code, const QString& name, int setcode) override;
     void showMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo& quote) override;
@@ -51,14 +52,8 @@ public:
     void ReinitWithBackColor() override;
 
 private:
-    PanelCore* core_;
     std::unique_ptr<kiv::charts::MainCalcEngine> engine_;
     kiv::charts::EKivZstView* view_ = nullptr;
-    KivVCProtocol* vcdelegate_ = nullptr;
-    bool mineflag_ = false;
-    bool havetick_ = true;
-    bool showzoom_ = false;
-    bool clickmsg_ = false;
 };
 
 }  // namespace kiv::screens

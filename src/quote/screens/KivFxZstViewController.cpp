@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "quote/panels/PanelCore.h"
 #include "quote/screens/KivGpTitleView.h"
 #include "quote/screens/KivZstView.h"

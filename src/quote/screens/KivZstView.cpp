@@ -260,8 +260,8 @@ std::optional<Zbxxmx> KivZstView::getZbmxfromZbType(int type) const {
     return catalogue->getZbmxfromZbType(static_cast<std::int16_t>(type));
 }
 
-void KivZstView::OnKDirection(int direction) {
-    if (m_ezst->flag(Flag::bhisflag) && m_delegate) m_delegate->OnKDirection(direction);
+void KivZstView::dealTheDirection2(bool left) {
+    if (m_ezst->flag(Flag::bhisflag) && m_delegate) m_delegate->dealTheDirection2(left);
 }
 
 void KivZstView::OnKcbPhZst() {

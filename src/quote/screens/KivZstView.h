@@ -129,11 +129,11 @@ public:
     bool IsAppInBackGround() const { return false; }
     std::optional<Zbxxmx> getZbmxfromZbType(int type) const;
     // The K-line arrows: passed to the delegate in history mode.
-    void OnKDirection(int direction) override;
+    void dealTheDirection2(bool left) override;
     void OnKcbPhZst() override;
     // Opens the picker for a lower pane's indicator, or the price pane's.
-    void OnSelZbFromZst(int index);
-    void OnSelZbFromZst2(int index);
+    void OnSelZbFromZst(int index) override;
+    void OnSelZbFromZst2(int index) override;
 
     // ---- Picker and window ----
     void OnSelFxtZb(int index) override;

@@ -5,7 +5,7 @@
 
 #include "ZstHostFixture.h"
 #include "charts/indicators/EFxtCheckView.h"
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "quote/screens/KivFxZstViewController.h"
 #include "quote/screens/KivGpTitleView.h"
 #include "quote/screens/MainScreen.h"

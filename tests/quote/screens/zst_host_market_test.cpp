@@ -13,6 +13,7 @@
 #include "quote/core/KivCore.h"
 #include "quote/panels/PanelCore.h"
 #include "quote/screens/CqcxCodec.h"
+#include "quote/screens/DataDetailComponent.h"
 #include "quote/screens/EKivCqcxView.h"
 #include "quote/screens/EKivZstViewChart.h"
 #include "quote/screens/KivFxZstViewController.h"
@@ -111,7 +112,7 @@ TEST_F(ZstHostMarket, AnalysisPageOfAShanghaiStock) {
     kiv::charts::ZstModel& m = modelOf(page.m_ezst());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m.m_MinuteData.empty(); }, kWaitMs)) << "no minutes";
     // The auction came first and the minutes after it.
-    EXPECT_FALSE(m.m_JhjjData.empty());
+    ASSERT_FALSE(m.m_JhjjData.empty());
     EXPECT_EQ(m.m_JhjjData.front().Second, 9 * 3600 + 15 * 60);
     ASSERT_EQ(m.m_MinuteData.size(), minutes.size());
     EXPECT_EQ(m.m_MinuteData.front().minute, 570);
@@ -165,6 +166,21 @@ TEST_F(ZstHostMarket, TimeSharePageOfAHongKongStock) {
     QStringList sessions;
     EXPECT_EQ(page.m_ezst()->getValidTimeWithMarketID(31, sessions, QString::fromStdString(stock.m_strCode)), 2);
     EXPECT_EQ(sessions.first(), QStringLiteral("570"));
+
+    // A click shows the crosshair with this page's data box on the minute.
+    kiv::charts::EKivZstView* chart = dynamic_cast<EKivZstViewChart&>(page.m_ezst()->chart()).view();
+    page.view()->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->zstCross() != nullptr; }, kWaitMs));
+    const kiv::charts::FxtRect price = m.GetZbRect(0);
+    QTest::mouseClick(chart, Qt::LeftButton, {},
+                      QPointF(m.m_nleftblank + 30 * m.m_pos, price.y + price.height / 2).toPoint());
+    auto* box = dynamic_cast<kiv::screens::DataDetailComponent*>(chart->detailBox());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    ASSERT_TRUE(box->minuteInfo());
+    EXPECT_EQ(box->minuteInfo()->minute, m.m_MinuteData[30].minute);
+    EXPECT_EQ(box->titleArray().first(), QStringLiteral("时间"));
+    page.view()->hide();
 }
 
 TEST_F(ZstHostMarket, ExRightsListOfASecurityWithASplit) {

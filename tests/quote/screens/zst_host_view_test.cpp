@@ -323,7 +323,7 @@ namespace {
 
 class Direction : public kiv::charts::ZstDelegate {
 public:
-    void OnKDirection(int d) override { directions.push_back(d); }
+    void dealTheDirection2(bool left) override { directions.push_back(left ? -1 : 1); }
     std::vector<int> directions;
 };
 
@@ -333,11 +333,12 @@ TEST_F(ZstHostView, KLineArrowsReachTheDelegateInHistoryMode) {
     KivZstView& view = make();
     Direction delegate;
     view.setM_delegate(&delegate);
-    view.OnKDirection(-1);
+    view.dealTheDirection2(true);
     EXPECT_TRUE(delegate.directions.empty());
     view.SetZstMode(5);
-    view.OnKDirection(1);
-    EXPECT_EQ(delegate.directions, std::vector<int>{1});
+    view.dealTheDirection2(false);
+    view.dealTheDirection2(true);
+    EXPECT_EQ(delegate.directions, (std::vector<int>{1, -1}));
 }
 
 TEST_F(ZstHostView, TradingSessionsFromTheCoresHours) {

@@ -11,7 +11,7 @@
 
 #include <QPainter>
 
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "formula/main_calc_interface.h"
 #include "market/Market.h"
