@@ -138,8 +138,8 @@ public:
     // ---- Picker and window ----
     void OnSelFxtZb(int index) override;
     void OnSelZstZb(int index) override;
-    void DoAfterChangeZstZbParam() {}
-    void DoAfterChangeFxtZbParam() {}
+    void DoAfterChangeZstZbParam() override {}
+    void DoAfterChangeFxtZbParam() override {}
     void OnClickAlpha() override;
     void OnClickAlpha2() override;
     void OnCloseWindowController() override {}

@@ -1,8 +1,9 @@
 // The indicator picker as the time-share host shows it in the shared
 // window: a widget that offers the indicators of a breed label and tells
-// its delegate the chosen one. The program installs the factory of the
-// real picker; until one is installed the host has no picker, and its
-// pane buttons open nothing.
+// its delegate the chosen one. By default it is the indicator chooser
+// (EKivSelFxtZb) over the quote core's formula engine; a core without an
+// engine gets no picker, and its pane buttons open nothing. Tests install
+// a factory of their own.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -12,17 +13,18 @@
 
 #include <QString>
 
+#include "charts/indicators/KivSelFxtZbDelegate.h"
+
 class KivVCProtocol;
 class PanelCore;
 class QWidget;
 
 namespace kiv::screens {
 
-// What the picker tells: the indicator chosen for a pane.
-class ZstZbPickerDelegate {
+// What the picker tells: the indicator chosen for a pane (OnSelFxtZb, or
+// OnSelZstZb), and a parameter editor confirmed.
+class ZstZbPickerDelegate : public KivSelFxtZbDelegate, public KivSelZstZbDelegate {
 public:
-    virtual ~ZstZbPickerDelegate() = default;
-    virtual void OnSelFxtZb(int index) = 0;
     virtual void OnSelZstZb(int index) = 0;
 };
 
@@ -44,6 +46,7 @@ public:
 using ZstZbPickerFactory = std::function<std::unique_ptr<ZstZbPicker>(
     int index, PanelCore* core, ZstZbPickerDelegate* delegate, bool mainzb, const QString& breedlb)>;
 
+// An empty factory gives the chooser back.
 void SetZstZbPickerFactory(ZstZbPickerFactory factory);
 const ZstZbPickerFactory& GetZstZbPickerFactory();
 

@@ -20,6 +20,7 @@
 #include "quote/screens/KivGpTitleView.h"
 #include "quote/screens/KivZstView.h"
 #include "support/quote/MarketCoreTest.h"
+#include "ui/common/widgets/KivSharedWindowController.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/config/CustomSetting.h"
 
@@ -181,6 +182,15 @@ TEST_F(ZstHostMarket, TimeSharePageOfAHongKongStock) {
     EXPECT_EQ(box->minuteInfo()->minute, m.m_MinuteData[30].minute);
     EXPECT_EQ(box->titleArray().first(), QStringLiteral("时间"));
     page.view()->hide();
+
+    // A pane's indicator button opens the indicator chooser in the shared
+    // window.
+    ASSERT_NE(page.m_ezst()->m_selfxtzbview(), nullptr);
+    page.m_ezst()->OnSelZbFromZst(page.m_ezst()->chart().zbIndex());
+    KivWindowController* window = KivWindowController::sharedInstance();
+    EXPECT_EQ(window->contentView(), page.m_ezst()->m_selfxtzbview()->widget());
+    EXPECT_EQ(window->myWindow()->windowTitle(), QStringLiteral("选择指标"));
+    window->CloseWindow();
 }
 
 TEST_F(ZstHostMarket, ExRightsListOfASecurityWithASplit) {
