@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <memory>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "charts/indicators/EFxtSegment.h"
-#include "charts/kline/EKivCrossView.h"
 #include "formula/main_calc_interface.h"
 #include "market/Market.h"
 #include "quote/core/timecfgInfo.h"
 #include "quote/panels/PanelCore.h"
-#include "quote/screens/DataDetailComponent.h"
 #include "quote/screens/EKivCqcxView.h"
 #include "quote/screens/EKivZstViewChart.h"
 #include "quote/screens/KivFxZstViewController.h"
@@ -193,24 +193,18 @@ std::unique_ptr<QWidget> crossShot(const QString& skin, market::Kind kind, QSize
     c->InitWithGGInfos(Secu(First(kind, 1)));
     kiv::charts::EKivZstView* chart = dynamic_cast<EKivZstViewChart&>(c->m_ezst()->chart()).view();
     const kiv::charts::ZstModel& m = chart->model();
-    if (m.m_MinuteData.size() > 60 && m.currInfo) {
-        const Minute_Unit& minute = m.m_MinuteData[60];
-        // The crosshair is made a moment after the chart; make it now.
-        chart->GenZstCross();
-        if (EKivCrossView* cross = chart->zstCross()) {
-            // Minute 60 (10:30) lies two half-hour sections in.
-            cross->xPos = 2 * m.mySecWidth;
-            cross->yPos = static_cast<float>(size.height()) * 0.3f;
-            cross->showFlag = true;
-            cross->refreshShow();
-            cross->show();
-        }
-        auto* box = new DataDetailComponent(QRect(m.m_nleftblank + 1, static_cast<int>(m.titleHeight) + 1,
-                                                  DataDetailComponent::kWidth, DataDetailComponent::kHeight),
-                                            &page->core.colours, chart);
-        box->showDetail(minute, m.currInfo->zsflag != 0, m.currInfo->xsflag, m.currInfo->closeP);
-        box->show();
-        box->raise();
+    // The crosshair is made a moment after the chart; make it now, then
+    // click on the minute of 10:30 as a user would.
+    page->resize(size);
+    page->show();
+    QCoreApplication::processEvents();
+    chart->GenZstCross();
+    const kiv::charts::FxtRect price = m.GetZbRect(0);
+    const QPointF at(m.m_nleftblank + m.auctionWidth() + 60 * m.m_pos, price.y + price.height * 0.3);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, chart->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart, &click);
     }
     return page;
 }
