@@ -81,8 +81,7 @@ QByteArray BuildZst5Request(std::int16_t written, const QString& code) {
     return w.Take();
 }
 
-EKivSinHqInfo ParseZstQuoteBlock(const QByteArray& data, qsizetype at, bool floatVolume,
-                                 const QVariantMap& security) {
+EKivSinHqInfo ParseZstQuoteBlock(const QByteArray& data, qsizetype at, const QVariantMap& security) {
     const LEReader in(data);
     EKivSinHqInfo q;
     q.setcode = security.value(QStringLiteral("ZQSETCODE")).toInt();
@@ -99,7 +98,7 @@ EKivSinHqInfo ParseZstQuoteBlock(const QByteArray& data, qsizetype at, bool floa
     q.minP = in.F32(at + 76);
     q.nowP = in.F32(at + 80);
     q.lead = in.F32(at + 84);
-    q.volume = floatVolume ? in.F32(at + 88) : static_cast<float>(in.U32(at + 88));
+    q.volume = static_cast<float>(in.U32(at + 88));
     q.amount = in.F32(at + 92);
     q.preVolInstock = static_cast<std::int32_t>(in.U32(at + 96));
     q.volInstock = in.U32(at + 100);
@@ -128,7 +127,7 @@ std::optional<ZstAnswer> ParseZstAnswer(const QByteArray& data, const QVariantMa
         }
         answer.minutes.push_back(m);
     }
-    if (in.U8(28) != 0) answer.quote = ParseZstQuoteBlock(data, kZstMinutesAt + kZstMinuteSize * n, true, security);
+    if (in.U8(28) != 0) answer.quote = ParseZstQuoteBlock(data, kZstMinutesAt + kZstMinuteSize * n, security);
     return answer;
 }
 
@@ -160,7 +159,7 @@ std::optional<Zst5Answer> ParseZst5Answer(const QByteArray& data, const QVariant
     for (int i = 0; i < num; ++i) {
         answer.minutes.push_back(MinuteAt(in, kZst5ListAt + kZst5MinuteSize * i));
     }
-    if (in.U8(66) != 0) answer.quote = ParseZstQuoteBlock(data, kZst5ListAt + kZst5MinuteSize * num, false, security);
+    if (in.U8(66) != 0) answer.quote = ParseZstQuoteBlock(data, kZst5ListAt + kZst5MinuteSize * num, security);
 
     kiv::charts::mp_5zst_ans& s = answer.summary;
     s.setcode = in.I16(0);

@@ -53,11 +53,11 @@ QByteArray BuildZstRequest(std::int16_t written, const QString& code, std::uint3
 QByteArray BuildJhjjRequest(std::int16_t written, const QString& code);
 QByteArray BuildZst5Request(std::int16_t written, const QString& code);
 
-// The 120-byte quote block at offset at; the volume is a float in the
-// time-share answer and an integer in the five-day answer. Market, code
-// and name come from the security dictionary of the request.
-EKivSinHqInfo ParseZstQuoteBlock(const QByteArray& data, qsizetype at, bool floatVolume,
-                                 const QVariantMap& security);
+// The 120-byte quote block at offset at. The day's volume at 88 is the
+// quote record's 32-bit hands in both answers, as the quote host, its
+// maintenance and the page-all cut write it. Market, code and name come
+// from the security dictionary of the request.
+EKivSinHqInfo ParseZstQuoteBlock(const QByteArray& data, qsizetype at, const QVariantMap& security);
 
 struct ZstAnswer {
     std::vector<Minute_Unit> minutes;

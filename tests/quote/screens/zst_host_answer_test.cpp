@@ -14,19 +14,16 @@ namespace {
 
 const QVariantMap kSecu{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}, {"ZQNAME", QStringLiteral("浦发银行")}};
 
-// The 120-byte quote block; the volume as a float or an integer.
-QByteArray quoteBlock(bool floatVolume) {
+// The 120-byte quote block, with the day's volume in hands at 88 as every
+// answer of the system writes it.
+QByteArray quoteBlock() {
     Bytes b;
     b.zeros(44);
     b.u8(3).u8(1);
     b.zeros(10);
     b.u32(20240105).u32(93500);
     b.f32(10.0f).f32(10.1f).f32(10.8f).f32(9.9f).f32(10.5f).f32(3050.5f);
-    if (floatVolume) {
-        b.f32(123456.0f);
-    } else {
-        b.u32(123456);
-    }
+    b.u32(123456);
     b.f32(1.5e8f).u32(7000).u32(7100).f32(10.45f).f32(0.86f).f32(10.33f).u32(17);
     return b.get();
 }
@@ -39,7 +36,7 @@ QByteArray zstAnswer(int market, bool withQuote, const std::vector<QByteArray>& 
     b.i16(static_cast<std::int16_t>(count < 0 ? static_cast<int>(records.size()) : count));
     QByteArray out = b.get();
     for (const QByteArray& r : records) out += r;
-    if (withQuote) out += quoteBlock(true);
+    if (withQuote) out += quoteBlock();
     return out;
 }
 
@@ -171,7 +168,7 @@ TEST(ZstHostAnswer, FiveDaysKeepTheDaysTheMinutesFill) {
 TEST(ZstHostAnswer, FiveDayQuoteBlockCarriesAnIntegerVolume) {
     QByteArray data = zst5Answer({10, 10, 10, 10, 10}, 240, 2);
     data[66] = 1;
-    data += quoteBlock(false);
+    data += quoteBlock();
     const auto a = ParseZst5Answer(data, kSecu);
     ASSERT_TRUE(a);
     expectQuoteBlock(a->quote, 123456.0f);

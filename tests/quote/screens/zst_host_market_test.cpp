@@ -121,6 +121,8 @@ TEST_F(ZstHostMarket, AnalysisPageOfAShanghaiStock) {
     ASSERT_TRUE(m.currInfo);
     EXPECT_NEAR(m.currInfo->closeP, quote.m_fPrevClose, 0.001);
     EXPECT_EQ(m.currInfo->gpcode, QString::fromStdString(stock.m_strCode));
+    // The header's volume is the day's hands the quote host sent.
+    EXPECT_FLOAT_EQ(m.currInfo->volume, static_cast<float>(static_cast<std::int32_t>(quote.m_dVolume)));
     // The title bar has the quote.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page.m_titleview()->m_gghqlabel()->text().isEmpty(); }, kWaitMs));
 
