@@ -140,7 +140,10 @@ void KivFxtView::takeIdentity() {
         m.cursor = 0;
         m.m_btouching = false;
         m.m_binitmsg = true;
+        // The chart's own request for the new security is the one OnTime sends.
+        m_takingOver = true;
         m_efxt->ReInitInfo(m_code, m_name, m_set, m_core ? m_core->GetBreedTypeStr2(m_set, m_code) : QString());
+        m_takingOver = false;
     }
     m_breedlb = GetZBSys_BreedType(m_code, m_set);
     if (m_selfxtzbview) m_selfxtzbview->setM_strbreedlb(m_breedlb);

@@ -79,7 +79,9 @@ public:
     int timerInterval() const { return m_Timer ? m_Timer->interval() : 0; }
     void OnTime() { FetchFxtInfo(); }
     void OnRefFxt() { FetchFxtInfo(); }
-    void changeFXTPara() override { FetchFxtInfo(); }
+    void changeFXTPara() override {
+        if (!m_takingOver) FetchFxtInfo();
+    }
     bool callfunc(const QVariantMap& message);
 
     // ---- Display mode and layout ----
@@ -173,6 +175,7 @@ private:
     bool m_registered = false;
     bool m_zsmode = true;
     bool m_hiszst = false;
+    bool m_takingOver = false;
     QString m_breedlb;
     QVariantMap m_bs;
 
