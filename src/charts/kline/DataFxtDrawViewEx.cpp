@@ -210,7 +210,7 @@ std::optional<QColor> DataFxtDrawViewEx::GetLineColor(const FxtSurfaceFormula* f
     int j = 0;
     for (int i = start; i < count; ++i) {
         const FxtSurfaceFormula::Line& line = f->lines[static_cast<std::size_t>(i)];
-        const bool own = EKivGetData::IsRgbColor(static_cast<int>(line.colour)) && line.width >= 1;
+        const bool own = EKivGetData::IsRgbColor(line.colour) && line.width >= 1;
         if (i == index) {
             if (own) return toQColor(EKivGetData::GetNSColor2(line.colour));
             // More than six uncoloured lines take the palette round again.

@@ -6,6 +6,7 @@
 // Thread-safety: one painter per batch.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include <QColor>
@@ -29,15 +30,25 @@ public:
     void flush() {
         for (const Group& g : groups_)
             for (const QRectF& r : g.fills) p_.fillRect(r, g.colour);
-        for (const Group& g : groups_) {
+        for (Group& g : groups_) {
             if (g.lines.empty() && g.outlines.empty()) continue;
-            QPen pen(g.colour, width_);
+            // On whole pixels a thinner pen would only be blended in part.
+            const bool aliased = !p_.testRenderHint(QPainter::Antialiasing);
+            QPen pen(g.colour, aliased ? std::max(1.0, width_) : width_);
             pen.setCapStyle(Qt::FlatCap);
             pen.setJoinStyle(Qt::MiterJoin);
             p_.setPen(pen);
             p_.setBrush(Qt::NoBrush);
             if (!g.lines.empty()) p_.drawLines(g.lines.data(), static_cast<int>(g.lines.size()));
-            if (!g.outlines.empty()) p_.drawRects(g.outlines.data(), static_cast<int>(g.outlines.size()));
+            if (!g.outlines.empty()) {
+                // Without antialiasing an outline is drawn on the fill's own
+                // edge pixels: the mark covers exactly what it fills.
+                if (!p_.testRenderHint(QPainter::Antialiasing))
+                    for (QRectF& r : g.outlines)
+                        r.adjust(r.width() >= 1 ? 0.5 : 0, r.height() >= 1 ? 0.5 : 0, r.width() >= 1 ? -0.5 : 0,
+                                 r.height() >= 1 ? -0.5 : 0);
+                p_.drawRects(g.outlines.data(), static_cast<int>(g.outlines.size()));
+            }
         }
         groups_.clear();
     }

@@ -307,7 +307,10 @@ std::vector<DataFxtDrawViewEx::Gap> DataFxtDrawViewEx::findGaps() const {
     const auto bar = [&](int slot) -> const Analyse_Unit& {
         return m_.m_AnalyseData[static_cast<std::size_t>(m_.m_LeftNum + slot)];
     };
-    for (int j = range.end - 2; j >= range.first; --j) {
+    // The newest bar on screen is never an origin; a window the bars do not
+    // fill starts from the newest bar there is.
+    const int last = std::min(range.end, count - m_.m_LeftNum);
+    for (int j = last - 2; j >= range.first; --j) {
         if (m_.m_LeftNum < 0 || static_cast<int>(gaps.size()) >= settings.nmaxqknum) break;
         if (m_.m_LeftNum + j >= count) break;
         if (m_.m_LeftNum + j < 0) continue;

@@ -120,8 +120,10 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
             p.restore();
             break;
         }
-        case 2: {  // STICKLINE
+        case 2: {  // STICKLINE, on whole pixels
             const double pen = p.pen().widthF();
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing, false);
             each(range.first, [&](int i, const zb_Unit& u) {
                 if (!u.GetStickValue_has(k)) return true;
                 const float yU = y(u.GetStickValue_up(k)), yD = y(u.GetStickValue_dn(k));
@@ -135,7 +137,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 const double top = std::min(yU, yD), low = std::max(yU, yD);
                 const double height = std::max(1.0, low - top);
                 const int type = u.GetStickValue_emptype(k);
-                QPen flat(c, pen);
+                QPen flat(c, std::max(1.0, pen));  // whole pixels
                 flat.setCapStyle(Qt::FlatCap);
                 if (type == 0 || type == 1) {
                     if (right - left > 2) {
@@ -165,6 +167,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 }
                 return true;
             });
+            p.restore();
             break;
         }
         case 3:  // DRAWICON

@@ -187,11 +187,12 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
         case 2: {  // COLORSTICK
             const float y0 = getZBYPos(0.0f, 1, index, topflag);
             if (!usable(y0)) break;
+            // The zero line and the sticks stand on whole pixels.
+            p.setRenderHint(QPainter::Antialiasing, false);
             p.save();
-            p.setPen(flatPen(colours.HQ_AXISCOLOR, p.pen().widthF()));
+            p.setPen(flatPen(colours.HQ_AXISCOLOR, std::max(1.0, p.pen().widthF())));
             p.drawLine(QLineF(rect.x, y0, rect.x + rect.width, y0));
             p.restore();
-            p.setRenderHint(QPainter::Antialiasing, false);
             FxtSurfaceBatch batch(p, p.pen().widthF());
             each([&](int i, int) {
                 const zb_Unit* u = unitAt(i);
