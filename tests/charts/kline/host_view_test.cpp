@@ -10,6 +10,7 @@
 
 #include "charts/kline/HostFixture.h"
 #include "charts/kline/KivFxtView.h"
+#include "charts/kline/KivFxtViewController.h"
 
 using namespace kivtest;
 
@@ -374,4 +375,24 @@ TEST(KlineHostView, BareHostHasNoChart) {
     v.FetchFxtInfo();
     EXPECT_FALSE(v.SetMatchZone(true, 1, 2));
     EXPECT_FALSE(v.SetMatchZone2(true, 1, 2));
+}
+
+TEST(KlineHostView, ItemControllerShowsTheVerticalHost) {
+    FakeHostCore core;
+    KivFxtViewController controller(nullptr, nullptr, std::nullopt, &core);
+    ASSERT_TRUE(controller.view());
+    KivFxtView* host = controller.host();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(controller.view(), host);
+    EXPECT_TRUE(host->chart()->model().m_bkivvertmode);
+    EXPECT_EQ(controller.m_colordata(), &core.data);
+    controller.viewDidDisappear();
+    EXPECT_FALSE(host->timerRunning());
+    controller.viewDidAppear();
+    EXPECT_TRUE(host->timerRunning());
+    controller.InitWithGGInfos(security(1, QStringLiteral("600000"), QStringLiteral("浦发银行")));
+    ASSERT_EQ(core.sent.size(), 1u);
+    // The vertical layout asks five times the bars per request.
+    const QByteArray& body = core.sent[0].body;
+    EXPECT_EQ(static_cast<unsigned char>(body[34]) | static_cast<unsigned char>(body[35]) << 8, 750);
 }
