@@ -11,6 +11,7 @@
 //   cached picture.
 #include <benchmark/benchmark.h>
 
+#include "BenchCore.h"
 #include "DailySeries.h"
 
 #include <memory>
@@ -30,16 +31,7 @@ namespace {
 
 using kivbench::dailySeries;
 
-class BenchCore : public KIVCoreSDKDelegateios {
-public:
-    BenchCore() { calc.LoadUserFormulas(folder.filePath(QStringLiteral("PriGS.dat")).toLocal8Bit().constData()); }
-    CustomSetting* GetCustomSetting() override { return &custom; }
-    CMainCalcInterface* GetTCalc() override { return &calc; }
-
-    QTemporaryDir folder;
-    CMainCalcInterface calc;
-    CustomSetting custom;
-};
+using kivbench::BenchCore;
 
 constexpr int kWidth = 1200, kHeight = 600;
 

@@ -311,6 +311,46 @@ void DataFxtDrawViewEx::paint(QPainter& p) const {
     for (const PaneCall& c : paneCalls()) drawZb(p, c.rect, *c.data, c.index, c.topflag);
 }
 
+float DataFxtDrawViewEx::volumeUnit(const FxtModel& m) {
+    const int v = m.m_nvolzbindex;
+    const std::vector<zb_Unit>* data = nullptr;
+    if (m.m_nmidzbindex == v && !m.m_ZbDataMid.empty()) data = &m.m_ZbDataMid;
+    else if (m.m_nbotzbindex == v && !m.m_ZbData.empty()) data = &m.m_ZbData;
+    else if (m.m_nf3zbindex == v && !m.m_ZbDataf3.empty()) data = &m.m_ZbDataf3;
+    else if (m.m_nf4zbindex == v && !m.m_ZbDataf4.empty()) data = &m.m_ZbDataf4;
+    else if (m.m_nf5zbindex == v && !m.m_ZbDataf5.empty()) data = &m.m_ZbDataf5;
+    if (!data || v < 0) return 1;
+    const std::size_t n = std::min(data->size(), m.m_AnalyseData.size());
+    for (std::size_t i = static_cast<std::size_t>(std::max(0, m.m_LeftNum)); i < n; ++i) {
+        const float value = (*data)[i].GetValue(1);
+        const float volume = m.m_AnalyseData[i].volumn;
+        if (!missing(value) && value > 0 && volume > 0) return volume / value;
+    }
+    return 1;
+}
+
+bool DataFxtDrawViewEx::barsOutOfRange() const {
+    // The volume formula's pane, tried in this order (not the third extra one).
+    const float u = state.volUnit;
+    std::optional<float> zmax;
+    const int v = m_.m_nvolzbindex;
+    if (m_.m_bshowtopzbflag && m_.m_ntopzbindex == v) zmax = m_.m_MaxZb_top;
+    else if (m_.m_bshowmidzbflag && m_.m_nmidzbindex == v) zmax = m_.m_MaxZb_mid;
+    else if (m_.m_bshowbotzbflag && m_.m_nbotzbindex == v) zmax = m_.m_MaxZb;
+    else if (m_.m_bshowf4zbflag && m_.m_nf4zbindex == v) zmax = m_.m_MaxZb_f4;
+    else if (m_.m_bshowf5zbflag && m_.m_nf5zbindex == v) zmax = m_.m_MaxZb_f5;
+    const SlotRange range = slotRange();
+    const int count = static_cast<int>(m_.m_AnalyseData.size());
+    for (int i = range.first; i < range.end; ++i) {
+        if (m_.m_LeftNum < 0 || m_.m_LeftNum + i >= count) return false;
+        if (m_.m_LeftNum + i < 0) continue;
+        const Analyse_Unit& b = m_.m_AnalyseData[static_cast<std::size_t>(m_.m_LeftNum + i)];
+        if (b.highp > m_.m_MaxPrice || b.lowp < m_.m_MinPrice || b.volumn > m_.m_MaxVol) return true;
+        if (zmax && b.volumn > u * *zmax) return true;
+    }
+    return false;
+}
+
 // ---- Marks ----
 
 void DataFxtDrawViewEx::layoutMarks() {

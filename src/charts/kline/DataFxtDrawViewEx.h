@@ -179,6 +179,14 @@ public:
     // The pane's value range: (max, min).
     std::pair<float, float> paneRange(int topflag, int index) const;
 
+    // The factor between the volume formula's values and the bars' volume,
+    // read from the first bar on screen that has both; 1 without one.
+    static float volumeUnit(const FxtModel& model);
+
+    // A bar on screen lies outside the price, volume or volume-pane range:
+    // the ranges are to be computed again before drawing.
+    bool barsOutOfRange() const;
+
     // ---- Marks ----
     // Places the marks of the bars on screen (before painting).
     void layoutMarks();

@@ -457,6 +457,11 @@ double EKivFxtView::axisTextWidth(float volmax, float highest, int decimals) con
 void EKivFxtView::relayout() { setFrame(m_rect); }
 
 void EKivFxtView::drawTheView() {
+    m_drawView.state.volUnit = DataFxtDrawViewEx::volumeUnit(m_model);
+    if (m_drawView.barsOutOfRange()) {
+        m_model.calIt();
+        m_model.CalcMaxMin();
+    }
     m_drawView.seriesChanged();
     invalidatePicture();
 }
@@ -492,7 +497,7 @@ void EKivFxtView::syncSurface() {
     s.cqcxPeriod = settings.bfxt_cqcx && (setcode == 0 || setcode == 1) && (period == 4 || period == 5 || period == 6);
     s.layPeriod = m_layout.IsLayPeriod();
     s.ncurbsdate = m_input->ncurbsdate;
-    s.volUnit = m_input->m_fvolunit;
+    s.volUnit = DataFxtDrawViewEx::volumeUnit(m_model);
     s.ownTrades.reset();
     if (settings.m_bjymm_bst || settings.m_bjymm_cbx) {
         // Own trades are those of the account the trading core names as main;

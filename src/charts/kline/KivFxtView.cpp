@@ -1,6 +1,5 @@
 #include "charts/kline/KivFxtView.h"
 
-#include "ui/common/BreedType.h"
 #include "ui/config/CustomSetting.h"
 
 using namespace kiv::charts;
@@ -525,21 +524,7 @@ void KivFxtView::dealTheDirection2(int direction) {
 bool KivFxtView::IsRealGgHq() const { return m_core && m_core->GetGgL2Hqflag(); }
 
 QString KivFxtView::GetZBSys_BreedType(const QString& code, std::int16_t setcode) const {
-    const int k = GetBigSCType(setcode);
-    switch (k) {
-        case 2: return QStringLiteral("BREED_HK");
-        case 3: return QStringLiteral("BREED_QH");
-        case 4: return QStringLiteral("BREED_FE");
-        case 5: return QStringLiteral("BREED_IDX");
-        case 12: return QStringLiteral("BREED_QQ");
-        default: break;
-    }
-    if (static_cast<std::uint16_t>(setcode) > 1)
-        return k >= 8 && k <= 11 ? QStringLiteral("BREED_DAYLINE") : QStringLiteral("BREED_OT");
-    const QString b = m_core ? m_core->GetBreedTypeStr2(setcode, code) : QString();
-    if (b == QLatin1String("JYSZS") || b == QLatin1String("BKZS") || b == QLatin1String("HYBKZS"))
-        return QStringLiteral("BREED_ZS");
-    return QStringLiteral("BREED_SZSH");
+    return FxtModel::GetZBSys_BreedType(m_core ? m_core->GetBreedTypeStr2(setcode, code) : QString(), setcode);
 }
 
 void KivFxtView::setVcdelegate(KivVCProtocol* vc) { m_vcdelegate = vc; }

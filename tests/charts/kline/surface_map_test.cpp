@@ -253,3 +253,44 @@ TEST(KlineSurfaceMap, OwnTradePlacementAndDateTexts) {
         EXPECT_EQ(s.surface.dateLabel(20240315), QString::fromLatin1(d.text));
     }
 }
+
+TEST(KlineSurfaceMap, RangeCheck) {
+    SurfaceChart s;
+    FxtModel& m = s.model;
+    s.bars({{{2, 3, 1, 3, 100}}, {{2, 3, 1, 3, 100}}});
+    m.m_MaxZb_mid = m.m_MaxZb_f3 = 50;
+    EXPECT_FALSE(s.surface.barsOutOfRange());
+    m.m_AnalyseData[1].highp = 11;
+    EXPECT_TRUE(s.surface.barsOutOfRange());
+    m.m_AnalyseData[1].highp = 3;
+    m.m_AnalyseData[1].lowp = -1;
+    EXPECT_TRUE(s.surface.barsOutOfRange());
+    m.m_AnalyseData[1].lowp = 1;
+    m.m_AnalyseData[1].volumn = 1001;
+    EXPECT_TRUE(s.surface.barsOutOfRange());
+    // The volume formula's pane: its largest value times the unit.
+    m.m_AnalyseData[1].volumn = 100;
+    m.m_nmidzbindex = m.m_nvolzbindex;
+    m.m_bshowmidzbflag = true;
+    EXPECT_TRUE(s.surface.barsOutOfRange());
+    s.surface.state.volUnit = 2;
+    EXPECT_FALSE(s.surface.barsOutOfRange());
+    // In the third extra pane it does not count.
+    s.surface.state.volUnit = 1;
+    m.m_bshowmidzbflag = false;
+    m.m_nf3zbindex = m.m_nvolzbindex;
+    m.m_bshowf3zbflag = true;
+    EXPECT_FALSE(s.surface.barsOutOfRange());
+}
+
+TEST(KlineSurfaceMap, VolumeUnitOfTheVolumeFormula) {
+    SurfaceChart s;
+    FxtModel& m = s.model;
+    s.bars({{{2, 3, 1, 3, 0}}, {{2, 3, 1, 3, 5000}}});
+    EXPECT_FLOAT_EQ(DataFxtDrawViewEx::volumeUnit(m), 1);  // no volume pane
+    m.m_nmidzbindex = m.m_nvolzbindex;
+    m.m_ZbDataMid.assign(2, zb_Unit{});
+    m.m_ZbDataMid[0].SetFloatValue(1, 10);
+    m.m_ZbDataMid[1].SetFloatValue(1, 50);  // the formula counts hundreds
+    EXPECT_FLOAT_EQ(DataFxtDrawViewEx::volumeUnit(m), 100);
+}

@@ -146,6 +146,8 @@ public:
         }
         host->chart()->display();
     }
+    // The host goes before the core it was made with.
+    ~HostPage() override { delete host; }
     ShotHostCore core;
     KivFxtView* host = nullptr;
 };
