@@ -130,11 +130,15 @@ public:
         host->ProcessTimer(false);
         layout->addWidget(host);
         host->SetFxtMode(o.mode);
-        if (o.period != 4) host->SwitchFxt(o.period, 1);
         const market::Security& s = ShownStock();
         host->InitWithGGInfos({QVariantMap{{QStringLiteral("ZQSETCODE"), s.m_nSetcode},
                                            {QStringLiteral("ZQCODE"), QString::fromStdString(s.m_strCode)},
                                            {QStringLiteral("ZQNAME"), QString::fromStdString(s.m_strName)}}});
+        if (o.period != 4) {
+            // A new period, and the fetch its owner sends after it.
+            host->SwitchFxt(o.period, 1);
+            host->callfunc({{QStringLiteral("MSGTYPE"), QStringLiteral("REFHQ")}});
+        }
         if (o.marks) {
             // Two trading signals of the strategy the screen runs.
             const std::vector<Analyse_Unit>& bars = host->chart()->model().m_AnalyseData;
