@@ -1,14 +1,15 @@
 // The K-line chart's full redraw and a crosshair move, offscreen at
 // 1200 x 600 in the vertical layout with six panes (price with MA, VOL,
 // MACD, KDJ, RSI, BOLL), captions and indicator lines:
-// - BM_KlineRedraw: display() with the indicators calculated already, the
-//   chart picture drawn again (frame, candles, marks, volume bars, lines)
-//   and the widget painted, at 500, 1,000 and 5,000 bars on screen;
+// - BM_KlineRedraw: display() with the indicators calculated already (the
+//   caption pass, axis texts, range check) and the chart picture drawn
+//   again (frame, candles, marks, volume bars, lines), at 500, 1,000 and
+//   5,000 bars on screen;
 // - BM_KlineRedrawReference: a naive picture of as many candles in six
 //   panes, one fillRect and one drawLine per candle on a fresh image;
 // - BM_KlineCrosshairMove: one mouse move with the crosshair shown: the
-//   cursor, captions and crosshair boxes, and the widget's repaint from the
-//   cached picture.
+//   cursor, captions and crosshair boxes, the widget's repaint from the
+//   cached picture and the crosshair's repaint over it.
 #include <benchmark/benchmark.h>
 
 #include "BenchCore.h"
@@ -21,6 +22,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "formula/main_calc_interface.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
@@ -73,7 +75,7 @@ void BM_KlineRedraw(benchmark::State& state) {
     const int before = view.pictureBuilds();
     for (auto _ : state) {
         view.display();
-        view.render(&chart.picture);
+        view.ensurePicture();
     }
     state.counters["bars"] = view.model().m_DrawNum;
     state.counters["pictures"] = view.pictureBuilds() - before;
@@ -123,7 +125,8 @@ void BM_KlineCrosshairMove(benchmark::State& state) {
         // Back and forth over a hundred points of the main pane.
         p.x = m.kLineRect.x + m.kLineRect.width * 0.3 + (step++ % 100);
         view.input().mouseMoved(p);
-        view.render(&chart.picture);
+        view.render(&chart.picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        if (QWidget* cross = view.fxtCross()) cross->render(&chart.picture, cross->pos(), QRegion(), {});
     }
     state.counters["pictures"] = view.pictureBuilds() - before;
     state.counters["cross"] = view.input().cross.showFlag ? 1 : 0;

@@ -153,8 +153,8 @@ float DataFxtDrawViewEx::getZBYPos2(float v, int secNum, int index, int topflag)
     const auto [max, min] = paneRange(topflag, index);
     if (max == min && max == v) return 2;
     if (topflag == 0 && index == m_.m_ntopzbindex) {
-        const std::optional<FxtSurfaceFormula> f = formulaOf(index);
-        if (f && (f->mainMode == 512 || f->mainMode == 1)) {
+        const int mode = mainModeOf(index);
+        if (mode == 512 || mode == 1) {
             if (settings.bnoyxztzb) {
                 const float span = m_.m_MaxPrice - m_.m_MinPrice;
                 // A flat price range has no scale: the value sits mid-pane.
@@ -264,10 +264,21 @@ std::optional<FxtSurfaceFormula> DataFxtDrawViewEx::formulaOf(int index) const {
     return f;
 }
 
+int DataFxtDrawViewEx::mainModeOf(int index) const {
+    {
+        const std::lock_guard guard(kindsLock_);
+        if (const auto it = modes_.find(index); it != modes_.end()) return it->second;
+    }
+    const std::optional<FxtSurfaceFormula> f = formulaOf(index);
+    const int mode = f ? f->mainMode : -1;
+    const std::lock_guard guard(kindsLock_);
+    modes_.emplace(index, mode);
+    return mode;
+}
+
 bool DataFxtDrawViewEx::replacesCandles() const {
     if (!m_.m_bshowtopzbflag || m_.m_ntopzbindex == -1) return false;
-    const std::optional<FxtSurfaceFormula> f = formulaOf(m_.m_ntopzbindex);
-    return f && f->mainMode == 512;
+    return mainModeOf(m_.m_ntopzbindex) == 512;
 }
 
 int DataFxtDrawViewEx::lineKind(const std::vector<zb_Unit>& data, int line) const {
@@ -286,6 +297,7 @@ int DataFxtDrawViewEx::lineKind(const std::vector<zb_Unit>& data, int line) cons
 void DataFxtDrawViewEx::seriesChanged() {
     const std::lock_guard guard(kindsLock_);
     kinds_.clear();
+    modes_.clear();
 }
 
 // ---- Redraw ----
@@ -346,7 +358,8 @@ bool DataFxtDrawViewEx::barsOutOfRange() const {
         if (m_.m_LeftNum + i < 0) continue;
         const Analyse_Unit& b = m_.m_AnalyseData[static_cast<std::size_t>(m_.m_LeftNum + i)];
         if (b.highp > m_.m_MaxPrice || b.lowp < m_.m_MinPrice || b.volumn > m_.m_MaxVol) return true;
-        if (zmax && b.volumn > u * *zmax) return true;
+        // The unit is read back from rounded values: a hair above is not out.
+        if (zmax && b.volumn > u * *zmax * 1.0001f) return true;
     }
     return false;
 }

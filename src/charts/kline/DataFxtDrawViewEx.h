@@ -215,7 +215,8 @@ public:
     // The draw kind of a line: the first kind of the whole series that is
     // not -1; cached per series and line.
     int lineKind(const std::vector<zb_Unit>& data, int line) const;
-    // The outputs were calculated again: the kinds are found afresh.
+    // The outputs were calculated again: the kinds and axis modes are
+    // found afresh.
     void seriesChanged();
 
     // ---- Price gaps ----
@@ -255,11 +256,14 @@ private:
     void drawText8(QPainter& p, const QString& text, double x, double y, const FxtRect& rect,
                    const QColor& c) const;
     bool replacesCandles() const;
+    // The axis mode of a formula (-1 without one), found once per calculation.
+    int mainModeOf(int index) const;
 
     const FxtModel& m_;
     std::vector<FxtMark> marks_;
     // Draw kinds by (series, line), found once per calculation.
     mutable std::map<std::pair<const void*, int>, int> kinds_;
+    mutable std::map<int, int> modes_;
     mutable std::mutex kindsLock_;
 };
 

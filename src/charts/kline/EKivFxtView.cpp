@@ -536,7 +536,7 @@ void EKivFxtView::resizeEvent(QResizeEvent* event) {
     invalidatePicture();
 }
 
-void EKivFxtView::paintEvent(QPaintEvent*) {
+void EKivFxtView::ensurePicture() {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;
     // A stale picture waits for a redraw already on its way (the labels
@@ -554,6 +554,10 @@ void EKivFxtView::paintEvent(QPaintEvent*) {
         m_pictureStale = false;
         ++m_pictureBuilds;
     }
+}
+
+void EKivFxtView::paintEvent(QPaintEvent*) {
+    ensurePicture();
     QPainter painter(this);
     painter.drawImage(0, 0, m_picture);
 }

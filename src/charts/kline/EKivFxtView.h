@@ -162,6 +162,8 @@ public:
     // One display 21 ms from now, however many are asked for meanwhile.
     void displayLater() override;
     bool displayPending() const { return m_displayTimer.isActive(); }
+    // Draws the cached picture when it is stale (paintEvent shows it).
+    void ensurePicture();
     // How many times the cached picture was drawn.
     int pictureBuilds() const { return m_pictureBuilds; }
 

@@ -78,9 +78,10 @@ QThreadPool& painters() {
 std::vector<PartGroup> groupByRows(const std::vector<Part>& parts, qreal dpr) {
     std::vector<PartGroup> groups;
     for (const Part& part : parts) {
-        // The device rows the part can reach: its texts and marks may stand
-        // a little outside its pane.
-        const QRectF r = QTransform::fromScale(dpr, dpr).mapRect(part.rect.adjusted(0, -24, 0, 24));
+        // The device rows the part can reach: the price pane's date labels
+        // stand below it, every other mark inside its pane.
+        const double below = part.call < 0 ? 40 : 2;
+        const QRectF r = QTransform::fromScale(dpr, dpr).mapRect(part.rect.adjusted(0, -2, 0, below));
         const double top = std::floor(r.top()) - 1, bottom = std::ceil(r.bottom()) + 1;
         const auto meets = [&](const PartGroup& g) { return top <= g.bottom && g.top <= bottom; };
         const auto it = std::find_if(groups.begin(), groups.end(), meets);

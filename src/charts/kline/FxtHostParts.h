@@ -115,6 +115,18 @@ public:
     virtual void UpdateSlide(int direction) = 0;
 };
 
+// The ex-rights list of one security.
+class FxtCqcxList {
+public:
+    virtual ~FxtCqcxList() = default;
+    virtual QWidget* view() = 0;
+    virtual void setCurDate(int date) = 0;
+    virtual void setM_zqdm(const QString& code) = 0;
+    virtual void setM_nsetcode(int setcode) = 0;
+    virtual void OnViewWillAppear() = 0;
+    virtual void OnViewWillDisappear() = 0;
+};
+
 // The shared panel window (one per process).
 class FxtPanelWindow {
 public:
@@ -138,6 +150,8 @@ struct FxtHostFactory {
         chooser;
     // The history time-share view; directions go to dealTheDirection2.
     std::function<std::unique_ptr<FxtHisZstView>(std::function<void(int)> dealTheDirection2)> hisZst;
+    // The ex-rights list an ex-rights mark opens.
+    std::function<std::unique_ptr<FxtCqcxList>()> cqcxList;
     // The panel window; empty: the process's.
     std::function<FxtPanelWindow&()> window;
     // The main screen's width, or none without a screen.

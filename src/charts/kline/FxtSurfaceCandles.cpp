@@ -154,11 +154,12 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
             // Date labels: the first bar that takes part draws the left one.
             if (i >= 0 && ((i > 0 && m_.m_bdynaMode && m_.m_bzsmode) || m_.m_bkivvertmode ||
                            m_.m_bjyanalyseflag || m_.m_bheriflag)) {
-                const QString text = dateLabel(bar.date);
-                if (!text.isEmpty()) labelText = text;
+                // Only the first and the last bar that take part show a text:
+                // the texts between are not made.
                 labelled = true;
                 if (!leftDrawn) {
                     leftDrawn = true;
+                    labelText = dateLabel(bar.date);
                     if (!labelText.isEmpty()) {
                         batch.flush();
                         drawText11(p, labelText, k.x, yb, colours.HQ_TIMECOLOR2);
@@ -256,8 +257,8 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
 
     if (lastSlot >= 0 && labelled) {
         const Analyse_Unit& bar = m_.m_AnalyseData[static_cast<std::size_t>(m_.m_LeftNum + lastSlot)];
-        QString text = dateLabel(bar.date);
-        if (m_.periodIndex == 9 || m_.periodIndex == 10 || m_.periodIndex == 11) text = labelText;
+        // A period without text (9) keeps the one of the loop, which has none.
+        const QString text = dateLabel(bar.date);
         if (!text.isEmpty())
             drawText11(p, text, k.x + k.width - textSize(text, 11).width(), yb, colours.HQ_TIMECOLOR2);
     }

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 
 #include "charts/kline/FxtSurfaceBatch.h"
+#include "charts/kline/ZstLineRaster.h"
 #include "formula/calc_series.h"
 #include "ui/common/widgets/KivTextDraw.h"
 
@@ -33,6 +34,39 @@ QVector<qreal> dashes(std::initializer_list<qreal> points, double width) {
     const double w = width > 0 ? width : 1;
     for (const qreal d : points) out << d / w;
     return out;
+}
+
+// A solid antialiased polyline at most a device pixel wide, drawn onto an
+// image of its own, goes to the chart's line rasteriser; false when the
+// painter must stroke it.
+bool rasterPolyline(QPainter& p, const std::vector<QPointF>& points) {
+    QPaintDevice* device = p.device();
+    if (!device || device->devType() != QInternal::Image || !p.testRenderHint(QPainter::Antialiasing)) return false;
+    if (p.hasClipping() || p.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+    auto& image = *static_cast<QImage*>(device);
+    // A shared image would be copied on the first write, away from the
+    // buffer the painter draws into.
+    if (!ZstLineRaster::supports(image.format()) || !image.isDetached()) return false;
+    const QPen pen = p.pen();
+    if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern) return false;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || std::fabs(t.m11()) != std::fabs(t.m22())) return false;
+    const double width = pen.widthF() > 0 ? pen.widthF() * std::fabs(t.m11()) : 1;
+    if (width > 1) return false;
+    // A pen thinner than a pixel is drawn a pixel wide and fainter.
+    const QColor c = pen.color();
+    const QRgb colour = qPremultiply(
+        qRgba(c.red(), c.green(), c.blue(), static_cast<int>(std::lround(c.alphaF() * p.opacity() * width * 255))));
+    ZstLineRaster raster(image, image.rect());
+    if (t.isIdentity()) {
+        raster.drawPolyline(points.data(), points.size(), colour);
+        return true;
+    }
+    std::vector<QPointF> mapped;
+    mapped.reserve(points.size());
+    for (const QPointF& q : points) mapped.push_back(t.map(q));
+    raster.drawPolyline(mapped.data(), mapped.size(), colour);
+    return true;
 }
 
 }  // namespace
@@ -354,7 +388,8 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::v
     std::vector<QPointF> points;
     points.reserve(static_cast<std::size_t>(std::max(0, range.end - range.first)));
     const auto stroke = [&] {
-        if (points.size() >= 2) p.drawPolyline(points.data(), static_cast<int>(points.size()));
+        if (points.size() >= 2 && !rasterPolyline(p, points))
+            p.drawPolyline(points.data(), static_cast<int>(points.size()));
         points.clear();
     };
     for (int i = range.first; i < range.end; ++i) {

@@ -25,6 +25,7 @@ KivFxtView::~KivFxtView() {
     if (m_Timer) m_Timer->stop();
     viewWillDisappear();
     if (m_efxt) {
+        m_efxt->setCqcxOpener(nullptr);
         m_efxt->setOwner(nullptr);
         m_efxt->PreDealloc();
     }
@@ -68,6 +69,12 @@ void KivFxtView::setUp(const QRect& frame) {
     l.m_bhasperiodbut = l.m_bhaszstbut = l.m_bhaszbbut = l.m_bhashisbut = l.m_bhasfqbut = false;
     m.m_bjyanalyseflag = true;
     chart->layoutButton();
+    m_cqcx = std::make_unique<FxtCqcxPopup>(
+        [this]() -> const EKivSinHqInfo* {
+            return m_efxt && m_efxt->model().currInfo ? &*m_efxt->model().currInfo : nullptr;
+        },
+        m_factory.cqcxList, [this]() -> FxtPanelWindow& { return window(); });
+    chart->setCqcxOpener(m_cqcx.get());
     chart->setFrame(QRect(0, 0, frame.width(), frame.height()));
     chart->raise();
 

@@ -29,6 +29,7 @@
 #include <QWidget>
 
 #include "charts/kline/EKivFxtView.h"
+#include "charts/kline/FxtCqcxPopup.h"
 #include "charts/kline/FxtHostParts.h"
 #include "charts/kline/FxtRequest.h"
 #include "quote/core/RelayReceivers.h"
@@ -116,6 +117,8 @@ public:
     void OnClickAlpha2();
     void OnClickAlpha4() {}
     kiv::charts::FxtZbChooser* chooser() const { return m_selfxtzbview.get(); }
+    // What an ex-rights mark of the chart opens.
+    kiv::charts::FxtCqcxPopup* cqcxPopup() const { return m_cqcx.get(); }
 
     // ---- History time-share window ----
     void switchToHisZst2(int date, float top) override;
@@ -163,6 +166,7 @@ private:
     QPointer<QWidget> m_alphaView;
     std::unique_ptr<kiv::charts::FxtZbChooser> m_selfxtzbview;
     std::unique_ptr<kiv::charts::FxtHisZstView> m_ehiszst;
+    std::unique_ptr<kiv::charts::FxtCqcxPopup> m_cqcx;
     QPointer<QTimer> m_Timer;
     KivVCProtocol* m_vcdelegate = nullptr;
 

@@ -69,6 +69,20 @@ public:
     QStringList messages;
 };
 
+class FakeCqcx : public FxtCqcxList {
+public:
+    QWidget* view() override { return &widget; }
+    void setCurDate(int d) override { dates << d; }
+    void setM_zqdm(const QString& c) override { code = c; }
+    void setM_nsetcode(int s) override { setcode = s; }
+    void OnViewWillAppear() override { ++appears; }
+    void OnViewWillDisappear() override { ++disappears; }
+    QWidget widget;
+    QList<int> dates;
+    QString code;
+    int setcode = -1, appears = 0, disappears = 0;
+};
+
 struct Host {
     explicit Host(bool withParts = false) {
         FxtHostFactory factory;
@@ -79,6 +93,11 @@ struct Host {
                 auto c = std::make_unique<FakeChooser>();
                 chooser = c.get();
                 return std::unique_ptr<FxtZbChooser>(std::move(c));
+            };
+            factory.cqcxList = [this]() {
+                auto l = std::make_unique<FakeCqcx>();
+                cqcx = l.get();
+                return std::unique_ptr<FxtCqcxList>(std::move(l));
             };
             factory.hisZst = [this](std::function<void(int)>) {
                 auto h = std::make_unique<FakeHistory>();
@@ -94,6 +113,7 @@ struct Host {
     RecordingWindow window;
     FakeChooser* chooser = nullptr;
     FakeHistory* history = nullptr;
+    FakeCqcx* cqcx = nullptr;
     std::unique_ptr<KivFxtView> view;
 };
 
@@ -395,4 +415,44 @@ TEST(KlineHostView, ItemControllerShowsTheVerticalHost) {
     // The vertical layout asks five times the bars per request.
     const QByteArray& body = core.sent[0].body;
     EXPECT_EQ(static_cast<unsigned char>(body[34]) | static_cast<unsigned char>(body[35]) << 8, 750);
+}
+
+TEST(KlineHostView, ExRightsMarkOpensTheListInThePanelWindow) {
+    Host h(true);
+    KivFxtView& v = *h.view;
+    // No quote record yet: nothing opens.
+    v.cqcxPopup()->PopUpCqcx(20240312);
+    EXPECT_FALSE(h.cqcx);
+    v.InitWithGGInfos(security(1, QStringLiteral("600000"), QStringLiteral("浦发银行")));
+    h.core.relay(h.core.sent.back(), DailyAnswer(20, 20240301));
+    v.cqcxPopup()->PopUpCqcx(20240312);
+    ASSERT_TRUE(h.cqcx);
+    EXPECT_EQ(h.cqcx->dates, QList<int>{20240312});
+    EXPECT_EQ(h.cqcx->code, QStringLiteral("600000"));
+    EXPECT_EQ(h.cqcx->setcode, 1);
+    EXPECT_EQ(h.cqcx->appears, 1);
+    EXPECT_EQ(h.window.title, QStringLiteral("浦发银行  600000 除权除息"));
+    EXPECT_EQ(h.window.frame, QRect(0, 0, 320, 595));
+    EXPECT_EQ(h.window.content, &h.cqcx->widget);
+    EXPECT_TRUE(v.cqcxPopup()->m_bcqcxflag());
+    h.window.CloseWindow();
+    EXPECT_FALSE(v.cqcxPopup()->m_bcqcxflag());
+    EXPECT_EQ(h.cqcx->disappears, 1);
+
+    // Closing the window while it shows another view leaves the list alone.
+    v.OnSelZbFromFxt(1);
+    h.window.CloseWindow();
+    EXPECT_EQ(h.cqcx->disappears, 1);
+
+    // A security without a name: the title starts with two spaces.
+    v.chart()->model().currInfo->gpname.clear();
+    v.cqcxPopup()->PopUpCqcx(20240313);
+    EXPECT_EQ(h.window.title, QStringLiteral("  600000 除权除息"));
+    // Without a code the list takes the date but the window stays shut.
+    h.window.CloseWindow();
+    const int shown = static_cast<int>(h.window.shown.size());
+    v.chart()->model().currInfo->gpcode.clear();
+    v.cqcxPopup()->PopUpCqcx(20240314);
+    EXPECT_EQ(h.cqcx->dates.back(), 20240314);
+    EXPECT_EQ(static_cast<int>(h.window.shown.size()), shown);
 }

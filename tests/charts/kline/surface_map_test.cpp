@@ -111,6 +111,7 @@ TEST(KlineSurfaceMap, MainPaneIndicatorClampOrMarker) {
     EXPECT_FLOAT_EQ(s.surface.getZBYPos2(5, 2, 5, 0), 50);  // a flat range is never divided by
     // Another axis mode maps as secNum 1 with the pane's range.
     s.formulas[5].mainMode = 0;
+    s.surface.seriesChanged();  // a formula changes with a new calculation
     s.surface.settings.bnoyxztzb = false;
     m.m_MaxZb_top = 10;
     m.m_MinZb_top = 0;
