@@ -40,6 +40,7 @@ public:
     };
 
     QVariant CenterobjectForKey(const QString& key) override {
+        if (key == QStringLiteral("kivHqggJyBsData")) return trades;
         const QPointer<QObject> o = registry.value(key);
         return o ? QVariant::fromValue(o.data()) : QVariant();
     }
@@ -51,6 +52,8 @@ public:
         const QString type = request.value(QStringLiteral("MSGTYPE")).toString();
         parms << type;
         if (type == QStringLiteral("GETL2HQFLAG")) return QVariantMap{{QStringLiteral("RESULT"), l2Result}};
+        if (type == QStringLiteral("GetMainJyZh") && mainAccount)
+            return QVariantMap{{QStringLiteral("PARAM0"), *mainAccount}};
         return std::nullopt;
     }
     CMainCalcInterface* GetTCalc() override { return &calc; }
@@ -101,6 +104,8 @@ public:
     std::vector<Sent> sent;
     std::vector<Fetch> fetches;
     QStringList parms;
+    QVariant trades;  // the own-trade records of the accounts
+    std::optional<QString> mainAccount;
     bool ggL2 = false;
     int l2Result = 0;
     std::int64_t nextIndex = 41;

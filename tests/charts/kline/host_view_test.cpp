@@ -456,3 +456,38 @@ TEST(KlineHostView, ExRightsMarkOpensTheListInThePanelWindow) {
     EXPECT_EQ(h.cqcx->dates.back(), 20240314);
     EXPECT_EQ(static_cast<int>(h.window.shown.size()), shown);
 }
+
+TEST(KlineHostView, OwnTradesAreThoseOfTheMainAccountOnly) {
+    const auto record = [](const char* cost) {
+        return QVariantMap{{QStringLiteral("cccbj"), QString::fromLatin1(cost)},
+                           {QStringLiteral("date"), QVariantList{20240305}},
+                           {QStringLiteral("20240305"),
+                            QVariantList{QVariantMap{{QStringLiteral("mmfx"), 0},
+                                                     {QStringLiteral("cjjg"), 10.2},
+                                                     {QStringLiteral("cjsl"), 100}}}}};
+    };
+    struct Case {
+        std::optional<QString> main;
+        const char* cost;  // the record shown; null: none
+    } const cases[] = {{QStringLiteral("B2"), "10.4"}, {QStringLiteral("A1"), "10.1"}, {QString(), nullptr},
+                       {std::nullopt, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.main.value_or(QStringLiteral("(none)")).toStdString());
+        Host h;
+        h.core.custom.setM_bjymm_bst(1);
+        h.core.trades = QVariantMap{{QStringLiteral("A1"), QVariantMap{{QStringLiteral("1-600000"), record("10.1")}}},
+                                    {QStringLiteral("B2"), QVariantMap{{QStringLiteral("1-600000"), record("10.4")}}}};
+        h.core.mainAccount = c.main;
+        KivFxtView& v = *h.view;
+        v.InitWithGGInfos(security(1, QStringLiteral("600000"), QStringLiteral("浦发银行")));
+        h.core.relay(h.core.sent.back(), DailyAnswer(20, 20240301));
+        v.chart()->ensurePicture();
+        const std::optional<QVariantMap>& shown = v.chart()->drawView().state.ownTrades;
+        if (!c.cost) {
+            EXPECT_FALSE(shown);
+            continue;
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->value(QStringLiteral("cccbj")).toString(), QString::fromLatin1(c.cost));
+    }
+}
