@@ -132,6 +132,8 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     {
+        // The overlay goes over the candles: its batch is sent after theirs.
+        FxtSurfaceBatch overlay(p);
         FxtSurfaceBatch batch(p);
         for (int i = range.first; i < range.end; ++i) {
             if (m_.m_LeftNum < 0 || m_.m_LeftNum + i >= count) break;
@@ -162,6 +164,7 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
                     labelText = dateLabel(bar.date);
                     if (!labelText.isEmpty()) {
                         batch.flush();
+                        overlay.flush();
                         drawText11(p, labelText, k.x, yb, colours.HQ_TIMECOLOR2);
                     }
                 }
@@ -199,21 +202,21 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
                     const QColor& oc = colours.PZDJSZ_FxtDjColor1;
                     if (settings.blay_AmeriLine || lay->closep == lay->openp) {
                         if (settings.blay_AmeriLine) {
-                            batch.line(oc, QLineF(x, oH, x, oL));
-                            batch.line(oc, QLineF(x, oO, x - 1.5, oO));
-                            batch.line(oc, QLineF(x, oC, x + 1.5, oC));
+                            overlay.line(oc, QLineF(x, oH, x, oL));
+                            overlay.line(oc, QLineF(x, oO, x - 1.5, oO));
+                            overlay.line(oc, QLineF(x, oC, x + 1.5, oC));
                         } else {
-                            batch.line(oc, QLineF(x - h, oC, x + h, oC));
-                            batch.line(oc, QLineF(x, oL, x, oH));
+                            overlay.line(oc, QLineF(x - h, oC, x + h, oC));
+                            overlay.line(oc, QLineF(x, oL, x, oH));
                         }
                     } else {
                         const float top = std::min(oO, oC), bottom = std::max(oO, oC);
-                        batch.line(oc, QLineF(x, oL, x, bottom));
-                        batch.line(oc, QLineF(x, oH, x, top));
+                        overlay.line(oc, QLineF(x, oL, x, bottom));
+                        overlay.line(oc, QLineF(x, oH, x, top));
                         const QRectF body(x - h, top, 2 * h, bottom - top);
                         const bool hollow = lay->closep > lay->openp && settings.nklinetype != 0;
-                        batch.fill(hollow ? colours.HQ_BACKCOLOR : oc, body);
-                        batch.outline(oc, body);
+                        overlay.fill(hollow ? colours.HQ_BACKCOLOR : oc, body);
+                        overlay.outline(oc, body);
                     }
                 }
             }
@@ -232,6 +235,7 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
                                                        : colours.GGKEX_SColor;
                     const float y = ownTradeY(t, bar, prev, yH, yL, mh);
                     batch.flush();
+                    overlay.flush();
                     p.save();
                     p.setRenderHint(QPainter::Antialiasing, true);
                     p.setPen(Qt::NoPen);

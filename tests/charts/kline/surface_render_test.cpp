@@ -226,3 +226,145 @@ TEST(KlineSurfaceRender, SticksOfWidthZeroAndFlatEnds) {
         if (lineWidth == 1) EXPECT_EQ(inked(image, 15, 30, 120, 219), 0);  // a one-point stick
     }
 }
+
+TEST(KlineSurfaceRender, OverlaidIndexIsAnchoredToTheFirstOpen) {
+    SurfaceChart s;
+    FxtModel& m = s.model;
+    s.bars({{{2, 8, 1, 6, 0}}, {{6, 8, 1, 2, 0}}});
+    m.m_bdynaMode = true;
+    m.currInfo->zscode_fxt = QStringLiteral("000001");
+    m.currInfo->zssetcode_fxt = 1;
+    for (const Analyse_Unit& b : m.m_AnalyseData) {
+        Analyse_Unit lay = b;
+        lay.openp = 100;
+        lay.closep = 110;
+        lay.highp = 120;
+        lay.lowp = 90;
+        m.m_AnalyseData_LayZs.push_back(lay);
+    }
+    s.surface.settings.m_nautolayType_fxt = 1;
+    s.surface.state.layPeriod = true;
+    const QImage image = s.render();
+    // Its base 100 is the stock's first open 2: 110 is drawn at 2.2 (y 78)
+    // and 100 at 2.0 (y 80), over the stock's own candle.
+    const QColor overlay = s.surface.colours.PZDJSZ_FxtDjColor1;
+    EXPECT_EQ(image.pixelColor(16, 79), overlay);
+    EXPECT_EQ(image.pixelColor(16, 75), s.surface.colours.HQ_KPCOLOR);
+    EXPECT_EQ(image.pixelColor(56, 79), overlay);  // over the falling candle too
+    // Without the overlay setting only the candles show.
+    s.surface.settings.m_nautolayType_fxt = 0;
+    EXPECT_EQ(s.render().pixelColor(16, 79), s.surface.colours.HQ_KPCOLOR);
+}
+
+TEST(KlineSurfaceRender, NetValuesAreDotsAndAClosingLine) {
+    SurfaceChart s;
+    s.bars({{{2, 8, 1, 6, 0}}, {{6, 8, 1, 2, 0}}});
+    s.surface.state.bjzflag = true;
+    const QImage image = s.render();
+    const QColor up = s.surface.colours.HQ_KPCOLOR;
+    EXPECT_EQ(image.pixelColor(12, 40), up);  // the close of 6
+    EXPECT_EQ(image.pixelColor(16, 60), kBack);  // no body
+    EXPECT_EQ(image.pixelColor(12, 85), kBack);  // no wick
+    EXPECT_GT(inked(image, 30, 34, 55, 65), 0);  // the line between the closes
+}
+
+TEST(KlineSurfaceRender, CostLineIsDashed) {
+    SurfaceChart s;
+    s.bars({{{2, 8, 1, 6, 0}}});
+    s.surface.settings.m_bjymm_cbx = true;
+    s.surface.state.ownTrades = QVariantMap{{QStringLiteral("cccbj"), 5.0}};
+    const QImage image = s.render();
+    const QColor cost = s.surface.colours.GGKEX_CbxColor;
+    int on = 0, off = 0;
+    for (int x = 110; x < 190; ++x) (nearRow(image, x, 50, cost) ? on : off) += 1;
+    EXPECT_GT(on, 20);
+    EXPECT_GT(off, 10);
+    // Out of the price range: no line.
+    s.surface.state.ownTrades = QVariantMap{{QStringLiteral("cccbj"), 50.0}};
+    EXPECT_EQ(inked(s.render(), 110, 190, 0, 99), 0);
+}
+
+TEST(KlineSurfaceRender, DrawKinds) {
+    SurfaceChart s;
+    s.bars({{{2, 3, 1, 3, 0}}, {{2, 3, 1, 3, 0}}});
+    s.bottomLine(0, 0, 10, {});
+    std::vector<zb_Unit>& d = s.model.m_ZbData;
+    const auto fresh = [&] {
+        d.assign(2, zb_Unit{});
+        s.surface.seriesChanged();
+    };
+    {
+        SCOPED_TRACE("candles of four values");
+        fresh();
+        d[0].SetKValue(1, 8, 2, 1, 6);  // rising, y 164.8 to 201.6
+        EXPECT_EQ(s.render().pixelColor(12, 180), s.surface.colours.HQ_KPCOLOR);
+    }
+    {
+        SCOPED_TRACE("a rectangle in thousandths");
+        fresh();
+        d[0].SetRectRelValue(1, 100, 100, 500, 500, 0x00FF00);
+        const QImage image = s.render();
+        EXPECT_EQ(image.pixelColor(60, 150), QColor(0, 255, 0));
+        EXPECT_EQ(image.pixelColor(140, 150), kBack);
+    }
+    {
+        SCOPED_TRACE("one fixed text per line");
+        fresh();
+        d[0].SetTextValue_Fix(1, 0.1f, 1, "AB", 0.1f, 0);  // at a tenth across and down
+        d[1].SetTextValue_Fix(1, 0.7f, 1, "CD", 0.7f, 0);
+        const QImage image = s.render();
+        EXPECT_GT(inked(image, 21, 45, 132, 148), 0);
+        EXPECT_EQ(inked(image, 141, 170, 190, 210), 0);
+    }
+    {
+        SCOPED_TRACE("a slope line");
+        fresh();
+        s.model.m_DrawNum = 5;
+        s.bars({{{2, 3, 1, 3, 0}}, {{2, 3, 1, 3, 0}}, {{2, 3, 1, 3, 0}}, {{2, 3, 1, 3, 0}}, {{2, 3, 1, 3, 0}}});
+        d.assign(5, zb_Unit{});
+        d[0].SetSLValue(1, 1, 2, 4, 0);  // from 2 up by 1 a bar, forward
+        const QImage image = s.render();
+        // Dashes a bar long: from slot 0 to 1, then from 2 to 3.
+        EXPECT_GT(inked(image, 20, 44, 180, 205), 0);
+        EXPECT_EQ(inked(image, 60, 84, 120, 219), 0);
+        EXPECT_GT(inked(image, 100, 124, 160, 190), 0);
+    }
+}
+
+TEST(KlineSurfaceRender, ImagesAreLookedUpOnlyByPlainNames) {
+    SurfaceChart s;
+    s.bars({{{2, 3, 1, 3, 0}}, {{2, 3, 1, 3, 0}}});
+    s.bottomLine(0, 0, 10, {});
+    QStringList asked;
+    QImage icon(6, 6, QImage::Format_ARGB32);
+    icon.fill(QColor(0, 255, 0));
+    s.surface.skinImage = [&](const QString& folder, const QString& name) {
+        asked << folder + QLatin1Char('/') + name;
+        return icon;
+    };
+    std::vector<zb_Unit>& d = s.model.m_ZbData;
+    struct Case {
+        const char* name;
+        bool looked;
+    } const cases[] = {{"bg_1", true},       {"../../etc/x", false}, {"a b", false},
+                       {"", false},          {"x/y", false},         {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        d.assign(2, zb_Unit{});
+        d[0].SetGbkValue(1, 1, c.name, 0, 0, 0, 0);
+        s.surface.seriesChanged();
+        const QImage image = s.render();
+        EXPECT_EQ(asked, c.looked ? QStringList{QStringLiteral("ZbIcons/") + QString::fromLatin1(c.name)} : QStringList{});
+        // The image of a plain name is drawn centred on the pane at its size.
+        EXPECT_EQ(image.pixelColor(100, 170) == QColor(0, 255, 0), c.looked);
+    }
+    // Icons are named by their type and drawn centred on their value.
+    asked.clear();
+    d.assign(2, zb_Unit{});
+    d[1].SetIconValue(1, 5, 1, 3);
+    s.surface.seriesChanged();
+    const QImage image = s.render();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("ZbIcons/zb_icon_03")});
+    EXPECT_EQ(image.pixelColor(52, 174), QColor(0, 255, 0));
+}
