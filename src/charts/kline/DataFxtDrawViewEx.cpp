@@ -364,6 +364,37 @@ bool DataFxtDrawViewEx::barsOutOfRange() const {
     return false;
 }
 
+// ---- Strips and chip panel ----
+
+FxtChipLayout DataFxtDrawViewEx::chipLayout(double viewWidth, bool chipFlag, float titleHeightChip) const {
+    FxtChipLayout l;
+    const FxtRect& k = m_.kLineRect;
+    double bottom = 0;
+    for (const FxtRect* r : {&m_.kLineRect, &m_.volRect, &m_.zbRect, &m_.zbf3Rect, &m_.zbf4Rect, &m_.zbf5Rect})
+        bottom = std::max(bottom, r->bottom());
+    if (m_.m_bdynaMode) l.left = {0, 0, k.x - 3, m_.zbRect.bottom()};
+    const double x = static_cast<float>(k.x + k.width + 0.5);
+    l.right = {x, 0, viewWidth - x, bottom};
+    if (!chipFlag) return l;
+    const double top = k.y - (settings.btirbflag ? titleHeightChip : m_.titleHeight);
+    const double y0 = static_cast<float>(top + 0.5);
+    const double height = static_cast<float>(bottom - y0) + 0.5;
+    l.back = {0, y0, l.right.width, height};
+    l.panel = {5, y0, l.right.width - 10, height};
+    l.shown = true;
+    return l;
+}
+
+void DataFxtDrawViewEx::drawChip(int cursor) {
+    if (chip && chip->alpha() == 1.0) chip->ShowChipInfo(cursor - m_.m_LeftNum);
+}
+
+void DataFxtDrawViewEx::ShowChipInfo(int slot) {
+    if (!chip || chip->alpha() != 1.0) return;
+    chip->ShowChipInfo2(slot);
+    chip->bringToFront();
+}
+
 // ---- Marks ----
 
 void DataFxtDrawViewEx::layoutMarks() {

@@ -134,6 +134,26 @@ public:
     virtual void PopUpCqcx(int date) = 0;
 };
 
+// The chip distribution panel in the surface's right strip.
+class FxtChipPanel {
+public:
+    virtual ~FxtChipPanel() = default;
+    virtual double alpha() const = 0;
+    // Shows the chip state of a bar slot now, or after queuing the
+    // calculation; brings the panel to the front of its strip.
+    virtual void ShowChipInfo(int slot) = 0;
+    virtual void ShowChipInfo2(int slot) = 0;
+    virtual void bringToFront() = 0;
+};
+
+// Where the strips and the chip panel go.
+struct FxtChipLayout {
+    FxtRect left;   // the left margin strip (dynamic mode only)
+    FxtRect right;  // the right strip the panel lies in
+    FxtRect back, panel;  // in the right strip; zero when hidden
+    bool shown = false;
+};
+
 class DataFxtDrawViewEx {
 public:
     explicit DataFxtDrawViewEx(const FxtModel& model) : m_(model) {}
@@ -186,6 +206,17 @@ public:
     // A bar on screen lies outside the price, volume or volume-pane range:
     // the ranges are to be computed again before drawing.
     bool barsOutOfRange() const;
+
+    // ---- Strips and chip panel ----
+    // The strips of a surface viewWidth wide, and the panel when the chart
+    // shows it (chipFlag) below its title strip (titleHeight_chip with the
+    // edition flag, else the chart's title height).
+    FxtChipLayout chipLayout(double viewWidth, bool chipFlag, float titleHeightChip) const;
+    FxtChipPanel* chip = nullptr;
+    // The panel follows the cursor's bar (GetCursor), or a slot, while it
+    // shows (alpha exactly 1).
+    void drawChip(int cursor);
+    void ShowChipInfo(int slot);
 
     // ---- Marks ----
     // Places the marks of the bars on screen (before painting).

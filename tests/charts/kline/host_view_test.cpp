@@ -491,3 +491,18 @@ TEST(KlineHostView, OwnTradesAreThoseOfTheMainAccountOnly) {
         EXPECT_EQ(shown->value(QStringLiteral("cccbj")).toString(), QString::fromLatin1(c.cost));
     }
 }
+
+TEST(KlineHostView, ZoomFlagShowsTheArrowInItsStoredState) {
+    struct Case {
+        int stored, flag, state;
+    } const cases[] = {{0, 1, 1}, {2, 1, 2}, {1, 1, 1}, {2, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " " << c.flag);
+        Host h;
+        h.core.custom.setNzstlrflag(c.stored);
+        h.core.custom.setM_bshowlrflag(1);
+        h.view->ShowZoomFlag(c.flag);
+        EXPECT_EQ(h.view->chart()->layout().m_bshowzoomflag, c.flag != 0);
+        EXPECT_EQ(h.view->chart()->input().m_nlrflag, c.state);
+    }
+}

@@ -295,3 +295,59 @@ TEST(KlineSurfaceMap, VolumeUnitOfTheVolumeFormula) {
     m.m_ZbDataMid[1].SetFloatValue(1, 50);  // the formula counts hundreds
     EXPECT_FLOAT_EQ(DataFxtDrawViewEx::volumeUnit(m), 100);
 }
+
+namespace {
+
+class FakeChip : public FxtChipPanel {
+public:
+    double alpha() const override { return shownAlpha; }
+    void ShowChipInfo(int slot) override { now << slot; }
+    void ShowChipInfo2(int slot) override { queued << slot; }
+    void bringToFront() override { ++fronts; }
+    double shownAlpha = 1;
+    QList<int> now, queued;
+    int fronts = 0;
+};
+
+}  // namespace
+
+TEST(KlineSurfaceMap, StripsAndChipPanel) {
+    SurfaceChart s;
+    FxtModel& m = s.model;
+    m.kLineRect = {40, 30, 700.2, 300};
+    m.zbRect = {40, 350, 700.2, 100};
+    m.titleHeight = 13;
+    // Hidden: only the strips.
+    FxtChipLayout l = s.surface.chipLayout(1000, false, 20);
+    EXPECT_FALSE(l.shown);
+    EXPECT_DOUBLE_EQ(l.right.x, 740.7f);
+    EXPECT_DOUBLE_EQ(l.right.width, 1000 - static_cast<double>(740.7f));
+    EXPECT_DOUBLE_EQ(l.right.height, 450);  // the lowest pane's bottom
+    EXPECT_EQ(l.panel, FxtRect{});
+    EXPECT_EQ(l.left, FxtRect{});
+    m.m_bdynaMode = true;
+    l = s.surface.chipLayout(1000, true, 20);
+    EXPECT_EQ(l.left, (FxtRect{0, 0, 37, 450}));
+    ASSERT_TRUE(l.shown);
+    // Below the title strip: 30 - 13 + 0.5, down to the lowest bottom.
+    EXPECT_DOUBLE_EQ(l.back.y, 17.5);
+    EXPECT_DOUBLE_EQ(l.back.height, 433);
+    EXPECT_DOUBLE_EQ(l.panel.x, 5);
+    EXPECT_DOUBLE_EQ(l.panel.width, l.right.width - 10);
+    s.surface.settings.btirbflag = true;
+    EXPECT_DOUBLE_EQ(s.surface.chipLayout(1000, true, 20).back.y, 10.5);
+
+    FakeChip chip;
+    s.surface.chip = &chip;
+    m.m_LeftNum = 30;
+    s.surface.drawChip(42);
+    s.surface.ShowChipInfo(7);
+    EXPECT_EQ(chip.now, QList<int>{12});
+    EXPECT_EQ(chip.queued, QList<int>{7});
+    EXPECT_EQ(chip.fronts, 1);
+    chip.shownAlpha = 0.5;  // not shown: nothing follows
+    s.surface.drawChip(43);
+    s.surface.ShowChipInfo(8);
+    EXPECT_EQ(chip.now.size(), 1);
+    EXPECT_EQ(chip.queued.size(), 1);
+}
