@@ -271,6 +271,8 @@ public:
     // The top of an own-trade mark of height m for a bar and its predecessor.
     float ownTradeY(const OwnTrade& t, const Analyse_Unit& bar, const Analyse_Unit& prev, float yH, float yL,
                     float m) const;
+    // The top of the date labels of the price pane.
+    float dateLabelY() const;
     // The date label of a bar by period and mode; empty where none.
     QString dateLabel(int date) const;
 

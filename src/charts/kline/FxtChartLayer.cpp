@@ -78,10 +78,8 @@ QThreadPool& painters() {
 std::vector<PartGroup> groupByRows(const std::vector<Part>& parts, qreal dpr) {
     std::vector<PartGroup> groups;
     for (const Part& part : parts) {
-        // The device rows the part can reach: the price pane's date labels
-        // stand below it, every other mark inside its pane.
-        const double below = part.call < 0 ? 40 : 2;
-        const QRectF r = QTransform::fromScale(dpr, dpr).mapRect(part.rect.adjusted(0, -2, 0, below));
+        // The device rows the part can reach, a little either way.
+        const QRectF r = QTransform::fromScale(dpr, dpr).mapRect(part.rect.adjusted(0, -2, 0, 2));
         const double top = std::floor(r.top()) - 1, bottom = std::ceil(r.bottom()) + 1;
         const auto meets = [&](const PartGroup& g) { return top <= g.bottom && g.top <= bottom; };
         const auto it = std::find_if(groups.begin(), groups.end(), meets);
@@ -127,7 +125,11 @@ void paintFxtChart(QImage& image, const DataFxtDrawViewEx& surface) {
     const FxtModel& model = surface.model();
     if (!model.dataFlag) return;
     const std::vector<DataFxtDrawViewEx::PaneCall> calls = surface.paneCalls();
-    std::vector<Part> parts{{rectOf(model.kLineRect), -1}};
+    // The price pane's part reaches down to its date labels (a line of
+    // 11-point text), which may stand below the lowest pane.
+    QRectF price = rectOf(model.kLineRect);
+    price.setBottom(std::max(price.bottom(), static_cast<double>(surface.dateLabelY()) + 18));
+    std::vector<Part> parts{{price, -1}};
     for (std::size_t i = 0; i < calls.size(); ++i) parts.push_back({rectOf(calls[i].rect), static_cast<int>(i)});
     const qreal dpr = image.devicePixelRatio();
     const std::vector<PartGroup> groups = groupByRows(parts, dpr);

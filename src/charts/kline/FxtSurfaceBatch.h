@@ -28,8 +28,12 @@ public:
     void outline(const QColor& c, const QRectF& r) { group(c).outlines.push_back(r); }
 
     void flush() {
-        for (const Group& g : groups_)
-            for (const QRectF& r : g.fills) p_.fillRect(r, g.colour);
+        p_.setPen(Qt::NoPen);
+        for (const Group& g : groups_) {
+            if (g.fills.empty()) continue;
+            p_.setBrush(g.colour);
+            p_.drawRects(g.fills.data(), static_cast<int>(g.fills.size()));
+        }
         for (Group& g : groups_) {
             if (g.lines.empty() && g.outlines.empty()) continue;
             // On whole pixels a thinner pen would only be blended in part.

@@ -89,6 +89,19 @@ QString DataFxtDrawViewEx::dateLabel(int date) const {
     }
 }
 
+float DataFxtDrawViewEx::dateLabelY() const {
+    const FxtRect& k = m_.kLineRect;
+    float yb = static_cast<float>(k.bottom() + (state.midZq ? 22 : 0));
+    if (m_.m_bkivvertmode && (settings.btirbflag || settings.m_bfxt_bottime)) {
+        for (const FxtRect* r : {&m_.zbf5Rect, &m_.zbf4Rect, &m_.zbf3Rect, &m_.zbRect, &m_.volRect}) {
+            if (r->height != 0) return static_cast<float>(r->bottom());
+        }
+    } else if (m_.m_bheriflag && settings.btirbflag) {
+        yb = static_cast<float>(m_.zbRect.bottom());
+    }
+    return yb;
+}
+
 void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
     if (!m_.dataFlag) return;
     const FxtRect& k = m_.kLineRect;
@@ -107,17 +120,7 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
         }
     }
 
-    float yb = static_cast<float>(k.bottom() + (state.midZq ? 22 : 0));
-    if (m_.m_bkivvertmode && (settings.btirbflag || settings.m_bfxt_bottime)) {
-        for (const FxtRect* r : {&m_.zbf5Rect, &m_.zbf4Rect, &m_.zbf3Rect, &m_.zbRect, &m_.volRect}) {
-            if (r->height != 0) {
-                yb = static_cast<float>(r->bottom());
-                break;
-            }
-        }
-    } else if (m_.m_bheriflag && settings.btirbflag) {
-        yb = static_cast<float>(m_.zbRect.bottom());
-    }
+    const float yb = dateLabelY();
 
     const bool noCandles = replacesCandles();
     const bool overlayOn = !m_.m_AnalyseData_LayZs.empty() && settings.m_nautolayType_fxt >= 1 && state.layPeriod &&
