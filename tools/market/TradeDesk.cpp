@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "market/AfterHours.h"
 #include "market/TradeDeskAnswers.h"
 #include "security/sha2core.h"
 
@@ -18,6 +19,9 @@ namespace market {
 namespace {
 
 constexpr const char* kStateHeader = "kiv-market-state 1";
+// The STAR market's after-hours fixed-price session.
+constexpr int kAfterHoursOpen = 15 * 3600 + 5 * 60;
+constexpr int kAfterHoursClose = 15 * 3600 + 30 * 60;
 
 }  // namespace
 
@@ -39,7 +43,8 @@ std::string CTradeDesk::HashPassword(const std::string& strAccount, const std::s
 
 double DealFee(double dValue, bool bSell) {
     const double dCommission = std::max(5.0, std::round(dValue * 0.00025 * 100) / 100);
-    return dCommission + (bSell ? std::round(dValue * 0.0005 * 100) / 100 : 0);
+    const double dTransfer = std::round(dValue * 0.00001 * 100) / 100;
+    return dCommission + dTransfer + (bSell ? std::round(dValue * 0.0005 * 100) / 100 : 0);
 }
 
 CTradeDesk::CTradeDesk(CMarketData& data, const CMarketClock& clock, const std::vector<DemoAccount>& accounts,
@@ -108,7 +113,10 @@ void CTradeDesk::NewDay(State& state, int nDate) {
 
 void CTradeDesk::Fill(State& state, Order& order, double dPrice, long long nQuantity, const MarketTime& now) {
     if (nQuantity <= 0) return;
-    const double dValue = dPrice * static_cast<double>(nQuantity);
+    // Cash moves in yuan; a Hong Kong stock's price and cost are in its own
+    // currency.
+    const double dRate = RateOf(order);
+    const double dValue = dPrice * static_cast<double>(nQuantity) * dRate;
     const double dFee = DealFee(dValue, order.m_nSide == 1);
     Holding& holding = state.m_holdings[{order.m_nSetcode, order.m_strCode}];
     if (order.m_nSide == 0) {
@@ -118,7 +126,7 @@ void CTradeDesk::Fill(State& state, Order& order, double dPrice, long long nQuan
         order.m_dFrozen -= dShare;
         state.m_dFrozen -= dShare;
         state.m_dCash += dShare - dValue - dFee;
-        holding.m_dCost = (holding.m_dCost * static_cast<double>(holding.m_nQuantity) + dValue + dFee) /
+        holding.m_dCost = (holding.m_dCost * static_cast<double>(holding.m_nQuantity) + (dValue + dFee) / dRate) /
                           static_cast<double>(holding.m_nQuantity + nQuantity);
         holding.m_nQuantity += nQuantity;
         holding.m_nBoughtToday += nQuantity;
@@ -162,11 +170,20 @@ void CTradeDesk::MatchLocked(State& state, const MarketTime& now) {
     std::map<const Security*, Quote> quotes;
     for (Order& order : state.m_orders) {
         if (!order.Open() || order.m_nDate != now.m_nDate) continue;
-        const Security* p = SecurityOf(order.m_nSetcode, order.m_strCode);
+        const Security* p = TradedSecurityOf(order.m_nSetcode, order.m_strCode);
         if (!p) continue;
         auto known = quotes.find(p);
         if (known == quotes.end()) known = quotes.emplace(p, m_data.QuoteAt(*p, now, 5)).first;
         const Quote& q = known->second;
+        if (order.m_bAfterHours) {
+            // From 15:05 the whole order trades at the close when its price
+            // reaches it.
+            if (now.m_nSeconds < kAfterHoursOpen || !q.m_bTraded) continue;
+            const double dClose = q.m_fLast;
+            if (order.m_nSide == 0 ? order.m_dPrice >= dClose - 1e-9 : order.m_dPrice <= dClose + 1e-9)
+                Fill(state, order, dClose, order.m_nQuantity - order.m_nFilled - order.m_nCancelled, now);
+            continue;
+        }
         if (!q.m_bTraded || q.m_levels.empty() || q.m_nDeals == order.m_nSeenDeals) continue;
         order.m_nSeenDeals = q.m_nDeals;
         const BookLevel& best = q.m_levels.front();
@@ -184,7 +201,8 @@ void CTradeDesk::MatchLocked(State& state, const MarketTime& now) {
     }
 }
 
-void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) {
+void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult,
+                            long long nBuyStep) {
     // A collateral transfer, a repayment or an extension is no order of the
     // book, never taken as a buy.
     if (CreditOrder(state, field, pResult)) return;
@@ -200,12 +218,18 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     // Sales: 1, the market-mode sale 68, the STAR after-hours sale 103.
     const std::string flag = field(130);
     const int nSide = flag == "1" || flag == "68" || flag == "103" || flag == "S" ? 1 : 0;
-    const bool bMarket = !field(166).empty() && field(166) != "0";
+    // Mode 10 (flags 102 and 103) is the STAR market's after-hours fixed
+    // price; every other mode but the limit order (0) is a market mode.
+    const bool bAfterHours = field(166) == "10" || flag == "102" || flag == "103";
+    const bool bMarket = !bAfterHours && !field(166).empty() && field(166) != "0";
     const long long nQuantity = std::atoll(field(144).c_str());
     const double dPrice = std::atof(field(145).c_str());
     if (nQuantity <= 0) return Refuse(pResult, -21, "委托数量错误");
-    if (nSide == 0 && nQuantity % p->m_nLot != 0) return Refuse(pResult, -21, "买入数量必须为整手");
+    if (nBuyStep <= 0) nBuyStep = p->m_nLot;
+    if (nSide == 0 && nQuantity % nBuyStep != 0) return Refuse(pResult, -21, "买入数量必须为整手");
     const MarketTime now = m_clock.Now();
+    if (bAfterHours && (!HasAfterHoursTrading(*p) || now.m_nSeconds >= kAfterHoursClose))
+        return Refuse(pResult, -26, HasAfterHoursTrading(*p) ? "盘后定价委托已结束" : "该证券不能盘后定价委托");
     MatchLocked(state, now);
     const Quote q = m_data.QuoteAt(*p, now, 5);
     if (!bMarket) {
@@ -223,6 +247,7 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     order.m_strCode = code;
     order.m_nSide = nSide;
     order.m_bMarket = bMarket;
+    order.m_bAfterHours = bAfterHours;
     order.m_dPrice = bMarket ? 0 : dPrice;
     order.m_nQuantity = nQuantity;
     if (nSide == 0) {
@@ -249,7 +274,10 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     const long long nDepth = static_cast<long long>(nSide == 0 ? best.m_nSellVolume : best.m_nBuyVolume) * p->m_nLot;
     placed.m_nSeenDeals = q.m_nDeals;
     const double dSlack = p->m_dTick / 2;
-    if (q.m_bTraded && dBest > 0 && (bMarket || (nSide == 0 ? dPrice >= dBest - dSlack : dPrice <= dBest + dSlack))) {
+    if (bAfterHours) {
+        MatchLocked(state, now);
+    } else if (q.m_bTraded && dBest > 0 &&
+               (bMarket || (nSide == 0 ? dPrice >= dBest - dSlack : dPrice <= dBest + dSlack))) {
         Fill(state, placed, dBest, std::min(nQuantity, nDepth), now);
     }
     if (bMarket && placed.Open()) EndOrder(state, placed);
@@ -426,7 +454,7 @@ void CTradeDesk::Save() {
         }
         for (const Order& o : s.m_orders) {
             out << "order " << strAccount << " " << o.m_strNumber << " " << o.m_nDate << " " << o.m_nTime << " "
-                << o.m_nSetcode << " " << o.m_strCode << " " << o.m_nSide << " " << (o.m_bMarket ? 1 : 0) << " "
+                << o.m_nSetcode << " " << o.m_strCode << " " << o.m_nSide << " " << (o.m_bMarket ? 1 : o.m_bAfterHours ? 2 : 0) << " "
                 << o.m_dPrice << " " << o.m_nQuantity << " " << o.m_nFilled << " " << o.m_nCancelled << " "
                 << o.m_dFrozen << "\n";
         }
@@ -501,7 +529,8 @@ void CTradeDesk::Load() {
             int nMarket = 0;
             fields >> o.m_strNumber >> o.m_nDate >> o.m_nTime >> o.m_nSetcode >> o.m_strCode >> o.m_nSide >> nMarket >>
                 o.m_dPrice >> o.m_nQuantity >> o.m_nFilled >> o.m_nCancelled >> o.m_dFrozen;
-            o.m_bMarket = nMarket != 0;
+            o.m_bMarket = nMarket == 1;
+            o.m_bAfterHours = nMarket == 2;
             s.m_orders.push_back(o);
         } else if (kind == "deal") {
             Deal d;

@@ -154,6 +154,9 @@ public:
         kBankTransfer = 900,
         kBankBalance = 904,
         kBankBalanceAgain = 948,
+        // Hong Kong connect (TradeDeskConnect.cpp).
+        kConnectQuantity = 1452,
+        kConnectOrder = 1450,
     };
 
     // Loads the state file when there is one (an empty path keeps the state
@@ -211,6 +214,9 @@ private:
         std::string m_strCode;
         int m_nSide = 0;  // 0 buy, 1 sell
         bool m_bMarket = false;
+        // A STAR after-hours fixed-price order: it trades at the day's
+        // close from 15:05 on.
+        bool m_bAfterHours = false;
         double m_dPrice = 0;
         long long m_nQuantity = 0;
         long long m_nFilled = 0;
@@ -290,7 +296,9 @@ private:
     void Fill(State& state, Order& order, double dPrice, long long nQuantity, const MarketTime& now);
     void EndOrder(State& state, Order& order);
     const Security* SecurityOf(int nSetcode, const std::string& strCode) const;
-    void PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    // nBuyStep: the quantity a buy must be a multiple of (0: the lot).
+    void PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult,
+                    long long nBuyStep = 0);
     void CancelOrder(State& state, const std::string& strNumber, CTcLoopbackResult* pResult);
     // The order screens' functions (TradeDeskScreens.cpp); false: not one
     // of them.
@@ -348,6 +356,20 @@ private:
     // A bank line of the state file; false: not one.
     static bool LoadBankLine(const std::string& kind, std::istream& fields, State& state);
     static std::string HashPassword(const std::string& strAccount, const std::string& strPassword);
+    // Hong Kong connect (TradeDeskConnect.cpp): the Hong Kong stock of a
+    // code, the connects (40 Shanghai, 41 Shenzhen) it trades through, the
+    // day's reference rate of the Hong Kong dollar in yuan, the largest
+    // quantity (1452) and the order (1450).
+    const Security* ConnectSecurityOf(const std::string& strCode) const;
+    static std::vector<int> ConnectTypes(const Security& s);
+    double ConnectRate(int nDate) const;
+    void ConnectQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    void ConnectOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    static std::vector<CTcLoopbackStruct> ConnectStructs(const std::vector<WORD>& common);
+    // The security an order or a holding is of (an A share or a Hong Kong
+    // stock), and the rate its prices are paid at in yuan.
+    const Security* TradedSecurityOf(int nSetcode, const std::string& strCode) const;
+    double RateOf(const Order& order) const;
     static std::vector<CTcLoopbackStruct> ScreenStructs(const std::vector<WORD>& common);
     // The account queries (TradeDeskQueries.cpp); false: not one of them.
     bool QueryCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field,
@@ -368,8 +390,8 @@ private:
     int m_nBankBalancePolls = 0;
 };
 
-// Fees of a deal: commission 0.025 % (at least 5 yuan) and, on sales,
-// stamp duty 0.05 %.
+// Fees of a deal: commission 0.025 % (at least 5 yuan), the transfer fee
+// 0.001 % and, on sales, stamp duty 0.05 %, each rounded to the fen.
 double DealFee(double dValue, bool bSell);
 
 }  // namespace market

@@ -36,7 +36,8 @@ constexpr const char* kBankName = "模拟银行";
 const std::vector<Column> kHoldingsColumns = {{140, "证券代码"}, {141, "证券名称"}, {200, "股份余额"}, {201, "可用数量"},
                                        {202, "成本价"},   {203, "当前价"},   {205, "参考市值"}, {204, "参考盈亏"},
                                        {123, "股东代码"}, {121, "资金帐号"}, {173, "席位代码"}, {101, "交易市场"},
-                                       {213, "股份状态"}, {125, "帐号类别", true}};
+                                       {213, "股份状态"}, {125, "帐号类别", true}, {230, "盈亏比例", true},
+                                       {949, "最新价", true}};
 // Column 1 is the currency and 7 and 8 the market value and total assets:
 // screens read them by position.
 const std::vector<Column> kFundsColumns = {{121, "资金帐号"}, {132, "币种"},     {300, "资金余额"}, {301, "可用资金"},
@@ -168,15 +169,22 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             }
             MatchLocked(state, now);
             for (const auto& [key, h] : state.m_holdings) {
-                const Security* p = SecurityOf(key.first, key.second);
+                const Security* p = TradedSecurityOf(key.first, key.second);
                 if (!p || h.m_nQuantity <= 0) continue;
+                // A Hong Kong stock is held under the connect account (40).
+                const bool bHk = key.first == kHK;
                 const double dPrice = m_data.QuoteAt(*p, now, 0).Price();
                 const double dValue = dPrice * static_cast<double>(h.m_nQuantity);
+                const double dCost = h.m_dCost * static_cast<double>(h.m_nQuantity);
+                // 230 the profit in percent of the cost, 949 the latest price.
                 rows.push_back({key.second, p->m_strName, std::to_string(h.m_nQuantity),
                                 std::to_string(h.m_nQuantity - h.m_nBoughtToday - h.m_nFrozen), Price(h.m_dCost),
-                                Price(dPrice), Money(dValue), Money(dValue - h.m_dCost * static_cast<double>(h.m_nQuantity)),
-                                holder(key.first), config.m_strAccount, seat(key.first), MarketName(key.first), "正常",
-                                key.first == kSH ? "1" : "2"});
+                                Price(dPrice), Money(dValue), Money(dValue - dCost),
+                                bHk ? config.m_strHkHolder : holder(key.first), config.m_strAccount,
+                                seat(bHk ? kSH : key.first), bHk ? "港股通" : MarketName(key.first), "正常",
+                                bHk ? "40" : key.first == kSH ? "1" : "2",
+                                Decimal(dCost > 0 ? (dValue - dCost) * 100 / dCost : 0, 2),
+                                Decimal(dPrice, p->m_nDecimals)});
             }
             Answer(pResult, kHoldingsColumns, rows, field);
             return true;
