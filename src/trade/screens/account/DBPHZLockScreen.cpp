@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 #include "trade/core/KivJyCoreV2.h"
@@ -94,13 +93,10 @@ void DBPHZLockScreen::showAlert(const OrderFormAlert& alert) {
 }
 
 bool DBPHZLockScreen::TCJYCall5xHJob(const OrderFormRequest& request) {
-    if (m_tradeLink) return m_tradeLink->TCJYCall5xHJob(request);
-    if (!m_core) return false;
-    QPointer<DBPHZLockScreen> self(this);
-    return SendTradeRequest(*m_core, m_model.m_pclient, request, this,
-                            [self](const QVariantMap& answer, const QString& param) {
-                                if (self) self->m_model.OnReceiveData(answer, param);
-                            });
+    return SendScreenRequest(m_tradeLink, m_core, m_model.m_pclient, request, this,
+                             [this](const QVariantMap& answer, const QString& param) {
+                                 m_model.OnReceiveData(answer, param);
+                             });
 }
 
 void DBPHZLockScreen::clearPassword() { passwordText->clear(); }

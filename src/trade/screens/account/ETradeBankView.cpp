@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
-#include <QPointer>
 
 #include "quote/panels/CustonTextField.h"
 #include "trade/core/KivJyCoreV2.h"
@@ -186,13 +185,10 @@ void ETradeBankView::showAlert(const OrderFormAlert& alert) {
 }
 
 bool ETradeBankView::TCJYCall5xHJob(const OrderFormRequest& request) {
-    if (m_tradeLink) return m_tradeLink->TCJYCall5xHJob(request);
-    if (!m_core) return false;
-    QPointer<ETradeBankView> self(this);
-    return SendTradeRequest(*m_core, m_model.m_pclient, request, this,
-                            [self](const QVariantMap& answer, const QString& param) {
-                                if (self) self->m_model.OnReceiveData(answer, param);
-                            });
+    return SendScreenRequest(m_tradeLink, m_core, m_model.m_pclient, request, this,
+                             [this](const QVariantMap& answer, const QString& param) {
+                                 m_model.OnReceiveData(answer, param);
+                             });
 }
 
 void ETradeBankView::resizeEvent(QResizeEvent* event) {

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
 
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/screens/order_form/OrderFormLinks.h"
@@ -147,13 +146,10 @@ void ETradePasswordView::showAlert(const OrderFormAlert& alert) {
 }
 
 bool ETradePasswordView::TCJYCall5xHJob(const OrderFormRequest& request) {
-    if (m_tradeLink) return m_tradeLink->TCJYCall5xHJob(request);
-    if (!m_core) return false;
-    QPointer<ETradePasswordView> self(this);
-    return SendTradeRequest(*m_core, m_model.m_pclient, request, this,
-                            [self](const QVariantMap& answer, const QString& param) {
-                                if (self) self->m_model.OnReceiveData(answer, param);
-                            });
+    return SendScreenRequest(m_tradeLink, m_core, m_model.m_pclient, request, this,
+                             [this](const QVariantMap& answer, const QString& param) {
+                                 m_model.OnReceiveData(answer, param);
+                             });
 }
 
 void ETradePasswordView::resizeEvent(QResizeEvent* event) {

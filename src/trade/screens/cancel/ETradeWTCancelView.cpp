@@ -2,7 +2,6 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QPointer>
 
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/screens/order_entry/widgets/myTableView2.h"
@@ -110,18 +109,14 @@ void ETradeWTCancelView::showAlert(const OrderFormAlert& alert) {
 }
 
 bool ETradeWTCancelView::TCJYCall5xHJob(const OrderFormRequest& request) {
-    if (m_tradeLink) return m_tradeLink->TCJYCall5xHJob(request);
-    if (!m_core) return false;
-    QPointer<ETradeWTCancelView> self(this);
-    return SendTradeRequest(*m_core, m_model->m_pclient, request, this,
-                            [self](const QVariantMap& answer, const QString& param) {
-                                if (!self) return;
-                                if (param == QLatin1String("3"))
-                                    self->m_model->barView().OnReceiveData(answer, param);
-                                else
-                                    self->m_model->OnReceiveData(answer, param);
-                                self->m_bar->refresh();
-                            });
+    return SendScreenRequest(m_tradeLink, m_core, m_model->m_pclient, request, this,
+                             [this](const QVariantMap& answer, const QString& param) {
+                                 if (param == QLatin1String("3"))
+                                     m_model->barView().OnReceiveData(answer, param);
+                                 else
+                                     m_model->OnReceiveData(answer, param);
+                                 m_bar->refresh();
+                             });
 }
 
 void ETradeWTCancelView::resizeEvent(QResizeEvent* event) {

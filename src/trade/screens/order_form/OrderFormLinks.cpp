@@ -65,6 +65,18 @@ bool SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo
     return sent;
 }
 
+bool SendScreenRequest(OrderFormTradeLink* link, KivJyCoreV2* core, const std::shared_ptr<KivTC50ClientInfo>& client,
+                       const OrderFormRequest& request, QObject* receiver,
+                       std::function<void(const QVariantMap& answer, const QString& param)> answer) {
+    if (link) return link->TCJYCall5xHJob(request);
+    if (!core) return false;
+    return SendTradeRequest(*core, client, request, receiver,
+                            [guard = QPointer<QObject>(receiver), answer = std::move(answer)](
+                                const QVariantMap& reply, const QString& param) {
+                                if (guard && answer) answer(reply, param);
+                            });
+}
+
 void PresentAlert(const OrderFormAlert& alert, QObject* owner, std::function<void(int response)> answered) {
     kiv::platform::AlertRequest request;
     request.messageText = alert.title;

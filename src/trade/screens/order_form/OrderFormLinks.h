@@ -37,6 +37,13 @@ bool SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo
                       const OrderFormRequest& request, QObject* receiver,
                       std::function<void(const QVariantMap& answer, const QString& param)> answer);
 
+// A trading screen's road for a request: its own link when one is set (the
+// tests'), else SendTradeRequest on the program's trading core; false when
+// neither is there or nothing went out.
+bool SendScreenRequest(OrderFormTradeLink* link, KivJyCoreV2* core, const std::shared_ptr<KivTC50ClientInfo>& client,
+                       const OrderFormRequest& request, QObject* receiver,
+                       std::function<void(const QVariantMap& answer, const QString& param)> answer);
+
 // Shows a screen's alert through the toolkit's presenter (texts plain);
 // its answer (1000 for the first button) reaches answered while owner
 // lives.

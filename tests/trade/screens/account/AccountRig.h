@@ -67,30 +67,11 @@ private:
     std::vector<std::string>& m_events;
 };
 
-struct Rig {
-    explicit Rig(const char* edition = "KIV", bool credit = false)
-        : client(querytest::Customer(credit)), active(client) {
-        custom.setM_qsjc(QString::fromUtf8(edition));
-    }
-    FuncBarModel::ActiveClient accounts() {
-        return [this](int) { return active; };
-    }
-    void run(int ms = 30) { time.run(ms); }
-    QStringList sent() const { return querytest::Sent(trade); }
+struct Rig : querytest::ScreenFakes {
+    explicit Rig(const char* edition = "KIV", bool credit = false) : ScreenFakes(edition, credit) {}
     static QVariantMap Answer(const std::string& text) { return webtest::Answer(text); }
-    static QVariantMap Failure(const char* text, int code = -1) {
-        return {{"ERR_CODE", code}, {"ERR_TYPE", 4}, {"ERR_INFO", QString::fromUtf8(text)}};
-    }
     // A refusal of the firm: its return number and reason.
     static QVariantMap Refusal(const std::string& reason) { return webtest::Answer("-51|0|" + reason + "|\r\n"); }
-
-    querytest::FixedClock time;
-    webtest::ParserHome home;
-    CustomSetting custom;
-    std::shared_ptr<KivTC50ClientInfo> client;
-    std::shared_ptr<KivTC50ClientInfo> active;
-    ordertest::RecordingTradeLink trade;
-    ordertest::FakeAlerts alerts;
 };
 
 // The fields of a request as "id=value", a secure one marked "id*=value".

@@ -35,27 +35,20 @@ inline std::string Orders(const std::vector<std::vector<std::string>>& rows, int
     return AnswerText(OrderColumns(), rows, total < 0 ? int(rows.size()) : total);
 }
 
-struct CancelRig {
+struct CancelRig : querytest::ScreenFakes {
     explicit CancelRig(int wtTag = CancelGridModel::kSecurities, const char* edition = "KIV")
-        : client(querytest::Customer(false)),
-          active(client),
-          model(wtTag, 0, &settings(edition), home.colors(), [this](int) { return active; }) {
+        : ScreenFakes(edition), model(wtTag, 0, &custom, home.colors(), accounts()) {
         model.setTradeLink(&trade);
         model.setAlertSink(&alerts);
         model.setTable(&table);
         model.toolbarShowFlag = true;
         model.setFrame({800, 400});
     }
-    CustomSetting& settings(const char* edition) {
-        custom.setM_qsjc(QString::fromUtf8(edition));
-        return custom;
-    }
     void answer(const std::string& text, int param) {
         model.OnReceiveData(webtest::Answer(text), QString::number(param));
     }
     void fail(const char* text, int param, int code = -1) {
-        model.OnReceiveData({{"ERR_CODE", code}, {"ERR_TYPE", 4}, {"ERR_INFO", QString::fromUtf8(text)}},
-                            QString::number(param));
+        model.OnReceiveData(Failure(text, code), QString::number(param));
     }
     // A refusal as the firm answers it: return number and text.
     void refuse(const char* text, int param) {
@@ -76,17 +69,8 @@ struct CancelRig {
         model.handleResult(response, CancelGridModel::kConfirmTag);
         run();
     }
-    QStringList sent() const { return querytest::Sent(trade); }
     QString lastAlert() const { return alerts.shown.empty() ? QString() : alerts.shown.back().text; }
-    void run(int ms = 30) { time.run(ms); }
 
-    querytest::FixedClock time;
-    webtest::ParserHome home;
-    CustomSetting custom;
-    std::shared_ptr<KivTC50ClientInfo> client;
-    std::shared_ptr<KivTC50ClientInfo> active;
-    ordertest::RecordingTradeLink trade;
-    ordertest::FakeAlerts alerts;
     querytest::FakeTable table;
     CancelGridModel model;
 };

@@ -94,24 +94,21 @@ inline QStringList Sent(const ordertest::RecordingTradeLink& trade) {
     return out;
 }
 
-struct GridRig {
-    explicit GridRig(int tag, int tag2, const char* edition = "KIV", bool credit = false, std::uint64_t qsid = 7100)
-        : client(Customer(credit, qsid)),
-          active(client),
-          model(tag, tag2, credit ? 1 : 0, &settings(edition), home.colors(), [this](int) { return active; }) {
-        model.setTradeLink(&trade);
-        model.setAlertSink(&alerts);
-        model.setTable(&table);
-        model.setQuotes(&quotes);
-    }
-    CustomSetting& settings(const char* edition) {
+// The fakes every trading screen's rig holds: the manual clock, the parser's
+// home and colours, the settings of an edition, the customer (also the
+// active account the screen asks for), the recording trading link and the
+// scripted alerts.
+struct ScreenFakes {
+    explicit ScreenFakes(const char* edition = "KIV", bool credit = false, std::uint64_t qsid = 7100)
+        : client(Customer(credit, qsid)), active(client) {
         custom.setM_qsjc(QString::fromUtf8(edition));
-        return custom;
     }
-    void answer(const std::string& text, int param) { model.OnAnswer(webtest::Answer(text), QString::number(param)); }
-    void fail(const char* text, int param, int code = -1) {
-        model.OnAnswer({{"ERR_CODE", code}, {"ERR_TYPE", 4}, {"ERR_INFO", QString::fromUtf8(text)}},
-                       QString::number(param));
+    FuncBarModel::ActiveClient accounts() {
+        return [this](int) { return active; };
+    }
+    // The bridge's error answer (a refused or lost request).
+    static QVariantMap Failure(const char* text, int code = -1) {
+        return {{"ERR_CODE", code}, {"ERR_TYPE", 4}, {"ERR_INFO", QString::fromUtf8(text)}};
     }
     QStringList sent() const { return Sent(trade); }
     void run(int ms = 30) { time.run(ms); }
@@ -123,6 +120,19 @@ struct GridRig {
     std::shared_ptr<KivTC50ClientInfo> active;
     ordertest::RecordingTradeLink trade;
     ordertest::FakeAlerts alerts;
+};
+
+struct GridRig : ScreenFakes {
+    explicit GridRig(int tag, int tag2, const char* edition = "KIV", bool credit = false, std::uint64_t qsid = 7100)
+        : ScreenFakes(edition, credit, qsid), model(tag, tag2, credit ? 1 : 0, &custom, home.colors(), accounts()) {
+        model.setTradeLink(&trade);
+        model.setAlertSink(&alerts);
+        model.setTable(&table);
+        model.setQuotes(&quotes);
+    }
+    void answer(const std::string& text, int param) { model.OnAnswer(webtest::Answer(text), QString::number(param)); }
+    void fail(const char* text, int param, int code = -1) { model.OnAnswer(Failure(text, code), QString::number(param)); }
+
     FakeTable table;
     FakeQuotes quotes;
     QueryGridModel model;
@@ -134,5 +144,23 @@ inline QStringList Cells(const QVariantList& row) {
     for (int i = 0; i + 1 < row.size(); ++i) out << row[i].toString();
     return out;
 }
+
+// The grids' colours in the white skin: every colour of the grid, its
+// header, the selection and the tip strip set apart from the others.
+inline constexpr char kGridColours[] = R"(<Nodes>
+  <SCGrid>
+    <Node name="BackColor" R="10" G="10" B="10"/>
+    <Node name="BackColor_Sel" R="0" G="0" B="200"/>
+    <Node name="DivideColor" R="40" G="40" B="40"/>
+  </SCGrid>
+  <SCGridHead>
+    <Node name="BackColor" R="30" G="30" B="30"/>
+    <Node name="CtrlTxtColor" R="200" G="200" B="200"/>
+    <Node name="ArrowColor" R="255" G="0" B="0"/>
+    <Node name="DownLineColor" R="60" G="60" B="60"/>
+  </SCGridHead>
+  <TradeBar><Node name="WtcdSelColor" R="0" G="200" B="0"/></TradeBar>
+  <TradeList><Node name="NoteTxtColor" R="255" G="255" B="0"/></TradeList>
+</Nodes>)";
 
 }  // namespace querytest
