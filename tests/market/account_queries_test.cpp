@@ -31,17 +31,10 @@ protected:
     }
     void SetUp() override { MakeAndStart(kDay, kMorning, true); }
 
-    CTcLoopbackResult Call(WORD wFunc, std::map<WORD, std::string> fields, const std::string& account = "10001") {
-        CTcLoopbackResult result;
-        EXPECT_TRUE(m->Desk()->Call(wFunc, account,
-                                    [&](WORD id) { return fields.count(id) ? fields[id] : std::string(); }, &result));
-        return result;
+    CTcLoopbackResult Call(WORD wFunc, const std::map<WORD, std::string>& fields, const std::string& account = "10001") {
+        return DeskCall(m->Desk(), wFunc, fields, account);
     }
-    static std::string Cell(const CTcLoopbackResult& r, std::size_t row, WORD id) {
-        for (std::size_t i = 0; i < r.m_fields.size(); ++i)
-            if (r.m_fields[i] == id && row < r.m_rows.size()) return r.m_rows[row][i];
-        return "<absent>";
-    }
+    static std::string Cell(const CTcLoopbackResult& r, std::size_t row, WORD id) { return AnswerCell(r, row, id); }
     static std::string Title(const CTcLoopbackResult& r, WORD id) {
         for (std::size_t i = 0; i < r.m_fields.size(); ++i)
             if (r.m_fields[i] == id) return i < r.m_titles.size() ? r.m_titles[i] : "<none>";

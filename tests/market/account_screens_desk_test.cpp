@@ -33,17 +33,10 @@ protected:
         MakeAndStart(kDay, kMorning, true);
         stock = &First(market::Kind::kStock, market::kSH);
     }
-    CTcLoopbackResult Call(WORD wFunc, std::map<WORD, std::string> fields, const std::string& account = "10001") {
-        CTcLoopbackResult result;
-        EXPECT_TRUE(m->Desk()->Call(wFunc, account,
-                                    [&](WORD id) { return fields.count(id) ? fields[id] : std::string(); }, &result));
-        return result;
+    CTcLoopbackResult Call(WORD wFunc, const std::map<WORD, std::string>& fields, const std::string& account = "10001") {
+        return DeskCall(m->Desk(), wFunc, fields, account);
     }
-    static std::string Cell(const CTcLoopbackResult& r, std::size_t row, WORD id) {
-        for (std::size_t i = 0; i < r.m_fields.size(); ++i)
-            if (r.m_fields[i] == id && row < r.m_rows.size()) return r.m_rows[row][i];
-        return "<absent>";
-    }
+    static std::string Cell(const CTcLoopbackResult& r, std::size_t row, WORD id) { return AnswerCell(r, row, id); }
     // An order of the demo account below the market (it stays open), or
     // at the best ask (it fills); its number.
     std::string Order(bool open, long long quantity = 100) {

@@ -1,9 +1,11 @@
 // BM_CancelGridLoad: the cancel screen of the demo account loads its 2,000
-// open orders from the local market on loopback: 20 pages of 100 rows
-// asked one after another on the trading session, each answer parsed into
-// rows, then one grid built and sorted. BM_CancelPageRoundTrips, the
-// reference: the same 20 page requests sent one after another on the same
-// session, their answers taken and not read.
+// open orders from the local market on loopback: the trading session asks
+// the firm's 20 pages of 100 rows one after another (the trading API
+// follows each page's position until the total) and hands them over as one
+// answer, which the screen parses into rows, then builds and sorts one
+// grid. BM_CancelPageRoundTrips, the reference: the same list asked on the
+// same session, so the same 20 page round trips, its answer taken and not
+// read.
 #include <benchmark/benchmark.h>
 
 #include <QObject>
@@ -66,7 +68,7 @@ void BM_CancelGridLoad(benchmark::State& state) {
     screen.setToolbarShowFlag(true);
     screen.resize(1000, 500);
     for (auto _ : state) {
-        screen.model().refreshpage1();
+        screen.model().refreshpage();
         if (!ordertest::spinUntil([&] { return !screen.model().isBusy(); }, 60000) ||
             screen.model().numberOfRows() != kOrders) {
             state.SkipWithError("the list did not load");
@@ -86,17 +88,14 @@ void BM_CancelPageRoundTrips(benchmark::State& state) {
     QObject receiver;
     int answered = 0;
     for (auto _ : state) {
-        for (int start = 0; start < kOrders; start += 100) {
-            OrderFormRequest page;
-            page.function = 1100;
-            page.param = QStringLiteral("7");
-            page.set(1207, start == 0 ? QStringLiteral("P") : QString::number(start));
-            page.set(110, QStringLiteral("0"));
-            const int before = answered;
-            SendTradeRequest(core, client, page, &receiver, [&](const QVariantMap&, const QString&) { ++answered; });
-            if (!ordertest::spinUntil([&] { return answered > before; }, 60000))
-                return state.SkipWithError("no answer");
-        }
+        OrderFormRequest list;
+        list.function = 1100;
+        list.param = QStringLiteral("7");
+        list.set(1207, QStringLiteral("P"));
+        list.set(110, QStringLiteral("0"));
+        const int before = answered;
+        SendTradeRequest(core, client, list, &receiver, [&](const QVariantMap&, const QString&) { ++answered; });
+        if (!ordertest::spinUntil([&] { return answered > before; }, 60000)) return state.SkipWithError("no answer");
     }
 }
 BENCHMARK(BM_CancelPageRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
