@@ -128,7 +128,8 @@ TEST_F(BankTransferMarket, AWrongBankPasswordIsRefused) {
 }
 
 TEST_F(BankTransferMarket, ABankThatAnswersLaterIsPolled) {
-    m->Desk()->SetBankBalancePolls(2);
+    // One pending answer: the poll 2 s after it brings the balance.
+    m->Desk()->SetBankBalancePolls(1);
     CustomSetting volq;
     volq.setM_qsjc("VOLQ");
     ETradeBankView bank(0, &volq, Accounts());
