@@ -255,13 +255,23 @@ TEST(KlineModelRedraw, PictureShowsTheCandlesInTheirColours) {
     EXPECT_GT(fall.green(), fall.red());  // falling candles are green in the white scheme
 }
 
-TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
-    Shown s;
-    EKivFxtView& view = *s.view;
+namespace {
+
+// The chart in its dynamic landscape form, 800 x 500.
+FxtModel& dynamicAt800(EKivFxtView& view) {
     FxtModel& m = view.model();
     m.m_bdynaMode = true;
     m.m_bzsmode = false;
     view.setFrame(QRect(0, 0, 800, 500));
+    return m;
+}
+
+}  // namespace
+
+TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
+    Shown s;
+    EKivFxtView& view = *s.view;
+    FxtModel& m = dynamicAt800(view);
     // Smooth bars, and bars whose volumes jump between nothing and much
     // (sticks of every height, some of none).
     std::vector<Analyse_Unit> smooth = series(3000), rough = series(3000);
@@ -315,10 +325,7 @@ TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
 TEST(KlineModelRedraw, BarsDrawnInStripsMatchOnePass) {
     Shown s;
     EKivFxtView& view = *s.view;
-    FxtModel& m = view.model();
-    m.m_bdynaMode = true;
-    m.m_bzsmode = false;
-    view.setFrame(QRect(0, 0, 800, 500));
+    FxtModel& m = dynamicAt800(view);
     std::vector<Analyse_Unit> bars = series(3000);
     unsigned seed = 4242;
     for (Analyse_Unit& b : bars) {
