@@ -13,6 +13,7 @@
 #include "app/EUSysConfig.h"
 #include "app/IndexQuoteBarView.h"
 #include "app/KivAppMainWindowController.h"
+#include "app/KivFxtModule.h"
 #include "app/KivListScreensModule.h"
 #include "app/KivMacCore.h"
 #include "app/KivTradeScreensModule.h"
@@ -91,6 +92,7 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     KivMacCore::KivMacCore_Init(*this);
     KivWebModule::KivWebModule_Init(*this);
     KivListScreens_Init(*this);
+    KivFxtModule_Init(*this);
     KivTradingPage_Init(*this);
     KivTradeScreens_Init(*this);
     KivUtil::InitJTFTDict();

@@ -1,0 +1,9 @@
+// The K-line module: registers the K-line item page (KivFxtViewController,
+// made for "FXT" items) with the view factory, its hosts opening the
+// program's indicator chooser, history time-share window and ex-rights
+// list, and installs the formula web editor the indicator chooser opens.
+#pragma once
+
+class KivScreenHost;
+
+void KivFxtModule_Init(KivScreenHost& host);
