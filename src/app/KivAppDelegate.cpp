@@ -30,6 +30,7 @@
 #include "quote/core/KivCore.h"
 #include "quote/panels/KivSidePanels.h"
 #include "quote/panels/PanelCore.h"
+#include "quote/screens/FxtHostView.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivSizeSet.h"
 #include "ui/common/KivUtil.h"
@@ -71,6 +72,8 @@ KivAppDelegate::~KivAppDelegate() {
     m_mainWindow.reset();
     if (KivSharedWindowController::ApplicationDelegate() == this)
         KivSharedWindowController::SetApplicationDelegate(nullptr);
+    // The K-line hosts the module installed find their core through this delegate.
+    kiv::screens::SetFxtHostFactory({});
 }
 
 void KivAppDelegate::step(const QString& name) {

@@ -1,7 +1,8 @@
 // The K-line module: registers the K-line item page (KivFxtViewController,
 // made for "FXT" items) with the view factory, its hosts opening the
 // program's indicator chooser, history time-share window and ex-rights
-// list, and installs the formula web editor the indicator chooser opens.
+// list; installs the K-line host the time-share pages hold (their
+// K-line half) and the formula web editor the indicator chooser opens.
 #pragma once
 
 class KivScreenHost;

@@ -7,6 +7,7 @@
 #include "app/KivScreenHost.h"
 #include "charts/indicators/EKivSelFxtZb.h"
 #include "charts/kline/KivFxtViewController.h"
+#include "quote/screens/FxtHostView.h"
 
 namespace {
 
@@ -16,14 +17,24 @@ public:
     void PopKeyGuy(int, const QString&, const QString&) override {}
 };
 
+// The module installs process-wide hooks; each test starts and ends without them.
+class FxtModule : public testing::Test {
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear() {
+        kiv::screens::SetFxtHostFactory({});
+        EKivSelFxtZb::SetFormulaEditorOpener({});
+    }
+};
+
 }  // namespace
 
-TEST(FxtModule, FactoryBuildsTheKlinePage) {
+TEST_F(FxtModule, FactoryBuildsTheKlinePage) {
     BareHost host;
     auto item = std::make_shared<KivItemInfo>();
     item->setType(QStringLiteral("FXT"));
     EXPECT_EQ(host.CreateViewController(item, {}), nullptr) << "not before the module is in";
-    EKivSelFxtZb::SetFormulaEditorOpener({});
     KivFxtModule_Init(host);
     EXPECT_TRUE(EKivSelFxtZb::HasFormulaEditorOpener());
     EXPECT_TRUE(host.viewFactory().IsViewClassRegistered(QStringLiteral("KivFxtViewController")));
@@ -36,5 +47,5 @@ TEST(FxtModule, FactoryBuildsTheKlinePage) {
     const auto byName = host.viewFactory().CreateViewControllerOfClass(QStringLiteral("KivFxtViewController"), &host,
                                                                        item, std::nullopt);
     EXPECT_NE(dynamic_cast<KivFxtViewController*>(byName.get()), nullptr);
-    EKivSelFxtZb::SetFormulaEditorOpener({});
 }
+
