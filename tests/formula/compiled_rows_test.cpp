@@ -43,6 +43,8 @@ const RowCase kRowCases[] = {
      "equality looser than comparison"},
     {"X:-C;", "OUT#0; NUM -1; FN 1004; OP 42(1,2); OP 58(0,3)", "unary minus is -1*"},
     {"X:-5;", "OUT#0; NUM -5; OP 58(0,1)", "negative constant"},
+    {"X:-100000000000000;", "OUT#0; NUM -1e+14; OP 58(0,1)", "negated number of a whole word keeps every digit"},
+    {"X:-0.0000000000025;", "OUT#0; NUM -2.5e-12; OP 58(0,1)", "negated fraction of a whole word keeps every digit"},
     {"X:3*-2;", "OUT#0; NUM 3; NUM -2; OP 42(1,2); OP 58(0,3)", "minus after operator"},
     {"X:C+-O;", "OUT#0; FN 1004; NUM -1; FN 1001; OP 42(2,3); OP 43(1,4); OP 58(0,5)",
      "minus word after plus"},
