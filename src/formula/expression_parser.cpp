@@ -509,8 +509,9 @@ int SuperAnaly::EmitWord(int index) {
     row->valueClass = valueClass;
     if (w.kind == 3) row->constant = std::strtof(w.text, nullptr);
     if (w.kind == 11) {
+        static_assert(sizeof row->text >= sizeof w.text);
         std::memset(row->text, 0, sizeof row->text);
-        std::strncpy(row->text, w.text, 15);
+        std::memcpy(row->text, w.text, strnlen(w.text, sizeof w.text - 1));
     }
     return 1;
 }
