@@ -37,7 +37,7 @@ CTcPeer::CTcPeer(CTcCliModel* pCliModel, int nProtocolLevel)
 
 CTcPeer::~CTcPeer() = default;
 
-void CTcPeer::ClearServerState() {
+void CTcPeer::ClearServerSite() {
     m_inetAddr = {};
     m_nTimeOffset = 0;
     std::memset(m_adwSession, 0, sizeof m_adwSession);
@@ -46,6 +46,10 @@ void CTcPeer::ClearServerState() {
     m_szProbeHost[0] = '\0';
     m_wProbePort = 0;
     m_bSiteMode = 1;
+}
+
+void CTcPeer::ClearServerState() {
+    ClearServerSite();
     m_bSecurity = 2;
     std::memset(m_abSecurityModes, 0, sizeof m_abSecurityModes);
     m_bScntrSupported = 0;

@@ -202,6 +202,10 @@ public:
 
 private:
     void ClearServerState();
+    // The server's address, clock offset, session words, firm, description,
+    // probe address and site mode as before any connection; the first part
+    // of ClearServerState, and what a site cache is read over.
+    void ClearServerSite();
     // The bound client as a TC client, with a reference, or null.
     CTcClient* GetTcClient();
     void DispatchPush(CTcClient* pClient, CSkepMsg* pMsg);

@@ -160,14 +160,7 @@ BOOL CTcPeer::RestoreFromSiteCache(UINT* pnCodePage, UINT* pnDictCodePage) {
     if (pnCodePage) *pnCodePage = nCached;
     if (pnDictCodePage) *pnDictCodePage = nCachedDict;
 
-    m_inetAddr = {};
-    m_nTimeOffset = 0;
-    std::memset(m_adwSession, 0, sizeof m_adwSession);
-    m_szFirmTag[0] = '\0';
-    m_szServerDesc[0] = '\0';
-    m_szProbeHost[0] = '\0';
-    m_wProbePort = 0;
-    m_bSiteMode = 1;
+    ClearServerSite();
 
     struct Cached {
         BYTE key;
