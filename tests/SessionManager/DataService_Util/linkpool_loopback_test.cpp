@@ -51,11 +51,7 @@ public:
     static constexpr int kMorning = 10 * 3600 + 30 * 60;
 
     PoolMarketHost() : info(dir.path()) {
-        market::MarketOptions options;
-        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
-        options.m_bLive = false;
-        options.m_bTrading = false;
-        options.m_bPushThread = false;
+        market::MarketOptions options = bridgetest::QuoteMarketOptions();
         const std::int64_t nNow = market::EpochMsOf(market::MarketTime{kDay, kMorning});
         options.m_clock = [nNow] { return nNow; };
         m = std::make_unique<market::CMarket>(options);

@@ -14,6 +14,17 @@
 
 namespace bridgetest {
 
+// The options of a quote-only market from the shipped home folder: a
+// simulated day rather than the machine's, no trading port, no push thread.
+inline market::MarketOptions QuoteMarketOptions() {
+    market::MarketOptions options;
+    options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
+    options.m_bLive = false;
+    options.m_bTrading = false;
+    options.m_bPushThread = false;
+    return options;
+}
+
 // The first Shanghai stock of a market's universe (its first security when
 // it has none).
 inline const market::Security& FirstShanghaiStock(const market::CMarket& m) {
@@ -44,11 +55,7 @@ public:
     static constexpr int kMorning = 10 * 3600 + 30 * 60;
 
     MarketRig() {
-        market::MarketOptions options;
-        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
-        options.m_bLive = false;
-        options.m_bTrading = false;
-        options.m_bPushThread = false;
+        market::MarketOptions options = QuoteMarketOptions();
         options.m_clock = [now = m_now] { return now->load(); };
         m_market = std::make_unique<market::CMarket>(options);
         std::string error;

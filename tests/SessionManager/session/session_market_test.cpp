@@ -83,11 +83,7 @@ public:
 
     // Starts the market and the core -> the core's Init result.
     int Start() {
-        market::MarketOptions options;
-        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
-        options.m_bLive = false;
-        options.m_bTrading = false;
-        options.m_bPushThread = false;
+        market::MarketOptions options = bridgetest::QuoteMarketOptions();
         options.m_clock = [now = marketNow] { return now->load(); };
         m = std::make_unique<market::CMarket>(options);
         std::string error;
