@@ -114,6 +114,14 @@ const Security* CQuoteAnswers::Find(int nSetcode, const std::string& strCode) co
     return m_data.Universe().Find(nSetcode, strCode);
 }
 
+const Security* CQuoteAnswers::FindInAnyMarket(int nSetcode, const std::string& strCode) const {
+    if (nSetcode >= 0) return Find(nSetcode, strCode);
+    const bool bShanghaiFirst = !strCode.empty() && (strCode[0] == '5' || strCode[0] == '6' || strCode[0] == '9' ||
+                                                     strCode.rfind("11", 0) == 0 || strCode.rfind("204", 0) == 0);
+    const Security* p = Find(bShanghaiFirst ? kSH : kSZ, strCode);
+    return p ? p : Find(bShanghaiFirst ? kSZ : kSH, strCode);
+}
+
 #define MARKET_SECURITY_AT(reader, setAt, codeAt, width)                                  \
     const Security* pSecurity = Find((reader).I16(setAt), (reader).Text(codeAt, width)); \
     if (!pSecurity) return Reply::Error(kErrNoSecurity, "证券代码不存在");               \
@@ -143,7 +151,11 @@ std::string CQuoteAnswers::QuoteAnswer(const Quote& q, bool bQuote, bool bExt, b
 Reply CQuoteAnswers::Quote4650(const std::string& body, int nTarget) {
     RecordReader r(body);
     if (!r.Has(0, 32)) return Reply::Error(kErrBadRequest, "请求长度错误");
-    MARKET_SECURITY_AT(r, 2, 4, 22);
+    // Market -1: a code picked from a trading list or typed before its
+    // market is known.
+    const Security* pSecurity = FindInAnyMarket(r.I16(2), r.Text(4, 22));
+    if (!pSecurity) return Reply::Error(kErrNoSecurity, "证券代码不存在");
+    const Security& s = *pSecurity;
     int nLevels = static_cast<int>(r.U8(31));
     if (nLevels == 0) nLevels = 5;
     if (nTarget == kHongKongLevel2Target) nLevels = kMaxLevels;
@@ -181,14 +193,8 @@ Reply CQuoteAnswers::Combined4651(const std::string& body) {
     std::string rows;
     int nRows = 0;
     for (int i = 0; i < n; ++i) {
-        const int nSetcode = r.I16(24 + 24 * i);
-        const std::string strCode = r.Text(26 + 24 * i, 22);
-        // Market -1: a code typed before its market is known, looked up in
-        // the A-share market its first digits name first.
-        const bool bShanghaiFirst = !strCode.empty() && (strCode[0] == '5' || strCode[0] == '6' || strCode[0] == '9' ||
-                                                         strCode.rfind("11", 0) == 0 || strCode.rfind("204", 0) == 0);
-        const Security* p = Find(nSetcode >= 0 ? nSetcode : bShanghaiFirst ? kSH : kSZ, strCode);
-        if (!p && nSetcode < 0) p = Find(bShanghaiFirst ? kSZ : kSH, strCode);
+        // Market -1: a code typed before its market is known.
+        const Security* p = FindInAnyMarket(r.I16(24 + 24 * i), r.Text(26 + 24 * i, 22));
         if (!p) continue;
         const Quote q = m_data.QuoteAt(*p, now, 1);
         IssueCounts counts;
@@ -548,11 +554,15 @@ std::string CQuoteAnswers::FiveDayRecords(const Security& s, int nDays, std::vec
     *pDays = m_data.MinuteDays(s, now, nDays);
     *pnMinutesPerDay = m_data.SessionsOf(s).Minutes();
     pCloses->clear();
-    RecordWriter w;
     for (int nDate : *pDays) {
         DayBar bar;
         m_data.Series(s).Bar(nDate, &bar);
         pCloses->push_back(bar.m_fPrevClose);
+    }
+    // The minutes of the current day first, then each day before it.
+    RecordWriter w;
+    for (auto day = pDays->rbegin(); day != pDays->rend(); ++day) {
+        const int nDate = *day;
         double dVolume = 0, dAmount = 0;
         for (const MinuteBar& m : m_data.MinutesOf(s, nDate, now)) {
             dVolume += m.m_dVolume;

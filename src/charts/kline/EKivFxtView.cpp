@@ -8,9 +8,11 @@
 #include <QResizeEvent>
 
 #include "charts/kline/ChartSchemes.h"
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EChipView.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/FxtChartLayer.h"
+#include "charts/kline/FxtChipLink.h"
 #include "charts/kline/FxtFramePaint.h"
 #include "formula/gbk_text.h"
 #include "formula/main_calc_interface.h"
@@ -27,6 +29,7 @@
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
 #include "ui/config/PositionInfo.h"
+#include "ui/platform/widgets/ViewAlpha.h"
 
 using namespace kiv::charts;
 
@@ -69,6 +72,18 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
     }
     m_input = std::make_unique<FxtInput>(m_model, m_layout, *m_custom);
     m_input->setHost(this);
+    m_chip = std::make_unique<FxtChipLink>(
+        m_model, m_layout, *m_input, *m_custom,
+        FxtChipLink::Hooks{[this] { return kiv::platform::alphaValue(this); },
+                           [this] {
+                               if (m_layout.m_bmobilechipflag) OnChipClick();
+                           },
+                           [this] {
+                               if (m_owner) m_owner->OnChipHelp();
+                           }});
+    m_chipTimer.setSingleShot(true);
+    m_chipTimer.setInterval(kDeferredDisplayMs);
+    connect(&m_chipTimer, &QTimer::timeout, this, [this] { drawChip(); });
     m_displayTimer.setSingleShot(true);
     m_displayTimer.setInterval(kDeferredDisplayMs);
     connect(&m_displayTimer, &QTimer::timeout, this, [this] {
@@ -160,7 +175,11 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
     QTimer::singleShot(kDeferredDisplayMs, this, [this] { GenFxtCross(); });
 }
 
-EKivFxtView::~EKivFxtView() { PreDealloc(); }
+EKivFxtView::~EKivFxtView() {
+    // The panel reads the chart until it goes: it goes first.
+    delete m_chipView;
+    PreDealloc();
+}
 
 EKivCrossView* EKivFxtView::fxtCross() const { return m_fxtCross; }
 EFxtSegment* EKivFxtView::zqSegment() const { return m_zqsegment; }
@@ -264,6 +283,7 @@ void EKivFxtView::setFrame(const QRect& frame) {
     m_layout.setFrame({0, 0, static_cast<double>(frame.width()), static_cast<double>(frame.height())});
     m_model.prepareData();
     applyLayout();
+    UpdateRightView();
     if (m_layout.displayScheduled) {
         m_layout.displayScheduled = false;
         displayLater();
@@ -458,6 +478,7 @@ void EKivFxtView::relayout() { setFrame(m_rect); }
 
 void EKivFxtView::drawTheView() {
     invalidatePicture();
+    if (m_chipView && m_chipView->alpha() == 1) m_chipTimer.start();
 }
 
 // ---- Picture ----

@@ -40,6 +40,7 @@
 class ColourInfo;
 class CustomSetting;
 class DataFxtDetailComponent;
+class EChipView;
 class EFxtSegment;
 class EKivCrossView;
 class EKivGetData;
@@ -76,7 +77,13 @@ public:
     // The previous or next security.
     virtual void SwitchPreFxt() {}
     virtual void SwitchNextFxt() {}
+    // The chip panel's help button.
+    virtual void OnChipHelp() {}
 };
+
+namespace kiv::charts {
+class FxtChipLink;
+}
 
 class EKivFxtView : public QWidget,
                     public crossdelegate,
@@ -175,6 +182,25 @@ public:
     // The formula engine's user parameters of a formula (host-supplied).
     void setUserParams(kiv::charts::FxtUserParams params);
 
+    // ---- Chip distribution ----
+    // The panel is on: shown, in the landscape layout or vertical mode.
+    bool IsChipFlag() const;
+    // The chip switch toggles the panel; SwitchChip and EnableCmfb show
+    // it, CloseCmfb hides it; UpdateCmfb does nothing.
+    void OnChipClick();
+    void SwitchChip();
+    void EnableCmfb();
+    void CloseCmfb();
+    void UpdateCmfb() {}
+    // Makes the panel (tag 1741) once, and places it in the right margin
+    // beside the price and indicator panes, or hides it.
+    void InitChipView();
+    void UpdateRightView();
+    // The panel; null until first shown.
+    EChipView* chipView() const;
+    // What the panel reads of the chart and asks of it.
+    kiv::charts::FxtChipLink& chipLink() { return *m_chip; }
+
     // ---- Sub-views ----
     EKivCrossView* fxtCross() const;
     EFxtSegment* zqSegment() const;
@@ -223,6 +249,7 @@ private:
     void drawTheView() override;
     void drawMaxMinPrice() override { m_layout.drawMaxMinPrice(); }
     // FxtInputHost.
+    void ShowChipInfo(int slot) override;
     void refreshShow() override;
     void raiseCross() override;
     void setTracking(bool on) override { setMouseTracking(on); }
@@ -258,6 +285,8 @@ private:
     void placeDetail();
     void nativeGesture(QNativeGestureEvent* event);
     void onAction(kiv::charts::FxtAction action);
+    // The panel asks for the cursor bar and redraws (after a redraw).
+    void drawChip();
 
     void configureLayout(const ColourInfo* colours);
     void commonIndicators();
@@ -294,4 +323,8 @@ private:
     QPointer<DataFxtDetailComponent> m_detail;
     bool m_detailShown = false;
     QPointer<QToolButton> m_plrview;
+    std::unique_ptr<kiv::charts::FxtChipLink> m_chip;
+    QPointer<EChipView> m_chipView;
+    // The panel follows the cursor bar 21 ms after each redraw.
+    QTimer m_chipTimer;
 };

@@ -10,7 +10,7 @@
 #include <QtMath>
 
 #include "charts/kline/DataFxtDetailComponent.h"
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "quote/core/KivCore.h"
@@ -235,6 +235,7 @@ void EKivFxtView::onAction(FxtAction action) {
     case FxtAction::OnFqClick: in.OnFqClick(); break;
     case FxtAction::OnFullScreen: in.OnFullScreen(); break;
     case FxtAction::OnHpClick: in.OnHpClick(); break;
+    case FxtAction::OnChipClick: OnChipClick(); break;
     default: break;
     }
 }

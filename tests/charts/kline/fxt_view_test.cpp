@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "charts/indicators/EFxtCheckView.h"
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "charts/kline/FxtChartLayer.h"
