@@ -29,6 +29,7 @@
 #include <QWidget>
 
 #include "charts/indicators/CheckViewDelegate.h"
+#include "charts/kline/DataFxtDrawViewEx.h"
 #include "charts/kline/FxtCaption.h"
 #include "charts/kline/ChartInputShared.h"
 #include "charts/kline/FxtInput.h"
@@ -150,11 +151,27 @@ public:
     // The arrow's button; null until the arrow is first shown.
     QToolButton* zoomArrow() const { return m_plrview; }
 
+    // ---- Drawing surface ----
+    kiv::charts::DataFxtDrawViewEx& drawView() { return m_drawView; }
+    // Price gaps shown.
+    void ShowQkFlag(bool shown);
+    bool GetShowQkFlag() const { return m_drawView.state.showQk; }
+    // The start index of the last series, as its answer gave it.
+    void setOffset(std::uint32_t offset) { m_theOffset = offset; }
+    std::uint32_t theOffset() const { return m_theOffset; }
+    // The host's trade marks: their time range and "BUYFLAG"/"SELLFLAG"
+    // dates; the chart redraws.
+    void setTradeMarks(const QString& start, const QString& end, const QVariantMap& marks);
+    // Opens the ex-rights list of a mark click; not owned, may be null.
+    void setCqcxOpener(kiv::charts::FxtCqcxOpener* opener) { m_drawView.cqcx = opener; }
+
     // ---- Redraw ----
     void display();
     // One display 21 ms from now, however many are asked for meanwhile.
     void displayLater() override;
     bool displayPending() const { return m_displayTimer.isActive(); }
+    // Draws the cached picture when it is stale (paintEvent shows it).
+    void ensurePicture();
     // How many times the cached picture was drawn.
     int pictureBuilds() const { return m_pictureBuilds; }
 
@@ -291,11 +308,16 @@ private:
     void configureLayout(const ColourInfo* colours);
     void commonIndicators();
     void invalidatePicture();
+    // The surface's settings, colours and chart state as they stand now.
+    void syncSurface();
 
     kiv::charts::FxtModel m_model;
     kiv::charts::FxtLayout m_layout{m_model};
     kiv::charts::FxtLabelWidgets m_widgets{this};
     kiv::charts::FxtCaption m_caption{m_layout};
+    kiv::charts::DataFxtDrawViewEx m_drawView{m_model};
+    std::uint32_t m_theOffset = 0;
+    QString m_startTime, m_endTime;
     std::unique_ptr<kiv::charts::FxtFormulaBook> m_book;
     std::unique_ptr<kiv::charts::FxtCalcEngine> m_engine;
     std::unique_ptr<CustomSetting> m_ownSettings;

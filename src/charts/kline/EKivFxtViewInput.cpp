@@ -28,6 +28,8 @@ FxtPoint pointOf(const QMouseEvent* event) { return {event->position().x(), even
 
 void EKivFxtView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    // A click on a signal or ex-rights mark is the mark's.
+    if (m_drawView.click(event->position().x(), event->position().y())) return;
     m_input->mouseDown(pointOf(event), m_clicks.pressed());
 }
 

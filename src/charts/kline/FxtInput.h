@@ -327,7 +327,7 @@ public:
     QString m_curcyzbstr;
     // The indicator bar's formula codes and their display names.
     QStringList m_zbywArray, m_zbnameArray;
-    int ncurbsdate = 0;
+    int ncurbsdate = -1;  // the selected signal's date; -1 none
     bool m_bfullbutton = false;  // the full-screen button exists
     bool m_bvertaxis = false;    // the vertical mode's six axis labels exist
     float m_fvolunit = 1;
