@@ -223,7 +223,9 @@ TEST(KlineSurfaceRender, SticksOfWidthZeroAndFlatEnds) {
         EXPECT_EQ(inked(image, 0, 199, 203, 219), 0);  // nor down
         EXPECT_GT(inked(image, 0, 30, 148, 150), 0);
         EXPECT_GT(inked(image, 0, 30, 199, 200), 0);
-        if (lineWidth == 1) EXPECT_EQ(inked(image, 15, 30, 120, 219), 0);  // a one-point stick
+        if (lineWidth == 1) {
+            EXPECT_EQ(inked(image, 15, 30, 120, 219), 0);  // a one-point stick
+        }
     }
 }
 
