@@ -28,11 +28,8 @@ constexpr DWORD kTickRecord = 42;
 
 CTcPeer::CTcPeer(CTcCliModel* pCliModel, int nProtocolLevel)
     : CSkepPeer(pCliModel), m_nProtocolLevel(nProtocolLevel) {
-    ClearServerState();
-    SetPKIParams(0, 2, 0, 0, 0, 0, 0, nullptr);
-    ExchangeSessionKey(nullptr, 0);
-    SetLocalKeyPair(nullptr, 0, nullptr, 0);
-    SetServerPublicKey(nullptr, 0);
+    ClearServerSite();
+    ClearServerSecurity();
 }
 
 CTcPeer::~CTcPeer() = default;
@@ -48,8 +45,11 @@ void CTcPeer::ClearServerSite() {
     m_bSiteMode = 1;
 }
 
-void CTcPeer::ClearServerState() {
-    ClearServerSite();
+void CTcPeer::ClearServerSecurity() {
+    SetPKIParams(0, 2, 0, 0, 0, 0, 0, nullptr);
+    ExchangeSessionKey(nullptr, 0);
+    SetLocalKeyPair(nullptr, 0, nullptr, 0);
+    SetServerPublicKey(nullptr, 0);
     m_bSecurity = 2;
     std::memset(m_abSecurityModes, 0, sizeof m_abSecurityModes);
     m_bScntrSupported = 0;
