@@ -206,6 +206,12 @@ TEST(KivSessionLoopback, AStoppedRequestNeverReachesTheCacheOrThePool) {
     host.LogIn(s);
     auto* pPool = static_cast<CMoreLinkSvc*>(host.core->GetDataService(nullptr, "MoreLinkSvc"));
     auto* pCache = static_cast<CDataCache*>(host.core->GetDataService(nullptr, "DataCache"));
+    // Jobs the login left in the cache leave it within moments; the counts
+    // are taken once they have, so that only the stopped request could
+    // change them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pCache->GetPendingJobCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const int nSent = pPool->GetSnapshot().nAllReqNum;
     const int nPending = pCache->GetPendingJobCount();
 
