@@ -85,7 +85,7 @@ void BM_MergePages(benchmark::State& state) {
     static const std::vector<std::string> pages = [] {
         std::vector<std::string> out;
         for (int p = 0; p < kPages; ++p) {
-            const std::string next = p + 1 < kPages ? "P" + std::to_string(p + 1) : "";
+            const std::string next = p + 1 < kPages ? 'P' + std::to_string(p + 1) : "";
             out.push_back(Answer(p * rowsPerPage, rowsPerPage, kRows, next));
         }
         return out;

@@ -19,7 +19,7 @@ constexpr int kFields = 50;
 std::string LargeAnswer() {
     const char* const names[] = {"浦发银行", "平安银行", "贵州茅台", "中国平安", "宁德时代", "招商银行", "比亚迪"};
     std::string text = "0|" + std::to_string(kRows) + "||\r\n";
-    for (int f = 0; f < kFields; ++f) text += "F" + std::to_string(120 + f) + "|字段" + std::to_string(f) + "|0|";
+    for (int f = 0; f < kFields; ++f) text += 'F' + std::to_string(120 + f) + "|字段" + std::to_string(f) + "|0|";
     text += "\r\n";
     for (int r = 0; r < kRows; ++r) {
         for (int f = 0; f < kFields; ++f) {

@@ -161,6 +161,20 @@ bool CLocalCfgBase::LoadFile(char* pBuffer, int nSize) {
     return bResult;
 }
 
+bool CLocalCfgBase::UsableTextBuffer(const char* pszBuffer, int& nSize) {
+    if (nSize > 0xFFFF) nSize = 0xFFFF;
+    return pszBuffer && nSize >= 1;
+}
+
+char* CLocalCfgBase::FillTextBuffer(char* pszBuffer, int nSize, const char* pszValue,
+                                    const char* pszDefault) {
+    clibSnprintf(pszBuffer, nSize, "%s", pszValue ? pszValue : (pszDefault ? pszDefault : ""));
+    if (std::strcmp(pszBuffer, "null") == 0 || std::strcmp(pszBuffer, "<null>") == 0) {
+        pszBuffer[0] = '\0';
+    }
+    return pszBuffer;
+}
+
 bool CLocalCfgBase::SaveFile(const char* pszText) {
     if (m_bNoWriteBack || !m_bChanged) return true;
     if (m_bLoadFailed) return false;

@@ -91,6 +91,15 @@ protected:
     // last load failed; the change then stays marked. True otherwise,
     // clearing the mark.
     bool SaveFile(const char* pszText);
+    // The buffer of a JSON or XML string getter: false when it is null or
+    // nSize < 1, nothing is then read. These buffers are 16-bit sized:
+    // nSize is cut to 0xFFFF.
+    static bool UsableTextBuffer(const char* pszBuffer, int& nSize);
+    // Writes the value read, or the default when none was, into the buffer
+    // (cut to its size); a result "null" or "<null>" reads as empty.
+    // Returns the buffer.
+    static char* FillTextBuffer(char* pszBuffer, int nSize, const char* pszValue,
+                                const char* pszDefault);
 
     DWORD m_CFGType;
     CJson* m_pJson = nullptr;

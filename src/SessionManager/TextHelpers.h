@@ -1,10 +1,13 @@
 // Small stateless helpers shared by the application core and its services:
 // pinyin initials of GBK text, compressed Base64 text, a file test, two
-// character tests, the security key of a binary quote request, and the byte
-// count of field masks.
+// character tests, the security key of a binary quote request and its
+// padded bytes, and the byte count of field masks.
 //
 // Thread-safety: every function may be called from any thread.
 #pragma once
+
+#include <cstddef>
+#include <cstring>
 
 #include "vezeveza/collection/clibstr.h"
 #include "vezeveza/gnu2win.h"
@@ -42,6 +45,18 @@ bool HasNoUpperCase(const char* pszText);
 // The request must hold the offsets read.
 bool GetHQReqCodeKey(int nFuncID, const void* pRequest, char* pszCode, int nSize,
                      WORD* pwSetcode);
+
+// The first 64 bytes of a fixed-layout quote request, zero past its body, so
+// that its fixed fields (GetHQReqCodeKey's included) can be read whatever
+// the body's length.
+struct PaddedRequest {
+    PaddedRequest(const char* pBody, int nLength) {
+        if (pBody && nLength > 0)
+            std::memcpy(bytes, pBody, static_cast<std::size_t>(nLength < kSize ? nLength : kSize));
+    }
+    static constexpr int kSize = 64;
+    char bytes[kSize] = {};
+};
 
 // 4 x (set bits of the first mask + set bits of the second).
 unsigned CountMaskBytes(DWORD dwMask1, DWORD dwMask2);

@@ -702,6 +702,8 @@ private:
                   BOOL bCodePage);
     BOOL SetTextBy(const TFieldSel& field, const char* lpszValue, BOOL bSecure);
     BOOL SetScrambledBy(const TFieldSel& field, const char* lpszValue, BOOL bScramble);
+    // The number's decimal text into the field; lpszError traced when that fails.
+    BOOL SetDecimalBy(const TFieldSel& field, long long nValue, const char* lpszError);
     // The field IDs as 16-bit little-endian numbers; returns the byte count.
     int NestedFieldIDs(BYTE* pOut) const;
     BOOL CheckNestedValue(const CIXCommon* pNested, const char* lpszOperation);

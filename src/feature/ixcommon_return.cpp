@@ -101,7 +101,9 @@ BOOL CIXCommon::SetReturn3(int nReturnNo, const char* lpszMessage, int nTotal, c
 
         const std::string cookies = pCookies ? EscapeField(pCookies, dwCookiesLength, "") : std::string();
         std::string nextPage;
-        if (lpszNextPage) nextPage = "P" + EscapeField(lpszNextPage, std::strlen(lpszNextPage), "");
+        if (lpszNextPage) {
+            nextPage.assign(1, 'P').append(EscapeField(lpszNextPage, std::strlen(lpszNextPage), ""));
+        }
         std::string message;
         if (lpszMessage && *lpszMessage) {
             std::string bytes(lpszMessage);

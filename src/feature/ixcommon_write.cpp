@@ -23,6 +23,8 @@ constexpr DWORD kMaxValueLength = 65535;  // values of this length or more are f
 constexpr int kNumberText = 260;
 constexpr int kScrambleText = 1024;
 constexpr int kCacheValue = 8194;
+const char kFlagError[] = "CIXCommon::SetItemFlagValue:设置字段失败";
+const char kLongError[] = "CIXCommon::SetItemLongValue:设置字段失败";
 
 }  // namespace
 
@@ -278,32 +280,27 @@ BOOL CIXCommon::SetItemValue4X(const char* lpszKey, const char* lpszValue, BOOL 
     return SetScrambledBy(TFieldSel{TRUE, 0, lpszKey}, lpszValue, bScramble);
 }
 
-BOOL CIXCommon::SetItemFlagValue(WORD wFieldID, DWORD dwValue) {
+BOOL CIXCommon::SetDecimalBy(const TFieldSel& field, long long nValue, const char* lpszError) {
     char text[kNumberText];
-    std::snprintf(text, sizeof(text), "%u", dwValue);
-    if (SetTextBy(TFieldSel{FALSE, wFieldID, nullptr}, text, FALSE)) return TRUE;
-    return IXTraceError("CIXCommon::SetItemFlagValue:设置字段失败");
+    std::snprintf(text, sizeof(text), "%lld", nValue);
+    if (SetTextBy(field, text, FALSE)) return TRUE;
+    return IXTraceError("%s", lpszError);
+}
+
+BOOL CIXCommon::SetItemFlagValue(WORD wFieldID, DWORD dwValue) {
+    return SetDecimalBy(TFieldSel{FALSE, wFieldID, nullptr}, dwValue, kFlagError);
 }
 
 BOOL CIXCommon::SetItemFlagValue(const char* lpszKey, DWORD dwValue) {
-    char text[kNumberText];
-    std::snprintf(text, sizeof(text), "%u", dwValue);
-    if (SetTextBy(TFieldSel{TRUE, 0, lpszKey}, text, FALSE)) return TRUE;
-    return IXTraceError("CIXCommon::SetItemFlagValue:设置字段失败");
+    return SetDecimalBy(TFieldSel{TRUE, 0, lpszKey}, dwValue, kFlagError);
 }
 
 BOOL CIXCommon::SetItemLongValue(WORD wFieldID, LONG nValue) {
-    char text[kNumberText];
-    std::snprintf(text, sizeof(text), "%d", nValue);
-    if (SetTextBy(TFieldSel{FALSE, wFieldID, nullptr}, text, FALSE)) return TRUE;
-    return IXTraceError("CIXCommon::SetItemLongValue:设置字段失败");
+    return SetDecimalBy(TFieldSel{FALSE, wFieldID, nullptr}, nValue, kLongError);
 }
 
 BOOL CIXCommon::SetItemLongValue(const char* lpszKey, LONG nValue) {
-    char text[kNumberText];
-    std::snprintf(text, sizeof(text), "%d", nValue);
-    if (SetTextBy(TFieldSel{TRUE, 0, lpszKey}, text, FALSE)) return TRUE;
-    return IXTraceError("CIXCommon::SetItemLongValue:设置字段失败");
+    return SetDecimalBy(TFieldSel{TRUE, 0, lpszKey}, nValue, kLongError);
 }
 
 BOOL CIXCommon::SetItemBinaryValue(WORD wFieldID, const void* pValue, WORD wLength, BOOL bCipher, BOOL bBase64) {

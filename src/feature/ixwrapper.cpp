@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "feature/ixbridge.h"
 #include "feature/ixcommon.h"
@@ -29,9 +30,15 @@ enum { kByKey, kByID, kByColumn };
 std::string_view Terminated(const char* pBuffer) { return pBuffer ? std::string_view(pBuffer) : std::string_view(); }
 
 void ReplaceEvery(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t done = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, done)) {
+        out.append(text, done, at - done).append(to);
+        done = at + from.size();
     }
+    out.append(text, done);
+    text = std::move(out);
 }
 
 }  // namespace

@@ -68,7 +68,10 @@ std::optional<std::string> IXCommon::GetJsonStrFromIXCommon(const IXCommon* pWra
         for (int c = 0; c < fields && built; ++c) {
             const std::optional<IXFieldInfoDict> info = wrapper.GetFieldInfoAt(c, nEncoding);
             std::string key = wrapper.GetFieldKeyAt(c, nEncoding).value_or("");
-            if (key.empty()) key = "F" + std::to_string(info ? info->FieldID : wrapper.GetFieldIDAt(c));
+            if (key.empty()) {
+                const auto id = info ? info->FieldID : wrapper.GetFieldIDAt(c);
+                key.assign(1, 'F').append(std::to_string(id));
+            }
             built = AppendText(keys.Get(), key);
             if (!built || !info) continue;
             TIXJsonRef entry(JsonVariantCreateChild(infos.Get(), nullptr, JT_ARRAY));
@@ -125,7 +128,7 @@ std::optional<std::string> IXCommon::GetIXFromJsonStr(const std::string& strStru
         const int type = JsonVariantGetType(member.Get());
         std::string value;
         if (type == JT_BOOLEAN) {
-            value = JsonVariantGetBool(member.Get()) ? "1" : "0";
+            value.assign(1, JsonVariantGetBool(member.Get()) ? '1' : '0');
         } else if (type != JT_NULL) {
             value = member.Text();
         }

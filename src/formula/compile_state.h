@@ -27,7 +27,11 @@ public:
     static int ListOf(int32_t identity) { return identity & 0xFFFF; }
 
     PtrArray compileStack;  // heap int32 identities
-    int32_t stepCounter = 100;
+    // Generated output names are "KIVSTEP" and the counter, which must fit
+    // the 15 bytes of a word: past kLastStep the counter starts again.
+    static constexpr int32_t kFirstStep = 100;
+    static constexpr int32_t kLastStep = 99999999;
+    int32_t stepCounter = kFirstStep;
 
     // Null for formulas without a slot (list >= 5, index outside 0..5000).
     Slot* SlotOf(int32_t identity);

@@ -510,7 +510,7 @@ void CExpLain::ExplainCall(Walk& walk, int index) {
     const int number = static_cast<int>(entry->explanationPattern);
     if (called && number > 0 && number < kTemplateCount) {
         for (int k = 1; k <= kMaxArgs; ++k) {
-            if (slots[k].empty()) slots[k] = "?";
+            if (slots[k].empty()) slots[k].assign(1, '?');
         }
         out += Fill(number, entry->title, slots);
     } else {

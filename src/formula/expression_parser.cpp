@@ -61,6 +61,20 @@ bool HasOperatorText(const FormulaWord& w) {
     return false;
 }
 
+// A number word preceded by its minus sign. A word of 15 bytes has no room
+// for the sign: it then holds the negated value in the nine significant
+// digits that a float keeps, which is at most "-d.dddddddde-dd".
+void NegateNumberText(char (&text)[16]) {
+    char digits[sizeof text];
+    std::memcpy(digits, text, sizeof digits);
+    std::memset(text, 0, sizeof text);
+    if (std::strlen(digits) + 1 < sizeof text) {
+        clibSnprintf(text, sizeof text, "-%s", digits);
+    } else {
+        clibSnprintf(text, sizeof text, "%.9g", -std::strtod(digits, nullptr));
+    }
+}
+
 }  // namespace
 
 struct SuperAnaly::Child {
@@ -108,10 +122,7 @@ void SuperAnaly::RewriteUnary() {
         if (unary && w.kind == 1 && std::strcmp(w.text, "-") == 0) {
             if (c + 1 < wordCount && words[c + 1].kind == 3) {
                 FormulaWord& number = words[c + 1];
-                char text[32];
-                clibSnprintf(text, sizeof text, "-%s", number.text);
-                std::memset(number.text, 0, sizeof number.text);
-                std::strncpy(number.text, text, sizeof number.text - 1);
+                NegateNumberText(number.text);
                 number.length = static_cast<int16_t>(number.start + number.length - w.start);
                 number.start = w.start;
                 RemoveWord(c);
@@ -498,8 +509,9 @@ int SuperAnaly::EmitWord(int index) {
     row->valueClass = valueClass;
     if (w.kind == 3) row->constant = std::strtof(w.text, nullptr);
     if (w.kind == 11) {
+        static_assert(sizeof row->text >= sizeof w.text);
         std::memset(row->text, 0, sizeof row->text);
-        std::strncpy(row->text, w.text, 15);
+        std::memcpy(row->text, w.text, strnlen(w.text, sizeof w.text - 1));
     }
     return 1;
 }

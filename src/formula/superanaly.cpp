@@ -576,18 +576,20 @@ int SuperAnaly::CompileStatement() {
         }
         record->nLineNum = static_cast<uint8_t>(record->nLineNum + 1);
         SharedCompileState& state = SharedCompileState::Instance();
-        char name[16];
-        clibSnprintf(name, sizeof name, "KIVSTEP%d", state.stepCounter++);
+        if (state.stepCounter < SharedCompileState::kFirstStep ||
+            state.stepCounter > SharedCompileState::kLastStep) {
+            state.stepCounter = SharedCompileState::kFirstStep;
+        }
         int slot = variableCount++;
         FormulaVariable& v = variables[slot];
         std::memset(v.name, 0, sizeof v.name);
-        std::strncpy(v.name, name, sizeof v.name - 1);
+        clibSnprintf(v.name, sizeof v.name, "KIVSTEP%d", state.stepCounter++);
         v.kind = 12;
         v.valueClass = 0;
         StatementSpan(&v.start, &v.length);
         FormulaWord nameWord = words[0];
-        std::memset(nameWord.text, 0, sizeof nameWord.text);
-        std::strncpy(nameWord.text, name, sizeof nameWord.text - 1);
+        static_assert(sizeof nameWord.text == sizeof v.name);
+        std::memcpy(nameWord.text, v.name, sizeof nameWord.text);
         nameWord.kind = 12;
         nameWord.id = slot;
         nameWord.valueClass = 0;

@@ -523,11 +523,12 @@ BOOL CXMLCore::DeleteNode(HXMLNODE hNode) {
     return TRUE;
 }
 
-BOOL CXMLCore::DeleteChildren(HXMLNODE hNode, const char* pszName) {
+template <class Match>
+BOOL CXMLCore::DeleteChildrenWhere(HXMLNODE hNode, Match match) {
     HXMLNODE hPrev = nullptr;
     for (HXMLNODE p = *HeadOf(hNode); p;) {
         HXMLNODE hNext = p->pNext;
-        if (!pszName || clibXmlNameEqual(p->pszName, pszName)) {
+        if (match(p)) {
             Unlink(hNode, hPrev, p);
             FreeSubtree(p);
         } else {
@@ -539,26 +540,19 @@ BOOL CXMLCore::DeleteChildren(HXMLNODE hNode, const char* pszName) {
     return TRUE;
 }
 
+BOOL CXMLCore::DeleteChildren(HXMLNODE hNode, const char* pszName) {
+    return DeleteChildrenWhere(hNode, [pszName](HXMLNODE p) {
+        return !pszName || clibXmlNameEqual(p->pszName, pszName);
+    });
+}
+
 BOOL CXMLCore::DeleteChildrenByAttr(HXMLNODE hNode, const char* pszChildName,
                                     const char* pszAttrName, const char* pszValue) {
-    HXMLNODE hPrev = nullptr;
-    for (HXMLNODE p = *HeadOf(hNode); p;) {
-        HXMLNODE hNext = p->pNext;
-        bool bDelete = false;
-        if (!pszChildName || clibXmlNameEqual(p->pszName, pszChildName)) {
-            HXMLATTRIB hAttr = FindAttr(p, pszAttrName);
-            bDelete = hAttr && (!pszValue || clibXmlNameEqual(hAttr->pszValue, pszValue));
-        }
-        if (bDelete) {
-            Unlink(hNode, hPrev, p);
-            FreeSubtree(p);
-        } else {
-            hPrev = p;
-        }
-        p = hNext;
-    }
-    EnsureRootElement();
-    return TRUE;
+    return DeleteChildrenWhere(hNode, [&](HXMLNODE p) {
+        if (pszChildName && !clibXmlNameEqual(p->pszName, pszChildName)) return false;
+        HXMLATTRIB hAttr = FindAttr(p, pszAttrName);
+        return hAttr && (!pszValue || clibXmlNameEqual(hAttr->pszValue, pszValue));
+    });
 }
 
 BOOL CXMLCore::SetNodeText(HXMLNODE hNode, const char* pszText) {

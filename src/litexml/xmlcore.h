@@ -178,6 +178,10 @@ private:
     HXMLNODE* TailOf(HXMLNODE hParent);
     void LinkAfter(HXMLNODE hParent, HXMLNODE hAfter, HXMLNODE hNode);
     void Unlink(HXMLNODE hParent, HXMLNODE hPrev, HXMLNODE hNode);
+    // Frees every child of hNode (of the top level for null) that match
+    // accepts, then restores the root element; TRUE.
+    template <class Match>
+    BOOL DeleteChildrenWhere(HXMLNODE hNode, Match match);
     // The node before hNode in its list, or null when it is first; sets
     // *pbFound to whether hNode is in the list at all.
     HXMLNODE PrevSibling(HXMLNODE hNode, bool* pbFound);

@@ -62,11 +62,15 @@ bool MagnitudeBelow(const uint32_t* a, int na, const uint32_t* b, int nb) {
     return false;
 }
 
-void StoreWords(TBigNum* r, const uint32_t* words, int n, int negative) {
+// Stores words[0 .. n-1] without their top zero words; false when they do
+// not fit the record.
+bool StoreWords(TBigNum* r, const uint32_t* words, int n, int negative) {
     while (n > 0 && words[n - 1] == 0) --n;
-    std::memcpy(r->words, words, sizeof(uint32_t) * n);
+    if (n < 0 || !BigNumExpand(r, n)) return false;
+    std::memcpy(r->words, words, sizeof(uint32_t) * static_cast<std::size_t>(n));
     r->used = n;
     r->negative = n ? negative : 0;
+    return true;
 }
 
 }  // namespace
@@ -99,14 +103,14 @@ int BigNumDiv(TBigNum* q, TBigNum* m, const TBigNum* a, const TBigNum* d) {
     int qn = un - dn;
     for (int j = qn - 1; j >= 0; --j) quotient[j] = QuotientStep(u + j, dv, dn, scratch);
 
-    if (q) StoreWords(q, quotient, qn, qNegative);
+    if (q && !StoreWords(q, quotient, qn, qNegative)) return 0;
     if (m) {
         uint32_t rem[kWorkWords];
         for (int i = 0; i < dn; ++i) {
             uint32_t upper = i + 1 < dn ? u[i + 1] : 0;
             rem[i] = s ? (u[i] >> s) | (upper << (32 - s)) : u[i];
         }
-        StoreWords(m, rem, dn, aNegative);
+        if (!StoreWords(m, rem, dn, aNegative)) return 0;
     }
     return 1;
 }

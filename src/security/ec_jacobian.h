@@ -217,19 +217,15 @@ struct BaseTable {
     Aff<F> entry[kWindows][kBaseTable];
 };
 
-// Brings n points to Z = 1 with one inversion (none may be at infinity).
+// Brings one window's row of points to Z = 1 with one inversion (none may be
+// at infinity).
 template <class F>
-void ToAffine(const F& f, Aff<F>* out, const Jac<F>* in, int n) {
+void ToAffine(const F& f, Aff<F> (&out)[kBaseTable], const Jac<F> (&in)[kBaseTable]) {
     typename F::E prefix[kBaseTable], inverse, zi, zi2, t;
-    for (int i = 0; i < n; ++i) {
-        if (i == 0) {
-            prefix[0] = in[0].Z;
-        } else {
-            f.Mul(prefix[i], prefix[i - 1], in[i].Z);
-        }
-    }
-    f.Invert(inverse, prefix[n - 1]);
-    for (int i = n - 1; i >= 0; --i) {
+    prefix[0] = in[0].Z;
+    for (int i = 1; i < kBaseTable; ++i) f.Mul(prefix[i], prefix[i - 1], in[i].Z);
+    f.Invert(inverse, prefix[kBaseTable - 1]);
+    for (int i = kBaseTable - 1; i >= 0; --i) {
         if (i > 0) {
             f.Mul(zi, inverse, prefix[i - 1]);
             f.Mul(inverse, inverse, in[i].Z);
@@ -251,7 +247,7 @@ void BuildBaseTable(const F& f, BaseTable<F>* table, const Aff<F>& g) {
         row[0] = base;
         Double(f, row[1], base);
         for (int j = 2; j < kBaseTable; ++j) Add(f, probe, row[j], row[j - 1], base);
-        ToAffine(f, table->entry[i], row, kBaseTable);
+        ToAffine(f, table->entry[i], row);
         for (int j = 0; j < kBaseWindow; ++j) Double(f, base, base);
     }
 }

@@ -214,6 +214,25 @@ bool putUtf8Unit(unsigned unit, BYTE*& out, BYTE* outEnd) {
     return true;
 }
 
+// UTF-16 units to a byte encoding given by a unit's size and its writer:
+// without a buffer the bytes needed, else the bytes written up to the first
+// unit that does not fit.
+template <int (*sizeOf)(unsigned), bool (*put)(unsigned, BYTE*&, BYTE*)>
+int encodeUnits(const WCHAR* units, int count, char* buffer, int size) {
+    if (!units || count <= 0) return 0;
+    if (!buffer) {
+        int n = 0;
+        for (int i = 0; i < count; ++i) n += sizeOf(units[i]);
+        return n;
+    }
+    BYTE* out = reinterpret_cast<BYTE*>(buffer);
+    BYTE* const outEnd = out + (size > 0 ? size : 0);
+    for (int i = 0; i < count; ++i) {
+        if (!put(units[i], out, outEnd)) break;
+    }
+    return static_cast<int>(out - reinterpret_cast<BYTE*>(buffer));
+}
+
 int gbkToUtf8Count(const BYTE* p, const BYTE* end) {
     int n = 0;
     while (p < end) {
@@ -308,18 +327,7 @@ int clibGbkToUtf16(const char* text, int length, WCHAR* units, int capacity) {
 }
 
 int clibUtf16ToGbk(const WCHAR* units, int count, char* buffer, int size) {
-    if (!units || count <= 0) return 0;
-    if (!buffer) {
-        int n = 0;
-        for (int i = 0; i < count; ++i) n += gbkBytesOf(units[i]);
-        return n;
-    }
-    BYTE* out = reinterpret_cast<BYTE*>(buffer);
-    BYTE* const outEnd = out + (size > 0 ? size : 0);
-    for (int i = 0; i < count; ++i) {
-        if (!putGbkUnit(units[i], out, outEnd)) break;
-    }
-    return static_cast<int>(out - reinterpret_cast<BYTE*>(buffer));
+    return encodeUnits<gbkBytesOf, putGbkUnit>(units, count, buffer, size);
 }
 
 int clibUtf8ToUtf16(const char* text, int length, WCHAR* units, int capacity) {
@@ -342,18 +350,7 @@ int clibUtf8ToUtf16(const char* text, int length, WCHAR* units, int capacity) {
 }
 
 int clibUtf16ToUtf8(const WCHAR* units, int count, char* buffer, int size) {
-    if (!units || count <= 0) return 0;
-    if (!buffer) {
-        int n = 0;
-        for (int i = 0; i < count; ++i) n += utf8Size(units[i]);
-        return n;
-    }
-    BYTE* out = reinterpret_cast<BYTE*>(buffer);
-    BYTE* const outEnd = out + (size > 0 ? size : 0);
-    for (int i = 0; i < count; ++i) {
-        if (!putUtf8Unit(units[i], out, outEnd)) break;
-    }
-    return static_cast<int>(out - reinterpret_cast<BYTE*>(buffer));
+    return encodeUnits<utf8Size, putUtf8Unit>(units, count, buffer, size);
 }
 
 int clibGbkToUtf8(const char* text, int length, char* buffer, int size) {

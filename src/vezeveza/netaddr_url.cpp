@@ -142,7 +142,7 @@ int clibParseUrl(const char* lpszUrl, TClibStr& strScheme, TClibStr& strHost, in
     std::size_t hash = text.find('#');
     std::string path = text.substr(0, hash);
     strFragment = hash == std::string::npos ? TClibStr() : toStr(text.substr(hash + 1));
-    if (path.empty()) path = "/";
+    if (path.empty()) path.assign(1, '/');
     std::size_t lastSlash = path.rfind('/');
     strDirectory =
         toStr(lastSlash == std::string::npos ? std::string() : path.substr(0, lastSlash + 1));

@@ -267,9 +267,15 @@ public:
     int taken = 0, created = 0;
 };
 
-class QSessionManager : public NeutralSessionManager {
+// A session manager over fake sessions of one kind: each made on the first
+// ask (one reference held, the manager's hooks given to it), found by name,
+// released when destroyed or with the manager; a hook added later reaches
+// every session. GetOpt answers "RSManager" with none. Made and Destroyed
+// let a kind of manager add to the making and the destroying.
+template <class Session>
+class HookedSessionManager : public NeutralSessionManager {
 public:
-    ~QSessionManager() override {
+    ~HookedSessionManager() override {
         for (auto& [name, s] : sessions) s->Release();
     }
     int SetOpt(const char*, ...) override { return 0; }
@@ -283,10 +289,11 @@ public:
     int Init(const char*) override { return 0; }
     int Exit() override { return 0; }
     kiv::mobile::ISession* CreateSession(const char* name) override {
-        QSession*& s = sessions[name];
+        Session*& s = sessions[name];
         if (!s) {
-            s = new QSession(name);
+            s = new Session(name);
             s->AddRef();
+            Made(*s);
             for (auto* h : hooks) s->AddEventHook(h);
         }
         return s;
@@ -294,6 +301,7 @@ public:
     void DestroySession(const char* name) override {
         auto it = sessions.find(name);
         if (it == sessions.end()) return;
+        Destroyed(name);
         it->second->Release();
         sessions.erase(it);
     }
@@ -317,9 +325,15 @@ public:
         for (auto& [name, s] : sessions) s->RemoveEventHook(h);
         return 0;
     }
-    std::map<std::string, QSession*> sessions;
+    std::map<std::string, Session*> sessions;
     std::vector<kiv::mobile::IEventHook*> hooks;
+
+protected:
+    virtual void Made(Session&) {}
+    virtual void Destroyed(const char*) {}
 };
+
+class QSessionManager : public HookedSessionManager<QSession> {};
 
 inline QSessionManager*& currentManager() {
     static QSessionManager* s_pManager = nullptr;

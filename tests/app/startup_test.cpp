@@ -120,7 +120,7 @@ TEST(StartUpOrder, StepsRunInOrderAndWaitForTheLoginWindow) {
         delegate.setTradeLoginWindow(&login);
         delegate.setStartUpObserver([&](const QString& step) {
             log.append(step);
-            if (step != "OnUnZip") EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            if (step != "OnUnZip") { EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread()); }
         });
         delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("login:ShowWindow"); }, 20000));

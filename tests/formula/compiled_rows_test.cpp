@@ -4,6 +4,7 @@
 // Ids: OPEN 1001, HIGH 1002, LOW 1003, CLOSE 1004, MA 1132, IFC 1142;
 // operators + 43, - 45, * 42, / 47, > 62, < 60, >= 100, <> 110, = 61,
 // AND 38, OR 124, $ 36, : 58, := 108.
+#include "formula/compile_state.h"
 #include "formula/function_dictionary.h"
 #include "formula/superanaly.h"
 #include "formula_test_support.h"
@@ -43,6 +44,8 @@ const RowCase kRowCases[] = {
      "equality looser than comparison"},
     {"X:-C;", "OUT#0; NUM -1; FN 1004; OP 42(1,2); OP 58(0,3)", "unary minus is -1*"},
     {"X:-5;", "OUT#0; NUM -5; OP 58(0,1)", "negative constant"},
+    {"X:-100000000000000;", "OUT#0; NUM -1e+14; OP 58(0,1)", "negated number of a whole word keeps every digit"},
+    {"X:-0.0000000000025;", "OUT#0; NUM -2.5e-12; OP 58(0,1)", "negated fraction of a whole word keeps every digit"},
     {"X:3*-2;", "OUT#0; NUM 3; NUM -2; OP 42(1,2); OP 58(0,3)", "minus after operator"},
     {"X:C+-O;", "OUT#0; FN 1004; NUM -1; FN 1001; OP 42(2,3); OP 43(1,4); OP 58(0,5)",
      "minus word after plus"},
@@ -138,6 +141,21 @@ TEST_F(CompiledRows, GeneratedOutputName) {
     std::string second = TheCompiler().variables[0].name;
     EXPECT_NE(first, second) << "the step counter only grows";
     EXPECT_EQ(std::stoi(second.substr(7)), std::stoi(first.substr(7)) + 1);
+}
+
+TEST_F(CompiledRows, GeneratedOutputNamesStayWhole) {
+    // The counter is process-wide: put it back for the tests after this one.
+    struct CounterGuard {
+        int32_t& counter = SharedCompileState::Instance().stepCounter;
+        int32_t saved = counter;
+        ~CounterGuard() { counter = saved; }
+    } guard;
+    guard.counter = 99999999;
+    auto r = MakeRecord("T1", "CLOSE;OPEN;");
+    ASSERT_EQ(calc_.CompileFormula(r.get()), 1) << GbkToUtf8(TheCompiler().detail);
+    EXPECT_STREQ(TheCompiler().variables[0].name, "KIVSTEP99999999");
+    EXPECT_STREQ(TheCompiler().variables[1].name, "KIVSTEP100")
+        << "past the longest name that fits a word the counter starts again";
 }
 
 TEST_F(CompiledRows, FormulaReferenceWithOutputLine) {

@@ -10,26 +10,11 @@
 namespace {
 
 using bntest::Bn;
+using bntest::FromHex;
 using bntest::Hex;
 using bntest::ToBn;
-
-TBigNum FromHex(const char* text) {
-    TBigNum a;
-    EXPECT_EQ(BigNumFromHex(&a, text), 1) << text;
-    return a;
-}
-
-std::string ToHex(const TBigNum& a) {
-    char buffer[8 * BIGNUM_WORDS + 2];
-    const char* text = BigNumToHex(&a, buffer, sizeof(buffer));
-    return text ? text : "<none>";
-}
-
-TBigNum Zero() {
-    TBigNum a;
-    BigNumInit(&a);
-    return a;
-}
+using bntest::ToHex;
+using bntest::Zero;
 
 TEST(BigNumMod, RemainderSigns) {
     TBigNum a = FromHex("-7"), three = FromHex("3"), minusThree = FromHex("-3"), r = Zero();

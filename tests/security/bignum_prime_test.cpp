@@ -15,14 +15,9 @@
 namespace {
 
 using bntest::Bn;
+using bntest::FromHex;
 using bntest::Hex;
 using bntest::ToBn;
-
-TBigNum FromHex(const char* text) {
-    TBigNum a;
-    EXPECT_EQ(BigNumFromHex(&a, text), 1) << text;
-    return a;
-}
 
 TBigNum FromWord(uint32_t w) {
     TBigNum a;

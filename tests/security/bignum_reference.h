@@ -5,6 +5,7 @@
 
 #include "security/bignum.h"
 
+#include <gtest/gtest.h>
 #include <openssl/bn.h>
 #include <openssl/err.h>
 
@@ -26,6 +27,26 @@ struct CtxFree {
 using BnCtx = std::unique_ptr<BN_CTX, CtxFree>;
 
 inline Bn NewBn() { return Bn(BN_new()); }
+
+// A record read from hex text; a text that does not read fails the test.
+inline TBigNum FromHex(const char* text) {
+    TBigNum a;
+    EXPECT_EQ(BigNumFromHex(&a, text), 1) << text;
+    return a;
+}
+
+// A record's hex text, "<none>" when it has none.
+inline std::string ToHex(const TBigNum& a) {
+    char buffer[8 * BIGNUM_WORDS + 2];
+    const char* text = BigNumToHex(&a, buffer, sizeof(buffer));
+    return text ? text : "<none>";
+}
+
+inline TBigNum Zero() {
+    TBigNum a;
+    BigNumInit(&a);
+    return a;
+}
 
 // The value of a record as an OpenSSL number (a zero is never negative
 // there).

@@ -10,18 +10,8 @@
 namespace {
 
 using bntest::Bn;
-
-std::string ToHex(const TBigNum& a) {
-    char buffer[8 * BIGNUM_WORDS + 2];
-    const char* text = BigNumToHex(&a, buffer, sizeof(buffer));
-    return text ? text : "<none>";
-}
-
-TBigNum FromHex(const char* text) {
-    TBigNum a;
-    EXPECT_EQ(BigNumFromHex(&a, text), 1) << text;
-    return a;
-}
+using bntest::FromHex;
+using bntest::ToHex;
 
 TEST(BigNum, InitGivesFullCapacityStaticZero) {
     TBigNum a;

@@ -22,6 +22,15 @@ std::int64_t MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+// Executes a job of the class that needs no settings and returns it
+// finished (null when it did not finish).
+IJob* RunJob(EngineFixture& f, IClient* client, const char* cls) {
+    IJob* job = f.Job(client, cls);
+    EXPECT_TRUE(job->Execute()) << cls;
+    job->Release();
+    return f.NextOf(cls);
+}
+
 IJob* RunEcho(EngineFixture& f, IClient* client, const std::string& body, int timeoutMs = 0) {
     IJob* job = f.Job(client, "TestEcho");
     job->Set("Body", body.data(), static_cast<int>(body.size()));
@@ -380,10 +389,7 @@ TEST_F(TAEngineLink, HeartbeatsKeepAnIdleLink) {
     // More than two dead times without a request of the client's.
     EXPECT_EQ(f.Next(900), nullptr) << "a job finished while the link was idle";
     EXPECT_GE(server.GetHeartbeatCount(), 5);
-    IJob* touch = f.Job(client, "CTAJob_InetTouch");
-    ASSERT_TRUE(touch->Execute());
-    touch->Release();
-    IJob* done = f.NextOf("CTAJob_InetTouch");
+    IJob* done = RunJob(f, client, "CTAJob_InetTouch");
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(IntOf(done, "ErrType"), 0);
     done->Release();
@@ -540,10 +546,7 @@ TEST_F(TAEngineLink, ADroppedLinkReportsClosedAndReopens) {
     IJob* twice = f.Next(300);
     EXPECT_EQ(twice, nullptr) << "a second completion: " << (twice ? ClassOf(twice) : "");
     if (twice) twice->Release();
-    IJob* touch = f.Job(client, "CTAJob_InetTouch");
-    ASSERT_TRUE(touch->Execute());
-    touch->Release();
-    IJob* refused = f.NextOf("CTAJob_InetTouch");
+    IJob* refused = RunJob(f, client, "CTAJob_InetTouch");
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(IntOf(refused, "ErrCode"), TAERR_NOT_CONNECTED);
     refused->Release();
@@ -696,10 +699,7 @@ TEST_F(TAEngineLink, ClosingOnPurposeCancelsPendingRequests) {
     }
     EXPECT_EQ(server.GetRequestCount(TA_FUNC_CLOSE), 1);
     // Closing without a link is not an error.
-    IJob* close = f.Job(client, "CTAJob_Close");
-    ASSERT_TRUE(close->Execute());
-    close->Release();
-    IJob* done = f.NextOf("CTAJob_Close");
+    IJob* done = RunJob(f, client, "CTAJob_Close");
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(IntOf(done, "ErrType"), 0);
     done->Release();
@@ -852,10 +852,7 @@ TEST_F(TAEngineLink, AClientReleasedWhileItOpensKeepsNoLink) {
 TEST_F(TAEngineLink, RequestsWithoutALinkFail) {
     EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, ClosedPort())})));
     IClient* client = f.Client(100);
-    IJob* touch = f.Job(client, "CTAJob_InetTouch");
-    ASSERT_TRUE(touch->Execute());
-    touch->Release();
-    IJob* done = f.NextOf("CTAJob_InetTouch");
+    IJob* done = RunJob(f, client, "CTAJob_InetTouch");
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(IntOf(done, "ErrType"), TAERR_TYPE_LOCAL);
     EXPECT_EQ(IntOf(done, "ErrCode"), TAERR_NOT_CONNECTED);

@@ -140,7 +140,7 @@ TEST_F(ParseRecvTest, AnnouncedTotalBoundsTheRows) {
         EXPECT_EQ(p.nrownum, c.rowsRead) << c.total;
         EXPECT_EQ(p.sData.size(), c.rowsRead);
         EXPECT_EQ(p.ntotalnum, c.ntotal) << "parseit2 leaves the total alone";
-        if (c.rowsRead >= 2) EXPECT_EQ(p.getFieldData(1, 122), "") << "(null) reads as empty";
+        if (c.rowsRead >= 2) { EXPECT_EQ(p.getFieldData(1, 122), "") << "(null) reads as empty"; }
     }
 }
 

@@ -821,14 +821,11 @@ std::vector<BYTE> CTcLoopbackServer::SimpleAnswer(const std::vector<BYTE>& req, 
 }
 
 std::vector<BYTE> CTcLoopbackServer::CallAnswer(BOOL bBlock, DWORD dwSkip, const std::vector<BYTE>& record) {
-    std::vector<BYTE> a(TC_ANS_HEADER_SIZE, 0);
-    DWORD b = 0;
-    if (bBlock) {
-        a.resize(18, 0);
-        a[16] = 0;  // flags
-        a[17] = 2;  // block length
-        b = 2;
-    }
+    // A blocked answer carries two bytes behind the head: flags 0 and the
+    // block length 2.
+    const DWORD b = bBlock ? 2 : 0;
+    std::vector<BYTE> a(TC_ANS_HEADER_SIZE + b, 0);
+    if (bBlock) a[17] = 2;
     Put32(a, 16 + b + dwSkip, 0);
     Put32(a, 20 + b + dwSkip, static_cast<DWORD>(record.size()));
     PutBytes(a, 24 + b + dwSkip, record.data(), record.size());

@@ -243,7 +243,7 @@ Reply CQuoteAnswers::RelatedBlocks(const RecordReader& r) {
         char values[64];
         std::snprintf(values, sizeof values, "%.2f,%.2f", double(q.Price()), double(q.m_fPrevClose));
         if (nRows > 0) json += ",";
-        json += "[" + std::to_string(nRows + 1) + "," + std::to_string(block.m_nSetcode) + ",\"" + block.m_strCode +
+        json += '[' + std::to_string(nRows + 1) + "," + std::to_string(block.m_nSetcode) + ",\"" + block.m_strCode +
                 "\",\"" + block.m_strName + "\"," + values + "]";
         ++nRows;
     }

@@ -119,7 +119,7 @@ void CTradeDesk::SuitabilitySubmit(State& state, const std::string& strAnswers, 
     }
     state.m_config.m_strRiskLevel = pLevel->code;
     state.m_config.m_nRiskDate = nDate;
-    state.m_config.m_strRiskState = "5";
+    state.m_config.m_strRiskState.assign(1, '5');
     pResult->m_rows = {{std::to_string(nScore), pLevel->code, pLevel->name, std::to_string(nDate)}};
 }
 

@@ -94,7 +94,7 @@ std::string FetchCache(const std::string& body) {
                               {1211, "YYB", "1", true}};
     for (WORD wID = 1300; wID < 1400; ++wID) {
         const std::string value = FieldOf(ds, wID);
-        if (!value.empty()) fields.push_back({wID, "F" + std::to_string(wID), value, false});
+        if (!value.empty()) fields.push_back({wID, 'F' + std::to_string(wID), value, false});
     }
     return Answer("112", fields, 0, "成功");
 }

@@ -31,8 +31,10 @@ namespace {
 
 namespace paths = kiv::platform::paths;
 
-// One launch into caches; answers the seconds to the login window shown.
-double Launch(const QString& caches, const QString& version) {
+// One launch into caches, its iteration timed to the login window shown;
+// false, the benchmark skipped, when the window does not show within a
+// minute (a launch that never gets there has no time to report).
+bool TimeLaunch(benchmark::State& state, const QString& caches, const QString& version) {
     paths::setFolder(paths::Folder::Caches, caches);
     QElapsedTimer clock;
     clock.start();
@@ -41,14 +43,18 @@ double Launch(const QString& caches, const QString& version) {
     bool shown = false;
     delegate.setStartUpObserver([&](const QString& step) { shown = shown || step == QLatin1String("ShowLoginWindow"); });
     delegate.applicationDidFinishLaunching();
-    QTest::qWaitFor([&] { return shown && delegate.GetTradeLoginWindow()->isVisible(); }, 60000);
-    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    if (!QTest::qWaitFor([&] { return shown && delegate.GetTradeLoginWindow()->isVisible(); }, 60000)) {
+        state.SkipWithError("the login window did not show");
+        return false;
+    }
+    state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    return true;
 }
 
 void BM_LaunchFirstStart(benchmark::State& state) {
     for (auto _ : state) {
         QTemporaryDir caches;
-        state.SetIterationTime(Launch(caches.path(), QStringLiteral("bench-first")));
+        if (!TimeLaunch(state, caches.path(), QStringLiteral("bench-first"))) break;
     }
 }
 BENCHMARK(BM_LaunchFirstStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -56,7 +62,9 @@ BENCHMARK(BM_LaunchFirstStart)->UseManualTime()->Unit(benchmark::kMillisecond)->
 void BM_LaunchUnchangedVersion(benchmark::State& state) {
     QTemporaryDir caches;
     kiv::platform::unpackHomeArchive(kiv::platform::homeArchivePath(), caches.path(), QStringLiteral("bench-same"));
-    for (auto _ : state) state.SetIterationTime(Launch(caches.path(), QStringLiteral("bench-same")));
+    for (auto _ : state) {
+        if (!TimeLaunch(state, caches.path(), QStringLiteral("bench-same"))) break;
+    }
 }
 BENCHMARK(BM_LaunchUnchangedVersion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -29,7 +29,7 @@ public:
             for (int p = 0; p < 3; ++p) r.aPara[p].nDefault = static_cast<float>(5 * (p + 1));
             r.nLineNum = 16;
             for (int l = 0; l < 16; ++l) {
-                const std::string name = "L" + std::to_string(l + 1);
+                const std::string name = 'L' + std::to_string(l + 1);
                 std::memcpy(r.aLine[l].acLineName, name.data(), name.size());
                 r.aLine[l].nColor = 0xFFFFFFFFu;
             }

@@ -81,7 +81,7 @@ BENCHMARK(BM_QueryGridSortReference)->Arg(kPriceColumn)->Arg(kContractColumn)->U
 // A 600-row answer of the trading server with 25 columns.
 QVariantMap Answer() {
     std::string text = "0|600||\r\n";
-    for (int c = 0; c < kColumns; ++c) text += "F" + std::to_string(400 + c) + "|列" + std::to_string(c) + "|0|";
+    for (int c = 0; c < kColumns; ++c) text += 'F' + std::to_string(400 + c) + "|列" + std::to_string(c) + "|0|";
     text += "\r\n";
     for (int r = 0; r < 600; ++r) {
         for (int c = 0; c < kColumns; ++c) text += std::to_string(r * 31 + c) + "|";

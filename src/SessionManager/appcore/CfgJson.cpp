@@ -14,13 +14,6 @@ namespace {
 
 constexpr int kMaxPathComponents = 10;
 
-// JSON and XML buffers are 16-bit sized.
-int ClampBufferSize(int nSize) { return nSize > 0xFFFF ? 0xFFFF : nSize; }
-
-bool IsNullText(const char* pszText) {
-    return std::strcmp(pszText, "null") == 0 || std::strcmp(pszText, "<null>") == 0;
-}
-
 const char* SafeKey(const char* pszKey) { return pszKey ? pszKey : ""; }
 
 }  // namespace
@@ -174,28 +167,17 @@ void CCfgJson::SetString(const char* pszSection, const char* pszKey, const char*
 
 char* CCfgJson::GetString(const char* pszSection, const char* pszKey, char* pszBuffer,
                           int nSize, int nRow, bool bReload) {
-    CAutoLock lock(&m_lock);
-    nSize = ClampBufferSize(nSize);
-    if (!pszBuffer || nSize < 1) return pszBuffer;
-    pszBuffer[0] = '\0';
-    if (bReload) ReloadCfg(false);
-    TClibStr strText;
-    if (ReadText(pszSection, pszKey, nRow, strText)) clibSnprintf(pszBuffer, nSize, "%s", strText.Str());
-    if (IsNullText(pszBuffer)) pszBuffer[0] = '\0';
-    return pszBuffer;
+    return GetStringDef(pszSection, pszKey, "", pszBuffer, nSize, nRow, bReload);
 }
 
 char* CCfgJson::GetStringDef(const char* pszSection, const char* pszKey, const char* pszDefault,
                              char* pszBuffer, int nSize, int nRow, bool bReload) {
     CAutoLock lock(&m_lock);
-    nSize = ClampBufferSize(nSize);
-    if (!pszBuffer || nSize < 1) return pszBuffer;
+    if (!UsableTextBuffer(pszBuffer, nSize)) return pszBuffer;
     if (bReload) ReloadCfg(false);
-    clibSnprintf(pszBuffer, nSize, "%s", pszDefault ? pszDefault : "");
     TClibStr strText;
-    if (ReadText(pszSection, pszKey, nRow, strText)) clibSnprintf(pszBuffer, nSize, "%s", strText.Str());
-    if (IsNullText(pszBuffer)) pszBuffer[0] = '\0';
-    return pszBuffer;
+    const bool bFound = ReadText(pszSection, pszKey, nRow, strText);
+    return FillTextBuffer(pszBuffer, nSize, bFound ? strText.Str() : nullptr, pszDefault);
 }
 
 void CCfgJson::SetInt(const char* pszSection, const char* pszKey, int nValue, int nRow,

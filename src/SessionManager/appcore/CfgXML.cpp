@@ -10,12 +10,6 @@
 
 namespace {
 
-int ClampBufferSize(int nSize) { return nSize > 0xFFFF ? 0xFFFF : nSize; }
-
-bool IsNullText(const char* pszText) {
-    return std::strcmp(pszText, "null") == 0 || std::strcmp(pszText, "<null>") == 0;
-}
-
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
 // "//<section>" in 48 bytes: at most 45 characters of the path take part.
@@ -122,14 +116,10 @@ char* CCfgXML::GetString(const char* pszSection, const char* pszKey, char* pszBu
 char* CCfgXML::GetStringDef(const char* pszSection, const char* pszKey, const char* pszDefault,
                             char* pszBuffer, int nSize, int nRow, bool bReload) {
     CAutoLock lock(&m_lock);
-    nSize = ClampBufferSize(nSize);
-    if (!pszBuffer || nSize < 1) return pszBuffer;
-    pszBuffer[0] = '\0';
+    if (!UsableTextBuffer(pszBuffer, nSize)) return pszBuffer;
     if (bReload) ReloadCfg(false);
-    const char* pszValue = ReadAttr(pszSection, pszKey, nRow, ECreate::RowOnly);
-    clibSnprintf(pszBuffer, nSize, "%s", pszValue ? pszValue : (pszDefault ? pszDefault : ""));
-    if (IsNullText(pszBuffer)) pszBuffer[0] = '\0';
-    return pszBuffer;
+    return FillTextBuffer(pszBuffer, nSize, ReadAttr(pszSection, pszKey, nRow, ECreate::RowOnly),
+                          pszDefault);
 }
 
 void CCfgXML::SetInt(const char* pszSection, const char* pszKey, int nValue, int nRow,

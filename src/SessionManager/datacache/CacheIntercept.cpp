@@ -34,17 +34,6 @@ int JobInt(kiv::taapi::IJob* pJob, const char* pszKey) {
     return nValue;
 }
 
-// The request bytes of a fixed-layout quote request, zero past the body, so
-// that short bodies never make the readers run past them.
-struct PaddedRequest {
-    PaddedRequest(const char* pBody, int nLength) {
-        if (pBody && nLength > 0)
-            std::memcpy(bytes, pBody, static_cast<std::size_t>(nLength < kSize ? nLength : kSize));
-    }
-    static constexpr int kSize = 64;
-    char bytes[kSize] = {};
-};
-
 DWORD ReadDWord(const char* p) {
     auto b = reinterpret_cast<const unsigned char*>(p);
     return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<DWORD>(b[3]) << 24);

@@ -33,17 +33,6 @@ bool IsMaintainedFunc(int nFuncID) {
     }
 }
 
-// A request's bytes, zero past its end, so that its fixed fields can be read
-// whatever its length.
-struct PaddedRequest {
-    PaddedRequest(const char* pBody, int nLength) {
-        if (pBody && nLength > 0)
-            std::memcpy(bytes, pBody, static_cast<std::size_t>(nLength < kSize ? nLength : kSize));
-    }
-    static constexpr int kSize = 64;
-    char bytes[kSize] = {};
-};
-
 // The security key "%s,%d" of a quote request, empty when it names none.
 std::string RequestSecurityKey(int nFuncID, const PaddedRequest& request) {
     char szCode[32] = {};

@@ -50,6 +50,18 @@ bool Flag(const Element& e) { return std::fabs(e.AsFloat() - 1.0f) < 0.001f; }
 // The marker for NaN and for the marker itself.
 float Checked(float v) { return IsValidValue(v) ? v : kNoValue; }
 
+// Value 1, 2 or 3 of a fixed text or number entry (elements 1, 4 and 5); 0
+// for another index or no entry.
+float FixedValue(const Entry* e, int32_t index) {
+    if (!e) return 0;
+    switch (index) {
+        case 1: return (*e)[1].AsFloat();
+        case 2: return (*e)[4].AsFloat();
+        case 3: return (*e)[5].AsFloat();
+        default: return 0;
+    }
+}
+
 }  // namespace
 
 float Element::AsFloat() const {
@@ -262,25 +274,11 @@ std::string zb_Unit::GetGBK_Text(int32_t k) const {
 }
 
 float zb_Unit::GetTextValue_Fix(int32_t k, int32_t index) const {
-    const Entry* e = Find(k, kDrawKindTextFix, 6);
-    if (!e) return 0;
-    switch (index) {
-        case 1: return (*e)[1].AsFloat();
-        case 2: return (*e)[4].AsFloat();
-        case 3: return (*e)[5].AsFloat();
-        default: return 0;
-    }
+    return FixedValue(Find(k, kDrawKindTextFix, 6), index);
 }
 
 float zb_Unit::GetNumValue_Fix(int32_t k, int32_t index) const {
-    const Entry* e = Find(k, kDrawKindNumberFix, 6);
-    if (!e) return 0;
-    switch (index) {
-        case 1: return (*e)[1].AsFloat();
-        case 2: return (*e)[4].AsFloat();
-        case 3: return (*e)[5].AsFloat();
-        default: return 0;
-    }
+    return FixedValue(Find(k, kDrawKindNumberFix, 6), index);
 }
 
 float zb_Unit::GetBandValue(int32_t k, int32_t index) const {

@@ -101,6 +101,14 @@ bool pollFor(pthread_mutex_t& mutex, int nTimeoutMs, Pending pending) {
 
 std::uintptr_t thisThread() { return reinterpret_cast<std::uintptr_t>(pthread_self()); }
 
+// A counter as it stands under the lock that guards it.
+int readLocked(CRITICAL_SECTION& lock, const int& counter) {
+    EnterCriticalSection(&lock);
+    int n = counter;
+    LeaveCriticalSection(&lock);
+    return n;
+}
+
 }  // namespace
 
 // --- CAutoLock --------------------------------------------------------------
@@ -357,25 +365,13 @@ void CParallelLock::Leave() {
 }
 
 void CParallelLock::CancelWaiters() {
-    EnterCriticalSection(&m_lock);
-    int nWaiters = m_nWaiting;
-    LeaveCriticalSection(&m_lock);
+    int nWaiters = readLocked(m_lock, m_nWaiting);
     if (nWaiters > 0) m_event.Set(kCancelCounter, TRUE, nWaiters);
 }
 
-int CParallelLock::GetHolders() const {
-    EnterCriticalSection(&m_lock);
-    int n = m_nHolders;
-    LeaveCriticalSection(&m_lock);
-    return n;
-}
+int CParallelLock::GetHolders() const { return readLocked(m_lock, m_nHolders); }
 
-int CParallelLock::GetHoldersAndWaiters() const {
-    EnterCriticalSection(&m_lock);
-    int n = m_nTotal;
-    LeaveCriticalSection(&m_lock);
-    return n;
-}
+int CParallelLock::GetHoldersAndWaiters() const { return readLocked(m_lock, m_nTotal); }
 
 // --- CRWLock ----------------------------------------------------------------
 
@@ -436,16 +432,6 @@ void CRWLock::Unlock(BOOL bExclusive) {
     LeaveCriticalSection(&m_lock);
 }
 
-int CRWLock::GetWaitingWriters() const {
-    EnterCriticalSection(&m_lock);
-    int n = m_nWaitingWriters;
-    LeaveCriticalSection(&m_lock);
-    return n;
-}
+int CRWLock::GetWaitingWriters() const { return readLocked(m_lock, m_nWaitingWriters); }
 
-int CRWLock::GetWaitingReaders() const {
-    EnterCriticalSection(&m_lock);
-    int n = m_nWaitingReaders;
-    LeaveCriticalSection(&m_lock);
-    return n;
-}
+int CRWLock::GetWaitingReaders() const { return readLocked(m_lock, m_nWaitingReaders); }

@@ -264,16 +264,9 @@ POSITION CClibList<T>::AddTail() {
 
 template <class T>
 POSITION CClibList<T>::AddTail(const T& value) {
-    CNode* node = NewNode(m_pNodeTail, nullptr);
-    if (!node) return nullptr;
-    node->data = value;
-    if (m_pNodeTail) {
-        m_pNodeTail->pNext = node;
-    } else {
-        m_pNodeHead = node;
-    }
-    m_pNodeTail = node;
-    return ToPosition(node);
+    POSITION position = AddTail();
+    if (position) ToNode(position)->data = value;
+    return position;
 }
 
 template <class T>

@@ -21,6 +21,7 @@
 #include "SessionManager/DataService_FW/SelfStockDS.h"
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
+#include "SessionManager/bridge/market_rig.h"
 #include "SessionManager/test_util.h"
 #include "fw_host.h"
 #include "market/Calendar.h"
@@ -58,11 +59,7 @@ public:
     // Starts the market and the core; the services' settings come from the
     // syscfg.json text.
     void Start(const std::string& syscfg = R"({"Public":{"LogLevel":4}})") {
-        market::MarketOptions options;
-        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
-        options.m_bLive = false;
-        options.m_bTrading = false;
-        options.m_bPushThread = false;
+        market::MarketOptions options = bridgetest::QuoteMarketOptions();
         options.m_clock = [now = marketNow] { return now->load(); };
         m = std::make_unique<market::CMarket>(options);
         std::string error;

@@ -205,12 +205,8 @@ inline ManagerState& managerState() {
     return s;
 }
 
-class LinkManager : public kivtest::NeutralSessionManager {
+class LinkManager : public kivtest::HookedSessionManager<LinkSession> {
 public:
-    ~LinkManager() override {
-        for (auto& [name, s] : sessions) s->Release();
-    }
-    int SetOpt(const char*, ...) override { return 0; }
     int GetOpt(const char* k, ...) override {
         va_list a;
         va_start(a, k);
@@ -223,51 +219,14 @@ public:
         va_end(a);
         return 0;
     }
-    int Init(const char*) override { return 0; }
-    int Exit() override { return 0; }
-    kiv::mobile::ISession* CreateSession(const char* name) override {
-        LinkSession*& s = sessions[name];
-        if (!s) {
-            s = new LinkSession(name);
-            s->AddRef();
-            s->connected = FALSE;
-            for (auto* h : hooks) s->AddEventHook(h);
-        }
-        return s;
-    }
-    void DestroySession(const char* name) override {
-        auto it = sessions.find(name);
-        if (it == sessions.end()) return;
-        managerState().destroyed.push_back(name);
-        it->second->Release();
-        sessions.erase(it);
-    }
-    kiv::mobile::ISession* FindSession(const char* name) override {
-        auto it = sessions.find(name);
-        return it == sessions.end() ? nullptr : it->second;
-    }
-    kiv::taapi::IEngine* GetEngine() override { return nullptr; }
-    int AddEventHook(kiv::mobile::IEventHook* h) override {
-        hooks.push_back(h);
-        for (auto& [name, s] : sessions) s->AddEventHook(h);
-        return 0;
-    }
-    int RemoveEventHook(kiv::mobile::IEventHook* h) override {
-        for (auto it = hooks.begin(); it != hooks.end(); ++it) {
-            if (*it == h) {
-                hooks.erase(it);
-                break;
-            }
-        }
-        for (auto& [name, s] : sessions) s->RemoveEventHook(h);
-        return 0;
-    }
     LinkSession* session(const std::string& name) {
         auto it = sessions.find(name);
         return it == sessions.end() ? nullptr : it->second;
     }
-    std::map<std::string, LinkSession*> sessions;
-    std::vector<kiv::mobile::IEventHook*> hooks;
+
+protected:
+    void Made(LinkSession& s) override { s.connected = FALSE; }
+    void Destroyed(const char* name) override { managerState().destroyed.push_back(name); }
 };
 
 inline LinkManager*& currentManager() {

@@ -16,9 +16,9 @@
 #include "SessionManager/AppCore.h"
 #include "SessionManager/DataService_Util/MoreLinkSvc.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
+#include "SessionManager/bridge/market_rig.h"
 #include "SessionManager/fakes.h"
 #include "SessionManager/test_util.h"
-#include "market/Bytes.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
 #include "support/files.h"
@@ -51,11 +51,7 @@ public:
     static constexpr int kMorning = 10 * 3600 + 30 * 60;
 
     PoolMarketHost() : info(dir.path()) {
-        market::MarketOptions options;
-        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
-        options.m_bLive = false;
-        options.m_bTrading = false;
-        options.m_bPushThread = false;
+        market::MarketOptions options = bridgetest::QuoteMarketOptions();
         const std::int64_t nNow = market::EpochMsOf(market::MarketTime{kDay, kMorning});
         options.m_clock = [nNow] { return nNow; };
         m = std::make_unique<market::CMarket>(options);
@@ -95,15 +91,7 @@ public:
         return s;
     }
     std::string KLineRequest(const market::Security& stock) {
-        market::RecordWriter w(48);
-        w.I16(0, 4654);
-        w.I16(2, stock.m_nSetcode);
-        w.Text(4, stock.m_strCode, 22);
-        std::string r = w.Take();
-        r[26] = market::kDay;
-        r[34] = 20;
-        r[38] = 1;
-        return r;
+        return bridgetest::KLineRequestBody(stock, market::kDay, 20);
     }
     const market::Security& Stock(int nIndex) {
         int n = 0;

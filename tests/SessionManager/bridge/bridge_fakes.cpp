@@ -45,7 +45,7 @@ BOOL RecordingJob::SetV(const char* pszKey, va_list args) {
         const char* pszRemote = va_arg(args, const char*);
         const char* pszLocal = va_arg(args, const char*);
         value = Text(pszRemote) + "," + Text(pszLocal);
-        if (cls == "CTAJob_TFSUpLoadEx") value += "," + std::to_string(va_arg(args, int));
+        if (cls == "CTAJob_TFSUpLoadEx") value += ',' + std::to_string(va_arg(args, int));
     } else if (Is(pszKey, "ParamString")) {
         const int nField = va_arg(args, int);
         const char* psz = va_arg(args, const char*);
@@ -140,7 +140,8 @@ int RecordingSession::SetOpt(const char* pszKey, ...) {
     if (Is(pszKey, "ClientInfo")) {
         for (int i = 0; i < 9; ++i) {
             const bool bNumber = i == 2 || i == 4 || i == 8;
-            value += (i ? "," : "") + (bNumber ? std::to_string(va_arg(args, int)) : Text(va_arg(args, const char*)));
+            if (i) value += ',';
+            value += bNumber ? std::to_string(va_arg(args, int)) : Text(va_arg(args, const char*));
         }
     } else if (Is(pszKey, "OpenJobName") || Is(pszKey, "ClassName") || Is(pszKey, "HostID") ||
                Is(pszKey, "ClusterID")) {

@@ -8,10 +8,45 @@
 
 #include <gtest/gtest.h>
 
+#include "market/Bytes.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
 
 namespace bridgetest {
+
+// The options of a quote-only market from the shipped home folder: a
+// simulated day rather than the machine's, no trading port, no push thread.
+inline market::MarketOptions QuoteMarketOptions() {
+    market::MarketOptions options;
+    options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
+    options.m_bLive = false;
+    options.m_bTrading = false;
+    options.m_bPushThread = false;
+    return options;
+}
+
+// The first Shanghai stock of a market's universe (its first security when
+// it has none).
+inline const market::Security& FirstShanghaiStock(const market::CMarket& m) {
+    for (const market::Security& s : m.Universe().All()) {
+        if (s.m_kind == market::Kind::kStock && s.m_nSetcode == 1) return s;
+    }
+    return m.Universe().All().front();
+}
+
+// The body of a K-line request (4654) of a stock: the period code, the
+// number of bars and the summary flag; nothing skipped, not adjusted.
+inline std::string KLineRequestBody(const market::Security& stock, int nPeriod, int nBars) {
+    market::RecordWriter w(48);
+    w.I16(0, 4654);
+    w.I16(2, stock.m_nSetcode);
+    w.Text(4, stock.m_strCode, 22);
+    std::string r = w.Take();
+    r[26] = static_cast<char>(nPeriod);
+    r[34] = static_cast<char>(nBars);
+    r[38] = 1;
+    return r;
+}
 
 class MarketRig {
 public:
@@ -20,11 +55,7 @@ public:
     static constexpr int kMorning = 10 * 3600 + 30 * 60;
 
     MarketRig() {
-        market::MarketOptions options;
-        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
-        options.m_bLive = false;
-        options.m_bTrading = false;
-        options.m_bPushThread = false;
+        market::MarketOptions options = QuoteMarketOptions();
         options.m_clock = [now = m_now] { return now->load(); };
         m_market = std::make_unique<market::CMarket>(options);
         std::string error;
@@ -39,12 +70,7 @@ public:
     market::CMarket* operator->() { return m_market.get(); }
 
     // The first Shanghai stock of the universe.
-    const market::Security& ShanghaiStock() const {
-        for (const market::Security& s : m_market->Universe().All()) {
-            if (s.m_kind == market::Kind::kStock && s.m_nSetcode == 1) return s;
-        }
-        return m_market->Universe().All().front();
-    }
+    const market::Security& ShanghaiStock() const { return FirstShanghaiStock(*m_market); }
 
 private:
     std::shared_ptr<std::atomic<std::int64_t>> m_now = std::make_shared<std::atomic<std::int64_t>>(

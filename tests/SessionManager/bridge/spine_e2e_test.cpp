@@ -61,15 +61,7 @@ protected:
     }
     // A K-line request of the first Shanghai stock: daily bars, adjusted.
     QByteArray KLineRequest() const {
-        const market::Security& stock = rig.ShanghaiStock();
-        market::RecordWriter w(48);
-        w.I16(0, 4654);
-        w.I16(2, stock.m_nSetcode);
-        w.Text(4, stock.m_strCode, 22);
-        std::string r = w.Take();
-        r[34] = 100;
-        r[38] = 1;
-        return QByteArray::fromStdString(r);
+        return QByteArray::fromStdString(bridgetest::KLineRequestBody(rig.ShanghaiStock(), 0, 100));
     }
 
     kivtest::TempHome home;

@@ -13,6 +13,7 @@
 
 #include "../hook_fakes.h"
 #include "../test_util.h"
+#include "SessionManager/bridge/market_rig.h"
 #include "SessionManager/AppCore.h"
 #include "SessionManager/DataCache.h"
 #include "SessionManager/DataService_Util/CacheUserInfo.h"
@@ -23,7 +24,6 @@
 #include "SessionManager/RegisterHQServices.h"
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/SessionManager/KIVSession.h"
-#include "market/Bytes.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
 #include "taapi/taapi.h"
@@ -83,11 +83,7 @@ public:
 
     // Starts the market and the core -> the core's Init result.
     int Start() {
-        market::MarketOptions options;
-        options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
-        options.m_bLive = false;
-        options.m_bTrading = false;
-        options.m_bPushThread = false;
+        market::MarketOptions options = bridgetest::QuoteMarketOptions();
         options.m_clock = [now = marketNow] { return now->load(); };
         m = std::make_unique<market::CMarket>(options);
         std::string error;
@@ -164,25 +160,9 @@ public:
         s->CommitLoginSuccess();
         EXPECT_EQ(s->GetState(), SS_LoginOK);
     }
-    // A K-line request of the first Shanghai stock: daily bars, forward
-    // adjusted.
+    // A K-line request of the first Shanghai stock: daily bars.
     std::string KLineRequest(int nBars) {
-        const market::Security* pStock = nullptr;
-        for (const market::Security& s : m->Universe().All()) {
-            if (s.m_kind == market::Kind::kStock && s.m_nSetcode == 1) {
-                pStock = &s;
-                break;
-            }
-        }
-        market::RecordWriter w(48);
-        w.I16(0, 4654);
-        w.I16(2, pStock->m_nSetcode);
-        w.Text(4, pStock->m_strCode, 22);
-        std::string r = w.Take();
-        r[26] = market::kDay;
-        r[34] = static_cast<char>(nBars);
-        r[38] = 1;
-        return r;
+        return bridgetest::KLineRequestBody(bridgetest::FirstShanghaiStock(*m), market::kDay, nBars);
     }
     kiv::taapi::IJob* Redirect(ISession* s, const std::string& body) {
         kiv::taapi::IJob* pJob = s->CreateJob("CTAJob_Redirect", 0, 5);
@@ -226,6 +206,12 @@ TEST(KivSessionLoopback, AStoppedRequestNeverReachesTheCacheOrThePool) {
     host.LogIn(s);
     auto* pPool = static_cast<CMoreLinkSvc*>(host.core->GetDataService(nullptr, "MoreLinkSvc"));
     auto* pCache = static_cast<CDataCache*>(host.core->GetDataService(nullptr, "DataCache"));
+    // Jobs the login left in the cache leave it within moments; the counts
+    // are taken once they have, so that only the stopped request could
+    // change them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pCache->GetPendingJobCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const int nSent = pPool->GetSnapshot().nAllReqNum;
     const int nPending = pCache->GetPendingJobCount();
 

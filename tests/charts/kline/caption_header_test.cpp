@@ -86,7 +86,7 @@ TEST(KlineCaptionHeader, StripHeaderFollowsCursorCrosshairAndPeriod) {
             EXPECT_EQ(chart.caption.detail.bar.closep, m.m_AnalyseData[static_cast<std::size_t>(c.cursor)].closep);
         }
         const char* periodName = c.period == 4 ? "日线" : c.period == 1 ? "15分钟" : "";
-        if (!c.vertical) EXPECT_EQ(chart.label("preMa5").text, QString::fromUtf8(periodName));
+        if (!c.vertical) { EXPECT_EQ(chart.label("preMa5").text, QString::fromUtf8(periodName)); }
     }
 }
 

@@ -171,7 +171,7 @@ TEST(KlineInputPeriod, PeriodBarClicks) {
         EXPECT_EQ(c.host.calls, k.call ? QStringList{QString::fromLatin1(k.call)} : QStringList{});
         EXPECT_FALSE(c.input.cross.showFlag);
         EXPECT_EQ(c.custom.m_lockflag(), 0);
-        if (k.period >= 0) EXPECT_EQ(c.model().m_ReadNum, 0);
+        if (k.period >= 0) { EXPECT_EQ(c.model().m_ReadNum, 0); }
     }
     // Time-share in vertical mode does nothing.
     InputChart c;

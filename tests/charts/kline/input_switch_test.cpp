@@ -39,7 +39,7 @@ TEST(KlineInputSwitch, NewSecurityEmptiesBarsCachesAndLabels) {
     for (const char* prefix : {"mainzb", "vol", "zb", "zbf3_", "zbf4_", "zbf5_"})
         for (int i = 1; i <= 16; ++i) {
             const FxtLabel* l = c.chart.layout.board().get(QString::fromLatin1(prefix) + QString::number(i));
-            if (l) EXPECT_TRUE(l->text.isEmpty()) << prefix << i;
+            if (l) { EXPECT_TRUE(l->text.isEmpty()) << prefix << i; }
         }
     EXPECT_EQ(c.host.calls, QStringList{QStringLiteral("changeFXTPara")});
     EXPECT_TRUE(m.m_binitmsg);

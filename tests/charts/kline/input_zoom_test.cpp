@@ -59,7 +59,7 @@ TEST(KlineInputZoom, ZoomFamilies) {
         EXPECT_EQ(chart.model().m_DrawNum, c.wantN);
         EXPECT_EQ(chart.model().m_LeftNum, c.wantL);
         EXPECT_EQ(chart.model().m_nLeftPos, c.wantL);
-        if (c.wantN != c.N) EXPECT_EQ(chart.custom.m_nklinenum(), c.wantN);
+        if (c.wantN != c.N) { EXPECT_EQ(chart.custom.m_nklinenum(), c.wantN); }
     }
 }
 

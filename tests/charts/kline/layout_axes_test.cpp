@@ -55,8 +55,9 @@ TEST(KlineLayoutAxes, VolumeUnitsAndTheirTexts) {
         EXPECT_EQ(chart.layout.fVolUnit, c.unit);
         chart.model.m_MaxVol = c.volume;
         EXPECT_EQ(chart.layout.GetVolAxis(0), QString::fromUtf8(c.text));
-        if (std::isfinite(c.volume))
+        if (std::isfinite(c.volume)) {
             EXPECT_EQ(chart.layout.GetVolAxis(1), QString::number(c.volume / c.unit, 'f', 0));
+        }
     }
     // Fixed texts pass through the traditional-character conversion.
     chart.layout.setTextConversion([](const QString& t) { return QString(t).replace(QStringLiteral("亿"), QStringLiteral("億")); });

@@ -62,7 +62,7 @@ TEST(KlineLayoutLabels, CreationGivesEveryFamilyItsTagsFontsAndActions) {
         }
         const int n = c.modes.nftnum;
         EXPECT_EQ(chart.label("prezbf3").alpha, 0);
-        if (n < 3) EXPECT_EQ(chart.label("prezbf3").opacity, 0);
+        if (n < 3) { EXPECT_EQ(chart.label("prezbf3").opacity, 0); }
         // Tags, alignments and actions.
         const bool framed = c.modes.tirb || c.modes.framed;
         EXPECT_EQ(chart.label("prevol").tag, 997);

@@ -51,9 +51,9 @@ TEST(ZstCaptionHeader, HistoryCaptionByLayout) {
         EXPECT_EQ(f.D().text, r.date);
         expectFrame(f.D().frame, r.dateFrame, "date");
         EXPECT_EQ(f.D().alpha, r.date.isEmpty() ? 0 : 1);
-        if (!r.date.isEmpty()) EXPECT_EQ(f.D().alignment, r.vertical ? 0 : 2);
+        if (!r.date.isEmpty()) { EXPECT_EQ(f.D().alignment, r.vertical ? 0 : 2); }
         EXPECT_EQ(f.L().alpha, r.line ? 1 : 0);
-        if (r.line) EXPECT_NEAR(f.L().frame.x, 7 + 10 + 15, 1e-3);  // 10 after the date's frame
+        if (r.line) { EXPECT_NEAR(f.L().frame.x, 7 + 10 + 15, 1e-3); }  // 10 after the date's frame
         // The table and price labels are emptied in every layout.
         for (int i : {0, 5, 8, 10, 14}) EXPECT_EQ(f.layout.labels().titleArray[static_cast<std::size_t>(i)]->text, "");
         EXPECT_EQ(f.layout.labels().lOpen->text, "");

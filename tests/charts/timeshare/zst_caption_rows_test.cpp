@@ -73,7 +73,7 @@ TEST(ZstCaptionRows, EntryByMinuteIndex) {
         int index;
         QString first;
     };
-    for (const Row r : {Row{-1, "K 3.00"}, Row{2, "K 3.00"}, Row{99, "K 3.00"}, Row{0, "K 1.00"}, Row{1, "K 2.00"}}) {
+    for (const Row& r : {Row{-1, "K 3.00"}, Row{2, "K 3.00"}, Row{99, "K 3.00"}, Row{0, "K 1.00"}, Row{1, "K 2.00"}}) {
         SCOPED_TRACE(r.index);
         Captions f;
         f.model().m_nbotzbindex = f.formula("KD", {"K", "D"});
@@ -243,9 +243,9 @@ TEST(ZstCaptionRows, VolumePaneTextsBySetting) {
         ZstLabel& first = f.cap(1, 1);
         EXPECT_EQ(first.text, expected);
         EXPECT_EQ(f.texts(1, 3).mid(1), (QStringList{"", ""}));
-        if (r.xcss) EXPECT_NEAR(first.frame.x, 5 + f.layout.labels().title(1)->text.size() + 5, 1e-3);
-        if (r.tirb || r.xcss) EXPECT_EQ(first.textColor, f.colours.GGKPanKou_VolumeColor());
-        if (r.summary) EXPECT_EQ(first.fontSize, r.font);
+        if (r.xcss) { EXPECT_NEAR(first.frame.x, 5 + f.layout.labels().title(1)->text.size() + 5, 1e-3); }
+        if (r.tirb || r.xcss) { EXPECT_EQ(first.textColor, f.colours.GGKPanKou_VolumeColor()); }
+        if (r.summary) { EXPECT_EQ(first.fontSize, r.font); }
     }
 }
 
@@ -323,7 +323,7 @@ TEST(ZstCaptionRows, PricePaneCases) {
         f.cap(0, 1).text = QStringLiteral("keep");
         f.layout.ShowTopZbInfo(-1);
         EXPECT_EQ(f.cap(0, 1).text, r.first);
-        if (r.xcss && !r.withEntry) EXPECT_EQ(f.cap(0, 1).textColor, f.colours.GGKPanKou_VolumeColor());
+        if (r.xcss && !r.withEntry) { EXPECT_EQ(f.cap(0, 1).textColor, f.colours.GGKPanKou_VolumeColor()); }
     }
 }
 

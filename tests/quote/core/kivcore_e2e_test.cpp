@@ -55,15 +55,7 @@ class KivCoreE2E : public MarketCoreTest {
 protected:
     // Daily bars of the first Shanghai stock.
     QByteArray KLineRequest() const {
-        const market::Security& stock = rig.ShanghaiStock();
-        market::RecordWriter w(48);
-        w.I16(0, 4654);
-        w.I16(2, stock.m_nSetcode);
-        w.Text(4, stock.m_strCode, 22);
-        std::string r = w.Take();
-        r[34] = 100;
-        r[38] = 1;
-        return QByteArray::fromStdString(r);
+        return QByteArray::fromStdString(bridgetest::KLineRequestBody(rig.ShanghaiStock(), 0, 100));
     }
 
     // Sends the view's request through the host's bridge with the core's

@@ -287,15 +287,16 @@ TEST_F(ZXGDataSource, AFetchInTenAnswersShowsWhatOneAnswerShows) {
     for (qsizetype row = 1; row < chunked->array().size(); ++row) {
         const QVariantMap above = chunked->array()[row - 1].toMap(), here = chunked->array()[row].toMap();
         ASSERT_GE(above.value("ZDF").toDouble(), here.value("ZDF").toDouble()) << row;
-        if (above.value("ZDF") == here.value("ZDF"))
+        if (above.value("ZDF") == here.value("ZDF")) {
             ASSERT_LT(stored.indexOf(above.value("ZQCODE").toString()), stored.indexOf(here.value("ZQCODE").toString()));
+        }
     }
     for (qsizetype row = 0; row < chunked->array().size(); ++row) {
         for (int column = 0; column < chunked->columnArray().size(); ++column) {
             const ListCell* a = chunked->cellAt(row, column);
             const ListCell* b = whole->cellAt(row, column);
             ASSERT_EQ(a == nullptr, b == nullptr) << row << " " << column;
-            if (a) ASSERT_EQ(*a, *b) << row << " " << column;
+            if (a) { ASSERT_EQ(*a, *b) << row << " " << column; }
             const std::optional<ListCell> fresh =
                 chunked->getValueForeColID(chunked->columnArray()[column].colid, chunked->array()[row].toMap());
             ASSERT_EQ(a ? std::optional<ListCell>(*a) : std::nullopt, fresh) << row << " " << column;
@@ -321,7 +322,7 @@ TEST_F(ZXGDataSource, AFetchInTenAnswersShowsWhatOneAnswerShows) {
     EXPECT_EQ(Codes(chunked->array()).mid(1), before.mid(0, before.size() - 1));
     EXPECT_EQ(chunked->cellAt(0, change)->Text, "+50.00%");
     EXPECT_EQ(chunked->cellAt(0, change)->colorName, "Up");
-    if (name >= 0) EXPECT_EQ(chunked->cellAt(0, name)->Text, "N" + riser);
+    if (name >= 0) { EXPECT_EQ(chunked->cellAt(0, name)->Text, "N" + riser); }
     EXPECT_EQ(chunked->cellAt(2, change)->Text, unchangedText);
 }
 

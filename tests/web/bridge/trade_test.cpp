@@ -28,11 +28,6 @@ QString TradeUrl(int funcId, const QString& args, const QString& formId = QStrin
            QStringLiteral(";;onTrade;;q%2F1");
 }
 
-QJsonValue Parsed(const QString& json) {
-    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
-    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
-}
-
 TEST(WebBridgeTrade, ValuesBecomeFieldTexts) {
     struct Row {
         const char* json;
@@ -123,8 +118,8 @@ TEST(WebBridgeTrade, PasswordOnlyForALocalPageThatAsksForItWhole) {
         bridge.help.urlCall(TradeUrl(1114, QStringLiteral(R"([{"F201":"%1"}])").arg(row.value)), row.trust);
         ASSERT_EQ(bridge.session.calls.size(), 1u);
         EXPECT_TRUE(bridge.session.calls[0].data.contains(row.expected)) << bridge.session.calls[0].data.toStdString();
-        if (QString(row.expected).contains("s3cret")) EXPECT_EQ(bridge.session.passwordKeys, QStringList{"key7"});
-        if (row.trust != PageTrust::Local) EXPECT_TRUE(bridge.session.passwordKeys.isEmpty());
+        if (QString(row.expected).contains("s3cret")) { EXPECT_EQ(bridge.session.passwordKeys, QStringList{"key7"}); }
+        if (row.trust != PageTrust::Local) { EXPECT_TRUE(bridge.session.passwordKeys.isEmpty()); }
     }
 }
 

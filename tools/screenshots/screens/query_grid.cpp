@@ -29,7 +29,7 @@ struct Column {
 // An answer of the trading server: its total, the field line, the rows.
 QVariantMap Answer(const std::vector<Column>& columns, const std::vector<std::vector<std::string>>& rows) {
     std::string text = "0|" + std::to_string(rows.size()) + "||\r\n";
-    for (const Column& c : columns) text += "F" + std::to_string(c.id) + "|" + c.title + "|0|";
+    for (const Column& c : columns) text += 'F' + std::to_string(c.id) + "|" + c.title + "|0|";
     text += "\r\n";
     for (const auto& row : rows) {
         for (const std::string& cell : row) text += cell + "|";

@@ -312,11 +312,7 @@ void KivMultiStockBlockViewController::changeScheme() {
 
 void KivMultiStockBlockViewController::viewDidAppear() {
     fetchInfo();
-    if (m_Timer) return;
-    m_Timer = std::make_unique<QTimer>();
-    m_Timer->setInterval(kRefreshMs);
-    connect(m_Timer.get(), &QTimer::timeout, this, [this] { OnTime(); });
-    m_Timer->start();
+    StartRefreshTimer(m_Timer, kRefreshMs, this, [this] { OnTime(); });
 }
 
 void KivMultiStockBlockViewController::viewDidDisappear() { m_Timer.reset(); }

@@ -32,7 +32,6 @@ namespace {
 constexpr qint64 kNameColumn = 1;
 constexpr qint64 kCodeColumn = 9999;
 constexpr int kExpandedRows = 50;
-constexpr quint64 kLongestRefresh = 24 * 60 * 60;
 const QString kDown = QStringLiteral("↓");
 const QString kUp = QStringLiteral("↑");
 
@@ -479,14 +478,9 @@ void KivMultiStockViewController::viewDidAppear() {
     RebuildMenu();
     m_bshowflag = true;
     fetchInfo();
-    const quint64 seconds = RefreshSeconds();
-    // A setting beyond a day (the stored -1 reads as the largest value)
-    // means no refreshing; 0 would spin, so it is a second.
-    if (m_Timer || seconds > kLongestRefresh) return;
-    m_Timer = std::make_unique<QTimer>();
-    m_Timer->setInterval(int(std::max<quint64>(seconds, 1) * 1000));
-    connect(m_Timer.get(), &QTimer::timeout, this, [this] { OnTime(); });
-    m_Timer->start();
+    if (const std::optional<int> ms = RefreshIntervalMs(RefreshSeconds())) {
+        StartRefreshTimer(m_Timer, *ms, this, [this] { OnTime(); });
+    }
 }
 
 quint64 KivMultiStockViewController::RefreshSeconds() const {

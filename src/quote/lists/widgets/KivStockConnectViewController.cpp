@@ -234,11 +234,7 @@ void KivStockConnectViewController::copySelectedZXGToGroup(const QString& title)
 void KivStockConnectViewController::viewDidAppear() {
     menu();
     OnTime();
-    if (m_Timer) return;
-    m_Timer = std::make_unique<QTimer>();
-    m_Timer->setInterval(kRefreshMs);
-    connect(m_Timer.get(), &QTimer::timeout, this, [this] { OnTime(); });
-    m_Timer->start();
+    StartRefreshTimer(m_Timer, kRefreshMs, this, [this] { OnTime(); });
 }
 
 void KivStockConnectViewController::viewDidDisappear() { m_Timer.reset(); }

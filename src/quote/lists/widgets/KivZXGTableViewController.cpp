@@ -35,7 +35,6 @@ namespace {
 
 constexpr qint64 kNameColumn = 1;
 constexpr qint64 kCodeColumn = 9999;
-constexpr quint64 kLongestRefresh = 24 * 60 * 60;
 const QString kDown = QStringLiteral("↓");
 const QString kUp = QStringLiteral("↑");
 
@@ -520,12 +519,9 @@ void KivZXGTableViewController::viewDidAppear() {
     zxgItems().reloadData();
     m_bappearflag = true;
     Fetch();
-    const quint64 seconds = RefreshSeconds();
-    if (m_Timer || seconds > kLongestRefresh) return;
-    m_Timer = std::make_unique<QTimer>();
-    m_Timer->setInterval(int(std::max<quint64>(seconds, 1) * 1000));
-    connect(m_Timer.get(), &QTimer::timeout, this, [this] { OnTime(); });
-    m_Timer->start();
+    if (const std::optional<int> ms = RefreshIntervalMs(RefreshSeconds())) {
+        StartRefreshTimer(m_Timer, *ms, this, [this] { OnTime(); });
+    }
 }
 
 quint64 KivZXGTableViewController::RefreshSeconds() const {

@@ -1,11 +1,13 @@
 #include "quote/lists/widgets/ListScreenKit.h"
 
+#include <algorithm>
 #include <map>
 
 #include <QEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTimer>
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/lists/widgets/ListTableKit.h"
@@ -26,6 +28,7 @@ const QString kDefaultGroupTitle = QStringLiteral("自选股");
 constexpr float kTextVersion = 11.0f;
 // Texts whose widths are kept per font before the store starts again.
 constexpr qsizetype kMeasuredCap = 20000;
+constexpr quint64 kLongestRefresh = 24 * 60 * 60;
 
 QVariantList Groups(KIVCoreSDKDelegate* sdk) {
     SessionMgrBridge* bridge = sdk ? sdk->GetSessionMgr() : nullptr;
@@ -137,4 +140,18 @@ QString WatchListGroupOfTitle(KIVCoreSDKDelegate* sdk, const QString& title) {
     for (const QVariant& entry : Groups(sdk))
         if (entry.toMap().value("Name").toString() == title) return entry.toMap().value("GroupName").toString();
     return {};
+}
+
+std::optional<int> RefreshIntervalMs(quint64 seconds) {
+    if (seconds > kLongestRefresh) return std::nullopt;
+    return int(std::max<quint64>(seconds, 1) * 1000);
+}
+
+void StartRefreshTimer(std::unique_ptr<QTimer>& timer, int intervalMs, QObject* context,
+                       const std::function<void()>& tick) {
+    if (timer) return;
+    timer = std::make_unique<QTimer>();
+    timer->setInterval(intervalMs);
+    QObject::connect(timer.get(), &QTimer::timeout, context, tick);
+    timer->start();
 }

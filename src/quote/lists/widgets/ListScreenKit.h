@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QColor>
 #include <QFont>
@@ -22,6 +23,7 @@ class PositionInfo;
 class QEvent;
 class QMenu;
 class QObject;
+class QTimer;
 class QWidget;
 
 // The current skin's colour of a group's name.
@@ -68,6 +70,15 @@ void PaintListTable(NSRightClickSelTableView& table, const QString& rowGroup = Q
 // Calls the screen's viewDidAppear and viewDidDisappear for the shows and
 // hides of its view that the program makes (not the window system's).
 void ForwardShowHide(KivMacBaseViewController& screen, QObject* watched, QEvent* event);
+
+// The refresh interval of a "refresh every n seconds" setting: none beyond
+// a day (the stored -1 reads as the largest value), else at least a second
+// (0 would spin).
+std::optional<int> RefreshIntervalMs(quint64 seconds);
+// Starts the screen's refresh timer unless one runs already: tick every
+// intervalMs while the context lives, until the screen resets the timer.
+void StartRefreshTimer(std::unique_ptr<QTimer>& timer, int intervalMs, QObject* context,
+                       const std::function<void()>& tick);
 
 // The watch-list items of a context menu, emptied first: "添加到自选股",
 // then "添加到分组" with one item per group of the watch-list (its display

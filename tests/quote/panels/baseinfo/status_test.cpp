@@ -121,7 +121,7 @@ TEST(BaseInfoIntake, BadgesTheRulesLeaveOpenNeverOverlap) {
                 if (!shown[a]) continue;
                 EXPECT_FALSE(p.frames[a].isNull()) << style << " badge " << a;
                 for (int b = a + 1; b < 5; ++b) {
-                    if (shown[b]) EXPECT_FALSE(p.frames[a].intersects(p.frames[b])) << style << " " << a << "/" << b;
+                    if (shown[b]) { EXPECT_FALSE(p.frames[a].intersects(p.frames[b])) << style << " " << a << "/" << b; }
                 }
             }
         }

@@ -151,17 +151,9 @@ void CTcCliModel::SetLanguage(WORD wLanguage) {
 
 void CTcCliModel::SetClientVersion(WORD wClientType, const char* pszVersion) {
     m_wDefaultClientType = wClientType;
-    char fields[3][256] = {};
-    const char* p = pszVersion ? pszVersion : "";
-    for (auto& field : fields) {
-        const char* dot = std::strchr(p, '.');
-        const std::size_t n = dot ? static_cast<std::size_t>(dot - p) : std::strlen(p);
-        std::memcpy(field, p, n < 255 ? n : 255);
-        if (dot == nullptr) break;
-        p = dot + 1;
-    }
-    m_fDefaultClientVersion = static_cast<float>(std::atof(fields[0]) + std::atof(fields[1]) / 100.0);
-    m_wDefaultClientBuild = static_cast<WORD>(std::atol(fields[2]));
+    const TcVersionFields version = TcSplitVersion(pszVersion);
+    m_fDefaultClientVersion = version.fVersion;
+    m_wDefaultClientBuild = static_cast<WORD>(std::atol(version.szBuild));
 }
 
 WORD CTcCliModel::GetProtocolLevel(DWORD dwKind) const {

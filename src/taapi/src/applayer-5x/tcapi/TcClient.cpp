@@ -40,6 +40,22 @@ void CopyText(char* pszDest, std::size_t nSize, const char* pszText) {
 
 }  // namespace
 
+TcVersionFields TcSplitVersion(const char* pszVersion) {
+    char fields[3][256] = {};
+    const char* p = pszVersion ? pszVersion : "";
+    for (auto& field : fields) {
+        const char* dot = std::strchr(p, '.');
+        const std::size_t n = dot ? static_cast<std::size_t>(dot - p) : std::strlen(p);
+        std::memcpy(field, p, n < 255 ? n : 255);
+        if (dot == nullptr) break;
+        p = dot + 1;
+    }
+    TcVersionFields version{};
+    version.fVersion = static_cast<float>(std::atof(fields[0]) + std::atof(fields[1]) / 100.0);
+    std::memcpy(version.szBuild, fields[2], sizeof version.szBuild);
+    return version;
+}
+
 DWORD TcAdjustSSLFlags(DWORD dwMask, DWORD dwValue) {
     DWORD v = dwValue;
     if (dwMask & 0x0A) {
@@ -163,17 +179,9 @@ int CTcClient::GetQSID() {
 
 void CTcClient::SetClientType(WORD wClientType, const char* pszVersion) {
     m_wClientType = wClientType;
-    char fields[3][256] = {};
-    const char* p = pszVersion ? pszVersion : "";
-    for (auto& field : fields) {
-        const char* dot = std::strchr(p, '.');
-        const std::size_t n = dot ? static_cast<std::size_t>(dot - p) : std::strlen(p);
-        std::memcpy(field, p, n < 255 ? n : 255);
-        if (dot == nullptr) break;
-        p = dot + 1;
-    }
-    m_fClientVersion = static_cast<float>(std::atof(fields[0]) + std::atof(fields[1]) / 100.0);
-    m_wClientBuild = static_cast<WORD>(clibStrToUInt(fields[2]));
+    const TcVersionFields version = TcSplitVersion(pszVersion);
+    m_fClientVersion = version.fVersion;
+    m_wClientBuild = static_cast<WORD>(clibStrToUInt(version.szBuild));
 }
 
 WORD CTcClient::GetClientType() {

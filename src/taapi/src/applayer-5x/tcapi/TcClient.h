@@ -408,3 +408,12 @@ private:
 // bits 2 and 3 and gets bit 0 when neither bit 0 nor 1 remains; for mask
 // bit 2 it loses bit 1 and gets bit 0 when none of bits 0, 2, 3 remains.
 DWORD TcAdjustSSLFlags(DWORD dwMask, DWORD dwValue);
+
+// A version text "major.minor.build" read as the client types read it:
+// the version major + minor / 100 and the build field's text (each field at
+// most 255 characters; missing ones empty).
+struct TcVersionFields {
+    float fVersion;
+    char szBuild[256];
+};
+TcVersionFields TcSplitVersion(const char* pszVersion);

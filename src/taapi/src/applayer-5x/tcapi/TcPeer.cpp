@@ -28,16 +28,13 @@ constexpr DWORD kTickRecord = 42;
 
 CTcPeer::CTcPeer(CTcCliModel* pCliModel, int nProtocolLevel)
     : CSkepPeer(pCliModel), m_nProtocolLevel(nProtocolLevel) {
-    ClearServerState();
-    SetPKIParams(0, 2, 0, 0, 0, 0, 0, nullptr);
-    ExchangeSessionKey(nullptr, 0);
-    SetLocalKeyPair(nullptr, 0, nullptr, 0);
-    SetServerPublicKey(nullptr, 0);
+    ClearServerSite();
+    ClearServerSecurity();
 }
 
 CTcPeer::~CTcPeer() = default;
 
-void CTcPeer::ClearServerState() {
+void CTcPeer::ClearServerSite() {
     m_inetAddr = {};
     m_nTimeOffset = 0;
     std::memset(m_adwSession, 0, sizeof m_adwSession);
@@ -46,6 +43,13 @@ void CTcPeer::ClearServerState() {
     m_szProbeHost[0] = '\0';
     m_wProbePort = 0;
     m_bSiteMode = 1;
+}
+
+void CTcPeer::ClearServerSecurity() {
+    SetPKIParams(0, 2, 0, 0, 0, 0, 0, nullptr);
+    ExchangeSessionKey(nullptr, 0);
+    SetLocalKeyPair(nullptr, 0, nullptr, 0);
+    SetServerPublicKey(nullptr, 0);
     m_bSecurity = 2;
     std::memset(m_abSecurityModes, 0, sizeof m_abSecurityModes);
     m_bScntrSupported = 0;

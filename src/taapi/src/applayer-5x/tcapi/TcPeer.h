@@ -201,7 +201,14 @@ public:
     void SetConnectUsedMs(DWORD dwMs) { m_dwConnectUsedMs = dwMs; }
 
 private:
-    void ClearServerState();
+    // The server's address, clock offset, session words, firm, description,
+    // probe address and site mode as before any connection, and what a site
+    // cache is read over.
+    void ClearServerSite();
+    // The key exchange's parameters and keys, the security modes, server
+    // flags and options as before any connection, and what a site cache's
+    // server key and signature are read over.
+    void ClearServerSecurity();
     // The bound client as a TC client, with a reference, or null.
     CTcClient* GetTcClient();
     void DispatchPush(CTcClient* pClient, CSkepMsg* pMsg);

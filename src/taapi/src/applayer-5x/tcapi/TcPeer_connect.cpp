@@ -160,14 +160,7 @@ BOOL CTcPeer::RestoreFromSiteCache(UINT* pnCodePage, UINT* pnDictCodePage) {
     if (pnCodePage) *pnCodePage = nCached;
     if (pnDictCodePage) *pnDictCodePage = nCachedDict;
 
-    m_inetAddr = {};
-    m_nTimeOffset = 0;
-    std::memset(m_adwSession, 0, sizeof m_adwSession);
-    m_szFirmTag[0] = '\0';
-    m_szServerDesc[0] = '\0';
-    m_szProbeHost[0] = '\0';
-    m_wProbePort = 0;
-    m_bSiteMode = 1;
+    ClearServerSite();
 
     struct Cached {
         BYTE key;
@@ -200,22 +193,10 @@ BOOL CTcPeer::RestoreFromSiteCache(UINT* pnCodePage, UINT* pnDictCodePage) {
         }
     }
 
-    SetPKIParams(0, 2, 0, 0, 0, 0, 0, nullptr);
-    ExchangeSessionKey(nullptr, 0);
-    SetLocalKeyPair(nullptr, 0, nullptr, 0);
-    SetServerPublicKey(nullptr, 0);
+    ClearServerSecurity();
     if (size(TCHOST_SERVER_KEY) != 0xFFFFFFFF && size(TCHOST_SERVER_KEY) != 0) {
         SetServerPublicKey(item(TCHOST_SERVER_KEY), static_cast<int>(size(TCHOST_SERVER_KEY)));
     }
-
-    m_bSecurity = 2;
-    std::memset(m_abSecurityModes, 0, sizeof m_abSecurityModes);
-    m_bScntrSupported = 0;
-    m_bScntrErrCtlOn = 0;
-    m_bScInfo2Supported = 0;
-    m_nServerFlags = 0;
-    std::memset(m_anOptions, 0, sizeof m_anOptions);
-    m_anOptions[4] = 1;
 
     const DWORD nSignature = size(TCHOST_SIGNATURE);
     if (nSignature != 0xFFFFFFFF && nSignature != 0) {

@@ -12,39 +12,17 @@
 
 namespace {
 
-using tctest::ModelTest;
+using tctest::ClosingPeer;
 
-// A connection that records how it was closed.
-class RecordingPeer : public CTcPeer {
-public:
-    explicit RecordingPeer(CTcCliModel* model) : CTcPeer(model, 2) {}
-    void CloseWithError(int nErrCode, int nErrType, const char* lpszText, BOOL bCancelPending) override {
-        closes.push_back({nErrCode, nErrType});
-        CTcPeer::CloseWithError(nErrCode, nErrType, lpszText, bCancelPending);
-    }
-    std::vector<std::pair<int, int>> closes;
-};
-
-class ClientTest : public ModelTest {
+class ClientTest : public tctest::ClientModelTest {
 protected:
-    void SetUp() override {
-        ModelTest::SetUp();
-        client = model->CreateClient(0);
-        recorder.clear();
-    }
-    void TearDown() override {
-        if (client) model->DestroyClient(client);
-        ModelTest::TearDown();
-    }
     // A connection bound to the client, with the client's reference.
-    RecordingPeer* BindNewPeer() {
-        auto* peer = new RecordingPeer(model.get());
+    ClosingPeer* BindNewPeer() {
+        auto* peer = new ClosingPeer(model.get());
         client->BindPeer(peer, client->GetLock());
         peer->DelRef();
         return peer;
     }
-
-    CTcClient* client = nullptr;
 };
 
 TEST_F(ClientTest, NewClientTakesTheModelsIdentity) {
@@ -325,7 +303,7 @@ TEST_F(ClientTest, TerminalRecordFromTheConnectionAndTheModel) {
 }
 
 TEST_F(ClientTest, ClosingTheConnectionClosesOnRequest) {
-    RecordingPeer* peer = BindNewPeer();
+    ClosingPeer* peer = BindNewPeer();
     client->MarkReconnect();
     client->CloseConnection();
     ASSERT_EQ(peer->closes.size(), 1u);
@@ -336,7 +314,7 @@ TEST_F(ClientTest, ClosingTheConnectionClosesOnRequest) {
 }
 
 TEST_F(ClientTest, HeartbeatGoesOutOnceAndASilentConnectionIsClosed) {
-    RecordingPeer* peer = BindNewPeer();
+    ClosingPeer* peer = BindNewPeer();
     client->SetState(TC_STATE_LOGGEDIN);
     peer->m_nLastSentMs = 0;
     peer->m_nLastRecvMs = clibGetTimeMs();

@@ -11,34 +11,13 @@
 
 namespace {
 
-using tctest::ModelTest;
+using tctest::ClosingPeer;
 
-class ClosingPeer : public CTcPeer {
-public:
-    explicit ClosingPeer(CTcCliModel* model) : CTcPeer(model, 2) {}
-    void CloseWithError(int nErrCode, int nErrType, const char* lpszText, BOOL bCancelPending) override {
-        closes.push_back({nErrCode, nErrType});
-        CTcPeer::CloseWithError(nErrCode, nErrType, lpszText, bCancelPending);
-    }
-    std::vector<std::pair<int, int>> closes;
-};
-
-class JobTest : public ModelTest {
+class JobTest : public tctest::ClientModelTest {
 protected:
-    void SetUp() override {
-        ModelTest::SetUp();
-        client = model->CreateClient(0);
-        recorder.clear();
-    }
-    void TearDown() override {
-        model->DestroyClient(client);
-        ModelTest::TearDown();
-    }
     CTcJob* Suspended(int kind) {
         return new CTcJob(client, 0, kind, 0, nullptr, 0, TCJF_SUSPENDED | TCJF_BY_CLIENT);
     }
-
-    CTcClient* client = nullptr;
 };
 
 TEST_F(JobTest, LoginIsRefusedWhileTheClientIsBusy) {

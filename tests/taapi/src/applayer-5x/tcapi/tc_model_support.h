@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "feature/ixcommon.h"
@@ -138,6 +139,34 @@ protected:
     std::string work;
     Recorder recorder;
     std::unique_ptr<CTcCliModel> model;
+};
+
+// A connection that records the error code and type of each close.
+class ClosingPeer : public CTcPeer {
+public:
+    explicit ClosingPeer(CTcCliModel* model) : CTcPeer(model, 2) {}
+    void CloseWithError(int nErrCode, int nErrType, const char* lpszText, BOOL bCancelPending) override {
+        closes.push_back({nErrCode, nErrType});
+        CTcPeer::CloseWithError(nErrCode, nErrType, lpszText, bCancelPending);
+    }
+    std::vector<std::pair<int, int>> closes;
+};
+
+// A model with one client, made before each test (the recorder cleared of
+// what making it reported) and destroyed after it unless the test did.
+class ClientModelTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        client = model->CreateClient(0);
+        recorder.clear();
+    }
+    void TearDown() override {
+        if (client) model->DestroyClient(client);
+        ModelTest::TearDown();
+    }
+
+    CTcClient* client = nullptr;
 };
 
 // An IX answer of a structure written row by row without a dictionary and
