@@ -4,14 +4,13 @@
 #include <climits>
 #include <functional>
 #include <cmath>
-#include <latch>
 #include <utility>
 #include <vector>
 
 #include <QImage>
 #include <QPainter>
-#include <QThreadPool>
 
+#include "charts/kline/ChartPaneThreads.h"
 #include "charts/kline/FxtModel.h"
 #include "formula/calc_series.h"
 #include "ui/common/widgets/KivStyleQt.h"
@@ -323,46 +322,6 @@ void paintPane(QPainter& painter, const FxtModel& model, const FxtChartColours& 
     p.lines(pane.view, pane.main);
 }
 
-// Panes that may share a device row are drawn by one painter, in order.
-struct PaneGroup {
-    std::vector<ChartPane> panes;
-    double top = 0;
-    double bottom = 0;
-};
-
-// The threads that draw panes beside the calling one, kept between
-// redraws (a drag redraws many times a second). Never destroyed: idle
-// threads end by themselves.
-QThreadPool& painters() {
-    static QThreadPool* const pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(FxtModel::kPaneCount + kStrips);
-        return p;
-    }();
-    return *pool;
-}
-
-std::vector<PaneGroup> groupByRows(const std::vector<ChartPane>& panes, qreal dpr) {
-    std::vector<PaneGroup> groups;
-    for (const ChartPane& pane : panes) {
-        // The device rows the pane's clip can reach, a pixel of rounding
-        // either way.
-        const QRectF r = QTransform::fromScale(dpr, dpr).mapRect(pane.view.rect);
-        const double top = std::floor(r.top()) - 1, bottom = std::ceil(r.bottom()) + 1;
-        const auto meets = [&](const PaneGroup& g) { return top <= g.bottom && g.top <= bottom; };
-        const auto it = std::find_if(groups.begin(), groups.end(), meets);
-        if (it == groups.end()) {
-            groups.push_back({{pane}, top, bottom});
-            continue;
-        }
-        // Drawn after the panes it follows, like the single painter does.
-        it->panes.push_back(pane);
-        it->top = std::min(it->top, top);
-        it->bottom = std::max(it->bottom, bottom);
-    }
-    return groups;
-}
-
 }  // namespace
 
 void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours) {
@@ -373,18 +332,20 @@ void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColou
 void paintFxtChart(QImage& image, const FxtModel& model, const FxtChartColours& colours) {
     if (!model.dataFlag || model.m_AnalyseData.empty()) return;
     const qreal dpr = image.devicePixelRatio();
-    const std::vector<PaneGroup> groups = groupByRows(shownPanes(model), dpr);
+    const std::vector<ChartPane> panes = shownPanes(model);
+    std::vector<QRectF> rects;
+    for (const ChartPane& pane : panes) rects.push_back(pane.view.rect);
+    const std::vector<ChartRowGroup> groups = chartRowGroups(rects, dpr);
     const int bars = model.visibleWindow().count;
     if (groups.size() < 2 || bars < kConcurrentBars) {
         QPainter painter(&image);
-        for (const PaneGroup& group : groups)
-            for (const ChartPane& pane : group.panes) paintPane(painter, model, colours, pane);
+        for (const ChartPane& pane : panes) paintPane(painter, model, colours, pane);
         return;
     }
     using Job = std::function<void(QPainter&)>;
     std::vector<Job> first, then;
-    for (const PaneGroup& group : groups) {
-        const ChartPane& pane = group.panes.front();
+    for (const ChartRowGroup& group : groups) {
+        const ChartPane& pane = panes[group.panes.front()];
         // A lone lower pane whose first drawn line is a stick line (the
         // volume bars) has that line drawn in strips of whole columns at
         // once, then the rest of its lines over them.
@@ -396,8 +357,8 @@ void paintFxtChart(QImage& image, const FxtModel& model, const FxtChartColours& 
                 stickLine = static_cast<int>(drawn - styles.begin()) + 1;
         }
         if (!stickLine) {
-            first.push_back([&, group](QPainter& p) {
-                for (const ChartPane& one : group.panes) paintPane(p, model, colours, one);
+            first.push_back([&, members = group.panes](QPainter& p) {
+                for (std::size_t one : members) paintPane(p, model, colours, panes[one]);
             });
             continue;
         }
@@ -414,28 +375,9 @@ void paintFxtChart(QImage& image, const FxtModel& model, const FxtChartColours& 
             Painter(p, model, colours).lines(view, false, stickLine + 1);
         });
     }
-    // Each job paints through an image of its own over the same pixels;
-    // no pixel is reached by two jobs of one round.
-    uchar* const bits = image.bits();
-    const auto round = [&](const std::vector<Job>& jobs) {
-        if (jobs.empty()) return;
-        const auto run = [&](const Job& job) {
-            QImage view(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
-            view.setDevicePixelRatio(dpr);
-            QPainter painter(&view);
-            job(painter);
-        };
-        std::latch done(static_cast<std::ptrdiff_t>(jobs.size() - 1));
-        for (std::size_t i = 1; i < jobs.size(); ++i)
-            painters().start([&, i] {
-                run(jobs[i]);
-                done.count_down();
-            });
-        run(jobs[0]);
-        done.wait();
-    };
-    round(first);
-    round(then);
+    // No pixel is reached by two jobs of one round.
+    paintSideBySide(image, first);
+    paintSideBySide(image, then);
 }
 
 }  // namespace kiv::charts

@@ -287,16 +287,14 @@ void EKivZstView::paintEvent(QPaintEvent*) {
 }
 
 void EKivZstView::paintChart() {
-    QPainter picture(&m_picture);
-    ZstPainterCanvas canvas(picture);
     ZstSessionSource none;
     paintStyle_.colours = eGetData ? &eGetData->colorcfg() : nullptr;
     if (!paintStyle_.colours) {
-        picture.fillRect(rect(), palette().window());
+        QPainter(&m_picture).fillRect(rect(), palette().window());
         return;
     }
     markStyle();
-    ZstPainter(model_, canvas, m_delegate ? static_cast<ZstSessionSource&>(*m_delegate) : none, paintStyle_).paint();
+    zstPaintPicture(m_picture, model_, m_delegate ? static_cast<ZstSessionSource&>(*m_delegate) : none, paintStyle_);
 }
 
 }  // namespace kiv::charts
