@@ -59,6 +59,30 @@ QRect toFrame(float x, float y, float w, float h) {
 
 bool nonZeroHeight(const QRectF& r) { return r.height() != 0; }
 
+// Whether w stands above (or below) every sibling widget already. Qt
+// repaints all a widget covers at each raise or lower, even one that
+// changes no order, and the boxes restack at every move of the pointer.
+bool atEnd(const QWidget* w, bool top) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent) return true;
+    const QObjectList& siblings = parent->children();
+    const auto widget = [](const QObject* o) { return o->isWidgetType(); };
+    if (top) {
+        const auto it = std::find_if(siblings.crbegin(), siblings.crend(), widget);
+        return it != siblings.crend() && *it == w;
+    }
+    const auto it = std::find_if(siblings.cbegin(), siblings.cend(), widget);
+    return it != siblings.cend() && *it == w;
+}
+
+void raiseOnce(QWidget* w) {
+    if (!atEnd(w, true)) w->raise();
+}
+
+void lowerOnce(QWidget* w) {
+    if (!atEnd(w, false)) w->lower();
+}
+
 }  // namespace
 
 EKivCrossView::EKivCrossView(const QRect& frame, float rowHeight, const EKivGetData* getdata,
@@ -144,7 +168,7 @@ void EKivCrossView::placeHistoryLinks(bool refreshing) {
     const auto show = [](NSLabel* box, const QRect& frame) {
         box->setFrame(frame);
         box->setAlpha(1);
-        box->raise();
+        raiseOnce(box);
     };
     const auto fade = [](NSLabel* box) {
         if (box) box->setAlpha(0);
@@ -220,7 +244,7 @@ void EKivCrossView::placePriceBox(bool refreshing) {
         const float w = static_cast<float>(measure(kChange, text).width());
         change->setFrame(toFrame(viewWidth - w - 5, y, w + 5, th + 2));
         change->setAlpha(1);
-        change->raise();
+        raiseOnce(change);
 
         NSLabel* time = label(kTime);
         time->setText(m_strtime);
@@ -235,14 +259,14 @@ void EKivCrossView::placePriceBox(bool refreshing) {
         hide(kChange);
         hide(kTime);
     }
-    price->raise();
+    raiseOnce(price);
 }
 
 void EKivCrossView::placeVolume(bool refreshing) {
     NSLabel* volume = label(kVolume);
     if (refreshing && !(showFlag && m_bzstflag)) {
         volume->setAlpha(0);
-        volume->lower();
+        lowerOnce(volume);
         return;
     }
     const bool tall = refreshing && m_heri && !(edition() && m_bduorzst);
@@ -256,7 +280,7 @@ void EKivCrossView::placeVolume(bool refreshing) {
     volume->setFrame(toFrame(x, y, 200, 30));
     if (refreshing) {
         volume->setAlpha(1);
-        volume->raise();
+        raiseOnce(volume);
     }
 }
 
@@ -271,9 +295,9 @@ void EKivCrossView::refreshShow() {
     placePriceBox(true);
     placeVolume(true);
     if (showFlag) {
-        raise();
+        raiseOnce(this);
     } else {
-        lower();
+        lowerOnce(this);
     }
     repaintLines();
 }

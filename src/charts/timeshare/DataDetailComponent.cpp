@@ -20,6 +20,8 @@ QColor colourOf(const _EKIVCOLORREF& c) {
 DataDetailComponent::DataDetailComponent(const EKivGetData* getdata, QWidget* parent)
     : QWidget(parent), getdata_(getdata) {
     resize(kWidth, kHeight);
+    // It fills its whole frame: what lies under it is not painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void DataDetailComponent::showDetail(const Minute_Unit& minute, char zsFlag, int dataPre, float closeP) {

@@ -4,6 +4,8 @@
 // to the child views.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include <QPainter>
 
@@ -42,6 +44,15 @@ QRect toRect(const FxtRect& r) {
     const int x = static_cast<int>(std::lround(r.x));
     const int y = static_cast<int>(std::lround(r.y));
     return {x, y, static_cast<int>(std::lround(r.x + r.width)) - x, static_cast<int>(std::lround(r.y + r.height)) - y};
+}
+
+// The system font of a size, made once: a crosshair move applies dozens
+// of captions.
+const QFont& fontOf(float size, bool bold) {
+    static std::map<std::pair<float, bool>, QFont> fonts;
+    auto it = fonts.find({size, bold});
+    if (it == fonts.end()) it = fonts.emplace(std::pair(size, bold), kivFontOfSize(size, bold)).first;
+    return it->second;
 }
 
 std::optional<QColor> qcolour(const ZstColour& c) {
@@ -134,7 +145,7 @@ void EKivZstView::applyLayout() {
         // others are left as they stand, unpainted.
         if (applied_[i] && sameLook(*applied_[i], r) && r.stacking.stamp <= appliedStamp_) continue;
         applied_[i] = r;
-        w->setFont(kivFontOfSize(r.fontSize, r.bold));
+        w->setFont(fontOf(r.fontSize, r.bold));
         w->setText(r.text);
         w->setTextColor(qcolour(r.textColor));
         w->setBackgroundColor(qcolour(r.background).value_or(Qt::transparent));
@@ -185,7 +196,8 @@ void EKivZstView::applyLayout() {
         m_zstCross->perRowHeight = x.perRowHeight;
         m_zstCross->titleHeight = x.titleHeight;
         m_zstCross->fjhjj_offset = x.fjhjjOffset;
-        m_zstCross->setFrame(toRect(c.zstCross.frame));
+        // Laid out again only when its frame changes: a move keeps it.
+        if (m_zstCross->geometry() != toRect(c.zstCross.frame)) m_zstCross->setFrame(toRect(c.zstCross.frame));
         if (m_zstCross->showFlag && !x.showFlag) {
             m_zstCross->showFlag = false;
             m_zstCross->refreshShow();
@@ -200,7 +212,6 @@ void EKivZstView::applyLayout() {
         }
         appliedStamp_ = std::max(appliedStamp_, r.stamp);
     }
-    update();
 }
 
 void EKivZstView::ReinitWithBackColor() {

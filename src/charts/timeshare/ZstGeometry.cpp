@@ -224,14 +224,17 @@ namespace {
 
 // The line mapped as heightOf and yOf map one value, with the scale chosen
 // once and every test a select: `height` gives the height of a value that
-// is present on the scale in use.
+// is present on the scale in use. The height is worked out for every value,
+// present or not, so that the loop has no branch and runs four or eight
+// values at a time.
 template <typename Height>
 void mapLine(const ZstZbMapping& m, const float* values, float* out, std::size_t n, Height height) {
     const float d = m.d, h = m.h, low = 0.5f, high = m.h - 0.5f, bottom = m.bottom;
     const bool noOutside = m.noOutside;
     for (std::size_t i = 0; i < n; ++i) {
         const float v = values[i];
-        float r = std::isnan(v) || v == kNoValue ? d : height(v);
+        const float present = height(v);
+        float r = std::isnan(v) || v == kNoValue ? d : present;
         r = r >= h ? h - 1 : r;
         const bool outside = r < low || r > high;
         const float held = std::max(low, std::min(r, high));

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 
 #include "ZstInputSupport.h"
@@ -15,6 +20,7 @@
 #include "charts/timeshare/EKivZstView.h"
 #include "support/ui/TempHome.h"
 #include "ui/config/CustomSetting.h"
+#include "ui/common/widgets/NSLabel.h"
 #include "ui/config/EKivGetData.h"
 
 namespace {
@@ -135,6 +141,71 @@ TEST(ZstInputPointer, QtClickJustInsideTheAuctionEdgeDoesNothing) {
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, c.inPrice(inside + 1));
     EXPECT_TRUE(c.shown());
+}
+
+// Every widget painted and the region it painted.
+struct PaintLog : QObject {
+    std::vector<std::pair<QWidget*, QRegion>> paints;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            paints.emplace_back(static_cast<QWidget*>(o), static_cast<QPaintEvent*>(e)->region());
+        }
+        return false;
+    }
+};
+
+int area(const QRegion& region) {
+    int sum = 0;
+    for (const QRect& r : region) sum += r.width() * r.height();
+    return sum;
+}
+
+// A move repaints the strips the crosshair lines leave and enter, the data
+// box's old and new place and the captions it rewrote; a label it did not
+// change repaints only where one of those lies over it.
+TEST(ZstInputPointer, AMoveRepaintsTheLinesTheBoxAndTheChangedLabelsOnly) {
+    ShownView c;
+    const kiv::charts::ZstModel& m = c.view->model();
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, c.inPrice(m.m_nleftblank + 30 * m.m_pos));
+    ASSERT_TRUE(c.shown());
+    QCoreApplication::processEvents();
+    const EKivCrossView& cross = *c.view->zstCross();
+    const auto shown = [&] {
+        QRegion r = cross.lineRegion().translated(cross.pos());
+        return r + QRect(c.view->detailComponent()->mapTo(c.view.get(), QPoint()), c.view->detailComponent()->size());
+    };
+    std::map<const NSLabel*, std::pair<QString, QRect>> before;
+    for (const NSLabel* l : c.view->findChildren<NSLabel*>(Qt::FindDirectChildrenOnly)) {
+        before[l] = {l->text(), l->geometry()};
+    }
+    const QRegion was = shown();
+    PaintLog log;
+    qApp->installEventFilter(&log);
+    // A minute of another price.
+    c.move(c.inPrice(m.m_nleftblank + 45 * m.m_pos), Qt::NoButton);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&log);
+    QRegion changed = was + shown();
+    int rewritten = 0;
+    for (const auto& [label, old] : before) {
+        if (old.first == label->text() && old.second == label->geometry()) continue;
+        changed += old.second;
+        changed += label->geometry();
+        ++rewritten;
+    }
+    ASSERT_GT(rewritten, 0) << "the captions show the new minute";
+    QRegion viewPainted;
+    int labelsPainted = 0;
+    for (const auto& [widget, region] : log.paints) {
+        if (widget == c.view.get()) viewPainted += region;
+        const auto it = before.find(qobject_cast<NSLabel*>(widget));
+        if (it == before.end()) continue;
+        ++labelsPainted;
+        EXPECT_TRUE(changed.intersects(widget->geometry()))
+            << "'" << it->second.first.toStdString() << "' repainted with nothing changed over it";
+    }
+    EXPECT_GT(labelsPainted, 0);
+    EXPECT_LT(area(viewPainted), c.view->width() * c.view->height() / 3);
 }
 
 }  // namespace
