@@ -18,14 +18,26 @@ namespace {
 // strips of volume bars.
 constexpr int kPaintingThreads = 9;
 
+// Pauses a worker makes looking for the next round before it sleeps: a
+// picture's rounds follow each other within microseconds.
+constexpr int kLooks = 1000;
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // The threads that draw beside the calling one, kept between redraws (a
 // drag redraws many times a second). The calling thread hands out a round
 // of jobs and takes them too, so a thread slow to wake costs nothing but
-// its share; no thread waits on another for a job.
+// its share; no thread waits on another for a job, and only as many are
+// woken as there are jobs for them.
 //
 // A round: `state` holds the round's number (high half) and the next job
 // to take (low half). A job is taken by raising the low half; a job taken
-// belongs to a round not yet done, whose list therefore still lives.
+// belongs to a round not yet done, whose list therefore still lives. The
+// workers sleep on `bell`, the round's number cut to 32 bits.
 class PaintingThreads {
 public:
     PaintingThreads() {
@@ -38,7 +50,9 @@ public:
         count_.store(jobs.size(), std::memory_order_relaxed);
         left_.store(jobs.size(), std::memory_order_relaxed);
         state_.store(round << 32, std::memory_order_release);
-        state_.notify_all();
+        bell_.store(static_cast<std::uint32_t>(round), std::memory_order_release);
+        const std::size_t helpers = std::min<std::size_t>(jobs.size() - 1, kPaintingThreads);
+        for (std::size_t i = 0; i < helpers; ++i) bell_.notify_one();
         take(round);
         for (std::size_t left = left_.load(std::memory_order_acquire); left != 0;
              left = left_.load(std::memory_order_acquire)) {
@@ -48,15 +62,12 @@ public:
 
 private:
     [[noreturn]] void serve() {
-        std::uint64_t seen = 0;
+        std::uint32_t heard = 0;
         for (;;) {
-            std::uint64_t s = state_.load(std::memory_order_acquire);
-            while ((s >> 32) == seen) {
-                state_.wait(s, std::memory_order_acquire);
-                s = state_.load(std::memory_order_acquire);
-            }
-            seen = s >> 32;
-            take(seen);
+            for (int look = 0; look < kLooks && bell_.load(std::memory_order_acquire) == heard; ++look) relax();
+            while (bell_.load(std::memory_order_acquire) == heard) bell_.wait(heard, std::memory_order_acquire);
+            heard = bell_.load(std::memory_order_acquire);
+            take(state_.load(std::memory_order_acquire) >> 32);
         }
     }
 
@@ -73,6 +84,7 @@ private:
     }
 
     std::atomic<std::uint64_t> state_{0};
+    std::atomic<std::uint32_t> bell_{0};
     std::atomic<const std::vector<std::function<void()>>*> jobs_{nullptr};
     std::atomic<std::size_t> count_{0};
     std::atomic<std::size_t> left_{0};

@@ -198,6 +198,8 @@ public:
     double top() const { return top_; }
     double bottom() const { return bottom_; }
     bool empty() const { return ops_.empty(); }
+    // Forgets what was kept.
+    void clear();
 
 protected:
     void stroke(const QPainterPath& path) override;

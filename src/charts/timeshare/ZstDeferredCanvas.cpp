@@ -95,6 +95,12 @@ void ZstDeferredCanvas::image(const QImage& im, const QRectF& target, const QRec
     op.clip = clip;
 }
 
+void ZstDeferredCanvas::clear() {
+    ops_.clear();
+    top_ = std::numeric_limits<double>::infinity();
+    bottom_ = -std::numeric_limits<double>::infinity();
+}
+
 void ZstDeferredCanvas::replay(ZstCanvas& target) {
     for (Op& op : ops_) {
         target.state_ = op.state;

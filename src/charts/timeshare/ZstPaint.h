@@ -147,7 +147,8 @@ public:
     // pane's rectangle but by what its drawing reaches (the signal marks
     // count the price pane's rectangle as theirs too).
     std::vector<ZstPaneUnit> paneUnits() const;
-    void paintUnit(const ZstPaneUnit& unit);
+    // True when the unit's pane drew its lines (see drawZb).
+    bool paintUnit(const ZstPaneUnit& unit);
     // The rectangle of a unit's pane, joined with the price pane's when it
     // carries the signals.
     QRectF unitRect(const ZstPaneUnit& unit) const;
@@ -166,7 +167,8 @@ public:
     void series();
     // One indicator pane (0 price, 1 volume, 2 bottom, 3 to 5): every
     // output line of its formula in its draw style, and its scale labels.
-    void drawZb(int index);
+    // True when it drew its lines, which set the line width it leaves.
+    bool drawZb(int index);
 
 private:
     struct Pane {

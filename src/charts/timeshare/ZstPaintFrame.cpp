@@ -134,9 +134,10 @@ std::vector<ZstPaneUnit> ZstPainter::paneUnits() const {
     return units;
 }
 
-void ZstPainter::paintUnit(const ZstPaneUnit& unit) {
-    drawZb(unit.pane);
+bool ZstPainter::paintUnit(const ZstPaneUnit& unit) {
+    const bool lines = drawZb(unit.pane);
     if (unit.withSignals) drawDpyd();
+    return lines;
 }
 
 QRectF ZstPainter::unitRect(const ZstPaneUnit& unit) const {

@@ -37,9 +37,9 @@ ZstPainter::PaneSource ZstPainter::paneSource(int index) const {
     }
 }
 
-void ZstPainter::drawZb(int index) {
-    if (m_.m_bkivvertmode_hisflag) return;
-    if (index > 0 && m_.m_bhideftflag) return;
+bool ZstPainter::drawZb(int index) {
+    if (m_.m_bkivvertmode_hisflag) return false;
+    if (index > 0 && m_.m_bhideftflag) return false;
     ZbPane z;
     const PaneSource source = paneSource(index);
     z.index = index;
@@ -49,11 +49,11 @@ void ZstPainter::drawZb(int index) {
     z.zbIndex = source.zbIndex;
     z.A = g_.A;
     z.rect = m_.GetZbRect(index);
-    if (z.rect.height <= 0.0001) return;
-    if (z.data->empty() || z.data->size() < static_cast<std::size_t>(m_.m_LeftNum + m_.m_DrawNum)) return;
+    if (z.rect.height <= 0.0001) return false;
+    if (z.data->empty() || z.data->size() < static_cast<std::size_t>(m_.m_LeftNum + m_.m_DrawNum)) return false;
     const int known = index >= ZstModel::kTop && index <= ZstModel::kF5 ? index : ZstModel::kBot;
     z.rec = formulas_[static_cast<std::size_t>(known)];
-    if (!z.rec) return;
+    if (!z.rec) return false;
     c_.setAntialias(true);
     // The pane shares the chart's minute count, so its bars stand under
     // the price line's minutes.
@@ -89,15 +89,17 @@ void ZstPainter::drawZb(int index) {
         ahead(i + 8, false);
         ahead(i + 4, true);
         paneXs_[i] = z.x(static_cast<int>(i));
-        const zb_Unit* u = z.unit(static_cast<int>(i), m_.m_LeftNum);
-        for (int j = 0; j < lines; ++j) {
-            paneValues_[static_cast<std::size_t>(j) * n + i] = u ? u->GetValue(j + 1) : std::nanf("");
+        if (const zb_Unit* u = z.unit(static_cast<int>(i), m_.m_LeftNum)) {
+            u->GetValues(lines, &paneValues_[i], n);
+        } else {
+            for (int j = 0; j < lines; ++j) paneValues_[static_cast<std::size_t>(j) * n + i] = std::nanf("");
         }
     }
     z.xs = paneXs_.data();
     z.values = paneValues_.data();
     for (int j = 0; j < lines; ++j) zbLine(z, j);
     if (index != 0 && !m_.m_bsmallxcmode) zbScaleLabels(z);
+    return lines > 0;
 }
 
 void ZstPainter::zbLine(const ZbPane& z, int j) {

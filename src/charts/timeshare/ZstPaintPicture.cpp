@@ -8,8 +8,8 @@
 // of units is worked out by a painter of its own onto a canvas that keeps
 // its primitives and the rows they may reach, while the stage under the
 // panes is painted; when no group strayed past its rows, each is drawn at
-// once by a painter limited to them, else the one painter draws every unit
-// after all. The trade marks set all they read but the alpha.
+// once, else the one painter draws every unit after all. The trade marks
+// set all they read but the alpha.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -66,6 +66,7 @@ struct Group {
     std::vector<std::unique_ptr<ZstDeferredCanvas>> canvases;
     std::vector<std::unique_ptr<ZstPainter>> painters;
     bool marks = false;  // a unit carries the signal marks
+    bool lines = false;  // the first unit's pane drew its lines
 
     bool keptToRows() const {
         for (const auto& c : canvases) {
@@ -107,31 +108,33 @@ ZstPictureRun zstPaintPicture(QImage& image, const ZstModel& model, ZstSessionSo
             group.marks = group.marks || units[u].withSignals;
         }
     }
+    // Answers whether the group's first unit drew its pane's lines.
     const auto workOut = [](Group& group, const ZstDrawState& from) {
+        bool lines = false;
         for (std::size_t k = 0; k < group.units.size(); ++k) {
             // A group's units follow each other as on the one canvas.
+            group.canvases[k]->clear();
             group.canvases[k]->state() = k > 0 ? group.canvases[k - 1]->state() : from;
-            group.painters[k]->paintUnit(group.units[k]);
+            const bool drew = group.painters[k]->paintUnit(group.units[k]);
+            if (k == 0) lines = drew;
         }
+        return lines;
     };
     const ZstDrawState fresh = canvas.state();
-    // Only the signal marks read a state they did not set (the line
-    // width): their group is worked out after the stage under the panes,
-    // from the state it leaves; the other groups meanwhile, from a fresh
-    // one.
     std::vector<std::function<void()>> first;
     first.push_back([&] {
         painter.begin(&image);
         one.paintUnderPanes();
         painter.end();
-        for (Group& group : groups) {
-            if (group.marks) workOut(group, canvas.state());
-        }
     });
-    for (Group& group : groups) {
-        if (!group.marks) first.push_back([&, &group = group] { workOut(group, fresh); });
-    }
+    for (Group& group : groups) first.push_back([&, &group = group] { group.lines = workOut(group, fresh); });
     runSideBySide(first);
+    // Only the signal marks read a part of the state they did not set: the
+    // line width, which their pane's lines set, or else the stage under
+    // the panes left.
+    for (Group& group : groups) {
+        if (group.marks && !group.lines) workOut(group, canvas.state());
+    }
     bool kept = true;
     for (const Group& group : groups) kept = kept && group.keptToRows();
     if (!kept) {
