@@ -159,7 +159,13 @@ void EKivCrossView::hide(int tag) {
 QSizeF EKivCrossView::measure(int tag, const QString& text) const {
     const NSLabel* box = label(tag);
     const QFont font = box && box->font() ? *box->font() : kivFontOfSize(12, false);
-    return sizeWithMyFont2(text, font, NSLabel::kVersion);
+    // Every move of the pointer measures its boxes' texts again.
+    const MeasureKey key{text, font};
+    if (const auto it = m_measured.constFind(key); it != m_measured.constEnd()) return *it;
+    const QSizeF size = sizeWithMyFont2(text, font, NSLabel::kVersion);
+    if (m_measured.size() >= kMeasuredTexts) m_measured.clear();
+    m_measured.insert(key, size);
+    return size;
 }
 
 void EKivCrossView::placeHistoryLinks(bool refreshing) {

@@ -21,8 +21,11 @@
 
 #include <cstdint>
 
+#include <QFont>
+#include <QHash>
 #include <QRectF>
 #include <QRegion>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -117,4 +120,13 @@ private:
     bool m_heri = false;
     bool m_hiszst = false;
     QRegion m_drawnLines;
+    // The boxes' texts as measured, up to a bound.
+    struct MeasureKey {
+        QString text;
+        QFont font;
+        bool operator==(const MeasureKey&) const = default;
+        friend std::size_t qHash(const MeasureKey& k, std::size_t seed) { return qHashMulti(seed, k.text, k.font); }
+    };
+    static constexpr qsizetype kMeasuredTexts = 4096;
+    mutable QHash<MeasureKey, QSizeF> m_measured;
 };

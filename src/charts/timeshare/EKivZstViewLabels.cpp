@@ -156,6 +156,12 @@ void EKivZstView::applyLayout() {
         w->setAlpha(r.alpha);
         kiv::platform::setAlphaValue(w, r.alphaValue);
         if (r.marker && markerWidgets_[i]) markerWidgets_[i]->setGeometry(toRect(r.marker->frame));
+        // A label that shows nothing and takes no click is hidden: the
+        // empty captions past a pane's last value move at every move of
+        // the crosshair, and a hidden one moves without a repaint.
+        const bool shows = !r.text.isEmpty() || (r.background && r.background->alpha > 0) || r.border || r.marker ||
+                           r.clickable;
+        w->setVisible(shows);
         if (r.stacking.stamp > appliedStamp_) raises.push_back({r.stacking.stamp, w, r.stacking.toBack});
         w->update();
     }

@@ -180,6 +180,20 @@ TEST(ZstPaintPicture, PanesSideBySideMatchOnePainter) {
     }
 }
 
+// The signal marks stroke with the line width their pane's lines leave,
+// or, over a price pane without lines, the one the series left.
+TEST(ZstPaintPicture, SignalMarksOverAPricePaneWithoutLines) {
+    Picture f;
+    f.model().m_ntopzbindex = -1;
+    for (const double dpr : {1.0, 2.0}) {
+        SCOPED_TRACE(dpr);
+        const QImage one = f.onePainter(dpr);
+        const auto [sideBySide, run] = f.picture(dpr);
+        EXPECT_EQ(run, ZstPictureRun::SideBySide);
+        EXPECT_TRUE(sideBySide == one);
+    }
+}
+
 // A pane whose marks reach past its rows (a point text hanging below the
 // pane) has every pane drawn by the one painter, to the same pixels; so
 // has a chart of few minutes.

@@ -117,7 +117,7 @@ void NSLabel::paintEvent(QPaintEvent*) {
     // A clear label without text shows nothing of its own.
     if (m_backgroundColor.alpha() == 0 && (m_text.isEmpty() || !m_font)) return;
     QPainter painter(this);
-    painter.fillRect(rect(), m_backgroundColor);
+    if (m_backgroundColor.alpha() != 0) painter.fillRect(rect(), m_backgroundColor);
     const LaidOut& laid = laidOut();
     if (!laid.text) return;
     laid.text->draw(painter, m_textColor.value_or(QColor(Qt::red)));
