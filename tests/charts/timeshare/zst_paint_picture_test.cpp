@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
@@ -155,27 +156,39 @@ struct Picture : PaintFixture {
     QVariantMap trades;
 };
 
-TEST(ZstPaintPicture, PanesSideBySideMatchOnePainter) {
-    Picture f;
-    for (int p = 0; p < 6; ++p) ASSERT_GT(f.model().GetZbRect(p).height, 20) << p;
+// Drawn side by side at both pixel ratios, to one painter's pixels; the
+// side-by-side pictures.
+std::vector<QImage> sideBySideLikeOnePainter(Picture& f) {
+    std::vector<QImage> out;
     for (const double dpr : {1.0, 2.0}) {
         SCOPED_TRACE(dpr);
         const QImage one = f.onePainter(dpr);
         const auto [sideBySide, run] = f.picture(dpr);
         EXPECT_EQ(run, ZstPictureRun::SideBySide);
         EXPECT_TRUE(sideBySide == one);
-        // Every pane shows more than the frame: the picture differs there
-        // from the chart without the panes' formulas.
-        Picture bare;
-        for (int* index : {&bare.model().m_ntopzbindex, &bare.model().m_nmidzbindex, &bare.model().m_nbotzbindex,
-                           &bare.model().m_nf3zbindex, &bare.model().m_nf4zbindex, &bare.model().m_nf5zbindex}) {
-            *index = -1;
-        }
+        out.push_back(sideBySide);
+    }
+    return out;
+}
+
+TEST(ZstPaintPicture, PanesSideBySideMatchOnePainter) {
+    Picture f;
+    for (int p = 0; p < 6; ++p) ASSERT_GT(f.model().GetZbRect(p).height, 20) << p;
+    const std::vector<QImage> pictures = sideBySideLikeOnePainter(f);
+    // Every pane shows more than the frame: the picture differs there from
+    // the chart without the panes' formulas.
+    Picture bare;
+    for (int* index : {&bare.model().m_ntopzbindex, &bare.model().m_nmidzbindex, &bare.model().m_nbotzbindex,
+                       &bare.model().m_nf3zbindex, &bare.model().m_nf4zbindex, &bare.model().m_nf5zbindex}) {
+        *index = -1;
+    }
+    for (const QImage& picture : pictures) {
+        const double dpr = picture.devicePixelRatio();
         const QImage frame = bare.onePainter(dpr);
         for (int p = 0; p < 6; ++p) {
             const kiv::charts::FxtRect r = f.model().GetZbRect(p);
             const QRect rows = QRectF(r.x * dpr, r.y * dpr, r.width * dpr, r.height * dpr).toRect();
-            EXPECT_FALSE(sideBySide.copy(rows) == frame.copy(rows)) << p;
+            EXPECT_FALSE(picture.copy(rows) == frame.copy(rows)) << p << " at " << dpr;
         }
     }
 }
@@ -185,13 +198,7 @@ TEST(ZstPaintPicture, PanesSideBySideMatchOnePainter) {
 TEST(ZstPaintPicture, SignalMarksOverAPricePaneWithoutLines) {
     Picture f;
     f.model().m_ntopzbindex = -1;
-    for (const double dpr : {1.0, 2.0}) {
-        SCOPED_TRACE(dpr);
-        const QImage one = f.onePainter(dpr);
-        const auto [sideBySide, run] = f.picture(dpr);
-        EXPECT_EQ(run, ZstPictureRun::SideBySide);
-        EXPECT_TRUE(sideBySide == one);
-    }
+    sideBySideLikeOnePainter(f);
 }
 
 // A pane whose marks reach past its rows (a point text hanging below the
