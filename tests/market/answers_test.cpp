@@ -408,6 +408,22 @@ TEST_F(MarketAnswers, OrderBooksCarryUnaskedBlocksForSomeAndTenLevelsOnTheLevelT
     EXPECT_EQ(RecordReader(m->Answers().Redirect(4650, request, 3).m_body).I8(5), 10);
 }
 
+TEST_F(MarketAnswers, AnOrderBookOfAnyMarketFindsTheCodesAShare) {
+    // A code typed before its market is known goes out with market -1.
+    for (const int nSetcode : {market::kSH, market::kSZ}) {
+        const Security& s = First(Kind::kStock, nSetcode);
+        std::string known = SecurityRequest(4650, s, 42);
+        known[26] = 1;
+        std::string any = known;
+        any[2] = any[3] = static_cast<char>(0xFF);
+        EXPECT_EQ(Answer(4650, any), Answer(4650, known)) << s.m_strCode;
+    }
+    std::string unknown = SecurityRequest(4650, First(Kind::kStock, market::kSH), 42);
+    unknown[2] = unknown[3] = static_cast<char>(0xFF);
+    unknown.replace(4, 6, "999998");
+    EXPECT_NE(m->Answers().Redirect(4650, unknown).m_nError, 0);
+}
+
 TEST_F(MarketAnswers, FuturesTicksCarryOpenInterestChangesThatFitTheirVolumes) {
     const Security& future = First(Kind::kFuture, market::kZhengzhou);
     std::string request = SecurityRequest(4655, future, 46);

@@ -147,7 +147,7 @@ TEST_F(OrderFormDesk, StarOrdersGoThroughTheirOwnFunction) {
     // A collateral transfer or repayment is not taken as a buy.
     for (const char* business : {"74", "75"}) {
         auto refused = Call(202, {{130, business}, {140, stock->m_strCode}, {145, "0.00"}, {144, "100"}, {166, "0"}}, {});
-        EXPECT_EQ(refused[0], "<error> 不支持的业务类别") << business;
+        EXPECT_EQ(refused[0], "<error> 非信用账户不能办理此业务") << business;
     }
     EXPECT_EQ(m->Desk()->OrderCount("10001"), 1);
     auto notStar = Call(1384, {{130, "0"}, {140, stock->m_strCode}, {145, "1.00"}, {144, "100"}, {166, "0"},

@@ -4,6 +4,7 @@
 // whole, password changes, and the state file across a restart.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -120,10 +121,12 @@ TEST_F(DemoFirm, AnOrderThatCrossesFillsAndShowsInTheHoldings) {
     ASSERT_NE(deals, nullptr);
     ASSERT_EQ(Rows(deals), 1);
     EXPECT_EQ(Field(deals, 146, 1), "1");
-    // Every column comes with its description, as the firm's dictionary has it.
+    // Every column comes with its description: its width as the firm's
+    // dictionary has it, the firm's title (GBK) and whether screens hide it.
     CIXCommon* pDeals = nullptr;
     ASSERT_TRUE(deals->Get("ResultSet", &pDeals) && pDeals);
-    ASSERT_EQ(pDeals->GetFieldNum(), 10);
+    EXPECT_EQ(pDeals->GetFieldNum(), 12);
+    std::map<int, std::pair<std::string, int>> described;
     for (int c = 0; c < pDeals->GetFieldNum(); ++c) {
         const IXFIELDINFO* pInfo = pDeals->GetFieldInfoAt(c);
         ASSERT_NE(pInfo, nullptr) << c;
@@ -131,9 +134,14 @@ TEST_F(DemoFirm, AnOrderThatCrossesFillsAndShowsInTheHoldings) {
         const int nID = pInfo->wFieldID;
         const int nWidth = pInfo->wWidth;
         EXPECT_EQ(nID, pDeals->GetFieldIDAt(c));
-        EXPECT_EQ(std::string(pInfo->szName), "F" + std::to_string(nID));
+        described[nID] = {std::string(pInfo->szName), pInfo->byHidden};
         EXPECT_GT(nWidth, 0) << nID << " is in the dictionary";
     }
+    EXPECT_EQ(described[146].first, market::Gbk("合同编号"));
+    EXPECT_EQ(described[151].first, market::Gbk("成交价格"));
+    EXPECT_EQ(described[146].second, 0);
+    EXPECT_EQ(described[130].second, 1) << "the side flag is for the screens, not shown";
+    EXPECT_EQ(described[1286].second, 1);
     EXPECT_NEAR(std::stod(Field(deals, 151, 1)), q.m_levels.front().m_fSellPrice, 1e-4)
         << "filled at the best ask, below the limit";
     deals->Release();

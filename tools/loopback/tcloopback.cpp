@@ -145,14 +145,16 @@ std::vector<BYTE> SealSessionKey(const BYTE* pBlock, const std::vector<BYTE>& ke
 std::vector<BYTE> IXAnswer(int nStruct, const std::vector<WORD>& fields,
                            const std::vector<std::vector<std::string>>& rows, int nReturn,
                            const std::string& message, int nTotal = -1,
-                           const std::vector<IXFIELDINFO>* pInfos = nullptr) {
+                           const std::vector<IXFIELDINFO>* pInfos = nullptr,
+                           const std::vector<std::string>* pTitles = nullptr,
+                           const std::vector<bool>* pHidden = nullptr) {
     std::vector<char> buffer(16384);
     CIXCommon writer(nullptr, static_cast<CWtCache*>(nullptr));
     const std::string name = std::to_string(nStruct);
     BOOL ok = writer.CreateStructAs(name.c_str(), buffer.data(), 0, static_cast<DWORD>(buffer.size()),
                                     IXMODE_WRITE, 0x922 | (pInfos ? IXPKGOPT_FIELDINFOS : 0)) &&
               writer.InitBuffer();
-    for (WORD id : fields) {
+    for (const WORD& id : fields) {
         if (!pInfos) {
             ok = ok && writer.AddField(id, nullptr);
             continue;
@@ -169,6 +171,21 @@ std::vector<BYTE> IXAnswer(int nStruct, const std::vector<WORD>& fields,
             info.byType = 1;
             std::snprintf(info.szName, sizeof info.szName, "F%u", id);
         }
+        // The answer's own title and visibility of the column.
+        const std::size_t column = static_cast<std::size_t>(&id - fields.data());
+        if (pTitles && column < pTitles->size() && !(*pTitles)[column].empty()) {
+            // Cut to the name's room, never inside a two-byte character.
+            const std::string& title = (*pTitles)[column];
+            std::size_t n = 0;
+            while (n < title.size()) {
+                const std::size_t step = static_cast<unsigned char>(title[n]) >= 0x81 ? 2 : 1;
+                if (n + step > sizeof info.szName - 1) break;
+                n += step;
+            }
+            std::memset(info.szName, 0, sizeof info.szName);
+            std::memcpy(info.szName, title.data(), std::min(n, title.size()));
+        }
+        if (pHidden && column < pHidden->size()) info.byHidden = (*pHidden)[column] ? 1 : 0;
         ok = ok && writer.AddField(&info, nullptr);
     }
     for (const auto& row : rows) {
@@ -213,13 +230,13 @@ std::vector<BYTE> DeskAnswer(ITcLoopbackDesk& desk, WORD wFunc, Request& r,
         return IXAnswer(wAnswer, {120}, {}, -11, "账号或密码错误", -1, pInfos);
     }
     CTcLoopbackResult result;
-    const auto field = [&r](WORD wFieldID) { return r.Get(wFieldID); };
+    const auto field = [&r, &desk](WORD wFieldID) { return r.Get(wFieldID, desk.IsSecureField(wFieldID)); };
     if (!desk.Call(wFunc, account.m_strAccount, field, &result)) {
         return IXAnswer(wAnswer, {120}, {}, -2, "不支持的功能", -1, pInfos);
     }
     if (result.m_fields.empty()) result.m_fields.push_back(120);
     return IXAnswer(wAnswer, result.m_fields, result.m_rows, result.m_nReturn, result.m_strMessage, result.m_nTotal,
-                    pInfos);
+                    pInfos, &result.m_titles, &result.m_hidden);
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ struct CTcLoopbackResult {
     std::vector<WORD> m_fields;
     std::vector<std::vector<std::string>> m_rows;
     int m_nTotal = -1;  // -1: the row count
+    // The columns' titles, in the field order, in the text the answer
+    // carries (none: the dictionary's); a hidden column is flagged so.
+    std::vector<std::string> m_titles;
+    std::vector<bool> m_hidden;
 };
 
 // The request structure of a desk's function: its field IDs in row order.
@@ -77,6 +81,12 @@ public:
     // the width of each field they use (fields the server does not know).
     virtual std::vector<CTcLoopbackStruct> Structs() const = 0;
     virtual std::vector<std::pair<WORD, WORD>> FieldWidths() const = 0;
+    // Fields the client sends under the data set's field cipher (besides
+    // the trading password), read deciphered.
+    virtual bool IsSecureField(WORD wFieldID) const {
+        static_cast<void>(wFieldID);
+        return false;
+    }
     // The rows of the answer to a login (function 100) of that account;
     // false keeps the server's own one-row answer.
     virtual BOOL LoginRows(const Account& account, CTcLoopbackResult* pResult) {

@@ -23,18 +23,22 @@ CMarket::CMarket(MarketOptions options)
       m_clock(m_options.m_bLive, m_options.m_clock),
       m_cloudStore(m_options.m_strCloudStatePath) {
     if (m_options.m_accounts.empty()) m_options.m_accounts.push_back(DefaultAccount());
-    // A holding's code "*n" is the n-th A-share of its market in the universe,
-    // so that a configuration holds shares whatever the seed.
-    for (DemoAccount& account : m_options.m_accounts) {
-        for (DemoHolding& holding : account.m_holdings) {
-            if (holding.m_strCode.empty() || holding.m_strCode[0] != '*') continue;
-            int n = std::atoi(holding.m_strCode.c_str() + 1);
-            for (const Security& s : m_universe.All()) {
-                if (s.m_kind == Kind::kStock && s.m_nSetcode == holding.m_nSetcode && s.IsAShareMarket() && --n == 0) {
-                    holding.m_strCode = s.m_strCode;
-                }
+    // A holding's code "*n" is the n-th stock of its market (an A-share
+    // market or Hong Kong) in the universe, so that a configuration holds
+    // shares whatever the seed.
+    const auto resolve = [this](DemoHolding& holding) {
+        if (holding.m_strCode.empty() || holding.m_strCode[0] != '*') return;
+        int n = std::atoi(holding.m_strCode.c_str() + 1);
+        for (const Security& s : m_universe.All()) {
+            if (s.m_kind == Kind::kStock && s.m_nSetcode == holding.m_nSetcode &&
+                (s.IsAShareMarket() || s.m_nSetcode == kHK) && --n == 0) {
+                holding.m_strCode = s.m_strCode;
             }
         }
+    };
+    for (DemoAccount& account : m_options.m_accounts) {
+        for (DemoHolding& holding : account.m_holdings) resolve(holding);
+        for (DemoContract& contract : account.m_contracts) resolve(contract.m_bought);
     }
 }
 

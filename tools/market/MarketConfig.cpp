@@ -224,6 +224,24 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
                     if (parts.size() != 2 || parts[0].empty() || !ToInt(parts[1], &nNoTrade)) return fail(section, key);
                     account.m_funds.push_back(DemoFund{parts[0], static_cast<int>(nNoTrade)});
                 }
+            } else if (key == "CreditLine") {
+                account.m_dCreditLine = std::atof(value.c_str());
+                if (account.m_dCreditLine < 0) return fail(section, key);
+            } else if (key == "Ordinary") {
+                account.m_strOrdinary = value;
+            } else if (key == "Contracts") {
+                // setcode:code:quantity:price:date, separated by commas.
+                for (const std::string& item : Split(value, ',')) {
+                    const std::vector<std::string> parts = Split(item, ':');
+                    long long nSetcode = 0, nQuantity = 0, nDate = 0;
+                    if (parts.size() != 5 || !ToInt(parts[0], &nSetcode) || !ToInt(parts[2], &nQuantity) ||
+                        nQuantity <= 0 || !ToInt(parts[4], &nDate) || nDate < 19900101) {
+                        return fail(section, key);
+                    }
+                    account.m_contracts.push_back(DemoContract{
+                        DemoHolding{static_cast<int>(nSetcode), parts[1], nQuantity, std::atof(parts[3].c_str())},
+                        static_cast<int>(nDate)});
+                }
             } else if (key == "Holdings") {
                 // setcode:code:quantity:cost, separated by commas.
                 for (const std::string& item : Split(value, ',')) {

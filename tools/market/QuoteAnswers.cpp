@@ -45,6 +45,21 @@ bool HasHongKongTickFlags(int nSetcode) {
     }
 }
 
+// Week, month, quarter and year volumes of the two exchanges' shares and
+// bonds go out in hundreds of hands, of their indexes and blocks in ten
+// thousands: the client multiplies them back by breed.
+double LongPeriodVolumeScale(const Security& s, int nPeriod) {
+    const bool bLong = nPeriod == kWeek || nPeriod == kMonth || nPeriod == kQuarter || nPeriod == kYear;
+    if (!bLong || !s.IsAShareMarket()) return 1;
+    switch (s.m_kind) {
+        case Kind::kStock:
+        case Kind::kBond: return 100;
+        case Kind::kIndex:
+        case Kind::kBlock: return 10000;
+        default: return 1;
+    }
+}
+
 int HhmmssOf(int nSeconds) {
     nSeconds %= 86400;
     return nSeconds / 3600 * 10000 + nSeconds / 60 % 60 * 100 + nSeconds % 60;
@@ -114,6 +129,14 @@ const Security* CQuoteAnswers::Find(int nSetcode, const std::string& strCode) co
     return m_data.Universe().Find(nSetcode, strCode);
 }
 
+const Security* CQuoteAnswers::FindInAnyMarket(int nSetcode, const std::string& strCode) const {
+    if (nSetcode >= 0) return Find(nSetcode, strCode);
+    const bool bShanghaiFirst = !strCode.empty() && (strCode[0] == '5' || strCode[0] == '6' || strCode[0] == '9' ||
+                                                     strCode.rfind("11", 0) == 0 || strCode.rfind("204", 0) == 0);
+    const Security* p = Find(bShanghaiFirst ? kSH : kSZ, strCode);
+    return p ? p : Find(bShanghaiFirst ? kSZ : kSH, strCode);
+}
+
 #define MARKET_SECURITY_AT(reader, setAt, codeAt, width)                                  \
     const Security* pSecurity = Find((reader).I16(setAt), (reader).Text(codeAt, width)); \
     if (!pSecurity) return Reply::Error(kErrNoSecurity, "证券代码不存在");               \
@@ -143,7 +166,11 @@ std::string CQuoteAnswers::QuoteAnswer(const Quote& q, bool bQuote, bool bExt, b
 Reply CQuoteAnswers::Quote4650(const std::string& body, int nTarget) {
     RecordReader r(body);
     if (!r.Has(0, 32)) return Reply::Error(kErrBadRequest, "请求长度错误");
-    MARKET_SECURITY_AT(r, 2, 4, 22);
+    // Market -1: a code picked from a trading list or typed before its
+    // market is known.
+    const Security* pSecurity = FindInAnyMarket(r.I16(2), r.Text(4, 22));
+    if (!pSecurity) return Reply::Error(kErrNoSecurity, "证券代码不存在");
+    const Security& s = *pSecurity;
     int nLevels = static_cast<int>(r.U8(31));
     if (nLevels == 0) nLevels = 5;
     if (nTarget == kHongKongLevel2Target) nLevels = kMaxLevels;
@@ -181,14 +208,8 @@ Reply CQuoteAnswers::Combined4651(const std::string& body) {
     std::string rows;
     int nRows = 0;
     for (int i = 0; i < n; ++i) {
-        const int nSetcode = r.I16(24 + 24 * i);
-        const std::string strCode = r.Text(26 + 24 * i, 22);
-        // Market -1: a code typed before its market is known, looked up in
-        // the A-share market its first digits name first.
-        const bool bShanghaiFirst = !strCode.empty() && (strCode[0] == '5' || strCode[0] == '6' || strCode[0] == '9' ||
-                                                         strCode.rfind("11", 0) == 0 || strCode.rfind("204", 0) == 0);
-        const Security* p = Find(nSetcode >= 0 ? nSetcode : bShanghaiFirst ? kSH : kSZ, strCode);
-        if (!p && nSetcode < 0) p = Find(bShanghaiFirst ? kSZ : kSH, strCode);
+        // Market -1: a code typed before its market is known.
+        const Security* p = FindInAnyMarket(r.I16(24 + 24 * i), r.Text(26 + 24 * i, 22));
         if (!p) continue;
         const Quote q = m_data.QuoteAt(*p, now, 1);
         IssueCounts counts;
@@ -353,7 +374,8 @@ std::string CQuoteAnswers::KLineAnswer(const Security& s, int nPeriod, int nMult
     w.I16(27, static_cast<int>(bars.size()));
     w.I32(29, nSkip);
     std::size_t at = 33;
-    const bool bInterest = s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex;
+    const bool bFuture = s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex;
+    const double dVolumeScale = LongPeriodVolumeScale(s, nPeriod);
     for (const KBar& b : bars) {
         w.I32(at, b.m_nDate);
         w.I32(at + 4, b.m_nTime);
@@ -362,13 +384,14 @@ std::string CQuoteAnswers::KLineAnswer(const Security& s, int nPeriod, int nMult
         w.F32(at + 16, b.m_fLow);
         w.F32(at + 20, b.m_fClose);
         // Markets other than 0 and 1 carry open interest in the amount's place.
-        w.F32(at + 24, bInterest ? b.m_fSettle : b.m_dAmount);
+        w.F32(at + 24, s.IsAShareMarket() ? b.m_dAmount : b.m_dOpenInterest);
+        const double dVolume = b.m_dVolume / dVolumeScale;
         if (bFloatVolume) {
-            w.F32(at + 28, b.m_dVolume);
+            w.F32(at + 28, dVolume);
         } else {
-            w.I32(at + 28, static_cast<std::int64_t>(b.m_dVolume));
+            w.I32(at + 28, static_cast<std::int64_t>(dVolume));
         }
-        w.F32(at + 32, bInterest ? 0.0 : b.m_fSettle);
+        w.F32(at + 32, bFuture ? 0.0 : b.m_fSettle);
         at += 36;
     }
     w.Resize(at);
@@ -548,11 +571,15 @@ std::string CQuoteAnswers::FiveDayRecords(const Security& s, int nDays, std::vec
     *pDays = m_data.MinuteDays(s, now, nDays);
     *pnMinutesPerDay = m_data.SessionsOf(s).Minutes();
     pCloses->clear();
-    RecordWriter w;
     for (int nDate : *pDays) {
         DayBar bar;
         m_data.Series(s).Bar(nDate, &bar);
         pCloses->push_back(bar.m_fPrevClose);
+    }
+    // The minutes of the current day first, then each day before it.
+    RecordWriter w;
+    for (auto day = pDays->rbegin(); day != pDays->rend(); ++day) {
+        const int nDate = *day;
         double dVolume = 0, dAmount = 0;
         for (const MinuteBar& m : m_data.MinutesOf(s, nDate, now)) {
             dVolume += m.m_dVolume;

@@ -93,6 +93,9 @@ public:
 
 private:
     const Security* Find(int nSetcode, const std::string& strCode) const;
+    // Market -1 (a code typed before its market is known): the A-share
+    // market the code's first digits name first, else the other one.
+    const Security* FindInAnyMarket(int nSetcode, const std::string& strCode) const;
     // The 4650 answer of a quote with the blocks and levels asked for.
     std::string QuoteAnswer(const Quote& q, bool bQuote, bool bExt, bool bStat, bool bFinance, bool bThird) const;
     std::string MinutesAnswer(const Security& s, int nDate, bool bAttach);

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "market/AfterHours.h"
 #include "market/TradeDeskAnswers.h"
 #include "security/sha2core.h"
 
@@ -18,8 +19,10 @@ namespace market {
 namespace {
 
 constexpr const char* kStateHeader = "kiv-market-state 1";
+// The STAR market's after-hours fixed-price session.
+constexpr int kAfterHoursOpen = 15 * 3600 + 5 * 60;
+constexpr int kAfterHoursClose = 15 * 3600 + 30 * 60;
 
-std::string Money(double d) { return Decimal(d, 2); }
 
 std::string Price(double d) { return Decimal(d, 3); }
 
@@ -45,7 +48,8 @@ std::string SideName(int nSide) { return nSide == 0 ? "买入" : "卖出"; }
 
 double DealFee(double dValue, bool bSell) {
     const double dCommission = std::max(5.0, std::round(dValue * 0.00025 * 100) / 100);
-    return dCommission + (bSell ? std::round(dValue * 0.0005 * 100) / 100 : 0);
+    const double dTransfer = std::round(dValue * 0.00001 * 100) / 100;
+    return dCommission + dTransfer + (bSell ? std::round(dValue * 0.0005 * 100) / 100 : 0);
 }
 
 CTradeDesk::CTradeDesk(CMarketData& data, const CMarketClock& clock, const std::vector<DemoAccount>& accounts,
@@ -60,6 +64,7 @@ CTradeDesk::CTradeDesk(CMarketData& data, const CMarketClock& clock, const std::
             holding.m_nQuantity = h.m_nQuantity;
             holding.m_dCost = h.m_dCost;
         }
+        OpenContracts(state);
         m_accounts[config.m_strAccount] = std::move(state);
     }
     Load();
@@ -113,7 +118,10 @@ void CTradeDesk::NewDay(State& state, int nDate) {
 
 void CTradeDesk::Fill(State& state, Order& order, double dPrice, long long nQuantity, const MarketTime& now) {
     if (nQuantity <= 0) return;
-    const double dValue = dPrice * static_cast<double>(nQuantity);
+    // Cash moves in yuan; a Hong Kong stock's price and cost are in its own
+    // currency.
+    const double dRate = RateOf(order);
+    const double dValue = dPrice * static_cast<double>(nQuantity) * dRate;
     const double dFee = DealFee(dValue, order.m_nSide == 1);
     Holding& holding = state.m_holdings[{order.m_nSetcode, order.m_strCode}];
     if (order.m_nSide == 0) {
@@ -123,7 +131,7 @@ void CTradeDesk::Fill(State& state, Order& order, double dPrice, long long nQuan
         order.m_dFrozen -= dShare;
         state.m_dFrozen -= dShare;
         state.m_dCash += dShare - dValue - dFee;
-        holding.m_dCost = (holding.m_dCost * static_cast<double>(holding.m_nQuantity) + dValue + dFee) /
+        holding.m_dCost = (holding.m_dCost * static_cast<double>(holding.m_nQuantity) + (dValue + dFee) / dRate) /
                           static_cast<double>(holding.m_nQuantity + nQuantity);
         holding.m_nQuantity += nQuantity;
         holding.m_nBoughtToday += nQuantity;
@@ -164,24 +172,40 @@ void CTradeDesk::MatchLocked(State& state, const MarketTime& now) {
     NewDay(state, now.m_nDate);
     for (Order& order : state.m_orders) {
         if (!order.Open() || order.m_nDate != now.m_nDate) continue;
-        const Security* p = SecurityOf(order.m_nSetcode, order.m_strCode);
+        const Security* p = TradedSecurityOf(order.m_nSetcode, order.m_strCode);
         if (!p) continue;
         const Quote q = m_data.QuoteAt(*p, now, 5);
+        if (order.m_bAfterHours) {
+            // From 15:05 the whole order trades at the close when its price
+            // reaches it.
+            if (now.m_nSeconds < kAfterHoursOpen || !q.m_bTraded) continue;
+            const double dClose = q.m_fLast;
+            if (order.m_nSide == 0 ? order.m_dPrice >= dClose - 1e-9 : order.m_dPrice <= dClose + 1e-9)
+                Fill(state, order, dClose, order.m_nQuantity - order.m_nFilled - order.m_nCancelled, now);
+            continue;
+        }
         if (!q.m_bTraded || q.m_levels.empty() || q.m_nDeals == order.m_nSeenDeals) continue;
         order.m_nSeenDeals = q.m_nDeals;
         const BookLevel& best = q.m_levels.front();
         const double dBest = order.m_nSide == 0 ? best.m_fSellPrice : best.m_fBuyPrice;
         const long long nDepth = static_cast<long long>(order.m_nSide == 0 ? best.m_nSellVolume : best.m_nBuyVolume) * p->m_nLot;
         const long long nLeft = order.m_nQuantity - order.m_nFilled - order.m_nCancelled;
-        const bool bCrosses = dBest > 0 && (order.m_bMarket || (order.m_nSide == 0 ? order.m_dPrice >= dBest - 1e-9
-                                                                                  : order.m_dPrice <= dBest + 1e-9));
+        // The book's prices are single precision: a typed price equal to a
+        // level differs from it below half a tick.
+        const double dSlack = p->m_dTick / 2;
+        const bool bCrosses = dBest > 0 && (order.m_bMarket || (order.m_nSide == 0 ? order.m_dPrice >= dBest - dSlack
+                                                                                  : order.m_dPrice <= dBest + dSlack));
         if (bCrosses) Fill(state, order, dBest, std::min(nLeft, nDepth), now);
         // A market order takes what the best level holds; the rest is cancelled.
         if (order.m_bMarket && order.Open()) EndOrder(state, order);
     }
 }
 
-void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) {
+void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult,
+                            long long nBuyStep) {
+    // A collateral transfer, a repayment or an extension is no order of the
+    // book, never taken as a buy.
+    if (CreditOrder(state, field, pResult)) return;
     const std::string code = field(140);
     const std::string type = field(125);
     const int nTypeSetcode = type == "1" ? kSH : type == "2" ? kSZ : -1;
@@ -192,17 +216,20 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     // order and its holding belong to.
     const int nSetcode = p->m_nSetcode;
     // Sales: 1, the market-mode sale 68, the STAR after-hours sale 103.
-    // A collateral transfer (74) or a cash repayment (75) is not the demo
-    // firm's business: refused, never taken as a buy.
     const std::string flag = field(130);
-    if (flag == "74" || flag == "75") return Refuse(pResult, -25, "不支持的业务类别");
     const int nSide = flag == "1" || flag == "68" || flag == "103" || flag == "S" ? 1 : 0;
-    const bool bMarket = !field(166).empty() && field(166) != "0";
+    // Mode 10 (flags 102 and 103) is the STAR market's after-hours fixed
+    // price; every other mode but the limit order (0) is a market mode.
+    const bool bAfterHours = field(166) == "10" || flag == "102" || flag == "103";
+    const bool bMarket = !bAfterHours && !field(166).empty() && field(166) != "0";
     const long long nQuantity = std::atoll(field(144).c_str());
     const double dPrice = std::atof(field(145).c_str());
     if (nQuantity <= 0) return Refuse(pResult, -21, "委托数量错误");
-    if (nSide == 0 && nQuantity % p->m_nLot != 0) return Refuse(pResult, -21, "买入数量必须为整手");
+    if (nBuyStep <= 0) nBuyStep = p->m_nLot;
+    if (nSide == 0 && nQuantity % nBuyStep != 0) return Refuse(pResult, -21, "买入数量必须为整手");
     const MarketTime now = m_clock.Now();
+    if (bAfterHours && (!HasAfterHoursTrading(*p) || now.m_nSeconds >= kAfterHoursClose))
+        return Refuse(pResult, -26, HasAfterHoursTrading(*p) ? "盘后定价委托已结束" : "该证券不能盘后定价委托");
     MatchLocked(state, now);
     const Quote q = m_data.QuoteAt(*p, now, 5);
     if (!bMarket) {
@@ -220,11 +247,14 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     order.m_strCode = code;
     order.m_nSide = nSide;
     order.m_bMarket = bMarket;
+    order.m_bAfterHours = bAfterHours;
     order.m_dPrice = bMarket ? 0 : dPrice;
     order.m_nQuantity = nQuantity;
     if (nSide == 0) {
         const double dValue = dReserve * static_cast<double>(nQuantity);
         const double dNeed = dValue + DealFee(dValue, false);
+        // A margin buy is paid with money lent on the account's line.
+        if (flag == "69" && !Finance(state, *p, nQuantity, dNeed, now, pResult)) return;
         if (dNeed > state.m_dCash + 1e-6) return Refuse(pResult, -23, "可用资金不足");
         order.m_dFrozen = dNeed;
         state.m_dCash -= dNeed;
@@ -243,7 +273,11 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
     const double dBest = nSide == 0 ? best.m_fSellPrice : best.m_fBuyPrice;
     const long long nDepth = static_cast<long long>(nSide == 0 ? best.m_nSellVolume : best.m_nBuyVolume) * p->m_nLot;
     placed.m_nSeenDeals = q.m_nDeals;
-    if (q.m_bTraded && dBest > 0 && (bMarket || (nSide == 0 ? dPrice >= dBest - 1e-9 : dPrice <= dBest + 1e-9))) {
+    const double dSlack = p->m_dTick / 2;
+    if (bAfterHours) {
+        MatchLocked(state, now);
+    } else if (q.m_bTraded && dBest > 0 &&
+               (bMarket || (nSide == 0 ? dPrice >= dBest - dSlack : dPrice <= dBest + dSlack))) {
         Fill(state, placed, dBest, std::min(nQuantity, nDepth), now);
     }
     if (bMarket && placed.Open()) EndOrder(state, placed);
@@ -272,6 +306,7 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
     State* pState = FindLocked(strAccount);
     if (!pState) return FALSE;
     State& state = *pState;
+    if (QueryCall(wFunc, state, field, pResult)) return TRUE;
     const MarketTime now = m_clock.Now();
     const CUniverse& u = m_data.Universe();
     switch (wFunc) {
@@ -294,46 +329,12 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
         case kSuitabilitySubmit:
             SuitabilitySubmit(state, field(9396), now.m_nDate, pResult);
             return TRUE;
-        case kBanks:
-            pResult->m_fields = {121, 122};
-            pResult->m_rows = {{"1001", "模拟银行"}};
-            return TRUE;
         case kOrder:
             PlaceOrder(state, field, pResult);
             break;
         case kCancel:
             CancelOrder(state, field(146), pResult);
             break;
-        case kFunds: {
-            MatchLocked(state, now);
-            double dValue = 0;
-            for (const auto& [key, h] : state.m_holdings) {
-                if (const Security* p = SecurityOf(key.first, key.second)) {
-                    dValue += m_data.QuoteAt(*p, now, 0).Price() * static_cast<double>(h.m_nQuantity);
-                }
-            }
-            pResult->m_fields = {132, 300, 301, 302, 303, 304};
-            pResult->m_rows = {{"0", Money(state.m_dCash + state.m_dFrozen), Money(state.m_dCash), Money(state.m_dFrozen),
-                                Money(dValue), Money(state.m_dCash + state.m_dFrozen + dValue)}};
-            break;
-        }
-        case kPositions: {
-            MatchLocked(state, now);
-            pResult->m_fields = {123, 140, 141, 200, 201, 202, 203, 204, 205, 125};
-            for (const auto& [key, h] : state.m_holdings) {
-                const Security* p = SecurityOf(key.first, key.second);
-                if (!p || h.m_nQuantity <= 0) continue;
-                const double dPrice = m_data.QuoteAt(*p, now, 0).Price();
-                const double dValue = dPrice * static_cast<double>(h.m_nQuantity);
-                pResult->m_rows.push_back({key.first == kSH ? state.m_config.m_strShHolder : state.m_config.m_strSzHolder,
-                                           key.second, p->m_strName, std::to_string(h.m_nQuantity),
-                                           std::to_string(h.m_nQuantity - h.m_nBoughtToday - h.m_nFrozen), Price(h.m_dCost),
-                                           Price(dPrice), Money(dValue),
-                                           Money(dValue - h.m_dCost * static_cast<double>(h.m_nQuantity)),
-                                           key.first == kSH ? "1" : "2"});
-            }
-            break;
-        }
         case kCancellable:
         case kTodayOrders: {
             MatchLocked(state, now);
@@ -347,19 +348,6 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
                                            std::to_string(o.m_nCancelled),
                                            o.m_nSetcode == kSH ? state.m_config.m_strShHolder : state.m_config.m_strSzHolder,
                                            o.m_nSetcode == kSH ? "1" : "2"});
-            }
-            break;
-        }
-        case kTodayDeals: {
-            MatchLocked(state, now);
-            pResult->m_fields = {150, 146, 154, 140, 141, 130, 131, 151, 152, 153};
-            for (const Deal& d : state.m_deals) {
-                if (d.m_nDate != now.m_nDate) continue;
-                const Security* p = u.Find(d.m_nSetcode, d.m_strCode);
-                pResult->m_rows.push_back({d.m_strNumber, d.m_strOrder, std::to_string(d.m_nTime), d.m_strCode,
-                                           p ? p->m_strName : std::string(), std::to_string(d.m_nSide), SideName(d.m_nSide),
-                                           Price(d.m_dPrice), std::to_string(d.m_nQuantity),
-                                           Money(d.m_dPrice * static_cast<double>(d.m_nQuantity))});
             }
             break;
         }
@@ -392,10 +380,13 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         return fields;
     };
     std::vector<CTcLoopbackStruct> structs = ScreenStructs(common);
+    const std::vector<CTcLoopbackStruct> queries = QueryStructs(common);
     const std::vector<CTcLoopbackStruct> own = {
         // The order screens' orders carry the account record's fields and
         // the attribute and suitability fields too.
-        {kOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 1302, 133, 173, 362, 1217, 1284})},
+        {kOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 1302, 133, 173, 362, 1217, 1284,
+                       // A collateral transfer's ordinary account and an extension's contract.
+                       242, 244, 245, 298, 158, 5250, 5260, 5251, 5265, 146, 142})},
         {kCancel, with({140, 146})},
         {kFunds, with({132})},
         {kPositions, with({123, 140})},
@@ -411,6 +402,11 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         {kSuitabilitySubmit, with({121, 125, 123, 1292, 1235, 9396})},
     };
     structs.insert(structs.end(), own.begin(), own.end());
+    // The account queries' own layouts replace the plain ones.
+    for (const CTcLoopbackStruct& q : queries) {
+        std::erase_if(structs, [&](const CTcLoopbackStruct& st) { return st.m_wFunc == q.m_wFunc; });
+        structs.push_back(q);
+    }
     return structs;
 }
 
@@ -425,9 +421,13 @@ std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
             {450, 16}, {1202, 64}, {1210, 8}, {1213, 64}, {1216, 8}, {1217, 64}, {1218, 64}, {1223, 16},
             {1224, 8}, {1227, 8192}, {1228, 8}, {1232, 8}, {1235, 1024}, {1243, 16}, {1290, 64}, {1291, 64},
             {1292, 1024}, {1299, 16},
+            // The credit orders' fields.
+            {245, 8}, {5250, 32}, {5251, 8}, {5260, 8}, {5265, 16},
             // The suitability questionnaire and its submission.
             {9391, 8}, {9392, 256}, {9393, 1024}, {9394, 32}, {9395, 16}, {9396, 512}, {9397, 8}, {9398, 8}};
     widths.insert(widths.end(), own.begin(), own.end());
+    const std::vector<std::pair<WORD, WORD>> queries = QueryFieldWidths();
+    widths.insert(widths.end(), queries.begin(), queries.end());
     return widths;
 }
 
@@ -482,7 +482,7 @@ void CTradeDesk::Save() {
         }
         for (const Order& o : s.m_orders) {
             out << "order " << strAccount << " " << o.m_strNumber << " " << o.m_nDate << " " << o.m_nTime << " "
-                << o.m_nSetcode << " " << o.m_strCode << " " << o.m_nSide << " " << (o.m_bMarket ? 1 : 0) << " "
+                << o.m_nSetcode << " " << o.m_strCode << " " << o.m_nSide << " " << (o.m_bMarket ? 1 : o.m_bAfterHours ? 2 : 0) << " "
                 << o.m_dPrice << " " << o.m_nQuantity << " " << o.m_nFilled << " " << o.m_nCancelled << " "
                 << o.m_dFrozen << "\n";
         }
@@ -491,6 +491,7 @@ void CTradeDesk::Save() {
                 << d.m_nTime << " " << d.m_nSetcode << " " << d.m_strCode << " " << d.m_nSide << " " << d.m_dPrice
                 << " " << d.m_nQuantity << "\n";
         }
+        SaveContracts(out, strAccount, s);
     }
     const std::string text = out.str();
     const std::string temp = m_strStatePath + ".tmp";
@@ -535,6 +536,7 @@ void CTradeDesk::Load() {
             s.m_holdings.clear();
             s.m_orders.clear();
             s.m_deals.clear();
+            s.m_contracts.clear();
         }
         if (kind == "account") {
             std::string trade, fund;
@@ -552,13 +554,16 @@ void CTradeDesk::Load() {
             int nMarket = 0;
             fields >> o.m_strNumber >> o.m_nDate >> o.m_nTime >> o.m_nSetcode >> o.m_strCode >> o.m_nSide >> nMarket >>
                 o.m_dPrice >> o.m_nQuantity >> o.m_nFilled >> o.m_nCancelled >> o.m_dFrozen;
-            o.m_bMarket = nMarket != 0;
+            o.m_bMarket = nMarket == 1;
+            o.m_bAfterHours = nMarket == 2;
             s.m_orders.push_back(o);
         } else if (kind == "deal") {
             Deal d;
             fields >> d.m_strNumber >> d.m_strOrder >> d.m_nDate >> d.m_nTime >> d.m_nSetcode >> d.m_strCode >> d.m_nSide >>
                 d.m_dPrice >> d.m_nQuantity;
             s.m_deals.push_back(d);
+        } else if (kind == "contract") {
+            LoadContract(fields, s);
         }
         if (fields.fail()) {
             m_strStateError = m_strStatePath + ": a line does not read: " + line;

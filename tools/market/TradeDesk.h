@@ -18,6 +18,7 @@
 // Thread-safety: every operation locks the desk.
 #pragma once
 
+#include <iosfwd>
 #include <map>
 #include <mutex>
 #include <string>
@@ -34,6 +35,13 @@ struct DemoHolding {
     std::string m_strCode;
     long long m_nQuantity = 0;
     double m_dCost = 0;  // price per share
+};
+
+// A financing contract a credit account opened before the market started:
+// the shares bought with it, their price and the day it was opened.
+struct DemoContract {
+    DemoHolding m_bought;
+    int m_nDate = 0;
 };
 
 // A further fund account of a customer; nojyflag 1 marks one that may not
@@ -73,6 +81,12 @@ struct DemoAccount {
     // Hong Kong connect shareholder codes (account types 40 and 41); none
     // when empty.
     std::string m_strHkHolder;
+    // A credit account: its financing line, the ordinary account of the
+    // same customer its collateral moves from and to, and the financing
+    // contracts it holds at the start.
+    double m_dCreditLine = 0;
+    std::string m_strOrdinary;
+    std::vector<DemoContract> m_contracts;
 };
 
 class CTradeDesk : public ITcLoopbackDesk {
@@ -104,6 +118,20 @@ public:
         kSuitability = 198,
         kSuitabilityPaper = 9381,
         kSuitabilitySubmit = 9382,
+        // The account queries of the trading screens' grids
+        // (TradeDeskQueries.cpp), besides 1114, 104, 1110 and 908.
+        kHistoryOrders = 1104,
+        kFundFlow = 1118,
+        kDelivery = 1116,
+        kDealsWithCancels = 1108,
+        kAllotments = 1340,
+        kBankTransfers = 902,
+        kCreditHoldings = 3216,
+        kCollateralList = 3240,
+        kContracts = 3316,
+        // Hong Kong connect (TradeDeskConnect.cpp).
+        kConnectQuantity = 1452,
+        kConnectOrder = 1450,
     };
 
     // Loads the state file when there is one (an empty path keeps the state
@@ -152,6 +180,9 @@ private:
         std::string m_strCode;
         int m_nSide = 0;  // 0 buy, 1 sell
         bool m_bMarket = false;
+        // A STAR after-hours fixed-price order: it trades at the day's
+        // close from 15:05 on.
+        bool m_bAfterHours = false;
         double m_dPrice = 0;
         long long m_nQuantity = 0;
         long long m_nFilled = 0;
@@ -171,6 +202,20 @@ private:
         double m_dPrice = 0;
         long long m_nQuantity = 0;
     };
+    // A financing contract of a credit account (TradeDeskCredit.cpp): the
+    // amount lent and repaid, the day it is due.
+    struct Contract {
+        std::string m_strNumber;
+        int m_nDate = 0;
+        int m_nSetcode = 0;
+        std::string m_strCode;
+        long long m_nQuantity = 0;
+        double m_dAmount = 0;
+        double m_dRepaid = 0;
+        int m_nDueDate = 0;
+        int m_nExtensions = 0;
+        double Owed() const { return m_dAmount - m_dRepaid; }
+    };
     struct State {
         DemoAccount m_config;
         std::string m_strTradeHash;  // salted SHA-256 of a changed password, else empty
@@ -182,6 +227,8 @@ private:
         std::vector<Deal> m_deals;
         int m_nNextOrder = 1;
         int m_nNextDeal = 1;
+        std::vector<Contract> m_contracts;
+        int m_nNextContract = 1;
     };
 
     // By account, else by customer number.
@@ -197,7 +244,9 @@ private:
     void Fill(State& state, Order& order, double dPrice, long long nQuantity, const MarketTime& now);
     void EndOrder(State& state, Order& order);
     const Security* SecurityOf(int nSetcode, const std::string& strCode) const;
-    void PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    // nBuyStep: the quantity a buy must be a multiple of (0: the lot).
+    void PlaceOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult,
+                    long long nBuyStep = 0);
     void CancelOrder(State& state, const std::string& strNumber, CTcLoopbackResult* pResult);
     // The order screens' functions (TradeDeskScreens.cpp); false: not one
     // of them.
@@ -215,7 +264,45 @@ private:
     void MaxQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     void StarOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     void NewIssueCodes(CTcLoopbackResult* pResult) const;
+    // Orders of a credit account (TradeDeskCredit.cpp): the collateral
+    // transfer (130 "74"), the cash repayment (75) and the contract
+    // extension (93); false: not one of them.
+    bool CreditOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    // Lends what a margin buy needs as a new contract; false (and the
+    // refusal written) when the line does not cover it.
+    bool Finance(State& state, const Security& s, long long nQuantity, double dNeed, const MarketTime& now,
+                 CTcLoopbackResult* pResult);
+    // The largest quantity or the amounts owed for a credit flag (69, 74,
+    // 75); false: not a credit flag.
+    bool CreditMaxQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    double CreditOwed(const State& state) const;
+    void OpenContracts(State& state);
+    void SaveContracts(std::ostream& out, const std::string& strAccount, const State& state) const;
+    static void LoadContract(std::istream& fields, State& state);
+    // The maintenance guarantee ratio function 140 answers ("" for an
+    // account that is not a credit one).
+    std::string GuaranteeRatio(const State& state);
+    bool IsSecureField(WORD wFieldID) const override { return wFieldID == 158; }
+    // Hong Kong connect (TradeDeskConnect.cpp): the Hong Kong stock of a
+    // code, the connects (40 Shanghai, 41 Shenzhen) it trades through, the
+    // day's reference rate of the Hong Kong dollar in yuan, the largest
+    // quantity (1452) and the order (1450).
+    const Security* ConnectSecurityOf(const std::string& strCode) const;
+    static std::vector<int> ConnectTypes(const Security& s);
+    double ConnectRate(int nDate) const;
+    void ConnectQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    void ConnectOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
+    static std::vector<CTcLoopbackStruct> ConnectStructs(const std::vector<WORD>& common);
+    // The security an order or a holding is of (an A share or a Hong Kong
+    // stock), and the rate its prices are paid at in yuan.
+    const Security* TradedSecurityOf(int nSetcode, const std::string& strCode) const;
+    double RateOf(const Order& order) const;
     static std::vector<CTcLoopbackStruct> ScreenStructs(const std::vector<WORD>& common);
+    // The account queries (TradeDeskQueries.cpp); false: not one of them.
+    bool QueryCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field,
+                   CTcLoopbackResult* pResult);
+    static std::vector<CTcLoopbackStruct> QueryStructs(const std::vector<WORD>& common);
+    static std::vector<std::pair<WORD, WORD>> QueryFieldWidths();
     static std::vector<std::pair<WORD, WORD>> ScreenFieldWidths();
     void Load();
     void Save();
@@ -229,8 +316,8 @@ private:
     int m_nNextToken = 1;
 };
 
-// Fees of a deal: commission 0.025 % (at least 5 yuan) and, on sales,
-// stamp duty 0.05 %.
+// Fees of a deal: commission 0.025 % (at least 5 yuan), the transfer fee
+// 0.001 % and, on sales, stamp duty 0.05 %, each rounded to the fen.
 double DealFee(double dValue, bool bSell);
 
 }  // namespace market

@@ -73,7 +73,7 @@ std::vector<CTcLoopbackStruct> CTradeDesk::ScreenStructs(const std::vector<WORD>
         fields.insert(fields.end(), own.begin(), own.end());
         return fields;
     };
-    return {
+    std::vector<CTcLoopbackStruct> structs = {
         {kSecurityInfo, with({140, 1217, 100, 130})},
         {kMarketInfo, with({140, 1217, 100, 361, 362, 130})},
         {kSecurityFunds, with({140, 130, 113, 213, 166, 1223})},
@@ -83,6 +83,9 @@ std::vector<CTcLoopbackStruct> CTradeDesk::ScreenStructs(const std::vector<WORD>
         {kNewIssueCodes, with({})},
         {kSuitability, with({130, 362, 1223, 1217, 166, 1207, 391})},
     };
+    const std::vector<CTcLoopbackStruct> connect = ConnectStructs(with({}));
+    structs.insert(structs.end(), connect.begin(), connect.end());
+    return structs;
 }
 
 std::vector<std::pair<WORD, WORD>> CTradeDesk::ScreenFieldWidths() {
@@ -90,7 +93,7 @@ std::vector<std::pair<WORD, WORD>> CTradeDesk::ScreenFieldWidths() {
         {100, 8},    {133, 8},   {158, 64},  {187, 16},  {194, 256}, {213, 8},   {226, 16},  {227, 16},
         {242, 16},   {244, 32},  {251, 512}, {252, 512}, {362, 64},  {391, 16},  {514, 8},   {946, 16},
         {948, 16},   {949, 16},  {958, 8},   {961, 16},  {962, 16},  {963, 16},  {964, 16},  {1092, 8},
-        {1172, 16},  {1284, 64}, {1302, 8},  {1307, 16}};
+        {1172, 16},  {1284, 64}, {1302, 8},  {1307, 16}, {230, 16},  {278, 16}};
     for (WORD id = 900; id <= 934; ++id) widths.emplace_back(id, 16);
     return widths;
 }
@@ -139,6 +142,12 @@ bool CTradeDesk::ScreenCall(WORD wFunc, State& state, const std::function<std::s
         case kStarOrder:
             StarOrder(state, field, pResult);
             return true;
+        case kConnectQuantity:
+            ConnectQuantity(state, field, pResult);
+            return true;
+        case kConnectOrder:
+            ConnectOrder(state, field, pResult);
+            return true;
         case kSuitability:
             // The demo products need no further warning.
             pResult->m_fields = {1223, 149};
@@ -146,9 +155,8 @@ bool CTradeDesk::ScreenCall(WORD wFunc, State& state, const std::function<std::s
             return true;
         case kRiskCheck:
             if (field(113) != "1") return false;
-            // The demo accounts owe nothing: the ratio is the firm's ceiling.
             pResult->m_fields = {113, 1172};
-            pResult->m_rows = {{"1", state.m_config.m_nKind == DemoAccount::kCredit ? "999.00%" : ""}};
+            pResult->m_rows = {{"1", GuaranteeRatio(state)}};
             return true;
         default:
             return false;
@@ -158,6 +166,8 @@ bool CTradeDesk::ScreenCall(WORD wFunc, State& state, const std::function<std::s
 void CTradeDesk::SecurityInfo(const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) {
     bool bOtherMarket = false;
     const Security* p = SecurityByCode(field(140), field(100), &bOtherMarket);
+    // A five-digit code is a Hong Kong stock the connects trade.
+    if (!p) p = ConnectSecurityOf(field(140));
     if (!p) return RefuseCode(pResult, 140);
     const Quote q = m_data.QuoteAt(*p, m_clock.Now(), 5);
     const int decimals = p->m_nDecimals;
@@ -193,10 +203,9 @@ void CTradeDesk::MarketInfo(const std::function<std::string(WORD)>& field, CTcLo
     if (!p && field(361).empty()) {
         // The connects a Hong Kong security trades through: every other one
         // through Shanghai only, the rest through both.
-        if (const Security* hk = m_data.Universe().Find(kHK, code)) {
+        if (const Security* hk = ConnectSecurityOf(code)) {
             pResult->m_fields = {140, 125};
-            pResult->m_rows = {{code, "40"}};
-            if (hk->m_nIndex % 2 == 0) pResult->m_rows.push_back({code, "41"});
+            for (const int type : ConnectTypes(*hk)) pResult->m_rows.push_back({code, std::to_string(type)});
             return;
         }
     }
@@ -247,12 +256,7 @@ void CTradeDesk::MaxQuantity(State& state, const std::function<std::string(WORD)
     const std::string flag = field(130);
     const MarketTime now = m_clock.Now();
     MatchLocked(state, now);
-    // The amounts a credit account owes: none is owed by the demo accounts.
-    if (flag == "75") {
-        pResult->m_fields = {301, 201};
-        pResult->m_rows = {{Decimal(state.m_dCash, 2), Decimal(0, 2)}};
-        return;
-    }
+    if (CreditMaxQuantity(state, field, pResult)) return;
     const Security* p = SecurityByCode(field(140), field(100), nullptr);
     if (!p) return RefuseCode(pResult, 201);
     long long nMost = 0;
@@ -283,19 +287,32 @@ void CTradeDesk::StarOrder(State& state, const std::function<std::string(WORD)>&
     const std::string gddm = field(123);
     if (gddm != state.m_config.m_strShHolder)
         return Refuse(pResult, -25, gddm.empty() ? "股东代码不能为空" : "股东代码不存在", 146);
-    if (std::atoll(field(144).c_str()) < kStarMinimum)
-        return Refuse(pResult, -21, "科创板股票申报数量不得低于200股", 146);
-    PlaceOrder(state, field, pResult);
+    const long long nQuantity = std::atoll(field(144).c_str());
+    if (nQuantity < kStarMinimum) return Refuse(pResult, -21, "科创板股票申报数量不得低于200股", 146);
+    if (nQuantity > kLargestQuantity) return Refuse(pResult, -21, "科创板股票单笔申报数量不得超过10万股", 146);
+    // Above the smallest quantity a STAR order moves in single shares.
+    PlaceOrder(state, field, pResult, 1);
 }
 
 void CTradeDesk::NewIssueCodes(CTcLoopbackResult* pResult) const {
     const int today = m_clock.Now().m_nDate;
-    pResult->m_fields = {140, 145, 100};
+    // The subscription list's columns too: name, price, limits, the
+    // shares of one unit, the most one account may ask and the STAR quota.
+    pResult->m_fields = {140, 145, 100, 141, 418, 962, 133, 961, 131, 965};
+    pResult->m_titles = {"申购代码", "发行价格", "市场", "证券名称", "申购价格", "申购下限",
+                         "申购单位", "申购上限", "最大可申", "科创额度"};
+    pResult->m_hidden = {false, false, true, false, false, false, false, false, false, false};
     for (const NewIssue& issue : CNewIssues(m_data.Universe().Seed()).Around(today)) {
         if (issue.m_nSubscribeDate != today) continue;
         char code[16];
         std::snprintf(code, sizeof code, "%06d", issue.m_nSubscribeCode);
-        pResult->m_rows.push_back({code, Decimal(issue.m_fPrice, 2), std::to_string(issue.m_nSetcode)});
+        const long long unit = issue.m_nSetcode == kSH ? 1000 : 500;
+        const long long upper = static_cast<long long>(issue.m_fMaxShares * 10000);
+        const bool bStar = issue.m_strCode.rfind("688", 0) == 0;
+        pResult->m_rows.push_back({code, Decimal(issue.m_fPrice, 2), std::to_string(issue.m_nSetcode),
+                                   issue.m_strName, Decimal(issue.m_fPrice, 2), std::to_string(unit),
+                                   std::to_string(unit), std::to_string(upper), std::to_string(upper / 2),
+                                   bStar ? std::to_string(upper / 2) : "0"});
     }
 }
 

@@ -10,6 +10,7 @@ namespace {
 void RowsToGbk(CTcLoopbackResult* pResult) {
     for (auto& row : pResult->m_rows)
         for (std::string& value : row) value = Gbk(value);
+    for (std::string& title : pResult->m_titles) title = Gbk(title);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ public:
               CTcLoopbackResult* pResult) override;
     std::vector<CTcLoopbackStruct> Structs() const override { return m_desk.Structs(); }
     std::vector<std::pair<WORD, WORD>> FieldWidths() const override { return m_desk.FieldWidths(); }
+    bool IsSecureField(WORD wFieldID) const override { return m_desk.IsSecureField(wFieldID); }
     BOOL LoginRows(const Account& account, CTcLoopbackResult* pResult) override;
 
     // Records the login of an account on a link; the link that held it

@@ -14,9 +14,9 @@ namespace kiv::charts {
 
 namespace {
 
-// Enough threads for the six panes of either chart and the K-line's three
-// strips of volume bars.
-constexpr int kPaintingThreads = 9;
+// Enough threads for the six panes of either chart and the stage under the
+// time-share panes.
+constexpr int kPaintingThreads = 6;
 
 // Pauses a worker makes looking for the next round before it sleeps: a
 // picture's rounds follow each other within microseconds.

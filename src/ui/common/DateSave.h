@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -45,3 +46,6 @@ public:
     KIV_PROPERTY(QString, xgsg_ed_sh, Xgsg_ed_sh, QStringLiteral("0"))
     KIV_PROPERTY(QString, xgsg_ed_shkcb, Xgsg_ed_shkcb, QStringLiteral("0"))
 };
+
+// Handed between screens inside hand-over dictionaries.
+Q_DECLARE_METATYPE(DateSave)

@@ -4,8 +4,11 @@
 
 namespace {
 
+// Fields whose values may be enciphered (Base64 with its "=" padding):
+// the new passwords, and 158, the other account's password of a collateral
+// transfer.
 bool TakesWholeValue(quint16 nField) {
-    return nField == 135 || nField == 136 || nField == 137 || nField == 229 || nField == 1104;
+    return nField == 135 || nField == 136 || nField == 137 || nField == 158 || nField == 229 || nField == 1104;
 }
 
 quint16 FieldOf(QByteArrayView key) {

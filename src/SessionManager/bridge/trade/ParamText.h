@@ -4,8 +4,8 @@
 //
 //   - empty items (two "&" in a row, one at the end) are skipped;
 //   - an item is cut at every "="; only an item of exactly two parts is
-//     used, except that a function call takes the fields 135, 136, 137, 229
-//     and 1104 with everything after the first "=" as the value;
+//     used, except that a function call takes the fields 135, 136, 137, 158,
+//     229 and 1104 with everything after the first "=" as the value;
 //   - one leading "F" of the key is dropped; a key that is not a number
 //     reads 0 (its leading digits count);
 //   - fields keep the order of the text.

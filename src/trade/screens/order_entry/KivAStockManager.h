@@ -52,6 +52,15 @@ struct OrderEntryRequest {
     bool operator==(const OrderEntryRequest&) const = default;
 };
 
+// An order as it stands when the user confirms it: the record to send, or,
+// when none may go, the refusal the form is shown instead.
+struct OrderEntryTicket {
+    std::optional<OrderEntryRequest> request;
+    QString refusal;
+    // The firm does not take this kind of order (AgreementLimit's notice).
+    bool limited = false;
+};
+
 // A 5X answer as the model reads it.
 class OrderEntryAnswer {
 public:
@@ -149,6 +158,12 @@ public:
                                                const QString& attribute) const;
     // Whether the bond order may go to this firm.
     bool bondOrderAllowed() const;
+    // The three orders taken as they stand now, and the sending of one so
+    // taken: the form confirms a ticket and sends exactly that ticket.
+    OrderEntryTicket AStockTicket(const QString& flag, const QString& price, const QString& attribute) const;
+    OrderEntryTicket GGTTicket(const QString& flag, const QString& price) const;
+    OrderEntryTicket BondTicket(const QString& flag, const QString& price, const QString& attribute) const;
+    void sendTicket(const OrderEntryTicket& ticket);
 
     // ---- Security lookup ----
     void GetSymbol();
@@ -309,7 +324,7 @@ private:
     // The class by the bond flag: 31 repurchase, 32 other bonds, 1 the rest.
     void setClassFromBondFlag();
     void chooseHkShareholderCode();
-    void sendOrder(const std::optional<OrderEntryRequest>& request);
+    OrderEntryTicket ticketOf(std::optional<OrderEntryRequest> request) const;
     bool isLimitOrder() const;
     bool isAfterHoursOrder() const;
     QString firstWord(const QString& text) const;

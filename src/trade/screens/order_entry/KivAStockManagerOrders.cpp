@@ -244,34 +244,56 @@ std::optional<OrderEntryRequest> KivAStockManager::BondOrder(const QString& flag
 
 void KivAStockManager::refuseOrder(const QString& reason) { postResult(F(QStringLiteral("委托失败")), reason); }
 
-void KivAStockManager::sendOrder(const std::optional<OrderEntryRequest>& request) {
-    if (!request) {
-        refuseOrder(F(QStringLiteral("委托参数无效")));
+OrderEntryTicket KivAStockManager::ticketOf(std::optional<OrderEntryRequest> request) const {
+    OrderEntryTicket ticket;
+    if (!request) ticket.refusal = F(QStringLiteral("委托参数无效"));
+    ticket.request = std::move(request);
+    return ticket;
+}
+
+OrderEntryTicket KivAStockManager::AStockTicket(const QString& flag, const QString& price,
+                                                const QString& attribute) const {
+    return ticketOf(AStockOrder(flag, price, attribute));
+}
+
+OrderEntryTicket KivAStockManager::GGTTicket(const QString& flag, const QString& price) const {
+    return ticketOf(GGTOrder(flag, price));
+}
+
+OrderEntryTicket KivAStockManager::BondTicket(const QString& flag, const QString& price,
+                                              const QString& attribute) const {
+    if (!bondOrderAllowed()) {
+        OrderEntryTicket ticket;
+        ticket.refusal = F(QStringLiteral("暂不支持此类型交易"));
+        ticket.limited = true;
+        return ticket;
+    }
+    return ticketOf(BondOrder(flag, price, attribute));
+}
+
+void KivAStockManager::sendTicket(const OrderEntryTicket& ticket) {
+    if (ticket.request) {
+        send(*ticket.request, &KivAStockManager::OnGetResult, false);
         return;
     }
-    send(*request, &KivAStockManager::OnGetResult, false);
+    if (ticket.limited) AgreementLimit(ticket.refusal);
+    refuseOrder(ticket.refusal);
 }
 
 void KivAStockManager::sendAgreementDataBtnOKClicked(const QString& flag, const QString& price,
                                                      const QString& attribute) {
-    sendOrder(AStockOrder(flag, price, attribute));
+    sendTicket(AStockTicket(flag, price, attribute));
 }
 
 void KivAStockManager::sendAgreementDataBtnOKClickedGGT(const QString& flag, const QString& price) {
     sendingAgreement();
-    sendOrder(GGTOrder(flag, price));
+    sendTicket(GGTTicket(flag, price));
 }
 
 void KivAStockManager::sendAgreementDataBtnOKClickedZQ(const QString& flag, const QString& price,
                                                        const QString& attribute) {
     sendingAgreement();
-    if (!bondOrderAllowed()) {
-        const QString text = F(QStringLiteral("暂不支持此类型交易"));
-        AgreementLimit(text);
-        refuseOrder(text);
-        return;
-    }
-    sendOrder(BondOrder(flag, price, attribute));
+    sendTicket(BondTicket(flag, price, attribute));
 }
 
 void KivAStockManager::OnGetResult(const QVariantMap& answer, const QVariant& option) {

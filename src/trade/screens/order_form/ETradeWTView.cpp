@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -17,11 +16,11 @@
 #include "trade/screens/order_form/OrderFormStepper.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivSizeSet.h"
+#include "ui/common/widgets/KivDarkLook.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/customTextFieldFormatter.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
-#include "ui/platform/widgets/AlertPresenter.h"
 #include "ui/platform/widgets/Fonts.h"
 
 namespace {
@@ -175,8 +174,10 @@ void ETradeWTView::build() {
                                                       {OfControl::XjhkButton, OfParent::XJHKView},
                                                       {OfControl::XgsgButton, OfParent::XGSGView},
                                                       {OfControl::HyzqButton, OfParent::HYZQView}};
+    all->setProperty("kivAction", true);
     for (const auto& [c, p] : buttons) {
         auto* button = add(c, new QPushButton(m_panels[p]));
+        button->setProperty("kivAction", true);
         connect(button, &QPushButton::clicked, this, [this] {
             m_model.doneButtonClick();
             refresh();
@@ -188,6 +189,7 @@ void ETradeWTView::build() {
     for (const OfControl unit : {OfControl::KyjeUnit, OfControl::XhkeUnit, OfControl::RepayUnit})
         add(unit, titleLabel(xjhk));
     auto* xhkeAll = add(OfControl::XhkeAllButton, new QPushButton(xjhk));
+    xhkeAll->setProperty("kivAction", true);
     auto* repay = add(OfControl::RepayField, entryField(xjhk, 3, 9, true, this));
     auto* repayStepper = add(OfControl::RepayStepper, new OrderFormStepper(xjhk));
     QWidget* xgsg = m_panels[OfParent::XGSGView];
@@ -268,6 +270,30 @@ void ETradeWTView::OnUserLogin() {
     refresh();
 }
 
+void ETradeWTView::viewDidAppear() {
+    m_model.onviewWillAppear();
+    refresh();
+}
+
+void ETradeWTView::SetZqInfo(const QVariantMap& d) {
+    m_model.SetZqInfo(d);
+    refresh();
+}
+
+void ETradeWTView::ChangeWtPrice(const QString& price) {
+    m_model.ChangeWtPrice(price);
+    refresh();
+    if (auto* field = qobject_cast<QLineEdit*>(control(OfControl::PriceField)); field && field->text() == price) {
+        field->selectAll();
+        if (!price.isEmpty()) field->setSelection(int(price.size()) - 1, 1);
+    }
+}
+
+void ETradeWTView::getDBPHZGDDMData(const QVariantList& list, const QString& ptzh, const QString& ptmm) {
+    m_model.getDBPHZGDDMData(list, ptzh, ptmm);
+    refresh();
+}
+
 void ETradeWTView::refresh() {
     m_refreshing = true;
     applyTexts();
@@ -303,8 +329,10 @@ void ETradeWTView::applyTexts() {
             if (field->text() != text) field->setText(text);
         } else if (auto* button = qobject_cast<QPushButton*>(w)) {
             button->setText(text);
-            button->setStyleSheet(tint == OfTint::Normal ? QString()
-                                                         : QStringLiteral("color: %1;").arg(colourCss(colour)));
+            const bool action = button->property("kivAction").toBool();
+            button->setStyleSheet(tint != OfTint::Normal ? QStringLiteral("color: %1;").arg(colourCss(colour))
+                                  : action           ? QStringLiteral("color: rgb(115,149,194);")
+                                                     : QString());
         }
     }
     // Each box offers the model's items and shows the model's text.
@@ -377,7 +405,7 @@ void ETradeWTView::changeScheme() {
 void ETradeWTView::ProcessDarkMode() {
     // This platform has no system-wide dark setting: a dark window colour
     // of the application's palette is the dark look.
-    m_dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    m_dark = KivDarkLook::isDark();
     const QString entry = QStringLiteral("background: white; color: black;");
     const QString box = m_dark ? QStringLiteral("QComboBox { background: gray; }") : QString();
     for (const OfControl c : {OfControl::CodeField, OfControl::PriceField, OfControl::QtyField, OfControl::RepayField})
@@ -403,17 +431,10 @@ void ETradeWTView::getEnter(int tag) {
 }
 
 void ETradeWTView::showAlert(const OrderFormAlert& alert) {
-    kiv::platform::AlertRequest request;
-    request.messageText = alert.title;
-    request.informativeText = alert.text;
-    request.buttons = alert.buttons;
-    request.tag = alert.tag;
-    QPointer<ETradeWTView> self(this);
     const int tag = alert.tag;
-    kiv::platform::AlertPresenter::current().present(request, [self, tag](int response) {
-        if (!self) return;
-        self->m_model.handleAlertResult(response, tag);
-        self->refresh();
+    PresentAlert(alert, this, [this, tag](int response) {
+        m_model.handleAlertResult(response, tag);
+        refresh();
     });
 }
 

@@ -57,6 +57,18 @@ public:
     QWidget* control(OfControl c) const;
     QWidget* panel(OfParent p) const;
 
+    // The host shows the form: modes, shareholder record and handed row
+    // afresh, then the look-ups.
+    void viewDidAppear();
+    void viewDidDisappear() {}
+    // A security handed in by another screen or the query grid.
+    void SetZqInfo(const QVariantMap& d);
+    // A price picked elsewhere, selected in the price field.
+    void ChangeWtPrice(const QString& price);
+    // The collateral-transfer entry screen's ordinary shareholder codes,
+    // account and password.
+    void getDBPHZGDDMData(const QVariantList& list, const QString& ptzh, const QString& ptmm);
+
     // Mirrors the model into the controls.
     void refresh();
     void dealBorS();

@@ -59,6 +59,10 @@ public:
     virtual void OnQueryScInfo() = 0;
     // The collateral-transfer direction changed.
     virtual void HZFXChange() = 0;
+    // The amounts owed of a cash repayment.
+    virtual void getXJHKData() = 0;
+    // The credit account's maintenance guarantee ratio.
+    virtual void OnGetWcdbbl() = 0;
     // The answer of an alert of the form (response 1000 is its first
     // button) with the alert's tag.
     virtual void OnAlertResult(int response, int tag) {

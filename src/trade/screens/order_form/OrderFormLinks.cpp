@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <QPointer>
+
 #include "SessionManager/bridge/AnswerDictionary.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "feature/ixwrapper.h"
@@ -9,6 +11,7 @@
 #include "quote/lists/KivZXGManager.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/screens/order_form/OrderFormModel.h"
+#include "ui/platform/widgets/AlertPresenter.h"
 
 namespace {
 
@@ -34,11 +37,12 @@ void OrderFormLinks::setAnswerHandlers(TradeAnswer trade, QuoteAnswer quote) {
     m_quoteAnswer = std::move(quote);
 }
 
-void OrderFormLinks::TCJYCall5xHJob(const OrderFormRequest& request) {
-    const std::shared_ptr<KivTC50ClientInfo>& client = m_form.client();
-    SessionMgrProtocol* session = m_core.sessionmgrPro();
+void SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo>& client,
+                      const OrderFormRequest& request, QObject* receiver,
+                      std::function<void(const QVariantMap& answer, const QString& param)> answer) {
+    SessionMgrProtocol* session = core.sessionmgrPro();
     if (!client || !session) return;
-    std::unique_ptr<IXCommon> record = m_core.Create5XCommon(client->sessionid());
+    std::unique_ptr<IXCommon> record = core.Create5XCommon(client->sessionid());
     if (!record) return;
     for (const OrderFormField& f : request.fields) {
         std::string value = f.value.toStdString();
@@ -53,13 +57,31 @@ void OrderFormLinks::TCJYCall5xHJob(const OrderFormRequest& request) {
     QString data = QString::fromStdString(*text);
     wipe(*text);
     SessionCallParam callBack;
-    callBack.CallBackObj = this;
+    callBack.CallBackObj = receiver;
     callBack.Param = request.param;
-    callBack.Sel = [this](const QVariant& answer, const QVariant& param) {
-        if (m_tradeAnswer) m_tradeAnswer(answer.toMap(), param.toString());
+    callBack.Sel = [answer = std::move(answer)](const QVariant& reply, const QVariant& param) {
+        if (answer) answer(reply.toMap(), param.toString());
     };
     session->TCJYCall5xHJob(static_cast<quint32>(request.function), data, client->sessionid(), callBack);
     wipe(data);
+}
+
+void PresentAlert(const OrderFormAlert& alert, QObject* owner, std::function<void(int response)> answered) {
+    kiv::platform::AlertRequest request;
+    request.messageText = alert.title;
+    request.informativeText = alert.text;
+    request.buttons = alert.buttons;
+    request.tag = alert.tag;
+    QPointer<QObject> guard(owner);
+    kiv::platform::AlertPresenter::current().present(request, [guard, answered = std::move(answered)](int response) {
+        if (guard && answered) answered(response);
+    });
+}
+
+void OrderFormLinks::TCJYCall5xHJob(const OrderFormRequest& request) {
+    SendTradeRequest(m_core, m_form.client(), request, this, [this](const QVariantMap& answer, const QString& param) {
+        if (m_tradeAnswer) m_tradeAnswer(answer, param);
+    });
 }
 
 std::shared_ptr<ScStrucInfo> OrderFormLinks::GetScStructInfo(const QString& code, int setcode) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QObject>
 #include <QVariantMap>
@@ -22,9 +23,23 @@
 
 class KivCore;
 class KivJyCoreV2;
+class KivTC50ClientInfo;
 class OrderFormModel;
 class SessionMgrBridge;
 class SessionMgrProtocol;
+
+// Sends a trading request of a screen as the trading core's record for the
+// client (its common fields first) on the client's trading session; the
+// answer comes back to answer, on the main thread, while receiver lives.
+// The request text and every secure value are overwritten once sent.
+void SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo>& client,
+                      const OrderFormRequest& request, QObject* receiver,
+                      std::function<void(const QVariantMap& answer, const QString& param)> answer);
+
+// Shows a screen's alert through the toolkit's presenter (texts plain);
+// its answer (1000 for the first button) reaches answered while owner
+// lives.
+void PresentAlert(const OrderFormAlert& alert, QObject* owner, std::function<void(int response)> answered);
 
 class OrderFormLinks final : public QObject,
                              public OrderFormTradeLink,

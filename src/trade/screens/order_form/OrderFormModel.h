@@ -136,6 +136,10 @@ public:
     OfFocusMove getEnter(int tag) const;
     void hyzqdoBuySell();
     void hyzqdoBuySell2();
+    // The extension's own confirmation and the labels' clearing do nothing:
+    // the run confirms through its alert.
+    void OnZqConfirm() {}
+    void clearLabel() {}
     void OnZqSqContinue() { hyzqdoBuySell2(); }
     void handleAlertResult(int response, int tag);
     void showAlert(const OrderFormAlert& alert) {
@@ -175,6 +179,27 @@ public:
     static QString GetGfGddm(const ParseRecv* holdings, const QString& code, const QString& gddm);
     static QString GetKmsl(const ParseRecv* holdings, const QString& code, const QString& gddm, const QString& xwdm,
                            const QString& zjzh);
+
+    // ---- Appearing and hand-overs ----
+    // The form on screen again: price modes, shareholder record and the
+    // handed row afresh; then the look-ups (onviewWillAppear2 skips them).
+    void onviewWillAppear();
+    void onviewWillAppear2();
+    // A security handed in ("ZQCODE", "ZQNAME", and from the query grid
+    // "saveDate", "arrayData", "arrayDataDBPHZ"); the form's current code
+    // is ignored.
+    void SetZqInfo(const QVariantMap& d);
+    // Takes the handed record's seat, quotas, column indexes and rows.
+    void SyncSaveDate(const QVariantMap& d);
+    // Shows the row handed for a collateral transfer or a subscription,
+    // once.
+    void ProcessQueryInfo();
+    // A price picked elsewhere; ignored in a market mode.
+    void ChangeWtPrice(const QString& price);
+    // The ordinary account's shareholder codes ("gddm", "zjzh", "zhlb",
+    // "xw"), the ordinary account and its password, from the collateral
+    // transfer's entry screen.
+    void getDBPHZGDDMData(const QVariantList& list, const QString& ptzh, const QString& ptmm);
 
     // ---- Queries before an order ----
     int GetBsFlag() const;

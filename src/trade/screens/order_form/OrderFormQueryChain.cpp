@@ -2,6 +2,8 @@
 
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/core/ScStrucInfo.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
 #include "web/ParseRecv.h"
 
 namespace {
@@ -347,6 +349,8 @@ void OrderFormQueryChain::OnWcDbblRecv(const ParseRecv& p) {
 }
 
 void OrderFormQueryChain::TakeQueryRecord(const QVariantMap& record) {
+    m.SyncSaveDate(record);
+    m.ProcessQueryInfo();
     if (m_orders) m_orders->TakeQueryRecord(record);
 }
 void OrderFormQueryChain::xgsgdoBuySell() { m_orderSide->xgsgdoBuySell(); }
@@ -356,5 +360,8 @@ void OrderFormQueryChain::doBuySell() { m_orderSide->doBuySell(); }
 void OrderFormQueryChain::Get198Query() { m_orderSide->Get198Query(); }
 void OrderFormQueryChain::OnAlertResult(int response, int tag) { m_orderSide->handleResult(response, tag); }
 void OrderFormQueryChain::HZFXChange() {
+    kiv::platform::NotificationCenter::defaultCenter().postNotification(
+        QString::fromLatin1(kiv::notifications::NOTIFY_DBP_HZFX_CHANGE), QVariantMap{{QStringLiteral("HZFX"), m.m_nHZFX}});
     if (m_orders) m_orders->HZFXChange();
 }
+void OrderFormQueryChain::getXJHKData() { m_orderSide->getXJHKData(); }

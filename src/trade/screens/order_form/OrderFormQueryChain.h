@@ -43,7 +43,7 @@ public:
     void sendHq();
     void OnGpMaxBuySell() override;
     void OnGfcx();
-    void OnGetWcdbbl();
+    void OnGetWcdbbl() override;
     bool IsCurClient() const;
 
     // An answer of the trading session with its request's parameter.
@@ -57,6 +57,7 @@ public:
     void doBuySell() override;
     void Get198Query() override;
     void HZFXChange() override;
+    void getXJHKData() override;
     void OnAlertResult(int response, int tag) override;
 
 private:

@@ -40,6 +40,7 @@ public:
     explicit TableRowDelegate(const TableRow& colors, QObject* parent = nullptr);
 
     TableRow& colors() { return m_colors; }
+    const TableRow& colors() const { return m_colors; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

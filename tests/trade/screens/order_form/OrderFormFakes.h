@@ -50,6 +50,8 @@ public:
     void OnCxSc() override { calls << "OnCxSc"; }
     void OnQueryScInfo() override { calls << "OnQueryScInfo"; }
     void HZFXChange() override { calls << "HZFXChange"; }
+    void getXJHKData() override { calls << "getXJHKData"; }
+    void OnGetWcdbbl() override { calls << "OnGetWcdbbl"; }
 
     bool predoPasses = true;
     QStringList calls;

@@ -2,7 +2,11 @@
 // market on a fixed trading morning (the demo customer 100000001 holding
 // 1,000 shares of a Shanghai stock), a home folder pointing at its quote
 // and trading ports, the session bridge with both sessions open, and the
-// trading core with the demo account logged in as its active account.
+// trading core with the demo account logged in as its active account. The
+// credit variant logs in the credit customer 200000001 (fund account
+// 20001, host type 1) instead: it holds 1,000 shares of the stock to buy,
+// owes one financing contract of 10,000.00 on a line of 300,000.00, and
+// its ordinary account 20002 holds 3,000 shares of the held stock.
 // The tests and the benchmark share it; it reports failures as text.
 //
 // Thread-safety: main thread, with a running application object.
@@ -72,7 +76,7 @@ public:
     OrderFormMarketRig& operator=(const OrderFormMarketRig&) = delete;
 
     // Everything up to the logged-in account; "" or what failed.
-    std::string Start() {
+    std::string Start(bool credit = false) {
         market::MarketOptions options;
         options.m_strHome = std::string(KIV_SOURCE_DIR) + "/home";
         options.m_bLive = false;
@@ -95,6 +99,25 @@ public:
         }
         account.m_holdings.push_back(market::DemoHolding{market::kSH, codes[1], 1000, 10});
         options.m_accounts = {account};
+        if (credit) {
+            market::DemoAccount ordinary = market::CMarket::DefaultAccount();
+            ordinary.m_strAccount = kOrdinary;
+            ordinary.m_strShHolder = "A000000003";
+            ordinary.m_strSzHolder = "0000000003";
+            ordinary.m_holdings = {{market::kSH, codes[1], 3000, 9.2}};
+            market::DemoAccount margin = market::CMarket::DefaultAccount();
+            margin.m_strAccount = "20001";
+            margin.m_strCustomer = "200000001";
+            margin.m_nKind = market::DemoAccount::kCredit;
+            margin.m_dCash = 500000;
+            margin.m_strShHolder = "E000000003";
+            margin.m_strSzHolder = "0600000003";
+            margin.m_dCreditLine = 300000;
+            margin.m_strOrdinary = kOrdinary;
+            margin.m_holdings = {{market::kSH, codes[0], 1000, 10}};
+            margin.m_contracts = {{{market::kSH, codes[0], 1000, 10}, 20240102}};
+            options.m_accounts = {margin, ordinary};
+        }
         m = std::make_unique<market::CMarket>(options);
         std::string error;
         if (!m->Start(&error)) return error;
@@ -128,8 +151,11 @@ public:
         KivJyCoreV2::ResetSharedInstanceForTesting();
         KivJyCoreV2::sharedInstance().SetSysSessionMgr(&door);
         if (!KivJyCoreV2::sharedInstance().LoadTradeXML()) return "no firm list";
-        return LogIn();
+        return credit ? LogIn("200000001", "20001", 1, {{"E000000003", 1}, {"0600000003", 0}})
+                      : LogIn("100000001", "10001", 0, {{"A000000001", 1}, {"0000000001", 0}});
     }
+
+    static constexpr const char* kOrdinary = "20002";
 
     market::CMarket& Market() { return *m; }
 
@@ -140,14 +166,18 @@ public:
     const market::Security* held = nullptr;
 
 private:
-    std::string LogIn() {
+    // Logs the customer in on the trading session and gives the trading
+    // core its record: the fund account, the host type (1 credit) and the
+    // shareholder codes with their categories.
+    std::string LogIn(const QString& customerNo, const QString& fundAccount, int hostType,
+                      const std::vector<std::pair<QString, int>>& holders) {
         Answers connects, login;
         const int nID = bridge.TCJYConnectSession(connects.Record(), "102");
         if (!spinUntil([&] { return !connects.calls.empty(); })) return "the trading session did not connect";
         bridge.TCJYSetBranchID(8, nID);
         bridge.TCJYSetCliType("39", nID);
-        const QString request = QStringLiteral("F120=100000001&F134=111111&F125=9&F123=100000001&F1292=%1&F138=222222")
-                                    .arg(KivJyCoreV2::sharedInstance().GetJY1292(7100));
+        const QString request = QStringLiteral("F120=%1&F134=111111&F125=9&F123=%1&F1292=%2&F138=222222")
+                                    .arg(customerNo, KivJyCoreV2::sharedInstance().GetJY1292(7100));
         if (!bridge.TCJYCall5xHCheck(100, request, nID, login.Record()) ||
             !spinUntil([&] { return !login.calls.empty(); }))
             return "no login answer";
@@ -157,27 +187,34 @@ private:
         client->setSessionid(nID);
         client->setQsid(7100);
         JYInputSave input;
-        input.setAccount("100000001");
+        input.setAccount(customerNo);
         input.setAccoutType(9);
+        input.setHostType(static_cast<std::int16_t>(hostType));
         input.setVirtualbranchId("8");
         input.setPassword("111111");
         client->setInputsave(input);
         ZHInfo customer, main;
-        customer.setAccount("100000001");
+        customer.setAccount(customerNo);
         customer.setZhlb(9);
-        main.setAccount("10001");
+        main.setAccount(fundAccount);
         main.setZhlb(8);
+        main.setXyjyflag(hostType == 1 ? 1 : 0);
         client->setKhh(customer);
         client->setMainzjzh(main);
-        // The firm's two shareholder codes.
-        const auto holder = [](const char* code, int zhlb) {
+        std::vector<std::shared_ptr<GDInfo>> records;
+        for (const auto& [code, zhlb] : holders) {
+            // As the firm's shareholder codes (1122) give them: the fund
+            // account and the seat of the market.
             auto record = std::make_shared<GDInfo>();
             record->setGddm(code);
             record->setZhlb(zhlb);
-            return record;
-        };
-        client->setGdinfo({holder("A000000001", 1), holder("0000000001", 0)});
-        bridge.TCJYLoginSuccess(QString("kiv"), "100000001", "8", 7100, nID);
+            record->setZjzh(fundAccount);
+            record->setXwdm(zhlb == 1 ? "18001" : "28001");
+            record->setXyjyflag(hostType == 1 ? 1 : 0);
+            records.push_back(record);
+        }
+        client->setGdinfo(records);
+        bridge.TCJYLoginSuccess(QString("kiv"), customerNo, "8", 7100, nID);
         if (!KivJyCoreV2::sharedInstance().AddClient(*client)) return "the core did not take the account";
         return {};
     }

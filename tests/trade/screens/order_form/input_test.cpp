@@ -49,7 +49,9 @@ TEST(OrderFormInput, PriceModesByMarketStarEditionAndTag) {
         const bool shanghaiList = c.star || c.tag == 27 || c.tag == 28 || c.setcode == 1;
         EXPECT_EQ(shanghaiList ? model.m_nshsjwtfsdm : c.setcode == 0 ? model.m_nszsjwtfsdm : QStringList(), c.codes)
             << c.name;
-        if (c.star || c.tag == 27 || c.tag == 28) EXPECT_EQ(model.m_setcode, 1) << c.name;
+        if (c.star || c.tag == 27 || c.tag == 28) {
+            EXPECT_EQ(model.m_setcode, 1) << c.name;
+        }
     }
 }
 

@@ -43,11 +43,6 @@ void ready(Rig& rig, const char* code, int setcode, const char* price, const cha
         }
 }
 
-// The index of a price mode's code in the market's list.
-int modeIndex(const OrderFormModel& m, int code) {
-    return (m.m_setcode == 0 ? m.m_nszsjwtfsdm : m.m_nshsjwtfsdm).indexOf(QString::number(code));
-}
-
 QString fields(const OrderFormRequest& r, std::initializer_list<int> ids) {
     QStringList out;
     for (const int id : ids) out << QString("%1=%2").arg(id).arg(r.has(id) ? r.value(id) : "<none>");

@@ -1,0 +1,215 @@
+// The order form's order button: the new-issue guard, the path by class,
+// the input checks in order with their messages and the field to focus,
+// the operation name, the confirmation sheet and the order it confirms,
+// and the result sheets, one after another.
+#include <QRegularExpression>
+
+#include "trade/screens/order_entry/KivMRMCFormState.h"
+#include "trade/screens/order_entry/KivTradeConfig_V2.h"
+#include "trade/screens/order_entry/OrderEntryText.h"
+
+using orderentry::F;
+using orderentry::IntValue;
+
+namespace {
+
+constexpr int kAfterHoursCode = 10;
+// The highest price an order may carry.
+constexpr double kHighestPrice = 9999.99;
+const QString kMarketPrice = QStringLiteral("1.00");
+
+// Digits with at most one point: "10", "10.5", ".5", "10.".
+bool PlainDecimal(const QString& text) {
+    static const QRegularExpression decimal(QStringLiteral("^(?=.*[0-9])[0-9]*\\.?[0-9]*$"));
+    return decimal.match(text).hasMatch();
+}
+
+bool Digits(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(text).hasMatch();
+}
+
+}  // namespace
+
+void KivMRMCFormState::BuyBtnClick() {
+    if (!m_manager || confirmationOpen()) return;
+    Change change(*this);
+    const KivAStockManager& m = *m_manager;
+    if (m_cSetting && m_cSetting->QUERYIPO() != 0 && m.setIPOCode().count(m.code()) > 0) {
+        showSheet({QString(), QStringLiteral("新股请通过 '新股申购' 菜单进行操作"), {QStringLiteral("确定")}});
+        return;
+    }
+    switch (m.stype_h()) {
+    case 1:
+    case 32: clickOKbyASTOCK(); return;
+    case 31:
+        // Repurchase shows its day count; the order is placed elsewhere.
+        if (!m.strZKTS().isEmpty() && IntValue(m.strZKTS()) >= 1)
+            showSheet({QString(), QStringLiteral("实际占款天数为:%1天,请按照实际年化利率报价").arg(m.strZKTS()),
+                       {QStringLiteral("取消")}});
+        return;
+    default: return;
+    }
+}
+
+void KivMRMCFormState::clickOKbyASTOCK() {
+    if (checkTextfield()) btnXDClick();
+}
+
+bool KivMRMCFormState::checkTextfield() {
+    if (!m_manager) return false;
+    const KivAStockManager& m = *m_manager;
+    const auto refuse = [this](const char* message, std::optional<MrmcControl> focus) {
+        showSheet({QStringLiteral("提示"), QString::fromUtf8(message), {QStringLiteral("确定")}},
+                  [this, focus](int) {
+                      if (!focus) return;
+                      Change change(*this);
+                      requestFocus(*focus);
+                  });
+        return false;
+    };
+    if (text(MrmcControl::CodeField).isEmpty()) return refuse("请输入股票代码!", MrmcControl::CodeField);
+    if (m.m_bkcbphdjflag() && !m.bkcbflag()) return refuse("请输入科创板股票代码!", std::nullopt);
+    const int index = m.m_nsjfsindex();
+    if (index < 0 || (m.exchangeNameCode() == 0 && index >= m.m_szsjwtfsmc().size()) ||
+        (m.exchangeNameCode() == 1 && index >= m.m_shsjwtfsmc().size()))
+        return refuse("请选择报价方式!", std::nullopt);
+
+    // The price: a plain decimal above 0 and at most 9999.99, read as a
+    // double; none is asked for a market order outside the STAR market.
+    const QString price = text(MrmcControl::PriceField);
+    const bool limit = m.m_nsjfsdm() == 0;
+    const bool afterHours = !limit && m.bkcbflag() && m.m_nsjfsdm() == kAfterHoursCode;
+    const bool isProtective = !limit && !afterHours && m.bkcbflag();
+    if (limit || afterHours || isProtective) {
+        if (price.isEmpty())
+            return refuse(isProtective ? "请输入科创板保护限价!" : "请输入委托价格!", MrmcControl::PriceField);
+        const double value = price.toDouble();
+        if (!PlainDecimal(price) || value <= 0 || value > kHighestPrice)
+            return refuse(isProtective ? "请输入有效的保护限价!" : "请输入有效的交易价格!", MrmcControl::PriceField);
+    }
+    const QString quantity = text(MrmcControl::BuyAmountField);
+    if (quantity.isEmpty() || quantity == QLatin1String("0") || !Digits(quantity))
+        return refuse("请输入委托数量!", MrmcControl::BuyAmountField);
+    return true;
+}
+
+QString KivMRMCFormState::operationName() const {
+    if (!m_manager) return QString();
+    const KivAStockManager& m = *m_manager;
+    const bool credit = m.hostType() == 1;
+    if (m.vtype() == 1) {
+        if (credit && m.xyMRType() == 1)
+            return F(m.xyZXRZRQ() == 1 ? QStringLiteral("专项融资买入") : QStringLiteral("融资买入"));
+        if (credit && m.xyMRType() == 2) return F(QStringLiteral("担保品买入"));
+        return F(QStringLiteral("普通买入"));
+    }
+    if (credit && m.xyMRType() == 3)
+        return m.xyZXRZRQ() == 1 ? F(QStringLiteral("专项融券卖出")) : QStringLiteral("融券卖出");
+    if (credit && m.xyMRType() == 4) return QStringLiteral("担保品卖出");
+    return QStringLiteral("普通卖出");
+}
+
+void KivMRMCFormState::btnXDClick() {
+    if (!m_manager) return;
+    const KivAStockManager& m = *m_manager;
+    // A market or after-hours mode shows the mode's name for the price.
+    const bool named = m.m_bsjwtflag() || (m.bkcbflag() && m.m_nsjfsdm() == kAfterHoursCode);
+    showDetaiinformby(operationName(), named ? text(MrmcControl::XjButton) : text(MrmcControl::PriceField));
+}
+
+QString KivMRMCFormState::confirmationText(const QString& name, const QString& price) const {
+    if (!m_manager) return QString();
+    const KivAStockManager& m = *m_manager;
+    const QString security =
+        QStringLiteral("%1  %2").arg(F(text(MrmcControl::CodeLabel)), text(MrmcControl::CodeField));
+    const QString quantity = text(MrmcControl::BuyAmountField) + m.GPUnit();
+    const QString shareholder = F(m.m_lstrGDDM());
+    const QString warning = F(QStringLiteral("价格低于跌停价格或者高于涨停价格,交易可能不会成功!"));
+    if (m.bkcbflag() && (m.m_bsjwtflag() || m.m_nsjfsdm() == kAfterHoursCode)) {
+        return QStringLiteral("请确认以下信息:\r\r操作类别:   %1\r证券代码:   %2\r报价方式:   %3\r%4:   %5\r委托数量:   "
+                              "%6\r股东代码:   %7\r\r\r%8\r")
+            .arg(name, security, price, m.m_bsjwtflag() ? QStringLiteral("保护限价") : QStringLiteral("委托价格"),
+                 text(MrmcControl::PriceField), quantity, shareholder, warning);
+    }
+    return QStringLiteral("请确认以下信息:\r\r操作类别:   %1\r证券代码:   %2\r%3:   %4\r委托数量:   %5\r股东代码:   "
+                          "%6\r\r\r%7\r")
+        .arg(name, security, m.m_bsjwtflag() ? QStringLiteral("报价方式") : QStringLiteral("委托价格"), price,
+             quantity, shareholder, warning);
+}
+
+QString KivMRMCFormState::orderPrice() const {
+    const KivAStockManager& m = *m_manager;
+    const bool priced = m.m_nsjfsdm() == 0 || (m.bkcbflag() && m.m_nsjfsdm() == kAfterHoursCode);
+    return priced ? text(MrmcControl::PriceField) : kMarketPrice;
+}
+
+std::optional<OrderEntryTicket> KivMRMCFormState::takeTicket() {
+    if (!m_manager) return std::nullopt;
+    KivAStockManager& m = *m_manager;
+    switch (m.stype_h()) {
+    case 1:
+        m.setM_textFieldNum(text(MrmcControl::BuyAmountField));
+        m.getMRMCFlag();
+        return m.AStockTicket(m.m_strMRMCFlag(), orderPrice(), QStringLiteral("0"));
+    case 2:
+        m.setM_textFieldNum(text(MrmcControl::BuyAmountField));
+        return m.GGTTicket(m.m_strMRMCFlag(), text(MrmcControl::PriceField));
+    case 31:
+    case 32:
+        m.setM_textFieldNum(text(MrmcControl::BuyAmountField));
+        m.getMRMCFlag();
+        return m.BondTicket(m.m_strMRMCFlag(), orderPrice(), QStringLiteral("2"));
+    default: return std::nullopt;
+    }
+}
+
+void KivMRMCFormState::showDetaiinformby(const QString& name, const QString& price) {
+    Change change(*this);
+    // The order is the one on the screen now; changes made while the
+    // confirmation is open do not reach it.
+    const std::optional<OrderEntryTicket> ticket = takeTicket();
+    if (!ticket) return;
+    m_confirmation = ticket;
+    showSheet({QStringLiteral("交易确认"), confirmationText(name, price), {QStringLiteral("确定"), QStringLiteral("取消")}},
+              [this](int response) {
+                  if (response == kMrmcFirstButton)
+                      KivAlertSureBtnClick();
+                  else
+                      m_confirmation.reset();
+                  emit changed();
+              });
+    // Without a sheet to answer, nothing stays open.
+    if (!m_sheets) m_confirmation.reset();
+}
+
+void KivMRMCFormState::KivAlertSureBtnClick() { sendJYWTSDX(); }
+
+void KivMRMCFormState::sendJYWTSDX() {
+    const std::optional<OrderEntryTicket> ticket = std::exchange(m_confirmation, std::nullopt);
+    if (ticket && m_manager) m_manager->sendTicket(*ticket);
+}
+
+// ---- Results ------------------------------------------------------------------------
+
+void KivMRMCFormState::Manager_ReturnResultData(const QVariantMap& result) {
+    m_results.push_back(result);
+    if (!m_resultOpen) showNextResult();
+}
+
+void KivMRMCFormState::showNextResult() {
+    if (m_results.empty() || !m_sheets) {
+        m_results.clear();
+        return;
+    }
+    const QVariantMap result = m_results.front();
+    m_results.pop_front();
+    m_resultOpen = true;
+    // The detail is the headline, the short result the text below it.
+    showSheet({result.value(QStringLiteral("InformativeText")).toString(),
+               result.value(QStringLiteral("MessageText")).toString(), {QStringLiteral("确定")}},
+              [this](int) {
+                  m_resultOpen = false;
+                  showNextResult();
+              });
+}

@@ -1,0 +1,116 @@
+// The query grid's columns from an answer, the header clicks and the sort,
+// and emptying the grid.
+#include <chrono>
+
+#include "trade/screens/query/QueryGridModel.h"
+#include "web/ParseRecv.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The header lets its click show before the rows are sorted again.
+constexpr auto kResortDelay = 21ms;
+
+}  // namespace
+
+void QueryGridModel::initGridFrame(const ParseRecv* parser) {
+    m_columns.clear();
+    const auto index = [parser](int field) { return parser ? parser->getKivIdIndex2(field) : -1; };
+    m_zqdmindex = index(140);
+    m_nxwdmindex = index(173);
+    m_nptgddmindex = index(123);
+    m_nzhlbindex = index(125);
+    m_nsclbindex = index(101);
+    m_nkmslindex = index(201);
+    m_nhybhindex = index(759);
+    m_nkcrqindex = index(isEdition("VOLQ") ? 142 : 522);
+    m_nxgsg_nameindex = index(141);
+    m_nxgsg_sgjgindex = index(418);
+    m_nxgsg_sgxxindex = index(962);
+    m_nxgsg_msgsindex = index(133);
+    m_nxgsg_sgsxindex = index(961);
+    m_nxgsg_kcbxgsgedindex = index(965);
+    m_nxgsg_zdksindex = index(131);
+    if (parser) {
+        int k = 0;
+        for (const RecvField& field : parser->sFieldColstr) {
+            if (!field.m_bvisible()) continue;
+            addColumn(QStringLiteral("Column%1").arg(k), field.m_sFieldName(), field.maxwidth(), field.m_cFieldType(),
+                      k);
+            ++k;
+        }
+    }
+    reload();
+    if (GetQueryindexFromTag(WTtag2) == 123) sendXGSGZDKS();
+}
+
+void QueryGridModel::addColumn(const QString& identifier, const QString& title, int width, int coltype,
+                               int colindex) {
+    MyNSTableColumn column(identifier);
+    column.ncoltype = coltype;
+    column.ncolindex = colindex;
+    column.title = title;
+    column.width = title == QStringLiteral("币种") ? width + 10 : width;
+    setColumnName(column, colindex == m_nsortcol ? m_nsorttype : 0);
+    m_columns.push_back(std::move(column));
+}
+
+void QueryGridModel::setColumnName(MyNSTableColumn& column, int sortType) { column.setColumnName(sortType); }
+
+void QueryGridModel::didClickTableColumn(int section) {
+    if (m_bclickcolflag || section < 0 || section >= int(m_columns.size())) return;
+    m_bclickcolflag = true;
+    MyNSTableColumn& clicked = m_columns[std::size_t(section)];
+    if (clicked.ncolindex == m_nsortcol) {
+        m_nsorttype = m_nsorttype == 1 ? -1 : m_nsorttype == -1 ? 0 : 1;
+    } else {
+        if (m_nsortcol >= 0 && m_nsortcol < int(m_columns.size())) {
+            MyNSTableColumn& previous = m_columns[std::size_t(m_nsortcol)];
+            previous.ShowSortInfo(0);
+            setColumnName(previous, 0);
+        }
+        m_nsortcol = clicked.ncolindex;
+        if (m_nsorttype == 0) m_nsorttype = 1;
+    }
+    clicked.ShowSortInfo(m_nsorttype);
+    setColumnName(clicked, m_nsorttype);
+    reload();
+    m_resortTimer.startOnce(kResortDelay, [this] { ResortData(); });
+}
+
+void QueryGridModel::ResortData() {
+    SortDataArray();
+    reload();
+    m_bclickcolflag = false;
+}
+
+void QueryGridModel::SortDataArray() {
+    m_sortContext.tag = WTtag2;
+    if (m_nsorttype == 0) {
+        // The priority list keeps its edited rows once it holds them.
+        if (WTtag2 == kivgrid::kPriorityListTag) {
+            if (showDataArray.isEmpty() && !rawDataArray.isEmpty()) showDataArray = rawDataArray;
+        } else {
+            showDataArray = rawDataArray;
+        }
+        return;
+    }
+    m_sortContext.column = m_nsortcol;
+    showDataArray.clear();
+    if (!rawDataArray.isEmpty()) showDataArray = kivgrid::SortedRows(rawDataArray, m_sortContext, m_nsorttype);
+}
+
+void QueryGridModel::cleardsdata() {
+    if (!rawDataArray.isEmpty()) {
+        m_sortContext.column = -1;
+        rawDataArray.clear();
+        showDataArray.clear();
+        reload();
+    }
+    ntotalline = 0;
+    m_nrecords = 0;
+    // The rows of a run are gone with the grid: the run ends.
+    m_bhyzqflag = false;
+    m_run.clear();
+}

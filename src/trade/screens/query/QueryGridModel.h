@@ -1,0 +1,307 @@
+// QueryGridModel: the account query grid (ETradeUserInfoView) without a
+// window. One grid shows one kind of account list, chosen by its run-tag
+// numbers: the tag (WTtag2) becomes the query index of its requests, and
+// on a credit account its trade type chooses the credit list instead. It
+// builds and sends the list's request with the function bar's dates and
+// currency, asks for further pages while the server reports more rows,
+// builds the rows (cells of the visible columns, hidden values, the row's
+// colour) and the columns from the answer, sorts by a clicked column, adds
+// the funds summary to the holdings list, hands a double-clicked row's
+// security to the order screens, and serves the order form beside it
+// (the row of a typed code, the selected contracts, their extension).
+//
+// Rows are QVariantLists: the visible cells in column order, the hidden
+// values, and the row's text colour (a KivRgba) last. The rows of the
+// repayment-priority list (tag 151) begin with a record instead ("oldvalue",
+// "newvalue", "xtparam").
+//
+// Requests go out through an OrderFormTradeLink with the query index as
+// parameter; answers come back to OnAnswer. The table it draws into is
+// reached through QueryGridTable, alerts through OrderFormAlertSink (their
+// answers to handleResult), the quote of a row through QueryGridQuotes.
+//
+// Thread-safety: main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+
+#include "trade/screens/order_form/OrderFormCollaborators.h"
+#include "trade/screens/order_form/OrderFormRequest.h"
+#include "trade/screens/query/FuncBarModel.h"
+#include "trade/screens/query/grid/GridSort.h"
+#include "trade/screens/query/grid/GridTextWidths.h"
+#include "trade/screens/query/grid/MyNSTableColumn.h"
+#include "ui/common/KivRgba.h"
+#include "ui/common/ZjgfInfoClass.h"
+#include "ui/platform/Timer.h"
+
+class CustomSetting;
+class KivColorSet;
+class KivTC50ClientInfo;
+class ParseRecv;
+
+// What the grid asks of the table that shows it.
+class QueryGridTable {
+public:
+    virtual ~QueryGridTable() = default;
+    // The rows or the columns changed.
+    virtual void reloadData() = 0;
+    // The selected rows, in ascending order.
+    virtual std::vector<int> selectedRows() const = 0;
+    virtual void deselectRow(int row) = 0;
+    // The frames of the bar, the grid or the tip strip changed.
+    virtual void layoutChanged() = 0;
+};
+
+// Asks the order-book quote of a row's security; the answer comes back to
+// QueryGridModel::OnHQMmpRecive.
+class QueryGridQuotes {
+public:
+    virtual ~QueryGridQuotes() = default;
+    virtual void FetchHqInfo(int setcode, const QString& code, int levels) = 0;
+};
+
+class QueryGridModel : public barViewDelegate, public WtTradeDelegate {
+public:
+    using Row = QVariantList;
+    using ActiveClient = FuncBarModel::ActiveClient;
+
+    // Alert tags of the grid.
+    static constexpr int kAlertError = 1;
+    static constexpr int kAlertExtension = 2;
+    // The parameter of an extension order's answer.
+    static constexpr int kExtensionKind = 166;
+    static constexpr int kFundsQuery = 10;
+    static constexpr int kHoldingsQuery = 146;
+    static constexpr int kPageModeFresh = 1004;
+
+    // From the run tag "tag,tag2,host"; a missing setting reads as the
+    // shipped edition; colours may be null (white). The grid takes the
+    // active account of its host type at once.
+    QueryGridModel(int tag, int tag2, int hostType, const CustomSetting* custom, const KivColorSet* colors,
+                   ActiveClient accounts);
+    ~QueryGridModel() override;
+    QueryGridModel(const QueryGridModel&) = delete;
+    QueryGridModel& operator=(const QueryGridModel&) = delete;
+
+    void setTradeLink(OrderFormTradeLink* link);
+    void setAlertSink(OrderFormAlertSink* sink);
+    void setTable(QueryGridTable* table) { m_table = table; }
+    void setQuotes(QueryGridQuotes* quotes) { m_quotes = quotes; }
+    FuncBarModel& barView() { return m_bar; }
+    const FuncBarModel& barView() const { return m_bar; }
+    const QString& edition() const { return m_qsjc; }
+    bool isEdition(const char* code) const { return m_qsjc == QLatin1String(code); }
+
+    // ---- Screen (model, columns, layout) ----
+    void InitIndex();
+    bool IsLscx() const;
+    bool IsLscxFlag() override { return IsLscx(); }
+    void setFrame(QSizeF size);
+    void dealBarView();
+    // The function bar and the grid by the holdings' currency lines; then
+    // the paging values go to the bar.
+    void resetToolbar();
+    // Frames top-down in the grid's view.
+    QRectF barFrame() const;
+    QRectF scrollFrame() const;
+    QRectF tipFrame() const;
+    bool tipShown() const { return WTtag2 == kivgrid::kPriorityListTag; }
+    static QString TipText();
+    void OnUserLogin();
+    void viewDidAppear() { refreshpage(); }
+    void changeScheme();
+    void darkModeChanged() { refreshpage(); }
+
+    // The columns of an answer (a null parser removes them all).
+    void initGridFrame(const ParseRecv* parser);
+    void addColumn(const QString& identifier, const QString& title, int width, int coltype, int colindex);
+    void setColumnName(MyNSTableColumn& column, int sortType);
+    const std::vector<MyNSTableColumn>& columns() const { return m_columns; }
+
+    // ---- Cells and selection ----
+    int numberOfRows() const { return int(showDataArray.size()); }
+    static constexpr int kRowHeight = 20;
+    // The text of a cell; "" past the row.
+    QString cellText(int row, int column) const;
+    KivRgba rowColour(int row) const;
+    // False while the grid of tag 164 refreshes (until the last row was
+    // asked about).
+    bool shouldSelectRow(int row);
+    bool allowsMultipleSelection() const { return m_multipleSelection; }
+
+    // ---- Sorting ----
+    void didClickTableColumn(int section);
+    void ResortData();
+    void SortDataArray();
+    void cleardsdata();
+
+    // ---- Requests and paging ----
+    int GetQueryindexFromTag(int tag);
+    void refreshpage();
+    void refreshpage1();
+    void refreshpage2();
+    void refreshpageWithDate();
+    void getButtonClick(int tag) override;
+    void sendTradeQueryData(int queryIndex, int pageIndex, int objIndex, std::uint64_t session, int startIndex,
+                            int reqLines, int totalLines, const QString& positionstr);
+    // The request of a query index from its start row; none when the
+    // index has no request (or 143 has no bank chosen).
+    std::optional<OrderFormRequest> QueryRequest(int queryIndex, int startIndex) const;
+    void sendXGSGZDKS();
+    void ResetZjgf(int queryIndex);
+    void startanimate() { m_bbusy = true; }
+    void stopanimate() { m_bbusy = false; }
+    bool IsCanQueryOther() const { return true; }
+    bool isBusy() const { return m_bbusy; }
+    // A click on a row; x is the pointer's position in the table, for the
+    // priority editor of the first column.
+    void singleClick(int row, double pointerX, const QRectF& firstCell);
+    void doubleClick(int row);
+    bool OnHQMmpRecive(const QVariantMap& quote);
+
+    // ---- Answers ----
+    // Every answer of the grid's requests, by parameter.
+    void OnAnswer(const QVariantMap& answer, const QString& param);
+    void OnReceiveData(const QVariantMap& answer, const QString& option);
+    QString getCxInfo(ParseRecv* parser, QList<Row>& rows, int queryIndex);
+    bool QueryCache(int queryIndex);
+    bool showCache(int queryIndex);
+    void QueryGddm() { showGddm(); }
+    // The fund and wealth-product lists hold nothing in this system.
+    void QueryJjgs() {}
+    void showJjgs() {}
+    void QueryJjzh() {}
+    void showJjzh() {}
+    void QueryJjdm() {}
+    void showJjdm() {}
+    void QueryLcgs() {}
+    void showLcgs() {}
+    void QueryLczh() {}
+    void showLczh() {}
+    void QueryLcdm() {}
+    void showLcdm() {}
+    void showGddm();
+    int GetGdInfo(QList<Row>& rows, ParseRecv* columns);
+    static QString GetBzStr(int bz);
+    static QString GetWtTypeStrGDLB(int zhlb);
+    void handleResult(int response, int tag);
+    bool IsDBPHzflag() const { return WTtag2 == 111; }
+    void SetHzfx(int direction) { m_nHZFX = direction; }
+    // A parser that carries only columns with these titles.
+    std::unique_ptr<ParseRecv> ColumnParser(const QStringList& titles);
+
+    // ---- Funds summary ----
+    QString getCXInfo(ParseRecv* parser, QList<Row>& rows, int queryIndex, int* rownum, bool* sucflag);
+    QString getCXInfo(ParseRecv* parser, ParseRecv* columns, QList<Row>& rows, int queryIndex, int* rownum,
+                      bool* sucflag);
+    void GetGfcxInfo(const ParseRecv* parser);
+    static int GetBzFromZhlb(int zhlb);
+    int GetZhlbFromGddm(const QString& gddm) const;
+
+    // ---- The order form beside the grid, the extension run ----
+    std::optional<QVariantMap> GetZqInfo(const QString& code, const QString& gddm) override;
+    int GetSelectRowCount() override;
+    void OnHyzq(int days) override;
+    void SendHyzq(std::size_t entry);
+    OrderFormRequest sendTradeWTData(int kind, const QString& contract, const QString& opened, int zhlb, int bsflag,
+                                     int zqflag, int days) const;
+    void OnTradeRecv(const QVariantMap& answer, const QString& option);
+    bool IsCurClient() const;
+    // The priority editor: opened on a row, its text ended.
+    bool inputOpen() const { return m_nrowindex >= 0; }
+    QString inputText() const { return m_inputText; }
+    void controlTextDidEndEditing(const QString& text);
+    static bool IsPtInRect(QPointF p, const QRectF& r);
+
+    // ---- Fields (names as the trading screens know them) ----
+    std::shared_ptr<KivTC50ClientInfo> m_pclient;
+    int m_nhostype;
+    int tradeType;
+    bool toolbarShowFlag = false;
+    QString m_positionstr;
+    QString m_errinfo;
+    const int WTtag;
+    const int WTtag2;
+    QList<Row> rawDataArray;
+    QList<Row> showDataArray;
+    int m_nsortcol = -1;
+    int m_nsorttype = 0;
+    bool m_bclickcolflag = false;
+    std::int16_t pageIndex = 0;
+    std::int16_t nmaxpage = 0;
+    std::int64_t ntotalline = 0;
+    // The records the server sent for the current query.
+    std::int64_t m_nrecords = 0;
+    int npagemode = kPageModeFresh;
+    bool m_bbusy = false;
+    bool m_bfirstviewflag = false;
+    bool m_bfirstcxflag = false;
+    int m_zqdmindex = 0;
+    int m_nxwdmindex = -1, m_nptgddmindex = -1, m_nzhlbindex = -1, m_nsclbindex = -1, m_nkmslindex = -1;
+    int m_nhybhindex = -1, m_nkcrqindex = -1;
+    int m_nxgsg_nameindex = -1, m_nxgsg_sgjgindex = -1, m_nxgsg_sgxxindex = -1, m_nxgsg_msgsindex = -1,
+        m_nxgsg_sgsxindex = -1, m_nxgsg_zdksindex = -1, m_nxgsg_kcbxgsgedindex = -1;
+    int m_nrowindex = -1;
+    int m_nHZFX = 0;
+    st_zjgfinfo stzjgf{}, stzjgfjj{}, stzjgflc{};
+    st_zjgfinfo strawzjgf{}, strawzjgfjj{}, strawzjgflc{};
+    bool showAlertFlag = false;
+    bool m_bhyzqflag = false;
+    // The days of the run (up to 365: more than 8 bits hold).
+    int m_nzqts = 0;
+    int m_ncurindex = 0, m_ntotalnum = 0, m_nselnum = 0, m_nsuc = 0, m_nfail = 0;
+
+private:
+    // A contract of the extension run, taken when the run started.
+    struct HyzqEntry {
+        QString contract;
+        QString opened;
+        QString zhlb;
+    };
+
+    std::unique_ptr<ParseRecv> NewParser() const;
+    void reload();
+    void layoutChanged();
+    void alert(const QString& text, int tag);
+    // The cell at a row position; "" for a position the row lacks.
+    static QString cellOf(const Row& row, int index);
+    // The bar's record takes a row handed to the order screens: its seat
+    // and, for the subscription and collateral lists, its cells and their
+    // column indexes.
+    void keepRow(const Row& r);
+    QVariantMap handOver();
+    // The alert of a failed answer, at most one open at a time.
+    void alertFailure(const ParseRecv& p, bool onlyWithText);
+    void endRun();
+
+    const CustomSetting* m_custom;
+    const KivColorSet* m_colors;
+    QString m_qsjc;
+    ActiveClient m_accounts;
+    FuncBarModel m_bar;
+    OrderFormTradeLink* m_link = nullptr;
+    OrderFormAlertSink* m_alerts = nullptr;
+    QueryGridTable* m_table = nullptr;
+    QueryGridQuotes* m_quotes = nullptr;
+    std::vector<MyNSTableColumn> m_columns;
+    kivgrid::GridSortContext m_sortContext;
+    kivgrid::GridTextWidths m_widths;
+    QSizeF viewRect;
+    QRectF m_barFrame, m_scrollFrame, m_tipFrame;
+    bool m_multipleSelection = false;
+    QString m_inputText;
+    std::vector<HyzqEntry> m_run;
+    bool m_refreshAfterRun = false;
+    kiv::platform::Timer m_refreshTimer, m_resortTimer;
+};

@@ -1,0 +1,228 @@
+// End to end: the account query grid on the program's links (the trading
+// core with its session, the quote core for a row's quote) against the
+// local market. The demo account's holdings with the funds summary, today's
+// orders after an order of the order form, a history list over a date
+// range in pages, the shareholder list, the credit account's contracts and
+// their extension, and a double click that fills the order form.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "market/TradeDeskAnswers.h"
+#include "quote/core/core_fixture.h"
+#include "trade/screens/order_form/ETradeWTView.h"
+#include "trade/screens/order_form/OrderFormMarketRig.h"
+#include "trade/screens/query/ETradeFuncBarView.h"
+#include "trade/screens/query/ETradeUserInfoView.h"
+#include "trade/screens/order_entry/widgets/myTableView2.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
+#include "ui/platform/widgets/AlertPresenter.h"
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// The market's day and time for the screens' dates, with the system's
+// timers.
+class MarketDayClock : public kiv::platform::Clock {
+public:
+    explicit MarketDayClock(Clock& system) : m_system(system) {}
+    void setMarket(const market::CMarket* m) { m_market = m; }
+    QDateTime now() const override {
+        if (!m_market) return m_system.now();
+        const market::MarketTime t = m_market->Clock().Now();
+        return QDateTime(QDate(t.m_nDate / 10000, t.m_nDate / 100 % 100, t.m_nDate % 100),
+                         QTime(0, 0).addSecs(t.m_nSeconds));
+    }
+    Duration elapsed() const override { return m_system.elapsed(); }
+    TimerId startTimer(Duration interval, bool repeat, std::function<void()> callback) override {
+        return m_system.startTimer(interval, repeat, std::move(callback));
+    }
+    void cancelTimer(TimerId id) override { m_system.cancelTimer(id); }
+
+private:
+    const market::CMarket* m_market = nullptr;
+    Clock& m_system;
+};
+
+class QueryGridLoopback : public ::testing::Test {
+protected:
+    virtual bool Credit() const { return false; }
+    void SetUp() override {
+        kiv::platform::AlertPresenter::install(&alerts);
+        const std::string failed = rig.Start(Credit());
+        ASSERT_EQ(failed, "");
+        m = &rig.Market();
+        clock.setMarket(m);
+        kiv::platform::Clock::install(&clock);
+        host.bridge = &rig.bridge;
+        quotes = KivCore::Create(&host);
+    }
+    void TearDown() override {
+        quotes.reset();
+        kiv::platform::Clock::install(nullptr);
+        kiv::platform::AlertPresenter::install(nullptr);
+    }
+    // A grid of the program for a tag, shown at a usual size.
+    std::unique_ptr<ETradeUserInfoView> Grid(int tag, int tag2) {
+        KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
+        auto grid = std::make_unique<ETradeUserInfoView>(
+            tag, tag2, Credit() ? 1 : 0, nullptr, nullptr, [&core](int host) { return core.GetActiveClientInfo(host); });
+        grid->connectToProgram(core, quotes.get());
+        grid->setToolbarShowFlag(true);
+        grid->resize(900, 400);
+        EXPECT_NE(grid->model().m_pclient, nullptr);
+        return grid;
+    }
+    // Shows the grid and waits for its answers.
+    bool Load(ETradeUserInfoView& grid) {
+        grid.viewDidAppear();
+        return QTest::qWaitFor([&] { return !grid.model().isBusy() && !grid.model().columns().empty(); }, kWaitMs);
+    }
+
+    // Timers keep their clock: it outlives everything that starts them.
+    MarketDayClock clock{kiv::platform::Clock::current()};
+    ordertest::OrderFormMarketRig rig;
+    coretest::RecordingHost host;
+    std::unique_ptr<KivCore> quotes;
+    kiv::platform::RecordingAlertPresenter alerts;
+    market::CMarket* m = nullptr;
+};
+
+TEST_F(QueryGridLoopback, TheHoldingsWithTheFundsSummary) {
+    auto grid = Grid(2, 146);
+    ASSERT_TRUE(Load(*grid));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->model().stzjgf.zzc[0] > 0; }, kWaitMs)) << "the funds answer";
+    const QueryGridModel& model = grid->model();
+    ASSERT_EQ(model.numberOfRows(), 1);
+    EXPECT_EQ(model.cellText(0, 0), QString::fromStdString(rig.held->m_strCode));
+    EXPECT_EQ(model.cellText(0, 2), "1000");
+    EXPECT_DOUBLE_EQ(model.stzjgf.keyong[0], 1000000.0);
+    const double value = model.stzjgf.zsz[0];
+    EXPECT_GT(value, 0);
+    EXPECT_NEAR(model.stzjgf.zzc[0], 1000000.0 + value, 0.01);
+    EXPECT_TRUE(model.barView().text(FbControl::rmbInfoLabel).startsWith("人民币: 余额:1000000.00  可用:1000000.00"))
+        << model.barView().text(FbControl::rmbInfoLabel).toStdString();
+    EXPECT_EQ(model.barView().text(FbControl::pageInfoLabel), "共1条");
+    EXPECT_EQ(grid->table()->model()->rowCount(), 1) << "the table shows the rows";
+}
+
+TEST_F(QueryGridLoopback, TodaysOrdersAfterAnOrderOfTheForm) {
+    ETradeWTView form(0, 0, 0, nullptr, nullptr, 32);
+    form.resize(320, 260);
+    form.connectToProgram(KivJyCoreV2::sharedInstance(), nullptr, &rig.bridge);
+    QTest::keyClicks(form.control(OfControl::CodeField), QString::fromStdString(rig.bought->m_strCode));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.model().text(OfControl::MaxField).isEmpty(); }, kWaitMs));
+    QTest::keyClicks(form.control(OfControl::QtyField), "100");
+    static_cast<QPushButton*>(form.control(OfControl::DoneButton))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.records().size() >= 2; }, kWaitMs));
+
+    auto grid = Grid(2, 57);
+    ASSERT_TRUE(Load(*grid));
+    const QueryGridModel& model = grid->model();
+    ASSERT_EQ(model.numberOfRows(), 1);
+    EXPECT_EQ(model.cellText(0, 3), QString::fromStdString(rig.bought->m_strCode));
+    EXPECT_EQ(model.cellText(0, 5), "买入");
+    EXPECT_EQ(model.cellText(0, 7), "100");
+    EXPECT_EQ(model.columns()[5].title, "买卖标志");
+}
+
+TEST_F(QueryGridLoopback, AHistoryListOverADateRangeInPages) {
+    const market::Quote q = m->Data().QuoteAt(*rig.bought, m->Clock().Now(), 1);
+    for (int i = 0; i < 230; ++i) {
+        CTcLoopbackResult r;
+        const std::string low = market::Decimal(q.m_fDownLimit, rig.bought->m_nDecimals);
+        m->Desk()->Call(202, "10001",
+                        [&](WORD id) -> std::string {
+                            if (id == 130) return "0";
+                            if (id == 140) return rig.bought->m_strCode;
+                            if (id == 144) return "100";
+                            if (id == 145) return low;
+                            return {};
+                        },
+                        &r);
+        ASSERT_EQ(r.m_nReturn, 0) << r.m_strMessage;
+    }
+    auto grid = Grid(2, 57);
+    // The bar's range ends today; a range before today holds nothing.
+    EXPECT_EQ(grid->model().barView().saveDate.nEndDate(), 20240517);
+    ASSERT_TRUE(Load(*grid));
+    EXPECT_EQ(grid->model().numberOfRows(), 230) << "three pages of the firm's hundred";
+    EXPECT_EQ(grid->model().barView().text(FbControl::pageInfoLabel), "共230条");
+    grid->model().barView().sDateChange(QDate(2024, 5, 1));
+    grid->model().barView().eDateChange(QDate(2024, 5, 16));
+    grid->model().getButtonClick(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->model().isBusy(); }, kWaitMs));
+    EXPECT_EQ(grid->model().numberOfRows(), 0);
+}
+
+TEST_F(QueryGridLoopback, TheShareholderList) {
+    auto grid = Grid(2, 2);
+    ASSERT_TRUE(Load(*grid));
+    ASSERT_EQ(grid->model().numberOfRows(), 2);
+    EXPECT_EQ(grid->model().cellText(0, 0), "A000000001");
+    EXPECT_EQ(grid->model().cellText(0, 2), "沪A股东");
+    EXPECT_EQ(grid->model().cellText(1, 3), "10001");
+}
+
+TEST_F(QueryGridLoopback, ADoubleClickFillsTheOrderForm) {
+    auto grid = Grid(2, 146);
+    ASSERT_TRUE(Load(*grid));
+    ETradeWTView form(1, 1, 0, nullptr, nullptr, 32);
+    form.resize(320, 260);
+    form.connectToProgram(KivJyCoreV2::sharedInstance(), nullptr, &rig.bridge);
+    form.setM_queryDelegate(&grid->model());
+    // The order screens take the grid's hand-over into their form.
+    QObject screens;
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        &screens, QString::fromLatin1(kiv::notifications::NOTIFY_ZJGF_ZQDM_CHANGE),
+        [&](const kiv::platform::Notification& n) { form.SetZqInfo(n.object.toMap()); });
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    const QRect cell = grid->table()->visualRect(grid->table()->model()->index(0, 0));
+    // A double click is a click and a second press.
+    QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->table()->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.model().text(OfControl::MaxField).isEmpty(); }, kWaitMs));
+    EXPECT_EQ(form.model().text(OfControl::CodeField), QString::fromStdString(rig.held->m_strCode));
+    EXPECT_EQ(form.model().text(OfControl::MaxField), "1000") << "the holding's sellable quantity";
+    kiv::platform::NotificationCenter::defaultCenter().removeObserver(&screens);
+}
+
+class QueryGridLoopbackCredit : public QueryGridLoopback {
+protected:
+    bool Credit() const override { return true; }
+};
+
+TEST_F(QueryGridLoopbackCredit, TheContractsAndTheirExtension) {
+    auto grid = Grid(2, 29);
+    ASSERT_TRUE(Load(*grid));
+    QueryGridModel& model = grid->model();
+    EXPECT_TRUE(model.allowsMultipleSelection());
+    ASSERT_EQ(model.numberOfRows(), 1);
+    EXPECT_EQ(model.cellText(0, 0), "1000000001");
+    EXPECT_EQ(model.cellText(0, 9), "20240630") << "due 180 days after the opening";
+    grid->table()->selectRow(0);
+    EXPECT_EQ(model.GetSelectRowCount(), 1);
+    model.OnHyzq(30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.records().empty(); }, kWaitMs));
+    EXPECT_EQ(alerts.records().back().request.informativeText, "合约展期申请已提交");
+    // The grid shows the new due day after its refresh.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.numberOfRows() == 1 && model.cellText(0, 9) == "20240730"; },
+                                kWaitMs))
+        << model.cellText(0, 9).toStdString();
+}
+
+TEST_F(QueryGridLoopbackCredit, TheCollateralList) {
+    auto grid = Grid(2, 8);
+    grid->model().SetHzfx(0);
+    ASSERT_TRUE(Load(*grid));
+    ASSERT_EQ(grid->model().numberOfRows(), 1);
+    EXPECT_EQ(grid->model().cellText(0, 0), QString::fromStdString(rig.held->m_strCode));
+    EXPECT_EQ(grid->model().cellText(0, 3), "3000") << "what the ordinary account may move in";
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The grid as it is drawn: the sort arrow in its own colour beside the
+// title, the selected row's colour by tag, cell texts at the right edge of
+// their cells in the row's colour, the tip strip of the priority list, and
+// the function bar over the grid.
+#include <QHeaderView>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include "QueryGridRig.h"
+#include "support/ui/RenderProbe.h"
+#include "trade/screens/order_entry/widgets/myTableView2.h"
+#include "trade/screens/query/ETradeFuncBarView.h"
+#include "trade/screens/query/ETradeUserInfoView.h"
+#include <QLabel>
+
+namespace {
+
+using kivtest::boundsOfColor;
+using kivtest::colorNear;
+using kivtest::pixelAt;
+
+constexpr char kColours[] = R"(<Nodes>
+  <SCGrid>
+    <Node name="BackColor" R="10" G="10" B="10"/>
+    <Node name="BackColor_Sel" R="0" G="0" B="200"/>
+    <Node name="DivideColor" R="40" G="40" B="40"/>
+  </SCGrid>
+  <SCGridHead>
+    <Node name="BackColor" R="30" G="30" B="30"/>
+    <Node name="CtrlTxtColor" R="200" G="200" B="200"/>
+    <Node name="ArrowColor" R="255" G="0" B="0"/>
+    <Node name="DownLineColor" R="60" G="60" B="60"/>
+  </SCGridHead>
+  <TradeBar><Node name="WtcdSelColor" R="0" G="200" B="0"/></TradeBar>
+  <TradeList><Node name="NoteTxtColor" R="255" G="255" B="0"/></TradeList>
+</Nodes>)";
+
+const QColor kSelected(0, 0, 200), kContractSelected(0, 200, 0), kArrow(255, 0, 0), kTitle(200, 200, 200);
+
+class QueryGridView : public ::testing::Test {
+protected:
+    QueryGridView() {
+        home.write("skin/white/color_set.xml", kColours);
+        KivUtil::SetSkinCfg({KivColorCfg{"white", "white", {}, 0}});
+        KivUtil::SetSkinScheme(0);
+    }
+    ~QueryGridView() override { KivUtil::SetSkinCfg({}); }
+
+    std::unique_ptr<ETradeUserInfoView> Grid(int tag2) {
+        auto grid = std::make_unique<ETradeUserInfoView>(2, tag2, 0, nullptr, nullptr, [this](int) { return client; });
+        grid->setLinks(&trade, nullptr);
+        grid->setToolbarShowFlag(true);
+        return grid;
+    }
+    void Answer(ETradeUserInfoView& grid, const std::string& text, int param) {
+        grid.model().OnAnswer(webtest::Answer(text), QString::number(param));
+    }
+    // The rectangle of a cell in the rendered grid.
+    static QRectF CellRect(ETradeUserInfoView& grid, int row, int column) {
+        QTableView* table = grid.table();
+        const QRect cell = table->visualRect(table->model()->index(row, column));
+        return QRectF(cell.translated(table->viewport()->mapTo(&grid, QPoint(0, 0))));
+    }
+
+    kivtest::TempHome home;
+    std::shared_ptr<KivTC50ClientInfo> client = querytest::Customer(false);
+    ordertest::RecordingTradeLink trade;
+};
+
+const std::string kOrders = querytest::AnswerText(
+    {{145, "委托价格"}, {140, "证券代码"}}, {{"10.50", "600001"}, {"9.80", "600003"}, {"12.00", "600002"}}, 3);
+
+TEST_F(QueryGridView, TheArrowTakesItsOwnColourBesideTheTitle) {
+    auto grid = Grid(58);
+    grid->resize(500, 200);
+    Answer(*grid, kOrders, 58);
+    grid->model().didClickTableColumn(0);
+    const QImage image = kivtest::renderWidget(*grid, {500, 200});
+    const QRectF header(grid->table()->geometry().x(), grid->table()->geometry().y(), 500,
+                        grid->table()->horizontalHeader()->height());
+    const QRectF section(header.x(), header.y(), grid->model().columns()[0].width, header.height());
+    const QRectF arrow = boundsOfColor(image, kArrow, 40, section);
+    const QRectF title = boundsOfColor(image, kTitle, 40, section);
+    ASSERT_FALSE(arrow.isEmpty()) << "the arrow of the sorted column";
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_GE(arrow.left(), title.right() - 1) << "the arrow ends the title";
+    const QRectF other(section.right(), header.y(), grid->model().columns()[1].width, header.height());
+    EXPECT_TRUE(boundsOfColor(image, kArrow, 40, other).isEmpty()) << "an unsorted title has none";
+    EXPECT_FALSE(boundsOfColor(image, kTitle, 40, other).isEmpty());
+}
+
+TEST_F(QueryGridView, SelectedRowsAndRightAlignedCells) {
+    auto grid = Grid(58);
+    grid->resize(500, 200);
+    Answer(*grid, kOrders, 58);
+    ASSERT_EQ(grid->selectedRows(), std::vector<int>({0})) << "no empty selection";
+    const QImage image = kivtest::renderWidget(*grid, {500, 200});
+    const QRectF first = CellRect(*grid, 0, 0), second = CellRect(*grid, 1, 0);
+    EXPECT_TRUE(colorNear(pixelAt(image, first.topLeft() + QPointF(3, 3)), kSelected, 2));
+    EXPECT_FALSE(colorNear(pixelAt(image, second.topLeft() + QPointF(3, 3)), kSelected, 2));
+    // The text sits at the right end of its cell, in the row's colour (a
+    // buy's red).
+    const QRectF text = boundsOfColor(image, QColor(255, 0, 0), 60, second);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_GT(text.left(), second.center().x()) << "right-aligned";
+    EXPECT_GT(text.right(), second.right() - 8);
+
+    // The contract list selects in its own colour; a refresh selects
+    // nothing.
+    auto contracts = Grid(164);
+    contracts->resize(500, 200);
+    const std::string rows = querytest::AnswerText({{759, "合约编号"}}, {{"1000000001"}, {"1000000002"}}, 2);
+    Answer(*contracts, rows, 164);
+    contracts->table()->selectRow(1);
+    const QImage picked = kivtest::renderWidget(*contracts, {500, 200});
+    EXPECT_TRUE(colorNear(pixelAt(picked, CellRect(*contracts, 1, 0).topLeft() + QPointF(3, 3)), kContractSelected, 2));
+    EXPECT_EQ(contracts->selectedRows(), std::vector<int>({1})) << "a relayout keeps the row chosen";
+    contracts->model().refreshpage1();
+    Answer(*contracts, rows, 164);
+    EXPECT_TRUE(contracts->selectedRows().empty()) << "the contract list's refresh chooses none";
+}
+
+TEST_F(QueryGridView, TheTipStripAndTheBar) {
+    auto priority = Grid(151);
+    kivtest::renderWidget(*priority, {600, 300});
+    EXPECT_TRUE(priority->tipStrip()->isVisibleTo(priority.get()));
+    EXPECT_EQ(priority->tipStrip()->geometry(), QRect(0, 225, 600, 75)) << "75 high along the bottom";
+    EXPECT_EQ(priority->table()->geometry(), QRect(0, 25, 600, 200)) << "the grid above it, under the bar";
+    EXPECT_TRUE(priority->tipStrip()->text().startsWith("温馨提示:\n请在偿还优先级中输入优先级别"));
+    auto orders = Grid(58);
+    kivtest::renderWidget(*orders, {600, 300});
+    EXPECT_FALSE(orders->tipStrip()->isVisibleTo(orders.get()));
+    EXPECT_EQ(orders->table()->geometry(), QRect(0, 25, 600, 275));
+    EXPECT_EQ(orders->barView()->geometry(), QRect(0, 0, 600, 25));
+    // Trade types 2 and 3 keep no bar.
+    auto margin = Grid(2);
+    kivtest::renderWidget(*margin, {600, 300});
+    EXPECT_FALSE(margin->barView()->isVisibleTo(margin.get()));
+    EXPECT_EQ(margin->table()->geometry(), QRect(0, 0, 600, 300));
+}
+
+}  // namespace
