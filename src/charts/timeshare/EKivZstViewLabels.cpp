@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include <QPainter>
+#include <QRegion>
 
 #include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
@@ -127,6 +129,29 @@ bool sameLook(const ZstLabel& a, const ZstLabel& b) {
            a.clickable == b.clickable && markers;
 }
 
+// The labels a pass rewrote, as a few strips of the view: the captions of
+// a row change together and stand a few points apart, and a region of
+// many small rectangles costs every widget painted under it.
+QRegion rowsOf(std::vector<QRect> rects) {
+    constexpr int kRowGap = 8;
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+        return std::tuple(a.top(), a.bottom(), a.left()) < std::tuple(b.top(), b.bottom(), b.left());
+    });
+    QRegion region;
+    QRect run;
+    for (const QRect& r : rects) {
+        if (r.isEmpty()) continue;
+        if (!run.isEmpty() && r.top() == run.top() && r.bottom() == run.bottom() && r.left() <= run.right() + kRowGap) {
+            run.setRight(std::max(run.right(), r.right()));
+            continue;
+        }
+        if (!run.isEmpty()) region += run;
+        run = r;
+    }
+    if (!run.isEmpty()) region += run;
+    return region;
+}
+
 }  // namespace
 
 void EKivZstView::applyLayout() {
@@ -136,6 +161,7 @@ void EKivZstView::applyLayout() {
         bool toBack;
     };
     std::vector<Raise> raises;
+    std::vector<QRect> rewritten;
     const auto& all = layout_.labels().all();
     applied_.resize(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -145,6 +171,7 @@ void EKivZstView::applyLayout() {
         // others are left as they stand, unpainted.
         if (applied_[i] && sameLook(*applied_[i], r) && r.stacking.stamp <= appliedStamp_) continue;
         applied_[i] = r;
+        w->setRepaintsOnChange(false);
         w->setFont(fontOf(r.fontSize, r.bold));
         w->setText(r.text);
         w->setTextColor(qcolour(r.textColor));
@@ -163,8 +190,11 @@ void EKivZstView::applyLayout() {
                            r.clickable;
         w->setVisible(shows);
         if (r.stacking.stamp > appliedStamp_) raises.push_back({r.stacking.stamp, w, r.stacking.toBack});
-        w->update();
+        w->setRepaintsOnChange(true);
+        // A move repaints the label's old and new places by itself.
+        if (shows) rewritten.push_back(w->geometry());
     }
+    update(rowsOf(std::move(rewritten)));
     const ZstChildren& c = layout_.children();
     const auto child = [&](QWidget* w, const ZstChild& r) {
         if (!w) return;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScreen>
 #include <QTest>
 
 #include "ZstInputSupport.h"
@@ -206,6 +208,62 @@ TEST(ZstInputPointer, AMoveRepaintsTheLinesTheBoxAndTheChangedLabelsOnly) {
     }
     EXPECT_GT(labelsPainted, 0);
     EXPECT_LT(area(viewPainted), c.view->width() * c.view->height() / 3);
+}
+
+}  // namespace
+
+namespace {
+
+// What the window shows now (its backing store).
+QImage onScreen(QWidget& view) {
+    QCoreApplication::processEvents();
+    return view.screen()->grabWindow(view.winId()).toImage();
+}
+
+// A run of moves repaints only strips and the labels it rewrote; what the
+// window then shows is what a paint of the whole chart shows: no line left
+// behind where it moved from, no caption with an earlier minute's values.
+TEST(ZstInputPointer, AfterMovesTheWindowShowsWhatAWholeRepaintShows) {
+    ShownView c;
+    kiv::charts::ZstModel& m = c.view->model();
+    // Two lower panes whose two lines, drawn in a colour of their own,
+    // change from minute to minute: their captions change at every move.
+    std::vector<zb_Unit> values(m.m_MinuteData.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        for (int line = 1; line <= 2; ++line) values[i].SetFloatValue(line, static_cast<float>(i * line) / 100);
+    }
+    m.m_ZbData = m.m_ZbDataf3 = values;
+    for (int formula : {m.m_nbotzbindex, m.m_nf3zbindex}) {
+        tag_INDEXINFO* record = c.engine.GetFormula(formula);
+        ASSERT_NE(record, nullptr);
+        for (int line = 0; line < 2; ++line) {
+            std::snprintf(record->aLine[line].acLineName, sizeof record->aLine[line].acLineName, "L%d", line + 1);
+            record->aLine[line].nColor = 0xc00000;
+            record->aLine[line].nLineWidth = 1;
+        }
+    }
+    const auto at = [&](double minute, double dy) {
+        return c.inPrice(m.m_nleftblank + minute * m.m_pos) + QPoint(0, static_cast<int>(dy));
+    };
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, at(30, 0));
+    ASSERT_TRUE(c.shown());
+    const QImage before = onScreen(*c.view);
+    ASSERT_FALSE(before.isNull());
+    // Sideways a minute and many, then up and down across the price pane.
+    for (const auto& [minute, dy] : std::vector<std::pair<double, double>>{
+             {31, 0}, {32, 0}, {60, 0}, {61, -20}, {61, 25}, {15, 25}, {90, -10}}) {
+        c.move(at(minute, dy), Qt::NoButton);
+        QCoreApplication::processEvents();
+    }
+    const NSLabel* caption = nullptr;
+    for (const NSLabel* l : c.view->findChildren<NSLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (l->text() == QStringLiteral("L1 0.90")) caption = l;
+    }
+    ASSERT_NE(caption, nullptr) << "the bottom pane's caption shows minute 90";
+    const QImage moved = onScreen(*c.view);
+    EXPECT_FALSE(moved.copy(caption->geometry()) == before.copy(caption->geometry())) << "the caption shows its text";
+    c.view->repaint();
+    EXPECT_TRUE(moved == onScreen(*c.view)) << "what the moves left differs from a whole repaint";
 }
 
 }  // namespace

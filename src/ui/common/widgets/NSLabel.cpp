@@ -14,26 +14,26 @@ void NSLabel::setText(const QString& text) {
     if (text == m_text) return;
     m_text = text;
     m_laidOut.reset();
-    update();
+    changed();
 }
 
 void NSLabel::setFont(const QFont& font) {
     if (m_font && *m_font == font) return;
     m_font = font;
     m_laidOut.reset();
-    update();
+    changed();
 }
 
 void NSLabel::setTextColor(const std::optional<QColor>& color) {
     if (color == m_textColor) return;
     m_textColor = color;
-    update();
+    changed();
 }
 
 void NSLabel::setBackgroundColor(const QColor& color) {
     if (color == m_backgroundColor) return;
     m_backgroundColor = color;
-    update();
+    changed();
 }
 
 void NSLabel::setFrame(const QRect& frame) {
@@ -41,7 +41,7 @@ void NSLabel::setFrame(const QRect& frame) {
     if (frame != geometry()) {
         setGeometry(frame);
     } else if (m_placementChanged) {
-        update();
+        changed();
     }
 }
 

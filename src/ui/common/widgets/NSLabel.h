@@ -67,6 +67,12 @@ public:
     // (null when there is no text or no font).
     QRectF textRect() const;
 
+    // While off, the setters repaint nothing (a move or resize still
+    // does): the owner repaints what it changed itself, as a chart that
+    // rewrites dozens of captions at a pointer move repaints them as a few
+    // strips of its own. On by default.
+    void setRepaintsOnChange(bool repaints) { m_repaintsOnChange = repaints; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -87,7 +93,12 @@ private:
 
     mutable std::shared_ptr<const LaidOut> m_laidOut;
     mutable QSize m_laidOutSize;
+    void changed() {
+        if (m_repaintsOnChange) update();
+    }
+
     bool m_placementChanged = false;
+    bool m_repaintsOnChange = true;
     bool m_bbiglabel = false;
     bool m_btopflag = false;
     QString m_text;

@@ -193,6 +193,32 @@ TEST(NSLabel, RepaintsOnlyWhenWhatItShowsChanged) {
     }
 }
 
+// With its own repaints off the label leaves its changes to its owner,
+// but for a move, which Qt repaints; switched back on it repaints again.
+TEST(NSLabel, WithoutItsOwnRepaintsOnlyAMoveRepaints) {
+    QWidget window;
+    window.resize(200, 60);
+    auto* label = new CountedLabel(QRect(10, 10, 100, 20), &window);
+    label->setText(QStringLiteral("600519"));
+    label->setFont(kivFontOfSize(12, false));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    label->setRepaintsOnChange(false);
+    EXPECT_EQ(paintsAfter(*label, [&] {
+                  label->setText(QStringLiteral("000001"));
+                  label->setFont(kivFontOfSize(14, true));
+                  label->setTextColor(QColor(200, 0, 0));
+                  label->setBackgroundColor(QColor(0, 0, 90));
+                  label->setAlignment(KivTextAlign::Right);
+                  label->setFrame(label->geometry());
+              }),
+              0);
+    EXPECT_EQ(label->text(), QStringLiteral("000001"));
+    EXPECT_GE(paintsAfter(*label, [&] { label->setFrame(label->geometry().translated(5, 0)); }), 1);
+    label->setRepaintsOnChange(true);
+    EXPECT_GE(paintsAfter(*label, [&] { label->setText(QStringLiteral("600000")); }), 1);
+}
+
 // The text is laid out once and kept, and follows every change of what
 // its place depends on: a label drawn from its kept text shows what a
 // label drawn afresh shows, and a resize places it anew.
