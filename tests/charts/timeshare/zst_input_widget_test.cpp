@@ -220,10 +220,11 @@ QImage onScreen(QWidget& view) {
     return view.screen()->grabWindow(view.winId()).toImage();
 }
 
-// A run of moves repaints only strips and the labels it rewrote; what the
-// window then shows is what a paint of the whole chart shows: no line left
-// behind where it moved from, no caption with an earlier minute's values.
-TEST(ZstInputPointer, AfterMovesTheWindowShowsWhatAWholeRepaintShows) {
+// A run of moves repaints only strips, the labels it rewrote and the data
+// box's changed values; what the window then shows is the chart drawn
+// afresh: no line left behind where it moved from, no caption or value of
+// an earlier minute.
+TEST(ZstInputPointer, AfterMovesTheWindowShowsTheChartDrawnAfresh) {
     ShownView c;
     kiv::charts::ZstModel& m = c.view->model();
     // Two lower panes whose two lines, drawn in a colour of their own,
@@ -242,6 +243,15 @@ TEST(ZstInputPointer, AfterMovesTheWindowShowsWhatAWholeRepaintShows) {
             record->aLine[line].nLineWidth = 1;
         }
     }
+    // The data box's texts in colours that show on its background.
+    tagEKIVCLRCFG cfg = c.data.colorcfg();
+    cfg.HQ_BACKCOLOR = {250, 250, 245, 1};
+    cfg.HQ_AXISCOLOR = {180, 40, 40, 1};
+    cfg.HQ_TIMECOLOR = {60, 60, 60, 1};
+    cfg.HQ_KPCOLOR = {230, 40, 40, 1};
+    cfg.HQ_KNCOLOR = {20, 160, 60, 1};
+    cfg.HQ_LEVELCOLOR = {90, 90, 90, 1};
+    c.data.setColorcfg(cfg);
     const auto at = [&](double minute, double dy) {
         return c.inPrice(m.m_nleftblank + minute * m.m_pos) + QPoint(0, static_cast<int>(dy));
     };
@@ -249,21 +259,27 @@ TEST(ZstInputPointer, AfterMovesTheWindowShowsWhatAWholeRepaintShows) {
     ASSERT_TRUE(c.shown());
     const QImage before = onScreen(*c.view);
     ASSERT_FALSE(before.isNull());
-    // Sideways a minute and many, then up and down across the price pane.
+    // Sideways a minute and many, up and down across the price pane, and
+    // last a minute on with the data box where it stands.
     for (const auto& [minute, dy] : std::vector<std::pair<double, double>>{
-             {31, 0}, {32, 0}, {60, 0}, {61, -20}, {61, 25}, {15, 25}, {90, -10}}) {
+             {31, 0}, {32, 0}, {60, 0}, {61, -20}, {61, 25}, {15, 25}, {90, -10}, {91, -10}}) {
         c.move(at(minute, dy), Qt::NoButton);
         QCoreApplication::processEvents();
     }
     const NSLabel* caption = nullptr;
     for (const NSLabel* l : c.view->findChildren<NSLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (l->text() == QStringLiteral("L1 0.90")) caption = l;
+        if (l->text() == QStringLiteral("L1 0.91")) caption = l;
     }
-    ASSERT_NE(caption, nullptr) << "the bottom pane's caption shows minute 90";
+    ASSERT_NE(caption, nullptr) << "the bottom pane's caption shows minute 91";
     const QImage moved = onScreen(*c.view);
     EXPECT_FALSE(moved.copy(caption->geometry()) == before.copy(caption->geometry())) << "the caption shows its text";
-    c.view->repaint();
-    EXPECT_TRUE(moved == onScreen(*c.view)) << "what the moves left differs from a whole repaint";
+    const QRect box(c.view->detailComponent()->mapTo(c.view.get(), QPoint()), c.view->detailComponent()->size());
+    EXPECT_FALSE(moved.copy(box) == before.copy(box)) << "the data box shows the minute";
+    // Drawn afresh, every widget whole (a repaint would keep the opaque
+    // data box as it stands).
+    const QImage afresh = c.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(moved.convertToFormat(QImage::Format_RGB32) == afresh)
+        << "what the moves left differs from the chart drawn afresh";
 }
 
 }  // namespace

@@ -155,8 +155,8 @@ int paintsAfter(CountedLabel& label, const std::function<void()>& change) {
     return label.paints;
 }
 
-TEST(NSLabel, RepaintsOnlyWhenWhatItShowsChanged) {
-    QWidget window;
+// A label with a text, a font and both colours, shown in the window.
+CountedLabel* shownLabel(QWidget& window) {
     window.resize(200, 60);
     auto* label = new CountedLabel(QRect(10, 10, 100, 20), &window);
     label->setText(QStringLiteral("600519"));
@@ -164,7 +164,13 @@ TEST(NSLabel, RepaintsOnlyWhenWhatItShowsChanged) {
     label->setTextColor(kInk);
     label->setBackgroundColor(kBack);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    return label;
+}
+
+TEST(NSLabel, RepaintsOnlyWhenWhatItShowsChanged) {
+    QWidget window;
+    CountedLabel* label = shownLabel(window);
     const QRect frame = label->geometry();
     const struct {
         const char* what;
@@ -197,12 +203,7 @@ TEST(NSLabel, RepaintsOnlyWhenWhatItShowsChanged) {
 // but for a move, which Qt repaints; switched back on it repaints again.
 TEST(NSLabel, WithoutItsOwnRepaintsOnlyAMoveRepaints) {
     QWidget window;
-    window.resize(200, 60);
-    auto* label = new CountedLabel(QRect(10, 10, 100, 20), &window);
-    label->setText(QStringLiteral("600519"));
-    label->setFont(kivFontOfSize(12, false));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CountedLabel* label = shownLabel(window);
     label->setRepaintsOnChange(false);
     EXPECT_EQ(paintsAfter(*label, [&] {
                   label->setText(QStringLiteral("000001"));
