@@ -2,8 +2,10 @@
 // 24-hour market, the frame, the time grid, every series and six panes of
 // six lines each, with the captions of all six panes, at 1200 × 600 and at
 // 1920 × 1080. The aim is the K-line chart's: under 2 ms. The picture is
-// the view's, an image whose value lines the chart rasterises itself; the
-// same paint into a pixmap, where QPainter strokes them, runs beside it.
+// the view's, an image whose value lines the chart rasterises itself,
+// painted as the view paints it (panes side by side); beside it the same
+// paint by one painter into the image, and into a pixmap, where QPainter
+// strokes the lines.
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -94,30 +96,37 @@ void BM_ZstRedraw(benchmark::State& state) {
     colours.HQ_JUNXIANCOLOR = {230, 160, 0, 1};
     kiv::charts::ZstPaintStyle style;
     style.colours = &colours;
-    const bool pixmap = state.range(2) != 0;
+    // 0: the view's picture; 1: one painter, own lines; 2: a pixmap.
+    const int mode = static_cast<int>(state.range(2));
     QImage image(width, height, QImage::Format_RGB32);
     QPixmap picture(width, height);
-    QPaintDevice* device = pixmap ? static_cast<QPaintDevice*>(&picture) : &image;
     int panesShown = 0;
     for (int p = 0; p < 6; ++p) panesShown += model.GetZbRect(p).height > 0.0001 ? 1 : 0;
+    int sideBySide = 0;
     for (auto _ : state) {
-        {
-            QPainter painter(device);
+        if (mode == 0) {
+            sideBySide += kiv::charts::zstPaintPicture(image, model, sessions, style) ==
+                          kiv::charts::ZstPictureRun::SideBySide;
+        } else {
+            QPainter painter(mode == 2 ? static_cast<QPaintDevice*>(&picture) : &image);
             kiv::charts::ZstPainterCanvas canvas(painter);
             kiv::charts::ZstPainter(model, canvas, sessions, style).paint();
         }
         layout.showLastCaptions();
-        benchmark::DoNotOptimize(pixmap ? picture.cacheKey() : image.cacheKey());
+        benchmark::DoNotOptimize(mode == 2 ? picture.cacheKey() : image.cacheKey());
     }
     state.counters["panes"] = panesShown;
-    state.SetLabel(pixmap ? "pixmap, QPainter lines" : "image, own lines");
+    if (mode == 0) state.counters["sideBySide"] = benchmark::Counter(sideBySide, benchmark::Counter::kAvgIterations);
+    state.SetLabel(mode == 0 ? "the view's picture" : mode == 1 ? "image, one painter" : "pixmap, QPainter lines");
 }
 BENCHMARK(BM_ZstRedraw)
-    ->ArgNames({"w", "h", "pixmap"})
+    ->ArgNames({"w", "h", "mode"})
     ->Args({1200, 600, 0})
     ->Args({1200, 600, 1})
+    ->Args({1200, 600, 2})
     ->Args({1920, 1080, 0})
     ->Args({1920, 1080, 1})
+    ->Args({1920, 1080, 2})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -59,6 +59,30 @@ QRect toFrame(float x, float y, float w, float h) {
 
 bool nonZeroHeight(const QRectF& r) { return r.height() != 0; }
 
+// Whether w stands above (or below) every sibling widget already. Qt
+// repaints all a widget covers at each raise or lower, even one that
+// changes no order, and the boxes restack at every move of the pointer.
+bool atEnd(const QWidget* w, bool top) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent) return true;
+    const QObjectList& siblings = parent->children();
+    const auto widget = [](const QObject* o) { return o->isWidgetType(); };
+    if (top) {
+        const auto it = std::find_if(siblings.crbegin(), siblings.crend(), widget);
+        return it != siblings.crend() && *it == w;
+    }
+    const auto it = std::find_if(siblings.cbegin(), siblings.cend(), widget);
+    return it != siblings.cend() && *it == w;
+}
+
+void raiseOnce(QWidget* w) {
+    if (!atEnd(w, true)) w->raise();
+}
+
+void lowerOnce(QWidget* w) {
+    if (!atEnd(w, false)) w->lower();
+}
+
 }  // namespace
 
 EKivCrossView::EKivCrossView(const QRect& frame, float rowHeight, const EKivGetData* getdata,
@@ -135,7 +159,13 @@ void EKivCrossView::hide(int tag) {
 QSizeF EKivCrossView::measure(int tag, const QString& text) const {
     const NSLabel* box = label(tag);
     const QFont font = box && box->font() ? *box->font() : kivFontOfSize(12, false);
-    return sizeWithMyFont2(text, font, NSLabel::kVersion);
+    // Every move of the pointer measures its boxes' texts again.
+    const MeasureKey key{text, font};
+    if (const auto it = m_measured.constFind(key); it != m_measured.constEnd()) return *it;
+    const QSizeF size = sizeWithMyFont2(text, font, NSLabel::kVersion);
+    if (m_measured.size() >= kMeasuredTexts) m_measured.clear();
+    m_measured.insert(key, size);
+    return size;
 }
 
 void EKivCrossView::placeHistoryLinks(bool refreshing) {
@@ -144,7 +174,7 @@ void EKivCrossView::placeHistoryLinks(bool refreshing) {
     const auto show = [](NSLabel* box, const QRect& frame) {
         box->setFrame(frame);
         box->setAlpha(1);
-        box->raise();
+        raiseOnce(box);
     };
     const auto fade = [](NSLabel* box) {
         if (box) box->setAlpha(0);
@@ -220,7 +250,7 @@ void EKivCrossView::placePriceBox(bool refreshing) {
         const float w = static_cast<float>(measure(kChange, text).width());
         change->setFrame(toFrame(viewWidth - w - 5, y, w + 5, th + 2));
         change->setAlpha(1);
-        change->raise();
+        raiseOnce(change);
 
         NSLabel* time = label(kTime);
         time->setText(m_strtime);
@@ -235,14 +265,14 @@ void EKivCrossView::placePriceBox(bool refreshing) {
         hide(kChange);
         hide(kTime);
     }
-    price->raise();
+    raiseOnce(price);
 }
 
 void EKivCrossView::placeVolume(bool refreshing) {
     NSLabel* volume = label(kVolume);
     if (refreshing && !(showFlag && m_bzstflag)) {
         volume->setAlpha(0);
-        volume->lower();
+        lowerOnce(volume);
         return;
     }
     const bool tall = refreshing && m_heri && !(edition() && m_bduorzst);
@@ -256,7 +286,7 @@ void EKivCrossView::placeVolume(bool refreshing) {
     volume->setFrame(toFrame(x, y, 200, 30));
     if (refreshing) {
         volume->setAlpha(1);
-        volume->raise();
+        raiseOnce(volume);
     }
 }
 
@@ -271,9 +301,9 @@ void EKivCrossView::refreshShow() {
     placePriceBox(true);
     placeVolume(true);
     if (showFlag) {
-        raise();
+        raiseOnce(this);
     } else {
-        lower();
+        lowerOnce(this);
     }
     repaintLines();
 }
@@ -377,51 +407,16 @@ QString EKivCrossView::GetLiStr3() const {
     return historyTexts() ? kiv::charts::plainText(historyText(false)) : QStringLiteral("关");
 }
 
-QRegion EKivCrossView::lineRegion() const {
-    if (!showFlag) return {};
+EKivCrossView::CrossLines EKivCrossView::crossLines() const {
+    CrossLines lines;
     const int type = drawType();
-    QRegion region;
-    const auto vertical = [&region, this](float x) {
-        if (std::isfinite(x)) region += QRect(static_cast<int>(x - kLineStrip), 0, 2 * kLineStrip + 1, height());
-    };
-    const auto horizontal = [&region, this](float y) {
-        if (std::isfinite(y)) region += QRect(0, static_cast<int>(y - kLineStrip), width(), 2 * kLineStrip + 1);
-    };
-    switch (type) {
-    case 1: vertical(xPos + fjhjj_offset); break;
-    case 2: vertical(xPos + 3); break;
-    case 3:
-        vertical(std::max(2.0f, xPos - 1));
-        horizontal(yPos);
-        break;
-    case 4:
-        vertical(xPos + fjhjj_offset);
-        horizontal(std::min(std::max(yPos, titleHeight), titleHeight + 4 * perRowHeight));
-        break;
-    default: break;
-    }
-    return region;
-}
-
-void EKivCrossView::repaintLines() {
-    const QRegion now = lineRegion();
-    update(m_drawnLines + now);
-    m_drawnLines = now;
-}
-
-void EKivCrossView::paintEvent(QPaintEvent*) {
-    const int type = drawType();
-    if ((type == 2 || type == 3) && xPos >= topRect.x() + topRect.width()) return;
-    if (!showFlag || type < 1 || type > 4) return;
-    QPainter painter(this);
-    QPen pen(schemeColour(m_ColourInfo, &ColourInfo::GGK_CrossColor, Qt::gray), edition() ? 0.5 : 1.0);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    QPainterPath path;
-    const auto segment = [&path](double x0, double y0, double x1, double y1) {
+    if ((type == 2 || type == 3) && xPos >= topRect.x() + topRect.width()) return lines;
+    if (!showFlag || type < 1 || type > 4) return lines;
+    lines.colour = schemeColour(m_ColourInfo, &ColourInfo::GGK_CrossColor, Qt::gray);
+    lines.width = edition() ? 0.5 : 1.0;
+    const auto segment = [&lines](double x0, double y0, double x1, double y1) {
         if (std::isnan(x0) || std::isnan(y0)) return;
-        path.moveTo(x0, y0);
-        path.lineTo(x1, y1);
+        lines.segments.emplace_back(x0, y0, x1, y1);
     };
     const double rows4 = 4.0 * perRowHeight;
     const double rows6 = 6.0 * perRowHeight;
@@ -457,6 +452,55 @@ void EKivCrossView::paintEvent(QPaintEvent*) {
         segment(0, y, viewWidth, y);
         break;
     }
+    }
+    return lines;
+}
+
+QRect EKivCrossView::stripOf(const QLineF& segment) const {
+    if (segment.x1() == segment.x2()) {
+        return QRect(static_cast<int>(segment.x1() - kLineStrip), 0, 2 * kLineStrip + 1, height());
+    }
+    return QRect(0, static_cast<int>(segment.y1() - kLineStrip), width(), 2 * kLineStrip + 1);
+}
+
+QRegion EKivCrossView::lineRegion() const {
+    QRegion region;
+    for (const QLineF& s : crossLines().segments) {
+        if (std::isfinite(s.x1()) && std::isfinite(s.y1())) region += stripOf(s);
+    }
+    return region;
+}
+
+void EKivCrossView::repaintLines() {
+    CrossLines now = crossLines();
+    const bool samePen = now.colour == m_drawnLines.colour && now.width == m_drawnLines.width;
+    const auto kept = [samePen](const CrossLines& in, const QLineF& s) {
+        return samePen && std::find(in.segments.begin(), in.segments.end(), s) != in.segments.end();
+    };
+    // A segment drawn before and again draws the same pixels but where a
+    // segment that went or came crosses it, which lies in that one's strip.
+    QRegion changed;
+    for (const CrossLines* lines : {&m_drawnLines, &now}) {
+        const CrossLines& other = lines == &now ? m_drawnLines : now;
+        for (const QLineF& s : lines->segments) {
+            if (!kept(other, s) && std::isfinite(s.x1()) && std::isfinite(s.y1())) changed += stripOf(s);
+        }
+    }
+    if (!changed.isEmpty()) update(changed);
+    m_drawnLines = std::move(now);
+}
+
+void EKivCrossView::paintEvent(QPaintEvent*) {
+    const CrossLines lines = crossLines();
+    if (lines.segments.empty()) return;
+    QPainter painter(this);
+    QPen pen(lines.colour, lines.width);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    QPainterPath path;
+    for (const QLineF& s : lines.segments) {
+        path.moveTo(s.p1());
+        path.lineTo(s.p2());
     }
     painter.drawPath(path);
 }

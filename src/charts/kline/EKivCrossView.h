@@ -12,7 +12,7 @@
 // 1 time-share, 2 K-line, 3 K-line in the edition's dynamic layout, 4
 // time-share in the edition layout; 5 and 6 (the vertical layouts) draw as
 // 4. The charts keep their own picture cached, so a move repaints only the
-// strips of the old and new lines.
+// strips of the lines it moved (a line it left in place stays unpainted).
 //
 // The price box shows at most six decimals whatever the quote record says.
 //
@@ -20,9 +20,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include <QFont>
+#include <QColor>
+#include <QHash>
+#include <QLineF>
 #include <QRectF>
 #include <QRegion>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
@@ -108,6 +114,17 @@ private:
     void hide(int tag);
     QSizeF measure(int tag, const QString& text) const;
     QString historyText(bool closing) const;
+    // The segments the lines of the current state are drawn as, and their
+    // pen; none when no line shows.
+    struct CrossLines {
+        QColor colour;
+        double width = 0;
+        std::vector<QLineF> segments;
+    };
+    CrossLines crossLines() const;
+    // The strip a segment's pixels lie in, across the view.
+    QRect stripOf(const QLineF& segment) const;
+    // Repaints the strips of the segments that went or came.
     void repaintLines();
     void relayout();
 
@@ -116,5 +133,14 @@ private:
     const EKivGetData* m_eGetData = nullptr;
     bool m_heri = false;
     bool m_hiszst = false;
-    QRegion m_drawnLines;
+    CrossLines m_drawnLines;
+    // The boxes' texts as measured, up to a bound.
+    struct MeasureKey {
+        QString text;
+        QFont font;
+        bool operator==(const MeasureKey&) const = default;
+        friend std::size_t qHash(const MeasureKey& k, std::size_t seed) { return qHashMulti(seed, k.text, k.font); }
+    };
+    static constexpr qsizetype kMeasuredTexts = 4096;
+    mutable QHash<MeasureKey, QSizeF> m_measured;
 };

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <latch>
+#include <functional>
 #include <vector>
 
 #include <QImage>
 #include <QPainter>
-#include <QThreadPool>
 
+#include "charts/kline/ChartPaneThreads.h"
 #include "charts/kline/DataFxtDrawViewEx.h"
 #include "charts/kline/FxtModel.h"
 #include "ui/common/widgets/KivStyleQt.h"
@@ -56,45 +56,6 @@ struct Part {
     int call;  // -1 the price pane, else the index into paneCalls
 };
 
-// Parts that may share a device row are drawn by one painter, in order.
-struct PartGroup {
-    std::vector<Part> parts;
-    double top = 0;
-    double bottom = 0;
-};
-
-// The threads that draw panes beside the calling one, kept between
-// redraws (a drag redraws many times a second). Never destroyed: idle
-// threads end by themselves.
-QThreadPool& painters() {
-    static QThreadPool* const pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(FxtModel::kPaneCount);
-        return p;
-    }();
-    return *pool;
-}
-
-std::vector<PartGroup> groupByRows(const std::vector<Part>& parts, qreal dpr) {
-    std::vector<PartGroup> groups;
-    for (const Part& part : parts) {
-        // The device rows the part can reach, a little either way.
-        const QRectF r = QTransform::fromScale(dpr, dpr).mapRect(part.rect.adjusted(0, -2, 0, 2));
-        const double top = std::floor(r.top()) - 1, bottom = std::ceil(r.bottom()) + 1;
-        const auto meets = [&](const PartGroup& g) { return top <= g.bottom && g.top <= bottom; };
-        const auto it = std::find_if(groups.begin(), groups.end(), meets);
-        if (it == groups.end()) {
-            groups.push_back({{part}, top, bottom});
-            continue;
-        }
-        // Drawn after the parts it follows, like the single painter does.
-        it->parts.push_back(part);
-        it->top = std::min(it->top, top);
-        it->bottom = std::max(it->bottom, bottom);
-    }
-    return groups;
-}
-
 FxtSurfaceColours surfaceColours(const FxtChartColours& c) {
     FxtSurfaceColours s;
     s.HQ_BACKCOLOR = c.back;
@@ -131,10 +92,13 @@ void paintFxtChart(QImage& image, const DataFxtDrawViewEx& surface) {
     price.setBottom(std::max(price.bottom(), static_cast<double>(surface.dateLabelY()) + 18));
     std::vector<Part> parts{{price, -1}};
     for (std::size_t i = 0; i < calls.size(); ++i) parts.push_back({rectOf(calls[i].rect), static_cast<int>(i)});
-    const qreal dpr = image.devicePixelRatio();
-    const std::vector<PartGroup> groups = groupByRows(parts, dpr);
-    const auto draw = [&](QPainter& p, const PartGroup& group) {
-        for (const Part& part : group.parts) {
+    // The rows a part can reach: its rectangle and a little either way.
+    std::vector<QRectF> reach;
+    for (const Part& part : parts) reach.push_back(part.rect.adjusted(0, -2, 0, 2));
+    const std::vector<ChartRowGroup> groups = chartRowGroups(reach, image.devicePixelRatio());
+    const auto draw = [&](QPainter& p, const ChartRowGroup& group) {
+        for (std::size_t one : group.panes) {
+            const Part& part = parts[one];
             if (part.call < 0) {
                 surface.drawKLine(p);
                 continue;
@@ -145,26 +109,13 @@ void paintFxtChart(QImage& image, const DataFxtDrawViewEx& surface) {
     };
     if (groups.size() < 2 || model.visibleWindow().count < kConcurrentBars) {
         QPainter painter(&image);
-        for (const PartGroup& group : groups) draw(painter, group);
+        for (const ChartRowGroup& group : groups) draw(painter, group);
         return;
     }
-    // Each group paints through an image of its own over the same pixels;
-    // no pixel is reached by two groups.
-    uchar* const bits = image.bits();
-    const auto run = [&](const PartGroup& group) {
-        QImage view(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
-        view.setDevicePixelRatio(dpr);
-        QPainter painter(&view);
-        draw(painter, group);
-    };
-    std::latch done(static_cast<std::ptrdiff_t>(groups.size() - 1));
-    for (std::size_t i = 1; i < groups.size(); ++i)
-        painters().start([&, i] {
-            run(groups[i]);
-            done.count_down();
-        });
-    run(groups[0]);
-    done.wait();
+    // No pixel is reached by two groups.
+    std::vector<std::function<void(QPainter&)>> jobs;
+    for (const ChartRowGroup& group : groups) jobs.push_back([&](QPainter& p) { draw(p, group); });
+    paintSideBySide(image, jobs);
 }
 
 }  // namespace kiv::charts

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include "charts/timeshare/ZstLayout.h"
 #include "ui/config/EKivGetData.h"
@@ -20,15 +22,34 @@ QColor colourOf(const _EKIVCOLORREF& c) {
 DataDetailComponent::DataDetailComponent(const EKivGetData* getdata, QWidget* parent)
     : ZstDetailBox(parent), getdata_(getdata) {
     resize(kWidth, kHeight);
+    // It fills its whole frame: what lies under it is not painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void DataDetailComponent::showDetail(const Minute_Unit& minute, bool zsFlag, int dataPre, float closeP) {
+    const bool had = minute_.has_value();
+    const QStringList before = values();
     minute_ = minute;
     zsFlag_ = zsFlag;
     dataPre_ = dataPre;
     closeP_ = closeP;
-    update();
+    const QStringList now = values();
+    // A pointer move changes a few values: only their rows are drawn again
+    // (the box is opaque, the rest of it stays as drawn).
+    if (!had || before.size() != now.size() || !(look() == painted_)) {
+        update();
+        return;
+    }
+    QRegion rows;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        if (now[i] != before[i]) rows += valueRow(static_cast<int>(i));
+    }
+    update(rows);
 }
+
+QRect DataDetailComponent::captionRow(int i) const { return QRect(4, 4 + i * 2 * kRow, width() - 8, kRow); }
+
+QRect DataDetailComponent::valueRow(int i) const { return captionRow(i).translated(0, kRow); }
 
 QStringList DataDetailComponent::captions() const {
     QStringList c{QStringLiteral("时间"), QStringLiteral("价格"), QStringLiteral("均价"), QStringLiteral("涨跌"),
@@ -58,17 +79,24 @@ int DataDetailComponent::direction() const {
     return minute_->now < closeP_ ? -1 : 0;
 }
 
-void DataDetailComponent::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+DataDetailComponent::Look DataDetailComponent::look() const {
     const tagEKIVCLRCFG* cfg = getdata_ ? &getdata_->colorcfg() : nullptr;
-    const QColor back = cfg ? colourOf(cfg->HQ_BACKCOLOR) : palette().window().color();
-    const QColor frame = cfg ? colourOf(cfg->HQ_AXISCOLOR) : palette().windowText().color();
-    const QColor text = cfg ? colourOf(cfg->HQ_TIMECOLOR) : palette().windowText().color();
+    Look l;
+    l.back = cfg ? colourOf(cfg->HQ_BACKCOLOR) : palette().window().color();
+    l.frame = cfg ? colourOf(cfg->HQ_AXISCOLOR) : palette().windowText().color();
+    l.text = cfg ? colourOf(cfg->HQ_TIMECOLOR) : palette().windowText().color();
     const int d = direction();
-    const QColor moved = !cfg ? text
-                         : d > 0 ? colourOf(cfg->HQ_KPCOLOR)
-                         : d < 0 ? colourOf(cfg->HQ_KNCOLOR)
-                                 : colourOf(cfg->HQ_LEVELCOLOR);
+    l.moved = !cfg ? l.text
+              : d > 0 ? colourOf(cfg->HQ_KPCOLOR)
+              : d < 0 ? colourOf(cfg->HQ_KNCOLOR)
+                      : colourOf(cfg->HQ_LEVELCOLOR);
+    return l;
+}
+
+void DataDetailComponent::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    painted_ = look();
+    const auto& [back, frame, text, moved] = painted_;
     p.fillRect(rect(), back);
     p.setPen(frame);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -77,12 +105,17 @@ void DataDetailComponent::paintEvent(QPaintEvent*) {
     p.setFont(font);
     const QStringList c = captions();
     const QStringList v = values();
-    const int row = 19;
+    // Texts outside the region asked for would be clipped away whole.
+    const QRegion& asked = event->region();
     for (qsizetype i = 0; i < c.size(); ++i) {
-        const int top = 4 + static_cast<int>(i) * 2 * row;
-        p.setPen(text);
-        p.drawText(QRect(4, top, width() - 8, row), Qt::AlignLeft | Qt::AlignVCenter, c[i]);
-        p.setPen(i >= 1 && i <= 4 ? moved : text);
-        p.drawText(QRect(4, top + row, width() - 8, row), Qt::AlignRight | Qt::AlignVCenter, v[i]);
+        const int r = static_cast<int>(i);
+        if (asked.intersects(captionRow(r))) {
+            p.setPen(text);
+            p.drawText(captionRow(r), Qt::AlignLeft | Qt::AlignVCenter, c[i]);
+        }
+        if (asked.intersects(valueRow(r))) {
+            p.setPen(i >= 1 && i <= 4 ? moved : text);
+            p.drawText(valueRow(r), Qt::AlignRight | Qt::AlignVCenter, v[i]);
+        }
     }
 }

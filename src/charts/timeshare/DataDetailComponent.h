@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include <QColor>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
@@ -25,8 +27,8 @@ public:
     // getdata (the colour store) is kept, not owned, and may be null.
     DataDetailComponent(const EKivGetData* getdata, QWidget* parent = nullptr);
 
-    // Keeps the minute and asks for a redraw; prices carry two decimals
-    // when dataPre is 2 and three otherwise.
+    // Keeps the minute and asks for a redraw of what changed; prices carry
+    // two decimals when dataPre is 2 and three otherwise.
     void showDetail(const Minute_Unit& minute, bool zsFlag, int dataPre, float closeP) override;
 
     // The captions and values as drawn now (tests).
@@ -40,9 +42,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int kRow = 19;
+    // The colours of the box: background, frame, texts, and the moving
+    // values' colour by direction.
+    struct Look {
+        QColor back, frame, text, moved;
+        bool operator==(const Look&) const = default;
+    };
+    Look look() const;
+    // Where caption i and its value are drawn.
+    QRect captionRow(int i) const;
+    QRect valueRow(int i) const;
+
     const EKivGetData* getdata_;
     std::optional<Minute_Unit> minute_;
     char zsFlag_ = 0;
     int dataPre_ = 2;
     float closeP_ = 0;
+    Look painted_;  // as last drawn
 };

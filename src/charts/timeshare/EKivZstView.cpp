@@ -35,6 +35,8 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
                          ZstFormulaEngine* engine, ZstSharedQuote* shared, QWidget* parent)
     : QWidget(parent), eGetData(getdata), m_SDKDelegate(sdk) {
     setGeometry(0, 0, static_cast<int>(args.width), static_cast<int>(args.height));
+    // The picture covers the whole view.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     CustomSetting* custom = sdk ? sdk->GetCustomSetting() : nullptr;
     if (!custom) {
         ownSettings_ = std::make_unique<CustomSetting>();
@@ -266,7 +268,7 @@ void EKivZstView::invalidatePicture() {
     update();
 }
 
-void EKivZstView::paintEvent(QPaintEvent*) {
+void EKivZstView::paintEvent(QPaintEvent* event) {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;
     // The labels over the chart repaint it often; the picture is drawn
@@ -282,21 +284,25 @@ void EKivZstView::paintEvent(QPaintEvent*) {
         m_pictureStale = false;
         ++m_pictureBuilds;
     }
+    // Rectangle by rectangle: a crosshair move leaves thin strips, which
+    // QPainter blends row by row across threads when clipped to them at
+    // once.
     QPainter painter(this);
-    painter.drawImage(0, 0, m_picture);
+    for (const QRect& r : event->region()) {
+        painter.setClipRect(r);
+        painter.drawImage(0, 0, m_picture);
+    }
 }
 
 void EKivZstView::paintChart() {
-    QPainter picture(&m_picture);
-    ZstPainterCanvas canvas(picture);
     ZstSessionSource none;
     paintStyle_.colours = eGetData ? &eGetData->colorcfg() : nullptr;
     if (!paintStyle_.colours) {
-        picture.fillRect(rect(), palette().window());
+        QPainter(&m_picture).fillRect(rect(), palette().window());
         return;
     }
     markStyle();
-    ZstPainter(model_, canvas, m_delegate ? static_cast<ZstSessionSource&>(*m_delegate) : none, paintStyle_).paint();
+    zstPaintPicture(m_picture, model_, m_delegate ? static_cast<ZstSessionSource&>(*m_delegate) : none, paintStyle_);
 }
 
 }  // namespace kiv::charts

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QHash>
@@ -207,6 +208,9 @@ private:
     std::optional<QVariantMap> trades_;
     std::vector<NSLabel*> labelWidgets_;
     std::vector<KivNSImageView*> markerWidgets_;
+    // The image views by tag (the first made of a tag), looked up at every
+    // application of the layout.
+    std::unordered_map<int, KivNSImageView*> imageViews_;
     // Each label as last applied to its widget.
     std::vector<std::optional<ZstLabel>> applied_;
     QWidget* closeButton_ = nullptr;

@@ -55,6 +55,7 @@ void EKivZstView::makeButtons() {
         v->setAlpha(alpha);
         v->setUserInteractionEnabled(true);
         v->initWithTarget(this, [action](QObject*) { action(); });
+        imageViews_.try_emplace(tag, v);
         return v;
     };
     // The arrows come only with their image.
@@ -75,15 +76,13 @@ void EKivZstView::makeButtons() {
         v->setImage(picture);
         v->setTag(b.tag);
         v->setAlpha(0);
+        imageViews_.try_emplace(b.tag, v);
     }
 }
 
 KivNSImageView* EKivZstView::imageView(int tag) const {
-    for (QObject* child : children()) {
-        auto* v = dynamic_cast<KivNSImageView*>(child);
-        if (v && v->tag() == tag) return v;
-    }
-    return nullptr;
+    const auto it = imageViews_.find(tag);
+    return it != imageViews_.end() ? it->second : nullptr;
 }
 
 void EKivZstView::OnPreClick() { m_input->OnPreClick(); }

@@ -4,8 +4,12 @@
 // to the child views.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
 
 #include <QPainter>
+#include <QRegion>
 
 #include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
@@ -42,6 +46,15 @@ QRect toRect(const FxtRect& r) {
     const int x = static_cast<int>(std::lround(r.x));
     const int y = static_cast<int>(std::lround(r.y));
     return {x, y, static_cast<int>(std::lround(r.x + r.width)) - x, static_cast<int>(std::lround(r.y + r.height)) - y};
+}
+
+// The system font of a size, made once: a crosshair move applies dozens
+// of captions.
+const QFont& fontOf(float size, bool bold) {
+    static std::map<std::pair<float, bool>, QFont> fonts;
+    auto it = fonts.find({size, bold});
+    if (it == fonts.end()) it = fonts.emplace(std::pair(size, bold), kivFontOfSize(size, bold)).first;
+    return it->second;
 }
 
 std::optional<QColor> qcolour(const ZstColour& c) {
@@ -116,6 +129,29 @@ bool sameLook(const ZstLabel& a, const ZstLabel& b) {
            a.clickable == b.clickable && markers;
 }
 
+// The labels a pass rewrote, as a few strips of the view: the captions of
+// a row change together and stand a few points apart, and a region of
+// many small rectangles costs every widget painted under it.
+QRegion rowsOf(std::vector<QRect> rects) {
+    constexpr int kRowGap = 8;
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+        return std::tuple(a.top(), a.bottom(), a.left()) < std::tuple(b.top(), b.bottom(), b.left());
+    });
+    QRegion region;
+    QRect run;
+    for (const QRect& r : rects) {
+        if (r.isEmpty()) continue;
+        if (!run.isEmpty() && r.top() == run.top() && r.bottom() == run.bottom() && r.left() <= run.right() + kRowGap) {
+            run.setRight(std::max(run.right(), r.right()));
+            continue;
+        }
+        if (!run.isEmpty()) region += run;
+        run = r;
+    }
+    if (!run.isEmpty()) region += run;
+    return region;
+}
+
 }  // namespace
 
 void EKivZstView::applyLayout() {
@@ -125,6 +161,7 @@ void EKivZstView::applyLayout() {
         bool toBack;
     };
     std::vector<Raise> raises;
+    std::vector<QRect> rewritten;
     const auto& all = layout_.labels().all();
     applied_.resize(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -134,7 +171,8 @@ void EKivZstView::applyLayout() {
         // others are left as they stand, unpainted.
         if (applied_[i] && sameLook(*applied_[i], r) && r.stacking.stamp <= appliedStamp_) continue;
         applied_[i] = r;
-        w->setFont(kivFontOfSize(r.fontSize, r.bold));
+        w->setRepaintsOnChange(false);
+        w->setFont(fontOf(r.fontSize, r.bold));
         w->setText(r.text);
         w->setTextColor(qcolour(r.textColor));
         w->setBackgroundColor(qcolour(r.background).value_or(Qt::transparent));
@@ -145,9 +183,18 @@ void EKivZstView::applyLayout() {
         w->setAlpha(r.alpha);
         kiv::platform::setAlphaValue(w, r.alphaValue);
         if (r.marker && markerWidgets_[i]) markerWidgets_[i]->setGeometry(toRect(r.marker->frame));
+        // A label that shows nothing and takes no click is hidden: the
+        // empty captions past a pane's last value move at every move of
+        // the crosshair, and a hidden one moves without a repaint.
+        const bool shows = !r.text.isEmpty() || (r.background && r.background->alpha > 0) || r.border || r.marker ||
+                           r.clickable;
+        w->setVisible(shows);
         if (r.stacking.stamp > appliedStamp_) raises.push_back({r.stacking.stamp, w, r.stacking.toBack});
-        w->update();
+        w->setRepaintsOnChange(true);
+        // A move repaints the label's old and new places by itself.
+        if (shows) rewritten.push_back(w->geometry());
     }
+    update(rowsOf(std::move(rewritten)));
     const ZstChildren& c = layout_.children();
     const auto child = [&](QWidget* w, const ZstChild& r) {
         if (!w) return;
@@ -185,7 +232,8 @@ void EKivZstView::applyLayout() {
         m_zstCross->perRowHeight = x.perRowHeight;
         m_zstCross->titleHeight = x.titleHeight;
         m_zstCross->fjhjj_offset = x.fjhjjOffset;
-        m_zstCross->setFrame(toRect(c.zstCross.frame));
+        // Laid out again only when its frame changes: a move keeps it.
+        if (m_zstCross->geometry() != toRect(c.zstCross.frame)) m_zstCross->setFrame(toRect(c.zstCross.frame));
         if (m_zstCross->showFlag && !x.showFlag) {
             m_zstCross->showFlag = false;
             m_zstCross->refreshShow();
@@ -200,7 +248,6 @@ void EKivZstView::applyLayout() {
         }
         appliedStamp_ = std::max(appliedStamp_, r.stamp);
     }
-    update();
 }
 
 void EKivZstView::ReinitWithBackColor() {

@@ -136,7 +136,7 @@ bool ZstPainterCanvas::rasterLines(const std::vector<std::vector<QPointF>>& line
     return true;
 }
 
-void ZstPainterCanvas::polylines(const std::vector<std::vector<QPointF>>& lines) {
+void ZstPainterCanvas::polylines(std::vector<std::vector<QPointF>>& lines) {
     if (rasterLines(lines)) return;
     apply();
     p_.setPen(zstPen(state().stroke, state().lineWidth, state().dash));
@@ -200,7 +200,7 @@ void ZstRecordingCanvas::record(ZstPrimitive::Kind kind, const QPainterPath& pat
     prims_.push_back(std::move(p));
 }
 
-void ZstRecordingCanvas::polylines(const std::vector<std::vector<QPointF>>& lines) {
+void ZstRecordingCanvas::polylines(std::vector<std::vector<QPointF>>& lines) {
     ZstPrimitive p;
     p.kind = ZstPrimitive::Stroke;
     p.state = state();

@@ -2,11 +2,14 @@
 // on from one step to the next (a current path that one step fills and a
 // later one strokes, stroke and fill colours, line width, dash, alpha and
 // antialiasing), so the state lives here, and two back ends receive the
-// primitives: a QPainter, and a recorder that keeps them for tests.
+// primitives: a QPainter, a recorder that keeps them for tests, and one
+// that keeps them to be drawn later, on another canvas.
 //
-// Thread-safety: main thread.
+// Thread-safety: an instance belongs to one thread (the main one, or a
+// thread drawing one part of a picture).
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -40,6 +43,8 @@ struct ZstDrawState {
 };
 
 class ZstCanvas {
+    friend class ZstDeferredCanvas;
+
 public:
     virtual ~ZstCanvas() = default;
 
@@ -80,7 +85,8 @@ public:
 
 protected:
     virtual void stroke(const QPainterPath& path) = 0;
-    virtual void polylines(const std::vector<std::vector<QPointF>>& lines) = 0;
+    // The lines may be taken (moved from).
+    virtual void polylines(std::vector<std::vector<QPointF>>& lines) = 0;
     virtual void fill(const QPainterPath& path) = 0;
     virtual void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) = 0;
     virtual void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) = 0;
@@ -120,7 +126,7 @@ public:
 
 protected:
     void stroke(const QPainterPath& path) override;
-    void polylines(const std::vector<std::vector<QPointF>>& lines) override;
+    void polylines(std::vector<std::vector<QPointF>>& lines) override;
     void fill(const QPainterPath& path) override;
     void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) override;
     void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) override;
@@ -163,7 +169,7 @@ public:
 
 protected:
     void stroke(const QPainterPath& path) override { record(ZstPrimitive::Stroke, path); }
-    void polylines(const std::vector<std::vector<QPointF>>& lines) override;
+    void polylines(std::vector<std::vector<QPointF>>& lines) override;
     void fill(const QPainterPath& path) override { record(ZstPrimitive::Fill, path); }
     void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) override;
     void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) override;
@@ -172,6 +178,62 @@ protected:
 private:
     void record(ZstPrimitive::Kind kind, const QPainterPath& path);
     std::vector<ZstPrimitive> prims_;
+};
+
+// Keeps the primitives it receives, each with the state it is drawn with,
+// to draw them later onto another canvas as they would have been drawn
+// there at once; and the device rows they may reach, so that parts of a
+// picture drawn at once can be shown not to meet.
+class ZstDeferredCanvas final : public ZstCanvas {
+public:
+    // scale: device pixels per point of the picture drawn later.
+    explicit ZstDeferredCanvas(double scale) : scale_(scale) {}
+
+    // Draws what was kept onto target, in order; target's state is left
+    // as the last primitive's.
+    void replay(ZstCanvas& target);
+    // The device rows every kept primitive may reach lie from top to
+    // bottom (pixel edges); a primitive that may reach anywhere (one at a
+    // coordinate that is not finite) makes the span infinite.
+    double top() const { return top_; }
+    double bottom() const { return bottom_; }
+    bool empty() const { return ops_.empty(); }
+    // Forgets what was kept.
+    void clear();
+
+protected:
+    void stroke(const QPainterPath& path) override;
+    void polylines(std::vector<std::vector<QPointF>>& lines) override;
+    void fill(const QPainterPath& path) override;
+    void gradient(const QRectF& r, const QColor& from, const QColor& to, bool vertical) override;
+    void text(const QString& text, const QRectF& r, const QColor& colour, double pixelSize) override;
+    void image(const QImage& image, const QRectF& target, const QRectF& clip) override;
+
+private:
+    struct Op {
+        ZstPrimitive::Kind kind = ZstPrimitive::Stroke;
+        bool lines = false;  // a stroke of polylines rather than of a path
+        ZstDrawState state;
+        QPainterPath path;
+        std::vector<std::vector<QPointF>> polylines;
+        QRectF rect, clip;
+        QColor from, to;
+        bool vertical = false;
+        QString text;
+        double pixelSize = 0;
+        QImage image;
+    };
+    Op& add(ZstPrimitive::Kind kind);
+    // Widens the span by the rows from y0 to y1 (points) and reach more
+    // device pixels either way.
+    void reach(double y0, double y1, double reach);
+    // How far a stroke reaches past its path (device pixels).
+    double strokeReach() const;
+
+    double scale_;
+    std::vector<Op> ops_;
+    double top_ = std::numeric_limits<double>::infinity();
+    double bottom_ = -std::numeric_limits<double>::infinity();
 };
 
 }  // namespace kiv::charts

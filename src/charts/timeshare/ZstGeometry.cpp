@@ -224,18 +224,27 @@ namespace {
 
 // The line mapped as heightOf and yOf map one value, with the scale chosen
 // once and every test a select: `height` gives the height of a value that
-// is present on the scale in use.
-template <typename Height>
+// is present on the scale in use. The height is worked out for every value,
+// present or not, so that the loop has no branch and runs several values at
+// a time (the file is built without the assumption that floating-point
+// traps are watched, which would keep each value apart).
+// kCapped: a present value's height is held below the pane's (every scale
+// but the price pane's split one).
+template <bool kCapped, typename Height>
 void mapLine(const ZstZbMapping& m, const float* values, float* out, std::size_t n, Height height) {
     const float d = m.d, h = m.h, low = 0.5f, high = m.h - 0.5f, bottom = m.bottom;
     const bool noOutside = m.noOutside;
     for (std::size_t i = 0; i < n; ++i) {
         const float v = values[i];
-        float r = std::isnan(v) || v == kNoValue ? d : height(v);
-        r = r >= h ? h - 1 : r;
-        const bool outside = r < low || r > high;
+        const float present = height(v);
+        // Tests joined without short cuts, so that each is a select.
+        const bool none = (v != v) | (v == kNoValue);
+        float r = none ? d : present;
+        if constexpr (kCapped) r = r >= h ? h - 1 : r;
+        const bool outside = (r < low) | (r > high);
         const float held = std::max(low, std::min(r, high));
-        out[i] = outside && noOutside ? kNoValue : bottom - (outside ? held : r);
+        const float y = bottom - (outside ? held : r);
+        out[i] = outside & noOutside ? kNoValue : y;
     }
 }
 
@@ -245,22 +254,33 @@ void ZstZbMapping::y(const float* values, float* out, std::size_t n) const {
     const float d = this->d, h = this->h, xz = this->xz, yz = this->yz;
     switch (secNum) {
         case 1:
-            if (xz == yz) return mapLine(*this, values, out, n, [d](float) { return d; });
-            return mapLine(*this, values, out, n,
-                           [=](float v) { return d + (h - 8) * (v - (xz + yz) / 2) / (xz - yz); });
+            if (xz == yz) return mapLine<true>(*this, values, out, n, [d](float) { return d; });
+            return mapLine<true>(*this, values, out, n,
+                                 [=](float v) { return d + (h - 8) * (v - (xz + yz) / 2) / (xz - yz); });
         case 2:
             if (pane == ZstModel::kTop) {
-                for (std::size_t i = 0; i < n; ++i) out[i] = y(values[i]);
-                return;
+                // The split price scale of priceSplitDistance, both sides
+                // worked out and one kept.
+                const float c = model->currInfo ? model->currInfo->closeP : 0;
+                const float x = model->m_dMaxPrice, y = model->m_dMinPrice;
+                if (x - c > c - y) {
+                    return mapLine<false>(*this, values, out, n, [=](float v) {
+                        const float above = h * (x - v) / (x - c) / 2;
+                        const float below = h / 2 + h * (c - v) / (c - y) / 2;
+                        return h - (v == c ? h / 2 : (v > c ? above : below));
+                    });
+                }
+                if (x == y) return mapLine<false>(*this, values, out, n, [h](float) { return h - h / 2; });
+                return mapLine<false>(*this, values, out, n, [=](float v) { return h - h * (x - v) / (x - y); });
             }
-            if (xz == yz) return mapLine(*this, values, out, n, [h](float) { return h - 8; });
-            return mapLine(*this, values, out, n, [=](float v) { return (h - 8) * (v - yz) / (xz - yz); });
+            if (xz == yz) return mapLine<true>(*this, values, out, n, [h](float) { return h - 8; });
+            return mapLine<true>(*this, values, out, n, [=](float v) { return (h - 8) * (v - yz) / (xz - yz); });
         case 3: {
             const float most = std::max(std::fabs(xz), std::fabs(yz));
-            if (most == 0) return mapLine(*this, values, out, n, [d](float) { return d; });
-            return mapLine(*this, values, out, n, [=](float v) { return (d - 2) * v / most; });
+            if (most == 0) return mapLine<true>(*this, values, out, n, [d](float) { return d; });
+            return mapLine<true>(*this, values, out, n, [=](float v) { return (d - 2) * v / most; });
         }
-        default: return mapLine(*this, values, out, n, [](float) { return 0.0f; });
+        default: return mapLine<true>(*this, values, out, n, [](float) { return 0.0f; });
     }
 }
 

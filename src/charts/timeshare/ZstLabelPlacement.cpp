@@ -32,10 +32,19 @@ float ZstLayout::overlayButtonWidth() const {
 }
 
 float ZstLayout::shrinkToFit(const QString& text, float width, float from) const {
+    const FitKey key{text, width, from};
+    if (const auto it = fitted_.constFind(key); it != fitted_.constEnd()) return *it;
+    float fit = 8;
     for (float size = from; size >= 9; --size) {
-        if (measurer_.measure(text, size).width() <= width - 2) return size;
+        if (measurer_.measure(text, size).width() <= width - 2) {
+            fit = size;
+            break;
+        }
     }
-    return 8;
+    // Texts of prices and times of a day: a bound keeps the table small.
+    if (fitted_.size() >= 4096) fitted_.clear();
+    fitted_.insert(key, fit);
+    return fit;
 }
 
 void ZstLayout::placeFirstRun() {

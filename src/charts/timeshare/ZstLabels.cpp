@@ -49,7 +49,7 @@ QSizeF ZstFixedMeasurer::measure(const QString& text, float) const {
 
 QSizeF ZstMemoMeasurer::measure(const QString& text, float fontSize) const {
     if (text.isEmpty()) return QSizeF(0, 0);
-    const QString key = QString::number(static_cast<double>(fontSize)) + QChar(0x1f) + text;
+    const Key key{text, fontSize};
     const auto it = cache_.constFind(key);
     if (it != cache_.constEnd()) return *it;
     const QSizeF size = sizeWithMyFont2(text, kivFontOfSize(fontSize, false), 0);

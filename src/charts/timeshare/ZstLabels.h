@@ -62,7 +62,13 @@ public:
     QSizeF measure(const QString& text, float fontSize) const override;
 
 private:
-    mutable QHash<QString, QSizeF> cache_;
+    struct Key {
+        QString text;
+        float fontSize;
+        bool operator==(const Key&) const = default;
+        friend std::size_t qHash(const Key& k, std::size_t seed) { return qHashMulti(seed, k.text, k.fontSize); }
+    };
+    mutable QHash<Key, QSizeF> cache_;
 };
 
 // What a click on a label does (the view's handlers).

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include <QHash>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -297,6 +298,18 @@ private:
     bool overlayTest();
     float overlayButtonWidth() const;
     float shrinkToFit(const QString& text, float width, float from) const;
+
+    // The sizes shrinkToFit found, by text, width and starting size: the
+    // cursor detail asks for them at every move of the crosshair.
+    struct FitKey {
+        QString text;
+        float width, from;
+        bool operator==(const FitKey&) const = default;
+        friend std::size_t qHash(const FitKey& k, std::size_t seed) {
+            return qHashMulti(seed, k.text, k.width, k.from);
+        }
+    };
+    mutable QHash<FitKey, float> fitted_;
 
     ZstModel& m_;
     const ZstTextMeasurer& measurer_;

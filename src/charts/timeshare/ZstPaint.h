@@ -8,10 +8,14 @@
 // the section width come from the layout, and the column width of a minute
 // is answered by the geometry for the cursor as well.
 //
-// Thread-safety: main thread; the series are read under the model's lock.
+// Thread-safety: a painter is made on the main thread; the pane units of
+// painters of their own may then be drawn on other threads at once (see
+// zstPaintPicture) while the model does not change. The series are read
+// under the model's lock.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +24,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include "charts/timeshare/ZstCanvas.h"
@@ -119,14 +124,34 @@ struct ZstPaintStyle {
     QColor buyColour{220, 40, 40}, sellColour{20, 160, 60}, bothColour{40, 90, 220}, costColour{230, 160, 0};
 };
 
+// One step of the panes' painting: an indicator pane, and after it the
+// signal marks when they follow that pane (withSignals).
+struct ZstPaneUnit {
+    int pane = 0;
+    bool withSignals = false;
+};
+
 class ZstPainter {
 public:
+    // Reads the panes' formula records from the model's engine at once.
     ZstPainter(const ZstModel& model, ZstCanvas& canvas, ZstSessionSource& sessions, const ZstPaintStyle& style);
 
     const ZstRedrawGeometry& geometry() const { return g_; }
 
-    // Everything from the background to the mine mark.
+    // Everything from the background to the mine mark, in three stages:
+    // what lies under the panes, the pane units in order, the trade marks.
     void paint();
+    // Background, backdrop, price area, frames, grid and series.
+    void paintUnderPanes();
+    // The units that may draw, in painting order; none draws outside its
+    // pane's rectangle but by what its drawing reaches (the signal marks
+    // count the price pane's rectangle as theirs too).
+    std::vector<ZstPaneUnit> paneUnits() const;
+    // True when the unit's pane drew its lines (see drawZb).
+    bool paintUnit(const ZstPaneUnit& unit);
+    // The rectangle of a unit's pane, joined with the price pane's when it
+    // carries the signals.
+    QRectF unitRect(const ZstPaneUnit& unit) const;
 
     void background();
     void auctionBackdrop();
@@ -142,7 +167,8 @@ public:
     void series();
     // One indicator pane (0 price, 1 volume, 2 bottom, 3 to 5): every
     // output line of its formula in its draw style, and its scale labels.
-    void drawZb(int index);
+    // True when it drew its lines, which set the line width it leaves.
+    bool drawZb(int index);
 
 private:
     struct Pane {
@@ -229,16 +255,42 @@ private:
     QImage skinImage(const QString& name) const;
     QString priceText(float v) const;
 
+    // A pane's outputs, range and formula number.
+    struct PaneSource {
+        const std::vector<zb_Unit>* data;
+        float maxv, minv;
+        int zbIndex;
+    };
+    PaneSource paneSource(int index) const;
+
     const ZstModel& m_;
     ZstCanvas& c_;
     ZstSessionSource& sessions_;
     ZstPaintStyle style_;
     ZstRedrawGeometry g_;
     float volBandTop_ = 0, volBandBottom_ = 0;
+    // Each pane's formula record (null without one).
+    std::array<const tag_INDEXINFO*, ZstModel::kPaneCount> formulas_{};
     // The pane's x positions and line values, and one line's heights, kept
     // from pane to pane.
     std::vector<double> paneXs_;
     std::vector<float> paneValues_, lineYs_;
 };
+
+// How zstPaintPicture painted (tests).
+enum class ZstPictureRun { OnePainter, SideBySide, OnePainterAfterAll };
+
+// The minute count from which the panes are worked out side by side.
+inline constexpr std::size_t kZstSideBySideMinutes = 240;
+
+// Paints the chart into image with a painter of its own, to the pixels
+// ZstPainter::paint gives with one painter. With kZstSideBySideMinutes or
+// more, the pane units whose device rows do not meet are worked out at
+// once on the charts' painting threads, each group by a painter of its
+// own, and drawn at once when each kept to its rows; a group that strayed
+// has every unit drawn by the one painter after all. The model must not
+// change until it returns.
+ZstPictureRun zstPaintPicture(QImage& image, const ZstModel& model, ZstSessionSource& sessions,
+                              const ZstPaintStyle& style);
 
 }  // namespace kiv::charts

@@ -75,6 +75,12 @@ ZstPainter::ZstPainter(const ZstModel& model, ZstCanvas& canvas, ZstSessionSourc
       g_(zstRedrawGeometry(model, zstTradingMinutes(model, sessions))) {
     volBandTop_ = 2 * m_.titleHeight + m_.GetZtZbHeight();
     volBandBottom_ = 2 * m_.titleHeight + 6 * m_.perSecHeight;
+    // The engine is asked on this thread only.
+    if (const ZstFormulaEngine* engine = m_.engine()) {
+        for (int p = 0; p < ZstModel::kPaneCount; ++p) {
+            formulas_[static_cast<std::size_t>(p)] = engine->GetFormula(paneSource(p).zbIndex);
+        }
+    }
 }
 
 QColor ZstPainter::colour(const _EKIVCOLORREF& c) const {
@@ -94,6 +100,13 @@ bool ZstPainter::vertical3() const { return m_.m_custom && m_.m_custom->b3zstfxt
 
 void ZstPainter::paint() {
     if (!style_.colours) return;
+    paintUnderPanes();
+    for (const ZstPaneUnit& unit : paneUnits()) paintUnit(unit);
+    drawJyBsIcon();
+}
+
+void ZstPainter::paintUnderPanes() {
+    if (!style_.colours) return;
     background();
     if (g_.auction) auctionBackdrop();
     c_.setAntialias(false);
@@ -102,16 +115,36 @@ void ZstPainter::paint() {
     c_.setLineWidth(m_.m_bdpydflag ? 0 : 0.5);
     addTimeGrid();
     series();
+}
+
+std::vector<ZstPaneUnit> ZstPainter::paneUnits() const {
+    std::vector<ZstPaneUnit> units;
+    if (!style_.colours) return units;
     const bool anySignal = !m_.m_MinuteData.empty();
+    // A pane without height draws nothing.
+    const auto add = [&](int p, bool withSignals) {
+        if (withSignals || pane(p).present) units.push_back({p, withSignals});
+    };
     if ((m_.m_bkivvertmode || m_.m_bheriflag) && !m_.m_bkivvertmode_hisflag) {
-        drawZb(ZstModel::kTop);
-        if (anySignal) drawDpyd();
-        for (int p = ZstModel::kMid; p <= ZstModel::kF5; ++p) drawZb(p);
+        add(ZstModel::kTop, anySignal);
+        for (int p = ZstModel::kMid; p <= ZstModel::kF5; ++p) add(p, false);
     } else if (m_.m_bdpydflag) {
-        drawZb(ZstModel::kMid);
-        if (anySignal) drawDpyd();
+        add(ZstModel::kMid, anySignal);
     }
-    drawJyBsIcon();
+    return units;
+}
+
+bool ZstPainter::paintUnit(const ZstPaneUnit& unit) {
+    const bool lines = drawZb(unit.pane);
+    if (unit.withSignals) drawDpyd();
+    return lines;
+}
+
+QRectF ZstPainter::unitRect(const ZstPaneUnit& unit) const {
+    const auto rectOf = [](const FxtRect& r) { return QRectF(r.x, r.y, r.width, r.height); };
+    QRectF r = rectOf(m_.GetZbRect(unit.pane));
+    if (unit.withSignals) r |= rectOf(m_.GetZbRect(ZstModel::kTop));
+    return r;
 }
 
 void ZstPainter::background() {

@@ -26,32 +26,34 @@ bool missing(const zb_Unit* u, int j) { return !drawnValue(u, j); }
 
 }  // namespace
 
-void ZstPainter::drawZb(int index) {
-    if (m_.m_bkivvertmode_hisflag) return;
-    if (index > 0 && m_.m_bhideftflag) return;
-    ZbPane z;
-    const auto source = [&](const std::vector<zb_Unit>& data, float maxv, float minv, int zbIndex) {
-        z.index = index;
-        z.data = &data;
-        z.maxv = maxv;
-        z.minv = minv;
-        z.zbIndex = zbIndex;
-    };
+ZstPainter::PaneSource ZstPainter::paneSource(int index) const {
     switch (index) {
-        case ZstModel::kTop: source(m_.m_ZbDataTop, m_.m_MaxZb_Top, m_.m_MinZb_Top, m_.m_ntopzbindex); break;
-        case ZstModel::kMid: source(m_.m_ZbDataMid, m_.m_MaxZb_Mid, m_.m_MinZb_Mid, m_.m_nmidzbindex); break;
-        case ZstModel::kF3: source(m_.m_ZbDataf3, m_.m_MaxZb_f3, m_.m_MinZb_f3, m_.m_nf3zbindex); break;
-        case ZstModel::kF4: source(m_.m_ZbDataf4, m_.m_MaxZb_f4, m_.m_MinZb_f4, m_.m_nf4zbindex); break;
-        case ZstModel::kF5: source(m_.m_ZbDataf5, m_.m_MaxZb_f5, m_.m_MinZb_f5, m_.m_nf5zbindex); break;
-        default: source(m_.m_ZbData, m_.m_MaxZb, m_.m_MinZb, m_.m_nbotzbindex); break;
+        case ZstModel::kTop: return {&m_.m_ZbDataTop, m_.m_MaxZb_Top, m_.m_MinZb_Top, m_.m_ntopzbindex};
+        case ZstModel::kMid: return {&m_.m_ZbDataMid, m_.m_MaxZb_Mid, m_.m_MinZb_Mid, m_.m_nmidzbindex};
+        case ZstModel::kF3: return {&m_.m_ZbDataf3, m_.m_MaxZb_f3, m_.m_MinZb_f3, m_.m_nf3zbindex};
+        case ZstModel::kF4: return {&m_.m_ZbDataf4, m_.m_MaxZb_f4, m_.m_MinZb_f4, m_.m_nf4zbindex};
+        case ZstModel::kF5: return {&m_.m_ZbDataf5, m_.m_MaxZb_f5, m_.m_MinZb_f5, m_.m_nf5zbindex};
+        default: return {&m_.m_ZbData, m_.m_MaxZb, m_.m_MinZb, m_.m_nbotzbindex};
     }
+}
+
+bool ZstPainter::drawZb(int index) {
+    if (m_.m_bkivvertmode_hisflag) return false;
+    if (index > 0 && m_.m_bhideftflag) return false;
+    ZbPane z;
+    const PaneSource source = paneSource(index);
+    z.index = index;
+    z.data = source.data;
+    z.maxv = source.maxv;
+    z.minv = source.minv;
+    z.zbIndex = source.zbIndex;
     z.A = g_.A;
     z.rect = m_.GetZbRect(index);
-    if (z.rect.height <= 0.0001) return;
-    if (z.data->empty() || z.data->size() < static_cast<std::size_t>(m_.m_LeftNum + m_.m_DrawNum)) return;
-    const ZstFormulaEngine* engine = m_.engine();
-    z.rec = engine ? engine->GetFormula(z.zbIndex) : nullptr;
-    if (!z.rec) return;
+    if (z.rect.height <= 0.0001) return false;
+    if (z.data->empty() || z.data->size() < static_cast<std::size_t>(m_.m_LeftNum + m_.m_DrawNum)) return false;
+    const int known = index >= ZstModel::kTop && index <= ZstModel::kF5 ? index : ZstModel::kBot;
+    z.rec = formulas_[static_cast<std::size_t>(known)];
+    if (!z.rec) return false;
     c_.setAntialias(true);
     // The pane shares the chart's minute count, so its bars stand under
     // the price line's minutes.
@@ -87,15 +89,17 @@ void ZstPainter::drawZb(int index) {
         ahead(i + 8, false);
         ahead(i + 4, true);
         paneXs_[i] = z.x(static_cast<int>(i));
-        const zb_Unit* u = z.unit(static_cast<int>(i), m_.m_LeftNum);
-        for (int j = 0; j < lines; ++j) {
-            paneValues_[static_cast<std::size_t>(j) * n + i] = u ? u->GetValue(j + 1) : std::nanf("");
+        if (const zb_Unit* u = z.unit(static_cast<int>(i), m_.m_LeftNum)) {
+            u->GetValues(lines, &paneValues_[i], n);
+        } else {
+            for (int j = 0; j < lines; ++j) paneValues_[static_cast<std::size_t>(j) * n + i] = std::nanf("");
         }
     }
     z.xs = paneXs_.data();
     z.values = paneValues_.data();
     for (int j = 0; j < lines; ++j) zbLine(z, j);
     if (index != 0 && !m_.m_bsmallxcmode) zbScaleLabels(z);
+    return lines > 0;
 }
 
 void ZstPainter::zbLine(const ZbPane& z, int j) {

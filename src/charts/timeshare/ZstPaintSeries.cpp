@@ -33,8 +33,7 @@ bool blockIndex(const QString& breed) { return breed == QLatin1String("BKZS") ||
 }  // namespace
 
 bool ZstPainter::priceFormulaStops() const {
-    const ZstFormulaEngine* engine = m_.engine();
-    const tag_INDEXINFO* f = engine ? engine->GetFormula(m_.m_ntopzbindex) : nullptr;
+    const tag_INDEXINFO* f = formulas_[ZstModel::kTop];
     return f && f->nDrawMode == 512;
 }
 

@@ -206,6 +206,21 @@ float zb_Unit::GetValue(int32_t k) const {
     return e ? Checked((*e)[1].AsFloat()) : kNoValue;
 }
 
+void zb_Unit::GetValues(int32_t n, float* out, size_t stride) const {
+    const size_t lines = n > 0 ? static_cast<size_t>(n) : 0;
+    for (size_t j = 0; j < lines; ++j) {
+        float v = kNoValue;
+        if (j < zbarr_.size()) {
+            const Entry& e = zbarr_[j];
+            if (e.size() >= 2) {
+                const int32_t kind = e[0].AsInt();
+                if (kind == kDrawKindLine || kind == kDrawKindNoDraw) v = Checked(e[1].AsFloat());
+            }
+        }
+        out[j * stride] = v;
+    }
+}
+
 int32_t zb_Unit::GetZbType(int32_t k) const {
     if (k < 1 || static_cast<size_t>(k) > zbarr_.size() || zbarr_[static_cast<size_t>(k) - 1].empty()) return -1;
     return zbarr_[static_cast<size_t>(k) - 1][0].AsInt();

@@ -70,6 +70,9 @@ public:
 
     // Getters (default in brackets).
     float GetValue(int32_t k) const;  // kinds 0 and 255; NaN reads as the marker [marker]
+    // GetValue of lines 1 to n into out[0], out[stride], ..., the record
+    // read once for all of them (a chart reads every line of every bar).
+    void GetValues(int32_t n, float* out, size_t stride) const;
     int32_t GetZbType(int32_t k) const;  // [-1]
     int32_t GetBuySellType(int32_t k) const;  // [-1]
     float GetKValue_high(int32_t k) const;  // [0]

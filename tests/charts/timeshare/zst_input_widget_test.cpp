@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include <QPaintEvent>
+#include <QRegion>
+#include <QScreen>
 #include <QTest>
 
 #include "ZstInputSupport.h"
@@ -15,6 +22,7 @@
 #include "charts/timeshare/EKivZstView.h"
 #include "support/ui/TempHome.h"
 #include "ui/config/CustomSetting.h"
+#include "ui/common/widgets/NSLabel.h"
 #include "ui/config/EKivGetData.h"
 
 namespace {
@@ -135,6 +143,143 @@ TEST(ZstInputPointer, QtClickJustInsideTheAuctionEdgeDoesNothing) {
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, c.inPrice(inside + 1));
     EXPECT_TRUE(c.shown());
+}
+
+// Every widget painted and the region it painted.
+struct PaintLog : QObject {
+    std::vector<std::pair<QWidget*, QRegion>> paints;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            paints.emplace_back(static_cast<QWidget*>(o), static_cast<QPaintEvent*>(e)->region());
+        }
+        return false;
+    }
+};
+
+int area(const QRegion& region) {
+    int sum = 0;
+    for (const QRect& r : region) sum += r.width() * r.height();
+    return sum;
+}
+
+// A move repaints the strips the crosshair lines leave and enter, the data
+// box's old and new place and the captions it rewrote; a label it did not
+// change repaints only where one of those lies over it.
+TEST(ZstInputPointer, AMoveRepaintsTheLinesTheBoxAndTheChangedLabelsOnly) {
+    ShownView c;
+    const kiv::charts::ZstModel& m = c.view->model();
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, c.inPrice(m.m_nleftblank + 30 * m.m_pos));
+    ASSERT_TRUE(c.shown());
+    QCoreApplication::processEvents();
+    const EKivCrossView& cross = *c.view->zstCross();
+    const auto shown = [&] {
+        QRegion r = cross.lineRegion().translated(cross.pos());
+        return r + QRect(c.view->detailComponent()->mapTo(c.view.get(), QPoint()), c.view->detailComponent()->size());
+    };
+    std::map<const NSLabel*, std::pair<QString, QRect>> before;
+    for (const NSLabel* l : c.view->findChildren<NSLabel*>(Qt::FindDirectChildrenOnly)) {
+        before[l] = {l->text(), l->geometry()};
+    }
+    const QRegion was = shown();
+    PaintLog log;
+    qApp->installEventFilter(&log);
+    // A minute of another price.
+    c.move(c.inPrice(m.m_nleftblank + 45 * m.m_pos), Qt::NoButton);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&log);
+    QRegion changed = was + shown();
+    int rewritten = 0;
+    for (const auto& [label, old] : before) {
+        if (old.first == label->text() && old.second == label->geometry()) continue;
+        changed += old.second;
+        changed += label->geometry();
+        ++rewritten;
+    }
+    ASSERT_GT(rewritten, 0) << "the captions show the new minute";
+    QRegion viewPainted;
+    int labelsPainted = 0;
+    for (const auto& [widget, region] : log.paints) {
+        if (widget == c.view.get()) viewPainted += region;
+        const auto it = before.find(qobject_cast<NSLabel*>(widget));
+        if (it == before.end()) continue;
+        ++labelsPainted;
+        EXPECT_TRUE(changed.intersects(widget->geometry()))
+            << "'" << it->second.first.toStdString() << "' repainted with nothing changed over it";
+    }
+    EXPECT_GT(labelsPainted, 0);
+    EXPECT_LT(area(viewPainted), c.view->width() * c.view->height() / 3);
+}
+
+}  // namespace
+
+namespace {
+
+// What the window shows now (its backing store).
+QImage onScreen(QWidget& view) {
+    QCoreApplication::processEvents();
+    return view.screen()->grabWindow(view.winId()).toImage();
+}
+
+// A run of moves repaints only strips, the labels it rewrote and the data
+// box's changed values; what the window then shows is the chart drawn
+// afresh: no line left behind where it moved from, no caption or value of
+// an earlier minute.
+TEST(ZstInputPointer, AfterMovesTheWindowShowsTheChartDrawnAfresh) {
+    ShownView c;
+    kiv::charts::ZstModel& m = c.view->model();
+    // Two lower panes whose two lines, drawn in a colour of their own,
+    // change from minute to minute: their captions change at every move.
+    std::vector<zb_Unit> values(m.m_MinuteData.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        for (int line = 1; line <= 2; ++line) values[i].SetFloatValue(line, static_cast<float>(i * line) / 100);
+    }
+    m.m_ZbData = m.m_ZbDataf3 = values;
+    for (int formula : {m.m_nbotzbindex, m.m_nf3zbindex}) {
+        tag_INDEXINFO* record = c.engine.GetFormula(formula);
+        ASSERT_NE(record, nullptr);
+        for (int line = 0; line < 2; ++line) {
+            std::snprintf(record->aLine[line].acLineName, sizeof record->aLine[line].acLineName, "L%d", line + 1);
+            record->aLine[line].nColor = 0xc00000;
+            record->aLine[line].nLineWidth = 1;
+        }
+    }
+    // The data box's texts in colours that show on its background.
+    tagEKIVCLRCFG cfg = c.data.colorcfg();
+    cfg.HQ_BACKCOLOR = {250, 250, 245, 1};
+    cfg.HQ_AXISCOLOR = {180, 40, 40, 1};
+    cfg.HQ_TIMECOLOR = {60, 60, 60, 1};
+    cfg.HQ_KPCOLOR = {230, 40, 40, 1};
+    cfg.HQ_KNCOLOR = {20, 160, 60, 1};
+    cfg.HQ_LEVELCOLOR = {90, 90, 90, 1};
+    c.data.setColorcfg(cfg);
+    const auto at = [&](double minute, double dy) {
+        return c.inPrice(m.m_nleftblank + minute * m.m_pos) + QPoint(0, static_cast<int>(dy));
+    };
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, at(30, 0));
+    ASSERT_TRUE(c.shown());
+    const QImage before = onScreen(*c.view);
+    ASSERT_FALSE(before.isNull());
+    // Sideways a minute and many, up and down across the price pane, and
+    // last a minute on with the data box where it stands.
+    for (const auto& [minute, dy] : std::vector<std::pair<double, double>>{
+             {31, 0}, {32, 0}, {60, 0}, {61, -20}, {61, 25}, {15, 25}, {90, -10}, {91, -10}}) {
+        c.move(at(minute, dy), Qt::NoButton);
+        QCoreApplication::processEvents();
+    }
+    const NSLabel* caption = nullptr;
+    for (const NSLabel* l : c.view->findChildren<NSLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (l->text() == QStringLiteral("L1 0.91")) caption = l;
+    }
+    ASSERT_NE(caption, nullptr) << "the bottom pane's caption shows minute 91";
+    const QImage moved = onScreen(*c.view);
+    EXPECT_FALSE(moved.copy(caption->geometry()) == before.copy(caption->geometry())) << "the caption shows its text";
+    const QRect box(c.view->detailComponent()->mapTo(c.view.get(), QPoint()), c.view->detailComponent()->size());
+    EXPECT_FALSE(moved.copy(box) == before.copy(box)) << "the data box shows the minute";
+    // Drawn afresh, every widget whole (a repaint would keep the opaque
+    // data box as it stands).
+    const QImage afresh = c.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(moved.convertToFormat(QImage::Format_RGB32) == afresh)
+        << "what the moves left differs from the chart drawn afresh";
 }
 
 }  // namespace

@@ -156,7 +156,9 @@ TEST(ZstMarksTrade, MinuteTradesByDirection) {
     for (const Row& r : rows) {
         const kiv::charts::ZstMinuteTrades t = kiv::charts::zstTradesOfMinute(day, r.minute);
         EXPECT_EQ(kiv::charts::zstTradeKind(t), r.kind) << r.minute;
-        if (r.kind) { EXPECT_EQ(kiv::charts::zstTradeBelow(t, r.now, r.previous), r.below) << r.minute << " " << r.now; }
+        if (r.kind) {
+            EXPECT_EQ(kiv::charts::zstTradeBelow(t, r.now, r.previous), r.below) << r.minute << " " << r.now;
+        }
     }
     const kiv::charts::ZstMinuteTrades both = kiv::charts::zstTradesOfMinute(day, 602);
     EXPECT_EQ(both.bought, 300);

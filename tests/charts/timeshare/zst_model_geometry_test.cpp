@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -211,34 +212,41 @@ TEST(ZstModelGeometry, IndicatorScalesAndTheirEdges) {
 
 // A whole line mapped at once lands where each of its values lands alone,
 // on every scale, with equal bounds, and for gaps, the no-value marker,
-// infinities and values off the scale.
+// infinities and values off the scale; the price pane's split scale with
+// the range even about the close, wider above it, wider below it and shut.
 TEST(ZstModelGeometry, LineMappingLandsWhereEachValueDoes) {
     Fixture f;
     f.model.perSecHeight = 50;
     f.model.currInfo = zsttest::quote("600000", 1, 10);
-    f.model.m_dMaxPrice = 10.5f;
-    f.model.m_dMinPrice = 9.5f;
-    const std::vector<float> values = {NAN, kNoValue, -INFINITY, INFINITY, -1e9f, -10, -3.5f, 0, 0.25f, 7, 10, 1e9f};
+    const std::vector<float> values = {NAN,  kNoValue, -INFINITY, INFINITY, -1e9f,  -10,   -3.5f, 0, 0.25f,
+                                       7,    9.7f,     9.95f,     10,       10.05f, 10.8f, 12,    1e9f};
     struct Row {
         int pane;
         float maxv, minv;
         bool keptOut;
     };
-    for (const Row& r : {Row{1, 10, -10, false}, Row{1, 4, 4, false}, Row{1, 0, 0, false}, Row{2, 8, -2, false},
-                         Row{0, 10.4f, 9.6f, false}, Row{0, 10.4f, 9.6f, true}}) {
-        f.model.m_MaxZb_Mid = f.model.m_MaxZb = f.model.m_MaxZb_Top = r.maxv;
-        f.model.m_MinZb_Mid = f.model.m_MinZb = f.model.m_MinZb_Top = r.minv;
-        f.custom.setBnoyxztzb(r.keptOut ? 1 : 0);
-        for (int mode : {1, 2, 3, 7}) {
-            const kiv::charts::ZstZbMapping map = f.model.zbMapping(mode, r.pane);
-            std::vector<float> ys(values.size());
-            map.y(values.data(), ys.data(), values.size());
-            for (std::size_t i = 0; i < values.size(); ++i) {
-                const float one = f.model.getZBYPos(values[i], mode, r.pane);
-                if (std::isnan(one)) {
-                    EXPECT_TRUE(std::isnan(ys[i])) << r.pane << " " << mode << " " << values[i];
-                } else {
-                    EXPECT_EQ(ys[i], one) << r.pane << " " << mode << " " << values[i];
+    for (const auto& [maxPrice, minPrice] :
+         {std::pair(10.5f, 9.5f), std::pair(10.8f, 9.7f), std::pair(10.2f, 9.1f), std::pair(10.0f, 10.0f)}) {
+        f.model.m_dMaxPrice = maxPrice;
+        f.model.m_dMinPrice = minPrice;
+        for (const Row& r : {Row{1, 10, -10, false}, Row{1, 4, 4, false}, Row{1, 0, 0, false}, Row{2, 8, -2, false},
+                             Row{0, 10.4f, 9.6f, false}, Row{0, 10.4f, 9.6f, true}}) {
+            f.model.m_MaxZb_Mid = f.model.m_MaxZb = f.model.m_MaxZb_Top = r.maxv;
+            f.model.m_MinZb_Mid = f.model.m_MinZb = f.model.m_MinZb_Top = r.minv;
+            f.custom.setBnoyxztzb(r.keptOut ? 1 : 0);
+            for (int mode : {1, 2, 3, 7}) {
+                const kiv::charts::ZstZbMapping map = f.model.zbMapping(mode, r.pane);
+                std::vector<float> ys(values.size());
+                map.y(values.data(), ys.data(), values.size());
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    SCOPED_TRACE(testing::Message() << r.pane << " " << mode << " " << values[i] << " in "
+                                                    << minPrice << ".." << maxPrice);
+                    const float one = f.model.getZBYPos(values[i], mode, r.pane);
+                    if (std::isnan(one)) {
+                        EXPECT_TRUE(std::isnan(ys[i]));
+                    } else {
+                        EXPECT_EQ(ys[i], one);
+                    }
                 }
             }
         }

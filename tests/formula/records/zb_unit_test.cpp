@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -21,6 +23,33 @@ TEST(ZbUnit, StoringPadsWithPlaceholders) {
     EXPECT_EQ(unit.GetZbType(2), -1);
     EXPECT_EQ(unit.GetValue(3), 4.5f);
     EXPECT_EQ(unit.zbarr()[0][1].AsFloat(), 0.0f);
+}
+
+// All lines at once read as line by line: plain and hidden lines give their
+// values, a candle, a placeholder and a line past the record the marker;
+// the stride between them is kept and nothing is written past line n.
+TEST(ZbUnit, ValuesOfAllLinesAtOnce) {
+    zb_Unit unit;
+    unit.SetFloatValue(1, 1.5f);
+    unit.SetFloatValue2(2, -2.0f);
+    unit.SetKValue(3, 4, 3, 2, 3.5f);
+    unit.SetFloatValue(5, 7.25f);
+    float out[3 * 6];
+    std::fill(std::begin(out), std::end(out), 99.0f);
+    unit.GetValues(6, out, 3);
+    EXPECT_EQ(out[0], 1.5f);
+    EXPECT_EQ(out[3], -2.0f);
+    EXPECT_TRUE(IsMarker(out[6])) << "a candle";
+    EXPECT_TRUE(IsMarker(out[9])) << "the placeholder before line 5";
+    EXPECT_EQ(out[12], 7.25f);
+    EXPECT_TRUE(IsMarker(out[15])) << "past the record";
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(out[3 * k + 1], 99.0f);
+        EXPECT_EQ(out[3 * k + 2], 99.0f);
+    }
+    float none = 99.0f;
+    unit.GetValues(0, &none, 1);
+    EXPECT_EQ(none, 99.0f);
 }
 
 TEST(ZbUnit, InvalidValueAppendsOnePlaceholder) {

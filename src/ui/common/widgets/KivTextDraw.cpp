@@ -61,6 +61,15 @@ QSizeF measure(const QString& text, const QFont& font, double width) {
 void drawLaidOut(QPainter& painter, const QString& text, const QRectF& rect, const QFont& font, quint64 mode,
                  qint64 alignment, const QColor& color) {
     if (text.isEmpty()) return;
+    KivLaidOutText(text, rect, font, mode, alignment).draw(painter, color);
+}
+
+}  // namespace
+
+KivLaidOutText::KivLaidOutText(const QString& text, const QRectF& rect, const QFont& font, quint64 mode,
+                               qint64 alignment)
+    : rect_(rect) {
+    if (text.isEmpty()) return;
     QString shown = withLineSeparators(text);
     double width = rect.width();
     switch (mode) {
@@ -77,20 +86,29 @@ void drawLaidOut(QPainter& painter, const QString& text, const QRectF& rect, con
         }
         default: break;
     }
-    QTextLayout layout(shown, font);
-    const QSizeF size = layOut(layout, font, width, alignment);
+    layout_ = std::make_unique<QTextLayout>(shown, font);
+    // Kept shaped, or each drawing would shape the text again.
+    layout_->setCacheEnabled(true);
+    const QSizeF size = layOut(*layout_, font, width, alignment);
     // An unwrapped line is aligned by hand: it has no line width to align in.
     double x = rect.x();
     if (width < 0 && alignment == KivTextAlign::Right) x = rect.right() - size.width();
     if (width < 0 && alignment == KivTextAlign::Center) x = rect.x() + (rect.width() - size.width()) / 2;
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    painter.setPen(color);
-    layout.draw(&painter, QPointF(x, rect.y()));
-    painter.restore();
+    at_ = QPointF(x, rect.y());
 }
 
-}  // namespace
+KivLaidOutText::~KivLaidOutText() = default;
+KivLaidOutText::KivLaidOutText(KivLaidOutText&&) noexcept = default;
+KivLaidOutText& KivLaidOutText::operator=(KivLaidOutText&&) noexcept = default;
+
+void KivLaidOutText::draw(QPainter& painter, const QColor& color) const {
+    if (!layout_) return;
+    painter.save();
+    painter.setClipRect(rect_, Qt::IntersectClip);
+    painter.setPen(color);
+    layout_->draw(&painter, at_);
+    painter.restore();
+}
 
 QSizeF sizeWithMyFont(const QString& text, const QFont& font, float) { return measure(text, font, kKivMeasureWidth); }
 

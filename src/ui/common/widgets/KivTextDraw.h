@@ -12,6 +12,8 @@
 // Thread-safety: main thread (or a thread painting a QImage).
 #pragma once
 
+#include <memory>
+
 #include <QColor>
 #include <QFont>
 #include <QPointF>
@@ -20,6 +22,7 @@
 #include <QString>
 
 class QPainter;
+class QTextLayout;
 
 // The width of the measuring box.
 inline constexpr double kKivMeasureWidth = 310.0;
@@ -58,6 +61,27 @@ QSizeF drawInMyRect2(QPainter& painter, const QString& text, const QRectF& rect,
                      quint64 lineBreakMode, float iosversion, const QColor& txtcolor);
 QSizeF drawInMyRect2(QPainter& painter, const QString& text, const QRectF& rect, const QFont& font,
                      quint64 lineBreakMode, qint64 alignment, float iosversion, const QColor& txtcolor);
+
+// A text laid out in a rectangle as drawInMyRect lays it out in a
+// line-break mode and alignment, kept to be drawn as often as asked: the
+// same pixels as drawing it afresh, without laying it out again.
+class KivLaidOutText {
+public:
+    KivLaidOutText(const QString& text, const QRectF& rect, const QFont& font, quint64 lineBreakMode,
+                   qint64 alignment);
+    ~KivLaidOutText();
+    KivLaidOutText(KivLaidOutText&&) noexcept;
+    KivLaidOutText& operator=(KivLaidOutText&&) noexcept;
+
+    // Draws it clipped to its rectangle, in color (an empty text draws
+    // nothing).
+    void draw(QPainter& painter, const QColor& color) const;
+
+private:
+    std::unique_ptr<QTextLayout> layout_;  // null for an empty text
+    QRectF rect_;
+    QPointF at_;
+};
 
 // Draw text from point (its top left), unwrapped; the second form fills the
 // text's measured box with backcolor first. Both answer sizeWithMyFont2.

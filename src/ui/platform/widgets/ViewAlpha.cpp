@@ -3,24 +3,19 @@
 #include <algorithm>
 
 #include <QGraphicsOpacityEffect>
-#include <QVariant>
 #include <QWidget>
 
 namespace kiv::platform {
-namespace {
 
-constexpr char kProperty[] = "kivAlphaValue";
-
-}  // namespace
-
+// The value lives in the widget's opacity effect: none for an opaque
+// widget, which draws without one (an effect costs an offscreen pass per
+// paint). Screens set alphas at every relayout, so no named property is
+// looked up.
 void setAlphaValue(QWidget* widget, double alpha) {
     if (!widget) return;
     alpha = std::clamp(alpha, 0.0, 1.0);
-    widget->setProperty(kProperty, alpha);
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
     if (alpha >= 1.0) {
-        // An opaque widget draws without an effect, which costs an
-        // offscreen pass per paint.
         if (effect) widget->setGraphicsEffect(nullptr);
         return;
     }
@@ -32,8 +27,8 @@ void setAlphaValue(QWidget* widget, double alpha) {
 }
 
 double alphaValue(const QWidget* widget) {
-    QVariant stored = widget ? widget->property(kProperty) : QVariant();
-    return stored.isValid() ? stored.toDouble() : 1.0;
+    const auto* effect = widget ? qobject_cast<const QGraphicsOpacityEffect*>(widget->graphicsEffect()) : nullptr;
+    return effect ? effect->opacity() : 1.0;
 }
 
 }  // namespace kiv::platform

@@ -2,7 +2,12 @@
 // bbiglabel), checked on offscreen renders with the pinned font.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QPainter>
+#include <QTest>
 
 #include "support/ui/RenderProbe.h"
 #include "ui/common/widgets/KivTextDraw.h"
@@ -126,6 +131,127 @@ TEST(NSLabel, ABigLabelWrapsAtItsOwnWidth) {
     EXPECT_GE(wrapped.place.height(), 2 * line - 0.5);
     EXPECT_LE(wrapped.ink.right(), 100);
     EXPECT_GT(wrapped.ink.bottom(), 5 + line) << "the second line is drawn";
+}
+
+// A label that counts its paints, shown offscreen.
+class CountedLabel : public NSLabel {
+public:
+    using NSLabel::NSLabel;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        NSLabel::paintEvent(event);
+    }
+};
+
+// The paints that one change asks for, once the events have run.
+int paintsAfter(CountedLabel& label, const std::function<void()>& change) {
+    QCoreApplication::processEvents();
+    label.paints = 0;
+    change();
+    QCoreApplication::processEvents();
+    return label.paints;
+}
+
+// A label with a text, a font and both colours, shown in the window.
+CountedLabel* shownLabel(QWidget& window) {
+    window.resize(200, 60);
+    auto* label = new CountedLabel(QRect(10, 10, 100, 20), &window);
+    label->setText(QStringLiteral("600519"));
+    label->setFont(kivFontOfSize(12, false));
+    label->setTextColor(kInk);
+    label->setBackgroundColor(kBack);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    return label;
+}
+
+TEST(NSLabel, RepaintsOnlyWhenWhatItShowsChanged) {
+    QWidget window;
+    CountedLabel* label = shownLabel(window);
+    const QRect frame = label->geometry();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool repaints;
+    } rows[] = {
+        {"the same text", [&] { label->setText(QStringLiteral("600519")); }, false},
+        {"an equal font", [&] { label->setFont(kivFontOfSize(12, false)); }, false},
+        {"the same colours", [&] { label->setTextColor(kInk); label->setBackgroundColor(kBack); }, false},
+        {"the same frame", [&] { label->setFrame(frame); }, false},
+        {"another text", [&] { label->setText(QStringLiteral("000001")); }, true},
+        {"another font", [&] { label->setFont(kivFontOfSize(14, true)); }, true},
+        {"another text colour", [&] { label->setTextColor(QColor(200, 0, 0)); }, true},
+        {"another background", [&] { label->setBackgroundColor(QColor(0, 0, 90)); }, true},
+        {"another frame", [&] { label->setFrame(frame.translated(5, 0)); }, true},
+        {"an alignment alone", [&] { label->setAlignment(KivTextAlign::Right); }, false},
+        {"the same frame after a new alignment", [&] { label->setFrame(label->geometry()); }, true},
+    };
+    for (const auto& r : rows) {
+        const int paints = paintsAfter(*label, r.change);
+        if (r.repaints) {
+            EXPECT_GE(paints, 1) << r.what;
+        } else {
+            EXPECT_EQ(paints, 0) << r.what;
+        }
+    }
+}
+
+// With its own repaints off the label leaves its changes to its owner,
+// but for a move, which Qt repaints; switched back on it repaints again.
+TEST(NSLabel, WithoutItsOwnRepaintsOnlyAMoveRepaints) {
+    QWidget window;
+    CountedLabel* label = shownLabel(window);
+    label->setRepaintsOnChange(false);
+    EXPECT_EQ(paintsAfter(*label, [&] {
+                  label->setText(QStringLiteral("000001"));
+                  label->setFont(kivFontOfSize(14, true));
+                  label->setTextColor(QColor(200, 0, 0));
+                  label->setBackgroundColor(QColor(0, 0, 90));
+                  label->setAlignment(KivTextAlign::Right);
+                  label->setFrame(label->geometry());
+              }),
+              0);
+    EXPECT_EQ(label->text(), QStringLiteral("000001"));
+    EXPECT_GE(paintsAfter(*label, [&] { label->setFrame(label->geometry().translated(5, 0)); }), 1);
+    label->setRepaintsOnChange(true);
+    EXPECT_GE(paintsAfter(*label, [&] { label->setText(QStringLiteral("600000")); }), 1);
+}
+
+// The text is laid out once and kept, and follows every change of what
+// its place depends on: a label drawn from its kept text shows what a
+// label drawn afresh shows, and a resize places it anew.
+TEST(NSLabel, KeptTextFollowsTextAndSize) {
+    const auto rendered = [](const QString& text, QSize size, qint64 alignment) {
+        auto label = codeLabel(alignment);
+        label->setText(text);
+        return render(*label, size);
+    };
+    auto label = codeLabel(KivTextAlign::Right);
+    const Rendered first = render(*label, QSize(100, 20));
+    label->setText(QStringLiteral("000001"));
+    const Rendered other = render(*label, QSize(100, 20));
+    EXPECT_FALSE(other.image == first.image);
+    label->setText(QStringLiteral("600519"));
+    const Rendered again = render(*label, QSize(100, 20));
+    EXPECT_TRUE(again.image == first.image);
+    EXPECT_TRUE(again.image == rendered(QStringLiteral("600519"), QSize(100, 20), KivTextAlign::Right).image);
+    // Wider: the right-aligned text ends 1 point from the new right edge.
+    const Rendered wide = render(*label, QSize(160, 20));
+    EXPECT_NEAR(wide.place.right(), 160 - 1, 0.01);
+    EXPECT_NEAR(wide.place.x() - first.place.x(), 60, 0.01);
+    EXPECT_TRUE(wide.image == rendered(QStringLiteral("600519"), QSize(160, 20), KivTextAlign::Right).image);
+    // Drawn in one go the way the label lays it out.
+    QImage direct(QSize(160, 20), QImage::Format_ARGB32_Premultiplied);
+    direct.fill(kBack);
+    {
+        QPainter painter(&direct);
+        drawInMyRect2(painter, QStringLiteral("600519"), wide.place, kivFontOfSize(12, false),
+                      KivLineBreak::TruncatingTail, KivTextAlign::Right, NSLabel::kVersion, kInk);
+    }
+    EXPECT_TRUE(wide.image == direct.convertToFormat(QImage::Format_ARGB32));
 }
 
 }  // namespace
