@@ -15,6 +15,7 @@
 #include "app/KivAppMainWindowController.h"
 #include "app/KivListScreensModule.h"
 #include "app/KivMacCore.h"
+#include "app/KivMacTradePluginPlus.h"
 #include "app/KivTradingPageModule.h"
 #include "app/QuoteSiteHelpers.h"
 #include "app/KivWebModule.h"
@@ -91,6 +92,7 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     KivWebModule::KivWebModule_Init(*this);
     KivListScreens_Init(*this);
     KivTradingPage_Init(*this);
+    KivMacTradePluginPlus::KivMacTradePluginPlus_Init(*this, QVariant());
     KivUtil::InitJTFTDict();
     kiv::platform::runAfter(this, std::chrono::milliseconds(100), [this] { OnUnZip(); });
 }
