@@ -91,7 +91,9 @@ void KivAStockMRMCViewController_V2::viewDidLoad() {
     m_scroll->setWidgetResizable(false);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent}"));
+    // Clear: the form draws its own background. (A style sheet here would
+    // reach the form's controls and override their colours.)
+    m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     SetOverlayScrollers(*m_scroll, QColor(0, 0, 0, 128), QColor(255, 255, 255, 40));
     m_scroll->setWidget(form->view());

@@ -75,6 +75,8 @@ public:
     void cleandata() override { m_form.cleandata(); }
     void changeScheme() override { m_form.changeScheme(); }
 
+    KivMRMCControlViewController& form() { return m_form; }
+
 private:
     KivAStockManager& m_model;
     std::unique_ptr<KivMRMCQuoteCore> m_quotes;
@@ -87,6 +89,11 @@ AStockScreenPair MakeAStockScreenPair(KIVCoreSDKDelegate* sdk) {
     auto manager = std::make_unique<ProgramManager>(sdk);
     auto form = std::make_unique<ProgramForm>(sdk, manager->model());
     return {std::move(manager), std::move(form)};
+}
+
+KivMRMCControlViewController* ProgramOrderForm(AStockScreenForm* form) {
+    auto* program = dynamic_cast<ProgramForm*>(form);
+    return program ? &program->form() : nullptr;
 }
 
 QString AStockBreedOf(KIVCoreSDKDelegate* sdk, int setcode, const QString& code) {

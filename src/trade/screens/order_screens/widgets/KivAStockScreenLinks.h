@@ -14,8 +14,11 @@
 #include "trade/screens/order_screens/widgets/AStockScreenDoors.h"
 
 class KIVCoreSDKDelegate;
+class KivMRMCControlViewController;
 
 AStockScreenPair MakeAStockScreenPair(KIVCoreSDKDelegate* sdk);
+// The order form of a pair MakeAStockScreenPair made; null for any other.
+KivMRMCControlViewController* ProgramOrderForm(AStockScreenForm* form);
 
 // The breed of a security by the program's quote core ("KCB" on the STAR
 // market); empty without one.
