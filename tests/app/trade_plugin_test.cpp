@@ -10,6 +10,8 @@
 #include "app/KivMacTradePluginPlus.h"
 #include "app/KivScreenHost.h"
 #include "app/KivTradeWtFormView.h"
+#include "trade/screens/order_screens/KivTradeViewNames.h"
+#include "trade/screens/order_screens/widgets/KivTradeController.h"
 #include "trade/screens/query/ETradeUserInfoView.h"
 #include "web/parse_fixture.h"
 #include "support/ui/TempHome.h"
@@ -94,6 +96,16 @@ QString ClassOf(KivMacBaseViewController* screen) {
     if (dynamic_cast<KivComboBuyController2*>(screen)) return "KivComboBuyController2";
     if (dynamic_cast<KivComboBuyController*>(screen)) return "KivComboBuyController";
     return screen ? "another class" : "no screen";
+}
+
+TEST(TradePlugin, TheNamesAreRegisteredInTheTablesOrder) {
+    const auto names = KivTradeViewNames();
+    ASSERT_EQ(names.size(), std::size(kRows));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(names[i].viewName, kRows[i].first);
+        EXPECT_STREQ(names[i].className, kRows[i].second);
+    }
 }
 
 TEST(TradePlugin, TheRegistryHoldsEveryTradingViewName) {
@@ -212,6 +224,39 @@ TEST(TradePlugin, TheOlderFormPairsWithTheGridWhosePicksItTakes) {
     QWidget other;
     form.setM_queryDelegate(&other);
     EXPECT_EQ(form.m_queryDelegate(), nullptr) << "a view that is no grid pairs with none";
+}
+
+// In the program: the quote of a row picked in the grid paired with a "2"
+// screen's form fills that form; the same pick in another grid does not.
+TEST(TradePlugin, APickInThePairedGridFillsTheOlderForm) {
+    PluginHost host;
+    KivMacTradePluginPlus::KivMacTradePluginPlus_Init(host, QVariant());
+    auto item = Custom(QStringLiteral("AStockJY_Sell2"));
+    item->setRunTag(QStringLiteral("1,0,0"));
+    auto screen = host.CreateViewController(item, std::nullopt);
+    auto* trade = dynamic_cast<KivTradeController*>(screen.get());
+    ASSERT_NE(trade, nullptr);
+    QWidget window;
+    trade->view()->setParent(&window);
+    window.show();
+    trade->view()->show();
+    ASSERT_TRUE(trade->m_bappearflag());
+    auto* form = dynamic_cast<ETradeWTView*>(trade->m_wtview());
+    ASSERT_NE(form, nullptr);
+
+    const auto noAccount = [](int) { return std::shared_ptr<KivTC50ClientInfo>(); };
+    ETradeUserInfoView paired(2, 57, 0, nullptr, nullptr, noAccount);
+    ETradeUserInfoView other(2, 57, 0, nullptr, nullptr, noAccount);
+    trade->SetQueryDelegate(&paired);
+    const auto quote = [](const char* code, const char* name) {
+        return QVariantMap{{"ZQCODE", code}, {"ZQNAME", name}, {"SETCODE", 1}, {"ZQSETCODE", 1},
+                           {"XSFLAG", 2},    {"CLOSE", 10.0},  {"NOW", 10.1}};
+    };
+    ASSERT_TRUE(other.model().OnHQMmpRecive(quote("600036", "招商银行")));
+    EXPECT_TRUE(form->model().text(OfControl::CodeField).isEmpty()) << "another grid's pick";
+    ASSERT_TRUE(paired.model().OnHQMmpRecive(quote("600000", "浦发银行")));
+    EXPECT_EQ(form->model().text(OfControl::CodeField), "600000");
+    EXPECT_EQ(form->model().text(OfControl::NameLabel), "浦发银行");
 }
 
 }  // namespace
