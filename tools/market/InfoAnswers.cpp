@@ -277,6 +277,8 @@ Reply CQuoteAnswers::ExRights4638(const std::string& body) {
         w.Append(one.Get());
         ++n;
     }
+    // A security without events gets an empty answer.
+    if (n == 0) return Reply::Answer(std::string());
     w.I32(38, n);
     return Reply::Answer(w.Take());
 }

@@ -230,9 +230,15 @@ KBar CMarketData::DayKBar(const Security& s, const DayBar& bar, double dAmount) 
     k.m_fClose = bar.m_fClose;
     k.m_dVolume = bar.m_dVolume;
     k.m_dAmount = dAmount;
-    k.m_fSettle = s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex
+    k.m_dOpenInterest = bar.m_dOpenInterest;
+    const bool bFuture = s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex;
+    k.m_fSettle = bFuture
                       ? static_cast<float>(s.m_dMultiplier > 0 && bar.m_dVolume > 0 ? dAmount / bar.m_dVolume / s.m_dMultiplier : 0)
                       : static_cast<float>(s.FloatSharesOn(bar.m_nDate));
+    if (!bFuture) {
+        for (const CapitalEvent& e : s.m_events)
+            if (e.m_nDate == bar.m_nDate) k.m_fSettle = -k.m_fSettle;
+    }
     return k;
 }
 
@@ -291,6 +297,7 @@ std::vector<KBar> CMarketData::KLines(const Security& s, const MarketTime& t, in
                     bar.m_dVolume += minutes[j].m_dVolume;
                     bar.m_dAmount += minutes[j].m_dAmount;
                     bar.m_fSettle = static_cast<float>(minutes[j].m_dOpenInterest);
+                    bar.m_dOpenInterest = minutes[j].m_dOpenInterest;
                 }
                 // Labelled by the end of its last minute.
                 bar.m_nTime = (sessions.StartOf(static_cast<int>(std::min(k + nSize, static_cast<std::size_t>(sessions.Minutes()))) - 1) + 1) * 60 % 86400;
@@ -320,6 +327,7 @@ std::vector<KBar> CMarketData::KLines(const Security& s, const MarketTime& t, in
                 k.m_fClose = today.m_fLast;
                 k.m_dVolume = today.m_dVolume;
                 k.m_dAmount = today.m_dAmount;
+                k.m_dOpenInterest = today.m_dOpenInterest;
                 return k;
             }
             DayBar bar;
@@ -364,6 +372,8 @@ std::vector<KBar> CMarketData::KLines(const Security& s, const MarketTime& t, in
                 g.m_dVolume += k.m_dVolume;
                 g.m_dAmount += k.m_dAmount;
                 g.m_nDate = std::max(g.m_nDate, k.m_nDate);
+                // A bar in which a capital event took effect says so by its sign.
+                if (k.m_fSettle < 0 && g.m_fSettle > 0) g.m_fSettle = -g.m_fSettle;
             }
             ++nInGroup;
         }

@@ -82,7 +82,10 @@ struct Quote {
 struct KBar : PriceBar {
     int m_nDate = 0;
     int m_nTime = 0;  // seconds after midnight of the bar's end (0 for days and longer)
-    float m_fSettle = 0;  // settlement price of futures, float shares of stocks
+    // Settlement price of futures; float shares of stocks in 10,000s,
+    // negative on a bar in which a capital event took effect.
+    float m_fSettle = 0;
+    double m_dOpenInterest = 0;  // futures, at the bar's end
 };
 
 // K-line periods ("LINETYPE").

@@ -45,6 +45,21 @@ bool HasHongKongTickFlags(int nSetcode) {
     }
 }
 
+// Week, month, quarter and year volumes of the two exchanges' shares and
+// bonds go out in hundreds of hands, of their indexes and blocks in ten
+// thousands: the client multiplies them back by breed.
+double LongPeriodVolumeScale(const Security& s, int nPeriod) {
+    const bool bLong = nPeriod == kWeek || nPeriod == kMonth || nPeriod == kQuarter || nPeriod == kYear;
+    if (!bLong || !s.IsAShareMarket()) return 1;
+    switch (s.m_kind) {
+        case Kind::kStock:
+        case Kind::kBond: return 100;
+        case Kind::kIndex:
+        case Kind::kBlock: return 10000;
+        default: return 1;
+    }
+}
+
 int HhmmssOf(int nSeconds) {
     nSeconds %= 86400;
     return nSeconds / 3600 * 10000 + nSeconds / 60 % 60 * 100 + nSeconds % 60;
@@ -359,7 +374,8 @@ std::string CQuoteAnswers::KLineAnswer(const Security& s, int nPeriod, int nMult
     w.I16(27, static_cast<int>(bars.size()));
     w.I32(29, nSkip);
     std::size_t at = 33;
-    const bool bInterest = s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex;
+    const bool bFuture = s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex;
+    const double dVolumeScale = LongPeriodVolumeScale(s, nPeriod);
     for (const KBar& b : bars) {
         w.I32(at, b.m_nDate);
         w.I32(at + 4, b.m_nTime);
@@ -368,13 +384,14 @@ std::string CQuoteAnswers::KLineAnswer(const Security& s, int nPeriod, int nMult
         w.F32(at + 16, b.m_fLow);
         w.F32(at + 20, b.m_fClose);
         // Markets other than 0 and 1 carry open interest in the amount's place.
-        w.F32(at + 24, bInterest ? b.m_fSettle : b.m_dAmount);
+        w.F32(at + 24, s.IsAShareMarket() ? b.m_dAmount : b.m_dOpenInterest);
+        const double dVolume = b.m_dVolume / dVolumeScale;
         if (bFloatVolume) {
-            w.F32(at + 28, b.m_dVolume);
+            w.F32(at + 28, dVolume);
         } else {
-            w.I32(at + 28, static_cast<std::int64_t>(b.m_dVolume));
+            w.I32(at + 28, static_cast<std::int64_t>(dVolume));
         }
-        w.F32(at + 32, bInterest ? 0.0 : b.m_fSettle);
+        w.F32(at + 32, bFuture ? 0.0 : b.m_fSettle);
         at += 36;
     }
     w.Resize(at);
@@ -554,11 +571,15 @@ std::string CQuoteAnswers::FiveDayRecords(const Security& s, int nDays, std::vec
     *pDays = m_data.MinuteDays(s, now, nDays);
     *pnMinutesPerDay = m_data.SessionsOf(s).Minutes();
     pCloses->clear();
-    RecordWriter w;
     for (int nDate : *pDays) {
         DayBar bar;
         m_data.Series(s).Bar(nDate, &bar);
         pCloses->push_back(bar.m_fPrevClose);
+    }
+    // The minutes of the current day first, then each day before it.
+    RecordWriter w;
+    for (auto day = pDays->rbegin(); day != pDays->rend(); ++day) {
+        const int nDate = *day;
         double dVolume = 0, dAmount = 0;
         for (const MinuteBar& m : m_data.MinutesOf(s, nDate, now)) {
             dVolume += m.m_dVolume;

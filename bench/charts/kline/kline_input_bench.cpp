@@ -4,6 +4,7 @@
 // cached, the axis texts, and the repaint of the chart picture.
 #include <benchmark/benchmark.h>
 
+#include "BenchCore.h"
 #include "DailySeries.h"
 
 #include <cmath>
@@ -21,16 +22,7 @@
 
 namespace {
 
-class BenchCore : public KIVCoreSDKDelegateios {
-public:
-    BenchCore() { calc.LoadUserFormulas(folder.filePath(QStringLiteral("PriGS.dat")).toLocal8Bit().constData()); }
-    CustomSetting* GetCustomSetting() override { return &custom; }
-    CMainCalcInterface* GetTCalc() override { return &calc; }
-
-    QTemporaryDir folder;
-    CMainCalcInterface calc;
-    CustomSetting custom;
-};
+using kivbench::BenchCore;
 
 using kivbench::dailySeries;
 

@@ -8,9 +8,11 @@
 #include <QResizeEvent>
 
 #include "charts/kline/ChartSchemes.h"
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EChipView.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/FxtChartLayer.h"
+#include "charts/kline/FxtChipLink.h"
 #include "charts/kline/FxtFramePaint.h"
 #include "formula/gbk_text.h"
 #include "formula/main_calc_interface.h"
@@ -27,6 +29,7 @@
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
 #include "ui/config/PositionInfo.h"
+#include "ui/platform/widgets/ViewAlpha.h"
 
 using namespace kiv::charts;
 
@@ -69,6 +72,18 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
     }
     m_input = std::make_unique<FxtInput>(m_model, m_layout, *m_custom);
     m_input->setHost(this);
+    m_chip = std::make_unique<FxtChipLink>(
+        m_model, m_layout, *m_input, *m_custom,
+        FxtChipLink::Hooks{[this] { return kiv::platform::alphaValue(this); },
+                           [this] {
+                               if (m_layout.m_bmobilechipflag) OnChipClick();
+                           },
+                           [this] {
+                               if (m_owner) m_owner->OnChipHelp();
+                           }});
+    m_chipTimer.setSingleShot(true);
+    m_chipTimer.setInterval(kDeferredDisplayMs);
+    connect(&m_chipTimer, &QTimer::timeout, this, [this] { drawChip(); });
     m_displayTimer.setSingleShot(true);
     m_displayTimer.setInterval(kDeferredDisplayMs);
     connect(&m_displayTimer, &QTimer::timeout, this, [this] {
@@ -160,7 +175,11 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
     QTimer::singleShot(kDeferredDisplayMs, this, [this] { GenFxtCross(); });
 }
 
-EKivFxtView::~EKivFxtView() { PreDealloc(); }
+EKivFxtView::~EKivFxtView() {
+    // The panel reads the chart until it goes: it goes first.
+    delete m_chipView;
+    PreDealloc();
+}
 
 EKivCrossView* EKivFxtView::fxtCross() const { return m_fxtCross; }
 EFxtSegment* EKivFxtView::zqSegment() const { return m_zqsegment; }
@@ -264,6 +283,7 @@ void EKivFxtView::setFrame(const QRect& frame) {
     m_layout.setFrame({0, 0, static_cast<double>(frame.width()), static_cast<double>(frame.height())});
     m_model.prepareData();
     applyLayout();
+    UpdateRightView();
     if (m_layout.displayScheduled) {
         m_layout.displayScheduled = false;
         displayLater();
@@ -457,7 +477,71 @@ double EKivFxtView::axisTextWidth(float volmax, float highest, int decimals) con
 void EKivFxtView::relayout() { setFrame(m_rect); }
 
 void EKivFxtView::drawTheView() {
+    m_drawView.state.volUnit = DataFxtDrawViewEx::volumeUnit(m_model);
+    if (m_drawView.barsOutOfRange()) {
+        m_model.calIt();
+        m_model.CalcMaxMin();
+    }
+    m_drawView.seriesChanged();
     invalidatePicture();
+    if (m_chipView && m_chipView->alpha() == 1) m_chipTimer.start();
+}
+
+// ---- Drawing surface ----
+
+void EKivFxtView::ShowQkFlag(bool shown) {
+    m_drawView.state.showQk = shown;
+    invalidatePicture();
+}
+
+void EKivFxtView::setTradeMarks(const QString& start, const QString& end, const QVariantMap& marks) {
+    m_startTime = start;
+    m_endTime = end;
+    FxtSurfaceState& s = m_drawView.state;
+    s.buyDates.clear();
+    s.sellDates.clear();
+    for (const QVariant& d : marks.value(QStringLiteral("BUYFLAG")).toList()) s.buyDates.insert(d.toInt());
+    for (const QVariant& d : marks.value(QStringLiteral("SELLFLAG")).toList()) s.sellDates.insert(d.toInt());
+    invalidatePicture();
+}
+
+void EKivFxtView::syncSurface() {
+    FxtSurfaceSettings settings = FxtSurfaceSettings::from(*m_custom, m_SDKDelegate ? m_SDKDelegate->GetPosInfo() : nullptr);
+    m_drawView.settings = settings;
+    m_drawView.colours = FxtSurfaceColours::from(m_eGetData, chartColourInfo(m_SDKDelegate, m_model.m_bheriflag));
+    FxtSurfaceState& s = m_drawView.state;
+    s.bjzflag = m_input->m_bjzflag;
+    s.bdgtlmode = m_layout.m_bdgtlmode;
+    s.midZq = m_input->IsMidZqflag();
+    const int setcode = m_model.currInfo ? m_model.currInfo->setcode : m_model.m_nsetcode;
+    const int period = m_model.periodIndex;
+    s.cqcxPeriod = settings.bfxt_cqcx && (setcode == 0 || setcode == 1) && (period == 4 || period == 5 || period == 6);
+    s.layPeriod = m_layout.IsLayPeriod();
+    s.ncurbsdate = m_input->ncurbsdate;
+    s.volUnit = DataFxtDrawViewEx::volumeUnit(m_model);
+    s.ownTrades.reset();
+    if (settings.m_bjymm_bst || settings.m_bjymm_cbx) {
+        // Own trades are those of the account the trading core names as main;
+        // without one nothing is marked.
+        m_custom->OnAnalyLsjy(m_SDKDelegate);
+        const std::optional<QString> account = CustomSetting::GetMainJyZh(m_SDKDelegate);
+        const std::optional<QVariantMap>& trades = m_custom->m_lsjydict();
+        if (account && !account->isEmpty() && trades && m_model.currInfo) {
+            const QString key = QStringLiteral("%1-%2").arg(m_model.currInfo->setcode).arg(m_model.currInfo->gpcode);
+            const QVariant record = trades->value(*account).toMap().value(key);
+            if (record.isValid()) s.ownTrades = record.toMap();
+        }
+    }
+    if (!m_drawView.skinImage) m_drawView.skinImage = chartImage;
+    if (!m_drawView.formula)
+        if (CMainCalcInterface* tcalc = m_SDKDelegate ? m_SDKDelegate->GetTCalc() : nullptr)
+            m_drawView.formula = [tcalc](int index) { return FxtSurfaceFormula::of(tcalc->GetFormula(0, index)); };
+    if (!m_drawView.redraw)
+        m_drawView.redraw = [this] {
+            m_input->ncurbsdate = m_drawView.state.ncurbsdate;
+            invalidatePicture();
+        };
+    m_drawView.layoutMarks();
 }
 
 // ---- Picture ----
@@ -473,7 +557,7 @@ void EKivFxtView::resizeEvent(QResizeEvent* event) {
     invalidatePicture();
 }
 
-void EKivFxtView::paintEvent(QPaintEvent*) {
+void EKivFxtView::ensurePicture() {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels = size() * dpr;
     // A stale picture waits for a redraw already on its way (the labels
@@ -486,10 +570,15 @@ void EKivFxtView::paintEvent(QPaintEvent*) {
             QPainter picture(&m_picture);
             paintFxtFrame(picture, m_layout);
         }
-        paintFxtChart(m_picture, m_model, fxtChartColours(m_eGetData));
+        syncSurface();
+        paintFxtChart(m_picture, m_drawView);
         m_pictureStale = false;
         ++m_pictureBuilds;
     }
+}
+
+void EKivFxtView::paintEvent(QPaintEvent*) {
+    ensurePicture();
     QPainter painter(this);
     painter.drawImage(0, 0, m_picture);
 }

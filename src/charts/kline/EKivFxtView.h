@@ -29,6 +29,7 @@
 #include <QWidget>
 
 #include "charts/indicators/CheckViewDelegate.h"
+#include "charts/kline/DataFxtDrawViewEx.h"
 #include "charts/kline/FxtCaption.h"
 #include "charts/kline/ChartInputShared.h"
 #include "charts/kline/FxtInput.h"
@@ -40,6 +41,7 @@
 class ColourInfo;
 class CustomSetting;
 class DataFxtDetailComponent;
+class EChipView;
 class EFxtSegment;
 class EKivCrossView;
 class EKivGetData;
@@ -76,7 +78,13 @@ public:
     // The previous or next security.
     virtual void SwitchPreFxt() {}
     virtual void SwitchNextFxt() {}
+    // The chip panel's help button.
+    virtual void OnChipHelp() {}
 };
+
+namespace kiv::charts {
+class FxtChipLink;
+}
 
 class EKivFxtView : public QWidget,
                     public crossdelegate,
@@ -143,11 +151,27 @@ public:
     // The arrow's button; null until the arrow is first shown.
     QToolButton* zoomArrow() const { return m_plrview; }
 
+    // ---- Drawing surface ----
+    kiv::charts::DataFxtDrawViewEx& drawView() { return m_drawView; }
+    // Price gaps shown.
+    void ShowQkFlag(bool shown);
+    bool GetShowQkFlag() const { return m_drawView.state.showQk; }
+    // The start index of the last series, as its answer gave it.
+    void setOffset(std::uint32_t offset) { m_theOffset = offset; }
+    std::uint32_t theOffset() const { return m_theOffset; }
+    // The host's trade marks: their time range and "BUYFLAG"/"SELLFLAG"
+    // dates; the chart redraws.
+    void setTradeMarks(const QString& start, const QString& end, const QVariantMap& marks);
+    // Opens the ex-rights list of a mark click; not owned, may be null.
+    void setCqcxOpener(kiv::charts::FxtCqcxOpener* opener) { m_drawView.cqcx = opener; }
+
     // ---- Redraw ----
     void display();
     // One display 21 ms from now, however many are asked for meanwhile.
     void displayLater() override;
     bool displayPending() const { return m_displayTimer.isActive(); }
+    // Draws the cached picture when it is stale (paintEvent shows it).
+    void ensurePicture();
     // How many times the cached picture was drawn.
     int pictureBuilds() const { return m_pictureBuilds; }
 
@@ -174,6 +198,25 @@ public:
     void setClock(std::function<std::int64_t()> clock) { m_clock = std::move(clock); }
     // The formula engine's user parameters of a formula (host-supplied).
     void setUserParams(kiv::charts::FxtUserParams params);
+
+    // ---- Chip distribution ----
+    // The panel is on: shown, in the landscape layout or vertical mode.
+    bool IsChipFlag() const;
+    // The chip switch toggles the panel; SwitchChip and EnableCmfb show
+    // it, CloseCmfb hides it; UpdateCmfb does nothing.
+    void OnChipClick();
+    void SwitchChip();
+    void EnableCmfb();
+    void CloseCmfb();
+    void UpdateCmfb() {}
+    // Makes the panel (tag 1741) once, and places it in the right margin
+    // beside the price and indicator panes, or hides it.
+    void InitChipView();
+    void UpdateRightView();
+    // The panel; null until first shown.
+    EChipView* chipView() const;
+    // What the panel reads of the chart and asks of it.
+    kiv::charts::FxtChipLink& chipLink() { return *m_chip; }
 
     // ---- Sub-views ----
     EKivCrossView* fxtCross() const;
@@ -223,6 +266,7 @@ private:
     void drawTheView() override;
     void drawMaxMinPrice() override { m_layout.drawMaxMinPrice(); }
     // FxtInputHost.
+    void ShowChipInfo(int slot) override;
     void refreshShow() override;
     void raiseCross() override;
     void setTracking(bool on) override { setMouseTracking(on); }
@@ -258,15 +302,22 @@ private:
     void placeDetail();
     void nativeGesture(QNativeGestureEvent* event);
     void onAction(kiv::charts::FxtAction action);
+    // The panel asks for the cursor bar and redraws (after a redraw).
+    void drawChip();
 
     void configureLayout(const ColourInfo* colours);
     void commonIndicators();
     void invalidatePicture();
+    // The surface's settings, colours and chart state as they stand now.
+    void syncSurface();
 
     kiv::charts::FxtModel m_model;
     kiv::charts::FxtLayout m_layout{m_model};
     kiv::charts::FxtLabelWidgets m_widgets{this};
     kiv::charts::FxtCaption m_caption{m_layout};
+    kiv::charts::DataFxtDrawViewEx m_drawView{m_model};
+    std::uint32_t m_theOffset = 0;
+    QString m_startTime, m_endTime;
     std::unique_ptr<kiv::charts::FxtFormulaBook> m_book;
     std::unique_ptr<kiv::charts::FxtCalcEngine> m_engine;
     std::unique_ptr<CustomSetting> m_ownSettings;
@@ -294,4 +345,8 @@ private:
     QPointer<DataFxtDetailComponent> m_detail;
     bool m_detailShown = false;
     QPointer<QToolButton> m_plrview;
+    std::unique_ptr<kiv::charts::FxtChipLink> m_chip;
+    QPointer<EChipView> m_chipView;
+    // The panel follows the cursor bar 21 ms after each redraw.
+    QTimer m_chipTimer;
 };

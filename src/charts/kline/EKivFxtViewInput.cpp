@@ -10,7 +10,7 @@
 #include <QtMath>
 
 #include "charts/kline/DataFxtDetailComponent.h"
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "quote/core/KivCore.h"
@@ -28,6 +28,8 @@ FxtPoint pointOf(const QMouseEvent* event) { return {event->position().x(), even
 
 void EKivFxtView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    // A click on a signal or ex-rights mark is the mark's.
+    if (m_drawView.click(event->position().x(), event->position().y())) return;
     m_input->mouseDown(pointOf(event), m_clicks.pressed());
 }
 
@@ -235,6 +237,7 @@ void EKivFxtView::onAction(FxtAction action) {
     case FxtAction::OnFqClick: in.OnFqClick(); break;
     case FxtAction::OnFullScreen: in.OnFullScreen(); break;
     case FxtAction::OnHpClick: in.OnHpClick(); break;
+    case FxtAction::OnChipClick: OnChipClick(); break;
     default: break;
     }
 }

@@ -1,27 +1,22 @@
 #include "charts/kline/FxtChartLayer.h"
 
 #include <algorithm>
-#include <climits>
-#include <functional>
 #include <cmath>
 #include <latch>
-#include <utility>
 #include <vector>
 
 #include <QImage>
 #include <QPainter>
 #include <QThreadPool>
 
+#include "charts/kline/DataFxtDrawViewEx.h"
 #include "charts/kline/FxtModel.h"
-#include "formula/calc_series.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/config/EKivGetData.h"
 
 namespace kiv::charts {
 
 namespace {
-
-bool valid(float v) { return std::isfinite(v) && v != kNoValue; }
 
 QColor colourOf(const _EKIVCOLORREF& c, const QColor& fallback) {
     // An unset record (all components 0 and no alpha) keeps the fallback.
@@ -31,237 +26,6 @@ QColor colourOf(const _EKIVCOLORREF& c, const QColor& fallback) {
 }
 
 QRectF rectOf(const FxtRect& r) { return {r.x, r.y, r.width, r.height}; }
-
-// A pane with its outputs and value range.
-struct PaneView {
-    QRectF rect;
-    const std::vector<zb_Unit>* data;
-    int formula;
-    float maxv;
-    float minv;
-};
-
-// Marks of one colour that follow each other along the bars, drawn
-// together. Within a run the order of the marks does not show (each pixel
-// gets the same colour however often and in whatever order it is painted),
-// so a window of thousands of bars costs a few pen changes and calls per
-// run instead of several per bar. Where the painter fills rectangles on
-// whole device pixels, filled rectangles that cover the same pixel columns
-// and overlap are merged into one: bars narrower than a pixel mostly stack.
-class SameColourRun {
-public:
-    SameColourRun(QPainter& p, int bars) : p_(p) {
-        lines_.reserve(static_cast<std::size_t>(std::max(2 * bars, 0)));
-        const QPainter::CompositionMode mode = p.compositionMode();
-        pixelFills_ = p.deviceTransform().type() == QTransform::TxNone && !p.testRenderHint(QPainter::Antialiasing) &&
-                      p.opacity() >= 1.0 && mode == QPainter::CompositionMode_SourceOver;
-    }
-
-    void colour(const QColor& c) {
-        if (started_ && c == colour_) return;
-        flush();
-        colour_ = c;
-        started_ = true;
-    }
-    void line(const QLineF& l) { lines_.push_back(l); }
-    void outline(const QRectF& r) { outlines_.push_back(r); }
-    void fill(const QRectF& r) {
-        if (!pixelFills_ || colour_.alpha() != 255) {
-            fills_.push_back(r);
-            return;
-        }
-        // The device pixels QPainter::fillRect covers for `r`.
-        int x1 = qRound(r.x()), x2 = qRound(r.right());
-        int y1 = qRound(r.y()), y2 = qRound(r.bottom());
-        if (x2 < x1) std::swap(x1, x2);
-        if (y2 < y1) std::swap(y1, y2);
-        if (x1 == x2 || y1 == y2) return;
-        if (!columns_.empty()) {
-            QRect& last = columns_.back();
-            if (last.left() == x1 && last.right() + 1 == x2 && y1 <= last.bottom() + 1 && last.top() <= y2) {
-                last.setTop(std::min(last.top(), y1));
-                last.setBottom(std::max(last.bottom(), y2 - 1));
-                return;
-            }
-        }
-        columns_.emplace_back(x1, y1, x2 - x1, y2 - y1);
-    }
-
-    void flush() {
-        if (!lines_.empty() || !outlines_.empty()) p_.setPen(QPen(colour_, 1));
-        if (!lines_.empty()) p_.drawLines(lines_.data(), static_cast<int>(lines_.size()));
-        if (!outlines_.empty()) {
-            p_.setBrush(Qt::NoBrush);
-            p_.drawRects(outlines_.data(), static_cast<int>(outlines_.size()));
-        }
-        for (const QRectF& r : fills_) p_.fillRect(r, colour_);
-        for (const QRect& r : columns_) p_.fillRect(r, colour_);
-        lines_.clear();
-        outlines_.clear();
-        fills_.clear();
-        columns_.clear();
-    }
-
-private:
-    QPainter& p_;
-    QColor colour_;
-    bool started_ = false;
-    bool pixelFills_ = false;
-    std::vector<QLineF> lines_;
-    std::vector<QRectF> outlines_;
-    std::vector<QRectF> fills_;
-    std::vector<QRect> columns_;
-};
-
-// The style of each line of a pane's formula (255: not drawn); empty when
-// the pane draws nothing.
-std::vector<int> lineStyles(const FxtModel& m, const PaneView& pane, bool priceScale) {
-    if (pane.rect.height() <= 0 || !pane.data || pane.data->empty()) return {};
-    const std::optional<FxtFormulaTraits> traits = m.calcEngine() ? m.calcEngine()->traits(pane.formula) : std::nullopt;
-    if (!traits) return {};
-    const bool ranged = valid(pane.maxv) && valid(pane.minv) && pane.maxv > pane.minv;
-    if (!priceScale && !ranged) return {};
-    std::vector<int> out;
-    for (int line = 1; line <= traits->lineCount; ++line)
-        out.push_back(line <= static_cast<int>(traits->lineStyles.size())
-                          ? traits->lineStyles[static_cast<std::size_t>(line - 1)]
-                          : 0);
-    return out;
-}
-
-class Painter {
-public:
-    Painter(QPainter& p, const FxtModel& m, const FxtChartColours& c) : p_(p), m_(m), c_(c) {
-        const FxtModel::Window w = m.visibleWindow();
-        first_ = std::max(0, w.first);
-        end_ = std::min(static_cast<int>(m.m_AnalyseData.size()), first_ + std::max(0, w.count));
-    }
-
-    double slotX(int i) const { return m_.kLineRect.x + m_.m_nleftblank + (i - first_) * m_.dPer; }
-    double centreX(int i) const { return slotX(i) + m_.m_dWidth * 0.5; }
-
-    void candles() {
-        const QRectF clip = rectOf(m_.kLineRect);
-        if (m_.m_PricePerUnit <= 0 || clip.height() <= 0) return;
-        p_.save();
-        p_.setClipRect(clip);
-        SameColourRun run(p_, end_ - first_);
-        for (int i = first_; i < end_; ++i) {
-            const Analyse_Unit& b = m_.m_AnalyseData[static_cast<std::size_t>(i)];
-            const bool rising = b.closep >= b.openp;
-            run.colour(rising ? c_.up : c_.down);
-            const double x = centreX(i);
-            const double hi = m_.getYPos(b.highp, 1), lo = m_.getYPos(b.lowp, 1);
-            const double yo = m_.getYPos(b.openp, 1), yc = m_.getYPos(b.closep, 1);
-            run.line(QLineF(x, hi, x, std::min(yo, yc)));
-            run.line(QLineF(x, std::max(yo, yc), x, lo));
-            const QRectF body(slotX(i), std::min(yo, yc), std::max<double>(m_.m_dWidth, 1), std::max(std::fabs(yo - yc), 1.0));
-            if (rising && m_.m_dWidth > 2) run.outline(body.adjusted(0.5, 0.5, -0.5, -0.5));
-            else run.fill(body);
-        }
-        run.flush();
-        p_.restore();
-    }
-
-    // Lines `from` to `to` of the pane; with `columns` (whole points from
-    // the first up to the second) only the marks that reach them, clipped
-    // to them.
-    void lines(const PaneView& pane, bool priceScale, int from = 1, int to = INT_MAX,
-               const std::pair<int, int>* columns = nullptr) {
-        if (pane.rect.height() <= 0 || !pane.data || pane.data->empty()) return;
-        const std::optional<FxtFormulaTraits> traits =
-            m_.calcEngine() ? m_.calcEngine()->traits(pane.formula) : std::nullopt;
-        if (!traits) return;
-        const bool ranged = valid(pane.maxv) && valid(pane.minv) && pane.maxv > pane.minv;
-        if (!priceScale && !ranged) return;
-        const auto y = [&](float v) {
-            if (priceScale) return static_cast<double>(m_.getYPos(v, 1));
-            return pane.rect.bottom() - (v - pane.minv) / (pane.maxv - pane.minv) * pane.rect.height();
-        };
-        p_.save();
-        p_.setClipRect(pane.rect);
-        if (columns) {
-            // Whole points on both sides, so that neighbouring strips
-            // share their edge exactly at whole-number pixel ratios.
-            const int top = static_cast<int>(std::floor(pane.rect.top())) - 2;
-            p_.setClipRect(QRect(columns->first, top, columns->second - columns->first,
-                                 static_cast<int>(std::ceil(pane.rect.bottom())) + 2 - top),
-                           Qt::IntersectClip);
-            reach_ = {columns->first - 2.0, columns->second + 2.0};
-        }
-        p_.setRenderHint(QPainter::Antialiasing, true);
-        const int end = std::min(end_, static_cast<int>(pane.data->size()));
-        std::vector<QPointF> points;
-        points.reserve(static_cast<std::size_t>(std::max(end - first_, 0)));
-        for (int line = std::max(from, 1); line <= std::min(to, traits->lineCount); ++line) {
-            const int style = line <= static_cast<int>(traits->lineStyles.size())
-                                  ? traits->lineStyles[static_cast<std::size_t>(line - 1)]
-                                  : 0;
-            if (style == 255) continue;
-            if (style == 1 || style == 2) {
-                sticks(pane, line, style, end, y);
-                continue;
-            }
-            const QColor colour = c_.lines[static_cast<std::size_t>((line - 1) % 6)];
-            // Each unbroken stretch of values is one polyline; the points go
-            // straight to the stroker without building a path first.
-            p_.setPen(QPen(colour, 1));
-            points.clear();
-            const auto stroke = [&] {
-                if (points.size() >= 2) p_.drawPolyline(points.data(), static_cast<int>(points.size()));
-                points.clear();
-            };
-            for (int i = first_; i < end; ++i) {
-                const float v = (*pane.data)[static_cast<std::size_t>(i)].GetValue(line);
-                if (!valid(v)) {
-                    stroke();
-                    continue;
-                }
-                points.emplace_back(centreX(i), y(v));
-            }
-            stroke();
-        }
-        p_.restore();
-        reach_ = {-INFINITY, INFINITY};
-    }
-
-    template <typename Y>
-    void sticks(const PaneView& pane, int line, int style, int end, const Y& y) {
-        const double base = style == 1 ? pane.rect.bottom() : std::clamp(y(0), pane.rect.top(), pane.rect.bottom());
-        SameColourRun run(p_, end - first_);
-        for (int i = first_; i < end; ++i) {
-            if (slotX(i) + std::max<double>(m_.m_dWidth, 1) < reach_.first || slotX(i) > reach_.second) continue;
-            const float v = (*pane.data)[static_cast<std::size_t>(i)].GetValue(line);
-            if (!valid(v)) continue;
-            bool rising;
-            if (style == 1) {
-                const Analyse_Unit& b = m_.m_AnalyseData[static_cast<std::size_t>(i)];
-                rising = b.closep >= b.openp;
-            } else {
-                rising = v >= 0;
-            }
-            run.colour(rising ? c_.up : c_.down);
-            const double top = y(v);
-            if (style == 1) {
-                const QRectF bar(slotX(i), std::min(top, base), std::max<double>(m_.m_dWidth, 1), std::fabs(base - top));
-                if (rising && m_.m_dWidth > 2) run.outline(bar.adjusted(0.5, 0.5, -0.5, -0.5));
-                else run.fill(bar);
-            } else {
-                run.line(QLineF(centreX(i), base, centreX(i), top));
-            }
-        }
-        run.flush();
-    }
-
-private:
-    QPainter& p_;
-    const FxtModel& m_;
-    const FxtChartColours& c_;
-    int first_ = 0;
-    int end_ = 0;
-    // The x range of the marks a stick line draws (logical points).
-    std::pair<double, double> reach_{-INFINITY, INFINITY};
-};
 
 }  // namespace
 
@@ -285,47 +49,16 @@ FxtChartColours fxtChartColours(const EKivGetData* getdata) {
 
 namespace {
 
-// Strips a stick line of a lower pane is drawn in at once, from this many
-// bars in the window.
-constexpr int kStrips = 3;
-constexpr int kStripBars = 1500;
-
-// A pane of the chart: its clip, outputs and range; the main pane carries
-// the candles too.
-struct ChartPane {
-    PaneView view;
-    bool main;
+// A part of the picture one painter draws: the price pane (candles, marks,
+// gaps and its indicator) or one indicator pane.
+struct Part {
+    QRectF rect;
+    int call;  // -1 the price pane, else the index into paneCalls
 };
 
-std::vector<ChartPane> shownPanes(const FxtModel& model) {
-    const auto plot = [&](const FxtRect& pane) { return rectOf(model.plotArea(pane)); };
-    const ChartPane panes[] = {
-        {{rectOf(model.kLineRect), &model.m_ZbDataTop, model.m_ntopzbindex, model.m_MaxZb_top, model.m_MinZb_top},
-         true},
-        {{plot(model.volRect), &model.m_ZbDataMid, model.m_nmidzbindex, model.m_MaxZb_mid, model.m_MinZb_mid}, false},
-        {{plot(model.zbRect), &model.m_ZbData, model.m_nbotzbindex, model.m_MaxZb, model.m_MinZb}, false},
-        {{plot(model.zbf3Rect), &model.m_ZbDataf3, model.m_nf3zbindex, model.m_MaxZb_f3, model.m_MinZb_f3}, false},
-        {{plot(model.zbf4Rect), &model.m_ZbDataf4, model.m_nf4zbindex, model.m_MaxZb_f4, model.m_MinZb_f4}, false},
-        {{plot(model.zbf5Rect), &model.m_ZbDataf5, model.m_nf5zbindex, model.m_MaxZb_f5, model.m_MinZb_f5}, false},
-    };
-    const bool shown[] = {model.m_bshowtopzbflag, model.m_bshowmidzbflag, model.m_bshowbotzbflag,
-                          model.m_bshowf3zbflag,  model.m_bshowf4zbflag,  model.m_bshowf5zbflag};
-    std::vector<ChartPane> out;
-    for (std::size_t i = 0; i < std::size(panes); ++i)
-        if (i == 0 || (shown[i] && panes[i].view.rect.height() > 0)) out.push_back(panes[i]);
-    if (!shown[0]) out.front().view.data = nullptr;  // the candles alone
-    return out;
-}
-
-void paintPane(QPainter& painter, const FxtModel& model, const FxtChartColours& colours, const ChartPane& pane) {
-    Painter p(painter, model, colours);
-    if (pane.main) p.candles();
-    p.lines(pane.view, pane.main);
-}
-
-// Panes that may share a device row are drawn by one painter, in order.
-struct PaneGroup {
-    std::vector<ChartPane> panes;
+// Parts that may share a device row are drawn by one painter, in order.
+struct PartGroup {
+    std::vector<Part> parts;
     double top = 0;
     double bottom = 0;
 };
@@ -336,106 +69,102 @@ struct PaneGroup {
 QThreadPool& painters() {
     static QThreadPool* const pool = [] {
         auto* p = new QThreadPool;
-        p->setMaxThreadCount(FxtModel::kPaneCount + kStrips);
+        p->setMaxThreadCount(FxtModel::kPaneCount);
         return p;
     }();
     return *pool;
 }
 
-std::vector<PaneGroup> groupByRows(const std::vector<ChartPane>& panes, qreal dpr) {
-    std::vector<PaneGroup> groups;
-    for (const ChartPane& pane : panes) {
-        // The device rows the pane's clip can reach, a pixel of rounding
-        // either way.
-        const QRectF r = QTransform::fromScale(dpr, dpr).mapRect(pane.view.rect);
+std::vector<PartGroup> groupByRows(const std::vector<Part>& parts, qreal dpr) {
+    std::vector<PartGroup> groups;
+    for (const Part& part : parts) {
+        // The device rows the part can reach, a little either way.
+        const QRectF r = QTransform::fromScale(dpr, dpr).mapRect(part.rect.adjusted(0, -2, 0, 2));
         const double top = std::floor(r.top()) - 1, bottom = std::ceil(r.bottom()) + 1;
-        const auto meets = [&](const PaneGroup& g) { return top <= g.bottom && g.top <= bottom; };
+        const auto meets = [&](const PartGroup& g) { return top <= g.bottom && g.top <= bottom; };
         const auto it = std::find_if(groups.begin(), groups.end(), meets);
         if (it == groups.end()) {
-            groups.push_back({{pane}, top, bottom});
+            groups.push_back({{part}, top, bottom});
             continue;
         }
-        // Drawn after the panes it follows, like the single painter does.
-        it->panes.push_back(pane);
+        // Drawn after the parts it follows, like the single painter does.
+        it->parts.push_back(part);
         it->top = std::min(it->top, top);
         it->bottom = std::max(it->bottom, bottom);
     }
     return groups;
 }
 
+FxtSurfaceColours surfaceColours(const FxtChartColours& c) {
+    FxtSurfaceColours s;
+    s.HQ_BACKCOLOR = c.back;
+    s.HQ_KPCOLOR = c.up;
+    s.HQ_KNCOLOR = s.HQ_KNCOLOR2 = c.down;
+    s.HQ_LEVELCOLOR = c.level;
+    s.HQ_AXISCOLOR = c.frame;
+    s.HQ_TIMECOLOR2 = c.text;
+    s.HQ_ZBCOLOR = c.lines;
+    return s;
+}
+
 }  // namespace
 
 void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours) {
-    if (!model.dataFlag || model.m_AnalyseData.empty()) return;
-    for (const ChartPane& pane : shownPanes(model)) paintPane(painter, model, colours, pane);
+    DataFxtDrawViewEx surface(model);
+    surface.colours = surfaceColours(colours);
+    surface.paint(painter);
 }
 
 void paintFxtChart(QImage& image, const FxtModel& model, const FxtChartColours& colours) {
-    if (!model.dataFlag || model.m_AnalyseData.empty()) return;
+    DataFxtDrawViewEx surface(model);
+    surface.colours = surfaceColours(colours);
+    paintFxtChart(image, surface);
+}
+
+void paintFxtChart(QImage& image, const DataFxtDrawViewEx& surface) {
+    const FxtModel& model = surface.model();
+    if (!model.dataFlag) return;
+    const std::vector<DataFxtDrawViewEx::PaneCall> calls = surface.paneCalls();
+    // The price pane's part reaches down to its date labels (a line of
+    // 11-point text), which may stand below the lowest pane.
+    QRectF price = rectOf(model.kLineRect);
+    price.setBottom(std::max(price.bottom(), static_cast<double>(surface.dateLabelY()) + 18));
+    std::vector<Part> parts{{price, -1}};
+    for (std::size_t i = 0; i < calls.size(); ++i) parts.push_back({rectOf(calls[i].rect), static_cast<int>(i)});
     const qreal dpr = image.devicePixelRatio();
-    const std::vector<PaneGroup> groups = groupByRows(shownPanes(model), dpr);
-    const int bars = model.visibleWindow().count;
-    if (groups.size() < 2 || bars < kConcurrentBars) {
+    const std::vector<PartGroup> groups = groupByRows(parts, dpr);
+    const auto draw = [&](QPainter& p, const PartGroup& group) {
+        for (const Part& part : group.parts) {
+            if (part.call < 0) {
+                surface.drawKLine(p);
+                continue;
+            }
+            const DataFxtDrawViewEx::PaneCall& c = calls[static_cast<std::size_t>(part.call)];
+            surface.drawZb(p, c.rect, *c.data, c.index, c.topflag);
+        }
+    };
+    if (groups.size() < 2 || model.visibleWindow().count < kConcurrentBars) {
         QPainter painter(&image);
-        for (const PaneGroup& group : groups)
-            for (const ChartPane& pane : group.panes) paintPane(painter, model, colours, pane);
+        for (const PartGroup& group : groups) draw(painter, group);
         return;
     }
-    using Job = std::function<void(QPainter&)>;
-    std::vector<Job> first, then;
-    for (const PaneGroup& group : groups) {
-        const ChartPane& pane = group.panes.front();
-        // A lone lower pane whose first drawn line is a stick line (the
-        // volume bars) has that line drawn in strips of whole columns at
-        // once, then the rest of its lines over them.
-        int stickLine = 0;
-        if (group.panes.size() == 1 && !pane.main && bars >= kStripBars && dpr == std::floor(dpr)) {
-            const std::vector<int> styles = lineStyles(model, pane.view, false);
-            const auto drawn = std::find_if(styles.begin(), styles.end(), [](int s) { return s != 255; });
-            if (drawn != styles.end() && (*drawn == 1 || *drawn == 2))
-                stickLine = static_cast<int>(drawn - styles.begin()) + 1;
-        }
-        if (!stickLine) {
-            first.push_back([&, group](QPainter& p) {
-                for (const ChartPane& one : group.panes) paintPane(p, model, colours, one);
-            });
-            continue;
-        }
-        const int left = static_cast<int>(std::floor(pane.view.rect.left())) - 1;
-        const int right = static_cast<int>(std::ceil(pane.view.rect.right())) + 1;
-        for (int k = 0; k < kStrips; ++k) {
-            const std::pair<int, int> columns{left + (right - left) * k / kStrips,
-                                              left + (right - left) * (k + 1) / kStrips};
-            first.push_back([&, view = pane.view, stickLine, columns](QPainter& p) {
-                Painter(p, model, colours).lines(view, false, stickLine, stickLine, &columns);
-            });
-        }
-        then.push_back([&, view = pane.view, stickLine](QPainter& p) {
-            Painter(p, model, colours).lines(view, false, stickLine + 1);
-        });
-    }
-    // Each job paints through an image of its own over the same pixels;
-    // no pixel is reached by two jobs of one round.
+    // Each group paints through an image of its own over the same pixels;
+    // no pixel is reached by two groups.
     uchar* const bits = image.bits();
-    const auto round = [&](const std::vector<Job>& jobs) {
-        if (jobs.empty()) return;
-        const auto run = [&](const Job& job) {
-            QImage view(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
-            view.setDevicePixelRatio(dpr);
-            QPainter painter(&view);
-            job(painter);
-        };
-        std::latch done(static_cast<std::ptrdiff_t>(jobs.size() - 1));
-        for (std::size_t i = 1; i < jobs.size(); ++i)
-            painters().start([&, i] {
-                run(jobs[i]);
-                done.count_down();
-            });
-        run(jobs[0]);
-        done.wait();
+    const auto run = [&](const PartGroup& group) {
+        QImage view(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
+        view.setDevicePixelRatio(dpr);
+        QPainter painter(&view);
+        draw(painter, group);
     };
-    round(first);
-    round(then);
+    std::latch done(static_cast<std::ptrdiff_t>(groups.size() - 1));
+    for (std::size_t i = 1; i < groups.size(); ++i)
+        painters().start([&, i] {
+            run(groups[i]);
+            done.count_down();
+        });
+    run(groups[0]);
+    done.wait();
 }
 
 }  // namespace kiv::charts

@@ -1,8 +1,8 @@
-// FxtChartLayer: the candles of the shown window and every pane's indicator
-// lines (plain lines, volume bars and colour sticks by the line's style),
-// drawn over the chart's frame (FxtFramePaint) into the picture the view
-// caches. It reads the model only; the view holds the model's data lock
-// while the picture is drawn.
+// FxtChartLayer: the K-line picture's drawing over the chart's frame
+// (FxtFramePaint): the drawing surface's candles and panes painted into the
+// image the view caches, panes side by side on a small thread pool when the
+// window is wide. It reads the model only; the view holds the model's data
+// lock while the picture is drawn.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -17,6 +17,7 @@ class QPainter;
 
 namespace kiv::charts {
 
+class DataFxtDrawViewEx;
 class FxtModel;
 
 struct FxtChartColours {
@@ -34,8 +35,8 @@ struct FxtChartColours {
 // the store is absent or leaves a colour unset.
 FxtChartColours fxtChartColours(const EKivGetData* getdata);
 
-// Draws the candles and lines of the model's panes; panes without height
-// are passed over.
+// Draws the candles and panes of a surface with default settings and these
+// colours.
 void paintFxtChart(QPainter& painter, const FxtModel& model, const FxtChartColours& colours);
 
 // The window size from which the panes are drawn side by side.
@@ -44,11 +45,9 @@ inline constexpr int kConcurrentBars = 300;
 // The same drawing straight into an image (a fresh painter's state, the
 // frame already on it): with a window of kConcurrentBars or more, panes
 // whose device rows do not meet are drawn at once on a small thread pool,
-// each by a painter of its own; with many bars and a whole-number pixel
-// ratio, the stick line a lone lower pane begins with (the volume bars)
-// is drawn in strips of whole columns at once before the pane's other
-// lines. The pixels are those paintFxtChart draws with one painter. The
+// each by a painter of its own. The pixels are those one painter draws. The
 // model must not change until it returns.
 void paintFxtChart(QImage& image, const FxtModel& model, const FxtChartColours& colours);
+void paintFxtChart(QImage& image, const DataFxtDrawViewEx& surface);
 
 }  // namespace kiv::charts

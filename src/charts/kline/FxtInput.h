@@ -327,14 +327,10 @@ public:
     QString m_curcyzbstr;
     // The indicator bar's formula codes and their display names.
     QStringList m_zbywArray, m_zbnameArray;
-    int ncurbsdate = 0;
+    int ncurbsdate = -1;  // the selected signal's date; -1 none
     bool m_bfullbutton = false;  // the full-screen button exists
     bool m_bvertaxis = false;    // the vertical mode's six axis labels exist
     float m_fvolunit = 1;
-    float m_maxchipprice = 0, m_minchipprice = 0, m_maxprice_tot = 0, m_minprice_tot = 0;
-    int m_nlastperiod3 = -1, m_nlastperiod4 = -1, m_nlastfqflag2 = -1, m_nlastfqflag3 = -1;
-    int m_fmaxtot_lastperiod = -1, m_fmaxtot_lastfqflag = -1, m_fmintot_lastperiod = -1, m_fmintot_lastfqflag = -1;
-    int m_nlastchipAnalysecount_queue = -1, m_nlastchipcount = -1;
     // The bars held when older ones were last asked for: one request a page.
     int m_nmoreasked = -1;
     int m_nlrflag = 1;

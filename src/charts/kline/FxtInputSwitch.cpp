@@ -13,9 +13,7 @@ namespace kiv::charts {
 void FxtInput::ResetFlags() {
     FxtModel& m = model_;
     m.m_nlastfqflag = m.m_nlastfqindex = m.m_nlastperiodindex = m.m_nlastmulnum = m.m_nlastperiod = -1;
-    m_nlastfqflag2 = m_nlastfqflag3 = m_nlastperiod3 = m_nlastperiod4 = -1;
-    m_fmaxtot_lastperiod = m_fmaxtot_lastfqflag = m_fmintot_lastperiod = m_fmintot_lastfqflag = -1;
-    m_maxchipprice = m_minchipprice = m_maxprice_tot = m_minprice_tot = kNoValue;
+    m.chip.ResetFlags();
 }
 
 void FxtInput::ReInitInfo(const QString& code, const QString&, int setcode, const QString& gglb) {
@@ -81,14 +79,14 @@ void FxtInput::HideFtFlag(int flag) {
 void FxtInput::OnPreClick() {
     model_.m_btouching = false;
     CloseFxtCrosss();
-    m_nlastchipAnalysecount_queue = m_nlastchipcount = -1;
+    model_.chip.forgetCopies();
     host_->SwitchPreFxt();
 }
 
 void FxtInput::OnNextClick() {
     model_.m_btouching = false;
     CloseFxtCrosss();
-    m_nlastchipAnalysecount_queue = m_nlastchipcount = -1;
+    model_.chip.forgetCopies();
     host_->SwitchNextFxt();
 }
 

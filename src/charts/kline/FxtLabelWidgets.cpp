@@ -167,6 +167,7 @@ void FxtLabelWidgets::apply(QWidget* w, const FxtLabel& l, const FxtLabel* befor
         clickAndAlpha(*label);
     } else if (auto* image = dynamic_cast<KivNSImageView*>(w)) {
         clickAndAlpha(*image);
+        if (changed(&FxtLabel::highlighted)) image->setHighlighted(l.highlighted);
     } else if (auto* plain = dynamic_cast<PlainView*>(w)) {
         plain->setBackground(l.background);
     }

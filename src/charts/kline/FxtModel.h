@@ -27,6 +27,7 @@
 #include <QVariantMap>
 
 #include "charts/kline/FxtCalcEngine.h"
+#include "charts/kline/FxtChipData.h"
 #include "formula/records/analyse_unit.h"
 #include "formula/records/zb_unit.h"
 #include "quote/core/records/EKivSinHqInfo.h"
@@ -348,12 +349,16 @@ public:
     bool m_binitmsg = false;
     bool m_btouching = false;
     bool m_blayflaggn = true;
-    bool m_bhideflag = true;
+    // The chip panel is closed; a running chip calculation stops at its
+    // next check.
+    std::atomic<bool> m_bhideflag = true;
     int m_bfirstshowflag = 0;
     std::int64_t m_nlastreftime = 0;
 
     FxtSettings settings;
     FxtDataLock dataCondition;
+    // The chip distribution's copies of the bars and its per-bar chips.
+    FxtChipData chip;
 
 private:
     struct PaneRef {

@@ -18,11 +18,11 @@ QColor colourOf(const _EKIVCOLORREF& c) {
 }  // namespace
 
 DataDetailComponent::DataDetailComponent(const EKivGetData* getdata, QWidget* parent)
-    : QWidget(parent), getdata_(getdata) {
+    : ZstDetailBox(parent), getdata_(getdata) {
     resize(kWidth, kHeight);
 }
 
-void DataDetailComponent::showDetail(const Minute_Unit& minute, char zsFlag, int dataPre, float closeP) {
+void DataDetailComponent::showDetail(const Minute_Unit& minute, bool zsFlag, int dataPre, float closeP) {
     minute_ = minute;
     zsFlag_ = zsFlag;
     dataPre_ = dataPre;

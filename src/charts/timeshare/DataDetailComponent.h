@@ -12,11 +12,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "charts/timeshare/ZstDetailBox.h"
 #include "formula/records/minute_unit.h"
 
 class EKivGetData;
 
-class DataDetailComponent : public QWidget {
+class DataDetailComponent : public kiv::charts::ZstDetailBox {
 public:
     static constexpr int kWidth = 80;
     static constexpr int kHeight = 280;
@@ -26,7 +27,7 @@ public:
 
     // Keeps the minute and asks for a redraw; prices carry two decimals
     // when dataPre is 2 and three otherwise.
-    void showDetail(const Minute_Unit& minute, char zsFlag, int dataPre, float closeP);
+    void showDetail(const Minute_Unit& minute, bool zsFlag, int dataPre, float closeP) override;
 
     // The captions and values as drawn now (tests).
     QStringList captions() const;

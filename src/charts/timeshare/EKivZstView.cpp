@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QTimer>
 
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "quote/core/KivCore.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"

@@ -19,6 +19,7 @@
 #include "charts/kline/ChartInputShared.h"
 #include "charts/kline/crossdelegate.h"
 #include "charts/timeshare/ZstDelegate.h"
+#include "charts/timeshare/ZstDetailBox.h"
 #include "charts/timeshare/ZstInput.h"
 #include "charts/timeshare/ZstLayout.h"
 #include "charts/timeshare/ZstModel.h"
@@ -71,8 +72,13 @@ public:
     }
     // The page controller the chart's page messages go to (may be null).
     void setPage(KivVCProtocol* page) { m_input->setPage(page); }
-    // The crosshair's data box (null until the crosshair first showed it).
-    DataDetailComponent* detailComponent() const { return m_detail; }
+    // The crosshair's data box (null until the crosshair first showed it),
+    // and the same when it is the chart's own plain box.
+    ZstDetailBox* detailBox() const { return m_detail; }
+    DataDetailComponent* detailComponent() const;
+    // The host's box in place of the plain one (an empty factory gives the
+    // plain one back); a box already made stays until the next.
+    void setDetailBoxFactory(ZstDetailBoxFactory factory) { m_detailFactory = std::move(factory); }
     // The side-panel arrow's button (null until the arrow is made).
     KivNSImageView* leftRightView() const { return m_plrview; }
 
@@ -194,7 +200,8 @@ private:
     ZstLayout layout_{model_, measurer_};
     std::unique_ptr<ZstInput> m_input;
     ChartClickCounter m_clicks;
-    DataDetailComponent* m_detail = nullptr;
+    ZstDetailBox* m_detail = nullptr;
+    ZstDetailBoxFactory m_detailFactory;
     KivNSImageView* m_plrview = nullptr;
     // The host's trades as last read (the painting's copy).
     std::optional<QVariantMap> trades_;

@@ -85,7 +85,7 @@ void EKivZstView::showDetail(const FxtRect& frame) {
         delete m_detail;
         m_detail = nullptr;
     }
-    if (!m_detail) m_detail = new DataDetailComponent(eGetData, on);
+    if (!m_detail) m_detail = m_detailFactory ? m_detailFactory(on) : new DataDetailComponent(eGetData, on);
     const ZstCursorDetail& d = m_input->detail;
     if (model_.currInfo && d.shown) {
         m_detail->showDetail(d.minute, model_.currInfo->zsflag, model_.currInfo->xsflag, d.reference);
@@ -94,6 +94,8 @@ void EKivZstView::showDetail(const FxtRect& frame) {
     m_detail->setGeometry(placed.translated(-on->pos()));
     m_detail->show();
 }
+
+DataDetailComponent* EKivZstView::detailComponent() const { return dynamic_cast<DataDetailComponent*>(m_detail); }
 
 void EKivZstView::detailChanged() {
     const ZstCursorDetail& d = m_input->detail;

@@ -7,7 +7,7 @@
 
 #include <QPainter>
 
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/timeshare/EKivZstView.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"

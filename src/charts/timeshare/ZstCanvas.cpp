@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "charts/timeshare/ZstLineRaster.h"
+#include "charts/kline/ZstLineRaster.h"
 #include "ui/common/widgets/KivViewPaths.h"
 
 namespace kiv::charts {

@@ -39,6 +39,14 @@ SessionCallParam KivCorePanelCore::TickRelayCallBack(const QVariantMap& option) 
     return m_core.RelayCallBack(&KivCore::OnHQTickRecive, option);
 }
 
+SessionCallParam KivCorePanelCore::GbbqRelayCallBack(const QVariantMap& option) {
+    return m_core.RelayCallBack(&KivCore::OnGbbqReceive, option);
+}
+
+const timecfgInfo* KivCorePanelCore::GetTimeCfgInfo() { return m_core.GetTimeCfgInfo(); }
+CMainCalcInterface* KivCorePanelCore::GetTCalc() { return m_core.GetTCalc(); }
+ZbxxInfo* KivCorePanelCore::GetZbxxInfo() const { return m_core.GetZbxxInfo(); }
+
 bool KivCorePanelCore::FetchHqInfo(std::int32_t setcode, const QString& zqdm, std::int32_t mmpnum, QObject* dest,
                                    const QVariant& param) {
     m_core.FetchHqInfo(setcode, zqdm, mmpnum, dest, param);

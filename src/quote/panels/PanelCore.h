@@ -1,8 +1,10 @@
 // PanelCore: what the side panels use of the quote core: the shared
 // settings, sizes and colours, the session bridge, the breed of a
 // security, the size of a breed's base-information field list, the
-// level-2 flag, and the registry of live views with its tick relay. KivCorePanelCore serves it from the program's quote core;
-// tests hand the panels a fake.
+// level-2 flag, and the registry of live views with its tick relay; for
+// the chart hosts beside the panels also the trading hours and the
+// ex-rights relay. KivCorePanelCore serves it from the program's quote
+// core; tests hand the panels a fake.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -21,6 +23,7 @@
 class EKivGetData;
 class KivCore;
 class SessionMgrBridge;
+class timecfgInfo;
 
 class PanelCore : public KIVCoreSDKDelegateios {
 public:
@@ -49,6 +52,15 @@ public:
         none.Param = option;
         return none;
     }
+    // The same for an ex-rights answer and the view registered as
+    // "KivGbbqView_<INDEX of option>".
+    virtual SessionCallParam GbbqRelayCallBack(const QVariantMap& option) {
+        SessionCallParam none;
+        none.Param = option;
+        return none;
+    }
+    // The trading hours of the markets; null when the core holds none.
+    virtual const timecfgInfo* GetTimeCfgInfo() { return nullptr; }
     // Asks the order-book quote of a security for dest (a KivHqMmpReceiver);
     // false when the core does not answer such requests.
     virtual bool FetchHqInfo(std::int32_t setcode, const QString& zqdm, std::int32_t mmpnum, QObject* dest,
@@ -79,6 +91,10 @@ public:
     void CenterRemoveObjectForKey(const QString& key) override;
     std::optional<std::int64_t> GetLockIndex() override;
     SessionCallParam TickRelayCallBack(const QVariantMap& option) override;
+    SessionCallParam GbbqRelayCallBack(const QVariantMap& option) override;
+    const timecfgInfo* GetTimeCfgInfo() override;
+    CMainCalcInterface* GetTCalc() override;
+    ZbxxInfo* GetZbxxInfo() const override;
     bool FetchHqInfo(std::int32_t setcode, const QString& zqdm, std::int32_t mmpnum, QObject* dest,
                      const QVariant& param) override;
 

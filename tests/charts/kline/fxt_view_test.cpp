@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "charts/indicators/EFxtCheckView.h"
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "charts/kline/FxtChartLayer.h"
@@ -244,11 +244,12 @@ TEST(KlineModelRedraw, PictureShowsTheCandlesInTheirColours) {
     view.showAnalyse(bars, quote());
     const QImage image = view.grab().toImage();
     const FxtModel& m = view.model();
-    const int x = static_cast<int>(m.kLineRect.x + m.m_nleftblank + (10 - m.visibleWindow().first) * m.dPer +
-                                   m.m_dWidth * 0.5);
+    // The centre of the bar's slot, and the middle of the gap to the next.
+    const double centre = m.kLineRect.x + DataFxtDrawViewEx::Get5Rate(m.m_dWidth * 0.5f) + 2 + (10 - m.m_LeftNum) * m.dPer;
+    const int x = static_cast<int>(centre);
     const int y = static_cast<int>((m.getYPos(10.4f, 1) + m.getYPos(10.1f, 1)) / 2);
     const QColor fall = image.pixelColor(x, y);
-    const QColor back = image.pixelColor(x, static_cast<int>(m.kLineRect.y + 3));
+    const QColor back = image.pixelColor(static_cast<int>(centre + m.dPer / 2), y);
     EXPECT_NE(fall, back);
     EXPECT_GT(fall.green(), fall.red());  // falling candles are green in the white scheme
 }

@@ -31,7 +31,7 @@ TEST(KlineInputSwitch, NewSecurityEmptiesBarsCachesAndLabels) {
     EXPECT_EQ(m.m_nlastperiod, -1);
     EXPECT_EQ(m.m_nlastfqflag, -1);
     EXPECT_EQ(m.m_nlastmulnum, -1);
-    EXPECT_EQ(c.input.m_maxchipprice, kNoValue);
+    EXPECT_EQ(m.chip.m_maxchipprice, kNoValue);
     EXPECT_EQ(m.periodIndex, 5);  // fixed bar: the period stays
     EXPECT_FALSE(c.input.cross.showFlag);
     EXPECT_EQ(m.m_zqdm, QStringLiteral("600000"));
@@ -48,11 +48,11 @@ TEST(KlineInputSwitch, NewSecurityEmptiesBarsCachesAndLabels) {
 TEST(KlineInputSwitch, NeighboursAndHiddenPanes) {
     InputChart c;
     c.click({c.slotX(5), c.midY()});
-    c.input.m_nlastchipcount = 4;
+    c.model().chip.m_nlastchipcount = 4;
     c.host.calls.clear();
     c.input.OnNextClick();
     EXPECT_FALSE(c.input.cross.showFlag);
-    EXPECT_EQ(c.input.m_nlastchipcount, -1);
+    EXPECT_EQ(c.model().chip.m_nlastchipcount, -1);
     c.input.HideFtFlag(1);
     EXPECT_TRUE(c.model().m_bftmaxflag);
     EXPECT_EQ(c.model().m_nftnum, 0);

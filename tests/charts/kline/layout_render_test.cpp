@@ -308,10 +308,13 @@ TEST(KlineLayoutRender, LowerPaneLinesStayBelowTheirCaptionBand) {
         m.m_DrawNum = kBars;
         m.dPer = 15;
         m.m_dWidth = 9;
-        // The volume formula, swinging between the ends of its range.
+        // The volume formula, swinging between the ends of its range; its
+        // first line is the bars' own volume.
         std::vector<zb_Unit>& data = two ? m.m_ZbData : m.m_ZbDataMid;
         data.assign(kBars, zb_Unit{});
+        m.m_MaxVol = 100;
         for (int i = 0; i < kBars; ++i) {
+            m.m_AnalyseData[static_cast<std::size_t>(i)].volumn = i % 2 ? 100.0f : 0.0f;
             zb_Unit& u = data[static_cast<std::size_t>(i)];
             u.SetFloatValue(1, i % 2 ? 100.0f : 0.0f);
             u.SetFloatValue(2, kNoValue);

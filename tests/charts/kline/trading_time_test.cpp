@@ -115,3 +115,30 @@ TEST(TradingTime, OddTablesAndNonsenseInputStayInRange) {
     EXPECT_EQ(getKivMinute(t, 2147483647, 59, 0, QString()), 240);
     EXPECT_EQ(getKivMinute(t, -2147483647, 0, 0, QString()), 1);
 }
+
+TEST(TradingTime, TimeShareHostCases) {
+    // The time-share host asks the same questions of market 0 as the
+    // K-line host does of market 1.
+    const timecfgInfo none;
+    struct Case {
+        int hour, minute, expected;
+    };
+    for (const Case c : {Case{9, 0, 1}, {9, 30, 1}, {9, 31, 2}, {11, 30, 120}, {12, 0, 120}, {13, 0, 121},
+                         {14, 59, 240}, {15, 0, 240}}) {
+        EXPECT_EQ(getKivMinute(none, c.hour, c.minute, 0, QStringLiteral("600000")), c.expected)
+            << c.hour << ":" << c.minute;
+    }
+    EXPECT_EQ(getMinuteFromFZ(none, 0, 5, 0, QString()), 575);
+    EXPECT_EQ(getMinuteFromFZ(none, 23, 5, 0, QString()), 780);
+    EXPECT_EQ(getMinuteFromFZ(none, 47, 5, 0, QString()), 900);
+    QStringList sessions{"stale"};
+    EXPECT_EQ(getValidTimeWithMarketID(none, 0, sessions, QString()), 2);
+    EXPECT_EQ(sessions.size(), 8);
+    // A market without any row: no sessions, no minutes, no bar ends.
+    sessions = QStringList{"stale"};
+    EXPECT_EQ(getValidTimeWithMarketID(none, 31, sessions, QStringLiteral("00700")), 0);
+    EXPECT_TRUE(sessions.isEmpty());
+    EXPECT_EQ(getTimeDistanceWithMarketID(none, 31, QStringLiteral("00700")), 0);
+    EXPECT_EQ(getMinuteFromFZ(none, 3, 5, 31, QStringLiteral("00700")), 0);
+    EXPECT_EQ(getKivMinute(none, 10, 0, 31, QStringLiteral("00700")), 0);
+}

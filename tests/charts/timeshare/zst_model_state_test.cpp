@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/support/ChartFixture.h"
 #include "charts/timeshare/EKivZstView.h"

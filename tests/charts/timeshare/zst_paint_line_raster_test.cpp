@@ -18,7 +18,7 @@
 
 #include "ZstPanesSupport.h"
 #include "charts/timeshare/ZstCanvas.h"
-#include "charts/timeshare/ZstLineRaster.h"
+#include "charts/kline/ZstLineRaster.h"
 
 namespace {
 

@@ -162,9 +162,14 @@ TEST(KivHeaderView, TheSortMarkTakesItsOwnColourWhereTheCellGivesOne) {
         }
         ASSERT_FALSE(mark.isEmpty()) << c.title.toStdString();
         EXPECT_GE(mark.left(), title.right() - 1) << "the mark follows the title";
-        if (c.alignment & Qt::AlignRight) EXPECT_GE(mark.right(), cell.right() - 6);
-        if (c.alignment & Qt::AlignLeft) EXPECT_LE(title.left(), cell.left() + 6);
-        if (c.alignment & Qt::AlignHCenter)
+        if (c.alignment & Qt::AlignRight) {
+            EXPECT_GE(mark.right(), cell.right() - 6);
+        }
+        if (c.alignment & Qt::AlignLeft) {
+            EXPECT_LE(title.left(), cell.left() + 6);
+        }
+        if (c.alignment & Qt::AlignHCenter) {
             EXPECT_NEAR((title.left() + mark.right()) / 2, cell.center().x(), 4);
+        }
     }
 }

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "charts/kline/DataFxtDetailComponent.h"
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/kline/EKivCrossView.h"
 #include "charts/kline/crossdelegate.h"
 #include "screenshots/ScreenCatalog.h"

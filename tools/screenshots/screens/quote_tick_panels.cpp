@@ -16,6 +16,7 @@
 #include "quote/panels/PanelCore.h"
 #include "quote/panels/TickCodec.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/screens/ShotMarket.h"
 #include "ui/common/widgets/KivTextDraw.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
@@ -61,26 +62,7 @@ public:
 };
 
 // The local market at 14:50 of its Friday, answering directly.
-market::CMarket& Market() {
-    static std::unique_ptr<market::CMarket> m;
-    if (!m) {
-        market::MarketOptions options;
-        options.m_strHome = kiv::platform::paths::homeFolder().toStdString();
-        options.m_bLive = false;
-        options.m_bTrading = false;
-        options.m_bPushThread = false;
-        const std::int64_t now = market::EpochMsOf(market::MarketTime{20240517, 14 * 3600 + 50 * 60});
-        options.m_clock = [now] { return now; };
-        m = std::make_unique<market::CMarket>(options);
-        std::string error;
-        if (!m->Start(&error)) qWarning("the local market did not start: %s", error.c_str());
-        kivshots::finishers().push_back([] {
-            m->Stop();
-            m.reset();
-        });
-    }
-    return *m;
-}
+market::CMarket& Market() { return kivshots::FridayAfternoonMarket(); }
 
 const market::Security& First(market::Kind kind, int setcode) {
     for (const market::Security& s : Market().Universe().All()) {

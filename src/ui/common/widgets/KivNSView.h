@@ -1,11 +1,13 @@
 // KivNSView: the base of the custom-drawn views, with the click model of
 // KivClickAction, a stored alpha, a numeric tag, and a delegate told of
 // every frame change. KivNSImageView: an image that acts as a button, with
-// the same click model. Coordinates start at the top left.
+// the same click model, shown darkened (or in a tint its owner gives) while
+// highlighted, as a selected mode button. Coordinates start at the top left.
 //
 // Thread-safety: main thread.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -50,6 +52,11 @@ public:
     // The image, drawn at its own size, centred (scaled down to fit).
     const QImage& image() const { return m_image; }
     void setImage(const QImage& image);
+    bool highlighted() const { return m_highlighted; }
+    void setHighlighted(bool highlighted);
+    // The colour the image's pixels take while highlighted; an invalid
+    // colour (the default) darkens them instead.
+    void setHighlightTint(const QColor& tint);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,4 +64,6 @@ protected:
 private:
     qint64 m_tag = 0;
     QImage m_image;
+    bool m_highlighted = false;
+    QColor m_tint;
 };

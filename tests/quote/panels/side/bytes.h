@@ -11,6 +11,7 @@ namespace paneltest {
 
 class Bytes {
 public:
+    Bytes& u8(std::uint8_t v) { return raw(&v, 1); }
     Bytes& u16(std::uint16_t v) { return raw(&v, 2); }
     Bytes& i16(std::int16_t v) { return raw(&v, 2); }
     Bytes& u32(std::uint32_t v) { return raw(&v, 4); }

@@ -3,6 +3,8 @@
 // loop, and only while interaction is still enabled and a target is set.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <functional>
 #include <memory>
 
@@ -178,6 +180,33 @@ TEST(KivNSView, ValuesStartClearAndKeepWhatIsSet) {
     EXPECT_EQ(image.tag(), 7);
     image.setAlpha(0.5f);
     EXPECT_EQ(image.alpha(), 0.5f);
+    EXPECT_FALSE(image.highlighted());
+}
+
+TEST(KivNSView, HighlightedImageIsDrawnDarkerWhereItHasPixels) {
+    // A 4 x 4 image: opaque white on the left half, clear on the right.
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 2; ++x) picture.setPixelColor(x, y, Qt::white);
+    KivNSImageView view(QRect(0, 0, 4, 4));
+    view.setImage(picture);
+    const auto shot = [&] {
+        QImage canvas(4, 4, QImage::Format_ARGB32);
+        canvas.fill(QColor(0, 0, 255));
+        view.render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
+        return canvas;
+    };
+    EXPECT_EQ(shot().pixelColor(0, 0), QColor(Qt::white));
+    view.setHighlighted(true);
+    const QImage dark = shot();
+    EXPECT_LT(dark.pixelColor(0, 0).red(), 200) << "the image's pixels are darkened";
+    EXPECT_EQ(dark.pixelColor(0, 0).red(), dark.pixelColor(0, 0).blue()) << "not tinted";
+    EXPECT_EQ(dark.pixelColor(3, 0), QColor(0, 0, 255)) << "its clear pixels stay clear";
+    view.setHighlightTint(QColor(255, 140, 0));
+    const QImage tinted = shot();
+    EXPECT_EQ(tinted.pixelColor(1, 2), QColor(255, 140, 0)) << "its pixels take the tint";
+    EXPECT_EQ(tinted.pixelColor(2, 2), QColor(0, 0, 255));
 }
 
 }  // namespace

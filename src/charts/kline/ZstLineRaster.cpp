@@ -1,4 +1,4 @@
-#include "charts/timeshare/ZstLineRaster.h"
+#include "charts/kline/ZstLineRaster.h"
 
 #include <algorithm>
 #include <cmath>

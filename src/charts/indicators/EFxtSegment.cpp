@@ -1,4 +1,4 @@
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include "charts/indicators/ChartViewTag.h"
 #include "charts/indicators/EFxtCheckView.h"
-#include "charts/kline/EFxtSegment.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "charts/support/ChartFixture.h"
 
 namespace {

@@ -1,0 +1,136 @@
+// The K-line chart's full redraw and a crosshair move, offscreen at
+// 1200 x 600 in the vertical layout with six panes (price with MA, VOL,
+// MACD, KDJ, RSI, BOLL), captions and indicator lines:
+// - BM_KlineRedraw: display() with the indicators calculated already (the
+//   caption pass, axis texts, range check) and the chart picture drawn
+//   again (frame, candles, marks, volume bars, lines), at 500, 1,000 and
+//   5,000 bars on screen;
+// - BM_KlineRedrawReference: a naive picture of as many candles in six
+//   panes, one fillRect and one drawLine per candle on a fresh image;
+// - BM_KlineCrosshairMove: one mouse move with the crosshair shown: the
+//   cursor, captions and crosshair boxes, the widget's repaint from the
+//   cached picture and the crosshair's repaint over it.
+#include <benchmark/benchmark.h>
+
+#include "BenchCore.h"
+#include "DailySeries.h"
+
+#include <memory>
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include "charts/kline/EKivCrossView.h"
+#include "charts/kline/EKivFxtView.h"
+#include "formula/main_calc_interface.h"
+#include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/config/CustomSetting.h"
+#include "ui/config/EKivGetData.h"
+
+namespace {
+
+using kivbench::dailySeries;
+
+using kivbench::BenchCore;
+
+constexpr int kWidth = 1200, kHeight = 600;
+
+// A chart of the six panes showing `bars` bars, calculated once.
+struct SixPanes {
+    explicit SixPanes(int bars) : data(EKivGetData::initWithScheme(QStringLiteral("white"))) {
+        core.custom.setNftnum_fxt(5);
+        view = std::make_unique<EKivFxtView>(QRect(0, 0, kWidth, kHeight), 13, 12, 30, 12, 12, true, &data, false,
+                                             &core, QStringLiteral("600000"), 1, false, false);
+        kiv::charts::FxtModel& m = view->model();
+        m.m_bdynaMode = true;
+        m.m_bzsmode = true;
+        m.m_bkivvertmode = true;
+        view->setFrame(QRect(0, 0, kWidth, kHeight));
+        const char* names[] = {"MA", "VOL", "MACD", "KDJ", "RSI", "BOLL"};
+        for (int pane = 0; pane < 6; ++pane) m.SetInitZb(QString::fromLatin1(names[pane]), pane);
+        EKivSinHqInfo q;
+        q.setcode = 1;
+        q.gpcode = QStringLiteral("600000");
+        q.gpname = QStringLiteral("浦发银行");
+        q.nowP = 20;
+        view->showAnalyse(dailySeries(bars), q);
+        m.m_DrawNum = bars;
+        m.m_LeftNum = 0;
+        m.calData();
+        m.calIt();
+        view->display();
+        view->render(&picture);
+    }
+    BenchCore core;
+    EKivGetData data;
+    std::unique_ptr<EKivFxtView> view;
+    QPixmap picture{kWidth, kHeight};
+};
+
+void BM_KlineRedraw(benchmark::State& state) {
+    SixPanes chart(static_cast<int>(state.range(0)));
+    EKivFxtView& view = *chart.view;
+    const int before = view.pictureBuilds();
+    for (auto _ : state) {
+        view.display();
+        view.ensurePicture();
+    }
+    state.counters["bars"] = view.model().m_DrawNum;
+    state.counters["pictures"] = view.pictureBuilds() - before;
+}
+BENCHMARK(BM_KlineRedraw)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_KlineRedrawReference(benchmark::State& state) {
+    const int bars = static_cast<int>(state.range(0));
+    const std::vector<Analyse_Unit> series = dailySeries(bars);
+    const double pitch = static_cast<double>(kWidth - 60) / bars, paneHeight = kHeight / 6.0;
+    for (auto _ : state) {
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        for (int pane = 0; pane < 6; ++pane) {
+            const double top = pane * paneHeight;
+            for (int i = 0; i < bars; ++i) {
+                const Analyse_Unit& b = series[static_cast<std::size_t>(i)];
+                const double x = i * pitch;
+                const auto y = [&](float v) { return top + paneHeight * (24 - v) / 8; };
+                const QColor c = b.closep >= b.openp ? QColor(230, 40, 40) : QColor(20, 160, 60);
+                p.setPen(c);
+                p.drawLine(QPointF(x + pitch / 2, y(b.highp)), QPointF(x + pitch / 2, y(b.lowp)));
+                p.fillRect(QRectF(x, y(std::max(b.openp, b.closep)), std::max(1.0, pitch - 1),
+                                  std::max(1.0, std::fabs(y(b.openp) - y(b.closep)))),
+                           c);
+            }
+        }
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_KlineRedrawReference)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_KlineCrosshairMove(benchmark::State& state) {
+    SixPanes chart(500);
+    EKivFxtView& view = *chart.view;
+    view.GenFxtCross();
+    const kiv::charts::FxtModel& m = view.model();
+    const double y = m.kLineRect.y + m.kLineRect.height * 0.5;
+    kiv::charts::FxtPoint p{m.kLineRect.x + m.kLineRect.width * 0.3, y};
+    view.input().mouseDown(p, 1);
+    view.input().mouseUp(p, 1);
+    view.render(&chart.picture);
+    const int before = view.pictureBuilds();
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth over a hundred points of the main pane.
+        p.x = m.kLineRect.x + m.kLineRect.width * 0.3 + (step++ % 100);
+        view.input().mouseMoved(p);
+        view.render(&chart.picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        if (QWidget* cross = view.fxtCross()) cross->render(&chart.picture, cross->pos(), QRegion(), {});
+    }
+    state.counters["pictures"] = view.pictureBuilds() - before;
+    state.counters["cross"] = view.input().cross.showFlag ? 1 : 0;
+}
+BENCHMARK(BM_KlineCrosshairMove)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

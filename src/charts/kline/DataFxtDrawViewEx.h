@@ -1,0 +1,303 @@
+// DataFxtDrawViewEx: the drawing surface of the K-line chart. It reads the
+// chart's model (bars, window, pane rectangles, ranges, indicator outputs)
+// and paints into the chart's cached picture: the candles and what belongs
+// to them (overlaid index, own trades, signal and ex-rights marks, date
+// labels, close and cost lines, price gaps, the price-pane indicator), then
+// the indicator panes with their volume bars, line styles and per-bar draw
+// kinds. It provides the value-to-pixel mappings, the bar-slot geometry and
+// the line colours every part of the drawing uses.
+//
+// Marks are plain rectangles computed from the model before painting
+// (layoutMarks), painted with the picture, and hit-tested on a click: an
+// ex-rights mark opens the ex-rights list at its date, a signal mark
+// selects or deselects its signal and asks for a normal redraw.
+//
+// Lower panes draw in their plot area (FxtModel::plotArea), below the band
+// their caption row stands in.
+//
+// Thread-safety: the painting functions only read; panes may be painted on
+// several threads at once while the model does not change. Everything else:
+// main thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+
+#include "charts/kline/FxtModel.h"
+
+class ColourInfo;
+class CustomSetting;
+class EKivGetData;
+class PositionInfo;
+class QPainter;
+struct tag_INDEXINFO;
+
+namespace kiv::charts {
+
+// The settings the drawing reads.
+struct FxtSurfaceSettings {
+    int nklinetype = 1;  // 0 solid, 2 price bars, else hollow rising candles
+    bool bnoyxztzb = false;
+    int nmaxqknum = 5;
+    bool bshowqkdata = true;
+    bool bfxt_cqcx = false;
+    bool btirbflag = false;
+    bool m_bfxt_bottime = false;
+    bool blay_AmeriLine = false;
+    int m_nautolayType_fxt = 0;
+    bool m_bjymm_bst = false;
+    bool m_bjymm_cbx = false;
+    float GGK_fxt_xxx = 1;  // line-width unit of plain lines
+    static FxtSurfaceSettings from(const CustomSetting& custom, const PositionInfo* sizes);
+};
+
+// The colours the drawing uses (colour record and scheme keys).
+struct FxtSurfaceColours {
+    QColor HQ_BACKCOLOR{255, 255, 255};
+    QColor HQ_KPCOLOR{230, 40, 40};
+    QColor HQ_KNCOLOR{20, 160, 60};
+    QColor HQ_KNCOLOR2{20, 160, 60};
+    QColor HQ_LEVELCOLOR{120, 120, 120};
+    QColor HQ_AXISCOLOR{200, 200, 205};
+    QColor HQ_TIMECOLOR2{90, 90, 95};
+    QColor GGK_QK{255, 200, 80, 110};
+    std::array<QColor, 6> HQ_ZBCOLOR{QColor(40, 40, 40), QColor(230, 150, 0), QColor(200, 0, 200),
+                                      QColor(0, 140, 0),   QColor(0, 90, 220),  QColor(120, 120, 120)};
+    QColor PZDJSZ_FxtDjColor1{0, 90, 220};
+    QColor GGKEX_BColor{230, 40, 40};
+    QColor GGKEX_SColor{20, 160, 60};
+    QColor GGKEX_TColor{0, 90, 220};
+    QColor GGKEX_CbxColor{200, 0, 200};
+    // From the chart store's current scheme and the colour scheme; a key
+    // either leaves unset keeps the default above.
+    static FxtSurfaceColours from(const EKivGetData* getdata, const ColourInfo* scheme);
+};
+
+// What the chart view holds beside its model that the drawing reads.
+struct FxtSurfaceState {
+    bool showQk = false;      // GetShowQkFlag
+    bool bjzflag = false;     // fund net values
+    bool bdgtlmode = false;
+    bool midZq = false;       // IsMidZqflag
+    bool cqcxPeriod = false;  // IsCqcxPeriod
+    bool layPeriod = false;   // IsLayPeriod
+    // The signal dates ("BUYFLAG", "SELLFLAG") and the selected one (-1 none).
+    std::set<int> buyDates, sellDates;
+    int ncurbsdate = -1;
+    // Own trades: the security's record of the main account, or none.
+    std::optional<QVariantMap> ownTrades;
+    float volUnit = 1;  // GetVolUnit
+};
+
+// A formula as the drawing needs it.
+struct FxtSurfaceFormula {
+    std::string name;
+    bool userFormula = false;  // nType 15
+    int mainMode = 0;          // 1 shares the price axis, 512 replaces the candles
+    struct Line {
+        int style = 0;
+        std::uint32_t colour = 0xFFFFFFFFu;  // packed 0xBBGGRR; above 24 bits: none
+        int width = 1;
+    };
+    std::vector<Line> lines;
+    // The formula of an engine record; none for null.
+    static std::optional<FxtSurfaceFormula> of(const tag_INDEXINFO* record);
+};
+
+// A clickable mark placed by the candle drawing.
+struct FxtMark {
+    enum Kind { kSignal, kCqcxImage, kCqcxHit };
+    Kind kind = kSignal;
+    QRectF rect;
+    int tag = 0;  // the bar's date; the hit area's is date + 100000000
+    QString image;
+};
+
+// What a mark click opens: the ex-rights list at a date.
+class FxtCqcxOpener {
+public:
+    virtual ~FxtCqcxOpener() = default;
+    virtual void PopUpCqcx(int date) = 0;
+};
+
+// The chip distribution panel in the surface's right strip.
+class FxtChipPanel {
+public:
+    virtual ~FxtChipPanel() = default;
+    virtual double alpha() const = 0;
+    // Shows the chip state of a bar slot now, or after queuing the
+    // calculation; brings the panel to the front of its strip.
+    virtual void ShowChipInfo(int slot) = 0;
+    virtual void ShowChipInfo2(int slot) = 0;
+    virtual void bringToFront() = 0;
+};
+
+// Where the strips and the chip panel go.
+struct FxtChipLayout {
+    FxtRect left;   // the left margin strip (dynamic mode only)
+    FxtRect right;  // the right strip the panel lies in
+    FxtRect back, panel;  // in the right strip; zero when hidden
+    bool shown = false;
+};
+
+class DataFxtDrawViewEx {
+public:
+    explicit DataFxtDrawViewEx(const FxtModel& model) : m_(model) {}
+
+    FxtSurfaceSettings settings;
+    FxtSurfaceColours colours;
+    FxtSurfaceState state;
+    // The formula of a list-0 index; none when there is none. Default: the
+    // model's engine (traits only: no colours, widths or type).
+    std::function<std::optional<FxtSurfaceFormula>(int)> formula;
+    // A skin image by folder and name (null image: none).
+    std::function<QImage(const QString&, const QString&)> skinImage;
+    // The size of a text in the system font of that size.
+    static QSizeF textSize(const QString& text, int pointSize);
+    // Opens the ex-rights list; null: an ex-rights click does nothing.
+    FxtCqcxOpener* cqcx = nullptr;
+    // A click changed the marks: the chart redraws.
+    std::function<void()> redraw;
+
+    // ---- Bar slots and mappings ----
+    struct SlotRange {
+        int first = 0;
+        int end = 0;
+    };
+    SlotRange slotRange() const;
+    static float Get5Rate(float x);
+    float halfWidth() const { return Get5Rate(m_.m_dWidth * 0.5f); }
+    // Centre of slot i in a pane whose left edge is paneX.
+    float slotX(int i, double paneX) const;
+    float getYPos(float v, int secNum) const;
+    float getYPos4(float v, int secNum, float zbheight, float maxzb) const;
+    // Height above the pane bottom of an indicator value, and its y.
+    float getZBYPos2(float v, int secNum, int index, int topflag) const;
+    float getZBYPos(float v, int secNum, int index, int topflag) const;
+    static float GetZbValue(const zb_Unit* unit, int n);
+    static bool IsNanZb(const zb_Unit* unit, int n);
+    // The pen colour of a line: none where the walk ends first, clear
+    // without a formula.
+    std::optional<QColor> GetLineColor(const FxtSurfaceFormula* f, int index, int start) const;
+    bool IsDotLine(int setcode) const;
+    // The rectangle a pane's drawing uses (the plot area of lower panes).
+    FxtRect paneRect(int topflag) const;
+    // The pane's value range: (max, min).
+    std::pair<float, float> paneRange(int topflag, int index) const;
+
+    // The factor between the volume formula's values and the bars' volume,
+    // read from the first bar on screen that has both; 1 without one.
+    static float volumeUnit(const FxtModel& model);
+
+    // A bar on screen lies outside the price, volume or volume-pane range:
+    // the ranges are to be computed again before drawing.
+    bool barsOutOfRange() const;
+
+    // ---- Strips and chip panel ----
+    // The strips of a surface viewWidth wide, and the panel when the chart
+    // shows it (chipFlag) below its title strip (titleHeight_chip with the
+    // edition flag, else the chart's title height).
+    FxtChipLayout chipLayout(double viewWidth, bool chipFlag, float titleHeightChip) const;
+    FxtChipPanel* chip = nullptr;
+    // The panel follows the cursor's bar (GetCursor), or a slot, while it
+    // shows (alpha exactly 1).
+    void drawChip(int cursor);
+    void ShowChipInfo(int slot);
+
+    // ---- Marks ----
+    // Places the marks of the bars on screen (before painting).
+    void layoutMarks();
+    const std::vector<FxtMark>& marks() const { return marks_; }
+    // A click at a point of the surface: true when it hit a mark.
+    bool click(double x, double y);
+    void OnJyClick(int tag);
+    void OnCqcxClick(int tag);
+    void OnCqcxClick1(int tag);
+
+    // ---- Drawing ----
+    // Everything: the candles and the panes of the current mode.
+    void paint(QPainter& p) const;
+    // The panes paint draws, in order (topflag, rectangle, data, formula).
+    struct PaneCall {
+        int topflag;
+        FxtRect rect;
+        const std::vector<zb_Unit>* data;
+        int index;
+    };
+    std::vector<PaneCall> paneCalls() const;
+    void drawKLine(QPainter& p) const;
+    void drawZb(QPainter& p, const FxtRect& rect, const std::vector<zb_Unit>& data, int index, int topflag) const;
+    void drawVol(QPainter& p, const FxtRect& rect, const std::vector<zb_Unit>& data, int index, int topflag) const;
+    void drawQuekou(QPainter& p) const;
+    // The draw kind of a line: the first kind of the whole series that is
+    // not -1; cached per series and line.
+    int lineKind(const std::vector<zb_Unit>& data, int line) const;
+    // The outputs were calculated again: the kinds and axis modes are
+    // found afresh.
+    void seriesChanged();
+
+    // ---- Price gaps ----
+    struct Gap {
+        int slot = 0;
+        bool up = false;
+        float bottom = 0, top = 0;  // edge prices
+    };
+    // The open gaps of the bars on screen, newest origin first, at most
+    // nmaxqknum of them.
+    std::vector<Gap> findGaps() const;
+    // "%.2f-%.2f" with the quote's decimals: the upper edge first.
+    QString gapLabel(const Gap& g) const;
+
+    // ---- Own trades ----
+    struct OwnTrade {
+        bool buy = false, sell = false;
+        double buyQty = 0, buyAmount = 0, sellQty = 0, sellAmount = 0;
+    };
+    OwnTrade ownTradeOf(int date) const;
+    // The top of an own-trade mark of height m for a bar and its predecessor.
+    float ownTradeY(const OwnTrade& t, const Analyse_Unit& bar, const Analyse_Unit& prev, float yH, float yL,
+                    float m) const;
+    // The top of the date labels of the price pane.
+    float dateLabelY() const;
+    // The date label of a bar by period and mode; empty where none.
+    QString dateLabel(int date) const;
+
+    const FxtModel& model() const { return m_; }
+
+private:
+    std::optional<FxtSurfaceFormula> formulaOf(int index) const;
+    void drawLineKind(QPainter& p, int kind, const FxtRect& rect, const std::vector<zb_Unit>& data, int index,
+                      int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w, const QColor& c) const;
+    void drawPlain(QPainter& p, const FxtRect& rect, const std::vector<zb_Unit>& data, int index, int topflag,
+                   int line, const FxtSurfaceFormula& f, int secNum, float w) const;
+    void drawStyle(QPainter& p, int style, const FxtRect& rect, const std::vector<zb_Unit>& data, int index,
+                   int topflag, int line, const FxtSurfaceFormula& f, int secNum, float w) const;
+    void drawText8(QPainter& p, const QString& text, double x, double y, const FxtRect& rect,
+                   const QColor& c) const;
+    bool replacesCandles() const;
+    // The axis mode of a formula (-1 without one), found once per calculation.
+    int mainModeOf(int index) const;
+
+    const FxtModel& m_;
+    std::vector<FxtMark> marks_;
+    // Draw kinds by (series, line), found once per calculation.
+    mutable std::map<std::pair<const void*, int>, int> kinds_;
+    mutable std::map<int, int> modes_;
+    mutable std::mutex kindsLock_;
+};
+
+}  // namespace kiv::charts
