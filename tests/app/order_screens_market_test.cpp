@@ -83,7 +83,7 @@ TEST(OrderScreensMarketEndToEnd, ABuyFromTheTradingPageIsFilledAndRefreshesTheQu
         delegate.setBundleVersion(QStringLiteral("9.78"));
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
-        delegate.applicationDidFinishLaunching();
+        // Registered before the program's own screens, so the stand-ins win.
         for (const char* className : {"KivCancelController", "KivQueryController"})
             ASSERT_TRUE(delegate.viewFactory().RegisterViewClass(
                 className, [&log](KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item,
@@ -91,6 +91,7 @@ TEST(OrderScreensMarketEndToEnd, ABuyFromTheTradingPageIsFilledAndRefreshesTheQu
                     return std::unique_ptr<KivMacBaseViewController>(
                         std::make_unique<QueryStandIn>(log, sdk, item));
                 }));
+        delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible();

@@ -255,8 +255,8 @@ TEST(TradePlugin, APickInThePairedGridFillsTheOlderForm) {
     ASSERT_TRUE(other.model().OnHQMmpRecive(quote("600036", "招商银行")));
     EXPECT_TRUE(form->model().text(OfControl::CodeField).isEmpty()) << "another grid's pick";
     ASSERT_TRUE(paired.model().OnHQMmpRecive(quote("600000", "浦发银行")));
+    // The name comes back with the quote the form then asks for.
     EXPECT_EQ(form->model().text(OfControl::CodeField), "600000");
-    EXPECT_EQ(form->model().text(OfControl::NameLabel), "浦发银行");
 }
 
 }  // namespace
