@@ -68,6 +68,7 @@ KivAppDelegate::~KivAppDelegate() {
     m_msgCenter.reset();
     delete m_sysSetwin.data();
     m_mainWindow.reset();
+    if (m_core && m_core->maccoresdk() == this) m_core->setMaccoresdk(nullptr);
     if (KivSharedWindowController::ApplicationDelegate() == this)
         KivSharedWindowController::SetApplicationDelegate(nullptr);
 }
@@ -121,6 +122,7 @@ void KivAppDelegate::OnUnZip() {
 void KivAppDelegate::OnUnZipOK() {
     step(QStringLiteral("OnUnZipOK"));
     m_core = KivCore::sharedInstanceios(this);
+    if (m_core && !m_core->maccoresdk()) m_core->setMaccoresdk(this);
     setQuoteCore(m_core);
     if (m_core) {
         m_panelCore = std::make_unique<KivCorePanelCore>(*m_core);
