@@ -4,16 +4,18 @@
 // sets of the shipped layout; the A-share buy screen alone
 // ("AStockJY_Buy"); and the older form's composite ("ComboJY_Sell2"), full
 // and compact (the credit contracts' extension beside the contracts).
-// The forms, the book and the grids show fixed samples. The intraday
-// chart's class is not registered here, so its part of the full screens
-// shows the page's background.
+// The full screens trade a share of the local market at 14:50 of its
+// Friday: the form and the order book show its quote, the intraday chart
+// its day as the market answers it. The grids show fixed samples.
 #include <QVariantMap>
 
 #include "app/KivTabViewController.h"
 #include "app/KivTradeWtFormView.h"
 #include "quote/panels/DataFulltickComponent.h"
 #include "quote/panels/KivMmpViewController.h"
+#include "quote/screens/KivFxZstViewController.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotHostCore.h"
 #include "screenshots/ShotOrderEntry.h"
 #include "screenshots/ShotOrderForm.h"
 #include "screenshots/ShotPanelCore.h"
@@ -92,11 +94,11 @@ private:
 };
 
 // The shell of one skin: the shipped layout with one more tab set (the
-// contracts of the credit account), the side panels' quote core, and the
-// query screens of the tab sets.
+// contracts of the credit account), the side panels' quote core, the
+// chart's core over the market, and the query screens of the tab sets.
 class OrderShell final : public KIVCoreSDKDelegate {
 public:
-    explicit OrderShell(const QString& skin) : m_core(skin) {
+    explicit OrderShell(const QString& skin) : m_core(skin), m_chartCore(skin) {
         auto contracts = std::make_shared<KivItemInfo>();
         contracts->setItemID(QStringLiteral("ComboJY_Query"));
         contracts->setTemplateName(QStringLiteral("Custom"));
@@ -132,6 +134,9 @@ public:
                    const KivItemInfoPtr& item) -> std::unique_ptr<KivMacBaseViewController> {
             if (className == QLatin1String("KivMmpViewController"))
                 return std::make_unique<KivMmpViewController>(sdk, item, std::nullopt, &m_core);
+            if (className == QLatin1String("KivZstViewController"))
+                return std::make_unique<kiv::screens::KivZstViewController>(
+                    sdk, item, std::nullopt, &m_chartCore, kivshots::Answering());
             if (className == QLatin1String("KivTabViewController"))
                 return std::make_unique<KivTabViewController>(sdk, item, std::nullopt);
             return nullptr;
@@ -145,25 +150,63 @@ public:
 
 private:
     kivshots::PanelShotCore m_core;
+    kivshots::HostShotCore m_chartCore;
     FrameConfigInfo m_layout;
 };
 
-// Five levels each side around the sample's price.
-void ShowBook(KivMacBaseViewController* panel, const QString& code, const QString& name,
-              int setcode, float price) {
-    auto* book = dynamic_cast<KivMmpViewController*>(panel);
-    if (!book) return;
-    book->InitWithGGInfos(
-        {QVariantMap{{"ZQCODE", code}, {"ZQNAME", name}, {"ZQSETCODE", setcode}}});
-    std::vector<MmpInfo> levels;
-    for (int i = 0; i < 5; ++i)
-        levels.push_back(
-            MmpInfo{.buyp = price - 0.01f * static_cast<float>(i + 1),
-                    .buyv = 320u + 41u * static_cast<unsigned>(i * i),
-                    .sellp = price + 0.01f * static_cast<float>(i),
-                    .sellv = 180u + 67u * static_cast<unsigned>(i) + (i == 2 ? 1200u : 0u)});
-    book->component()->closep = price - 0.15f;
-    book->component()->showMmp(levels, 2);
+// A share of the market that trades (the first of the market, 1
+// Shanghai, 0 Shenzhen) and its quote with the order book.
+struct MarketShare {
+    const market::Security* security = nullptr;
+    market::Quote quote;
+    QString code() const { return QString::fromStdString(security->m_strCode); }
+    QString name() const { return QString::fromStdString(security->m_strName); }
+    QVariantList infos() const {
+        return {QVariantMap{{"ZQCODE", code()}, {"ZQNAME", name()}, {"ZQSETCODE", security->m_nSetcode}}};
+    }
+};
+
+MarketShare TradedShare(int setcode) {
+    market::CMarket& m = kivshots::FridayAfternoonMarket();
+    for (const market::Security& s : m.Universe().All()) {
+        if (s.m_kind != market::Kind::kStock || s.m_nSetcode != setcode || s.IsSuspended() || s.m_bST) continue;
+        return {&s, m.Data().QuoteAt(s, m.Answers().Now(), 5)};
+    }
+    return {};
+}
+
+QString PriceText(float price) { return QString::number(price, 'f', 2); }
+
+// The form's sample on the share: its name, price and limits.
+kivshots::OrderEntrySample OnShare(kivshots::OrderEntrySample sample, const MarketShare& share, bool sell) {
+    const market::Quote& q = share.quote;
+    const float price = sell ? q.m_levels[0].m_fBuyPrice : q.m_levels[0].m_fSellPrice;
+    sample.code = share.code();
+    sample.name = share.name();
+    sample.setcode = share.security->m_nSetcode;
+    sample.price = PriceText(price);
+    sample.up = PriceText(q.m_fUpLimit);
+    sample.down = PriceText(q.m_fDownLimit);
+    sample.change = QString::number((q.m_fLast / q.m_fPrevClose - 1) * 100, 'f', 2) + QLatin1Char('%');
+    // What the sample's funds buy, in lots of 100.
+    if (!sell) sample.maximum = QStringLiteral("%1 股").arg(static_cast<int>(100000 / price / 100) * 100);
+    return sample;
+}
+
+// The share's five levels each side in the book, and its day in the chart.
+void ShowShare(KivMacBaseViewController* bookPanel, KivMacBaseViewController* chart, const MarketShare& share) {
+    if (auto* book = dynamic_cast<KivMmpViewController*>(bookPanel)) {
+        book->InitWithGGInfos(share.infos());
+        std::vector<MmpInfo> levels;
+        for (const market::BookLevel& l : share.quote.m_levels)
+            levels.push_back(MmpInfo{.buyp = l.m_fBuyPrice,
+                                     .buyv = static_cast<unsigned>(l.m_nBuyVolume),
+                                     .sellp = l.m_fSellPrice,
+                                     .sellv = static_cast<unsigned>(l.m_nSellVolume)});
+        book->component()->closep = share.quote.m_fPrevClose;
+        book->component()->showMmp(levels, 2);
+    }
+    if (auto* zst = dynamic_cast<kiv::screens::KivZstViewController*>(chart)) zst->InitWithGGInfos(share.infos());
 }
 
 // One screen of the trading page, the size of the page's tab area.
@@ -236,13 +279,18 @@ private:
         if (m_kind == Kind::Sell2 || m_kind == Kind::Sell2Compact) {
             auto* combo = static_cast<KivComboBuyController2*>(m_screen.get());
             auto* form = dynamic_cast<ETradeWTView*>(combo->m_buyvc()->m_wtview()->view());
+            const MarketShare share = TradedShare(market::kSZ);
+            if (!share.security) return;
             if (m_kind == Kind::Sell2)
-                kivshots::FillOrderFormSample(form, "000001", "平安银行", "12.08", "", "1000");
-            ShowBook(combo->m_mmpvc(), "000001", "平安银行", 0, 12.08f);
+                kivshots::FillOrderFormSample(form, share.code(), share.name(),
+                                              PriceText(share.quote.m_levels[0].m_fBuyPrice), "", "1000");
+            ShowShare(combo->m_mmpvc(), combo->m_zstvc(), share);
             return;
         }
-        const kivshots::OrderEntrySample sample =
-            m_kind == Kind::Sell ? kivshots::AShareSellSample() : kivshots::AShareBuySample();
+        const bool sell = m_kind == Kind::Sell;
+        kivshots::OrderEntrySample sample = sell ? kivshots::AShareSellSample() : kivshots::AShareBuySample();
+        const MarketShare share = TradedShare(sell ? market::kSZ : market::kSH);
+        if (m_kind != Kind::AStockBuy && share.security) sample = OnShare(sample, share, sell);
         auto* order = m_kind == Kind::AStockBuy
                           ? static_cast<KivAStockMRMCViewController_V2*>(m_screen.get())
                           : static_cast<KivComboBuyController*>(m_screen.get())->m_buyvc();
@@ -252,10 +300,10 @@ private:
         kivshots::SetSampleSecurity(*model, sample);
         form->initData();
         kivshots::ShowSampleAnswers(*model, *form, sample);
-        if (m_kind != Kind::AStockBuy)
-            ShowBook(static_cast<KivComboBuyController*>(m_screen.get())->m_mmpvc(), sample.code,
-                     sample.name, sample.setcode,
-                     static_cast<float>(TextDoubleValue(sample.price)));
+        if (m_kind != Kind::AStockBuy && share.security) {
+            auto* combo = static_cast<KivComboBuyController*>(m_screen.get());
+            ShowShare(combo->m_mmpvc(), combo->m_zstvc(), share);
+        }
     }
 
     Kind m_kind;
