@@ -49,7 +49,7 @@ public:
     virtual ~DbpTradeDelegate() = default;
     // The shareholder codes of the ordinary account (at least one), the
     // account and its password as the user typed them.
-    virtual void tradeDBPHZunlockscreen(const QVariantList& list, const QString& ptzh, const QString& ptmm) = 0;
+    virtual void tradeDBPHZunlockscreen(const QVariantList& records, const QString& ptzh, const QString& ptmm) = 0;
 };
 
 class KivDbpLockView {
