@@ -16,6 +16,7 @@
 #include "app/KivListScreensModule.h"
 #include "app/KivMacCore.h"
 #include "app/KivMacTradePluginPlus.h"
+#include "app/KivTradeScreensModule.h"
 #include "app/KivTradingPageModule.h"
 #include "app/QuoteSiteHelpers.h"
 #include "app/KivWebModule.h"
@@ -94,6 +95,7 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     KivListScreens_Init(*this);
     KivTradingPage_Init(*this);
     KivMacTradePluginPlus::KivMacTradePluginPlus_Init(*this, QVariant());
+    KivTradeScreens_Init(*this);
     KivUtil::InitJTFTDict();
     kiv::platform::runAfter(this, std::chrono::milliseconds(100), [this] { OnUnZip(); });
 }

@@ -1,5 +1,6 @@
 #include "app/KivMacTradePluginPlus.h"
 
+#include "app/KivDbpLockScreenView.h"
 #include "app/KivScreenHost.h"
 #include "app/KivTradeWtFormView.h"
 #include "trade/screens/order_screens/KivTradeViewNames.h"
@@ -19,6 +20,7 @@ KivOrderScreenParts ProgramParts(KivScreenHost& host) {
     parts.makeWtForm = [](KIVCoreSDKDelegate* sdk, int tag, int tradeType, int hostType) -> KivTradeWtForm* {
         return new KivTradeWtFormView(sdk, tag, tradeType, hostType);
     };
+    parts.makeDbpLockView = [](KIVCoreSDKDelegate* sdk) -> KivDbpLockView* { return new KivDbpLockScreenView(sdk); };
     return parts;
 }
 

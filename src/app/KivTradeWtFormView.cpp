@@ -6,18 +6,14 @@
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 
-namespace {
-
-const CustomSetting* customOf(KIVCoreSDKDelegate* sdk) {
+const CustomSetting* TradeViewSettings(KIVCoreSDKDelegate* sdk) {
     KIVCoreSDKDelegateios* core = sdk ? sdk->quoteCore() : nullptr;
     return core ? core->GetCustomSetting() : nullptr;
 }
 
-}  // namespace
-
 KivTradeWtFormView::KivTradeWtFormView(KIVCoreSDKDelegate* sdk, int tag, int tradeType,
                                        int hostType)
-    : ETradeWTView(tag, tradeType, hostType, customOf(sdk)) {
+    : ETradeWTView(tag, tradeType, hostType, TradeViewSettings(sdk)) {
     connectToProgram(KivJyCoreV2::sharedInstance(),
                      sdk ? dynamic_cast<KivCore*>(sdk->quoteCore()) : nullptr,
                      sdk ? sdk->GetSessionMgr() : nullptr);

@@ -10,7 +10,12 @@
 #include "trade/screens/order_form/ETradeWTView.h"
 #include "trade/screens/order_screens/TradeScreenCollaborators.h"
 
+class CustomSetting;
 class KIVCoreSDKDelegate;
+
+// The settings the hosted trading views read (the firm's edition among
+// them): the quote core's user settings; null without a quote core.
+const CustomSetting* TradeViewSettings(KIVCoreSDKDelegate* sdk);
 
 class KivTradeWtFormView final : public ETradeWTView, public KivTradeWtForm {
 public:

@@ -10,6 +10,7 @@
 #include "app/KivMacTradePluginPlus.h"
 #include "app/KivScreenHost.h"
 #include "app/KivTradeWtFormView.h"
+#include "trade/screens/account/DBPHZLockScreen.h"
 #include "trade/screens/order_screens/KivTradeViewNames.h"
 #include "trade/screens/order_screens/widgets/KivTradeController.h"
 #include "trade/screens/query/ETradeUserInfoView.h"
@@ -257,6 +258,37 @@ TEST(TradePlugin, APickInThePairedGridFillsTheOlderForm) {
     ASSERT_TRUE(paired.model().OnHQMmpRecive(quote("600000", "浦发银行")));
     // The name comes back with the quote the form then asks for.
     EXPECT_EQ(form->model().text(OfControl::CodeField), "600000");
+}
+
+// In the program the collateral transfer of the credit account (trade
+// type 8 on host type 1) puts the entry screen over the older form, which
+// stays transparent until the ordinary account's codes arrive; trade type
+// 8 on the ordinary host type is the form alone.
+TEST(TradePlugin, TheCollateralTransferShowsTheEntryScreenOverTheOlderForm) {
+    PluginHost host;
+    KivMacTradePluginPlus::KivMacTradePluginPlus_Init(host, QVariant());
+    for (const char* runTag : {"29,8,1", "29,8,0"}) {
+        SCOPED_TRACE(runTag);
+        auto item = Custom(QStringLiteral("AStockJY_Buy2"));
+        item->setRunTag(QString::fromLatin1(runTag));
+        auto screen = host.CreateViewController(item, std::nullopt);
+        auto* trade = dynamic_cast<KivTradeController*>(screen.get());
+        ASSERT_NE(trade, nullptr);
+        trade->view();
+        auto* form = dynamic_cast<ETradeWTView*>(trade->m_wtview());
+        ASSERT_NE(form, nullptr);
+        const bool transfer = std::string(runTag) == "29,8,1";
+        auto* entry = trade->m_dbphzlockview() ? dynamic_cast<DBPHZLockScreen*>(trade->m_dbphzlockview()->view()) : nullptr;
+        EXPECT_EQ(entry != nullptr, transfer);
+        EXPECT_EQ(trade->locked(), transfer);
+        if (entry) {
+            EXPECT_EQ(entry->parentWidget(), trade->view());
+            EXPECT_FALSE(entry->isHidden());
+        }
+        trade->tradeDBPHZunlockscreen({QVariantMap{{"gddm", "A123456789"}, {"zjzh", "10001"}, {"zhlb", "1"}, {"xw", "12345"}}},
+                                      QStringLiteral("10001"), QString());
+        EXPECT_FALSE(trade->locked()) << "the codes show the form";
+    }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // - KivDbpLockView: the collateral-transfer entry view, which asks for the
 //   ordinary account and its password and queries that account's
 //   shareholder codes on the credit account's session;
-// - DbpTradeDelegate: what the entry view tells when the codes arrived.
+// - DbpTradeDelegate (the entry view's own, trade/screens/account): what
+//   the entry view tells when the codes arrived.
 //
 // Both views are widgets: view() is the widget itself, which the
 // controller places in its own view (and which then owns it).
@@ -17,6 +18,8 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include "trade/screens/account/DbpTradeDelegate.h"
 
 class KivVCProtocol;
 class QWidget;
@@ -42,14 +45,6 @@ public:
     virtual void changeScheme() = 0;
     virtual void viewDidAppear() = 0;
     virtual void viewDidDisappear() = 0;
-};
-
-class DbpTradeDelegate {
-public:
-    virtual ~DbpTradeDelegate() = default;
-    // The shareholder codes of the ordinary account (at least one), the
-    // account and its password as the user typed them.
-    virtual void tradeDBPHZunlockscreen(const QVariantList& records, const QString& ptzh, const QString& ptmm) = 0;
 };
 
 class KivDbpLockView {
