@@ -4,8 +4,9 @@
 // shows the composite screen. A code typed into its order form moves the
 // order book beside it; a price clicked in the book goes into the order; a
 // limit buy is confirmed, sent and filled by the market; the order's
-// MSG_WT_SEND refreshes both query tab sets, whose screens (today's
-// orders, holdings) are stand-ins recording their refreshes.
+// MSG_WT_SEND refreshes both query tab sets: stand-ins for their screens
+// record the refreshes, and the program's own screens (today's orders,
+// holdings) then list the order and the bought share.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -23,6 +24,10 @@
 #include "quote/panels/DataFulltickComponent.h"
 #include "quote/panels/KivMmpViewController.h"
 #include "quote/screens/KivJyComboController.h"
+#include "trade/screens/cancel/ETradeWTCancelView.h"
+#include "trade/screens/controllers/KivCancelController.h"
+#include "trade/screens/controllers/KivQueryController.h"
+#include "trade/screens/query/ETradeUserInfoView.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "trade/screens/order_entry/widgets/KivMRMCControlViewController.h"
@@ -55,7 +60,25 @@ const market::Security* TradableShanghaiShare(const market::CMarket& m) {
     return nullptr;
 }
 
-TEST(OrderScreensMarketEndToEnd, ABuyFromTheTradingPageIsFilledAndRefreshesTheQueryTabs) {
+// The row of the grid that shows the code in one of its columns; -1 for none.
+template <class Grid>
+int RowOf(const Grid& grid, const QString& code) {
+    for (int row = 0; row < grid.numberOfRows(); ++row)
+        for (int column = 0; column < 40; ++column)
+            if (grid.cellText(row, column) == code) return row;
+    return -1;
+}
+
+// The query screen of a tab set of the composite, as its current tab.
+template <class Screen>
+Screen* TabScreen(KivMacBaseViewController* set) {
+    auto* tabs = dynamic_cast<KivTabViewController*>(set);
+    return tabs ? dynamic_cast<Screen*>(tabs->curVC()) : nullptr;
+}
+
+enum class QueryTabs { StandIns, Program };
+
+void BuyFromTheTradingPage(QueryTabs queryTabs) {
     kiv::platform::RecordingAlertPresenter alerts;
     kiv::platform::AlertPresenter::install(&alerts);
     alerts.holdResponses(true);
@@ -84,13 +107,16 @@ TEST(OrderScreensMarketEndToEnd, ABuyFromTheTradingPageIsFilledAndRefreshesTheQu
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         // Registered before the program's own screens, so the stand-ins win.
-        for (const char* className : {"KivCancelController", "KivQueryController"})
-            ASSERT_TRUE(delegate.viewFactory().RegisterViewClass(
-                className, [&log](KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item,
-                                  const std::optional<QVariantMap>&) {
-                    return std::unique_ptr<KivMacBaseViewController>(
-                        std::make_unique<QueryStandIn>(log, sdk, item));
-                }));
+        if (queryTabs == QueryTabs::StandIns) {
+            for (const char* className : {"KivCancelController", "KivQueryController"}) {
+                ASSERT_TRUE(delegate.viewFactory().RegisterViewClass(
+                    className, [&log](KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item,
+                                      const std::optional<QVariantMap>&) {
+                        return std::unique_ptr<KivMacBaseViewController>(
+                            std::make_unique<QueryStandIn>(log, sdk, item));
+                    }));
+            }
+        }
         delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -168,12 +194,28 @@ TEST(OrderScreensMarketEndToEnd, ABuyFromTheTradingPageIsFilledAndRefreshesTheQu
         EXPECT_EQ(m.Desk()->Quantity("10001", market::kSH, stock->m_strCode), before + 100);
         EXPECT_EQ(m.Desk()->OrderCount("10001"), 1);
 
-        // The order refreshes both query tab sets at once.
-        const int sent = static_cast<int>(log.indexOf("MSG_WT_SEND"));
-        ASSERT_GE(sent, 0) << log.join(", ").toStdString();
-        EXPECT_EQ(log.mid(sent, 3), (QStringList{"MSG_WT_SEND", "ComboJY_DRWT RefreshView",
-                                                 "ComboJY_Query RefreshView"}));
-        EXPECT_EQ(log.count("MSG_WT_SEND"), 1);
+        if (queryTabs == QueryTabs::StandIns) {
+            // The order refreshes both query tab sets at once.
+            const int sent = static_cast<int>(log.indexOf("MSG_WT_SEND"));
+            ASSERT_GE(sent, 0) << log.join(", ").toStdString();
+            EXPECT_EQ(log.mid(sent, 3), (QStringList{"MSG_WT_SEND", "ComboJY_DRWT RefreshView",
+                                                     "ComboJY_Query RefreshView"}));
+            EXPECT_EQ(log.count("MSG_WT_SEND"), 1);
+        } else {
+            // The refreshed tabs list the order and the share it bought.
+            EXPECT_EQ(log, QStringList{"MSG_WT_SEND"});
+            auto* orders = TabScreen<KivCancelController>(combo->m_uptab());
+            auto* holdings = TabScreen<KivQueryController>(combo->m_downtab());
+            ASSERT_TRUE(orders && orders->cancelView() && holdings && holdings->queryView());
+            EXPECT_TRUE(orders->cancelView()->model().m_bdrwtcx) << "today's orders";
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return RowOf(orders->cancelView()->model(), code) >= 0; }, kWaitMs))
+                << "the order is not among today's orders";
+            EXPECT_EQ(orders->cancelView()->model().numberOfRows(), 1);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return RowOf(holdings->queryView()->model(), code) >= 0; }, kWaitMs))
+                << "the bought share is not among the holdings";
+        }
         alerts.respond(kiv::platform::kAlertFirstButtonReturn);
 
         KivJyCoreV2::sharedInstance().QuitAllClient();
@@ -185,6 +227,14 @@ TEST(OrderScreensMarketEndToEnd, ABuyFromTheTradingPageIsFilledAndRefreshesTheQu
     alerts.clear();
     kiv::platform::AlertPresenter::install(nullptr);
     m.Stop();
+}
+
+TEST(OrderScreensMarketEndToEnd, ABuyFromTheTradingPageIsFilledAndRefreshesTheQueryTabs) {
+    BuyFromTheTradingPage(QueryTabs::StandIns);
+}
+
+TEST(OrderScreensMarketEndToEnd, TheRefreshedQueryTabsListTheOrderAndTheBoughtShare) {
+    BuyFromTheTradingPage(QueryTabs::Program);
 }
 
 }  // namespace
