@@ -103,7 +103,9 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
     KivJyCoreV2::ResetSharedInstanceForTesting();
     {
         marketrig::TradingDelegate delegate(m.QuotePort(), m.TradePort());
-        delegate.setBundleVersion(QStringLiteral("9.78"));
+        // A version of each run's own: the home is unpacked afresh, with the
+        // trading host the run points at the market.
+        delegate.setBundleVersion(queryTabs == QueryTabs::StandIns ? QStringLiteral("9.78") : QStringLiteral("9.79"));
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         // Registered before the program's own screens, so the stand-ins win.
