@@ -16,6 +16,7 @@
 #include "app/KivFxtModule.h"
 #include "app/KivListScreensModule.h"
 #include "app/KivMacCore.h"
+#include "app/KivMacTradePluginPlus.h"
 #include "app/KivTradeScreensModule.h"
 #include "app/KivTradingPageModule.h"
 #include "app/QuoteSiteHelpers.h"
@@ -70,6 +71,7 @@ KivAppDelegate::~KivAppDelegate() {
     m_msgCenter.reset();
     delete m_sysSetwin.data();
     m_mainWindow.reset();
+    if (m_core && m_core->maccoresdk() == this) m_core->setMaccoresdk(nullptr);
     if (KivSharedWindowController::ApplicationDelegate() == this)
         KivSharedWindowController::SetApplicationDelegate(nullptr);
     // The K-line hosts the module installed find their core through this delegate.
@@ -97,6 +99,7 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     KivListScreens_Init(*this);
     KivFxtModule_Init(*this);
     KivTradingPage_Init(*this);
+    KivMacTradePluginPlus::KivMacTradePluginPlus_Init(*this, QVariant());
     KivTradeScreens_Init(*this);
     KivUtil::InitJTFTDict();
     kiv::platform::runAfter(this, std::chrono::milliseconds(100), [this] { OnUnZip(); });
@@ -126,6 +129,7 @@ void KivAppDelegate::OnUnZip() {
 void KivAppDelegate::OnUnZipOK() {
     step(QStringLiteral("OnUnZipOK"));
     m_core = KivCore::sharedInstanceios(this);
+    if (m_core && !m_core->maccoresdk()) m_core->setMaccoresdk(this);
     setQuoteCore(m_core);
     if (m_core) {
         m_panelCore = std::make_unique<KivCorePanelCore>(*m_core);

@@ -48,7 +48,8 @@ struct Notification;
 
 class KivTabViewController : public KivMacBaseViewController,
                              public KivGGInfosReceiver,
-                             public KivMacGGViewMarker {
+                             public KivMacGGViewMarker,
+                             public KivQueryTabSet {
     Q_OBJECT
 public:
     static constexpr quint64 kTabBarHeight = 22;
@@ -71,7 +72,7 @@ public:
     // Lays the web page children out again and tells them so.
     void ResetViewSize();
     // The query grid of the first tab's screen; null when it has none.
-    QWidget* GetFirstTabView();
+    QWidget* GetFirstTabView() override;
     void OnNotifyChangeZqdm1(const kiv::platform::Notification& notification);
     void changeScheme() override;
 

@@ -20,6 +20,7 @@
 #include "market/Market.h"
 #include "marketrig/MarketDelegate.h"
 #include "support/loopback_server.h"
+#include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/Paths.h"
@@ -77,6 +78,9 @@ protected:
             delegate.reset();
         }
         SessionMgr::Instance().Shutdown();
+        // The trading core's idle check would go on, on whatever clock a
+        // later test installs.
+        KivJyCoreV2::ResetSharedInstanceForTesting();
         kiv::platform::AlertPresenter::install(nullptr);
         if (m) m->Stop();
     }

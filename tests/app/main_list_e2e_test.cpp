@@ -15,6 +15,7 @@
 #include "marketrig/QuotesOnly.h"
 #include "quote/lists/widgets/KivMGViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
+#include "trade/core/KivJyCoreV2.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
@@ -90,6 +91,7 @@ TEST(MainWindowList, TheQuotePageListFillsFromTheMarketAndFollowsTheSkin) {
         main->window()->close();
     }
     SessionMgr::Instance().Shutdown();
+    KivJyCoreV2::ResetSharedInstanceForTesting();
     kiv::platform::AlertPresenter::install(nullptr);
 }
 

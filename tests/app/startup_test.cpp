@@ -17,6 +17,7 @@
 #include "app/KivAppVersion.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 #include "app/MessageCenter.h"
+#include "quote/core/KivCore.h"
 #include "support/ui/TempHome.h"
 #include "support/zip_maker.h"
 #include "ui/platform/HomeArchive.h"
@@ -154,6 +155,35 @@ TEST(StartUpOrder, StepsRunInOrderAndWaitForTheLoginWindow) {
         EXPECT_TRUE(delegate.m_pMsgCenter()->m_bmainframeflag());
     }
     SessionMgr::Instance().Shutdown();
+}
+
+// The one quote core is hosted by the delegate that started last: an
+// ended delegate lets go of it, so the core never calls a host that is
+// gone, and the next delegate's start-up takes it over.
+TEST(StartUpOrder, TheQuoteCoreIsHostedByTheLiveDelegateOnly) {
+    QStringList log;
+    shelltest::FakeTradeCore core(log);
+    shelltest::FakeLoginWindow login(log);
+    KivCore* quotes = nullptr;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        log.clear();
+        {
+            KivAppDelegate delegate;
+            delegate.setBundleVersion("5.1");
+            delegate.setTradeCore(&core);
+            delegate.setTradeLoginWindow(&login);
+            delegate.applicationDidFinishLaunching();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("login:ShowWindow"); }, 20000));
+            quotes = dynamic_cast<KivCore*>(delegate.quoteCore());
+            ASSERT_NE(quotes, nullptr);
+            EXPECT_EQ(quotes->maccoresdk(), &delegate);
+            EXPECT_EQ(quotes->GetSessionMgr(), delegate.GetSessionMgr());
+        }
+        EXPECT_EQ(quotes->maccoresdk(), nullptr);
+        EXPECT_EQ(quotes->GetSessionMgr(), nullptr);
+        SessionMgr::Instance().Shutdown();
+    }
 }
 
 // ---- The cluster table ---------------------------------------------------------

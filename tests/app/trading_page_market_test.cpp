@@ -46,8 +46,9 @@ public:
     QString m_tradeError;
 
 private:
-    // The trading page's tabs stay empty here: the page is what is tested,
-    // not the web pages its tabs show.
+    // The trading page's web tab stays empty here: the page is what is
+    // tested, not the web page its tab shows. (Its first tab, the buy
+    // screen, is made as in the program.)
     static void DropWebTabs() {
         QFile file(kiv::platform::paths::homeFolder() + QStringLiteral("syscfg/UIConfig.xml"));
         if (!file.open(QIODevice::ReadOnly)) return;

@@ -134,6 +134,9 @@ public:
     // The core's own bridge.
     SessionMgrBridge* sessionmgrPro() const { return m_sessionMgrBridge.get(); }
     KIVCoreSDKDelegate* maccoresdk() const { return m_maccoresdk; }
+    // The application delegate that ends lets go of the core it hosts, and
+    // the next one takes it over, so the core never calls a host that is gone.
+    void setMaccoresdk(KIVCoreSDKDelegate* host) { m_maccoresdk = host; }
     QVariant GetKivSkinImg(const QString& name) const;
     QVariant GetKivSkinImg2(const QString& folder, const QString& name) const;
     std::optional<Zbxxmx> GetZbmx(std::int32_t nType) const;

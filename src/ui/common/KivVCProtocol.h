@@ -11,6 +11,8 @@
 //   book, tick list, web page, tab container, ...). The routing hands a
 //   new security to these directly instead of delivering the message.
 // - KivQueryViewSource: the trading query screens give their grid view.
+// - KivQueryTabSet: a tab set of trading screens gives the grid view of
+//   its first tab, so that an order form beside it can pair with that grid.
 // - KivWebPageScreen: the web page screen, told when its container laid it
 //   out again (its page may change its height).
 //
@@ -71,4 +73,11 @@ class KivQueryViewSource {
 public:
     virtual ~KivQueryViewSource() = default;
     virtual QWidget* GetQueryView() = 0;
+};
+
+class KivQueryTabSet {
+public:
+    virtual ~KivQueryTabSet() = default;
+    // The first tab's query grid view; null when it has none.
+    virtual QWidget* GetFirstTabView() = 0;
 };

@@ -69,10 +69,12 @@ TEST_F(FrameConfigShippedHome, EveryItemIsOneTheViewFactoryBuilds) {
     const QStringList types = {"JyURL", "LocalURL", "NetURL", "HQGG", "HQMG", "ZXG", "FXT", "FXTZH", "ZST", "FSFX",
                                "TICK", "MMP", "GGBASEINFO", "GGRELATIONBLOCK", "Observe"};
     const QStringList templates = {"ViewLayout", "Tab", "VScroll"};
-    // The composite and trading screens that answer a "Custom" template so
-    // far.
-    const QStringList composites = {"PTJYCOMBO",     "XYJYCOMBO",    "ComboJY_Cancel", "ComboJY_DRWT",
-                                    "ComboJY_Query", "ComboJY_Bank", "ComboJY_PassWord"};
+    // The screens that answer a "Custom" template: the trading pages and
+    // the trading view names their tabs and query tab sets use.
+    const QStringList composites = {"PTJYCOMBO",      "XYJYCOMBO",        "ComboJY_Buy",    "ComboJY_Sell",
+                                    "ComboJY_XyBuy",  "ComboJY_XySell",   "ComboJY_XyBuy2", "ComboJY_XySell2",
+                                    "ComboJY_Cancel", "ComboJY_DRWT",     "ComboJY_Query",  "ComboJY_Bank",
+                                    "ComboJY_PassWord"};
     const FrameConfigInfo model;
     const auto check = [&](const KivItemInfo& item) {
         SCOPED_TRACE(item.itemID().toStdString());

@@ -23,7 +23,7 @@ constexpr QSize kScreen(1300, 260);
 QVariantMap Answer(const std::vector<std::pair<int, const char*>>& columns,
                    const std::vector<std::vector<std::string>>& rows) {
     std::string text = "0|" + std::to_string(rows.size()) + "||\r\n";
-    for (const auto& [id, title] : columns) text += "F" + std::to_string(id) + "|" + title + "|0|";
+    for (const auto& [id, title] : columns) text += 'F' + std::to_string(id) + "|" + title + "|0|";
     text += "\r\n";
     for (const auto& row : rows) {
         for (const std::string& cell : row) text += cell + "|";

@@ -11,6 +11,7 @@
 
 #include "screenshots/ScreenCatalog.h"
 #include "screenshots/ShotAlert.h"
+#include "screenshots/ShotOrderEntry.h"
 #include "trade/screens/order_entry/KivAStockManager.h"
 #include "trade/screens/order_entry/KivTradeConfig_V2.h"
 #include "trade/screens/order_entry/widgets/KivMRMCControlViewController.h"
@@ -22,17 +23,7 @@ namespace {
 
 constexpr QSize kForm(300, 250);
 
-// One form and its model, filled with a sample security.
-struct Sample {
-    int vtype = 1;
-    int host = 0;
-    int sttype = 1;
-    int stype_h = 1;
-    int setcode = 1;
-    bool star = false;
-    QString code, name, price, quantity, maximum, funds, up, down, change, rate;
-    int mode = 0;  // a pick of the price-mode menu
-};
+using Sample = kivshots::OrderEntrySample;
 
 class Page : public QWidget {
 public:
@@ -51,12 +42,7 @@ public:
         auto& model = *m_models.emplace_back(std::make_unique<KivAStockManager>());
         model.setVtype(s.vtype);
         model.setHostType(static_cast<std::uint64_t>(s.host));
-        model.setSttype(s.sttype);
-        model.setCode(s.code);
-        model.setExchangeNameCode(s.setcode);
-        model.setBkcbflag(s.star);
-        model.setStype_h(s.stype_h);
-        model.ReinitSjwtfs();
+        kivshots::SetSampleSecurity(model, s);
         auto& form = *m_forms.emplace_back(std::make_unique<KivMRMCControlViewController>(nullptr, nullptr, std::nullopt));
         form.setM_fspan(5);
         form.setManager(&model);
@@ -70,25 +56,7 @@ public:
         form.initData();
         form.changeScheme();
         form.initData();
-        if (s.mode != 0) form.state().OnSelBjfsMenu(s.mode);
-        // What the model's answers bring.
-        form.SetZqInfo({{"ZQCODE", s.code}, {"ZQNAME", s.name}});
-        model.setM_labelZQName(s.name);
-        model.setPresentPrice(s.price);
-        model.setNumlimit(s.stype_h == 2 ? 3 : 2);
-        QVariantMap summary{{"涨幅", s.change}, {"涨停", s.up}, {"跌停", s.down}};
-        model.setSummaryData(summary);
-        model.setLabelMaxNum(s.maximum);
-        model.setLabelPurchasingPower(s.funds);
-        model.setM_labelHL(s.rate);
-        if (s.stype_h == 2) {
-            model.setM_strMSGS(QStringLiteral("100"));
-            model.setM_minMRChangePrice(QStringLiteral("0.200"));
-        }
-        emit model.Manager_ShuaXin();
-        emit model.Manager_GotData();
-        if (s.mode != 0) form.state().setFieldText(MrmcControl::PriceField, s.price);
-        form.state().setFieldText(MrmcControl::BuyAmountField, s.quantity);
+        kivshots::ShowSampleAnswers(model, form, s);
         m_captions.emplace_back(view->geometry().topLeft() + QPoint(0, -10), caption);
         view->show();
         return &form;
@@ -110,36 +78,12 @@ private:
     std::vector<std::pair<QPoint, QString>> m_captions;
 };
 
-Sample AShareBuy() {
-    Sample s;
-    s.code = "600000";
-    s.name = "浦发银行";
-    s.price = "10.25";
-    s.quantity = "1000";
-    s.maximum = "9700 股";
-    s.funds = "100000.00 元";
-    s.up = "11.28";
-    s.down = "9.23";
-    s.change = "1.49%";
-    return s;
-}
-
 std::unique_ptr<QWidget> Forms(std::uint64_t scheme) {
     auto page = std::make_unique<Page>(scheme);
-    page->add(AShareBuy(), 0, 0, QStringLiteral("普通买入"));
-    Sample sell = AShareBuy();
-    sell.vtype = 2;
-    sell.setcode = 0;
-    sell.code = "000001";
-    sell.name = "平安银行";
-    sell.price = "12.08";
-    sell.quantity = "500";
-    sell.maximum = "1000 股";
-    sell.up = "13.29";
-    sell.down = "10.87";
-    sell.change = "-0.82%";
+    page->add(kivshots::AShareBuySample(), 0, 0, QStringLiteral("普通买入"));
+    Sample sell = kivshots::AShareSellSample();
     page->add(sell, 1, 0, QStringLiteral("普通卖出"));
-    Sample credit = AShareBuy();
+    Sample credit = kivshots::AShareBuySample();
     credit.host = 1;
     credit.sttype = 5;
     credit.code = "600036";
@@ -164,7 +108,7 @@ std::unique_ptr<QWidget> Forms(std::uint64_t scheme) {
     hk.change = "0.87%";
     hk.rate = "0.9123";
     page->add(hk, 0, 1, QStringLiteral("沪港通买入 (类别 7)"));
-    Sample star = AShareBuy();
+    Sample star = kivshots::AShareBuySample();
     star.star = true;
     star.code = "688001";
     star.name = "华兴源创";
@@ -182,7 +126,7 @@ std::unique_ptr<QWidget> Forms(std::uint64_t scheme) {
 std::unique_ptr<QWidget> Sheet(std::uint64_t scheme, bool result, QSize size) {
     auto page = std::make_unique<Page>(scheme);
     page->resize(size);
-    KivMRMCControlViewController* form = page->add(AShareBuy(), 0, 0, QStringLiteral("普通买入"));
+    KivMRMCControlViewController* form = page->add(kivshots::AShareBuySample(), 0, 0, QStringLiteral("普通买入"));
     KivAStockManager* model = form->manager();
     model->setM_lstrGDDM(QStringLiteral("沪A A000000001"));
     model->setGPUnit(QStringLiteral("股"));

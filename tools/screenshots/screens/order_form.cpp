@@ -13,6 +13,7 @@
 
 #include "screenshots/CaptionedPage.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotOrderForm.h"
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/screens/order_form/ETradeWTView.h"
 #include "ui/config/CustomSetting.h"
@@ -57,26 +58,7 @@ private:
     std::vector<std::unique_ptr<CustomSetting>> m_settings;
 };
 
-void fill(ETradeWTView* form, const QString& code, const QString& name, const QString& price, const QString& funds,
-          const QString& most) {
-    OrderFormModel& m = form->model();
-    if (!m.client()) {
-        auto client = KivTC50ClientInfo::create();
-        client->setMainzjzh(ZHInfo());
-        m.setClient(client);
-    }
-    auto shareholder = std::make_shared<GDInfo>();
-    shareholder->setGddm(code.startsWith(QLatin1Char('6')) ? QStringLiteral("A123456789") : QStringLiteral("0123456789"));
-    m.client()->setGdinfo({shareholder});
-    m.selectGddm(0);
-    m.setText(OfControl::CodeField, code);
-    m.setText(OfControl::NameLabel, name);
-    m.setText(OfControl::PriceField, price);
-    m.setText(OfControl::FundsField, funds);
-    m.setText(OfControl::MaxField, most);
-    m.setText(OfControl::QtyField, QStringLiteral("1000"));
-    form->refresh();
-}
+using kivshots::FillOrderFormSample;
 
 // A credit account's margin buy with a security looked up.
 ETradeWTView* MarginBuy(Page& page, int column, const QString& caption) {
@@ -87,15 +69,15 @@ ETradeWTView* MarginBuy(Page& page, int column, const QString& caption) {
     client->setMainzjzh(credit);
     margin->model().setClient(client);
     margin->model().setText(OfControl::RatioLabel, QStringLiteral("维持担保比例:235.62%"));
-    fill(margin, "600036", "招商银行", "35.60", "80000.00", "2200");
+    FillOrderFormSample(margin, "600036", "招商银行", "35.60", "80000.00", "2200");
     return margin;
 }
 
 std::unique_ptr<QWidget> Orders(std::uint64_t scheme) {
     auto page = std::make_unique<Page>(scheme);
-    fill(page->add(0, 0, 0, "KIV", 0, 0, QStringLiteral("普通买入")), "600000", "浦发银行", "10.25", "120000.00",
+    FillOrderFormSample(page->add(0, 0, 0, "KIV", 0, 0, QStringLiteral("普通买入")), "600000", "浦发银行", "10.25", "120000.00",
          "11700");
-    fill(page->add(1, 0, 0, "KIV", 1, 0, QStringLiteral("普通卖出")), "000001", "平安银行", "12.08", "", "5000");
+    FillOrderFormSample(page->add(1, 0, 0, "KIV", 1, 0, QStringLiteral("普通卖出")), "000001", "平安银行", "12.08", "", "5000");
     MarginBuy(*page, 2, QStringLiteral("融资买入 (信用账户)"));
     page->done();
     return page;

@@ -9,6 +9,7 @@
 #include "quote/panels/KivKcbPhZst.h"
 #include "quote/panels/PanelCore.h"
 #include "screenshots/ScreenCatalog.h"
+#include "screenshots/ShotPanelCore.h"
 #include "ui/common/widgets/KivTextDraw.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/CustomSetting.h"
@@ -17,29 +18,7 @@
 
 namespace {
 
-// The shared models of one skin.
-class ShotCore : public PanelCore {
-public:
-    explicit ShotCore(const QString& skin) : data(EKivGetData::initWithScheme(skin)) {
-        colours.FillColorSet(skin);
-    }
-    CustomSetting* GetCustomSetting() override { return &custom; }
-    PositionInfo* GetPosInfo() override { return &positions; }
-    ColourInfo* GetColorInfo() override { return &colours; }
-    SessionMgrBridge* GetSessionMgr() override { return nullptr; }
-    QString GetBreedTypeStr2(std::int16_t nSetcode, const QString&) override {
-        return nSetcode == 28 ? QStringLiteral("MAINQH") : QStringLiteral("AGG");
-    }
-    int GetGgPzxxCount(const QString&) override { return 0; }
-    bool GetGgL2Hqflag() override { return false; }
-    ColourInfo* GetColorInfo_Black() override { return nullptr; }
-    EKivGetData* GetFxtColorData() override { return &data; }
-
-    CustomSetting custom;
-    ColourInfo colours;
-    PositionInfo positions;
-    EKivGetData data;
-};
+using ShotCore = kivshots::PanelShotCore;
 
 // A page of one skin's panels side by side, each under its caption.
 class Page : public QWidget {

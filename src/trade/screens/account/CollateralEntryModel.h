@@ -24,6 +24,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "trade/screens/account/DbpTradeDelegate.h"
 #include "trade/screens/order_form/OrderFormCollaborators.h"
 #include "trade/screens/order_form/OrderFormRequest.h"
 #include "trade/screens/query/FuncBarModel.h"
@@ -34,14 +35,6 @@ class CustomSetting;
 class KivColorSet;
 class KivTC50ClientInfo;
 class ParseRecv;
-
-// The receiver of the ordinary account's shareholder records ("gddm",
-// "zjzh", "zhlb", "xw"), the account and its password.
-class DbpTradeDelegate {
-public:
-    virtual ~DbpTradeDelegate() = default;
-    virtual void tradeDBPHZunlockscreen(const QVariantList& records, const QString& ptzh, const QString& ptmm) = 0;
-};
 
 // The screen's password field as the model changes it.
 class DbpInputs {

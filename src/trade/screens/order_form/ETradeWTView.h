@@ -42,6 +42,7 @@ public:
     void setVcdelegate(KivVCProtocol* host) { m_model.setVcdelegate(host); }
     KivVCProtocol* vcdelegate() const { return m_model.vcdelegate(); }
     void setM_queryDelegate(WtTradeDelegate* grid) { m_model.setQueryDelegate(grid); }
+    WtTradeDelegate* m_queryDelegate() const { return m_model.queryDelegate(); }
     // The trading session, the market tables and the quote session the
     // form's queries go through (none: the form asks nothing).
     void setLinks(OrderFormTradeLink* trade, OrderFormMarketInfo* market, OrderFormQuoteLink* quote);

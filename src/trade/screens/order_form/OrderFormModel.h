@@ -93,6 +93,7 @@ public:
     bool IsCreditAccount() const;
 
     void setQueryDelegate(WtTradeDelegate* delegate) { m_queryDelegate = delegate; }
+    WtTradeDelegate* queryDelegate() const { return m_queryDelegate; }
     void setFollowUps(OrderFormFollowUps* followUps) { m_followUps = followUps; }
     void setAlertSink(OrderFormAlertSink* sink) { m_alerts = sink; }
     void setMarketInfo(OrderFormMarketInfo* market) { m_market = market; }
