@@ -15,6 +15,7 @@
 #include "app/KivAppMainWindowController.h"
 #include "app/KivListScreensModule.h"
 #include "app/KivMacCore.h"
+#include "app/KivMacGG.h"
 #include "app/KivTradingPageModule.h"
 #include "app/QuoteSiteHelpers.h"
 #include "app/KivWebModule.h"
@@ -88,6 +89,7 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     KivSharedWindowController::SetApplicationDelegate(this);
     qCInfo(kivScreens, "home path %s/%s/", qPrintable(paths::cachesFolder()), "home");
     KivMacCore::KivMacCore_Init(*this);
+    KivMacGG::KivMacGG_Init(*this);
     KivWebModule::KivWebModule_Init(*this);
     KivListScreens_Init(*this);
     KivTradingPage_Init(*this);
@@ -125,6 +127,7 @@ void KivAppDelegate::OnUnZipOK() {
         kiv::panels::InstallSidePanels(m_panelCore.get(), [this](const QString& name, kiv::panels::SidePanelCreator c) {
             return viewFactory().RegisterViewClass(name, std::move(c));
         });
+        m_singleStockScreens = std::make_unique<KivSingleStockScreens>(*this, *m_core, m_panelCore.get());
     }
     m_customSetting = m_core ? m_core->GetCustomSetting() : nullptr;
     sessionmgrPro = std::make_unique<SessionMgrBridge>();

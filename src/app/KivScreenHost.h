@@ -26,6 +26,9 @@ public:
     bool ConvergeMsg(KivVCProtocol* sender, KivVCProtocol* delegate, const QVariantMap& msg) override;
     void DeliverMsg(KivVCProtocol* screen, const QVariantMap& msg) override;
     bool IsKivMacGGViewController(const KivVCProtocol* screen) override;
+    std::unique_ptr<KivMacBaseViewController> CreateViewControllerOfClass(
+        const QString& className, const std::shared_ptr<KivItemInfo>& item,
+        const std::optional<QVariantMap>& param) override;
 
     // The layout model and the quote core the screens reach through this
     // delegate; neither is owned.

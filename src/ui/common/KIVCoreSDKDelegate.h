@@ -62,6 +62,11 @@ public:
     virtual void DeliverMsg(KivVCProtocol* screen, const QVariantMap& msg) = 0;
     // Whether the screen is one of the single-security screens.
     virtual bool IsKivMacGGViewController(const KivVCProtocol* screen) = 0;
+    // A new screen of the class registered under className (composite
+    // screens build their children so); null when no class answers, which
+    // is all this base gives (defined with the base view controller).
+    virtual std::unique_ptr<KivMacBaseViewController> CreateViewControllerOfClass(
+        const QString& className, const std::shared_ptr<KivItemInfo>& item, const std::optional<QVariantMap>& param);
 
     // ---- The main window ----
 
@@ -74,6 +79,10 @@ public:
     // The main window's content area in global screen coordinates (top-left
     // origin); empty without a main window.
     virtual QRect GetMainViewFrame() { return {}; }
+    // The height of the main window's content area; 0 without a main window.
+    virtual double GetMainViewHeight() { return 0; }
+    // Where the main window's title strip starts its title text.
+    virtual void setM_fGgtitlex(double x) { static_cast<void>(x); }
     // Ends the system configuration sheet (its Done or Cancel).
     virtual void closeSysConfig() {}
 
