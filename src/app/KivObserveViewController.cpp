@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollArea>
+#include <algorithm>
 #include <QScrollBar>
 #include <QStandardItemModel>
 
@@ -92,7 +93,12 @@ void KivObserveViewController::viewDidLoad() {
 void KivObserveViewController::viewDidLayout() {
     if (!m_scroll) return;
     m_scroll->setGeometry(view()->rect());
-    const int width = m_scroll->viewport()->width();
+    // The document spans the page, less a vertical scroller when the
+    // blocks are taller than the page (the viewport is laid out only once
+    // the page is shown).
+    const double height = ObserveDocumentHeight(static_cast<int>(m_records.size()));
+    const int bar = height > view()->height() ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+    const int width = std::max(0, view()->width() - bar);
     m_doc->resize(width, static_cast<int>(ObserveDocumentHeight(m_records.size())));
     placeBlocks();
 }

@@ -21,6 +21,7 @@ std::unique_ptr<KivMacBaseViewController> MakeChildScreen(KivMacBaseViewControll
 }
 
 std::unique_ptr<KivMacBaseViewController> MakeTabContainer(KivMacBaseViewController& owner, const KivItemInfoPtr& item) {
+    if (!item) return nullptr;
     auto tabs = MakeChildScreen(owner, "KivTabViewController", item);
     if (!tabs) return nullptr;
     tabs->setVcdelegate(&owner);

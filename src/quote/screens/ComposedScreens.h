@@ -22,7 +22,8 @@ namespace kiv::screens {
 // parameters; null when no class answers.
 std::unique_ptr<KivMacBaseViewController> MakeChildScreen(KivMacBaseViewController& owner, const char* className,
                                                           const KivItemInfoPtr& item);
-// A tab container for item whose messages go to owner; its view loaded.
+// A tab container for item whose messages go to owner, its view loaded;
+// null without the item.
 std::unique_ptr<KivMacBaseViewController> MakeTabContainer(KivMacBaseViewController& owner, const KivItemInfoPtr& item);
 // The child's view, loaded, as a shown child of parent (nothing for null).
 void PlaceChildView(KivMacBaseViewController* child, QWidget* parent);

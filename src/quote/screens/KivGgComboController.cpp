@@ -1,7 +1,6 @@
 #include "quote/screens/KivGgComboController.h"
 
 #include "quote/screens/ComposedScreens.h"
-#include "quote/screens/KivFxZstViewController.h"
 #include "quote/screens/KivGgInfoComboController.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivSizeSet.h"
@@ -61,11 +60,8 @@ void KivGgComboController::viewDidLoad() {
     if (pages) {
         m_centre = GgCentre::Charts;
         m_charts = MakeChildScreen(*this, "KivFxZstViewController", lists);
-        if (auto* charts = As<KivFxZstViewController>(m_charts)) {
-            charts->view();
-            // The zoom arrows of the charts reach this screen.
-            charts->setVcdelegate(this);
-        }
+        // The zoom arrows of the charts reach this screen.
+        if (m_charts) m_charts->setVcdelegate(this);
         PlaceChildView(m_charts.get(), view());
         m_tabs = MakeTabContainer(*this, pages);
         PlaceChildView(m_tabs.get(), view());

@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 #include "quote/panels/DataFulltickComponent.h"
@@ -111,7 +113,11 @@ void KivGgInfoComboController::viewDidLayout() {
     const QSize size = view()->size();
     m_scroll->setGeometry(0, 0, size.width(), size.height());
     m_border->setGeometry(0, 0, size.width(), size.height());
-    const int width = m_scroll->viewport()->width();
+    // The viewport is laid out only once the scroll area is shown; its
+    // width is the area's less a vertical scroller when the column is
+    // taller than the pane.
+    const int bar = m_docHeight > size.height() ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+    const int width = std::max(0, size.width() - bar);
     const GgInfoFrames frames = GgInfoLayout(static_cast<float>(width), m_mode, m_index, m_tabHeight);
     m_doc->resize(width, static_cast<int>(std::lround(m_docHeight)));
     SetChildFrame(m_base.get(), frames.baseInfo);
