@@ -11,6 +11,7 @@
 #include "app/KivAppDelegate.h"
 #include "app/KivAppMainWindowController.h"
 #include "app/KivTabViewController.h"
+#include "quote/screens/KivQuoteComposites.h"
 #include "app/MainFrameWindow.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
@@ -82,7 +83,8 @@ public:
 private:
     // The list of the quote page's first zone.
     KivMultiStockViewController* QuotePageList() const {
-        auto* page = dynamic_cast<KivTabViewController*>(m_delegate->appMainWindowController()->currentScreen());
+        auto* combo = dynamic_cast<kiv::screens::KivHqComboController*>(m_delegate->appMainWindowController()->currentScreen());
+        auto* page = dynamic_cast<KivTabViewController*>(combo ? combo->m_tabvc() : nullptr);
         auto* zone = dynamic_cast<KivMGViewController*>(page ? page->slotAt(0) : nullptr);
         return dynamic_cast<KivMultiStockViewController*>(zone ? zone->m_multiStockView() : nullptr);
     }
