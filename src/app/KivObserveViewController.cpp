@@ -164,6 +164,14 @@ void KivObserveViewController::OnClickObserve(KivMultiStockViewController* press
     }
 }
 
+void KivObserveViewController::viewDidAppear() {
+    for (const auto& block : m_blocks) block->stockView()->viewDidAppear();
+}
+
+void KivObserveViewController::viewDidDisappear() {
+    for (const auto& block : m_blocks) block->stockView()->viewDidDisappear();
+}
+
 void KivObserveViewController::changeScheme() {
     if (m_scroll) PaintGrid(m_scroll->viewport());
     for (const auto& block : m_blocks) block->changeScheme();

@@ -46,6 +46,10 @@ public:
     void OnClickObserve(KivMultiStockViewController* list);
     void changeScheme() override;
     void viewDidLayout() override;
+    // The lists request, refresh and keep their timers only while the page
+    // is shown.
+    void viewDidAppear() override;
+    void viewDidDisappear() override;
 
     // ---- The table form ----
     NSRightClickSelTableView* tableView();

@@ -202,3 +202,18 @@ TEST(ObservePageModel, BlockParts) {
     EXPECT_EQ(parts.list, QRectF(0, 22, 300, 138));
     EXPECT_EQ(ObserveBlockFrame(2, 300), QRectF(0, 320, 300, 160));
 }
+
+TEST_F(ObservePage, ShowingThePageRefreshesEveryList) {
+    auto page = Build(Page(kThree), kZones);
+    Requests();
+    page->viewDidAppear();
+    QStringList asked = Requests();
+    asked.removeDuplicates();
+    EXPECT_EQ(asked, (QStringList{"12:6", "6:6", "7:6"}));
+    page->viewDidDisappear();
+    page->viewDidAppear();
+    asked = Requests();
+    asked.removeDuplicates();
+    EXPECT_EQ(asked, (QStringList{"12:6", "6:6", "7:6"}));
+    page->viewDidDisappear();
+}
