@@ -1,6 +1,7 @@
 // KivScreenHost: the screen-tree half of the application delegate. It
 // owns the view factory and answers the screens' factory and routing
-// operations of KIVCoreSDKDelegate; the application delegate derives from
+// operations of KIVCoreSDKDelegate and builds screens by class name for
+// the composite screens (KivViewClassFactory); the application delegate derives from
 // it and adds the rest (the keyboard wizard, sessions, windows).
 //
 // Thread-safety: main thread.
@@ -8,8 +9,9 @@
 
 #include "app/KivViewFactory.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
+#include "ui/common/widgets/KivViewClassFactory.h"
 
-class KivScreenHost : public KIVCoreSDKDelegate {
+class KivScreenHost : public KIVCoreSDKDelegate, public KivViewClassFactory {
 public:
     KivViewFactory& viewFactory() { return m_factory; }
     const KivViewFactory& viewFactory() const { return m_factory; }

@@ -7,15 +7,16 @@
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/widgets/KivStyleQt.h"
+#include "ui/common/widgets/KivViewClassFactory.h"
 #include "ui/config/FrameConfigInfo.h"
 
 namespace kiv::screens {
 
 std::unique_ptr<KivMacBaseViewController> MakeChildScreen(KivMacBaseViewController& owner, const char* className,
                                                           const KivItemInfoPtr& item) {
-    KIVCoreSDKDelegate* delegate = owner.m_sdkdelegate();
-    if (!delegate) return nullptr;
-    auto child = delegate->CreateViewControllerOfClass(QString::fromLatin1(className), item, std::nullopt);
+    auto* factory = dynamic_cast<KivViewClassFactory*>(owner.m_sdkdelegate());
+    if (!factory) return nullptr;
+    auto child = factory->CreateViewControllerOfClass(QString::fromLatin1(className), item, std::nullopt);
     if (child) child->setParentvc(&owner);
     return child;
 }

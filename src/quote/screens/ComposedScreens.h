@@ -1,6 +1,6 @@
 // What the composite screens share: their children made through the view
-// factory by class name (a class no module registered gives no child, and
-// its place stays empty), a child's view put into a parent view and given
+// factory by class name (KivViewClassFactory of the SDK delegate; a class
+// no module registered gives no child, and its place stays empty), a child's view put into a parent view and given
 // its frame, the frame items of the screen layout, and the skin colour of
 // a root view.
 //

@@ -62,11 +62,6 @@ public:
     virtual void DeliverMsg(KivVCProtocol* screen, const QVariantMap& msg) = 0;
     // Whether the screen is one of the single-security screens.
     virtual bool IsKivMacGGViewController(const KivVCProtocol* screen) = 0;
-    // A new screen of the class registered under className (composite
-    // screens build their children so); null when no class answers, which
-    // is all this base gives (defined with the base view controller).
-    virtual std::unique_ptr<KivMacBaseViewController> CreateViewControllerOfClass(
-        const QString& className, const std::shared_ptr<KivItemInfo>& item, const std::optional<QVariantMap>& param);
 
     // ---- The main window ----
 

@@ -16,6 +16,7 @@
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivVCProtocol.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
+#include "ui/common/widgets/KivViewClassFactory.h"
 #include "ui/config/FrameConfigInfo.h"
 
 namespace combotest {
@@ -45,7 +46,7 @@ public:
     void send(const QVariantMap& msg);
 };
 
-class Host : public KIVCoreSDKDelegate {
+class Host : public KIVCoreSDKDelegate, public KivViewClassFactory {
 public:
     // A layout holding these frame items.
     explicit Host(const std::string& frameItems);

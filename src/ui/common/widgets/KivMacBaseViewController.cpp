@@ -39,11 +39,6 @@ bool isDigitKey(int code) {
 
 }  // namespace
 
-std::unique_ptr<KivMacBaseViewController> KIVCoreSDKDelegate::CreateViewControllerOfClass(
-    const QString&, const std::shared_ptr<KivItemInfo>&, const std::optional<QVariantMap>&) {
-    return nullptr;
-}
-
 KivMacBaseViewController::KivMacBaseViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
                                                    const std::optional<QVariantMap>& param)
     : m_sdk(delegate), m_item(std::move(item)), m_params(param) {}
