@@ -70,6 +70,8 @@ KivAppDelegate::~KivAppDelegate() {
     m_mainWindow.reset();
     if (KivSharedWindowController::ApplicationDelegate() == this)
         KivSharedWindowController::SetApplicationDelegate(nullptr);
+    // The shared quote core stays; it no longer reaches this delegate.
+    if (m_core && m_core->maccoresdk() == this) m_core->setMaccoresdk(nullptr);
 }
 
 void KivAppDelegate::step(const QString& name) {
@@ -123,6 +125,7 @@ void KivAppDelegate::OnUnZipOK() {
     m_core = KivCore::sharedInstanceios(this);
     setQuoteCore(m_core);
     if (m_core) {
+        m_core->setMaccoresdk(this);
         m_panelCore = std::make_unique<KivCorePanelCore>(*m_core);
         kiv::panels::InstallSidePanels(m_panelCore.get(), [this](const QString& name, kiv::panels::SidePanelCreator c) {
             return viewFactory().RegisterViewClass(name, std::move(c));

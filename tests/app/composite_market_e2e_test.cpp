@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtTest/QTest>
 
 #include "SessionManager/bridge/SessionMgr.h"
@@ -29,6 +31,7 @@
 #include "quote/screens/KivGpTitleView.h"
 #include "quote/screens/KivQuoteComposites.h"
 #include "quote/screens/KivZstView.h"
+#include "ui/common/KivUtil.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
 using namespace kiv::screens;
@@ -48,6 +51,10 @@ KivMultiStockViewController* ListOf(KivMacBaseViewController* zone) {
 }
 
 TEST(CompositeMarket, PagesShowTheMarket) {
+    // The charts save the user's chart settings; the test leaves none it
+    // did not find.
+    const QString settings = KivUtil::JoinPath(KivUtil::GetUnZipPath(), QStringLiteral("customsetting.plist"));
+    const bool hadSettings = QFileInfo::exists(settings);
     kiv::platform::RecordingAlertPresenter alerts;
     kiv::platform::AlertPresenter::install(&alerts);
     bridgetest::MarketRig rig;
@@ -136,6 +143,7 @@ TEST(CompositeMarket, PagesShowTheMarket) {
     }
     SessionMgr::Instance().Shutdown();
     kiv::platform::AlertPresenter::install(nullptr);
+    if (!hadSettings) QFile::remove(settings);
 }
 
 }  // namespace

@@ -134,6 +134,9 @@ public:
     // The core's own bridge.
     SessionMgrBridge* sessionmgrPro() const { return m_sessionMgrBridge.get(); }
     KIVCoreSDKDelegate* maccoresdk() const { return m_maccoresdk; }
+    // The shared core outlives the delegate that made it: a new delegate
+    // takes it over, and one that goes lets go of it.
+    void setMaccoresdk(KIVCoreSDKDelegate* host) { m_maccoresdk = host; }
     QVariant GetKivSkinImg(const QString& name) const;
     QVariant GetKivSkinImg2(const QString& folder, const QString& name) const;
     std::optional<Zbxxmx> GetZbmx(std::int32_t nType) const;

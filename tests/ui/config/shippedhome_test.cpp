@@ -70,10 +70,15 @@ TEST_F(FrameConfigShippedHome, EveryItemIsOneTheViewFactoryBuilds) {
                                "TICK", "MMP", "GGBASEINFO", "GGRELATIONBLOCK", "Observe"};
     const QStringList templates = {"ViewLayout", "Tab", "VScroll"};
     // The composite screens that answer a "Custom" template so far.
-    const QStringList composites = {"PTJYCOMBO", "XYJYCOMBO"};
+    const QStringList composites = {"PTJYCOMBO", "XYJYCOMBO", "HQCOMBO", "ZXGCOMBO", "DGTLCOMBO", "GGCOMBO", "ZXCOMBO"};
+    // Items no container builds: the unit the composites look up by
+    // identifier and hand to their panels, and the zones of the
+    // observation page.
+    const QStringList units = {"ZXGUNIT", "OB_ZSFB", "OB_ZFPM", "OB_DFPM", "OB_CJEPM"};
     const FrameConfigInfo model;
     const auto check = [&](const KivItemInfo& item) {
         SCOPED_TRACE(item.itemID().toStdString());
+        if (units.contains(item.itemID())) return;
         if (item.templateName() == "Custom") {
             EXPECT_TRUE(composites.contains(item.itemID()));
             return;
