@@ -13,9 +13,11 @@
 #include "app/EUSysConfig.h"
 #include "app/IndexQuoteBarView.h"
 #include "app/KivAppMainWindowController.h"
+#include "app/KivFxtModule.h"
 #include "app/KivListScreensModule.h"
 #include "app/KivMacCore.h"
 #include "app/KivMacGG.h"
+#include "app/KivTradeScreensModule.h"
 #include "app/KivTradingPageModule.h"
 #include "app/QuoteSiteHelpers.h"
 #include "app/KivWebModule.h"
@@ -29,6 +31,7 @@
 #include "quote/core/KivCore.h"
 #include "quote/panels/KivSidePanels.h"
 #include "quote/panels/PanelCore.h"
+#include "quote/screens/FxtHostView.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivSizeSet.h"
 #include "ui/common/KivUtil.h"
@@ -72,6 +75,8 @@ KivAppDelegate::~KivAppDelegate() {
         KivSharedWindowController::SetApplicationDelegate(nullptr);
     // The shared quote core stays; it no longer reaches this delegate.
     if (m_core && m_core->maccoresdk() == this) m_core->setMaccoresdk(nullptr);
+    // The K-line hosts the module installed find their core through this delegate.
+    kiv::screens::SetFxtHostFactory({});
 }
 
 void KivAppDelegate::step(const QString& name) {
@@ -94,7 +99,9 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     KivMacGG::KivMacGG_Init(*this);
     KivWebModule::KivWebModule_Init(*this);
     KivListScreens_Init(*this);
+    KivFxtModule_Init(*this);
     KivTradingPage_Init(*this);
+    KivTradeScreens_Init(*this);
     KivUtil::InitJTFTDict();
     kiv::platform::runAfter(this, std::chrono::milliseconds(100), [this] { OnUnZip(); });
 }

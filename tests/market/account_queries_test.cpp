@@ -31,17 +31,10 @@ protected:
     }
     void SetUp() override { MakeAndStart(kDay, kMorning, true); }
 
-    CTcLoopbackResult Call(WORD wFunc, std::map<WORD, std::string> fields, const std::string& account = "10001") {
-        CTcLoopbackResult result;
-        EXPECT_TRUE(m->Desk()->Call(wFunc, account,
-                                    [&](WORD id) { return fields.count(id) ? fields[id] : std::string(); }, &result));
-        return result;
+    CTcLoopbackResult Call(WORD wFunc, const std::map<WORD, std::string>& fields, const std::string& account = "10001") {
+        return DeskCall(m->Desk(), wFunc, fields, account);
     }
-    static std::string Cell(const CTcLoopbackResult& r, std::size_t row, WORD id) {
-        for (std::size_t i = 0; i < r.m_fields.size(); ++i)
-            if (r.m_fields[i] == id && row < r.m_rows.size()) return r.m_rows[row][i];
-        return "<absent>";
-    }
+    static std::string Cell(const CTcLoopbackResult& r, std::size_t row, WORD id) { return AnswerCell(r, row, id); }
     static std::string Title(const CTcLoopbackResult& r, WORD id) {
         for (std::size_t i = 0; i < r.m_fields.size(); ++i)
             if (r.m_fields[i] == id) return i < r.m_titles.size() ? r.m_titles[i] : "<none>";
@@ -101,10 +94,16 @@ TEST_F(AccountQueries, HoldingsFundsAndBanks) {
     EXPECT_EQ(Cell(funds, 0, 301), "1000000.00");
     EXPECT_DOUBLE_EQ(std::stod(Cell(funds, 0, 310)), 1000000.0 + std::stod(Cell(funds, 0, 205)));
     const CTcLoopbackResult banks = Call(908, {});
-    ASSERT_EQ(banks.m_rows.size(), 1u);
+    ASSERT_EQ(banks.m_rows.size(), 2u) << "a renminbi and a dollar bank";
     EXPECT_EQ(Cell(banks, 0, 1101), "1001");
     EXPECT_EQ(Cell(banks, 0, 1102), "模拟银行");
     EXPECT_EQ(Cell(banks, 0, 121), "10001");
+    EXPECT_EQ(Cell(banks, 0, 132), "0");
+    EXPECT_EQ(Cell(banks, 1, 1101), "1002");
+    EXPECT_EQ(Cell(banks, 1, 132), "1");
+    EXPECT_NE(Cell(banks, 0, 1120) + Cell(banks, 0, 1121) + Cell(banks, 0, 1123),
+              Cell(banks, 1, 1120) + Cell(banks, 1, 1121) + Cell(banks, 1, 1123))
+        << "the two banks ask for different passwords";
     const CTcLoopbackResult transfers = Call(902, {{126, "20240101"}, {127, "20240517"}, {1101, "1001"}});
     ASSERT_EQ(transfers.m_rows.size(), 1u);
     EXPECT_EQ(Cell(transfers, 0, 316), "1000000.00");

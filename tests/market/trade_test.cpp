@@ -294,7 +294,11 @@ TEST_F(DemoFirm, APasswordChangeTakesEffectAndEverythingSurvivesARestart) {
     login->Release();
     const market::Quote q = QuoteNow(*stock);
     ASSERT_EQ(Order(*stock, "0", q.m_fUpLimit, 100), "1");
-    IJob* change = Call(106, {{135, "654321"}});
+    // The new trade password comes in field 136, under the field cipher.
+    IJob* change = rig->Run(client, "CTAJob_TC50_FuncCall", [](IJob* j) {
+        j->Set("FuncID", 106);
+        j->Set("ParamString", 136, "654321", 1);
+    });
     ASSERT_NE(change, nullptr);
     EXPECT_EQ(IntOf(change, "ErrType"), 0) << tatest::TextOf(change, "ErrInfo");
     change->Release();

@@ -89,6 +89,7 @@ bool CMarket::Start(std::string* pError) {
     }
     if (m_options.m_bTrading) {
         m_pDesk = std::make_unique<CTradeDesk>(*m_pData, m_clock, m_options.m_accounts, m_options.m_strStatePath);
+        m_pDesk->SetBankBalancePolls(m_options.m_nBankBalancePolls);
         CTcLoopbackOptions tc;
         m_pSessions = std::make_unique<CTradeSessions>(*m_pDesk);
         tc.m_pDesk = m_pSessions.get();

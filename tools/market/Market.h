@@ -117,6 +117,9 @@ struct MarketOptions {
     // The quote host's version in the base data of the trading login (the
     // program's own by default), and whether a newer one forces a quit.
     HostVersion m_hostVersion = ProgramVersion();
+    // Balance queries of the demo banks answer "pending" for that many
+    // polls first (0: at once).
+    int m_nBankBalancePolls = 0;
 };
 
 class CMarket {

@@ -139,6 +139,9 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
         } else if (key == "HostVersionQuit") {
             if (value != "0" && value != "1") return fail("Market", key);
             pOptions->m_hostVersion.m_bQuit = value == "1";
+        } else if (key == "BankBalancePolls") {
+            if (!ToInt(value, &n) || n < 0 || n > 1000) return fail("Market", key);
+            pOptions->m_nBankBalancePolls = static_cast<int>(n);
         }
     }
     for (const auto& [key, value] : sections["Upgrade"]) {
@@ -188,6 +191,8 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
                 account.m_strTradePassword = value;
             } else if (key == "CommPassword") {
                 account.m_strCommPassword = value;
+            } else if (key == "BankPassword") {
+                account.m_strBankPassword = value;
             } else if (key == "Name") {
                 account.m_strName = value;
             } else if (key == "Branch") {

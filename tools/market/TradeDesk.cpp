@@ -23,10 +23,9 @@ constexpr const char* kStateHeader = "kiv-market-state 1";
 constexpr int kAfterHoursOpen = 15 * 3600 + 5 * 60;
 constexpr int kAfterHoursClose = 15 * 3600 + 30 * 60;
 
+}  // namespace
 
-std::string Price(double d) { return Decimal(d, 3); }
-
-std::string HashPassword(const std::string& strAccount, const std::string& strPassword) {
+std::string CTradeDesk::HashPassword(const std::string& strAccount, const std::string& strPassword) {
     const std::string text = "kiv-market|" + strAccount + "|" + strPassword;
     security::Sha256State state;
     security::Sha256Start(&state, false);
@@ -41,10 +40,6 @@ std::string HashPassword(const std::string& strAccount, const std::string& strPa
     }
     return out;
 }
-
-std::string SideName(int nSide) { return nSide == 0 ? "买入" : "卖出"; }
-
-}  // namespace
 
 double DealFee(double dValue, bool bSell) {
     const double dCommission = std::max(5.0, std::round(dValue * 0.00025 * 100) / 100);
@@ -170,11 +165,16 @@ void CTradeDesk::EndOrder(State& state, Order& order) {
 
 void CTradeDesk::MatchLocked(State& state, const MarketTime& now) {
     NewDay(state, now.m_nDate);
+    // An account may hold thousands of open orders of a few securities:
+    // each security's quote is worked out once.
+    std::map<const Security*, Quote> quotes;
     for (Order& order : state.m_orders) {
         if (!order.Open() || order.m_nDate != now.m_nDate) continue;
         const Security* p = TradedSecurityOf(order.m_nSetcode, order.m_strCode);
         if (!p) continue;
-        const Quote q = m_data.QuoteAt(*p, now, 5);
+        auto known = quotes.find(p);
+        if (known == quotes.end()) known = quotes.emplace(p, m_data.QuoteAt(*p, now, 5)).first;
+        const Quote& q = known->second;
         if (order.m_bAfterHours) {
             // From 15:05 the whole order trades at the close when its price
             // reaches it.
@@ -307,8 +307,12 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
     if (!pState) return FALSE;
     State& state = *pState;
     if (QueryCall(wFunc, state, field, pResult)) return TRUE;
+    bool bChanged = false;
+    if (CancelCall(wFunc, state, field, pResult, &bChanged) || AccountCall(wFunc, state, field, pResult, &bChanged)) {
+        if (bChanged) Save();
+        return TRUE;
+    }
     const MarketTime now = m_clock.Now();
-    const CUniverse& u = m_data.Universe();
     switch (wFunc) {
         case kSessionInfo:
             pResult->m_fields = {1248};
@@ -332,38 +336,6 @@ BOOL CTradeDesk::Call(WORD wFunc, const std::string& strAccount, const std::func
         case kOrder:
             PlaceOrder(state, field, pResult);
             break;
-        case kCancel:
-            CancelOrder(state, field(146), pResult);
-            break;
-        case kCancellable:
-        case kTodayOrders: {
-            MatchLocked(state, now);
-            pResult->m_fields = {146, 142, 143, 140, 141, 130, 131, 145, 144, 147, 148, 123, 125};
-            for (const Order& o : state.m_orders) {
-                if (o.m_nDate != now.m_nDate || (wFunc == kCancellable && !o.Open())) continue;
-                const Security* p = u.Find(o.m_nSetcode, o.m_strCode);
-                pResult->m_rows.push_back({o.m_strNumber, std::to_string(o.m_nDate), std::to_string(o.m_nTime), o.m_strCode,
-                                           p ? p->m_strName : std::string(), std::to_string(o.m_nSide), SideName(o.m_nSide),
-                                           Price(o.m_dPrice), std::to_string(o.m_nQuantity), std::to_string(o.m_nFilled),
-                                           std::to_string(o.m_nCancelled),
-                                           o.m_nSetcode == kSH ? state.m_config.m_strShHolder : state.m_config.m_strSzHolder,
-                                           o.m_nSetcode == kSH ? "1" : "2"});
-            }
-            break;
-        }
-        case kTradePassword:
-        case kFundPassword: {
-            const std::string strNew = field(135);
-            if (strNew.size() < 6 || strNew.size() > 16) {
-                Refuse(pResult, -40, "新密码长度应为6到16位");
-                return TRUE;
-            }
-            (wFunc == kTradePassword ? state.m_strTradeHash : state.m_strFundHash) = HashPassword(strAccount, strNew);
-            pResult->m_fields = {120};
-            pResult->m_rows = {{strAccount}};
-            pResult->m_strMessage = "密码修改成功";
-            break;
-        }
         default:
             if (!ScreenCall(wFunc, state, field, pResult)) return FALSE;
             break;
@@ -387,23 +359,21 @@ std::vector<CTcLoopbackStruct> CTradeDesk::Structs() const {
         {kOrder, with({121, 125, 123, 1292, 1235, 130, 140, 144, 145, 166, 1302, 133, 173, 362, 1217, 1284,
                        // A collateral transfer's ordinary account and an extension's contract.
                        242, 244, 245, 298, 158, 5250, 5260, 5251, 5265, 146, 142})},
-        {kCancel, with({140, 146})},
         {kFunds, with({132})},
         {kPositions, with({123, 140})},
-        {kCancellable, with({126, 127})},
-        {kTodayOrders, with({126, 127})},
         {kTodayDeals, with({126, 127})},
-        {kTradePassword, with({135})},
-        {kFundPassword, with({135})},
-        {kHolders, with({121, 125, 123, 1292, 1235, 361, 1207})},
         {kRiskCheck, with({121, 125, 123, 1292, 1235, 1217, 234, 113})},
         {kSingleSignOn, with({121, 125, 123, 1292, 1235, 1202, 1228, 1227})},
         {kSuitabilityPaper, with({121, 125, 123, 1292, 1235})},
         {kSuitabilitySubmit, with({121, 125, 123, 1292, 1235, 9396})},
     };
     structs.insert(structs.end(), own.begin(), own.end());
-    // The account queries' own layouts replace the plain ones.
-    for (const CTcLoopbackStruct& q : queries) {
+    // The account queries', the cancel screen's and the account screens'
+    // own layouts replace the plain ones.
+    std::vector<CTcLoopbackStruct> replacing = queries;
+    for (const auto& more : {CancelStructs(common), AccountStructs(common)})
+        replacing.insert(replacing.end(), more.begin(), more.end());
+    for (const CTcLoopbackStruct& q : replacing) {
         std::erase_if(structs, [&](const CTcLoopbackStruct& st) { return st.m_wFunc == q.m_wFunc; });
         structs.push_back(q);
     }
@@ -428,6 +398,8 @@ std::vector<std::pair<WORD, WORD>> CTradeDesk::FieldWidths() const {
     widths.insert(widths.end(), own.begin(), own.end());
     const std::vector<std::pair<WORD, WORD>> queries = QueryFieldWidths();
     widths.insert(widths.end(), queries.begin(), queries.end());
+    const std::vector<std::pair<WORD, WORD>> accounts = AccountFieldWidths();
+    widths.insert(widths.end(), accounts.begin(), accounts.end());
     return widths;
 }
 
@@ -492,6 +464,7 @@ void CTradeDesk::Save() {
                 << " " << d.m_nQuantity << "\n";
         }
         SaveContracts(out, strAccount, s);
+        SaveBanks(out, strAccount, s);
     }
     const std::string text = out.str();
     const std::string temp = m_strStatePath + ".tmp";
@@ -537,6 +510,8 @@ void CTradeDesk::Load() {
             s.m_orders.clear();
             s.m_deals.clear();
             s.m_contracts.clear();
+            s.m_banks.clear();
+            s.m_moves.clear();
         }
         if (kind == "account") {
             std::string trade, fund;
@@ -564,6 +539,8 @@ void CTradeDesk::Load() {
             s.m_deals.push_back(d);
         } else if (kind == "contract") {
             LoadContract(fields, s);
+        } else {
+            LoadBankLine(kind, fields, s);
         }
         if (fields.fail()) {
             m_strStateError = m_strStatePath + ": a line does not read: " + line;

@@ -87,6 +87,25 @@ struct DemoAccount {
     double m_dCreditLine = 0;
     std::string m_strOrdinary;
     std::vector<DemoContract> m_contracts;
+    // The password the demo banks ask for (their transfers and balances,
+    // TradeDeskBank.cpp).
+    std::string m_strBankPassword = "123456";
+};
+
+// A bank the demo firm links every account with (TradeDeskBank.cpp): its
+// code and name, the prefix of the account's bank account, its currency
+// (0 renminbi, 1 US dollars), which passwords a transfer in, a transfer
+// out and a balance query ask for (0 none, 1 the fund password, 2 the bank
+// password, 3 both) and the balance each account's link starts with.
+struct DemoBank {
+    const char* m_pszCode;
+    const char* m_pszName;
+    const char* m_pszAccountPrefix;
+    int m_nCurrency;
+    int m_nInPasswords;
+    int m_nOutPasswords;
+    int m_nBalancePasswords;
+    double m_dStart;
 };
 
 class CTradeDesk : public ITcLoopbackDesk {
@@ -129,6 +148,12 @@ public:
         kCreditHoldings = 3216,
         kCollateralList = 3240,
         kContracts = 3316,
+        // The cancel screen's lists (TradeDeskCancels.cpp), besides 1100
+        // and 1102, and the bank functions (TradeDeskBank.cpp).
+        kStarCancellable = 1544,
+        kBankTransfer = 900,
+        kBankBalance = 904,
+        kBankBalanceAgain = 948,
         // Hong Kong connect (TradeDeskConnect.cpp).
         kConnectQuantity = 1452,
         kConnectOrder = 1450,
@@ -161,6 +186,15 @@ public:
                                 std::vector<std::vector<std::string>>* pRows);
     // Tests: the risk-assessment state of an account.
     void SetRiskState(const std::string& strAccount, const std::string& strState);
+    // A balance query (904) answers "pending" (113 "1" with its serial
+    // number 1106) for that many polls before the balance; 0, the start,
+    // answers at once.
+    void SetBankBalancePolls(int nPolls);
+    // The balance of an account's link with the bank of that code.
+    double BankBalance(const std::string& strAccount, const std::string& strBank);
+    // The account's cash in US dollars (the foreign-currency bank's side).
+    double DollarCash(const std::string& strAccount);
+    static const std::vector<DemoBank>& Banks();
     // The reason the last state file could not be read or written, if any.
     std::string StateError() const;
 
@@ -216,6 +250,16 @@ private:
         int m_nExtensions = 0;
         double Owed() const { return m_dAmount - m_dRepaid; }
     };
+    // A transfer between a bank and the fund account (900).
+    struct BankMove {
+        std::string m_strSerial;
+        int m_nDate = 0;
+        int m_nTime = 0;
+        std::string m_strBank;
+        int m_nDirection = 0;  // 0 bank to securities, 1 securities to bank
+        double m_dAmount = 0;
+        int m_nCurrency = 0;
+    };
     struct State {
         DemoAccount m_config;
         std::string m_strTradeHash;  // salted SHA-256 of a changed password, else empty
@@ -229,6 +273,14 @@ private:
         int m_nNextDeal = 1;
         std::vector<Contract> m_contracts;
         int m_nNextContract = 1;
+        // The banks' side: balances by bank code (none: the bank's start),
+        // the transfers, the dollar cash, the next serial number and the
+        // polls each pending balance query still answers "pending".
+        std::map<std::string, double> m_banks;
+        std::vector<BankMove> m_moves;
+        double m_dDollars = 0;
+        int m_nNextSerial = 1;
+        std::map<std::string, int> m_pendingBalances;
     };
 
     // By account, else by customer number.
@@ -282,7 +334,28 @@ private:
     // The maintenance guarantee ratio function 140 answers ("" for an
     // account that is not a credit one).
     std::string GuaranteeRatio(const State& state);
-    bool IsSecureField(WORD wFieldID) const override { return wFieldID == 158; }
+    // The ordinary account's password (158) and the passwords of the bank
+    // and password screens (135, 136, 137, 1104) come under the cipher.
+    bool IsSecureField(WORD wFieldID) const override {
+        return wFieldID == 158 || wFieldID == 135 || wFieldID == 136 || wFieldID == 137 || wFieldID == 1104;
+    }
+    // The cancel screen's lists and cancels (TradeDeskCancels.cpp); false:
+    // not one of them. *pChanged tells whether the state changed.
+    bool CancelCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field,
+                    CTcLoopbackResult* pResult, bool* pChanged);
+    static std::vector<CTcLoopbackStruct> CancelStructs(const std::vector<WORD>& common);
+    // The bank functions, the password changes and the collateral entry's
+    // shareholder codes (TradeDeskBank.cpp); false: not one of them.
+    bool AccountCall(WORD wFunc, State& state, const std::function<std::string(WORD)>& field,
+                     CTcLoopbackResult* pResult, bool* pChanged);
+    static std::vector<CTcLoopbackStruct> AccountStructs(const std::vector<WORD>& common);
+    static std::vector<std::pair<WORD, WORD>> AccountFieldWidths();
+    double BankBalanceOf(const State& state, const std::string& strBank) const;
+    bool FundPasswordMatches(const State& state, const std::string& strPassword) const;
+    void SaveBanks(std::ostream& out, const std::string& strAccount, const State& state) const;
+    // A bank line of the state file; false: not one.
+    static bool LoadBankLine(const std::string& kind, std::istream& fields, State& state);
+    static std::string HashPassword(const std::string& strAccount, const std::string& strPassword);
     // Hong Kong connect (TradeDeskConnect.cpp): the Hong Kong stock of a
     // code, the connects (40 Shanghai, 41 Shenzhen) it trades through, the
     // day's reference rate of the Hong Kong dollar in yuan, the largest
@@ -314,6 +387,7 @@ private:
     std::map<std::string, State> m_accounts;
     std::string m_strStateError;
     int m_nNextToken = 1;
+    int m_nBankBalancePolls = 0;
 };
 
 // Fees of a deal: commission 0.025 % (at least 5 yuan), the transfer fee

@@ -26,19 +26,11 @@ namespace market {
 
 namespace {
 
-constexpr std::size_t kPageRows = 100;
 // The day the demo accounts took in their first cash.
 constexpr int kOpeningDay = 20240102;
 constexpr const char* kBankCode = "1001";
 constexpr const char* kBankName = "模拟银行";
 
-struct Column {
-    WORD id;
-    const char* title;
-    bool hidden = false;
-};
-
-using Rows = std::vector<std::vector<std::string>>;
 
 // The columns of each list (the titles the firm's answers carry).
 const std::vector<Column> kHoldingsColumns = {{140, "证券代码"}, {141, "证券名称"}, {200, "股份余额"}, {201, "可用数量"},
@@ -97,31 +89,6 @@ std::string MarketName(int nSetcode) { return nSetcode == kSH ? "上海A股" : "
 // The part of a deal's fee that is commission, and the stamp duty.
 double Commission(double dValue) { return DealFee(dValue, false); }
 double StampDuty(double dValue, bool bSell) { return bSell ? DealFee(dValue, true) - Commission(dValue) : 0; }
-
-// A page of the rows as the answer of a list.
-void Answer(CTcLoopbackResult* pResult, const std::vector<Column>& columns, const Rows& all,
-            const std::function<std::string(WORD)>& field) {
-    pResult->m_fields.clear();
-    pResult->m_titles.clear();
-    pResult->m_hidden.clear();
-    for (const Column& c : columns) {
-        pResult->m_fields.push_back(c.id);
-        pResult->m_titles.push_back(c.title);
-        pResult->m_hidden.push_back(c.hidden);
-    }
-    pResult->m_fields.push_back(1286);
-    pResult->m_titles.push_back("定位串");
-    pResult->m_hidden.push_back(true);
-    const std::string position = field(1207);
-    const std::size_t first =
-        position.empty() || position[0] == 'P' ? 0 : static_cast<std::size_t>(std::max(0, std::atoi(position.c_str())));
-    pResult->m_rows.clear();
-    for (std::size_t i = first; i < all.size() && pResult->m_rows.size() < kPageRows; ++i) {
-        pResult->m_rows.push_back(all[i]);
-        pResult->m_rows.back().push_back(std::to_string(i + 1));
-    }
-    pResult->m_nTotal = static_cast<int>(all.size());
-}
 
 // The date range a list asks for: fields 126 and 127 (yyyyMMdd); none, or
 // 0, for either end leaves that end open.
@@ -234,11 +201,18 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             const double dBalance = state.m_dCash + state.m_dFrozen;
             rows.push_back({config.m_strAccount, "0", Money(dBalance), Money(state.m_dCash), Money(state.m_dCash),
                             Money(state.m_dFrozen), Money(0), Money(dValue), Money(dBalance + dValue)});
+            // Dollars moved in from the foreign-currency bank.
+            if (state.m_dDollars > 0.005)
+                rows.push_back({config.m_strAccount, "1", Money(state.m_dDollars), Money(state.m_dDollars),
+                                Money(state.m_dDollars), Money(0), Money(0), Money(0), Money(state.m_dDollars)});
             Answer(pResult, kFundsColumns, rows, field);
             return true;
         }
         case kBanks:
-            rows.push_back({kBankCode, kBankName, "62220000" + config.m_strAccount, "0", config.m_strAccount, "0", "1", "1"});
+            for (const DemoBank& b : Banks())
+                rows.push_back({b.m_pszCode, b.m_pszName, b.m_pszAccountPrefix + config.m_strAccount,
+                                std::to_string(b.m_nCurrency), config.m_strAccount, std::to_string(b.m_nInPasswords),
+                                std::to_string(b.m_nOutPasswords), std::to_string(b.m_nBalancePasswords)});
             Answer(pResult, kBankColumns, rows, field);
             return true;
         case kBankTransfers: {
@@ -246,6 +220,18 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             if (range.Holds(kOpeningDay) && (field(1101).empty() || field(1101) == kBankCode))
                 rows.push_back({std::to_string(kOpeningDay), "093000", kBankCode, kBankName, "银行转证券",
                                 Money(config.m_dCash), "0"});
+            // The transfers of the bank screen since.
+            for (const BankMove& move : state.m_moves) {
+                if (!range.Holds(move.m_nDate) || (!field(1101).empty() && field(1101) != move.m_strBank)) continue;
+                const auto bank = std::find_if(Banks().begin(), Banks().end(),
+                                               [&](const DemoBank& b) { return move.m_strBank == b.m_pszCode; });
+                char time[16];
+                std::snprintf(time, sizeof time, "%06d", move.m_nTime);
+                rows.push_back({std::to_string(move.m_nDate), time, move.m_strBank,
+                                bank != Banks().end() ? bank->m_pszName : "",
+                                move.m_nDirection == 0 ? "银行转证券" : "证券转银行", Money(move.m_dAmount),
+                                std::to_string(move.m_nCurrency)});
+            }
             Answer(pResult, kTransfersColumns, rows, field);
             return true;
         }

@@ -343,6 +343,8 @@ void EKivSelFxtZb::OnCloseWindowController() {
 
 void EKivSelFxtZb::SetFormulaEditorOpener(FormulaEditorOpener opener) { editorOpener() = std::move(opener); }
 
+bool EKivSelFxtZb::HasFormulaEditorOpener() { return static_cast<bool>(editorOpener()); }
+
 QString EKivSelFxtZb::FormulaEditorAddress(const QString& skinFolder) {
     const QString home = KivUtil::GetHomePath();
     // A plain folder name of the home folder's skins, nothing else.

@@ -92,6 +92,8 @@ public:
 
     // ---- The formula web editor ----
     static void SetFormulaEditorOpener(FormulaEditorOpener opener);
+    // The program installed a web editor ("+ 新建指标" and the edit icon open it).
+    static bool HasFormulaEditorOpener();
     // The editor page with the skin folder as its "color" (only a folder
     // of the home folder's skins; none else).
     static QString FormulaEditorAddress(const QString& skinFolder);

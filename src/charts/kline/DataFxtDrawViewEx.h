@@ -38,6 +38,7 @@
 #include <QVariantMap>
 
 #include "charts/kline/FxtModel.h"
+#include "charts/kline/FxtSurfaceBatch.h"
 
 class ColourInfo;
 class CustomSetting;
@@ -172,6 +173,9 @@ public:
     FxtCqcxOpener* cqcx = nullptr;
     // A click changed the marks: the chart redraws.
     std::function<void()> redraw;
+    // From this many fills and strokes on, a pass sends them in strips of
+    // columns drawn at once (FxtSurfaceBatch).
+    std::size_t stripMarks = FxtSurfaceBatch::kStripMarks;
 
     // ---- Bar slots and mappings ----
     struct SlotRange {

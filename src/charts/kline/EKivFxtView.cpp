@@ -177,6 +177,8 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
 
 EKivFxtView::~EKivFxtView() {
     // The panel reads the chart until it goes: it goes first.
+    m_drawView.chip = nullptr;
+    m_chipPanel.reset();
     delete m_chipView;
     PreDealloc();
 }
@@ -484,7 +486,7 @@ void EKivFxtView::drawTheView() {
     }
     m_drawView.seriesChanged();
     invalidatePicture();
-    if (m_chipView && m_chipView->alpha() == 1) m_chipTimer.start();
+    if (m_drawView.chip && m_drawView.chip->alpha() == 1) m_chipTimer.start();
 }
 
 // ---- Drawing surface ----

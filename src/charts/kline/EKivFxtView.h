@@ -209,8 +209,9 @@ public:
     void EnableCmfb();
     void CloseCmfb();
     void UpdateCmfb() {}
-    // Makes the panel (tag 1741) once, and places it in the right margin
-    // beside the price and indicator panes, or hides it.
+    // Makes the panel (tag 1741) once, and places it where the drawing
+    // surface's strip layout puts it (the right strip beside the price and
+    // indicator panes), or hides it.
     void InitChipView();
     void UpdateRightView();
     // The panel; null until first shown.
@@ -347,6 +348,8 @@ private:
     QPointer<QToolButton> m_plrview;
     std::unique_ptr<kiv::charts::FxtChipLink> m_chip;
     QPointer<EChipView> m_chipView;
+    // The panel as the surface asks it.
+    std::unique_ptr<kiv::charts::FxtChipPanel> m_chipPanel;
     // The panel follows the cursor bar 21 ms after each redraw.
     QTimer m_chipTimer;
 };

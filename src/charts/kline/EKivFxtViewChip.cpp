@@ -1,14 +1,17 @@
-// The chip panel beside the K-line chart: made once when first shown, laid
-// in the right margin that the layout keeps free for it (5 points in from
-// each side, from the price pane's caption row down to the lowest pane),
-// switched by the chip label, and asked for the cursor bar after every
-// redraw and whenever the cursor moves.
+// The chip panel beside the K-line chart: made once when first shown,
+// switched by the chip label, and placed by the drawing surface in its right
+// strip (5 points in from each side, from the price pane's title strip down
+// to the lowest pane). The surface also asks it for the cursor bar after
+// every redraw and whenever the cursor moves.
 #include <algorithm>
+
+#include <QPointer>
 
 #include "charts/indicators/ChartViewTag.h"
 #include "charts/indicators/EChipView.h"
 #include "charts/kline/EKivFxtView.h"
 #include "charts/kline/FxtChipLink.h"
+#include "ui/config/CustomSetting.h"
 
 using namespace kiv::charts;
 
@@ -16,6 +19,32 @@ namespace {
 
 constexpr int kChipViewTag = 1741;
 constexpr int kChipImageTag = 6740;
+
+// The panel widget as the surface drives it; each request first hands the
+// panel the chart it reads. A panel that is gone shows nothing.
+class ChipPanel final : public FxtChipPanel {
+public:
+    ChipPanel(EChipView* view, FxtChipLink& link) : view_(view), link_(link) {}
+    double alpha() const override { return view_ ? view_->alpha() : 0; }
+    void ShowChipInfo(int slot) override {
+        if (!view_) return;
+        view_->setM_chipdelegate(&link_);
+        view_->ShowChipInfo(slot);
+        view_->update();
+    }
+    void ShowChipInfo2(int slot) override {
+        if (!view_) return;
+        view_->setM_chipdelegate(&link_);
+        view_->ShowChipInfo2(slot);
+    }
+    void bringToFront() override {
+        if (view_) view_->raise();
+    }
+
+private:
+    QPointer<EChipView> view_;
+    FxtChipLink& link_;
+};
 
 }  // namespace
 
@@ -33,41 +62,31 @@ void EKivFxtView::InitChipView() {
     chip->setAlpha(0);
     chip->show();
     m_chipView = chip;
+    m_chipPanel = std::make_unique<ChipPanel>(chip, *m_chip);
+    m_drawView.chip = m_chipPanel.get();
 }
 
 void EKivFxtView::UpdateRightView() {
     if (!m_chipView) return;
-    m_chipView->UpdateHeriflag(m_model.m_bheriflag ? 1 : 0);
-    if (!IsChipFlag()) {
+    m_drawView.settings.btirbflag = m_custom->btirbflag();
+    const FxtChipLayout l = m_drawView.chipLayout(m_model.viewWidth, IsChipFlag(), m_layout.titleHeight_chip);
+    if (!l.shown) {
         m_chipView->setFrame(QRect());
         m_chipView->setAlpha(0);
         return;
     }
-    const FxtRect& k = m_model.kLineRect;
-    const double left = k.x + k.width + 1;
-    const double top = k.y - m_model.titleHeight;
-    double bottom = k.bottom();
-    for (const FxtRect* r : {&m_model.volRect, &m_model.zbRect, &m_model.zbf3Rect, &m_model.zbf4Rect,
-                             &m_model.zbf5Rect})
-        if (r->height > 0) bottom = std::max(bottom, r->bottom());
-    const double width = m_model.viewWidth - left - 10;
-    m_chipView->setFrame(QRectF(left + 5, top, std::max(0.0, width), std::max(0.0, bottom - top)).toRect());
+    m_chipView->UpdateHeriflag(m_model.m_bheriflag ? 1 : 0);
+    // The panel lies in the right strip, which starts at the panes' right edge.
+    m_chipView->setFrame(QRectF(l.right.x + l.panel.x, l.panel.y, std::max(0.0, l.panel.width),
+                                std::max(0.0, l.panel.height))
+                             .toRect());
     m_chipView->setAlpha(1);
-    m_chipView->raise();
+    m_drawView.chip->bringToFront();
 }
 
-void EKivFxtView::ShowChipInfo(int slot) {
-    if (!m_chipView || m_chipView->alpha() != 1) return;
-    m_chipView->ShowChipInfo2(slot);
-    m_chipView->raise();
-}
+void EKivFxtView::ShowChipInfo(int slot) { m_drawView.ShowChipInfo(slot); }
 
-void EKivFxtView::drawChip() {
-    if (!m_chipView || m_chipView->alpha() != 1) return;
-    m_chipView->setM_chipdelegate(m_chip.get());
-    ShowChipInfo(m_input->GetCursor() - m_model.m_LeftNum);
-    m_chipView->update();
-}
+void EKivFxtView::drawChip() { m_drawView.drawChip(m_input->GetCursor()); }
 
 // The switch's chip image shows whether the panel is on.
 static void markChipSwitch(FxtLayout& layout) {

@@ -3,76 +3,80 @@
 // first, then every stroke, a few calls per colour however many bars there
 // are. Bars do not overlap, so the order between bars does not show.
 //
-// Thread-safety: one painter per batch.
+// A large batch drawn on whole pixels onto an image (thousands of bars,
+// where the bars of one pixel column draw over each other several times)
+// goes out in strips of whole columns at once, each strip by a painter of
+// its own clipped to it and drawing, in the same order, the marks that
+// reach it. The pixels are those one painter draws.
+//
+// Thread-safety: one painter per batch; a flush returns when every strip
+// is drawn.
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include <QColor>
 #include <QLineF>
-#include <QPainter>
+#include <QPen>
 #include <QRectF>
+
+class QPainter;
 
 namespace kiv::charts {
 
 class FxtSurfaceBatch {
 public:
-    explicit FxtSurfaceBatch(QPainter& p, double penWidth = 0.75) : p_(p), width_(penWidth) {}
+    // From this many marks on, a batch is drawn in strips where it can be.
+    static constexpr std::size_t kStripMarks = 2500;
+
+    explicit FxtSurfaceBatch(QPainter& p, double penWidth = 0.75, std::size_t stripMarks = kStripMarks)
+        : p_(p), width_(penWidth), stripMarks_(stripMarks) {}
     FxtSurfaceBatch(const FxtSurfaceBatch&) = delete;
     FxtSurfaceBatch& operator=(const FxtSurfaceBatch&) = delete;
     ~FxtSurfaceBatch() { flush(); }
 
-    void fill(const QColor& c, const QRectF& r) { group(c).fills.push_back(r); }
-    void line(const QColor& c, const QLineF& l) { group(c).lines.push_back(l); }
-    void outline(const QColor& c, const QRectF& r) { group(c).outlines.push_back(r); }
-
-    void flush() {
-        p_.setPen(Qt::NoPen);
-        for (const Group& g : groups_) {
-            if (g.fills.empty()) continue;
-            p_.setBrush(g.colour);
-            p_.drawRects(g.fills.data(), static_cast<int>(g.fills.size()));
-        }
-        for (Group& g : groups_) {
-            if (g.lines.empty() && g.outlines.empty()) continue;
-            // On whole pixels a thinner pen would only be blended in part.
-            const bool aliased = !p_.testRenderHint(QPainter::Antialiasing);
-            QPen pen(g.colour, aliased ? std::max(1.0, width_) : width_);
-            pen.setCapStyle(Qt::FlatCap);
-            pen.setJoinStyle(Qt::MiterJoin);
-            p_.setPen(pen);
-            p_.setBrush(Qt::NoBrush);
-            if (!g.lines.empty()) p_.drawLines(g.lines.data(), static_cast<int>(g.lines.size()));
-            if (!g.outlines.empty()) {
-                // Without antialiasing an outline is drawn on the fill's own
-                // edge pixels: the mark covers exactly what it fills.
-                if (!p_.testRenderHint(QPainter::Antialiasing))
-                    for (QRectF& r : g.outlines)
-                        r.adjust(r.width() >= 1 ? 0.5 : 0, r.height() >= 1 ? 0.5 : 0, r.width() >= 1 ? -0.5 : 0,
-                                 r.height() >= 1 ? -0.5 : 0);
-                p_.drawRects(g.outlines.data(), static_cast<int>(g.outlines.size()));
-            }
-        }
-        groups_.clear();
+    void fill(const QColor& c, const QRectF& r) { add(group(c).fills, r, r.left(), r.right()); }
+    void line(const QColor& c, const QLineF& l) {
+        add(group(c).lines, l, std::min(l.x1(), l.x2()), std::max(l.x1(), l.x2()));
     }
+    void outline(const QColor& c, const QRectF& r) { add(group(c).outlines, r, r.left(), r.right()); }
+
+    void flush();
 
 private:
+    // A mark and the x range (logical points) it covers before its pen.
+    template <typename T>
+    struct Mark {
+        T shape;
+        double left, right;
+    };
     struct Group {
         QColor colour;
-        std::vector<QRectF> fills;
-        std::vector<QLineF> lines;
-        std::vector<QRectF> outlines;
+        std::vector<Mark<QRectF>> fills;
+        std::vector<Mark<QLineF>> lines;
+        std::vector<Mark<QRectF>> outlines;
     };
-    Group& group(const QColor& c) {
-        for (Group& g : groups_)
-            if (g.colour == c) return g;
-        groups_.push_back({c, {}, {}, {}});
-        return groups_.back();
+    // A strip of whole logical columns [left, right); none: everything.
+    struct Strip {
+        int left, right;
+    };
+
+    template <typename T>
+    void add(std::vector<Mark<T>>& into, const T& shape, double left, double right) {
+        into.push_back({shape, left, right});
+        ++marks_;
     }
+    Group& group(const QColor& c);
+    QPen strokePen(const QColor& c, bool aliased) const;
+    void draw(QPainter& p, const Strip* strip);
+    bool drawInStrips();
 
     QPainter& p_;
     double width_;
+    std::size_t stripMarks_;
+    std::size_t marks_ = 0;
     std::vector<Group> groups_;
 };
 

@@ -136,8 +136,8 @@ void DataFxtDrawViewEx::drawKLine(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing, false);
     {
         // The overlay goes over the candles: its batch is sent after theirs.
-        FxtSurfaceBatch overlay(p);
-        FxtSurfaceBatch batch(p);
+        FxtSurfaceBatch overlay(p, 0.75, stripMarks);
+        FxtSurfaceBatch batch(p, 0.75, stripMarks);
         for (int i = range.first; i < range.end; ++i) {
             if (m_.m_LeftNum < 0 || m_.m_LeftNum + i >= count) break;
             if (m_.m_LeftNum + i < 0) continue;

@@ -90,7 +90,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
         case 1: {  // DRAWKLINE
             p.save();
             p.setRenderHint(QPainter::Antialiasing, false);
-            FxtSurfaceBatch batch(p);
+            FxtSurfaceBatch batch(p, 0.75, stripMarks);
             each(range.first, [&](int i, const zb_Unit& u) {
                 if (u.GetZbType(k) != 1) return true;
                 const float hi = u.GetKValue_high(k), op = u.GetKValue_open(k);

@@ -81,7 +81,7 @@ void DataFxtDrawViewEx::drawVol(QPainter& p, const FxtRect& rect, const std::vec
     const float full = Z * state.volUnit;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    FxtSurfaceBatch batch(p);
+    FxtSurfaceBatch batch(p, 0.75, stripMarks);
     for (int i = range.first; i < range.end; ++i) {
         const int at = m_.m_LeftNum + i;
         if (m_.m_LeftNum < 0 || at >= static_cast<int>(data.size())) break;
@@ -125,7 +125,7 @@ void DataFxtDrawViewEx::drawZb(QPainter& p, const FxtRect& rect, const std::vect
     const int count = static_cast<int>(m_.m_AnalyseData.size());
 
     if (topflag != 0 && (f->name == "BOLL" || f->name == "SAR")) {
-        FxtSurfaceBatch batch(p);
+        FxtSurfaceBatch batch(p, 0.75, stripMarks);
         for (int i = range.first; i < range.end; ++i) {
             const int at = m_.m_LeftNum + i;
             if (at >= count) break;
@@ -192,7 +192,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
     switch (style) {
         case 1: {  // VOLSTICK
             p.setRenderHint(QPainter::Antialiasing, false);
-            FxtSurfaceBatch batch(p, w * 0.75);
+            FxtSurfaceBatch batch(p, w * 0.75, stripMarks);
             each([&](int i, int at) {
                 const zb_Unit* u = unitAt(i);
                 if (!u) return;
@@ -227,7 +227,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
             p.setPen(flatPen(colours.HQ_AXISCOLOR, std::max(1.0, p.pen().widthF())));
             p.drawLine(QLineF(rect.x, y0, rect.x + rect.width, y0));
             p.restore();
-            FxtSurfaceBatch batch(p, p.pen().widthF());
+            FxtSurfaceBatch batch(p, p.pen().widthF(), stripMarks);
             each([&](int i, int) {
                 const zb_Unit* u = unitAt(i);
                 if (!u || IsNanZb(u, line)) return;
@@ -243,7 +243,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
         }
         case 3:
         case 6: {  // CIRCLEDOT
-            FxtSurfaceBatch batch(p);
+            FxtSurfaceBatch batch(p, 0.75, stripMarks);
             each([&](int i, int) {
                 const zb_Unit* u = unitAt(i);
                 if (!u || IsNanZb(u, line)) return;

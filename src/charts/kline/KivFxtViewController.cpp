@@ -9,8 +9,9 @@
 #include "ui/config/EKivGetData.h"
 
 KivFxtViewController::KivFxtViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item,
-                                           const std::optional<QVariantMap>& param, kiv::charts::FxtHostCore* core)
-    : KivMacBaseViewController(delegate, std::move(item), param), m_core(core) {}
+                                           const std::optional<QVariantMap>& param, kiv::charts::FxtHostCore* core,
+                                           WindowsMaker windows)
+    : KivMacBaseViewController(delegate, std::move(item), param), m_core(core), m_windows(std::move(windows)) {}
 
 KivFxtViewController::~KivFxtViewController() = default;
 
@@ -25,7 +26,9 @@ QWidget* KivFxtViewController::loadView() {
     m_data = m_core ? m_core->GetFxtColorData() : nullptr;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(0, 0);
-    auto* host = new KivFxtView(QRect(0, 0, size.width() - 100, static_cast<int>(size.height() * 0.5)), m_core);
+    kiv::charts::FxtHostFactory windows = m_kivcore && m_windows ? m_windows(*m_kivcore) : kiv::charts::FxtHostFactory{};
+    auto* host = new KivFxtView(QRect(0, 0, size.width() - 100, static_cast<int>(size.height() * 0.5)), m_core,
+                                std::move(windows));
     host->SetFxtMode(1);
     m_efxt = host;
     return host;

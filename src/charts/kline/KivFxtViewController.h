@@ -1,11 +1,13 @@
 // KivFxtViewController: the K-line item page of the main window, one host
 // (KivFxtView) in the vertical layout as its view. The view factory makes it
 // for items of type "FXT". Appearing starts the host's refresh timer,
-// disappearing stops it.
+// disappearing stops it. The host's windows (chooser, history time-share,
+// ex-rights list) come from the maker the program registers the page with.
 //
 // Thread-safety: main thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "charts/kline/FxtHostParts.h"
@@ -17,10 +19,14 @@ class KivFxtView;
 
 class KivFxtViewController : public KivMacBaseViewController {
 public:
+    // Makes the host's windows over the program's quote core.
+    using WindowsMaker = std::function<kiv::charts::FxtHostFactory(KivCore&)>;
+
     // The host's quote core: the given one (not owned), else the program's
-    // quote core made with the delegate.
+    // quote core made with the delegate. Without a maker, or without the
+    // program's core, the host opens no windows.
     KivFxtViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item, const std::optional<QVariantMap>& param,
-                         kiv::charts::FxtHostCore* core = nullptr);
+                         kiv::charts::FxtHostCore* core = nullptr, WindowsMaker windows = {});
     ~KivFxtViewController() override;
 
     // Modules call it so that the class is present; it does nothing.
@@ -44,6 +50,7 @@ private:
     void paintBackground();
 
     kiv::charts::FxtHostCore* m_core;
+    WindowsMaker m_windows;
     std::unique_ptr<kiv::charts::KivCoreFxtHostCore> m_ownCore;
     KivCore* m_kivcore = nullptr;
     EKivGetData* m_data = nullptr;

@@ -8,6 +8,8 @@
 
 #include <QLoggingCategory>
 
+#include <openssl/crypto.h>
+
 #include "ui/common/KivUtil.h"
 #include "ui/config/KivItemInfo.h"
 #include "ui/platform/Clock.h"
@@ -271,6 +273,25 @@ void KivJyCoreV2::FlushTradeLockTime() {
 }
 
 bool KivJyCoreV2::SameSecret(const QString& a, const QString& b) { return ConstantTimeEquals(a, b); }
+
+bool KivJyCoreV2::IsLoginPassword(const KivTC50ClientInfo& client, const QString& typed) {
+    if (!client.inputsave()) return false;
+    QString kept = client.inputsave()->password();
+    QByteArray x = kept.toUtf8();
+    QByteArray y = typed.toUtf8();
+    // Unequal lengths still take one comparison's time.
+    const bool sameLength = x.size() == y.size();
+    const QByteArray& other = sameLength ? x : y;
+    const bool same = CRYPTO_memcmp(other.constData(), y.constData(), std::size_t(y.size())) == 0 && sameLength;
+    x.fill('\0');
+    y.fill('\0');
+    kept.fill(QChar(u'\0'));
+    return same;
+}
+
+void KivJyCoreV2::KeepLoginPassword(KivTC50ClientInfo& client, const QString& password) {
+    if (client.inputsave()) client.inputsave()->setPassword(password);
+}
 
 bool KivJyCoreV2::UnLock(const QString& password, const KivTC50ClientInfo* client) {
     if (client && client->inputsave()->hostType() != kSimulatedHost &&

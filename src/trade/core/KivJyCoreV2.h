@@ -113,6 +113,13 @@ public:
     // True when the two secrets are equal, in a time that depends only on
     // their lengths.
     static bool SameSecret(const QString& a, const QString& b);
+    // True when typed is the trade password the account logged in with,
+    // compared in constant time; the kept password is deciphered only for
+    // the comparison and wiped after it.
+    static bool IsLoginPassword(const KivTC50ClientInfo& client, const QString& typed);
+    // The account keeps password as its trade password from now on (after
+    // the firm took a change), so the next request carries it.
+    static void KeepLoginPassword(KivTC50ClientInfo& client, const QString& password);
     const QDateTime& lastTradeOperationTime() const { return m_lastTradeOperationTime; }
     // The idle limit in seconds: the user's minutes when saved, else the
     // controller settings'; never below one minute.

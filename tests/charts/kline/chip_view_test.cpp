@@ -4,6 +4,7 @@
 // to other securities.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -133,6 +134,29 @@ TEST(ChipView, SwitchPlacesThePanelInTheRightMargin) {
     EXPECT_EQ(c.panel()->alpha(), 0);
     EXPECT_TRUE(c.panel()->geometry().isEmpty());
     EXPECT_NEAR(m.kLineRect.x + m.kLineRect.width, 1000 - 5 - 1, 2) << "the margin is given back";
+}
+
+// The surface's strip layout is the panel's only place: the right strip
+// starts half a point right of the price pane, the panel 5 in from the
+// strip's sides, from the price pane's title strip to the lowest pane.
+TEST(ChipView, PanelLiesInTheSurfacesRightStrip) {
+    Chart c;
+    c.view->OnChipClick();
+    ASSERT_TRUE(c.panel());
+    const FxtModel& m = c.view->model();
+    const double strip = static_cast<float>(m.kLineRect.x + m.kLineRect.width + 0.5);
+    const double top = static_cast<float>(m.kLineRect.y - m.titleHeight + 0.5);
+    double lowest = 0;
+    for (const FxtRect* r : {&m.kLineRect, &m.volRect, &m.zbRect, &m.zbf3Rect, &m.zbf4Rect, &m.zbf5Rect})
+        lowest = std::max(lowest, r->bottom());
+    const double height = static_cast<float>(lowest - top) + 0.5;
+    EXPECT_EQ(c.panel()->geometry(), QRectF(strip + 5, top, 1000 - strip - 10, height).toRect());
+    // The surface asks the panel for the cursor bar.
+    ASSERT_TRUE(c.view->drawView().chip);
+    EXPECT_EQ(c.view->drawView().chip->alpha(), 1);
+    c.view->OnChipClick();
+    EXPECT_EQ(c.view->drawView().chip->alpha(), 0);
+    EXPECT_TRUE(c.panel()->geometry().isEmpty());
 }
 
 TEST(ChipView, PanelFollowsTheCursorBar) {

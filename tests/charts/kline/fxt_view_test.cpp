@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include <QMap>
@@ -254,13 +255,23 @@ TEST(KlineModelRedraw, PictureShowsTheCandlesInTheirColours) {
     EXPECT_GT(fall.green(), fall.red());  // falling candles are green in the white scheme
 }
 
-TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
-    Shown s;
-    EKivFxtView& view = *s.view;
+namespace {
+
+// The chart in its dynamic landscape form, 800 x 500.
+FxtModel& dynamicAt800(EKivFxtView& view) {
     FxtModel& m = view.model();
     m.m_bdynaMode = true;
     m.m_bzsmode = false;
     view.setFrame(QRect(0, 0, 800, 500));
+    return m;
+}
+
+}  // namespace
+
+TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
+    Shown s;
+    EKivFxtView& view = *s.view;
+    FxtModel& m = dynamicAt800(view);
     // Smooth bars, and bars whose volumes jump between nothing and much
     // (sticks of every height, some of none).
     std::vector<Analyse_Unit> smooth = series(3000), rough = series(3000);
@@ -306,6 +317,45 @@ TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
                 EXPECT_FALSE(sideBySide.copy(r) == frameOnly.copy(r)) << pane->y;
             }
         }
+    }
+}
+
+// With thousands of bars the candles and volume bars go out in strips of
+// columns drawn at once; the picture is the one a single pass draws.
+TEST(KlineModelRedraw, BarsDrawnInStripsMatchOnePass) {
+    Shown s;
+    EKivFxtView& view = *s.view;
+    FxtModel& m = dynamicAt800(view);
+    std::vector<Analyse_Unit> bars = series(3000);
+    unsigned seed = 4242;
+    for (Analyse_Unit& b : bars) {
+        seed = seed * 1103515245 + 12345;
+        b.volumn = (seed >> 16) % 7 == 0 ? 0 : static_cast<float>((seed >> 8) % 900000);
+    }
+    view.showAnalyse(bars, quote());
+    DataFxtDrawViewEx& surface = view.drawView();
+    m.m_DrawNum = 3000;
+    m.m_LeftNum = 0;
+    m.calData();
+    m.calIt();
+    view.display();
+    view.grab();  // the surface takes the chart's settings and colours
+    for (const qreal dpr : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << dpr << "x");
+        QImage framed(QSize(800, 500) * dpr, QImage::Format_RGB32);
+        framed.setDevicePixelRatio(dpr);
+        {
+            QPainter painter(&framed);
+            paintFxtFrame(painter, view.layout());
+        }
+        QImage strips = framed.copy(), onePass = framed.copy();
+        surface.stripMarks = FxtSurfaceBatch::kStripMarks;
+        paintFxtChart(strips, surface);
+        surface.stripMarks = std::numeric_limits<std::size_t>::max();
+        paintFxtChart(onePass, surface);
+        surface.stripMarks = FxtSurfaceBatch::kStripMarks;
+        EXPECT_TRUE(strips == onePass);
+        EXPECT_FALSE(strips == framed);
     }
 }
 

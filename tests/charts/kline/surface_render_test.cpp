@@ -5,6 +5,9 @@
 // lines and sticks.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "charts/kline/FxtSurfaceBatch.h"
 #include "charts/kline/SurfaceFixture.h"
 
 using namespace kivtest;
@@ -223,7 +226,9 @@ TEST(KlineSurfaceRender, SticksOfWidthZeroAndFlatEnds) {
         EXPECT_EQ(inked(image, 0, 199, 203, 219), 0);  // nor down
         EXPECT_GT(inked(image, 0, 30, 148, 150), 0);
         EXPECT_GT(inked(image, 0, 30, 199, 200), 0);
-        if (lineWidth == 1) EXPECT_EQ(inked(image, 15, 30, 120, 219), 0);  // a one-point stick
+        if (lineWidth == 1) {
+            EXPECT_EQ(inked(image, 15, 30, 120, 219), 0);  // a one-point stick
+        }
     }
 }
 
@@ -367,4 +372,63 @@ TEST(KlineSurfaceRender, ImagesAreLookedUpOnlyByPlainNames) {
     const QImage image = s.render();
     EXPECT_EQ(asked, QStringList{QStringLiteral("ZbIcons/zb_icon_03")});
     EXPECT_EQ(image.pixelColor(52, 174), QColor(0, 255, 0));
+}
+
+namespace {
+
+// A batch of many thin marks over an image: bars of every height and
+// colour at fractional positions, wicks, outlines of no width, antialiased
+// or not, at a scale and shift; drawn in strips or in one pass.
+QImage drawnBatch(qreal dpr, bool antialiased, const QTransform& world, std::size_t stripMarks) {
+    QImage image(QSize(420, 160) * dpr, QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    image.fill(kBack);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
+    p.setTransform(world);
+    const QColor colours[] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0), QColor(40, 40, 40, 128)};
+    {
+        FxtSurfaceBatch batch(p, 0.75, stripMarks);
+        unsigned seed = 777;
+        const auto next = [&seed](unsigned n) {
+            seed = seed * 1103515245 + 12345;
+            return (seed >> 8) % n;
+        };
+        for (int i = 0; i < 3000; ++i) {
+            const double x = 2 + 0.13 * i, h = next(4) * 0.5;
+            const double top = 10 + next(1200) / 10.0, bottom = top + next(400) / 10.0;
+            const QColor& c = colours[next(4)];
+            batch.line(c, QLineF(x, top - 5, x, top));
+            batch.fill(next(2) ? kBack : c, QRectF(x - h, top, 2 * h, bottom - top));
+            batch.outline(c, QRectF(x - h, top, 2 * h, bottom - top));
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+TEST(KlineSurfaceRender, BatchDrawnInStripsMatchesOnePass) {
+    const struct {
+        qreal dpr;
+        bool antialiased;
+        QTransform world;
+    } cases[] = {
+        {1, false, {}},
+        {1, true, {}},
+        {2, false, {}},
+        {2, true, QTransform::fromTranslate(3, 1)},
+        // Half-pixel shift and a scale of 1.5: no strips, one pass.
+        {1, false, QTransform::fromTranslate(0.5, 0)},
+        {1.5, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpr << "x, antialiased " << c.antialiased << ", shift "
+                                        << c.world.dx());
+        const QImage strips = drawnBatch(c.dpr, c.antialiased, c.world, 0);
+        const QImage one = drawnBatch(c.dpr, c.antialiased, c.world, std::numeric_limits<std::size_t>::max());
+        EXPECT_TRUE(strips == one);
+        // The marks were drawn: at least a tenth of the pixels changed.
+        EXPECT_GT(inked(strips, 0, strips.width() - 1, 0, strips.height() - 1), strips.width() * strips.height() / 10);
+    }
 }

@@ -69,8 +69,11 @@ TEST_F(FrameConfigShippedHome, EveryItemIsOneTheViewFactoryBuilds) {
     const QStringList types = {"JyURL", "LocalURL", "NetURL", "HQGG", "HQMG", "ZXG", "FXT", "FXTZH", "ZST", "FSFX",
                                "TICK", "MMP", "GGBASEINFO", "GGRELATIONBLOCK", "Observe"};
     const QStringList templates = {"ViewLayout", "Tab", "VScroll"};
-    // The composite screens that answer a "Custom" template so far.
-    const QStringList composites = {"PTJYCOMBO", "XYJYCOMBO", "HQCOMBO", "ZXGCOMBO", "DGTLCOMBO", "GGCOMBO", "ZXCOMBO"};
+    // The composite and trading screens that answer a "Custom" template so
+    // far.
+    const QStringList composites = {"PTJYCOMBO",     "XYJYCOMBO",    "ComboJY_Cancel", "ComboJY_DRWT",
+                                    "ComboJY_Query", "ComboJY_Bank", "ComboJY_PassWord", "HQCOMBO",
+                                    "ZXGCOMBO",      "DGTLCOMBO",    "GGCOMBO",        "ZXCOMBO"};
     // Items no container builds: the unit the composites look up by
     // identifier and hand to their panels, and the zones of the
     // observation page.

@@ -99,11 +99,12 @@ struct OrderFormRequest;
 
 // Sends a trading request on the account's trading session; the answer
 // comes back to OrderFormQueryChain::OnTradeAnswer with the request's
-// parameter.
+// parameter. False when the request could not be handed to the session (no
+// account, no session for it): then no answer comes.
 class OrderFormTradeLink {
 public:
     virtual ~OrderFormTradeLink() = default;
-    virtual void TCJYCall5xHJob(const OrderFormRequest& request) = 0;
+    virtual bool TCJYCall5xHJob(const OrderFormRequest& request) = 0;
 };
 
 class OrderFormQuoteLink {

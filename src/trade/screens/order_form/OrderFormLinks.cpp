@@ -21,10 +21,7 @@ void wipe(std::string& text) {
     text.clear();
 }
 
-void wipe(QString& text) {
-    text.fill(QChar(u'\0'));
-    text.clear();
-}
+void wipe(QString& text) { WipeSecret(text); }
 
 }  // namespace
 
@@ -37,13 +34,13 @@ void OrderFormLinks::setAnswerHandlers(TradeAnswer trade, QuoteAnswer quote) {
     m_quoteAnswer = std::move(quote);
 }
 
-void SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo>& client,
+bool SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo>& client,
                       const OrderFormRequest& request, QObject* receiver,
                       std::function<void(const QVariantMap& answer, const QString& param)> answer) {
     SessionMgrProtocol* session = core.sessionmgrPro();
-    if (!client || !session) return;
+    if (!client || !session) return false;
     std::unique_ptr<IXCommon> record = core.Create5XCommon(client->sessionid());
-    if (!record) return;
+    if (!record) return false;
     for (const OrderFormField& f : request.fields) {
         std::string value = f.value.toStdString();
         record->SetItemValue2(f.id, value, f.secure);
@@ -53,7 +50,7 @@ void SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo
     record->SetEOR();
     std::optional<std::string> text = record->GetDodADStr();
     record.reset();
-    if (!text) return;
+    if (!text) return false;
     QString data = QString::fromStdString(*text);
     wipe(*text);
     SessionCallParam callBack;
@@ -62,8 +59,22 @@ void SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo
     callBack.Sel = [answer = std::move(answer)](const QVariant& reply, const QVariant& param) {
         if (answer) answer(reply.toMap(), param.toString());
     };
-    session->TCJYCall5xHJob(static_cast<quint32>(request.function), data, client->sessionid(), callBack);
+    const bool sent =
+        session->TCJYCall5xHJob(static_cast<quint32>(request.function), data, client->sessionid(), callBack);
     wipe(data);
+    return sent;
+}
+
+bool SendScreenRequest(OrderFormTradeLink* link, KivJyCoreV2* core, const std::shared_ptr<KivTC50ClientInfo>& client,
+                       const OrderFormRequest& request, QObject* receiver,
+                       std::function<void(const QVariantMap& answer, const QString& param)> answer) {
+    if (link) return link->TCJYCall5xHJob(request);
+    if (!core) return false;
+    return SendTradeRequest(*core, client, request, receiver,
+                            [guard = QPointer<QObject>(receiver), answer = std::move(answer)](
+                                const QVariantMap& reply, const QString& param) {
+                                if (guard && answer) answer(reply, param);
+                            });
 }
 
 void PresentAlert(const OrderFormAlert& alert, QObject* owner, std::function<void(int response)> answered) {
@@ -78,8 +89,8 @@ void PresentAlert(const OrderFormAlert& alert, QObject* owner, std::function<voi
     });
 }
 
-void OrderFormLinks::TCJYCall5xHJob(const OrderFormRequest& request) {
-    SendTradeRequest(m_core, m_form.client(), request, this, [this](const QVariantMap& answer, const QString& param) {
+bool OrderFormLinks::TCJYCall5xHJob(const OrderFormRequest& request) {
+    return SendTradeRequest(m_core, m_form.client(), request, this, [this](const QVariantMap& answer, const QString& param) {
         if (m_tradeAnswer) m_tradeAnswer(answer, param);
     });
 }

@@ -32,9 +32,17 @@ class SessionMgrProtocol;
 // client (its common fields first) on the client's trading session; the
 // answer comes back to answer, on the main thread, while receiver lives.
 // The request text and every secure value are overwritten once sent.
-void SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo>& client,
+// False when nothing went out (no account, record or session).
+bool SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo>& client,
                       const OrderFormRequest& request, QObject* receiver,
                       std::function<void(const QVariantMap& answer, const QString& param)> answer);
+
+// A trading screen's road for a request: its own link when one is set (the
+// tests'), else SendTradeRequest on the program's trading core; false when
+// neither is there or nothing went out.
+bool SendScreenRequest(OrderFormTradeLink* link, KivJyCoreV2* core, const std::shared_ptr<KivTC50ClientInfo>& client,
+                       const OrderFormRequest& request, QObject* receiver,
+                       std::function<void(const QVariantMap& answer, const QString& param)> answer);
 
 // Shows a screen's alert through the toolkit's presenter (texts plain);
 // its answer (1000 for the first button) reaches answered while owner
@@ -58,7 +66,7 @@ public:
     void setAnswerHandlers(TradeAnswer trade, QuoteAnswer quote);
 
     // ---- OrderFormTradeLink ----
-    void TCJYCall5xHJob(const OrderFormRequest& request) override;
+    bool TCJYCall5xHJob(const OrderFormRequest& request) override;
 
     // ---- OrderFormMarketInfo ----
     std::shared_ptr<ScStrucInfo> GetScStructInfo(const QString& code, int setcode) override;

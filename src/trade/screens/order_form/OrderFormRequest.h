@@ -10,6 +10,13 @@
 
 #include <QString>
 
+// Overwrites a text that held a secret (a password typed, a request's
+// secure field) before it is let go.
+inline void WipeSecret(QString& text) {
+    text.fill(QChar(u'\0'));
+    text.clear();
+}
+
 struct OrderFormField {
     int id = 0;
     QString value;

@@ -14,21 +14,17 @@
 #include "trade/screens/order_entry/widgets/myTableView2.h"
 #include "trade/screens/order_form/OrderFormLinks.h"
 #include "trade/screens/query/ETradeFuncBarView.h"
-#include "trade/screens/query/QueryGridTableModel.h"
 #include "trade/screens/query/grid/GridHeaderView.h"
+#include "trade/screens/query/grid/GridSelection.h"
+#include "trade/screens/query/grid/GridTableModel.h"
+#include "trade/screens/query/grid/GridTableSetUp.h"
 #include "ui/common/KivColorSet.h"
-#include "ui/common/KivSizeSet.h"
-#include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/customTextFieldFormatter.h"
 #include "ui/platform/widgets/Fonts.h"
 
 namespace {
 
 constexpr int kPriorityDigits = 6;
-
-QColor skin(const char* group, const char* name) {
-    return toQColor(KivColorSet::sharedInstance().GetColor(QString::fromUtf8(group), QString::fromUtf8(name)));
-}
 
 }  // namespace
 
@@ -47,24 +43,9 @@ ETradeUserInfoView::ETradeUserInfoView(int tag, int tag2, int hostType, const Cu
     m_bar = new ETradeFuncBarView(m_model->barView(), this);
     myTableView = new myTableView2(this);
     tableHeadView = new GridHeaderView(myTableView);
-    const double headerHeight = KivSizeSet::sharedInstance().GetSize(QStringLiteral("SCGridHead"), QStringLiteral("Height"));
-    tableHeadView->setFixedHeight(headerHeight > 0 ? int(headerHeight) : 22);
-    myTableView->setHorizontalHeader(tableHeadView);
-    m_rows = new QueryGridTableModel(*m_model, positions, this);
-    myTableView->setModel(m_rows);
-    m_cells = new QueryGridCellDelegate(TableRow{}, this);
-    myTableView->setItemDelegate(m_cells);
-    myTableView->verticalHeader()->hide();
-    myTableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    myTableView->verticalHeader()->setDefaultSectionSize(QueryGridModel::kRowHeight);
-    myTableView->setShowGrid(false);
-    myTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    myTableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    myTableView->setFocusPolicy(Qt::NoFocus);
-    myTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    myTableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    myTableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    myTableView->setWordWrap(false);
+    m_rows = new GridTableModel(*m_model, positions, this);
+    m_cells = new GridCellDelegate(TableRow{}, this);
+    kivgrid::SetUpGridTable(*myTableView, *tableHeadView, *m_rows, *m_cells, QueryGridModel::kRowHeight);
 
     // The tip's three lines wrap within the strip.
     m_fzchtip = new QLabel(this);
@@ -123,20 +104,9 @@ void ETradeUserInfoView::changeScheme() {
 }
 
 void ETradeUserInfoView::applyColours() {
-    const QColor back = skin("SCGrid", "BackColor");
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, back);
-    palette.setColor(QPalette::Base, back);
-    setPalette(palette);
-    myTableView->setPalette(palette);
-    myTableView->viewport()->setAutoFillBackground(true);
-    tableHeadView->setM_backcolor(skin("SCGridHead", "BackColor"));
-    TableRow& row = m_cells->colors();
-    row.m_gridcolor = skin("SCGrid", "DivideColor");
-    row.m_selcolor = m_model->WTtag2 == 164 ? skin("TradeBar", "WtcdSelColor") : skin("SCGrid", "BackColor_Sel");
-    row.m_backcolor = back;
-    row.m_headgridcolor = skin("SCGridHead", "DownLineColor");
-    myTableView->viewport()->update();
+    using kivgrid::GridSkin;
+    kivgrid::PaintGrid(*this, *myTableView, *tableHeadView, *m_cells,
+                       m_model->WTtag2 == 164 ? GridSkin("TradeBar", "WtcdSelColor") : GridSkin("SCGrid", "BackColor_Sel"));
 }
 
 // ---- What the model asks of the table ----------------------------------------------------
@@ -152,30 +122,12 @@ void ETradeUserInfoView::reloadData() {
     }
     myTableView->setSelectionMode(m_model->allowsMultipleSelection() ? QAbstractItemView::ExtendedSelection
                                                                  : QAbstractItemView::SingleSelection);
-    if (!m_model->m_bfirstcxflag) {
-        for (int row : kept) {
-            if (row < m_model->numberOfRows())
-                myTableView->selectionModel()->select(m_rows->index(row, 0),
-                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-    }
-    // No empty selection: the first row the grid allows is chosen.
-    if (myTableView->selectionModel()->selectedRows().isEmpty()) {
-        for (int row = 0; row < m_model->numberOfRows(); ++row) {
-            if (!m_model->shouldSelectRow(row)) continue;
-            myTableView->selectRow(row);
-            break;
-        }
-    }
+    kivgrid::KeepSelection(*myTableView, kept, m_model->numberOfRows(), m_model->m_bfirstcxflag,
+                           [this](int row) { return m_model->shouldSelectRow(row); });
     myTableView->viewport()->update();
 }
 
-std::vector<int> ETradeUserInfoView::selectedRows() const {
-    std::vector<int> rows;
-    for (const QModelIndex& index : myTableView->selectionModel()->selectedRows()) rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
+std::vector<int> ETradeUserInfoView::selectedRows() const { return kivgrid::SelectedRows(*myTableView); }
 
 void ETradeUserInfoView::deselectRow(int row) {
     myTableView->selectionModel()->select(m_rows->index(row, 0),
@@ -196,21 +148,19 @@ void ETradeUserInfoView::showAlert(const OrderFormAlert& alert) {
     PresentAlert(alert, this, [this, tag](int response) { m_model->handleResult(response, tag); });
 }
 
-void ETradeUserInfoView::TCJYCall5xHJob(const OrderFormRequest& request) {
-    if (m_tradeLink) {
-        m_tradeLink->TCJYCall5xHJob(request);
-        return;
-    }
+bool ETradeUserInfoView::TCJYCall5xHJob(const OrderFormRequest& request) {
+    if (m_tradeLink) return m_tradeLink->TCJYCall5xHJob(request);
     if (!m_core) {
         m_model->stopanimate();
-        return;
+        return false;
     }
     QPointer<ETradeUserInfoView> self(this);
-    SendTradeRequest(*m_core, m_model->m_pclient, request, this, [self](const QVariantMap& answer, const QString& param) {
-        if (!self) return;
-        self->m_model->OnAnswer(answer, param);
-        self->m_bar->refresh();
-    });
+    return SendTradeRequest(*m_core, m_model->m_pclient, request, this,
+                            [self](const QVariantMap& answer, const QString& param) {
+                                if (!self) return;
+                                self->m_model->OnAnswer(answer, param);
+                                self->m_bar->refresh();
+                            });
 }
 
 void ETradeUserInfoView::FetchHqInfo(int setcode, const QString& code, int levels) {

@@ -25,8 +25,8 @@ class KivVCProtocol;
 class PositionInfo;
 class QLabel;
 class QLineEdit;
-class QueryGridCellDelegate;
-class QueryGridTableModel;
+class GridCellDelegate;
+class GridTableModel;
 class myTableView2;
 
 class ETradeUserInfoView : public QWidget,
@@ -73,7 +73,7 @@ public:
     // ---- OrderFormAlertSink ----
     void showAlert(const OrderFormAlert& alert) override;
     // ---- OrderFormTradeLink: the program's road ----
-    void TCJYCall5xHJob(const OrderFormRequest& request) override;
+    bool TCJYCall5xHJob(const OrderFormRequest& request) override;
     // ---- QueryGridQuotes and the quote's answer ----
     void FetchHqInfo(int setcode, const QString& code, int levels) override;
     void OnHQMmpRecive(const QVariantMap& result, const QVariant& option) override;
@@ -90,8 +90,8 @@ private:
     ETradeFuncBarView* m_bar = nullptr;
     myTableView2* myTableView = nullptr;
     GridHeaderView* tableHeadView = nullptr;
-    QueryGridTableModel* m_rows = nullptr;
-    QueryGridCellDelegate* m_cells = nullptr;
+    GridTableModel* m_rows = nullptr;
+    GridCellDelegate* m_cells = nullptr;
     QLabel* m_fzchtip = nullptr;
     QLineEdit* m_inputview = nullptr;
     KivVCProtocol* m_vcdelegate = nullptr;

@@ -337,10 +337,12 @@ void FuncBarModel::OnBankAnswer(const ParseRecv& p) {
     LabelClick(kRefreshTag);
 }
 
-bool FuncBarModel::getYHXXInfo(const ParseRecv& p) {
+bool FuncBarModel::getYHXXInfo(const ParseRecv& p) { return ReadBankLinks(p, m_yhxxarr); }
+
+bool FuncBarModel::ReadBankLinks(const ParseRecv& p, std::vector<Yhxxmx>& list) {
     if (!p.bsucflag) return false;
     if (p.nrownum < 1) return true;
-    m_yhxxarr.clear();
+    list.clear();
     for (int row = 0; row < p.nrownum; ++row) {
         Yhxxmx bank;
         bank.setYhdm(p.getFieldData(row, 1101));
@@ -351,7 +353,7 @@ bool FuncBarModel::getYHXXInfo(const ParseRecv& p) {
         bank.setNzrmmflag(p.getFieldData(row, 1120).toInt());
         bank.setNzcmmflag(p.getFieldData(row, 1121).toInt());
         bank.setNyemmflag(p.getFieldData(row, 1123).toInt());
-        m_yhxxarr.push_back(bank);
+        list.push_back(bank);
     }
     return true;
 }

@@ -117,6 +117,10 @@ public:
     void OnReceiveData(const QVariantMap& answer, const QString& option);
     void OnBankAnswer(const ParseRecv& p);
     bool getYHXXInfo(const ParseRecv& p);
+    // The bank links of a bank-information answer (908), one per row in
+    // answer order, in place of list; false when the answer failed. An
+    // answer without rows leaves list as it was.
+    static bool ReadBankLinks(const ParseRecv& p, std::vector<Yhxxmx>& list);
     const std::vector<Yhxxmx>& banks() const { return m_yhxxarr; }
 
     // ---- What the owner sets and reads ----

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "trade/screens/query/QueryGridModel.h"
+#include "trade/screens/query/grid/GridColumns.h"
 #include "web/ParseRecv.h"
 
 namespace {
@@ -47,34 +48,17 @@ void QueryGridModel::initGridFrame(const ParseRecv* parser) {
 
 void QueryGridModel::addColumn(const QString& identifier, const QString& title, int width, int coltype,
                                int colindex) {
-    MyNSTableColumn column(identifier);
-    column.ncoltype = coltype;
-    column.ncolindex = colindex;
-    column.title = title;
-    column.width = title == QStringLiteral("币种") ? width + 10 : width;
-    setColumnName(column, colindex == m_nsortcol ? m_nsorttype : 0);
+    MyNSTableColumn column = kivgrid::MakeColumn(colindex, title, title == QStringLiteral("币种") ? width + 10 : width,
+                                                 coltype, m_nsortcol, m_nsorttype);
+    column.identifier = identifier;
     m_columns.push_back(std::move(column));
 }
 
 void QueryGridModel::setColumnName(MyNSTableColumn& column, int sortType) { column.setColumnName(sortType); }
 
 void QueryGridModel::didClickTableColumn(int section) {
-    if (m_bclickcolflag || section < 0 || section >= int(m_columns.size())) return;
+    if (m_bclickcolflag || !kivgrid::ClickHeader(m_columns, section, m_nsortcol, m_nsorttype)) return;
     m_bclickcolflag = true;
-    MyNSTableColumn& clicked = m_columns[std::size_t(section)];
-    if (clicked.ncolindex == m_nsortcol) {
-        m_nsorttype = m_nsorttype == 1 ? -1 : m_nsorttype == -1 ? 0 : 1;
-    } else {
-        if (m_nsortcol >= 0 && m_nsortcol < int(m_columns.size())) {
-            MyNSTableColumn& previous = m_columns[std::size_t(m_nsortcol)];
-            previous.ShowSortInfo(0);
-            setColumnName(previous, 0);
-        }
-        m_nsortcol = clicked.ncolindex;
-        if (m_nsorttype == 0) m_nsorttype = 1;
-    }
-    clicked.ShowSortInfo(m_nsorttype);
-    setColumnName(clicked, m_nsorttype);
     reload();
     m_resortTimer.startOnce(kResortDelay, [this] { ResortData(); });
 }

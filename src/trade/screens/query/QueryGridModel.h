@@ -39,6 +39,7 @@
 #include "trade/screens/order_form/OrderFormRequest.h"
 #include "trade/screens/query/FuncBarModel.h"
 #include "trade/screens/query/grid/GridSort.h"
+#include "trade/screens/query/grid/GridTableModel.h"
 #include "trade/screens/query/grid/GridTextWidths.h"
 #include "trade/screens/query/grid/MyNSTableColumn.h"
 #include "ui/common/KivRgba.h"
@@ -50,18 +51,9 @@ class KivColorSet;
 class KivTC50ClientInfo;
 class ParseRecv;
 
-// What the grid asks of the table that shows it.
-class QueryGridTable {
-public:
-    virtual ~QueryGridTable() = default;
-    // The rows or the columns changed.
-    virtual void reloadData() = 0;
-    // The selected rows, in ascending order.
-    virtual std::vector<int> selectedRows() const = 0;
-    virtual void deselectRow(int row) = 0;
-    // The frames of the bar, the grid or the tip strip changed.
-    virtual void layoutChanged() = 0;
-};
+// The table that shows the grid (its frames: the bar, the grid and the tip
+// strip).
+using QueryGridTable = GridTable;
 
 // Asks the order-book quote of a row's security; the answer comes back to
 // QueryGridModel::OnHQMmpRecive.
@@ -71,7 +63,7 @@ public:
     virtual void FetchHqInfo(int setcode, const QString& code, int levels) = 0;
 };
 
-class QueryGridModel : public barViewDelegate, public WtTradeDelegate {
+class QueryGridModel : public barViewDelegate, public WtTradeDelegate, public GridRows {
 public:
     using Row = QVariantList;
     using ActiveClient = FuncBarModel::ActiveClient;
@@ -127,14 +119,14 @@ public:
     void initGridFrame(const ParseRecv* parser);
     void addColumn(const QString& identifier, const QString& title, int width, int coltype, int colindex);
     void setColumnName(MyNSTableColumn& column, int sortType);
-    const std::vector<MyNSTableColumn>& columns() const { return m_columns; }
+    const std::vector<MyNSTableColumn>& columns() const override { return m_columns; }
 
     // ---- Cells and selection ----
-    int numberOfRows() const { return int(showDataArray.size()); }
+    int numberOfRows() const override { return int(showDataArray.size()); }
     static constexpr int kRowHeight = 20;
     // The text of a cell; "" past the row.
-    QString cellText(int row, int column) const;
-    KivRgba rowColour(int row) const;
+    QString cellText(int row, int column) const override;
+    KivRgba rowColour(int row) const override;
     // False while the grid of tag 164 refreshes (until the last row was
     // asked about).
     bool shouldSelectRow(int row);

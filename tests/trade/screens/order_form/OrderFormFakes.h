@@ -91,11 +91,21 @@ public:
     std::vector<Sent> sent;
 };
 
-// Records the trading requests as the session would get them.
+// Records the trading requests as the session would get them; with
+// refuse set the session takes none (they are counted, not recorded).
 class RecordingTradeLink : public OrderFormTradeLink {
 public:
-    void TCJYCall5xHJob(const OrderFormRequest& request) override { sent.push_back(request); }
+    bool TCJYCall5xHJob(const OrderFormRequest& request) override {
+        if (refuse) {
+            ++refused;
+            return false;
+        }
+        sent.push_back(request);
+        return true;
+    }
     std::vector<OrderFormRequest> sent;
+    bool refuse = false;
+    int refused = 0;
 };
 
 class FakeAlerts : public OrderFormAlertSink {

@@ -75,45 +75,64 @@ inline std::shared_ptr<KivTC50ClientInfo> Customer(bool credit, std::uint64_t qs
     return client;
 }
 
-struct GridRig {
-    explicit GridRig(int tag, int tag2, const char* edition = "KIV", bool credit = false, std::uint64_t qsid = 7100)
-        : client(Customer(credit, qsid)),
-          active(client),
-          model(tag, tag2, credit ? 1 : 0, &settings(edition), home.colors(), [this](int) { return active; }) {
-        model.setTradeLink(&trade);
-        model.setAlertSink(&alerts);
-        model.setTable(&table);
-        model.setQuotes(&quotes);
-    }
-    CustomSetting& settings(const char* edition) {
-        custom.setM_qsjc(QString::fromUtf8(edition));
-        return custom;
-    }
-    void answer(const std::string& text, int param) { model.OnAnswer(webtest::Answer(text), QString::number(param)); }
-    void fail(const char* text, int param, int code = -1) {
-        model.OnAnswer({{"ERR_CODE", code}, {"ERR_TYPE", 4}, {"ERR_INFO", QString::fromUtf8(text)}},
-                       QString::number(param));
-    }
-    // The requests sent: "function/parameter".
-    QStringList sent() const {
-        QStringList out;
-        for (const auto& r : trade.sent) out << QString("%1/%2").arg(r.function).arg(r.param);
-        return out;
-    }
+// A manual clock on a trading morning, the program's clock while it lives.
+struct FixedClock {
+    FixedClock() { kiv::platform::Clock::install(&clock); }
+    ~FixedClock() { kiv::platform::Clock::install(nullptr); }
+    FixedClock(const FixedClock&) = delete;
+    FixedClock& operator=(const FixedClock&) = delete;
     // Runs the timers due within that time.
     void run(int ms = 30) { clock.advance(std::chrono::milliseconds(ms)); }
 
     kiv::platform::ManualClock clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30))};
-    struct ClockInstall {
-        explicit ClockInstall(kiv::platform::ManualClock& c) { kiv::platform::Clock::install(&c); }
-        ~ClockInstall() { kiv::platform::Clock::install(nullptr); }
-    } installed{clock};
+};
+
+// The requests sent: "function/parameter".
+inline QStringList Sent(const ordertest::RecordingTradeLink& trade) {
+    QStringList out;
+    for (const auto& r : trade.sent) out << QString("%1/%2").arg(r.function).arg(r.param);
+    return out;
+}
+
+// The fakes every trading screen's rig holds: the manual clock, the parser's
+// home and colours, the settings of an edition, the customer (also the
+// active account the screen asks for), the recording trading link and the
+// scripted alerts.
+struct ScreenFakes {
+    explicit ScreenFakes(const char* edition = "KIV", bool credit = false, std::uint64_t qsid = 7100)
+        : client(Customer(credit, qsid)), active(client) {
+        custom.setM_qsjc(QString::fromUtf8(edition));
+    }
+    FuncBarModel::ActiveClient accounts() {
+        return [this](int) { return active; };
+    }
+    // The bridge's error answer (a refused or lost request).
+    static QVariantMap Failure(const char* text, int code = -1) {
+        return {{"ERR_CODE", code}, {"ERR_TYPE", 4}, {"ERR_INFO", QString::fromUtf8(text)}};
+    }
+    QStringList sent() const { return Sent(trade); }
+    void run(int ms = 30) { time.run(ms); }
+
+    FixedClock time;
     webtest::ParserHome home;
     CustomSetting custom;
     std::shared_ptr<KivTC50ClientInfo> client;
     std::shared_ptr<KivTC50ClientInfo> active;
     ordertest::RecordingTradeLink trade;
     ordertest::FakeAlerts alerts;
+};
+
+struct GridRig : ScreenFakes {
+    explicit GridRig(int tag, int tag2, const char* edition = "KIV", bool credit = false, std::uint64_t qsid = 7100)
+        : ScreenFakes(edition, credit, qsid), model(tag, tag2, credit ? 1 : 0, &custom, home.colors(), accounts()) {
+        model.setTradeLink(&trade);
+        model.setAlertSink(&alerts);
+        model.setTable(&table);
+        model.setQuotes(&quotes);
+    }
+    void answer(const std::string& text, int param) { model.OnAnswer(webtest::Answer(text), QString::number(param)); }
+    void fail(const char* text, int param, int code = -1) { model.OnAnswer(Failure(text, code), QString::number(param)); }
+
     FakeTable table;
     FakeQuotes quotes;
     QueryGridModel model;
@@ -125,5 +144,23 @@ inline QStringList Cells(const QVariantList& row) {
     for (int i = 0; i + 1 < row.size(); ++i) out << row[i].toString();
     return out;
 }
+
+// The grids' colours in the white skin: every colour of the grid, its
+// header, the selection and the tip strip set apart from the others.
+inline constexpr char kGridColours[] = R"(<Nodes>
+  <SCGrid>
+    <Node name="BackColor" R="10" G="10" B="10"/>
+    <Node name="BackColor_Sel" R="0" G="0" B="200"/>
+    <Node name="DivideColor" R="40" G="40" B="40"/>
+  </SCGrid>
+  <SCGridHead>
+    <Node name="BackColor" R="30" G="30" B="30"/>
+    <Node name="CtrlTxtColor" R="200" G="200" B="200"/>
+    <Node name="ArrowColor" R="255" G="0" B="0"/>
+    <Node name="DownLineColor" R="60" G="60" B="60"/>
+  </SCGridHead>
+  <TradeBar><Node name="WtcdSelColor" R="0" G="200" B="0"/></TradeBar>
+  <TradeList><Node name="NoteTxtColor" R="255" G="255" B="0"/></TradeList>
+</Nodes>)";
 
 }  // namespace querytest

@@ -21,25 +21,14 @@ public:
 };
 
 // A bar of an edition on the fixed day 2024-05-17 10:30.
-struct BarRig {
-    explicit BarRig(const char* edition = "KIV") : bar(0, &settings(edition), [this](int) { return active; }) {
+struct BarRig : querytest::ScreenFakes {
+    explicit BarRig(const char* edition = "KIV") : ScreenFakes(edition), bar(0, &custom, accounts()) {
         bar.setDelegate(&owner);
         bar.setTradeLink(&trade);
         bar.setAlertSink(&alerts);
         bar.setFrame({900, 25});
     }
-    CustomSetting& settings(const char* edition) {
-        custom.setM_qsjc(QString::fromUtf8(edition));
-        return custom;
-    }
-    kiv::platform::ManualClock clock{QDateTime(QDate(2024, 5, 17), QTime(10, 30))};
-    GridRig::ClockInstall installed{clock};
-    webtest::ParserHome home;
-    CustomSetting custom;
-    std::shared_ptr<KivTC50ClientInfo> active = querytest::Customer(false);
     Owner owner;
-    ordertest::RecordingTradeLink trade;
-    ordertest::FakeAlerts alerts;
     FuncBarModel bar;
 };
 

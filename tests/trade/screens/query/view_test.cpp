@@ -20,28 +20,12 @@ using kivtest::boundsOfColor;
 using kivtest::colorNear;
 using kivtest::pixelAt;
 
-constexpr char kColours[] = R"(<Nodes>
-  <SCGrid>
-    <Node name="BackColor" R="10" G="10" B="10"/>
-    <Node name="BackColor_Sel" R="0" G="0" B="200"/>
-    <Node name="DivideColor" R="40" G="40" B="40"/>
-  </SCGrid>
-  <SCGridHead>
-    <Node name="BackColor" R="30" G="30" B="30"/>
-    <Node name="CtrlTxtColor" R="200" G="200" B="200"/>
-    <Node name="ArrowColor" R="255" G="0" B="0"/>
-    <Node name="DownLineColor" R="60" G="60" B="60"/>
-  </SCGridHead>
-  <TradeBar><Node name="WtcdSelColor" R="0" G="200" B="0"/></TradeBar>
-  <TradeList><Node name="NoteTxtColor" R="255" G="255" B="0"/></TradeList>
-</Nodes>)";
-
 const QColor kSelected(0, 0, 200), kContractSelected(0, 200, 0), kArrow(255, 0, 0), kTitle(200, 200, 200);
 
 class QueryGridView : public ::testing::Test {
 protected:
     QueryGridView() {
-        home.write("skin/white/color_set.xml", kColours);
+        home.write("skin/white/color_set.xml", querytest::kGridColours);
         KivUtil::SetSkinCfg({KivColorCfg{"white", "white", {}, 0}});
         KivUtil::SetSkinScheme(0);
     }

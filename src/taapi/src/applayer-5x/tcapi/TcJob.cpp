@@ -18,6 +18,23 @@
 
 namespace {
 
+// A screen may hand the new trade password of a change (136) under the
+// field cipher; the client keeps it plain, as it keeps the login's, so
+// that it can encipher it into every later request. A plain text stays as
+// it is.
+void KeepPlain(char* pszText, std::size_t nSize) {
+    const DWORD dwLength = static_cast<DWORD>(std::strlen(pszText));
+    if (dwLength == 0) return;
+    std::vector<char> plain(nSize, 0);
+    WORD wLength = 0;
+    CIXCommon decoder(nullptr, static_cast<CWtCache*>(nullptr), 0);
+    if (decoder.IXDecode(pszText, dwLength, TRUE, TRUE, FALSE, plain.data(), static_cast<WORD>(nSize - 1), &wLength)) {
+        std::memcpy(pszText, plain.data(), wLength);
+        pszText[wLength] = '\0';
+    }
+    std::fill(plain.begin(), plain.end(), '\0');
+}
+
 const char kNoConnection[] = "通讯故障,功能提交失败。";
 const char kConnectionLost[] = "和服务器的连接已断开,请检查网络状态重新登录。";
 const char kBusy[] = "客户机网络繁忙或通讯连接已断开。";
@@ -332,6 +349,7 @@ void CTcJob::Submit() {
             if (!(pClient->GetClientInfo(TC_INFO_VALUE) & TC_CLIENT_NO_TRADE_CHECK)) {
                 char password[4096] = {};
                 m_resultSet.GetParams()->GetString(136, password, sizeof password, "");
+                KeepPlain(password, sizeof password);
                 pClient->SetTradePassword(password);
                 std::memset(password, 0, sizeof password);
             }

@@ -1,4 +1,4 @@
-// The table side of the query grid: the Qt model over the grid's shown rows
+// The table side of the trading grids: the Qt model over a grid's shown rows
 // and columns (cell texts right-aligned in the row's colour, column titles
 // with their sort arrow and indicator image), and the delegate that paints
 // each cell over its row's background, divider and selection.
@@ -6,19 +6,46 @@
 // Thread-safety: main thread.
 #pragma once
 
+#include <vector>
+
 #include <QAbstractTableModel>
 #include <QFont>
 
+#include "ui/common/KivRgba.h"
 #include "ui/common/widgets/TableRow.h"
 
+class MyNSTableColumn;
 class PositionInfo;
-class QueryGridModel;
 
-class QueryGridTableModel : public QAbstractTableModel {
+// What a grid shows: its rows in display order, its columns, the text of a
+// cell ("" past the row) and the row's text colour.
+class GridRows {
+public:
+    virtual ~GridRows() = default;
+    virtual int numberOfRows() const = 0;
+    virtual const std::vector<MyNSTableColumn>& columns() const = 0;
+    virtual QString cellText(int row, int column) const = 0;
+    virtual KivRgba rowColour(int row) const = 0;
+};
+
+// What a grid's model asks of the table that shows it.
+class GridTable {
+public:
+    virtual ~GridTable() = default;
+    // The rows or the columns changed.
+    virtual void reloadData() = 0;
+    // The selected rows, in ascending order.
+    virtual std::vector<int> selectedRows() const = 0;
+    virtual void deselectRow(int row) = 0;
+    // The frames of the grid's parts changed.
+    virtual void layoutChanged() = 0;
+};
+
+class GridTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // positions may be null: the titles then take the usual size.
-    QueryGridTableModel(const QueryGridModel& grid, const PositionInfo* positions, QObject* parent = nullptr);
+    GridTableModel(const GridRows& grid, const PositionInfo* positions, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -31,7 +58,7 @@ public:
     void changeScheme();
 
 private:
-    const QueryGridModel& m_grid;
+    const GridRows& m_grid;
     const PositionInfo* m_positions;
     QFont m_cellFont;
     QFont m_headerFont;
@@ -40,7 +67,7 @@ private:
 };
 
 // Selected rows fill with the selection colour instead of the line.
-class QueryGridCellDelegate : public TableRowDelegate {
+class GridCellDelegate : public TableRowDelegate {
     Q_OBJECT
 public:
     using TableRowDelegate::TableRowDelegate;

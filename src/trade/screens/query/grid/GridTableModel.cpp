@@ -1,10 +1,10 @@
-#include "trade/screens/query/QueryGridTableModel.h"
+#include "trade/screens/query/grid/GridTableModel.h"
 
 #include <QPainter>
 
 #include "quote/screens/NSKivHeaderView.h"
-#include "trade/screens/query/QueryGridModel.h"
 #include "trade/screens/query/grid/GridHeaderView.h"
+#include "trade/screens/query/grid/MyNSTableColumn.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
@@ -22,7 +22,7 @@ QColor skin(const char* group, const char* name) {
 
 }  // namespace
 
-QueryGridTableModel::QueryGridTableModel(const QueryGridModel& grid, const PositionInfo* positions, QObject* parent)
+GridTableModel::GridTableModel(const GridRows& grid, const PositionInfo* positions, QObject* parent)
     : QAbstractTableModel(parent),
       m_grid(grid),
       m_positions(positions),
@@ -30,15 +30,15 @@ QueryGridTableModel::QueryGridTableModel(const QueryGridModel& grid, const Posit
     changeScheme();
 }
 
-int QueryGridTableModel::rowCount(const QModelIndex& parent) const {
+int GridTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_grid.numberOfRows();
 }
 
-int QueryGridTableModel::columnCount(const QModelIndex& parent) const {
+int GridTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_grid.columns().size());
 }
 
-QVariant QueryGridTableModel::data(const QModelIndex& index, int role) const {
+QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
     case Qt::DisplayRole: return m_grid.cellText(index.row(), index.column());
@@ -49,7 +49,7 @@ QVariant QueryGridTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant QueryGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= int(m_grid.columns().size())) return {};
     const MyNSTableColumn& column = m_grid.columns()[std::size_t(section)];
     switch (role) {
@@ -66,12 +66,12 @@ QVariant QueryGridTableModel::headerData(int section, Qt::Orientation orientatio
     }
 }
 
-void QueryGridTableModel::reset() {
+void GridTableModel::reset() {
     beginResetModel();
     endResetModel();
 }
 
-void QueryGridTableModel::changeScheme() {
+void GridTableModel::changeScheme() {
     m_titleColour = skin("SCGridHead", "CtrlTxtColor");
     m_arrowColour = skin("SCGridHead", "ArrowColor");
     const float size = m_positions ? m_positions->SCGridHead_Font() : 0;
@@ -79,7 +79,7 @@ void QueryGridTableModel::changeScheme() {
     m_headerFont = kivFontOfSize2(size > 0 ? size : kUsualHeaderFont, int(bold) != 0);
 }
 
-void QueryGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
     TableRow row = colors();
     row.nrowindex = index.row();

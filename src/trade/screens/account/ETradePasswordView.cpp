@@ -1,0 +1,164 @@
+#include "trade/screens/account/ETradePasswordView.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "trade/core/KivJyCoreV2.h"
+#include "trade/screens/order_form/OrderFormLinks.h"
+#include "ui/common/KivColorSet.h"
+#include "ui/common/widgets/KivDarkLook.h"
+#include "ui/common/widgets/KivStyleQt.h"
+#include "ui/common/widgets/NSLabel.h"
+#include "ui/common/widgets/customTextFieldFormatter.h"
+#include "ui/platform/widgets/Fonts.h"
+
+namespace {
+
+using C = PwControl;
+
+QColor skin(const char* group, const char* name) {
+    return toQColor(KivColorSet::sharedInstance().GetColor(QString::fromUtf8(group), QString::fromUtf8(name)));
+}
+
+}  // namespace
+
+ETradePasswordView::ETradePasswordView(int hostType, const CustomSetting* custom,
+                                       PasswordChangeModel::ActiveClient accounts, QWidget* parent)
+    : QWidget(parent), m_model(hostType, custom, &KivColorSet::sharedInstance(), std::move(accounts)) {
+    setAutoFillBackground(true);
+    const auto label = [this](C c, const QString& text) {
+        auto* l = new NSLabel(this);
+        l->setFont(kiv::platform::systemFont(14));
+        l->setText(text);
+        m_controls[c] = l;
+        return l;
+    };
+    showTipsLabel = label(C::showTipsLabel, m_model.tipText());
+    xzmmlxLabel = label(C::xzmmlxLabel, QStringLiteral("选择密码类型:"));
+    const QStringList captions = m_model.captions();
+    oldPasswordLabel = label(C::oldPasswordLabel, captions[0]);
+    newPasswordLabel = label(C::newPasswordLabel, captions[1]);
+    newPasswordConfirmLabel = label(C::newPasswordConfirmLabel, captions[2]);
+    xgmmxlComboBox = new QComboBox(this);
+    xgmmxlComboBox->setEditable(false);
+    xgmmxlComboBox->addItems(m_model.m_xgmmlxArr);
+    xgmmxlComboBox->setCurrentIndex(0);
+    // Only the trade password is changed in edition VOLQ.
+    xgmmxlComboBox->setEnabled(m_model.kindChoosable());
+    connect(xgmmxlComboBox, &QComboBox::activated, this, [this](int index) { m_model.comboBoxSelectionDidChange(index); });
+    m_controls[C::xgmmxlComboBox] = xgmmxlComboBox;
+    auto* formatter = new customTextFieldFormatter(this);
+    formatter->maxLength = m_model.maxLength();
+    const auto secure = [this, formatter](C c, int tag) {
+        auto* field = new CustomSecureTextField(this);
+        field->setTag(tag);
+        field->focusDelegate = this;
+        field->setValidator(formatter);
+        m_controls[c] = field;
+        return field;
+    };
+    oldPasswordText = secure(C::oldPasswordText, PasswordChangeModel::kCurrent);
+    newPasswordText = secure(C::newPasswordText, PasswordChangeModel::kNew);
+    newPasswordConfirmText = secure(C::newPasswordConfirmText, PasswordChangeModel::kConfirm);
+    setTabOrder(oldPasswordText, newPasswordText);
+    setTabOrder(newPasswordText, newPasswordConfirmText);
+    doneButton = new NSLabel(this);
+    doneButton->setFont(kiv::platform::systemFont(15));
+    doneButton->setTextAlignment(2);
+    doneButton->setText(QStringLiteral("确定更改"));
+    doneButton->setFocusPolicy(Qt::StrongFocus);
+    doneButton->initWithTarget(this, [this](QObject*) { doneButtonClick(); });
+    doneButton->setUserInteractionEnabled(true);
+    m_controls[C::doneButton] = doneButton;
+
+    m_model.setInputs(this);
+    m_model.setAlertSink(this);
+    m_model.setTradeLink(this);
+    QCoreApplication::instance()->installEventFilter(this);
+    changeScheme();
+    ProcessDarkMode();
+}
+
+ETradePasswordView::~ETradePasswordView() { m_model.setInputs(nullptr); }
+
+QWidget* ETradePasswordView::control(PwControl c) const {
+    const auto it = m_controls.find(c);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+CustomSecureTextField* ETradePasswordView::field(int tag) const {
+    switch (tag) {
+    case PasswordChangeModel::kCurrent: return oldPasswordText;
+    case PasswordChangeModel::kNew: return newPasswordText;
+    case PasswordChangeModel::kConfirm: return newPasswordConfirmText;
+    default: return nullptr;
+    }
+}
+
+QString ETradePasswordView::text(int tag) const {
+    const CustomSecureTextField* f = field(tag);
+    return f ? f->text() : QString();
+}
+
+void ETradePasswordView::clear(int tag) {
+    if (CustomSecureTextField* f = field(tag)) f->clear();
+}
+
+void ETradePasswordView::focus(int tag) {
+    QWidget* target = tag == PasswordChangeModel::kButton ? static_cast<QWidget*>(doneButton) : field(tag);
+    if (target) target->setFocus(Qt::OtherFocusReason);
+}
+
+void ETradePasswordView::refresh() {
+    const QStringList captions = m_model.captions();
+    oldPasswordLabel->setText(captions[0]);
+    newPasswordLabel->setText(captions[1]);
+    newPasswordConfirmLabel->setText(captions[2]);
+    xgmmxlComboBox->setCurrentIndex(m_model.nxgmmlx);
+    // Busy: the fields wait for the answer; the button stays clickable.
+    for (CustomSecureTextField* f : {oldPasswordText, newPasswordText, newPasswordConfirmText})
+        f->setEnabled(!m_model.isBusy());
+    update();
+}
+
+void ETradePasswordView::changeScheme() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, skin("SCGrid", "BackColor"));
+    setPalette(palette);
+    doneButton->setBackgroundColor(skin("GGHQ4", "LabBackColor"));
+    doneButton->setTextColor(skin("GGHQ4", "LabTxtColor"));
+    showTipsLabel->setTextColor(skin("Default", "Up"));
+    for (NSLabel* l : {xzmmlxLabel, oldPasswordLabel, newPasswordLabel, newPasswordConfirmLabel})
+        l->setTextColor(skin("GGBAR", "BtnTxtColor"));
+    update();
+}
+
+void ETradePasswordView::ProcessDarkMode() {
+    for (CustomSecureTextField* f : {oldPasswordText, newPasswordText, newPasswordConfirmText})
+        f->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
+    xgmmxlComboBox->setStyleSheet(KivDarkLook::isDark() ? QStringLiteral("QComboBox { background: gray; }") : QString());
+}
+
+void ETradePasswordView::showAlert(const OrderFormAlert& alert) {
+    const int tag = alert.tag;
+    PresentAlert(alert, this, [this, tag](int response) { m_model.handleResult(response, tag); });
+}
+
+bool ETradePasswordView::TCJYCall5xHJob(const OrderFormRequest& request) {
+    return SendScreenRequest(m_tradeLink, m_core, m_model.m_pclient, request, this,
+                             [this](const QVariantMap& answer, const QString& param) {
+                                 m_model.OnReceiveData(answer, param);
+                             });
+}
+
+void ETradePasswordView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (const auto& [c, frame] : LayOutPasswordScreen(height()))
+        if (QWidget* w = control(c)) w->setGeometry(frame.toRect());
+}
+
+bool ETradePasswordView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) ProcessDarkMode();
+    return QWidget::eventFilter(watched, event);
+}
