@@ -3,6 +3,7 @@
 // the hosts' timers, and the time-share page's first frame.
 #include <gtest/gtest.h>
 
+#include "FakeFxtHost.h"
 #include "ZstHostFixture.h"
 #include "charts/indicators/EFxtCheckView.h"
 #include "charts/indicators/EFxtSegment.h"

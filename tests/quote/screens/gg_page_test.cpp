@@ -2,6 +2,7 @@
 // recording K-line host and the real time-share host.
 #include <gtest/gtest.h>
 
+#include "FakeFxtHost.h"
 #include "ZstHostFixture.h"
 #include "quote/screens/KivFxtZhViewController.h"
 #include "quote/screens/KivGGViewController.h"
