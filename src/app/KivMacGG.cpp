@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/KivScreenHost.h"
+#include "charts/kline/KivFxtViewController.h"
 #include "quote/panels/BaseInfoCore.h"
 #include "quote/panels/EKivBaseInfoView.h"
 #include "quote/panels/KivBaseInfoViewController.h"
@@ -37,6 +38,7 @@ void KivMacGG::KivMacGG_Init(KivScreenHost& registrar, const QVariant&) {
     // Each class is present before its name is registered.
     KivGGViewController::ActiveController();
     KivZstViewController::ActiveController();
+    KivFxtViewController::ActiveController();
     KivFxtZhViewController::ActiveController();
     KivMmpViewController::ActiveController();
     KivTickViewController::ActiveController();

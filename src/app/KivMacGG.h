@@ -10,8 +10,8 @@
 //
 // The classes themselves are registered by KivSingleStockScreens once the
 // quote core exists (they draw on it), together with the composite screens
-// of the basic module's names; the K-line host's class comes with the
-// K-line module.
+// of the basic module's names; the K-line item controller's class comes
+// with the K-line module (KivFxtModule).
 //
 // Thread-safety: main thread.
 #pragma once

@@ -53,9 +53,7 @@ TEST(GGModule, AfterStartUpTheFactoryBuildsEachClassByName) {
         delegate.setStartUpObserver([&](const QString& step) { log.append(step); });
         delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("login:ShowWindow"); }, 20000));
-        // The K-line item controller comes with the K-line module.
         for (const auto& [name, className] : kNames) {
-            if (QString(className) == "KivFxtViewController") continue;
             auto item = std::make_shared<KivItemInfo>();
             item->setTemplateName("Custom");
             item->setItemID(name);
