@@ -17,6 +17,7 @@
 #include "app/KivListScreensModule.h"
 #include "app/KivMacCore.h"
 #include "app/KivMacTradePluginPlus.h"
+#include "app/KivMacGG.h"
 #include "app/KivTradeScreensModule.h"
 #include "app/KivTradingPageModule.h"
 #include "app/QuoteSiteHelpers.h"
@@ -95,6 +96,7 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     KivSharedWindowController::SetApplicationDelegate(this);
     qCInfo(kivScreens, "home path %s/%s/", qPrintable(paths::cachesFolder()), "home");
     KivMacCore::KivMacCore_Init(*this);
+    KivMacGG::KivMacGG_Init(*this);
     KivWebModule::KivWebModule_Init(*this);
     KivListScreens_Init(*this);
     KivFxtModule_Init(*this);
@@ -129,13 +131,15 @@ void KivAppDelegate::OnUnZip() {
 void KivAppDelegate::OnUnZipOK() {
     step(QStringLiteral("OnUnZipOK"));
     m_core = KivCore::sharedInstanceios(this);
-    if (m_core && !m_core->maccoresdk()) m_core->setMaccoresdk(this);
+    // The shared core outlives the delegate that made it: this one takes it over.
+    if (m_core) m_core->setMaccoresdk(this);
     setQuoteCore(m_core);
     if (m_core) {
         m_panelCore = std::make_unique<KivCorePanelCore>(*m_core);
         kiv::panels::InstallSidePanels(m_panelCore.get(), [this](const QString& name, kiv::panels::SidePanelCreator c) {
             return viewFactory().RegisterViewClass(name, std::move(c));
         });
+        m_singleStockScreens = std::make_unique<KivSingleStockScreens>(*this, *m_core, m_panelCore.get());
     }
     m_customSetting = m_core ? m_core->GetCustomSetting() : nullptr;
     sessionmgrPro = std::make_unique<SessionMgrBridge>();

@@ -37,6 +37,7 @@ class EUSysConfig;
 class KivAppMainWindowController;
 class KivCore;
 class KivCorePanelCore;
+class KivSingleStockScreens;
 class KivTradeCoreDoor;
 class KivTradeCoreProtocol;
 class KivTradeLoginDoor;
@@ -112,8 +113,8 @@ public:
     void SetGgL2Hqflag(bool flag);
     bool GetGgL2Hqflag() const;
     double GetGgTitlex() const { return m_fGgtitlex; }
-    void setM_fGgtitlex(double x) { m_fGgtitlex = x; }
-    double GetMainViewHeight();
+    void setM_fGgtitlex(double x) override { m_fGgtitlex = x; }
+    double GetMainViewHeight() override;
     QVariant CenterobjectForKey(const QString& key) const;
     void CenterSetObject(const QVariant& object, const QString& key);
     void CenterRemoveObjectForKey(const QString& key);
@@ -200,6 +201,8 @@ private:
     KivCore* m_core = nullptr;
     // The quote core as the side panels see it.
     std::unique_ptr<KivCorePanelCore> m_panelCore;
+    // The single-stock and composite screens' classes over the core.
+    std::unique_ptr<KivSingleStockScreens> m_singleStockScreens;
     ControllerCustomSetting* ctrlSetting = nullptr;
     std::unique_ptr<KivYHTUserInfo> kivuserinfo;
     KivTradeCoreProtocol* kivjycorev2 = nullptr;

@@ -76,6 +76,7 @@ KivAppMainWindowController::KivAppMainWindowController(KivScreenHost& host, Colo
 
 KivAppMainWindowController::~KivAppMainWindowController() {
     m_curVC = nullptr;
+    m_appeared = nullptr;
     m_VCArr.clear();
     m_popweb.reset();
     m_keyguy.reset();
@@ -92,6 +93,13 @@ void KivAppMainWindowController::showWindow() {
     window()->show();
     m_window->raise();
     m_window->activateWindow();
+    AppearCurrent();
+}
+
+void KivAppMainWindowController::AppearCurrent() {
+    if (!m_curVC || m_curVC == m_appeared || !m_window || !m_window->isVisible()) return;
+    m_appeared = m_curVC;
+    m_curVC->viewDidAppear();
 }
 
 void KivAppMainWindowController::windowDidLoad() {
@@ -141,10 +149,15 @@ void KivAppMainWindowController::PlaceScreen() {
         content->screen->show();
     }
     content->relayout();
+    AppearCurrent();
 }
 
 void KivAppMainWindowController::OnTabChanged(KivMacTabBar*, std::uint64_t index) {
     window();
+    if (m_appeared && m_appeared == m_curVC) {
+        m_appeared = nullptr;
+        m_curVC->viewDidDisappear();
+    }
     if (m_curVC && m_curVC->isViewLoaded()) {
         m_curVC->view()->hide();
         m_curVC->view()->setParent(nullptr);

@@ -3,8 +3,10 @@
 // of the selected tab to its right. A tab's screen is made by the view
 // factory the first time the tab is shown and kept; page switches select
 // tabs by frame item; a security opened on the single-stock page reaches
-// its screen 0.021 s after the tab change. It also shows the floating
-// window of the web page and of the keyboard spirit.
+// its screen 0.021 s after the tab change. The page shown in the visible
+// window has been told viewDidAppear; a page taken out is told
+// viewDidDisappear. It also shows the floating window of the web page and
+// of the keyboard spirit.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +84,9 @@ private:
     void SwitchTo(const std::function<bool(const KivItemInfo&)>& matches);
     void ScheduleSwitchGg();
     void PlaceScreen();
+    // The window tells the page it shows that it appeared (once while it
+    // stays shown) and, when the page is taken out, that it disappeared.
+    void AppearCurrent();
     QWidget* WebWindow();
 
     KivScreenHost& m_host;
@@ -90,6 +95,7 @@ private:
     MainFrameWindow* m_window = nullptr;
     KivMacTabBar* m_tabbar = nullptr;
     KivMacBaseViewController* m_curVC = nullptr;
+    KivMacBaseViewController* m_appeared = nullptr;
     std::vector<std::unique_ptr<KivMacBaseViewController>> m_VCArr;
     bool m_waitingGg = false;
     QVariantMap m_security;

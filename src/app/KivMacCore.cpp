@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "app/KivObserveViewController.h"
 #include "app/KivScreenHost.h"
 #include "app/KivScrollViewController.h"
 #include "app/KivTabViewController.h"
@@ -15,6 +16,8 @@ void KivMacCore::KivMacCore_Init(KivScreenHost& delegate, const QVariant&) {
     factory.RegisterViewClass(QStringLiteral("KivTabViewController"), KivViewFactory::creatorOf<KivTabViewController>());
     factory.RegisterViewClass(QStringLiteral("KivScrollViewController"),
                               KivViewFactory::creatorOf<KivScrollViewController>());
+    factory.RegisterViewClass(QStringLiteral("KivObserveViewController"),
+                              KivViewFactory::creatorOf<KivObserveViewController>());
 
     static constexpr std::array<std::pair<const char*, const char*>, 14> kNames{{
         {"ZXG", "KivZXGViewController"},

@@ -1,6 +1,7 @@
 // KivMacCore: the module of the basic screens. Its entry point registers
-// the classes it builds (the tab, split and scroll containers) with the
-// host's view factory and then its view names:
+// the classes it builds (the tab, split and scroll containers and the
+// market-zone observation page) with the host's view factory and then its
+// view names:
 //
 //   "ZXG" KivZXGViewController, "HQ" KivMGViewController, "WEB" and "JYWEB"
 //   KivWebViewController, "TAB" KivTabViewController, "ViewLayout"

@@ -1,5 +1,6 @@
 // What the main window asks of screens that other modules build: the
-// single-stock composite screen takes a security to open, the keyboard
+// single-stock composite screen takes a security to open
+// (KivSwitchGgReceiver, in ui/common/KivVCProtocol.h), the keyboard
 // spirit takes typed characters and a watch-list group, and the web page
 // takes the page to show. The main window finds them by these interfaces;
 // until their modules register them, the operations that need them do
@@ -10,14 +11,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "ui/common/KivVCProtocol.h"
 #include "ui/config/KivItemInfo.h"
-
-class KivSwitchGgReceiver {
-public:
-    virtual ~KivSwitchGgReceiver() = default;
-    // {ZQCODE, ZQSETCODE, TARGET}: the security to open.
-    virtual void OnSwitchGg(const QVariantMap& security) = 0;
-};
 
 class KivKeyGuyScreen {
 public:

@@ -16,3 +16,8 @@ void KivScreenHost::DeliverMsg(KivVCProtocol* screen, const QVariantMap& msg) { 
 bool KivScreenHost::IsKivMacGGViewController(const KivVCProtocol* screen) {
     return ::IsKivMacGGViewController(screen);
 }
+
+std::unique_ptr<KivMacBaseViewController> KivScreenHost::CreateViewControllerOfClass(
+    const QString& className, const std::shared_ptr<KivItemInfo>& item, const std::optional<QVariantMap>& param) {
+    return m_factory.CreateViewControllerOfClass(className, this, item, param);
+}

@@ -1,6 +1,7 @@
 // KivScreenHost: the screen-tree half of the application delegate. It
 // owns the view factory and answers the screens' factory and routing
-// operations of KIVCoreSDKDelegate; the application delegate derives from
+// operations of KIVCoreSDKDelegate and builds screens by class name for
+// the composite screens (KivViewClassFactory); the application delegate derives from
 // it and adds the rest (the keyboard wizard, sessions, windows).
 //
 // Thread-safety: main thread.
@@ -8,8 +9,9 @@
 
 #include "app/KivViewFactory.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
+#include "ui/common/widgets/KivViewClassFactory.h"
 
-class KivScreenHost : public KIVCoreSDKDelegate {
+class KivScreenHost : public KIVCoreSDKDelegate, public KivViewClassFactory {
 public:
     KivViewFactory& viewFactory() { return m_factory; }
     const KivViewFactory& viewFactory() const { return m_factory; }
@@ -26,6 +28,9 @@ public:
     bool ConvergeMsg(KivVCProtocol* sender, KivVCProtocol* delegate, const QVariantMap& msg) override;
     void DeliverMsg(KivVCProtocol* screen, const QVariantMap& msg) override;
     bool IsKivMacGGViewController(const KivVCProtocol* screen) override;
+    std::unique_ptr<KivMacBaseViewController> CreateViewControllerOfClass(
+        const QString& className, const std::shared_ptr<KivItemInfo>& item,
+        const std::optional<QVariantMap>& param) override;
 
     // The layout model and the quote core the screens reach through this
     // delegate; neither is owned.

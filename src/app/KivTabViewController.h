@@ -49,7 +49,8 @@ struct Notification;
 class KivTabViewController : public KivMacBaseViewController,
                              public KivGGInfosReceiver,
                              public KivMacGGViewMarker,
-                             public KivQueryTabSet {
+                             public KivQueryTabSet,
+                             public KivTabContainerScreen {
     Q_OBJECT
 public:
     static constexpr quint64 kTabBarHeight = 22;
@@ -65,12 +66,12 @@ public:
     // The bar's action: switches to its selected index.
     void segmentAction(IndicatorTabStrip* bar);
     // Selects a tab from code; out of range is ignored.
-    void SelectIndex(int index);
+    void SelectIndex(int index) override;
     void RefreshView() override;
     void InitWithGGInfos(const QVariantList& ggInfos) override;
     void OnPushVC(const QVariantMap& msg) override;
     // Lays the web page children out again and tells them so.
-    void ResetViewSize();
+    void ResetViewSize() override;
     // The query grid of the first tab's screen; null when it has none.
     QWidget* GetFirstTabView() override;
     void OnNotifyChangeZqdm1(const kiv::platform::Notification& notification);

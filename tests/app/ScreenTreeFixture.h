@@ -102,6 +102,7 @@ public:
     explicit ScreenTree(const std::string& layoutXml, bool recordingContainers = true);
     FrameConfigInfo& layout() { return *m_layout; }
     TestHost& host() { return m_host; }
+    const TempHome& home() const { return m_home; }
     KivItemInfoPtr item(const QString& id) const { return m_layout->GetFrameItem(id); }
     // The screen of the frame item, its view loaded, sized and shown.
     std::unique_ptr<KivMacBaseViewController> build(const QString& id, QSize size = QSize(1000, 600));

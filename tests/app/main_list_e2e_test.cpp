@@ -10,6 +10,7 @@
 #include "app/KivAppDelegate.h"
 #include "app/KivAppMainWindowController.h"
 #include "app/KivTabViewController.h"
+#include "quote/screens/KivQuoteComposites.h"
 #include "app/MainFrameWindow.h"
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/QuotesOnly.h"
@@ -34,7 +35,8 @@ QColor RowBackground(NSRightClickSelTableView& table, int row) {
 
 // The list of the quote page's first zone, once the main window shows.
 KivMultiStockViewController* QuotePageList(KivAppDelegate& delegate) {
-    auto* page = dynamic_cast<KivTabViewController*>(delegate.appMainWindowController()->currentScreen());
+    auto* combo = dynamic_cast<kiv::screens::KivHqComboController*>(delegate.appMainWindowController()->currentScreen());
+    auto* page = dynamic_cast<KivTabViewController*>(combo ? combo->m_tabvc() : nullptr);
     auto* zone = dynamic_cast<KivMGViewController*>(page ? page->slotAt(0) : nullptr);
     return dynamic_cast<KivMultiStockViewController*>(zone ? zone->m_multiStockView() : nullptr);
 }

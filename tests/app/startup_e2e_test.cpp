@@ -16,6 +16,7 @@
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
 #include "app/KivTabViewController.h"
+#include "quote/screens/KivQuoteComposites.h"
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/QuotesOnly.h"
 #include "ui/common/KivColorSet.h"
@@ -57,9 +58,14 @@ QColor PixelOf(QWidget* window, QPoint at) {
 // The shown quote page's tab strip draws exactly as the strip of the same
 // page built afresh in the skin now set.
 void ExpectStripAsBuiltAfresh(KivAppDelegate& delegate, KivAppMainWindowController& main) {
-    auto* shown = dynamic_cast<KivTabViewController*>(main.currentScreen());
+    // The quote page is the quote composite; its tab container holds the
+    // lists.
+    auto* page = dynamic_cast<kiv::screens::KivHqComboController*>(main.currentScreen());
+    ASSERT_NE(page, nullptr);
+    auto* shown = dynamic_cast<KivTabViewController*>(page->m_tabvc());
     ASSERT_NE(shown, nullptr);
-    const std::unique_ptr<KivMacBaseViewController> built = delegate.CreateViewController(shown->iteminfo(), std::nullopt);
+    const std::unique_ptr<KivMacBaseViewController> built =
+        delegate.CreateViewControllerOfClass("KivTabViewController", shown->iteminfo(), std::nullopt);
     auto* fresh = dynamic_cast<KivTabViewController*>(built.get());
     ASSERT_NE(fresh, nullptr);
     fresh->view()->resize(shown->view()->size());

@@ -32,6 +32,23 @@ QString Created(const QString& folder) {
     return folder;
 }
 
+// The guest folder in the documents folder, made on first use with the
+// demo watch-list the home folder ships in "user/user_guest/" (its groups
+// and their securities); a folder that exists is left as it is.
+QString SeededGuest(const QString& folder) {
+    const bool fresh = !std::filesystem::exists(folder.toStdString());
+    KivUtil::CreatePath(folder);
+    if (!fresh) return folder;
+    const std::filesystem::path seed = KivUtil::JoinPath(KivUtil::GetHomePath(), "user/user_guest/").toStdString();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(seed, error)) {
+        if (!entry.is_regular_file(error)) continue;
+        std::filesystem::copy_file(entry.path(), std::filesystem::path(folder.toStdString()) / entry.path().filename(),
+                                   std::filesystem::copy_options::skip_existing, error);
+    }
+    return folder;
+}
+
 }  // namespace
 
 QString CAppInfo::GetRootPath() const {
@@ -49,7 +66,7 @@ QString CAppInfo::UserPath() const {
     const bool bDocuments = m_bDocuments;
     lock.unlock();
     if (!userPath.isEmpty()) return Created(userPath);
-    if (bDocuments) return Created(KivUtil::JoinPath(kiv::platform::paths::documentsFolder(), "user_guest/"));
+    if (bDocuments) return SeededGuest(KivUtil::JoinPath(kiv::platform::paths::documentsFolder(), "user_guest/"));
     return Created(KivUtil::JoinPath(GetRootPath(), "user/user_guest/"));
 }
 

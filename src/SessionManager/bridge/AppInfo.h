@@ -10,7 +10,9 @@
 //   log         root + "log/", created                    GetLogPath
 //   tmp         root + "tmp/", created                    GetTmpPath, GetTmpPathEx
 //   user        the user folder when set, else "user_guest/" under the
-//               documents folder (documents flag) or root + "user/user_guest/";
+//               documents folder (documents flag; made on first use with
+//               the home's "user/user_guest/" files, the demo watch-list)
+//               or root + "user/user_guest/";
 //               created                                    GetUserPath
 //
 // The user folder, the documents flag, the root-folder flag, the message

@@ -74,6 +74,10 @@ public:
     // The main window's content area in global screen coordinates (top-left
     // origin); empty without a main window.
     virtual QRect GetMainViewFrame() { return {}; }
+    // The height of the main window's content area; 0 without a main window.
+    virtual double GetMainViewHeight() { return 0; }
+    // Where the main window's title strip starts its title text.
+    virtual void setM_fGgtitlex(double x) { static_cast<void>(x); }
     // Ends the system configuration sheet (its Done or Cancel).
     virtual void closeSysConfig() {}
 

@@ -15,6 +15,9 @@
 //   its first tab, so that an order form beside it can pair with that grid.
 // - KivWebPageScreen: the web page screen, told when its container laid it
 //   out again (its page may change its height).
+// - KivTabContainerScreen: the tab container as composite screens drive it.
+// - KivSwitchGgReceiver: the single-stock composite screen, which takes
+//   the security the main window opens.
 //
 // Implementers of KivVCProtocol are QObjects, so that references to them
 // can be guarded (a destroyed screen is never called).
@@ -67,6 +70,22 @@ class KivWebPageScreen {
 public:
     virtual ~KivWebPageScreen() = default;
     virtual void ResetViewSize() = 0;
+};
+
+class KivTabContainerScreen {
+public:
+    virtual ~KivTabContainerScreen() = default;
+    // Selects a tab from code; out of range is ignored.
+    virtual void SelectIndex(int index) = 0;
+    // Lays the web page children out again and tells them so.
+    virtual void ResetViewSize() = 0;
+};
+
+class KivSwitchGgReceiver {
+public:
+    virtual ~KivSwitchGgReceiver() = default;
+    // {ZQCODE, ZQSETCODE, TARGET}: the security to open.
+    virtual void OnSwitchGg(const QVariantMap& security) = 0;
 };
 
 class KivQueryViewSource {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "SessionManager/bridge/SessionTypes.h"
@@ -96,9 +97,24 @@ TEST_F(BridgeCore, TheHostFoldersAreMadeUnderTheHomeFolder) {
 
     kivtest::TempDir documents;
     kiv::platform::paths::setFolder(kiv::platform::paths::Folder::Documents, QString::fromStdString(documents.path()));
+    // The home's guest files seed a new guest folder of the documents.
+    home.write("user/user_guest/zxg.blk", "1600000\r\n");
+    home.write("user/user_guest/blocknew.cfg", "groups");
     info.SetZXGUseDocumentDir(true);
     EXPECT_EQ(std::string(info.GetUserPath()), documents.path() + "/user_guest/");
     EXPECT_TRUE(QFileInfo(QString::fromStdString(documents.path() + "/user_guest")).isDir());
+    const auto Read = [](const std::string& path) {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    };
+    EXPECT_EQ(Read(documents.path() + "/user_guest/zxg.blk"), "1600000\r\n");
+    EXPECT_EQ(Read(documents.path() + "/user_guest/blocknew.cfg"), "groups");
+    // A guest folder that exists keeps what it holds.
+    home.write("user/user_guest/zxg.blk", "0000001\r\n");
+    QFile::remove(QString::fromStdString(documents.path() + "/user_guest/blocknew.cfg"));
+    info.GetUserPath();
+    EXPECT_EQ(Read(documents.path() + "/user_guest/zxg.blk"), "1600000\r\n");
+    EXPECT_EQ(Read(documents.path() + "/user_guest/blocknew.cfg"), "<none>");
     info.SetUserPath("10001");
     EXPECT_EQ(std::string(info.GetUserPath()), documents.path() + "/user_10001/");
     info.SetZXGUseDocumentDir(false);

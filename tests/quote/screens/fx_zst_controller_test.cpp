@@ -3,6 +3,7 @@
 // the hosts' timers, and the time-share page's first frame.
 #include <gtest/gtest.h>
 
+#include "FakeFxtHost.h"
 #include "ZstHostFixture.h"
 #include "charts/indicators/EFxtCheckView.h"
 #include "charts/indicators/EFxtSegment.h"
@@ -16,31 +17,7 @@ using kiv::platform::alphaValue;
 
 namespace {
 
-class FakeFxtHost : public FxtHostView {
-public:
-    FakeFxtHost(QWidget* parent, std::vector<std::string>* calls) : view_(new QWidget(parent)), calls_(calls) {}
-    QWidget* widget() override { return view_; }
-    void InitWithGGInfos(const QVariantList& infos) override {
-        calls_->push_back("InitWithGGInfos " + infos.front().toMap().value("ZQCODE").toString().toStdString());
-    }
-    void ProcessTimer(bool start) override { calls_->push_back(start ? "ProcessTimer YES" : "ProcessTimer NO"); }
-    void SetFxtMode(int mode) override { calls_->push_back("SetFxtMode " + std::to_string(mode)); }
-    void SwitchFxt(int period, int mulnum) override {
-        calls_->push_back("SwitchFxt " + std::to_string(period) + " " + std::to_string(mulnum));
-    }
-    bool callfunc(const QVariantMap& msg) override {
-        calls_->push_back("callfunc " + msg.value("MSGTYPE").toString().toStdString());
-        return true;
-    }
-    void changeScheme() override { calls_->push_back("changeScheme"); }
-    void HideFtflag(bool hide) override { calls_->push_back(hide ? "HideFtflag YES" : "HideFtflag NO"); }
-    void setVcdelegate(KivVCProtocol*) override {}
-    void setFrame(const QRect& frame) override { view_->setGeometry(frame); }
-
-private:
-    QWidget* view_;
-    std::vector<std::string>* calls_;
-};
+using zsttest::FakeFxtHost;
 
 class FxZstController : public ::testing::Test {
 protected:

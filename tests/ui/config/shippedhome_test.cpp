@@ -69,15 +69,22 @@ TEST_F(FrameConfigShippedHome, EveryItemIsOneTheViewFactoryBuilds) {
     const QStringList types = {"JyURL", "LocalURL", "NetURL", "HQGG", "HQMG", "ZXG", "FXT", "FXTZH", "ZST", "FSFX",
                                "TICK", "MMP", "GGBASEINFO", "GGRELATIONBLOCK", "Observe"};
     const QStringList templates = {"ViewLayout", "Tab", "VScroll"};
-    // The screens that answer a "Custom" template: the trading pages and
-    // the trading view names their tabs and query tab sets use.
+    // The composite and trading screens that answer a "Custom" template:
+    // the quote composites, the trading pages and the trading view names
+    // their tabs and query tab sets use.
     const QStringList composites = {"PTJYCOMBO",      "XYJYCOMBO",        "ComboJY_Buy",    "ComboJY_Sell",
                                     "ComboJY_XyBuy",  "ComboJY_XySell",   "ComboJY_XyBuy2", "ComboJY_XySell2",
                                     "ComboJY_Cancel", "ComboJY_DRWT",     "ComboJY_Query",  "ComboJY_Bank",
-                                    "ComboJY_PassWord"};
+                                    "ComboJY_PassWord", "HQCOMBO",        "ZXGCOMBO",       "DGTLCOMBO",
+                                    "GGCOMBO",        "ZXCOMBO"};
+    // Items no container builds: the unit the composites look up by
+    // identifier and hand to their panels, and the zones of the
+    // observation page.
+    const QStringList units = {"ZXGUNIT", "OB_ZSFB", "OB_ZFPM", "OB_DFPM", "OB_CJEPM"};
     const FrameConfigInfo model;
     const auto check = [&](const KivItemInfo& item) {
         SCOPED_TRACE(item.itemID().toStdString());
+        if (units.contains(item.itemID())) return;
         if (item.templateName() == "Custom") {
             EXPECT_TRUE(composites.contains(item.itemID()));
             return;

@@ -2,6 +2,8 @@
 // in this process, in both skins. The process's session layer serves one
 // program, so every rendering shows the same started program, let go once
 // all are drawn.
+#include <functional>
+
 #include <QEventLoop>
 #include <QPainter>
 #include <QTimer>
@@ -10,7 +12,11 @@
 #include "app/IndexQuoteBarView.h"
 #include "app/KivAppDelegate.h"
 #include "app/KivAppMainWindowController.h"
+#include "app/KivObserveCellView.h"
+#include "app/KivObserveViewController.h"
 #include "app/KivTabViewController.h"
+#include "quote/screens/KivGgComboController.h"
+#include "quote/screens/KivQuoteComposites.h"
 #include "app/MainFrameWindow.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
@@ -19,6 +25,7 @@
 #include "quote/lists/widgets/KivMGViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "screenshots/ScreenCatalog.h"
+#include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
@@ -82,7 +89,8 @@ public:
 private:
     // The list of the quote page's first zone.
     KivMultiStockViewController* QuotePageList() const {
-        auto* page = dynamic_cast<KivTabViewController*>(m_delegate->appMainWindowController()->currentScreen());
+        auto* combo = dynamic_cast<kiv::screens::KivHqComboController*>(m_delegate->appMainWindowController()->currentScreen());
+        auto* page = dynamic_cast<KivTabViewController*>(combo ? combo->m_tabvc() : nullptr);
         auto* zone = dynamic_cast<KivMGViewController*>(page ? page->slotAt(0) : nullptr);
         return dynamic_cast<KivMultiStockViewController*>(zone ? zone->m_multiStockView() : nullptr);
     }
@@ -133,3 +141,184 @@ KIV_SCREENSHOT(main_window_black, "main-window-black", QSize(1280, 760)) {
 KIV_SCREENSHOT(main_window_white, "main-window-white", QSize(1280, 760)) {
     return std::make_unique<MainWindowShot>(true);
 }
+
+// ---- The composite pages of the started program ----
+
+namespace {
+
+// Time for a page's answers from the local market.
+constexpr int kAnswersMs = 2500;
+
+// The main window on a page that prepare makes ready once the window has
+// the shot's size.
+std::unique_ptr<QWidget> PageShot(bool white, QSize size, const std::function<void(KivAppDelegate&)>& prepare) {
+    auto shot = std::make_unique<MainWindowShot>(white);
+    StartedProgram& program = Program();
+    program.window->resize(size);
+    prepare(program.delegate());
+    WaitFor([] { return false; }, kAnswersMs);
+    return shot;
+}
+
+template <class Screen>
+Screen* Current(KivAppDelegate& delegate) {
+    return dynamic_cast<Screen*>(delegate.appMainWindowController()->currentScreen());
+}
+
+KivTabViewController* QuoteTabs(KivAppDelegate& delegate) {
+    delegate.appMainWindowController()->SwitchHq();
+    auto* hq = Current<kiv::screens::KivHqComboController>(delegate);
+    return dynamic_cast<KivTabViewController*>(hq ? hq->m_tabvc() : nullptr);
+}
+
+// The observation page among the quote lists, shown.
+KivObserveViewController* ObservePage(KivAppDelegate& delegate) {
+    KivTabViewController* tabs = QuoteTabs(delegate);
+    if (!tabs) return nullptr;
+    const KivItemInfoList& children = *tabs->iteminfo()->childItems();
+    for (int i = 0; i < children.size(); ++i)
+        if (children[i]->itemID() == QLatin1String("HQ_OBSERVE")) tabs->SelectIndex(i);
+    auto* page = dynamic_cast<KivObserveViewController*>(tabs->curVC());
+    if (!page) return nullptr;
+    WaitFor(
+        [page] {
+            for (const auto& block : page->m_viewarr())
+                if (block->stockView()->numberOfRowsInTableView() == 0) return false;
+            return true;
+        },
+        15000);
+    return page;
+}
+
+// One screen made by the program's view factory, shown alone.
+class ScreenShot : public QWidget {
+public:
+    explicit ScreenShot(std::unique_ptr<KivMacBaseViewController> screen) : m_screen(std::move(screen)) {
+        if (!m_screen) return;
+        m_screen->view()->setParent(this);
+        m_screen->view()->show();
+    }
+    ~ScreenShot() override {
+        if (m_screen) m_screen->viewDidDisappear();
+    }
+    KivMacBaseViewController* screen() const { return m_screen.get(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (m_screen) m_screen->view()->setGeometry(rect());
+    }
+
+private:
+    std::unique_ptr<KivMacBaseViewController> m_screen;
+};
+
+// A screen of className for the layout item, in a skin, on a main view of
+// mainViewHeight (the panel fixes its grid from it), showing the security
+// when one is given.
+std::unique_ptr<QWidget> Standalone(bool white, QSize size, const char* className, const char* itemID,
+                                    const QVariantMap& security = {}, int mainViewHeight = 0) {
+    StartedProgram& program = Program();
+    KivAppDelegate& delegate = program.delegate();
+    if (white)
+        delegate.OnSysSet_Whiteface();
+    else
+        delegate.OnSysSet_Blackface();
+    if (mainViewHeight > 0) {
+        program.window->resize(1280, 760);
+        const int chrome = 760 - static_cast<int>(delegate.GetMainViewHeight());
+        program.window->resize(1280, mainViewHeight + chrome);
+    }
+    auto shot = std::make_unique<ScreenShot>(delegate.CreateViewControllerOfClass(
+        QString::fromLatin1(className), delegate.fci()->GetFrameItem(QString::fromLatin1(itemID)), std::nullopt));
+    shot->resize(size);
+    if (KivMacBaseViewController* screen = shot->screen()) {
+        if (auto* receiver = dynamic_cast<KivGGInfosReceiver*>(screen); receiver && !security.isEmpty())
+            receiver->InitWithGGInfos({security});
+        screen->viewDidAppear();
+    }
+    WaitFor([] { return false; }, kAnswersMs);
+    return shot;
+}
+
+const QVariantMap kStock{{"ZQCODE", "601762"}, {"ZQSETCODE", 1}, {"ZQNAME", "华信建设"}};
+const QVariantMap kIndex{{"ZQCODE", "999999"}, {"ZQSETCODE", 1}, {"ZQNAME", "上证指数"}};
+
+void OpenStock(KivAppDelegate& delegate) {
+    delegate.appMainWindowController()->SWitchGg("601762", 1);
+    WaitFor([&] { return Current<kiv::screens::KivGgComboController>(delegate) != nullptr; }, 5000);
+}
+
+}  // namespace
+
+// A shot in both skins; the body reads white.
+#define KIV_COMPOSITE_SHOTS(id, name, size, ...)               \
+    KIV_SCREENSHOT(id##_black, name "-black", size) {          \
+        const bool white = false;                              \
+        __VA_ARGS__                                            \
+    }                                                          \
+    KIV_SCREENSHOT(id##_white, name "-white", size) {          \
+        const bool white = true;                               \
+        __VA_ARGS__                                            \
+    }
+
+KIV_COMPOSITE_SHOTS(composite_hq, "composite-hqcombo", QSize(1400, 860), {
+    return PageShot(white, QSize(1400, 860), [](KivAppDelegate& d) {
+        QuoteTabs(d);
+        if (auto* hq = Current<kiv::screens::KivHqComboController>(d))
+            hq->OnPushVC({{"MSGTYPE", "GGVIEW"}, {"PARAM0", kStock}});
+    });
+})
+KIV_COMPOSITE_SHOTS(composite_zxg, "composite-zxgcombo", QSize(1400, 860), {
+    return PageShot(white, QSize(1400, 860), [](KivAppDelegate& d) {
+        d.appMainWindowController()->SWitchZxg();
+        if (auto* tabs = Current<KivTabViewController>(d)) tabs->SelectIndex(0);
+    });
+})
+KIV_COMPOSITE_SHOTS(composite_gg, "composite-ggcombo", QSize(1400, 900), {
+    return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
+        OpenStock(d);
+        if (auto* gg = Current<kiv::screens::KivGgComboController>(d))
+            gg->OnPushVC({{"MSGTYPE", "ZSFXT_ZOOM"}, {"FLAG", "1"}});
+    });
+})
+KIV_COMPOSITE_SHOTS(composite_gg_zoomed, "composite-ggcombo-zoomed", QSize(1400, 900), {
+    return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
+        OpenStock(d);
+        if (auto* gg = Current<kiv::screens::KivGgComboController>(d))
+            gg->OnPushVC({{"MSGTYPE", "ZSFXT_ZOOM"}, {"FLAG", "2"}});
+    });
+})
+KIV_COMPOSITE_SHOTS(composite_zx, "composite-zxcombo", QSize(1280, 760), {
+    return PageShot(white, QSize(1280, 760), [](KivAppDelegate& d) { d.appMainWindowController()->SwitchInfo(); });
+})
+KIV_COMPOSITE_SHOTS(composite_observe, "composite-observe", QSize(1280, 860), {
+    return PageShot(white, QSize(1280, 860), [](KivAppDelegate& d) {
+        KivObserveViewController* page = ObservePage(d);
+        if (page && page->m_bExtend()) page->btnExtendClick(page->m_viewarr()[1]->rightButton());
+    });
+})
+KIV_COMPOSITE_SHOTS(composite_observe_expanded, "composite-observe-expanded", QSize(1280, 860), {
+    return PageShot(white, QSize(1280, 860), [](KivAppDelegate& d) {
+        KivObserveViewController* page = ObservePage(d);
+        if (page && !page->m_bExtend() && page->m_viewarr().size() > 1)
+            page->btnExtendClick(page->m_viewarr()[1]->rightButton());
+    });
+})
+KIV_COMPOSITE_SHOTS(composite_dgtl_600, "composite-dgtlcombo-600", QSize(1280, 600), {
+    return Standalone(white, QSize(1280, 600), "KivDgtlController", "DGTLCOMBO", {}, 600);
+})
+KIV_COMPOSITE_SHOTS(composite_dgtl_599, "composite-dgtlcombo-599", QSize(1280, 599), {
+    return Standalone(white, QSize(1280, 599), "KivDgtlController", "DGTLCOMBO", {}, 599);
+})
+KIV_COMPOSITE_SHOTS(composite_hqgg, "composite-hqgg", QSize(1000, 700), {
+    return Standalone(white, QSize(1000, 700), "KivGGViewController", "ZXGUNIT", kStock);
+})
+KIV_COMPOSITE_SHOTS(composite_fxtzh, "composite-fxtzh", QSize(1000, 500), {
+    return Standalone(white, QSize(1000, 500), "KivFxtZhViewController", "ZXGUNIT", kStock);
+})
+KIV_COMPOSITE_SHOTS(composite_gginfo_stock, "composite-gginfocombo-stock", QSize(350, 860), {
+    return Standalone(white, QSize(350, 860), "KivGgInfoComboController", "ZXGUNIT", kStock, 860);
+})
+KIV_COMPOSITE_SHOTS(composite_gginfo_index, "composite-gginfocombo-index", QSize(350, 860), {
+    return Standalone(white, QSize(350, 860), "KivGgInfoComboController", "ZXGUNIT", kIndex, 860);
+})
