@@ -188,9 +188,12 @@ TEST_F(LocalZone, MillisecondTexts) {
 }
 
 TEST(ClibDate, ClocksAgreeWithTheSystem) {
+    // time() reads the kernel's coarse clock, which may lag the fine one
+    // gettimeofday reads by a tick: just past a second's turn it still names
+    // the second before, so the upper bound allows one more second.
     std::int64_t before = static_cast<std::int64_t>(time(nullptr)) * 1000;
     std::int64_t ms = clibGetTimeMs();
-    std::int64_t after = static_cast<std::int64_t>(time(nullptr)) * 1000 + 1000;
+    std::int64_t after = static_cast<std::int64_t>(time(nullptr)) * 1000 + 2000;
     EXPECT_GE(ms, before);
     EXPECT_LT(ms, after);
     EXPECT_EQ(clibClockMs() % 1000, 0);
