@@ -195,7 +195,9 @@ TEST(GetLocalTime, MatchesTheWallClock) {
     std::time_t before = std::time(nullptr);
     SYSTEMTIME st{};
     GetLocalTime(&st);
-    std::time_t after = std::time(nullptr);
+    // time() reads the kernel's coarse clock, a tick behind the one
+    // GetLocalTime reads, so that one may already name the next second.
+    std::time_t after = std::time(nullptr) + 1;
     bool matched = false;
     for (std::time_t t = before; t <= after; ++t) {
         std::tm tm{};
