@@ -262,11 +262,7 @@ void OpenStock(KivAppDelegate& delegate) {
     }
 
 KIV_COMPOSITE_SHOTS(composite_hq, "composite-hqcombo", QSize(1400, 860), {
-    return PageShot(white, QSize(1400, 860), [](KivAppDelegate& d) {
-        QuoteTabs(d);
-        if (auto* hq = Current<kiv::screens::KivHqComboController>(d))
-            hq->OnPushVC({{"MSGTYPE", "GGVIEW"}, {"PARAM0", kStock}});
-    });
+    return PageShot(white, QSize(1400, 860), [](KivAppDelegate& d) { QuoteTabs(d); });
 })
 KIV_COMPOSITE_SHOTS(composite_zxg, "composite-zxgcombo", QSize(1400, 860), {
     return PageShot(white, QSize(1400, 860), [](KivAppDelegate& d) {
