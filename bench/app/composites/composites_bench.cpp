@@ -39,6 +39,7 @@
 #include "quote/screens/KivDgtlController.h"
 #include "quote/screens/KivFxZstViewController.h"
 #include "support/WaitUntil.h"
+#include "taapi/src/applayer/tajobframes.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/FrameConfigInfo.h"
@@ -106,6 +107,9 @@ public:
     KivAppMainWindowController* main() { return m_delegate->appMainWindowController(); }
     QSize pageSize() { return main()->GetMainViewFrame().size(); }
     const market::CUniverse& universe() const { return m_market.Universe(); }
+    // The quote requests (redirect frames: time-share, quote, list) the
+    // market's quote port has taken so far.
+    int quoteRequests() { return m_market.QuoteServer()->GetRequestCount(TA_FUNC_REDIRECT); }
     KivItemInfoPtr item(const char* id) { return m_delegate->fci()->GetFrameItem(QString::fromLatin1(id)); }
 
 private:
@@ -249,12 +253,16 @@ void TimePeriods(benchmark::State& state, Program& p, int times) {
     const CustomSetting* custom = core ? core->GetCustomSetting() : nullptr;
     const int periodMs = 1000 * static_cast<int>(std::max<std::uint64_t>(1, custom ? custom->nGGReflushTime() : 5));
     RunEvents(periodMs);
+    const int requests = p.quoteRequests();
     for (auto _ : state) {
         const double before = MainThreadSeconds();
         RunEvents(periodMs);
         state.SetIterationTime((MainThreadSeconds() - before) * times);
     }
     state.counters["period_s"] = periodMs / 1000.0;
+    // The quote requests of each period: the shown charts' and title bars'
+    // steps.
+    state.counters["requests"] = static_cast<double>(p.quoteRequests() - requests) / static_cast<double>(state.iterations());
 }
 
 void BM_PanelRefreshPeriod(benchmark::State& state) {
