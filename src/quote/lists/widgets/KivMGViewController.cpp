@@ -42,7 +42,6 @@ std::optional<KivStockSectionCell> KivMGViewController::getStockSectionByZone(co
 }
 
 QWidget* KivMGViewController::loadView() {
-    qInfo() << "loadview";
     auto* view = new QWidget;
     PaintListView(*view);
     return view;
