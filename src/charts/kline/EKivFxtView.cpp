@@ -279,6 +279,7 @@ void EKivFxtView::commonIndicators() {
 }
 
 void EKivFxtView::setFrame(const QRect& frame) {
+    const bool resized = frame.size() != m_rect.size();
     m_rect = frame;
     if (geometry() != frame) setGeometry(frame);
     m_layout.cross.showFlag = crossShown();
@@ -286,7 +287,9 @@ void EKivFxtView::setFrame(const QRect& frame) {
     m_model.prepareData();
     applyLayout();
     UpdateRightView();
-    if (m_layout.displayScheduled) {
+    // The value scales and the axis texts are worked out for the panes'
+    // heights, so bars already held are drawn again at a new size.
+    if (m_layout.displayScheduled || resized) {
         m_layout.displayScheduled = false;
         displayLater();
     }

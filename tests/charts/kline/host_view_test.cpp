@@ -506,3 +506,32 @@ TEST(KlineHostView, ZoomFlagShowsTheArrowInItsStoredState) {
         EXPECT_EQ(h.view->chart()->input().m_nlrflag, c.state);
     }
 }
+
+// A page gives its host a frame of its own after the first bars arrived:
+// the price pane at the new size draws as one made at that size.
+TEST(KlineHostView, ResizedAfterItsBarsItDrawsAsOneMadeAtThatSize) {
+    const auto picture = [](bool barsFirst) {
+        FakeHostCore core;
+        QWidget page;
+        page.resize(1000, 500);
+        KivFxtView view(barsFirst ? QRect(0, 300, 700, 100) : QRect(0, 0, 1000, 500), &core, {}, &page);
+        view.SetFxtMode(1);
+        page.show();
+        view.InitWithGGInfos(security(1, QStringLiteral("600000"), QStringLiteral("浦发银行")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !core.sent.empty(); }, 2000));
+        if (core.sent.empty()) return QImage();
+        core.relay(core.sent.back(), DailyAnswer(80, 20240101, 35));
+        QTest::qWait(100);
+        view.setFrame(QRect(0, 0, 1000, 500));
+        QTest::qWait(100);
+        return page.grab().toImage();
+    };
+    const QImage resized = picture(true);
+    const QImage madeAtSize = picture(false);
+    ASSERT_FALSE(resized.isNull());
+    // The price pane's candles and axis texts and the date row under it
+    // (the caption row above places its texts by their measured widths).
+    const QRect pricePane(0, 22, 1000, 223);
+    EXPECT_TRUE(resized.copy(pricePane) == madeAtSize.copy(pricePane))
+        << "the price pane keeps the scale of its former height";
+}
