@@ -18,14 +18,7 @@ std::optional<ObserveZoneFile> ObserveZoneFile::Read(const QString& path) {
         const QString id = GetAttributeStringValue(node, QStringLiteral("ID"));
         // The first element of an identifier counts.
         if (zones.m_zones.contains(id)) continue;
-        KivStockSectionCell cell;
-        cell.name = GetAttributeStringValue(node, QStringLiteral("ColType"));
-        cell.domain = GetAttributeStringValue(node, QStringLiteral("Domain"));
-        cell.hostType = GetAttributeStringValue(node, QStringLiteral("HostType"));
-        cell.sortColID = GetAttributeStringValue(node, QStringLiteral("SortColID"));
-        cell.sortType = GetAttributeStringValue(node, QStringLiteral("SortType"));
-        cell.showNum = GetAttributeStringValue(node, QStringLiteral("shownum"));
-        zones.m_zones.insert(id, cell);
+        zones.m_zones.insert(id, KivStockSectionCell::OfZone(node));
     }
     return zones;
 }

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+namespace kiv::platform {
+class XmlNode;
+}
+
 struct KivStockSectionCell {
     QString name;
     QString title;
@@ -19,4 +23,7 @@ struct KivStockSectionCell {
 
     // The leading decimal integer of a field, as the lists read them.
     static qint64 IntOf(const QString& text);
+    // The list of a zone record of the zone file: its column set, domain,
+    // host, sort column and order and page size (not its block family).
+    static KivStockSectionCell OfZone(const kiv::platform::XmlNode& zone);
 };

@@ -28,13 +28,7 @@ std::optional<KivStockSectionCell> KivMGViewController::getStockSectionByZone(co
     if (!doc) return std::nullopt;
     for (const kiv::platform::XmlNode& node : doc.value().select(QStringLiteral("/ProfileOfSystem/Zone"))) {
         if (GetAttributeStringValue(node, QStringLiteral("ID")) != zone) continue;
-        KivStockSectionCell cell;
-        cell.name = GetAttributeStringValue(node, QStringLiteral("ColType"));
-        cell.domain = GetAttributeStringValue(node, QStringLiteral("Domain"));
-        cell.hostType = GetAttributeStringValue(node, QStringLiteral("HostType"));
-        cell.sortColID = GetAttributeStringValue(node, QStringLiteral("SortColID"));
-        cell.sortType = GetAttributeStringValue(node, QStringLiteral("SortType"));
-        cell.showNum = GetAttributeStringValue(node, QStringLiteral("shownum"));
+        KivStockSectionCell cell = KivStockSectionCell::OfZone(node);
         cell.blockType = GetAttributeStringValue(node, QStringLiteral("blocktype"));
         return cell;
     }
