@@ -166,13 +166,18 @@ endfunction()
 # Puts the program's resources beside the program <target>, where it looks
 # for them: the home archive and the character table FT2JT.dat, read from
 # there when the home folder lacks its own copy.
+# The copies are their own build step, so that a change under home/ reaches
+# them whether or not the program is linked again.
 function(kiv_home_archive_beside target)
-  add_dependencies(${target} home_archive)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${KIV_HOME_ARCHIVE} $<TARGET_FILE_DIR:${target}>/home
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/home/misc/FT2JT.dat
-            $<TARGET_FILE_DIR:${target}>/FT2JT.dat
+  set(dir ${CMAKE_CURRENT_BINARY_DIR})
+  set(table ${PROJECT_SOURCE_DIR}/home/misc/FT2JT.dat)
+  add_custom_command(OUTPUT ${dir}/home ${dir}/FT2JT.dat
+    COMMAND ${CMAKE_COMMAND} -E copy ${KIV_HOME_ARCHIVE} ${dir}/home
+    COMMAND ${CMAKE_COMMAND} -E copy ${table} ${dir}/FT2JT.dat
+    DEPENDS home_archive ${KIV_HOME_ARCHIVE} ${table}
     VERBATIM)
+  add_custom_target(${target}_resources DEPENDS ${dir}/home ${dir}/FT2JT.dat)
+  add_dependencies(${target} ${target}_resources)
 endfunction()
 
 # kiv_fuzz(<target> [DEPS <targets>...])

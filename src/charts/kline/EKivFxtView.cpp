@@ -288,8 +288,13 @@ void EKivFxtView::setFrame(const QRect& frame) {
     applyLayout();
     UpdateRightView();
     // The value scales and the axis texts are worked out for the panes'
-    // heights, so bars already held are drawn again at a new size.
-    if (m_layout.displayScheduled || resized) {
+    // heights: at a new size they are worked out again before the next
+    // paint, which would otherwise show the bars at the former scale.
+    if (resized) {
+        m_layout.displayScheduled = false;
+        m_displayTimer.stop();
+        display();
+    } else if (m_layout.displayScheduled) {
         m_layout.displayScheduled = false;
         displayLater();
     }

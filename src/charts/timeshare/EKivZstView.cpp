@@ -126,25 +126,32 @@ void EKivZstView::predealloc() { model_.predealloc(); }
 
 // ---- Intake ----
 
+// An intake works the value labels out afresh (for a new security, a new
+// scale); the label widgets take them with the picture.
+void EKivZstView::shown() {
+    applyLayout();
+    invalidatePicture();
+}
+
 void EKivZstView::showMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote) {
     model_.showMinute(minutes, quote);
-    invalidatePicture();
+    shown();
 }
 
 void EKivZstView::showHisMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote, int date) {
     model_.showHisMinute(minutes, quote, date);
-    invalidatePicture();
+    shown();
 }
 
 void EKivZstView::show5Minute(const std::vector<Minute_Unit>& minutes, const mp_5zst_ans& head,
                               const EKivSinHqInfo* quote) {
     model_.show5Minute(minutes, head, quote);
-    invalidatePicture();
+    shown();
 }
 
 void EKivZstView::showJhjj(const std::vector<Jhjj_Unit>& steps) {
     model_.showJhjj(steps);
-    invalidatePicture();
+    shown();
 }
 
 // ---- Layout ----

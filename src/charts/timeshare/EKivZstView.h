@@ -156,6 +156,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // After an intake: the labels applied, the picture due.
+    void shown();
     // ZstModelHost
     double textWidth(const QString& text) const override;
     void selectPeriod(int segment) override;

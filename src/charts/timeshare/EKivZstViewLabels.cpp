@@ -253,11 +253,10 @@ void EKivZstView::applyLayout() {
 void EKivZstView::ReinitWithBackColor() {
     skinImages_.clear();
     layout_.RelayoutLabel();
-    model_.calZB2();
-    // Every label takes the new scheme, changed record or not.
+    // Every label takes the new scheme, changed record or not; the
+    // captions are written again in the new skin's line colours.
     applied_.clear();
-    applyLayout();
-    invalidatePicture();
+    calIt();
 }
 
 }  // namespace kiv::charts

@@ -79,13 +79,7 @@ EKivBaseInfoView::EKivBaseInfoView(const QRect& frame, BaseInfoCore* core, const
                                    int defnum, int resnum, KivGgBaseDelegate* basedele)
     : EKivBaseInfoView(StateOnly{}, frame, core, code, setcode, defnum, resnum, basedele) {
     PaintBackground();
-    const QImage back = m_core->GetKivSkinImg2(kSkin, QStringLiteral("bkg_hggg_top"));
-    if (!back.isNull()) {
-        const Metrics m = ComputeMetrics(*m_PosInfo, m_rect.width(), Compact());
-        m_backview = new KivNSImageView(QRect(0, 0, m_rect.width(), static_cast<int>(m.y4 + m.U2 + m.T3 * 0.5f)), this);
-        m_backview->setImage(back);
-        m_backview->lower();
-    }
+    PaintHeader();
     LoadPzxx();
     OnExtraBase();
 }
@@ -95,6 +89,21 @@ EKivBaseInfoView::~EKivBaseInfoView() { ResetPzxx(); }
 bool EKivBaseInfoView::Compact() const { return m_custom->m_bxcssxsflag(); }
 
 QString EKivBaseInfoView::F(const QString& text) const { return KivUtil::F(text).value_or(text); }
+
+void EKivBaseInfoView::PaintHeader() {
+    const QImage back = m_core->GetKivSkinImg2(kSkin, QStringLiteral("bkg_hggg_top"));
+    if (back.isNull()) {
+        if (m_backview) m_backview->hide();
+        return;
+    }
+    if (!m_backview) {
+        const Metrics m = ComputeMetrics(*m_PosInfo, m_rect.width(), Compact());
+        m_backview = new KivNSImageView(QRect(0, 0, m_rect.width(), static_cast<int>(m.y4 + m.U2 + m.T3 * 0.5f)), this);
+        m_backview->lower();
+    }
+    m_backview->setImage(back);
+    m_backview->show();
+}
 
 void EKivBaseInfoView::PaintBackground() {
     QPalette palette = this->palette();
@@ -665,6 +674,15 @@ void EKivBaseInfoView::reloadData() {
 }
 
 void EKivBaseInfoView::changeScheme() {
+    PaintHeader();
+    // The icons built with the panel take the new skin's pictures.
+    const auto repaint = [this](int tag, const char* name) {
+        if (auto* view = qobject_cast<KivNSImageView*>(viewWithTag(tag)))
+            view->setImage(m_core->GetKivSkinImg2(kSkin, QString::fromLatin1(name)));
+    };
+    repaint(kTagIndustryIcon, "syp");
+    for (std::size_t b = 0; b < kBadgeTags.size(); ++b) repaint(kBadgeTags[b], kBadgeImages[b]);
+    if (m_subviewflag) OnSubViewZxg();
     if (m_quote) showBase(*m_quote, m_breed);
 }
 

@@ -150,6 +150,8 @@ protected:
     // The width of a text in a font of that size and weight (cached).
     float MeasureText(const QString& text, int size, bool bold);
     void PaintBackground();
+    // The header's background image of the skin now set.
+    void PaintHeader();
     QString F(const QString& text) const;
 
     BaseInfoCore* m_core;

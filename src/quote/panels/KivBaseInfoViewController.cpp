@@ -90,7 +90,9 @@ QWidget* KivBaseInfoViewController::loadView() {
     return display;
 }
 
-void KivBaseInfoViewController::viewDidLoad() {
+void KivBaseInfoViewController::viewDidLoad() { paintBackground(); }
+
+void KivBaseInfoViewController::paintBackground() {
     ColourInfo* colours = m_core ? m_core->GetColorInfo() : nullptr;
     if (m_ebaseInfo && colours && colours->GGKPanKou_BackColor()) {
         QPalette palette = m_ebaseInfo->palette();
@@ -279,6 +281,7 @@ int KivBaseInfoViewController::GetDelayHqNum2() const {
 }
 
 void KivBaseInfoViewController::changeScheme() {
+    paintBackground();
     if (m_ebaseInfo) m_ebaseInfo->changeScheme();
 }
 

@@ -523,7 +523,7 @@ TEST(KlineHostView, ResizedAfterItsBarsItDrawsAsOneMadeAtThatSize) {
         core.relay(core.sent.back(), DailyAnswer(80, 20240101, 35));
         QTest::qWait(100);
         view.setFrame(QRect(0, 0, 1000, 500));
-        QTest::qWait(100);
+        // Painted at once, as a window shown right after its layout is.
         return page.grab().toImage();
     };
     const QImage resized = picture(true);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "support/ui/TempHome.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/common/widgets/NSLabel.h"
+#include "ui/common/widgets/KivStyleQt.h"
 #include "ui/config/EKivGetData.h"
 
 namespace {
@@ -280,6 +282,37 @@ TEST(ZstInputPointer, AfterMovesTheWindowShowsTheChartDrawnAfresh) {
     const QImage afresh = c.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(moved.convertToFormat(QImage::Format_RGB32) == afresh)
         << "what the moves left differs from the chart drawn afresh";
+}
+
+// A skin change gives the indicator captions on screen the new skin's line
+// colours (the captions are not rewritten by a scheme change otherwise).
+TEST(ZstInputPointer, ASkinChangeRecoloursTheIndicatorCaptions) {
+    ShownView c;
+    const auto captionsOf = [&] {
+        std::vector<std::pair<const kiv::charts::ZstLabel*, NSLabel*>> out;
+        for (int pane = 0; pane < 6; ++pane)
+            for (int k = 1; k < kiv::charts::ZstLabels::kCaptionsPerRow; ++k) {
+                const kiv::charts::ZstLabel* record = c.view->layout().labels().caption(pane, k);
+                if (record && !record->text.isEmpty()) out.emplace_back(record, c.view->labelWidget(record));
+            }
+        return out;
+    };
+    tag_INDEXINFO* macd = c.engine.GetFormula(c.view->model().m_nbotzbindex);
+    ASSERT_NE(macd, nullptr);
+    std::strcpy(macd->aLine[0].acLineName, "DIF");
+    std::strcpy(macd->aLine[1].acLineName, "DEA");
+    c.view->calIt();
+    ASSERT_FALSE(captionsOf().empty());
+    tagEKIVCLRCFG cfg = c.data.colorcfg();
+    for (auto& colour : cfg.HQ_ZBCOLOR) colour = {200, 10, 10, 1};
+    c.data.setColorcfg(cfg);
+    c.view->ReinitWithBackColor();
+    const QColor skin = toQColor(EKivGetData::GetNSColor(cfg.HQ_ZBCOLOR[0]));
+    for (const auto& [record, widget] : captionsOf()) {
+        SCOPED_TRACE(record->name.toStdString());
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->textColor1(), skin);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // widget takes its record's frame, text and opacity in each layout mode.
 #include <gtest/gtest.h>
 
+#include "ZstTestSupport.h"
 #include "charts/timeshare/EKivZstView.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/config/EKivColorCfg.h"
@@ -66,6 +67,26 @@ TEST(ZstLayoutResize, OffscreenViewAppliesEveryLabelInEachMode) {
         EXPECT_GE(first->geometry().top(), 0);
         EXPECT_LE(first->geometry().bottom(), 600);
     }
+}
+
+// A page switched to another security gets that security's minutes: the
+// value labels on screen show its scale, not the former one's.
+TEST(ZstLayoutResize, MinutesOfAnotherSecurityRewriteTheValueLabels) {
+    auto view = makeView();
+    view->OnReSize();
+    const auto show = [&](const char* code, float close) {
+        std::vector<float> prices;
+        for (int i = 0; i < 60; ++i) prices.push_back(close * (1 + 0.0005f * static_cast<float>(i % 20)));
+        const EKivSinHqInfo q = zsttest::quote(QString::fromLatin1(code), 1, close);
+        view->showMinute(zsttest::minutes(prices), &q);
+    };
+    show("603896", 3.66f);
+    show("601762", 36.62f);
+    const auto& labels = view->layout().labels();
+    EXPECT_EQ(labels.aBaseP->text, QStringLiteral("36.62"));
+    for (const kiv::charts::ZstLabel* record : {labels.aMaxP, labels.aBaseP, labels.aMinP, labels.aMaxZf,
+                                                labels.aMinZf, labels.aMaxV})
+        EXPECT_EQ(view->labelWidget(record)->text(), record->text) << record->name.toStdString();
 }
 
 TEST(ZstLayoutResize, SetFrameKeepsTheFrameAndRelaysOut) {

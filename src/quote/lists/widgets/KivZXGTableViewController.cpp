@@ -144,7 +144,7 @@ NSRightClickSelTableView* KivZXGTableViewController::tableView() {
                                  [this](int column, int role) { return HeaderData(column, role); }},
                                 this, m_table);
     m_shownRows = numberOfRowsInTableView();
-    m_header = SetUpListTable(*m_table, m_model, [this](int row) { return shouldSelectRow(row); },
+    m_header = SetUpListTable(*m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); },
                               SkinHeight("ZXGrid", 24));
     m_header->setFixedHeight(SkinHeight("ZXGridHead", 28));
     // Overlay-style scrollers with dark knobs (a light hairline keeps them
@@ -303,6 +303,18 @@ void KivZXGTableViewController::Reload() {
     if (!m_model) return;
     m_shownRows = numberOfRowsInTableView();
     m_model->Reset();
+    RestoreSelection();
+}
+
+void KivZXGTableViewController::RestoreSelection() {
+    const qint64 count = m_items ? m_items->count() : 0;
+    if (!m_table || count == 0 || m_table->selectionModel()->hasSelection()) return;
+    const bool again = selectRow >= 0 && selectRow < count;
+    if (!again && !selzqdm.isEmpty()) return;
+    m_bypassRule = again;
+    m_table->selectionModel()->select(m_model->index(again ? int(selectRow) : 0, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_bypassRule = false;
 }
 
 void KivZXGTableViewController::Fetch() {

@@ -120,6 +120,10 @@ private:
     std::vector<float> ColumnWidths(int first, int last);
     void Fetch();
     void Reload();
+    // A reset drops the table's selection: the row picked is picked again
+    // (announcing nothing), and before any announcement the first row is,
+    // so that the screen a composite feeds shows a security at once.
+    void RestoreSelection();
     void Recolour();
     QList<int> SelectedRows() const;
     void AddHistory(const QVariantMap& record);
@@ -144,4 +148,5 @@ private:
     std::unique_ptr<PositionInfo> m_ownPositions;
     int m_shownRows = 1;
     bool m_reloadQueued = false;
+    bool m_bypassRule = false;
 };

@@ -121,13 +121,13 @@ protected:
         for (const QVariant& row : table.zxgItems().array()) codes.append(row.toMap().value("ZQCODE").toString());
         return codes;
     }
+    // As a click on the first row and command-clicks on the others.
     void SelectRows(KivZXGTableViewController& table, const QList<int>& rows) {
         auto* model = table.tableView()->model();
-        table.tableView()->selectionModel()->clearSelection();
         for (int row : rows) {
             table.tableView()->OnMouseDown(true);
-            table.tableView()->selectionModel()->select(model->index(row, 0),
-                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            const auto how = row == rows.first() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select;
+            table.tableView()->selectionModel()->select(model->index(row, 0), how | QItemSelectionModel::Rows);
         }
     }
     static QStringList Titles(QMenu* menu) {
@@ -253,20 +253,31 @@ TEST_F(ZXGTable, AnnouncesASelectionOnceAndKeepsTheHistory) {
     auto table = Table();
     AnswerAll();
     EXPECT_EQ(delegate.announced, QStringList{"zxg"});
-    Click(*table, 2);
-    Click(*table, 2);
+    // The first rows shown pick the first security for the screen fed.
     ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(host.messages[0].value("MSGTYPE").toString(), "GGVIEW");
-    EXPECT_EQ(host.messages[0].value("PARAM0").toMap().value("ZQCODE").toString(), "600002");
+    EXPECT_EQ(host.messages[0].value("PARAM0").toMap().value("ZQCODE").toString(), "600000");
+    EXPECT_EQ(table->selectRow, 0);
+    Click(*table, 2);
+    Click(*table, 2);
+    ASSERT_EQ(host.messages.size(), 2);
+    EXPECT_EQ(host.messages[1].value("MSGTYPE").toString(), "GGVIEW");
+    EXPECT_EQ(host.messages[1].value("PARAM0").toMap().value("ZQCODE").toString(), "600002");
+    // A refresh keeps the row picked, announcing nothing.
+    table->OnTime();
+    AnswerAll();
+    EXPECT_EQ(host.messages.size(), 2);
+    EXPECT_EQ(table->tableView()->selectionModel()->selectedRows().value(0).row(), 2);
     table->view()->hide();
     table->view()->show();
     QCoreApplication::processEvents();
     AnswerAll();
-    Click(*table, 2);
     EXPECT_EQ(host.messages.size(), 2);
+    Click(*table, 2);
+    EXPECT_EQ(host.messages.size(), 3);
     const QVariantList history = config.getTabPersistents(FrameConfigInfo::kHistoryStockKey).toList();
-    ASSERT_EQ(history.size(), 1);
+    ASSERT_EQ(history.size(), 2);
     EXPECT_EQ(history[0].toMap().value("ZQCODE").toString(), "600002");
+    EXPECT_EQ(history[1].toMap().value("ZQCODE").toString(), "600000");
 
     table->doubleClickRow(4);
     table->doubleClickRow(0);
@@ -275,6 +286,7 @@ TEST_F(ZXGTable, AnnouncesASelectionOnceAndKeepsTheHistory) {
     const QVariantList after = config.getTabPersistents(FrameConfigInfo::kHistoryStockKey).toList();
     ASSERT_EQ(after.size(), 2);
     EXPECT_EQ(after[0].toMap().value("ZQCODE").toString(), "600000");
+    EXPECT_EQ(after[1].toMap().value("ZQCODE").toString(), "600002");
 }
 
 TEST_F(ZXGTable, MenusPerGroup) {

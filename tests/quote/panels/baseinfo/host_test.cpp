@@ -169,6 +169,32 @@ TEST_F(BaseInfoHostPanel, ReloadAndSchemeReplayTheQuote) {
     EXPECT_EQ(panel->labelWithTag(12)->text(), "1.2亿");
 }
 
+// The header's background and badges are the skin's own: a skin change
+// swaps them.
+TEST_F(BaseInfoHostPanel, SchemeChangeSwapsTheHeaderBackground) {
+    const auto header = [](const EKivBaseInfoView& panel) -> QImage {
+        for (const KivNSImageView* view : panel.findChildren<KivNSImageView*>(Qt::FindDirectChildrenOnly))
+            if (view->geometry().top() == 0 && view->geometry().width() == 320) return view->image();
+        return {};
+    };
+    QImage dark(8, 8, QImage::Format_RGB32), light(8, 8, QImage::Format_RGB32);
+    dark.fill(Qt::black);
+    light.fill(Qt::white);
+    const auto badge = [](const EKivBaseInfoView& panel) {
+        const auto* view = qobject_cast<KivNSImageView*>(panel.viewWithTag(kBadgeTags[0]));
+        return view ? view->image() : QImage();
+    };
+    core.images["bkg_hggg_top"] = core.images["t"] = dark;
+    const auto panel = Panel();
+    panel->showBase(Share(), "AGG");
+    EXPECT_EQ(header(*panel), dark);
+    EXPECT_EQ(badge(*panel), dark);
+    core.images["bkg_hggg_top"] = core.images["t"] = light;
+    panel->changeScheme();
+    EXPECT_EQ(header(*panel), light);
+    EXPECT_EQ(badge(*panel), light);
+}
+
 TEST_F(BaseInfoHostPanel, IndustryClicks) {
     RecordingHost host;
     core.breeds[{71, "00001"}] = "HKGG";
