@@ -14,27 +14,6 @@ bool isOneOf(const QString& s, std::initializer_list<const char*> names) {
 
 bool isLongPeriod(int period) { return period == 5 || period == 6 || period == 10 || period == 11; }
 
-void readQuote(const LEReader& in, qsizetype at, EKivSinHqInfo& q) {
-    if (!in.Has(at, kFxtQuoteBlock)) return;
-    q.dataPreMac = q.xsflag = in.I8(at + 44);
-    q.zsflag = in.I8(at + 45);
-    q.hqdate = static_cast<std::int32_t>(in.U32(at + 56));
-    q.hqtime = static_cast<std::int32_t>(in.U32(at + 60));
-    q.closeP = in.F32(at + 64);
-    q.openP = in.F32(at + 68);
-    q.maxP = in.F32(at + 72);
-    q.minP = in.F32(at + 76);
-    q.nowP = in.F32(at + 80);
-    q.lead = in.F32(at + 84);
-    q.volume = static_cast<float>(in.U32(at + 88));
-    q.amount = in.F32(at + 92);
-    q.preVolInstock = static_cast<std::int32_t>(in.U32(at + 96));
-    q.volInstock = in.U32(at + 100);
-    q.clearPrice = in.F32(at + 104);
-    q.hsl = in.F32(at + 108);
-    q.faverage = in.F32(at + 112);
-    q.belonghy = static_cast<std::int32_t>(in.U32(at + 116));
-}
 
 }  // namespace
 
@@ -120,7 +99,7 @@ std::optional<FxtAnswer> ParseFxtAnswer(const QByteArray& data, std::int16_t set
             q.setcode = setcode;
             q.gpcode = code;
             q.gpname = name;
-            readQuote(in, at, q);
+            ReadAnswerQuote(in, at, q);
             answer.quote = std::move(q);
         }
     }
@@ -156,6 +135,27 @@ bool FxtAnswerIsCurrent(const FxtRequestTag& tag, const FxtCurrent& now) {
     if (tag.code != now.code || tag.setcode != now.setcode) return false;
     if (tag.serial < now.firstSerial || tag.serial <= now.lastTaken) return false;
     return !tag.readNum || *tag.readNum == now.readNum;
+}
+
+void ReadAnswerQuote(const LEReader& in, qsizetype at, EKivSinHqInfo& q) {
+    q.dataPreMac = q.xsflag = in.I8(at + 44);
+    q.zsflag = in.I8(at + 45);
+    q.hqdate = static_cast<std::int32_t>(in.U32(at + 56));
+    q.hqtime = static_cast<std::int32_t>(in.U32(at + 60));
+    q.closeP = in.F32(at + 64);
+    q.openP = in.F32(at + 68);
+    q.maxP = in.F32(at + 72);
+    q.minP = in.F32(at + 76);
+    q.nowP = in.F32(at + 80);
+    q.lead = in.F32(at + 84);
+    q.volume = static_cast<float>(in.U32(at + 88));
+    q.amount = in.F32(at + 92);
+    q.preVolInstock = static_cast<std::int32_t>(in.U32(at + 96));
+    q.volInstock = in.U32(at + 100);
+    q.clearPrice = in.F32(at + 104);
+    q.hsl = in.F32(at + 108);
+    q.faverage = in.F32(at + 112);
+    q.belonghy = static_cast<std::int32_t>(in.U32(at + 116));
 }
 
 }  // namespace kiv::charts

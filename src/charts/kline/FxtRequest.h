@@ -24,6 +24,8 @@
 #include "formula/records/analyse_unit.h"
 #include "quote/core/records/EKivSinHqInfo.h"
 
+class LEReader;
+
 namespace kiv::charts {
 
 inline constexpr std::uint16_t kFxtFuncID = 4654;
@@ -32,6 +34,11 @@ inline constexpr qsizetype kFxtCodeBytes = 21;
 inline constexpr qsizetype kFxtAnswerHead = 33;
 inline constexpr qsizetype kFxtBarSize = 36;
 inline constexpr qsizetype kFxtQuoteBlock = 120;
+
+// The quote block that closes the K-line and time-share answers, at at
+// (kFxtQuoteBlock bytes): decimals, index flag, time, prices, volumes and
+// industry. Fields past the end read 0; the security's identity is left.
+void ReadAnswerQuote(const LEReader& in, qsizetype at, EKivSinHqInfo& q);
 
 // What one request is built from: the host's security and the chart's
 // period, adjustment and bar counts, with the quote core's answers.

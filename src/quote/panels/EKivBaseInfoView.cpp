@@ -683,7 +683,9 @@ void EKivBaseInfoView::changeScheme() {
     repaint(kTagIndustryIcon, "syp");
     for (std::size_t b = 0; b < kBadgeTags.size(); ++b) repaint(kBadgeTags[b], kBadgeImages[b]);
     if (m_subviewflag) OnSubViewZxg();
+    // Showing the quote again paints the background too.
     if (m_quote) showBase(*m_quote, m_breed);
+    else PaintBackground();
 }
 
 void EKivBaseInfoView::ResetExtra() {

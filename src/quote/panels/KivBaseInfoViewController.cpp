@@ -90,9 +90,7 @@ QWidget* KivBaseInfoViewController::loadView() {
     return display;
 }
 
-void KivBaseInfoViewController::viewDidLoad() { paintBackground(); }
-
-void KivBaseInfoViewController::paintBackground() {
+void KivBaseInfoViewController::viewDidLoad() {
     ColourInfo* colours = m_core ? m_core->GetColorInfo() : nullptr;
     if (m_ebaseInfo && colours && colours->GGKPanKou_BackColor()) {
         QPalette palette = m_ebaseInfo->palette();
@@ -281,7 +279,6 @@ int KivBaseInfoViewController::GetDelayHqNum2() const {
 }
 
 void KivBaseInfoViewController::changeScheme() {
-    paintBackground();
     if (m_ebaseInfo) m_ebaseInfo->changeScheme();
 }
 

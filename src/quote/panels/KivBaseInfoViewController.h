@@ -123,8 +123,6 @@ protected:
 private:
     bool tirb() const;
     void applyAnswer(const QByteArray& data);
-    // The display's background in the skin now set.
-    void paintBackground();
 
     PanelCore* m_core;
     QPointer<KivBaseInfoDisplay> m_ebaseInfo;

@@ -5,6 +5,7 @@
 
 #include <QResizeEvent>
 
+#include "charts/kline/FxtModel.h"
 #include "charts/kline/TradingTime.h"
 #include "quote/core/timecfgInfo.h"
 #include "quote/core/ZbxxInfo.h"
@@ -12,7 +13,6 @@
 #include "quote/panels/PanelCore.h"
 #include "quote/screens/RefreshTimer.h"
 #include "quote/screens/EKivZstViewChart.h"
-#include "ui/common/BreedType.h"
 #include "ui/common/KivVCProtocol.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/widgets/ViewAlpha.h"
@@ -324,22 +324,8 @@ void KivZstView::OnClickAlpha2() {
 }
 
 QString KivZstView::GetZBSys_BreedType(PanelCore* core, const QString& code, int setcode) {
-    switch (GetBigSCType(static_cast<std::int16_t>(setcode))) {
-        case 2: return QStringLiteral("BREED_HK");
-        case 3: return QStringLiteral("BREED_QH");
-        case 4: return QStringLiteral("BREED_FE");
-        case 5: return QStringLiteral("BREED_IDX");
-        case 12: return QStringLiteral("BREED_QQ");
-        default: break;
-    }
-    if (setcode == 0 || setcode == 1) {
-        const QString breed = core ? core->GetBreedTypeStr2(static_cast<std::int16_t>(setcode), code) : QString();
-        const bool index = breed == QLatin1String("JYSZS") || breed == QLatin1String("BKZS") ||
-                           breed == QLatin1String("HYBKZS");
-        return index ? QStringLiteral("BREED_ZS") : QStringLiteral("BREED_SZSH");
-    }
-    const int big = GetBigSCType(static_cast<std::int16_t>(setcode));
-    return big >= 8 && big <= 11 ? QStringLiteral("BREED_DAYLINE") : QStringLiteral("BREED_OT");
+    return kiv::charts::FxtModel::GetZBSys_BreedType(
+        core ? core->GetBreedTypeStr2(static_cast<std::int16_t>(setcode), code) : QString(), setcode);
 }
 
 }  // namespace kiv::screens

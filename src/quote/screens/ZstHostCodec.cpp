@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "SessionManager/bridge/quote/ByteIO.h"
+#include "charts/kline/FxtRequest.h"
 #include "quote/core/KivCore.h"
 
 namespace kiv::screens {
@@ -87,25 +88,7 @@ EKivSinHqInfo ParseZstQuoteBlock(const QByteArray& data, qsizetype at, const QVa
     q.setcode = security.value(QStringLiteral("ZQSETCODE")).toInt();
     q.gpcode = security.value(QStringLiteral("ZQCODE")).toString();
     q.gpname = security.value(QStringLiteral("ZQNAME")).toString();
-    q.dataPreMac = in.I8(at + 44);
-    q.xsflag = q.dataPreMac;
-    q.zsflag = in.I8(at + 45);
-    q.hqdate = static_cast<std::int32_t>(in.U32(at + 56));
-    q.hqtime = static_cast<std::int32_t>(in.U32(at + 60));
-    q.closeP = in.F32(at + 64);
-    q.openP = in.F32(at + 68);
-    q.maxP = in.F32(at + 72);
-    q.minP = in.F32(at + 76);
-    q.nowP = in.F32(at + 80);
-    q.lead = in.F32(at + 84);
-    q.volume = static_cast<float>(in.U32(at + 88));
-    q.amount = in.F32(at + 92);
-    q.preVolInstock = static_cast<std::int32_t>(in.U32(at + 96));
-    q.volInstock = in.U32(at + 100);
-    q.clearPrice = in.F32(at + 104);
-    q.hsl = in.F32(at + 108);
-    q.faverage = in.F32(at + 112);
-    q.belonghy = static_cast<std::int32_t>(in.U32(at + 116));
+    kiv::charts::ReadAnswerQuote(in, at, q);
     return q;
 }
 

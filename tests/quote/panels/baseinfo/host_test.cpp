@@ -195,6 +195,14 @@ TEST_F(BaseInfoHostPanel, SchemeChangeSwapsTheHeaderBackground) {
     EXPECT_EQ(badge(*panel), light);
 }
 
+TEST_F(BaseInfoHostPanel, SchemeChangeRepaintsTheBackgroundBeforeAnyQuote) {
+    core.colours.setGGKPanKou_BackColor(rgb(10, 20, 30));
+    const auto panel = Panel();
+    core.colours.setGGKPanKou_BackColor(rgb(200, 210, 220));
+    panel->changeScheme();
+    EXPECT_EQ(panel->palette().color(QPalette::Window), Q(rgb(200, 210, 220)));
+}
+
 TEST_F(BaseInfoHostPanel, IndustryClicks) {
     RecordingHost host;
     core.breeds[{71, "00001"}] = "HKGG";
