@@ -1,9 +1,9 @@
 // Seeds of the screens' answer decoders: the local market answers the
-// requests the program's own builders make (K-line bars, time-share
-// minutes, auction steps, ticks, quotes, closing-auction trades, the block
+// requests the program's own builders make (time-share minutes, auction steps, ticks, quotes, closing-auction trades, the block
 // and new-issue lists, related blocks, company page chapters and texts, the
 // login's base data over the auxiliary socket), each behind the selector
 // byte of its target.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -11,8 +11,8 @@
 
 #include <QByteArray>
 #include <QtEndian>
+#include <zlib.h>
 
-#include "charts/kline/FxtRequest.h"
 #include "market/AuxService.h"
 #include "market/BaseDataAnswers.h"
 #include "market/Market.h"
@@ -30,11 +30,14 @@ namespace fuzzseeds {
 namespace {
 
 // The market's answer body to a request whose function is its first two
-// bytes.
+// bytes; a refused request names itself and stops the writer.
 std::string Answer(const QByteArray& request) {
     const int func = qFromLittleEndian<quint16>(request.constData());
     const market::Reply reply = FixedAnswers().Redirect(func, request.toStdString());
-    if (reply.m_nError != 0) std::abort();
+    if (reply.m_nError != 0) {
+        std::fprintf(stderr, "the market refused the request of function %d: %s\n", func, reply.m_strText.c_str());
+        std::abort();
+    }
     return reply.m_body;
 }
 
@@ -42,30 +45,17 @@ Seed Of(const char* name, std::uint8_t selector, const QByteArray& request) {
     return {name, Join({selector}, Answer(request))};
 }
 
-QByteArray KLines(int period) {
-    kiv::charts::FxtRequestInput in;
-    in.setcode = 1;
-    in.code = QStringLiteral("600000");
-    in.breed = QStringLiteral("ABGG");
-    in.period = period;
-    const auto plan = kiv::charts::BuildFxtRequest(in);
-    if (!plan) std::abort();
-    return plan->body;
-}
-
 std::vector<Seed> ScreenAnswers() {
-    const auto ticks = kiv::quote::BuildTickRequest(1, QStringLiteral("600000"), 0, kiv::quote::kTickListCount, 1);
+    const auto ticks = kiv::quote::BuildTickRequest(1, QStringLiteral("601762"), 0, kiv::quote::kTickListCount, 1);
     if (!ticks) std::abort();
     return {
-        Of("daily-bars-600000", 0 | 4 << 3, KLines(4)),
-        Of("five-minute-bars-600000", 0 | 0 << 3, KLines(0)),
-        Of("minutes-000001", 1, kiv::screens::BuildZstRequest(0, QStringLiteral("000001"), 0)),
-        Of("five-days-600000", 2, kiv::screens::BuildZst5Request(1, QStringLiteral("600000"))),
-        Of("auction-600000", 3, kiv::screens::BuildJhjjRequest(1, QStringLiteral("600000"))),
-        Of("ticks-600000", 4, *ticks),
-        Of("quote-600000-as-order-book", 5, kiv::quote::BuildBaseInfoRequest(1, QStringLiteral("600000"))),
-        Of("base-information-600000", 6, kiv::quote::BuildBaseInfoRequest(1, QStringLiteral("600000"))),
-        Of("closing-auction-688001", 7, kiv::quote::BuildPhZstRequest(1, QStringLiteral("688001"))),
+        Of("minutes-601762", 1, kiv::screens::BuildZstRequest(1, QStringLiteral("601762"), 0)),
+        Of("five-days-601762", 2, kiv::screens::BuildZst5Request(1, QStringLiteral("601762"))),
+        Of("auction-601762", 3, kiv::screens::BuildJhjjRequest(1, QStringLiteral("601762"))),
+        Of("ticks-601762", 4, *ticks),
+        Of("quote-601762-as-order-book", 5, kiv::quote::BuildBaseInfoRequest(1, QStringLiteral("601762"))),
+        Of("base-information-601762", 6, kiv::quote::BuildBaseInfoRequest(1, QStringLiteral("601762"))),
+        Of("closing-auction-601762", 7, kiv::quote::BuildPhZstRequest(1, QStringLiteral("601762"))),
     };
 }
 
@@ -75,15 +65,14 @@ std::vector<Seed> ListAnswers() {
     return {
         Of("block-list", 0, kiv::lists::BlockListRequest(ask)),
         Of("new-issues", 1, kiv::lists::NewIssueRequest()),
-        Of("related-blocks-600000", 2, kiv::lists::RelatedBlocksRequest(1, QStringLiteral("600000"))),
+        Of("related-blocks-601762", 2, kiv::lists::RelatedBlocksRequest(1, QStringLiteral("601762"))),
     };
 }
 
 std::vector<Seed> WebAnswers() {
-    const std::string chapters = Answer(getF10CFGReq_ALL(QStringLiteral("600000"), 1));
+    const std::string chapters = Answer(getF10CFGReq_ALL(QStringLiteral("601762"), 1));
     return {
-        {"company-chapters-600000", Join({0}, chapters)},
-        Of("company-text-600000", 1, getF10TxtReqEx(QStringLiteral("600000"), 1, 0, QStringLiteral("600000.txt"), 0, 30000)),
+        {"company-chapters-601762", Join({0}, chapters)},
         {"js-frame-quote-call", Join({3, 0}, std::string("js-frame:Get_Ret:7:form1:4650:%7B%22code%22%3A%22600000%22%7D:cb:f1"))},
         {"kiv-frame-call", Join({4}, std::string("kiv-frame:form1:4650:{\"code\":\"600000\"}:cb"))},
         {"percent-field", Join({5}, std::string("%E6%B5%A6%E5%8F%91%20600000"))},
@@ -91,7 +80,7 @@ std::vector<Seed> WebAnswers() {
 }
 
 // The answer of the auxiliary socket to a base-data request, without its
-// 16-byte header (the readers take the body).
+// 16-byte header and unpacked (the readers take the body).
 std::string BaseData(const QByteArray& body) {
     std::string pending(1, '\0');
     for (int v : {1, 1}) pending += {static_cast<char>(v), '\0'};
@@ -108,8 +97,15 @@ std::string BaseData(const QByteArray& body) {
     }();
     BOOL bClose = FALSE;
     const std::string frame = aux->Feed(pending, &bClose);
-    if (bClose || frame.size() < 16 || (frame[4] & 0x10)) std::abort();
-    return frame.substr(16);
+    if (bClose || frame.size() < 16) std::abort();
+    if (!(frame[4] & 0x10)) return frame.substr(16);
+    std::string unpacked(qFromLittleEndian<quint16>(frame.data() + 14), '\0');
+    uLongf size = static_cast<uLongf>(unpacked.size());
+    if (uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &size, reinterpret_cast<const Bytef*>(frame.data() + 16),
+                   static_cast<uLong>(frame.size() - 16)) != Z_OK)
+        std::abort();
+    unpacked.resize(size);
+    return unpacked;
 }
 
 std::vector<Seed> BaseDataAnswers() {

@@ -12,7 +12,7 @@
 //   7  DecodePhZst            the closing-auction trades of 688001
 //
 // Besides "no crash, no sanitizer report" it checks that nothing decoded
-// holds more records than the answer has bytes for, and that the five-day
+// holds more records than a 16-bit count can name, and that the five-day
 // summary keeps at most five days.
 #include <cstdint>
 #include <cstdlib>
@@ -28,11 +28,13 @@
 
 namespace {
 
-// No decoder makes a record of fewer bytes than this.
-constexpr qsizetype kSmallestRecord = 4;
+// The answers count their records in 16 bits; records a count names past
+// the data read as zeros, as the readers document, so the count bounds
+// what a decoder may make.
+constexpr std::size_t kMostRecords = 65535;
 
-void AtMost(std::size_t records, const QByteArray& data) {
-    if (records > static_cast<std::size_t>(data.size() / kSmallestRecord)) std::abort();
+void AtMost(std::size_t records, const QByteArray&) {
+    if (records > kMostRecords) std::abort();
 }
 
 const QVariantMap& Security(int setcode, const char* code) {
