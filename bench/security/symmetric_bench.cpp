@@ -14,6 +14,7 @@
 #include "security/des.h"
 #include "security/md5.h"
 #include "security/smx/sm3.h"
+#include "security/tsha1.h"
 #include "security/tsha2.h"
 #include "security/tsm4.h"
 
@@ -152,6 +153,20 @@ void BM_SHA256_Ours(benchmark::State& state) {
 
 void BM_SHA256_OpenSsl(benchmark::State& state) { OpenSslDigest(state, "SHA256"); }
 
+void BM_SHA1_Ours(benchmark::State& state) {
+    const std::vector<unsigned char> data = Buffer(state);
+    TSHA1 sha;
+    unsigned char digest[20];
+    for (auto _ : state) {
+        sha.Update(data.data(), static_cast<std::uint32_t>(data.size()));
+        sha.Final(digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    Count(state, data.size());
+}
+
+void BM_SHA1_OpenSsl(benchmark::State& state) { OpenSslDigest(state, "SHA1"); }
+
 void BM_SM3_Ours(benchmark::State& state) {
     const std::vector<unsigned char> data = Buffer(state);
     std::uint8_t digest[32];
@@ -179,5 +194,7 @@ BENCHMARK(BM_MD5_Ours)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_MD5_OpenSsl)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_SHA256_Ours)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_SHA256_OpenSsl)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_SHA1_Ours)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_SHA1_OpenSsl)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_SM3_Ours)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_SM3_OpenSsl)->Arg(1024)->Arg(65536);
