@@ -139,10 +139,11 @@ void BM_MD5_Ours(benchmark::State& state) {
 
 void BM_MD5_OpenSsl(benchmark::State& state) { OpenSslDigest(state, "MD5"); }
 
-void BM_SHA256_Ours(benchmark::State& state) {
+// A digest of the hash front end over the whole buffer, as its callers take
+// one: Update with the data, then Final.
+void OursDigest(benchmark::State& state, THashModule& sha) {
     const std::vector<unsigned char> data = Buffer(state);
-    TSHA2 sha(false);
-    unsigned char digest[32];
+    unsigned char digest[64];
     for (auto _ : state) {
         sha.Update(data.data(), static_cast<std::uint32_t>(data.size()));
         sha.Final(digest);
@@ -151,18 +152,16 @@ void BM_SHA256_Ours(benchmark::State& state) {
     Count(state, data.size());
 }
 
+void BM_SHA256_Ours(benchmark::State& state) {
+    TSHA2 sha(false);
+    OursDigest(state, sha);
+}
+
 void BM_SHA256_OpenSsl(benchmark::State& state) { OpenSslDigest(state, "SHA256"); }
 
 void BM_SHA1_Ours(benchmark::State& state) {
-    const std::vector<unsigned char> data = Buffer(state);
     TSHA1 sha;
-    unsigned char digest[20];
-    for (auto _ : state) {
-        sha.Update(data.data(), static_cast<std::uint32_t>(data.size()));
-        sha.Final(digest);
-        benchmark::DoNotOptimize(digest);
-    }
-    Count(state, data.size());
+    OursDigest(state, sha);
 }
 
 void BM_SHA1_OpenSsl(benchmark::State& state) { OpenSslDigest(state, "SHA1"); }
