@@ -177,12 +177,13 @@ bool CLocalCfgBase::ParseText(std::string text) {
 }
 
 bool CLocalCfgBase::SetAside() {
-    // The first free name of "<file>.damaged", "<file>.damaged.1", ...: an
-    // earlier damaged copy is never overwritten.
+    // The first free name of "<file>.damaged", "<file>.damaged2", ... (as
+    // the home folder's damaged files are kept): an earlier damaged copy is
+    // never overwritten.
     constexpr int kMaxCopies = 100;
-    for (int n = 0; n < kMaxCopies; ++n) {
+    for (int n = 1; n <= kMaxCopies; ++n) {
         std::string aside = std::string(m_szPath) + ".damaged";
-        if (n > 0) aside += "." + std::to_string(n);
+        if (n > 1) aside += std::to_string(n);
         struct stat st;
         if (::lstat(aside.c_str(), &st) == 0) continue;
         if (::rename(m_szPath, aside.c_str()) != 0) break;

@@ -20,14 +20,15 @@
 // whole, SaveFile reports false and the change stays marked.
 //
 // A JSON file that exists but does not parse into an object (damaged, cut
-// short, written with another key) is set aside: renamed to "<file>.damaged" (or
-// "<file>.damaged.<n>", the first name not taken) and logged; the object
-// goes on with the empty document a missing file gives, marked changed, so
-// the next flush writes a fresh file (a reload keeps the values the object
-// holds, which the fresh file then carries). A file that may not be written back,
-// one that cannot be renamed, and an XML file (a fresh document has no root
-// until a text gives one) stay where they are: nothing is written over them
-// until a load or SetCfgText succeeds.
+// short, written with another key) is set aside: renamed to
+// "<file>.damaged" (or "<file>.damaged<n>" from 2, the first name not
+// taken) and logged; the object goes on with the empty document a missing
+// file gives, marked changed, so the next flush writes a fresh file (a
+// reload keeps the values the object holds, which the fresh file then
+// carries). A file that may not be written back, one that cannot be
+// renamed, and an XML file (a fresh document has no root until a text
+// gives one) stay where they are: nothing is written over them until a load
+// or SetCfgText succeeds.
 //
 // Thread-safety: every operation takes the object's recursive lock (see each
 // kind for the exceptions).

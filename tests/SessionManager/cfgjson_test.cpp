@@ -249,7 +249,7 @@ TEST_F(CfgJsonTest, ADamagedFileIsSetAsideAndAFreshOneWrittenAtTheNextFlush) {
         kivtest::writeFile(target, "{again");
         CCfgJson cfg(CfgType_Json, target.c_str(), false, false);
         EXPECT_EQ(kivtest::readFile(target + ".damaged"), d.bytes);
-        EXPECT_EQ(kivtest::readFile(target + ".damaged.1"), "{again");
+        EXPECT_EQ(kivtest::readFile(target + ".damaged2"), "{again");
         EXPECT_EQ(cfg.FlushCfg(true), 0) << "a fresh file even without a change";
         EXPECT_EQ(kivtest::readFile(target), "{}");
     }
