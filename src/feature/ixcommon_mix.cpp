@@ -18,6 +18,7 @@
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
+#include "feature/ixcommon_text_sizes.h"
 #include "feature/ixfunc.h"
 #include "vezeveza/collection/coll.h"
 #include "vezeveza/sysutil.h"
@@ -25,10 +26,8 @@
 
 namespace {
 
-constexpr WORD kValueText = 2048;
-constexpr WORD kHeaderText = 260;
+constexpr WORD kMixValueText = 2048;
 constexpr int kMaxLineTokens = 128;
-constexpr DWORD kMaxValueLength = 65535;
 constexpr WORD kClientKeyID = 120;
 const char kClientKeyName[] = "sKHH";  // the client-number field, always sent as field 120
 
@@ -104,7 +103,7 @@ BOOL CIXCommon::SaveToMIX(BOOL bRequest, const char* /*lpszStruct*/, char* pOutp
     std::string text;
     if (bRequest) {
         const WORD fields = rows ? GetFieldNum() : 0;
-        char value[kValueText];
+        char value[kMixValueText];
         for (DWORD r = 0; r < rows; ++r) {
             if (r == 0 ? !HardSeekTo(header) : !HardSeekToNext()) {
                 if (m_dwCursor >= GetContentLength()) break;
