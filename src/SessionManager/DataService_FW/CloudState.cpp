@@ -8,6 +8,7 @@
 #include "SessionManager/DataService_FW/CloudSvc.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "litejson/json_variant.h"
@@ -15,8 +16,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 // A change this many seconds or less after a download of its key is the
 // download's own echo.

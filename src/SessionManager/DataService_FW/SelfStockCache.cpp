@@ -7,6 +7,7 @@
 #include "SessionManager/DataService_FW/SelfStockDS.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/FileUtil.h"
 #include "SessionManager/quote/JsonRef.h"
@@ -16,8 +17,6 @@ using namespace kiv::mobile;
 std::atomic<bool> CSelfStockDS::s_bCacheInvalid{true};
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 // The whole file; false when it does not open or is empty.
 bool ReadBytes(const std::string& strPath, std::string& bytes) {
