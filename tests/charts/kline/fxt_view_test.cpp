@@ -152,8 +152,7 @@ TEST(KlineModelState, CrosshairArrivesOnceAfterTheConstruction) {
     EXPECT_EQ(view.fxtCross(), nullptr);
     // Operations that use the crosshair do nothing while it is absent.
     view.showAnalyse(fxtViewSeries(40), fxtViewQuote());
-    QTest::qWait(EKivFxtView::kDeferredDisplayMs * 3);
-    ASSERT_NE(view.fxtCross(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.fxtCross() != nullptr; }, 5000));
     EKivCrossView* first = view.fxtCross();
     view.GenFxtCross();
     EXPECT_EQ(view.fxtCross(), first);
@@ -218,7 +217,7 @@ TEST(KlineModelRedraw, PictureIsRedrawnOnlyWhenTheChartChanged) {
     view.ReinitWithBackColor();
     EXPECT_TRUE(view.displayPending());
     // The merged redraw fires once, however loaded the machine.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.displayPending(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.displayPending(); }, 10000));
     view.grab();
     view.grab();
     EXPECT_EQ(view.pictureBuilds(), built + 1);

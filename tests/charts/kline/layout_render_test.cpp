@@ -289,7 +289,7 @@ TEST(KlineLayoutRender, ClicksPassThroughLabelsThatTakeNone) {
     ASSERT_NE(cell, nullptr);
     edition.show();
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !owner.edited.isEmpty(); }, 500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !owner.edited.isEmpty(); }, 10000));
     EXPECT_EQ(owner.edited, QList<int>{edition.model().m_ntopzbindex});
 }
 

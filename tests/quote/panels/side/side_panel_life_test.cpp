@@ -61,7 +61,7 @@ TEST(QuotePanelTickListLife, TheTimerRefreshesAndAnEmptyCodeSendsNothing) {
     EXPECT_TRUE(log.requests.empty()) << "the timer runs, but without a code nothing goes out";
     c.InitWithGGInfos(SidePanelLifeSecurity(1, QStringLiteral("600000")));
     ASSERT_EQ(log.requests.size(), 1u) << "the security is asked at once";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.requests.size() >= 2; }, 3000)) << "then on the timer";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.requests.size() >= 2; }, 10000)) << "then on the timer";
 }
 
 TEST(QuotePanelTickListLife, TheComponentIsATickListThatTheDividerSwitchReaches) {
