@@ -17,6 +17,7 @@
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
+#include "feature/ixcommon_text_sizes.h"
 #include "feature/ixfunc.h"
 #include "feature/ixmixvalue.h"
 #include "vezeveza/collection/coll.h"
@@ -25,10 +26,8 @@
 
 namespace {
 
-constexpr WORD kValueText = 2048;
-constexpr WORD kHeaderText = 260;
+constexpr WORD kMixValueText = 2048;
 constexpr int kMaxLineTokens = 128;
-constexpr DWORD kMaxValueLength = 65535;
 constexpr WORD kClientKeyID = 120;
 const char kClientKeyName[] = "sKHH";  // the client-number field, always sent as field 120
 
@@ -89,7 +88,7 @@ BOOL CIXCommon::SaveToMIX(BOOL bRequest, const char* /*lpszStruct*/, char* pOutp
     std::string text;
     if (bRequest) {
         const WORD fields = rows ? GetFieldNum() : 0;
-        char value[kValueText];
+        char value[kMixValueText];
         for (DWORD r = 0; r < rows; ++r) {
             if (r == 0 ? !HardSeekTo(header) : !HardSeekToNext()) {
                 if (m_dwCursor >= GetContentLength()) break;

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 40000;
+constexpr int kTradeLoginMarketAccountsWaitMs = 40000;
 constexpr char kPassword[] = "111111";
 
 using marketrig::DemoAccountOf;
@@ -79,7 +79,7 @@ protected:
         QObject::connect(delegate.get(), &KivAppDelegate::mainWindowShown, [this] { shown = true; });
         delegate->applicationDidFinishLaunching();
         const bool up = QTest::qWaitFor(
-            [&] { return delegate->hasLoginWindow() && delegate->GetTradeLoginWindow()->isVisible(); }, kWaitMs);
+            [&] { return delegate->hasLoginWindow() && delegate->GetTradeLoginWindow()->isVisible(); }, kTradeLoginMarketAccountsWaitMs);
         EXPECT_TRUE(up) << "the login window";
         EXPECT_TRUE(delegate->repointError().isEmpty()) << delegate->repointError().toStdString();
         EXPECT_TRUE(delegate->tradeError().isEmpty()) << delegate->tradeError().toStdString();
@@ -100,7 +100,7 @@ protected:
     }
 
     bool AwaitOutcome() {
-        return QTest::qWaitFor([&] { return !posted.empty() || !alerts.records().empty(); }, kWaitMs);
+        return QTest::qWaitFor([&] { return !posted.empty() || !alerts.records().empty(); }, kTradeLoginMarketAccountsWaitMs);
     }
 
     std::unique_ptr<market::CMarket> m;
@@ -144,7 +144,7 @@ TEST_P(TradeLoginMarketAccounts, LogsInThroughItsBranchAndTheMainWindowFollows) 
     EXPECT_EQ(active->mainzjzh()->account(), c.account);
     EXPECT_EQ(static_cast<int>(active->gdinfo().size()), c.shareholderCodes);
     EXPECT_TRUE(login->password_Text->text().isEmpty()) << "the entry cleared after the attempt";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs)) << "the road goes on to the main window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradeLoginMarketAccountsWaitMs)) << "the road goes on to the main window";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,7 +182,7 @@ TEST_F(TradeLoginMarketE2E, ADroppedLinkLogsInAgainSilentlyAndThePasswordStaysOf
     const int checks = LoginChecks(*m);
 
     m->DropTradeLinks();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LoginChecks(*m) > checks; }, kWaitMs)) << "no login after the drop";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LoginChecks(*m) > checks; }, kTradeLoginMarketAccountsWaitMs)) << "no login after the drop";
     // Time for the re-login's answers to come back and be handled.
     QTest::qWait(2000);
     EXPECT_EQ(posted.size(), 1u) << "a re-login posts no second login notice";
@@ -213,7 +213,7 @@ TEST_F(TradeLoginMarketE2E, QuotesOnlyGoesOnWhenTheGuestCheckIsRefused) {
     const int checks = m->Quotes()->GuestCheckCount();
     m->FailGuestChecks(1, "系统繁忙");
     login->hqButton->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs)) << "the road ends whatever the guest check says";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradeLoginMarketAccountsWaitMs)) << "the road ends whatever the guest check says";
     EXPECT_GT(m->Quotes()->GuestCheckCount(), checks) << "the refused check reached the market";
     EXPECT_TRUE(alerts.records().empty()) << "a refused guest check shows nothing";
 }

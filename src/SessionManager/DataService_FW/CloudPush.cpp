@@ -19,7 +19,7 @@ namespace {
 constexpr std::int64_t kUploadEchoSeconds = 2;
 
 constexpr int kPushTypeCloudUpdate = 4;
-constexpr int kMessageDataChanged = 100;
+constexpr int kPushDataChanged = 100;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ int CCloudSvc::OnCloudPush(const char* pszText, int nLength) {
             content.SetMember("nSet", JsonVariantCreateString(set.c_str()));
         }
         if (IAppInfo* pAppInfo = m_pIAppCore ? m_pIAppCore->GetAppInfo() : nullptr)
-            pAppInfo->PostAppMessage(kMessageDataChanged, content.Text());
+            pAppInfo->PostAppMessage(kPushDataChanged, content.Text());
         return kPushTypeCloudUpdate;
     }
 

@@ -8,18 +8,13 @@
 #include "SessionManager/DataService_FW/CloudSvc.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "litejson/json_variant.h"
 #include "security/md5.h"
 
 using namespace kiv::mobile;
-
-namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-}  // namespace
 
 std::string MakeCloudDataKey(const char* pszName, int nType) {
     std::string name = Safe(pszName);

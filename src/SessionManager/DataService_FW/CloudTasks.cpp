@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "SessionManager/DataService_FW/CloudSvc.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "litejson/json.h"
@@ -11,9 +12,7 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-bool Is(const char* pszText, const char* pszWanted) { return std::strcmp(Safe(pszText), pszWanted) == 0; }
+bool IsTask(const char* pszText, const char* pszWanted) { return std::strcmp(Safe(pszText), pszWanted) == 0; }
 
 }  // namespace
 
@@ -212,14 +211,14 @@ void CCloudSvc::OnTaskAnswer(std::uint64_t nTaskID, const char* pszClassName, co
     }
 
     const std::string data(pData && nLength > 0 ? std::string(pData, static_cast<std::size_t>(nLength)) : "");
-    if (Is(pszClassName, "CTAJob_TFSUpLoadEx")) {
+    if (IsTask(pszClassName, "CTAJob_TFSUpLoadEx")) {
         pTask->NextFile();
         pTask->Upload();
-    } else if (Is(pszName, "SHARE:clouddata")) {
+    } else if (IsTask(pszName, "SHARE:clouddata")) {
         pTask->OnUploadAnswer(pszName, data.data(), nLength);
-    } else if (Is(pszName, "SHARE:queryclouddetail")) {
+    } else if (IsTask(pszName, "SHARE:queryclouddetail")) {
         pTask->OnDetailAnswer(pszName, data.data(), nLength);
-    } else if (Is(pszName, "SHARE:deleteclouddata")) {
+    } else if (IsTask(pszName, "SHARE:deleteclouddata")) {
         pTask->OnDeleteAnswer(pszName, data.data(), nLength);
     }
 

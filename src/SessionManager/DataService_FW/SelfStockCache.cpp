@@ -8,6 +8,7 @@
 #include "SessionManager/DataService_FW/UserFileName.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
 #include "SessionManager/DataService_FW/ZxgMerge.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/FileUtil.h"
 #include "SessionManager/quote/JsonRef.h"
@@ -17,8 +18,6 @@ using namespace kiv::mobile;
 std::atomic<bool> CSelfStockDS::s_bCacheInvalid{true};
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 // Room of the removed set: a whole list of 6,500 bytes and more fits.
 constexpr std::size_t kRemovedRoom = 0xFFFF;

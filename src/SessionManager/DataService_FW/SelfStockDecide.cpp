@@ -8,6 +8,7 @@
 #include "SessionManager/DataService_FW/CloudSvc.h"
 #include "SessionManager/DataService_FW/SelfStockDS.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "security/md5.h"
 #include "vezeveza/datetime.h"
@@ -16,9 +17,7 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-std::string MD5Hex(const std::string& bytes) {
+std::string DecideMD5Hex(const std::string& bytes) {
     char szMD5[33] = {};
     MD5HexOfBuffer(bytes.data(), static_cast<int>(bytes.size()), szMD5);
     return szMD5;
@@ -91,7 +90,7 @@ void CSelfStockSyncTask::Decide() {
     const std::string localVer = StatusText("serverver", 127);
     m_bZip = settings.bQueryVer ? StatusInt("Zip") == 1 : settings.bZip;
     const bool bFileOpens = ReadFileBytes(m_strPath, m_data);
-    m_strMD5 = MD5Hex(m_data);
+    m_strMD5 = DecideMD5Hex(m_data);
     if (m_nKind == KIND_FORMULA) {
         char szSynced[33] = {};
         std::string section = std::string("SelfStock/") + m_szCurentGroup;

@@ -6,6 +6,7 @@
 
 #include "SessionManager/DataService_FW/SelfStockDS.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "litejson/json.h"
@@ -13,8 +14,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 constexpr std::size_t kMaxListBytes = 6500;
 constexpr std::size_t kMaxRecentBytes = 500;
@@ -70,7 +69,7 @@ void AppendString(JsonVariant* hArray, const std::string& text) {
     JsonVariantRelease(hText);
 }
 
-void CopyOut(const std::string& text, char* pszOut, int nSize) {
+void CopyItemOut(const std::string& text, char* pszOut, int nSize) {
     if (pszOut && nSize > 0) clibSnprintf(pszOut, nSize, "%s", text.c_str());
 }
 
@@ -201,7 +200,7 @@ int CSelfStockDS::GetAllZXG(va_list args) {
             AppendString(pair.Get(), item.code);
         }
         text = items.Text();
-        CopyOut(text, pszOut, nSize);
+        CopyItemOut(text, pszOut, nSize);
         FWLOG(XLOG_INFO, "获取所有(GruopName=%s,ZXGList=%s)", pszKey, text.c_str());
         if (bRepeats) {
             FWLOG(XLOG_INFO, "获取自选股时有重复数据,重新设置(GruopName=%s,ZXGList=%s)", pszKey, text.c_str());

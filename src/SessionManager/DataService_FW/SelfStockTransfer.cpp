@@ -7,6 +7,7 @@
 #include "SessionManager/DataService_FW/SyncPacking.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/FileUtil.h"
 #include "SessionManager/quote/JsonRef.h"
@@ -20,15 +21,13 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 constexpr std::size_t kDownRequestSize = 1024;
 constexpr std::size_t kUpRequestSize = 8192;
 // Room of the downloaded data, and of the inflated data ("PriCS.dat" may
 // inflate to 1 MiB).
 constexpr std::size_t kDataRoom = 65536;
 constexpr std::size_t kFormulaSetRoom = 1048576;
-constexpr int kMessageDataChanged = 100;
+constexpr int kTransferDataChanged = 100;
 constexpr const char* kDataChangedText = R"({"DataType":1})";
 constexpr const char* kOverLimitText = "您的自选股数量超过限制，请删除部分后重试";
 
@@ -61,7 +60,7 @@ std::string MD5Hex(const std::string& bytes) {
     return szMD5;
 }
 
-std::string LocalTimeText(const std::string& seconds) {
+std::string TransferTimeText(const std::string& seconds) {
     char szTime[32] = {};
     clibTimeToDateTimeStr(static_cast<time_t>(std::atoll(seconds.c_str())), szTime, sizeof szTime);
     return szTime;
@@ -153,7 +152,7 @@ void CSelfStockSyncTask::OnDownAnswer(const char* pszName, const char* pBody, in
     }
     SetStatus("LastSyncMD5", m_strMD5.c_str());
     if (IAppInfo* pAppInfo = m_pIAppCore ? m_pIAppCore->GetAppInfo() : nullptr)
-        pAppInfo->PostAppMessage(kMessageDataChanged, kDataChangedText);
+        pAppInfo->PostAppMessage(kTransferDataChanged, kDataChangedText);
     Complete(0, "数据同步完成");
 }
 
@@ -187,7 +186,7 @@ bool CSelfStockSyncTask::ApplyGroup(const std::string& strGroupName, const std::
         pCloud->SetOpt("SetDownContent", m_szCurentGroup, MD5Hex(written).c_str());
     }
     if (IAppInfo* pAppInfo = m_pIAppCore ? m_pIAppCore->GetAppInfo() : nullptr)
-        pAppInfo->PostAppMessage(kMessageDataChanged, kDataChangedText);
+        pAppInfo->PostAppMessage(kTransferDataChanged, kDataChangedText);
     const bool bUpload = (m_nMergeDown == 1 && run.settings.bMergedAfterUp && !run.settings.bAutoSyncPriData) ||
                          (merge == CSelfStockDS::DownMerge::kOntoServer && bDiffers);
     if (!bUpload) return true;
@@ -283,7 +282,7 @@ void CSelfStockSyncTask::SendUp() {
     if (!run.strAppendParam.empty()) IXVERIFY(request.SetItemValue("AppendParam", run.strAppendParam.c_str()));
     CJsonRef remark(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
     remark.SetMember("FileName", JsonVariantCreateString(m_strFileName.c_str()));
-    remark.SetMember("LastChangeTime", JsonVariantCreateString(LocalTimeText(StatusText("LastChangeTime", 31)).c_str()));
+    remark.SetMember("LastChangeTime", JsonVariantCreateString(TransferTimeText(StatusText("LastChangeTime", 31)).c_str()));
     IXVERIFY(request.SetItemValue("Remark", remark.Text()));
     const int nChange = StatusInt("Change");
     const bool bVersionEmptied = nChange != 0 && nQSID == 55;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SessionManager/DataService_Util/UpgradeService.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "SessionManager/appcore/FileUtil.h"
@@ -27,8 +28,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 constexpr int kConfigXmlMax = 131072;
 

@@ -79,7 +79,7 @@ market::CloudItem Item(int nDataType, const std::string& title, const std::strin
 }
 
 // The content of the cloud's group list: the records in Base64, packed.
-std::string GroupListContent(const std::string& records) {
+std::string CloudLoopbackGroupListContent(const std::string& records) {
     std::vector<char> encoded(records.size() * 2 + 4);
     int n = clibBase64Encode(records.data(), static_cast<int>(records.size()), encoded.data(),
                              static_cast<int>(encoded.size()));
@@ -250,7 +250,7 @@ TEST(CloudLoopback, AForcedDownloadDeletesACloudBlockTheCloudsGroupListLacks) {
     CloudMarketHost h;
     h.Start();
     market::CCloudStore& data = h.m->CloudData();
-    data.PutItem(kUser, Item(2, "blocknew.cfg", GroupListContent(MakeBlockRecord("自选一", "AAA"))));
+    data.PutItem(kUser, Item(2, "blocknew.cfg", CloudLoopbackGroupListContent(MakeBlockRecord("自选一", "AAA"))));
     data.PutItem(kUser, Item(3, "AAA", R"({"Data":"1600000\r\n","FileName":"AAA.blk"})"));
     const std::string dropped = data.PutItem(kUser, Item(3, "XXX", R"({"Data":"0000001\r\n","FileName":"XXX.blk"})")).m_strDataID;
     h.LogIn();

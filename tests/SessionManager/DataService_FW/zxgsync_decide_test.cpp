@@ -12,9 +12,9 @@ namespace {
 
 using kivtest::FWHost;
 using kivtest::RecordingCloud;
-using kivtest::ScriptedSession;
+using kivtest::ScriptedHostSession;
 
-constexpr std::int64_t kNowMs = 1'700'000'000'000;
+constexpr std::int64_t kZxgsyncDecideNowMs = 1'700'000'000'000;
 
 // The watch-list service bound to the client "10001" of "TPSerSession", the
 // cloud service a recording stand-in.
@@ -33,7 +33,7 @@ struct WatchListHost {
     }
 
     FWHost host;
-    ScriptedSession session;
+    ScriptedHostSession session;
     kiv::mobile::IMBClient* client;
     CSelfStockDS* ds;
     RecordingCloud* cloud;
@@ -97,9 +97,9 @@ TEST(ZxgSyncDecide, TheVersionRuleTheTimeRuleAndTheUserDecide) {
     };
     for (const DecideRow& row : rows) {
         SCOPED_TRACE(row.note);
-        kivtest::FakeClock clock(kNowMs);
+        kivtest::FakeClock clock(kZxgsyncDecideNowMs);
         WatchListHost h;
-        const std::int64_t tNow = kNowMs / 1000;
+        const std::int64_t tNow = kZxgsyncDecideNowMs / 1000;
         h.host.WriteUserFile("zxg.blk", row.emptyFile ? "" : "1600000\r\n");
         const char* pszSection = "PriChange/Status/zxg_1";
         h.state->SetString(pszSection, "serverver", row.localVer, -1, false);
@@ -148,9 +148,9 @@ TEST(ZxgSyncDecide, TheTimeRulesDownloadMergesOntoAChangedListOnly) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.note);
-        kivtest::FakeClock clock(kNowMs);
+        kivtest::FakeClock clock(kZxgsyncDecideNowMs);
         WatchListHost h;
-        const std::int64_t tNow = kNowMs / 1000;
+        const std::int64_t tNow = kZxgsyncDecideNowMs / 1000;
         h.host.WriteUserFile("zxg.blk", "0000001\r\n");
         const char* pszSection = "PriChange/Status/zxg_1";
         h.state->SetString(pszSection, "serverver", "5", -1, false);

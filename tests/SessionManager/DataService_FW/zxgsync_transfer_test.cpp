@@ -16,10 +16,10 @@ namespace {
 
 using kivtest::FWHost;
 using kivtest::RecordingCloud;
-using kivtest::ScriptedSession;
+using kivtest::ScriptedHostSession;
 using kivtest::SentRequest;
 
-const std::vector<std::string> kDownKeys = {"Version", "SelfStock", "DeviceName", "GroupName", "Remark", "IFZip"};
+const std::vector<std::string> kZxgsyncTransferDownKeys = {"Version", "SelfStock", "DeviceName", "GroupName", "Remark", "IFZip"};
 const std::vector<std::string> kDownPersonalKeys = {"Version",   "Personalized", "DeviceName",
                                                     "GroupName", "Remark",       "IFZip"};
 
@@ -75,7 +75,7 @@ struct TransferHost {
     }
 
     FWHost host;
-    ScriptedSession session;
+    ScriptedHostSession session;
     kiv::mobile::IMBClient* client;
     CSelfStockDS* ds;
     RecordingCloud* cloud;
@@ -109,7 +109,7 @@ TEST(ZxgSyncTransfer, DownloadedListsArePackedOrPlainByTheirMarkAndTheirFirstLin
         h.ds->SetOpt("MergeDown", 0);
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
         ASSERT_EQ(h.session.Next().name, "ZXG:DownSelfStock");
-        std::vector<std::string> keys = kDownKeys;
+        std::vector<std::string> keys = kZxgsyncTransferDownKeys;
         std::vector<std::string> values = {"8", row.data, "pad", "zxg", "", row.ifZip};
         if (!*row.ifZip) {
             keys.pop_back();
@@ -135,7 +135,7 @@ TEST(ZxgSyncTransfer, AMergedDownloadIsReportedChangedAndUploadedStraightAfter) 
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
     ASSERT_EQ(h.session.Next().name, "ZXG:DownSelfStock");
     h.session.Answer(
-        kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
+        kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
     const std::string merged = "0000002\r\n1600000\r\n";
     EXPECT_EQ(h.host.UserFile("zxg.blk"), merged);
     SentRequest up = h.session.Next();
@@ -163,7 +163,7 @@ TEST(ZxgSyncTransfer, AMergingDownloadIsUploadedAgainEvenWhenNothingChanged) {
         h.host.WriteUserFile("zxg.blk", "1600000\r\n");
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
         h.session.Answer(
-            kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"8", pszServer, "pad", "zxg", "", "0"}}));
+            kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", pszServer, "pad", "zxg", "", "0"}}));
         EXPECT_EQ(h.host.UserFile("zxg.blk"), "1600000\r\n");
         EXPECT_EQ(h.session.Next().name, "ZXG:UpSelfStock");
         EXPECT_EQ(h.cloud->calls.front(), pszReport);
@@ -172,7 +172,7 @@ TEST(ZxgSyncTransfer, AMergingDownloadIsUploadedAgainEvenWhenNothingChanged) {
     noUpload.ds->SetOpt("MergedAfterUp", 0);
     ASSERT_EQ(noUpload.ds->Request(1, "", 0), 0);
     noUpload.session.Answer(
-        kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
+        kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
     EXPECT_EQ(noUpload.session.SentCount(), 0u) << "without MergedAfterUp";
     EXPECT_EQ(noUpload.End().text, "数据同步完成");
 }
@@ -182,7 +182,7 @@ TEST(ZxgSyncTransfer, AnEmptyPlainListEmptiesTheGroupFile) {
     h.host.WriteUserFile("zxg.blk", "1600000\r\n");
     h.ds->SetOpt("MergeDown", 0);
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"8", "", "pad", "zxg", "", "0"}}));
+    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "", "pad", "zxg", "", "0"}}));
     EXPECT_EQ(h.host.UserFile("zxg.blk"), "");
     EXPECT_EQ(h.End().text, "数据同步完成");
 }
@@ -192,7 +192,7 @@ TEST(ZxgSyncTransfer, DownloadsEndEarlyOnAnErrorAnEmptyAnswerOrAnUnfinishedUploa
         TransferHost h;
         h.host.WriteUserFile("zxg.blk", "0000009\r\n");
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {}, 3, "无权限"));
+        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {}, 3, "无权限"));
         EXPECT_EQ(h.End().code, 3);
         EXPECT_EQ(h.End().text, market::Gbk("无权限"));
         EXPECT_EQ(h.host.UserFile("zxg.blk"), "0000009\r\n");
@@ -200,7 +200,7 @@ TEST(ZxgSyncTransfer, DownloadsEndEarlyOnAnErrorAnEmptyAnswerOrAnUnfinishedUploa
     {
         TransferHost h;
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys));
+        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys));
         EXPECT_EQ(h.End().code, 0);
         EXPECT_EQ(h.End().text, "数据同步完成");
     }
@@ -211,7 +211,7 @@ TEST(ZxgSyncTransfer, DownloadsEndEarlyOnAnErrorAnEmptyAnswerOrAnUnfinishedUploa
         h.state->SetInt("PriChange/Status/zxg_1", "ExceedMax", 1, -1, false);
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
         h.session.Answer(
-            kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
+            kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
         EXPECT_EQ(h.End().code, -1);
         EXPECT_EQ(h.End().text, "有历史数据上传未完成,放弃同步");
         EXPECT_EQ(h.host.UserFile("zxg.blk"), "0000009\r\n");
@@ -223,7 +223,7 @@ TEST(ZxgSyncTransfer, FormulaFilesInflateToTheirRoomAndKeepTheirServerName) {
     h.ds->SetOpt("IfSyncPri", 1);
     h.ds->SetOpt("MergeDown", 0);
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys));
+    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys));
     const std::string big(70'000, 'a');
     ASSERT_EQ(h.session.Next().name, "ZXG:DownPersonalized");
     EXPECT_EQ(h.session.Next()["GroupName"], "PriGS.dat");
@@ -244,7 +244,7 @@ TEST(ZxgSyncTransfer, AFormulaFileNamedOutsideTheUserFolderIsNotWritten) {
     h.ds->SetOpt("IfSyncPri", 1);
     h.ds->SetOpt("MergeDown", 0);
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys));
+    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys));
     for (const char* pszName : {"../PriGS.dat", "PriCS.dat/x"}) {
         h.session.Answer(kivtest::IXAnswerText(
             "ZXG:DownPersonalized", kDownPersonalKeys,
@@ -381,7 +381,7 @@ TEST(ZxgSyncTransfer, UploadAnswersRecordTheVersionOrCountTheFailure) {
     EXPECT_TRUE(h.host.Logged("自选股上传失败次数(2)"));
 }
 
-struct FirmRow {
+struct ZxgsyncTransferFirmRow {
     int qsid;
     bool oid;           // OID and MachineInfo sent
     bool versionKept;   // the stored version sent although the list changed
@@ -389,9 +389,9 @@ struct FirmRow {
 };
 
 TEST(ZxgSyncTransfer, TheRequestsFieldsDependOnTheFirm) {
-    const FirmRow rows[] = {{0, false, true, true}, {1, false, true, true}, {15, false, true, true},
+    const ZxgsyncTransferFirmRow rows[] = {{0, false, true, true}, {1, false, true, true}, {15, false, true, true},
                             {16, true, true, true}, {55, false, false, false}};
-    for (const FirmRow& row : rows) {
+    for (const ZxgsyncTransferFirmRow& row : rows) {
         SCOPED_TRACE(row.qsid);
         TransferHost h(R"({"Public":{"LogLevel":4,"DeviceName":"desk","QSID":")" + std::to_string(row.qsid) + "\"}}");
         h.state->SetInt("PriChange/Status/zxg_1", "Change", 1, -1, false);

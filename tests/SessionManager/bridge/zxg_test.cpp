@@ -16,7 +16,7 @@ using namespace kiv::mobile;
 namespace bridgetest {
 namespace {
 
-std::string Gbk(const QString& text) { return UTF8ToGBK(text).toStdString(); }
+std::string ZxgGbk(const QString& text) { return UTF8ToGBK(text).toStdString(); }
 
 // A group list of n groups named g0, g1, ... plus the extra entries.
 std::string GroupList(int n, const QJsonArray& extra = {}) {
@@ -24,7 +24,7 @@ std::string GroupList(int n, const QJsonArray& extra = {}) {
     for (int i = 0; i < n; ++i)
         groups.append(QJsonObject{{"Name", QStringLiteral("名%1").arg(i)}, {"GroupName", QStringLiteral("g%1").arg(i)}});
     for (const QJsonValue& entry : extra) groups.append(entry);
-    return Gbk(QString::fromUtf8(QJsonDocument(groups).toJson()));
+    return ZxgGbk(QString::fromUtf8(QJsonDocument(groups).toJson()));
 }
 
 QVariantMap Request(const char* pszType, QVariantMap fields = {}) {
@@ -78,7 +78,7 @@ TEST_F(BridgeZXG, AtMost400Groups) {
 TEST_F(BridgeZXG, GroupNamesOfAtMost48BytesGoOutInGbk) {
     const QString name48 = QString(16, QChar(0x4E2D));  // 16 Chinese characters: 48 bytes of UTF-8
     EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", name48}})), QVariant(true));
-    EXPECT_EQ(fakes().log.back(), "CreateGroup " + Gbk(name48) + " ");
+    EXPECT_EQ(fakes().log.back(), "CreateGroup " + ZxgGbk(name48) + " ");
     fakes().log.clear();
     EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", name48 + "a"}})), QVariant(false));
     EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", ""}})), QVariant(false));
@@ -86,7 +86,7 @@ TEST_F(BridgeZXG, GroupNamesOfAtMost48BytesGoOutInGbk) {
     fakes().nChangeResult = 1;
     EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", "x"}})), QVariant(false)) << "the service refused";
     EXPECT_EQ(bridge.OperateZXG(Request("ReNameGroup", {{"GroupName", "旧"}, {"GroupNameNew", "新"}})), QVariant(false));
-    EXPECT_EQ(fakes().log.back(), "ReNameGroup " + Gbk("旧") + " " + Gbk("新"));
+    EXPECT_EQ(fakes().log.back(), "ReNameGroup " + ZxgGbk("旧") + " " + ZxgGbk("新"));
 }
 
 TEST_F(BridgeZXG, ItemLimits) {
@@ -216,7 +216,7 @@ TEST_F(BridgeZXG, AnUnknownOperationDoesNothing) {
     EXPECT_FALSE(bridge.ZXGCache().isEmpty());
     bridge.OperateZXG(Request("DelGroup", {{"GroupName", "组"}}));
     EXPECT_TRUE(bridge.ZXGCache().isEmpty()) << "a change empties the cache";
-    EXPECT_EQ(fakes().log.back(), "DelGroup " + Gbk("组"));
+    EXPECT_EQ(fakes().log.back(), "DelGroup " + ZxgGbk("组"));
     bridge.InvalidZXGCacheData();
     EXPECT_EQ(fakes().log.back(), "InvalidZXGCacheData");
 }

@@ -33,8 +33,8 @@ namespace tradetest {
 namespace {
 
 constexpr int kWaitMs = 20000;
-constexpr int kDay = 20240517;
-constexpr int kMorning = 10 * 3600 + 30 * 60;
+constexpr int kCoreMarketDay = 20240517;
+constexpr int kCoreMarketMorning = 10 * 3600 + 30 * 60;
 
 class Answers : public QObject {
 public:
@@ -201,7 +201,7 @@ protected:
     kivtest::TempHome home;
     kiv::platform::MemorySecretStore store;
     std::shared_ptr<std::atomic<std::int64_t>> now =
-        std::make_shared<std::atomic<std::int64_t>>(market::EpochMsOf(market::MarketTime{kDay, kMorning}));
+        std::make_shared<std::atomic<std::int64_t>>(market::EpochMsOf(market::MarketTime{kCoreMarketDay, kCoreMarketMorning}));
     std::unique_ptr<market::CMarket> m;
     SessionMgrBridge bridge;
     SessionMgrBridgeDoor door{bridge};
