@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace kiv::platform {
@@ -46,6 +47,12 @@ void syncFolder(const QByteArray& folder) {
 }
 
 }  // namespace
+
+Outcome<QByteArray> readWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return Outcome<QByteArray>::failure(file.errorString());
+    return Outcome<QByteArray>::success(file.readAll());
+}
 
 Status writeFileAtomically(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode) {
     QByteArray target = QFile::encodeName(path);

@@ -1,5 +1,5 @@
-// Atomic file writes: the whole new content or the old file, never a file
-// cut short by a full disk or a crash.
+// Whole files: atomic writes (the whole new content or the old file, never a
+// file cut short by a full disk or a crash) and whole reads.
 #pragma once
 
 #include <optional>
@@ -19,6 +19,9 @@ namespace kiv::platform {
 // On failure the old file is as it was, no temporary file is left, and the
 // error names the path and the cause. The folder must exist.
 Status writeFileAtomically(const QString& path, const QByteArray& bytes, std::optional<mode_t> mode = std::nullopt);
+
+// The whole content of path, or the cause it could not be read.
+Outcome<QByteArray> readWholeFile(const QString& path);
 
 // Creates folder and its missing parents; folders it creates get mode.
 // True when the folder exists afterwards.

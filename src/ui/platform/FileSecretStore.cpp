@@ -20,12 +20,6 @@ constexpr char kKeyName[] = "keychain.key";
 constexpr int kKeySize = 32;
 const QByteArray kHead = QByteArrayLiteral("KVSS\x01");
 
-Outcome<QByteArray> readWhole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return Outcome<QByteArray>::failure(path + QStringLiteral(": ") + file.errorString());
-    return Outcome<QByteArray>::success(file.readAll());
-}
-
 // Creates the key file only if no other writer got there first, so two
 // processes never seal with different keys.
 bool createKeyFile(const QString& path, const QByteArray& key) {
@@ -57,7 +51,7 @@ QString FileSecretStore::lastError() const {
 
 Outcome<QByteArray> FileSecretStore::key(bool create) const {
     if (QFile::exists(keyPath())) {
-        Outcome<QByteArray> key = readWhole(keyPath());
+        Outcome<QByteArray> key = readWholeFile(keyPath());
         if (key && key.value().size() == kKeySize) return key;
         if (!create) return Outcome<QByteArray>::failure(keyPath() + QStringLiteral(": the key is missing or damaged"));
         QFile::remove(keyPath() + QStringLiteral(".damaged"));
@@ -72,8 +66,8 @@ Outcome<QByteArray> FileSecretStore::key(bool create) const {
 
 Outcome<FileSecretStore::Items> FileSecretStore::load() const {
     if (!QFile::exists(storePath())) return Outcome<Items>::success(Items());
-    Outcome<QByteArray> file = readWhole(storePath());
-    if (!file) return Outcome<Items>::failure(file.error());
+    Outcome<QByteArray> file = readWholeFile(storePath());
+    if (!file) return Outcome<Items>::failure(storePath() + QStringLiteral(": ") + file.error());
     const QString damaged = storePath() + QStringLiteral(": the store is damaged or was sealed under another key");
     if (!file.value().startsWith(kHead)) return Outcome<Items>::failure(damaged);
     Outcome<QByteArray> sealingKey = key(false);

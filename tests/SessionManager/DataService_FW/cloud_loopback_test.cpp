@@ -18,6 +18,7 @@
 namespace {
 
 using kivtest::CloudMarketHost;
+using kivtest::Eventually;
 using kivtest::Canonical;
 using kivtest::HostRecord;
 using kivtest::Group;
@@ -86,17 +87,6 @@ std::string CloudLoopbackGroupListContent(const std::string& records) {
     std::string packed;
     ZipBase64(std::string(encoded.data(), static_cast<std::size_t>(n)), packed);
     return R"({"Data":")" + packed + R"(","FileName":"blocknew.cfg"})";
-}
-
-// Waits until the condition holds (true) or the time is up (false).
-template <class Condition>
-bool Eventually(Condition condition, int nSeconds = 20) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 TEST(CloudLoopback, AFormulaFileOverTheInlineLimitGoesByFileStoreAndArrivesWhole) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SessionManager/AppCore.h"
@@ -186,5 +187,16 @@ private:
     std::condition_variable ready;
     int wakes = 0;
 };
+
+// Waits until the condition holds (true) or the time is up (false).
+template <class Condition>
+bool Eventually(Condition condition, int nSeconds = 30) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 }  // namespace kivtest

@@ -22,9 +22,9 @@
 namespace {
 
 using kivtest::CloudMarketHost;
+using kivtest::Eventually;
 using kivtest::HostRecord;
 
-constexpr const char* kUser = CloudMarketHost::kUser;
 // Empty lists may be uploaded: a device that removes everything says so.
 constexpr const char* kSyscfg = R"({"Public":{"LogLevel":4,"AllowUpEmpty":1}})";
 
@@ -35,23 +35,12 @@ std::string Shown(const std::string& list) {
     return "[" + shown + "]";
 }
 
-// Waits until the condition holds (true) or the time is up (false).
-template <class Condition>
-bool Eventually(Condition condition, int nSeconds = 30) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 class TwoDevices : public ::testing::Test {
 protected:
     void SetUp() override {
         a.Start(kSyscfg);
         b.StartOn(*a.m, kSyscfg);
-        a.m->CloudData().PutFile(kUser, false, "zxg", kivtest::Group("1600000\r\n", 3, a.marketNow->load()));
+        a.m->CloudData().PutFile(CloudMarketHost::kUser, false, "zxg", kivtest::Group("1600000\r\n", 3, a.marketNow->load()));
         for (CloudMarketHost* d : {&a, &b}) {
             d->LogIn();
             d->cloud->SetOpt("AutoSyncPriData", 1);
@@ -116,11 +105,11 @@ protected:
     }
     std::string Cloud() {
         market::CloudFile file;
-        return a.m->CloudData().GetFile(kUser, false, "zxg", &file) ? file.m_strData : "<none>";
+        return a.m->CloudData().GetFile(CloudMarketHost::kUser, false, "zxg", &file) ? file.m_strData : "<none>";
     }
     int CloudVersion() {
         market::CloudFile file;
-        return a.m->CloudData().GetFile(kUser, false, "zxg", &file) ? file.m_nVersion : 0;
+        return a.m->CloudData().GetFile(CloudMarketHost::kUser, false, "zxg", &file) ? file.m_nVersion : 0;
     }
     // Both devices and the cloud hold the list.
     void Expect(const char* pszStep, const std::string& list) { Until(pszStep, list, list, list); }
