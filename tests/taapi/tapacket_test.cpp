@@ -191,6 +191,25 @@ TEST(TAPacketBody, CompressionFromSizeHonoursTheMinimumAndTheForceFlag) {
     EXPECT_EQ(Encode(client, frame)[0] & 0x10, 0x10);
 }
 
+TEST(TAPacketBody, NoCompressFlagSendsTheBodyAsItIs) {
+    CTAPacketCodec server(TA_FAMILY_14, TA_ROLE_SERVER);
+    server.SetCompression(TA_COMPRESS_ALWAYS, 0);
+    CTAFrame frame = MakeFrame(TA_FRAME_ANSWER, 7, 9911, TapacketBytes(2000, 'c'));
+    frame.m_dwFlags = TA_FRAMEF_NO_COMPRESS;
+    const TapacketBytes packet = Encode(server, frame);
+    EXPECT_EQ(packet[0] & 0x10, 0);
+    ASSERT_EQ(packet.size(), TA_HEADER14_ANSWER_SIZE + 2000u);
+    EXPECT_EQ(TapacketBytes(packet.begin() + TA_HEADER14_ANSWER_SIZE, packet.end()), TapacketBytes(2000, 'c'));
+
+    CTAPacketCodec client(TA_FAMILY_14, TA_ROLE_CLIENT);
+    CTAPacketReader reader(&client);
+    reader.Feed(packet.data(), static_cast<DWORD>(packet.size()));
+    CTAFrame read;
+    ASSERT_EQ(reader.Next(read), TAPKT_FRAME) << reader.GetError();
+    EXPECT_FALSE(read.m_bCompressed);
+    EXPECT_EQ(read.m_body, TapacketBytes(2000, 'c'));
+}
+
 TEST(TAPacketBody, NoCipherFlagSendsPlain) {
     CTAPacketCodec client(TA_FAMILY_11, TA_ROLE_CLIENT);
     const TapacketBytes key = Key24();

@@ -570,6 +570,7 @@ void CTALoopbackServer::Reply(Connection& c, const CTAFrame& request, const CTAL
         answer.m_body = TABuildErrorAnswer(CTAErrorAnswer{reply.m_nErrCode, reply.m_strErrText});
     } else {
         answer.m_body = reply.m_body;
+        if (reply.m_bPlain) answer.m_dwFlags |= TA_FRAMEF_NO_COMPRESS;
     }
     std::vector<BYTE> bytes;
     if (!c.m_pCodec->Encode(answer, bytes, nullptr)) {

@@ -64,6 +64,7 @@ struct CTALoopbackReply {
     std::string m_strErrText;
     int m_nDelayMs = 0;  // of the answer, the error or the close
     size_t m_nCutAt = 0;  // kCut
+    bool m_bPlain = false;  // the answer's body goes uncompressed (kAnswer, kCut)
 };
 
 class CTALoopbackServer {

@@ -296,6 +296,8 @@ CTALoopbackReply CUpgradeDesk::ChunkAnswer(const std::string& strRequest) {
     if (fault == UpgradeFault::kShortHead) body.resize(10);
     CTALoopbackReply reply;
     reply.m_body.assign(body.begin(), body.end());
+    // Packages are archives: their pieces do not shrink.
+    reply.m_bPlain = true;
     return reply;
 }
 

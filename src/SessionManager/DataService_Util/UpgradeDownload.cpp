@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -255,9 +256,24 @@ bool CUpgradeService::WritePiece(UpgradePkgInfo& pkg, std::uint32_t dwOffset, co
         pCfg->SetInt(section.c_str(), "AlreadyDownLen", m_nAlreadyDownLen, -1, false);
         pCfg->SetInt(section.c_str(), "FileLen", static_cast<int>(m_Hash.m_dwSize), -1, false);
         pCfg->SetString(section.c_str(), "Hash", pkg.PKGMD5, -1, false);
-        pCfg->FlushCfg(true);
+        // Writing the file syncs it to the disk, which takes longer than a
+        // piece on a fast link: the progress reaches the file when the last
+        // piece arrives, when the transfer stops and at most every
+        // kStateSaveInterval in between; a resume after a crash fetches again
+        // only what came since.
+        const auto now = std::chrono::steady_clock::now();
+        m_bStateUnsaved = true;
+        if (static_cast<std::uint32_t>(m_nAlreadyDownLen) == m_Hash.m_dwSize || now - m_stateSaved >= kStateSaveInterval)
+            SaveTransferState();
     }
     return true;
+}
+
+void CUpgradeService::SaveTransferState() {
+    if (!m_bStateUnsaved) return;
+    m_bStateUnsaved = false;
+    m_stateSaved = std::chrono::steady_clock::now();
+    if (ILocalCfg* pCfg = DataCache("thepSysCfg != NULL")) pCfg->FlushCfg(true);
 }
 
 void CUpgradeService::FailPackage(const char* pszWhy) {
@@ -271,6 +287,7 @@ void CUpgradeService::FailPackage(const char* pszWhy) {
 }
 
 bool CUpgradeService::NextPackage() {
+    SaveTransferState();
     if (m_pFile) std::fclose(m_pFile);
     m_pFile = nullptr;
     m_Hash = UpgradeHash{};

@@ -114,6 +114,7 @@ int CUpgradeService::Run(std::uint64_t dwData, const char*, int) {
 }
 
 void CUpgradeService::ResetState() {
+    SaveTransferState();
     m_Hash = UpgradeHash{};
     m_PkgList.clear();
     m_nAlreadyDownLen = 0;

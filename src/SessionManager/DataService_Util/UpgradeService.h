@@ -24,7 +24,9 @@
 // State that survives restarts: the section "Upgrade" of datacache.json in
 // the temporary folder, one member per package name: "FileName",
 // "DownCPLTime", "CurMD5", "CurFrameworkVer", "AlreadyDownLen", "FileLen",
-// "Hash". A transfer saves its progress after every piece, so a later run
+// "Hash". A transfer records its progress after every piece and writes it
+// to the file with the last piece, when the transfer stops, at most every
+// kStateSaveInterval in between and when the core writes its files back, so a later run
 // resumes where it stopped (CheckResume).
 //
 // Checks before anything is installed:
@@ -47,6 +49,7 @@
 // downloader first, then takes the service's hook off its client.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -129,6 +132,8 @@ private:
     // A piece that breaks the protocol: the package fails like a failed job.
     void FailPackage(const char* pszWhy);
     bool WritePiece(UpgradePkgInfo& pkg, std::uint32_t dwOffset, const UpgradeChunk& chunk);
+    // Writes datacache.json when progress is recorded that it does not hold.
+    void SaveTransferState();
     void OnQueryAnswer(const char* pBody, int nLength);
     std::string BuildModuleList(kiv::mobile::ILocalCfg* pCfg);
 
@@ -177,4 +182,8 @@ private:
     DWORD m_dwHttpTask = 0;
     bool m_bDownStopped = false;
     bool m_bClosing = false;
+    // The progress recorded since datacache.json was last written.
+    static constexpr std::chrono::milliseconds kStateSaveInterval{500};
+    bool m_bStateUnsaved = false;
+    std::chrono::steady_clock::time_point m_stateSaved{};
 };

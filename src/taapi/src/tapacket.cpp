@@ -198,7 +198,7 @@ BOOL CTAPacketCodec::PackBody(const CTAFrame& frame, std::vector<BYTE>& packed, 
         return FALSE;
     }
     BOOL bCompress = FALSE;
-    if (dwLength > 0) {
+    if (dwLength > 0 && !(frame.m_dwFlags & TA_FRAMEF_NO_COMPRESS)) {
         bCompress = m_nCompressMode == TA_COMPRESS_ALWAYS ||
                     (m_nCompressMode == TA_COMPRESS_FROM_SIZE && dwLength >= m_dwCompressMin) ||
                     (frame.m_dwFlags & TA_FRAMEF_FORCE_COMPRESS) != 0;

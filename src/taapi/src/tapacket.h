@@ -73,6 +73,10 @@ enum : BYTE {
 enum : DWORD {
     TA_FRAMEF_FORCE_COMPRESS = 0x04,
     TA_FRAMEF_NO_CIPHER = 0x08,
+    // The body goes uncompressed whatever the codec's compression: bytes
+    // that do not shrink (pieces of an archive) cost a compression for
+    // nothing.
+    TA_FRAMEF_NO_COMPRESS = 0x10,
 };
 
 // Header sizes.
