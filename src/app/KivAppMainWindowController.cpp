@@ -170,10 +170,14 @@ void KivAppMainWindowController::OnTabChanged(KivMacTabBar*, std::uint64_t index
     }
     PlaceScreen();
     FrameConfigInfo* fci = m_host.fci();
-    if (m_waitingGg && fci && index < static_cast<std::uint64_t>(fci->frameItems().size()) &&
-        fci->frameItems().at(static_cast<qsizetype>(index))->itemID() == QLatin1String("GGCOMBO"))
-        ScheduleSwitchGg();
+    const QString shown = fci && index < static_cast<std::uint64_t>(fci->frameItems().size())
+                              ? fci->frameItems().at(static_cast<qsizetype>(index))->itemID()
+                              : QString();
+    if (m_waitingGg && shown == QLatin1String("GGCOMBO")) ScheduleSwitchGg();
     m_waitingGg = false;
+    // The information page is about the security opened last.
+    if (shown == QLatin1String("ZXCOMBO") && m_curVC && !m_security.isEmpty())
+        m_curVC->OnPushVC({{QStringLiteral("MSGTYPE"), QStringLiteral("GGVIEW")}, {QStringLiteral("PARAM0"), m_security}});
 }
 
 void KivAppMainWindowController::OnTabTouchSelectTabAtIndex(KivMacTabBar*, std::uint64_t) {}
