@@ -228,6 +228,10 @@ void KivAppMainWindowController::SWitchGg(const QString& code, std::int32_t setc
     m_security = {{QStringLiteral("ZQCODE"), code},
                   {QStringLiteral("ZQSETCODE"), setcode},
                   {QStringLiteral("TARGET"), static_cast<std::uint32_t>(setcode) > 1 ? 1 : 0}};
+    // The security opened is the one viewed last: the page's recently
+    // viewed list, which picks its first row for the page's panels, asks
+    // with it first and picks it, not the one viewed before.
+    fci->AddHistoryStock(QString::number(setcode), code);
     if (m_tabbar->selecteIndex() == static_cast<std::uint64_t>(index)) {
         m_waitingGg = false;
         ScheduleSwitchGg();

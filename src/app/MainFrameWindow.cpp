@@ -39,7 +39,7 @@ MainFrameWindow::MainFrameWindow(KIVCoreSDKDelegate* delegate, ColourInfo* colou
 namespace {
 
 // Whether a focused widget takes typed text itself.
-bool TakesText(const QWidget* widget) {
+bool FocusTakesText(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
             qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
@@ -58,7 +58,7 @@ bool MainFrameWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* target = qobject_cast<QWidget*>(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool bShortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!target || target->window() != this || bShortcut || TakesText(target))
+    if (!target || target->window() != this || bShortcut || FocusTakesText(target))
         return QMainWindow::eventFilter(watched, event);
     const kiv::platform::MacKeyPress press = kiv::platform::macKeyPress(*key);
     const KivKeyRoute route = RouteMainKey(press.keyCode, press.characters);

@@ -88,7 +88,7 @@ int TradingPhase(const Quote& q) {
 
 // The order ratio (委比) of the levels shown: bid volume less ask volume
 // over their sum, in percent; 0 without levels.
-double OrderRatio(const Quote& q) {
+double BookOrderRatio(const Quote& q) {
     double dBuy = 0, dSell = 0;
     for (const BookLevel& l : q.m_levels) {
         dBuy += l.m_nBuyVolume;
@@ -125,7 +125,7 @@ Value Second(const Quote& q, int nBit) {
         case 19: return I(s.m_kind == Kind::kOption ? s.ExpiryOn(q.m_nDate) : 0);
         case 20: return I(s.m_nUnderlyingNumber);
         case 24: return F(q.m_dAmount > 0 ? NetInflow(q) * 100 / q.m_dAmount : 0);
-        case 25: return F(OrderRatio(q));
+        case 25: return F(BookOrderRatio(q));
         case 26: return I(TradingPhase(q));
         case 27: return F(q.m_fChange20);
         case 28: return F(q.m_fChangeYear);

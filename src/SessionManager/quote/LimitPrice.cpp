@@ -51,7 +51,7 @@ constexpr int kBeijingSetcode = 44;
 // (688, 689) and ChiNext (300, 301) move 20 %, ST shares among them too;
 // the Beijing exchange 30 % (its delisted boards 400 and 420 none); the
 // other markets (Hong Kong, futures, FX) have none by the code.
-double LimitRate(const char* pszCode, const char* pszName, int nSetcode) {
+double BoardLimitRateOf(const char* pszCode, const char* pszName, int nSetcode) {
     const bool bStar = nSetcode == 1 && (std::strncmp(pszCode, "688", 3) == 0 || std::strncmp(pszCode, "689", 3) == 0);
     if (nSetcode == kBeijingSetcode) {
         const bool bDelisted = std::strncmp(pszCode, "40", 2) == 0 || std::strncmp(pszCode, "42", 2) == 0;
@@ -84,7 +84,7 @@ float CalcLimitPrice(const char* pszCode, const char* pszName, int nSetcode, boo
     if (!pszCode) pszCode = "";
     if (psz[0] == 'N') return 0;
     float fUnit = nPriceKind == 3 ? 1000.0f : 100.0f;
-    double dRate = LimitRate(pszCode, psz, nSetcode);
+    double dRate = BoardLimitRateOf(pszCode, psz, nSetcode);
     if (dRate == 0) return 0;
     double x = fPreClose;
     if (!bUp) return RoundToUnit(x * (1 - dRate) * fUnit, fUnit);

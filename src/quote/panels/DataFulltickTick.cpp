@@ -23,7 +23,7 @@ struct TickRow {
     double y = 0;
 };
 
-bool IsContract(std::int16_t setcode, const QString& code) {
+bool TickIsContract(std::int16_t setcode, const QString& code) {
     return (code.size() == 8 && (setcode == 7 || setcode == 8 || setcode == 9 || setcode == 47)) ||
            MarketType(setcode) == kFuturesMarkets;
 }
@@ -32,7 +32,7 @@ bool IsContract(std::int16_t setcode, const QString& code) {
 
 DataFulltickComponent::TickRowTexts DataFulltickComponent::tickRowTexts(const TickInfo& t) const {
     const std::int16_t type = MarketType(mySetcode);
-    const bool bContract = IsContract(mySetcode, m_zqdm);
+    const bool bContract = TickIsContract(mySetcode, m_zqdm);
     TickRowTexts x;
     x.time = TimeFromSecond(static_cast<int>(t.second));
     x.price = PriceText(t.nowPrice, dataPre);
@@ -89,7 +89,7 @@ void DataFulltickComponent::drawtick(QPainter& painter, const QRectF&) {
     const QFont F3 = levelFont(-3);
     const double vText = sizeWithMyFont(QStringLiteral("1123"), F1, v).height();
     const std::int16_t type = MarketType(mySetcode);
-    const bool bContract = IsContract(mySetcode, m_zqdm);
+    const bool bContract = TickIsContract(mySetcode, m_zqdm);
     const double E = m_PosInfo ? m_PosInfo->GGKPanKou_Edge() : 0;
 
     m_bmoreShown = false;

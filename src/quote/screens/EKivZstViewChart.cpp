@@ -20,7 +20,7 @@ constexpr std::size_t kFirstTimeShareSlot = 6;
 
 // The user's parameter values of a formula as the indicator catalogue
 // keeps them (by the formula's number), none when it keeps none.
-kiv::charts::MainCalcEngine::ParamLookup ParamsOf(const ZbxxInfo* catalogue) {
+kiv::charts::MainCalcEngine::ParamLookup ZstChartParamsOf(const ZbxxInfo* catalogue) {
     if (!catalogue) return {};
     return [catalogue](int index) -> std::optional<std::vector<int>> {
         const std::optional<Zbxxmx> m = catalogue->getZbmxfromZbType(static_cast<std::int16_t>(index));
@@ -64,7 +64,7 @@ bool* modelFlag(ZstModel& m, ZstHostChart::Flag flag) {
 EKivZstViewChart::EKivZstViewChart(const QRect& frame, PanelCore* core, QWidget* parent) {
     CMainCalcInterface* calc = core ? core->GetTCalc() : nullptr;
     ZbxxInfo* catalogue = core ? core->GetZbxxInfo() : nullptr;
-    if (calc) engine_ = std::make_unique<kiv::charts::MainCalcEngine>(calc, ParamsOf(catalogue));
+    if (calc) engine_ = std::make_unique<kiv::charts::MainCalcEngine>(calc, ZstChartParamsOf(catalogue));
     kiv::charts::ZstConstruction args;
     args.width = frame.width();
     args.height = frame.height();
