@@ -59,9 +59,11 @@ private:
 
 // The day's upper (bUp) or lower price limit of a security from its previous
 // close; 0 when the security has none. Names beginning with 'N' have none;
-// names beginning with 'S' or holding "ST" move 5 %; otherwise the breed
-// class decides (none, 5 % or 10 %). Price kind 3 rounds to thousandths,
-// every other kind to hundredths.
+// the STAR market (688, 689) and ChiNext (300, 301) move 20 %; other names
+// beginning with 'S' or holding "ST" move 5 %; otherwise the breed class
+// decides (none, 5 % or 10 %). The Beijing exchange (market 44) moves 30 %
+// (its 400 and 420 boards none); other markets have none. Price kind 3
+// rounds to thousandths, every other kind to hundredths.
 float CalcLimitPrice(const char* pszCode, const char* pszName, int nSetcode, bool bUp,
                      int nPriceKind, float fPreClose);
 // The breed class of a security used by CalcLimitPrice, from its setcode and

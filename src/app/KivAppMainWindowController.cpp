@@ -170,10 +170,14 @@ void KivAppMainWindowController::OnTabChanged(KivMacTabBar*, std::uint64_t index
     }
     PlaceScreen();
     FrameConfigInfo* fci = m_host.fci();
-    if (m_waitingGg && fci && index < static_cast<std::uint64_t>(fci->frameItems().size()) &&
-        fci->frameItems().at(static_cast<qsizetype>(index))->itemID() == QLatin1String("GGCOMBO"))
-        ScheduleSwitchGg();
+    const QString shown = fci && index < static_cast<std::uint64_t>(fci->frameItems().size())
+                              ? fci->frameItems().at(static_cast<qsizetype>(index))->itemID()
+                              : QString();
+    if (m_waitingGg && shown == QLatin1String("GGCOMBO")) ScheduleSwitchGg();
     m_waitingGg = false;
+    // The information page is about the security opened last.
+    if (shown == QLatin1String("ZXCOMBO") && m_curVC && !m_security.isEmpty())
+        m_curVC->OnPushVC({{QStringLiteral("MSGTYPE"), QStringLiteral("GGVIEW")}, {QStringLiteral("PARAM0"), m_security}});
 }
 
 void KivAppMainWindowController::OnTabTouchSelectTabAtIndex(KivMacTabBar*, std::uint64_t) {}
@@ -224,6 +228,10 @@ void KivAppMainWindowController::SWitchGg(const QString& code, std::int32_t setc
     m_security = {{QStringLiteral("ZQCODE"), code},
                   {QStringLiteral("ZQSETCODE"), setcode},
                   {QStringLiteral("TARGET"), static_cast<std::uint32_t>(setcode) > 1 ? 1 : 0}};
+    // The security opened is the one viewed last: the page's recently
+    // viewed list, which picks its first row for the page's panels, asks
+    // with it first and picks it, not the one viewed before.
+    fci->AddHistoryStock(QString::number(setcode), code);
     if (m_tabbar->selecteIndex() == static_cast<std::uint64_t>(index)) {
         m_waitingGg = false;
         ScheduleSwitchGg();

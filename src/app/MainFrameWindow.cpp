@@ -1,8 +1,14 @@
 #include "app/MainFrameWindow.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include "app/FrameTitleBarView.h"
 #include "app/KivKeyRoute.h"
@@ -25,6 +31,40 @@ MainFrameWindow::MainFrameWindow(KIVCoreSDKDelegate* delegate, ColourInfo* colou
     kiv::platform::NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE),
         [this](const kiv::platform::Notification& n) { OnGgHqTitle(n.userInfo); });
+    // A focused child sees a key before the window; the window's routing
+    // comes first for the keys it routes.
+    qApp->installEventFilter(this);
+}
+
+namespace {
+
+// Whether a focused widget takes typed text itself.
+bool FocusTakesText(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+            w->inherits("QWebEngineView")) {
+            return true;
+        }
+        if (const auto* combo = qobject_cast<const QComboBox*>(w); combo && combo->isEditable()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool MainFrameWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || watched == this) return QMainWindow::eventFilter(watched, event);
+    auto* target = qobject_cast<QWidget*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool bShortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!target || target->window() != this || bShortcut || FocusTakesText(target))
+        return QMainWindow::eventFilter(watched, event);
+    const kiv::platform::MacKeyPress press = kiv::platform::macKeyPress(*key);
+    const KivKeyRoute route = RouteMainKey(press.keyCode, press.characters);
+    if (route.kind == KivKeyRoute::Ignored) return QMainWindow::eventFilter(watched, event);
+    ApplyKeyRoute(route, m_appDelegate);
+    return true;
 }
 
 void MainFrameWindow::setTitle(const QString&) {

@@ -3,7 +3,9 @@
 // (FrameTitleBarView), the content and a bottom strip of the same height.
 // Its background follows the skin ("SCGrid"/"BackColor"); screens set its
 // title with MSG_GGHQ_TITLE; letters, digits and Page Up/Down typed into it
-// go where RouteMainKey sends them.
+// go where RouteMainKey sends them, whichever of its children has the
+// focus (a list table, a chart), unless that child takes text (an entry
+// field, a web page) or a modifier makes the key a shortcut.
 #pragma once
 
 #include <QMainWindow>
@@ -43,6 +45,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

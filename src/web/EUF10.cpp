@@ -91,7 +91,9 @@ void EUF10::getF10Data(const QString& code, std::int32_t setcode, bool) {
     m_gpcode = code;
     m_setcode = setcode;
     m_selectIndex = 0;
-    if (!m_SDKDelegate) return;
+    // No security yet: nothing to ask for (the server refuses an empty
+    // code as a malformed request).
+    if (!m_SDKDelegate || code.isEmpty()) return;
     const QVariantMap option{{QStringLiteral("F10VIEW"), QVariant::fromValue(static_cast<QObject*>(this))},
                              {QStringLiteral("INDEX"), QString::number(m_nlockindex)}};
     m_SDKDelegate->SendF10(f10::kChapterListFunc, f10::RequestTarget(setcode), getF10CFGReq_ALL(code, setcode), option);
@@ -125,7 +127,14 @@ void EUF10::OnGetF10CFG(const QVariantMap& answer, const QVariant&) {
     if (showFailure(answer)) return;
     m_titleValue.clear();
     getF10CFGAsn_ALL(answer.value(QStringLiteral("KEY_DATA")).toByteArray(), m_titleValue);
-    if (m_titleValue.isEmpty()) return;
+    // A security without chapters (an index, a block) shows that it has
+    // none, not the chapters of the security before it; a refusal keeps
+    // the server's reason in view.
+    if (m_titleValue.isEmpty()) {
+        layoutTitle();
+        if (answer.value(QStringLiteral("ERR_CODE")).toInt() == 0) showText(kNoData);
+        return;
+    }
     m_selectIndex = 0;
     layoutTitle();
     requestText(0);

@@ -13,7 +13,9 @@ KivF10ViewController::KivF10ViewController(KIVCoreSDKDelegate* delegate, KivItem
     }
 }
 
-KivF10ViewController::~KivF10ViewController() = default;
+// The page goes before the quote core it was made over, which it tells
+// that it is gone.
+KivF10ViewController::~KivF10ViewController() { delete m_view.data(); }
 
 QWidget* KivF10ViewController::loadView() {
     m_custom = m_host->GetCustomSetting();

@@ -149,6 +149,21 @@ TEST_F(F10PageTest, FailureTexts) {
     }
 }
 
+TEST_F(F10PageTest, ASecurityWithoutChaptersShowsNoneOfTheOneBefore) {
+    Load(3);
+    ASSERT_EQ(m_view->shownText(), QStringLiteral("公司简介"));
+    // An index: the server lists no chapter.
+    m_view->getF10Data("999999", 1, true);
+    ASSERT_TRUE(m_host.Relay(4211, Answer(ChapterList(0))));
+    EXPECT_EQ(m_view->shownText(), QStringLiteral("暂无数据"));
+    for (int k = 0; k < 16; ++k) EXPECT_TRUE(m_view->titleField(k)->geometry().isEmpty()) << k;
+    // No security at all: nothing is asked (the server refuses an empty
+    // code as a malformed request).
+    const std::size_t sent = m_host.sent.size();
+    m_view->getF10Data("", 0, true);
+    EXPECT_EQ(m_host.sent.size(), sent);
+}
+
 TEST_F(F10PageTest, AuxiliarySocketAnswers) {
     m_view->getF10Data("000001", 0, true);
     HqResultData list;

@@ -46,4 +46,13 @@ std::vector<AfterHoursTrade> AfterHoursTrades(CMarketData& data, const Security&
     return trades;
 }
 
+double AfterHoursVolumeToday(CMarketData& data, const Security& s, const MarketTime& t) {
+    int nDate = 0, nSeconds = 0;
+    data.SessionMoment(s, t, &nDate, &nSeconds);
+    if (!HasAfterHoursTrading(s) || nSeconds < kOpen) return 0;
+    double dVolume = 0;
+    for (const AfterHoursTrade& trade : AfterHoursTrades(data, s, t)) dVolume += trade.m_nVolume;
+    return dVolume;
+}
+
 }  // namespace market

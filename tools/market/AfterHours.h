@@ -28,4 +28,8 @@ bool HasAfterHoursTrading(const Security& s);
 // whole session of the trading day before. Empty for other securities.
 std::vector<AfterHoursTrade> AfterHoursTrades(CMarketData& data, const Security& s, const MarketTime& t);
 
+// The hands traded after hours on the session day of t up to t: 0 before
+// 15:05 and for other securities.
+double AfterHoursVolumeToday(CMarketData& data, const Security& s, const MarketTime& t);
+
 }  // namespace market

@@ -36,7 +36,8 @@ Value First(const Quote& q, int nBit, const IssueCounts* pCounts) {
         case 11: return F(s.FloatSharesOn(q.m_nDate));
         case 12: return F(s.m_dEps / (s.m_dTotalShares > 0 ? s.TotalSharesOn(q.m_nDate) / s.m_dTotalShares : 1));
         case 13: return F(s.m_dBvps / (s.m_dTotalShares > 0 ? s.TotalSharesOn(q.m_nDate) / s.m_dTotalShares : 1));
-        case 14: return F(q.m_fLead);
+        // An index's lead, a fund's net value.
+        case 14: return F(s.m_kind == Kind::kFund ? q.m_fNav : q.m_fLead);
         case 15: return F(q.Price() * s.TotalSharesOn(q.m_nDate) * 1e4);
         case 16: {
             const double dEps = s.m_dEps / (s.m_dTotalShares > 0 ? s.TotalSharesOn(q.m_nDate) / s.m_dTotalShares : 1);
@@ -85,6 +86,17 @@ int TradingPhase(const Quote& q) {
     return 5;
 }
 
+// The order ratio (委比) of the levels shown: bid volume less ask volume
+// over their sum, in percent; 0 without levels.
+double BookOrderRatio(const Quote& q) {
+    double dBuy = 0, dSell = 0;
+    for (const BookLevel& l : q.m_levels) {
+        dBuy += l.m_nBuyVolume;
+        dSell += l.m_nSellVolume;
+    }
+    return dBuy + dSell > 0 ? (dBuy - dSell) * 100 / (dBuy + dSell) : 0;
+}
+
 Value Second(const Quote& q, int nBit) {
     const Security& s = *q.m_pSecurity;
     switch (nBit) {
@@ -94,13 +106,26 @@ Value Second(const Quote& q, int nBit) {
         case 3: return I(q.m_dPrevVolume);
         case 4: return F(0);
         case 5: return F(q.m_fRiseSpeed);
+        case 6: return F(q.m_bTraded ? q.m_fAverage : 0);
+        case 7: return F(q.m_fIopv);
         case 8: return F(NetInflow(q));
         case 11: return I(s.m_nSpecType);
         case 12: return I(s.m_nSpecStatus);
+        case 14: return F(q.m_dAfterHoursVolume);
+        case 16:
+        case 17: {
+            // The static P/E takes the annual report before the latest
+            // (92 % of its earnings), the trailing one the last four
+            // quarters (96 %).
+            const double dScale = s.m_dTotalShares > 0 ? s.TotalSharesOn(q.m_nDate) / s.m_dTotalShares : 1;
+            const double dEps = s.m_dEps / dScale * (nBit == 16 ? 0.92 : 0.96);
+            return F(dEps > 0 && s.m_kind == Kind::kStock ? q.Price() / dEps : 0);
+        }
         case 18: return F(s.m_dStrike);
         case 19: return I(s.m_kind == Kind::kOption ? s.ExpiryOn(q.m_nDate) : 0);
         case 20: return I(s.m_nUnderlyingNumber);
         case 24: return F(q.m_dAmount > 0 ? NetInflow(q) * 100 / q.m_dAmount : 0);
+        case 25: return F(BookOrderRatio(q));
         case 26: return I(TradingPhase(q));
         case 27: return F(q.m_fChange20);
         case 28: return F(q.m_fChangeYear);
@@ -113,7 +138,7 @@ Value Second(const Quote& q, int nBit) {
     }
 }
 
-const int kSecondOrder[] = {0, 1, 2, 3, 4, 5, 11, 12, 18, 19, 20, 8, 24, 26, 27, 28, 30, 31};
+const int kSecondOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 11, 12, 14, 16, 17, 18, 19, 20, 8, 24, 25, 26, 27, 28, 30, 31};
 
 void Put(RecordWriter& w, std::size_t at, const Value& v) {
     if (v.m_bInt) {

@@ -149,6 +149,16 @@ Quote CMarketData::QuoteAt(const Security& s, const MarketTime& t, int nLevels) 
         q.m_fSettle = bFuture ? q.m_fAverage : q.m_fRiseSpeed;
         q.m_fLead = s.IsIndexLike() ? static_cast<float>(q.m_fLast * (1 + 0.0004 * ((q.m_nDeals % 7) - 3))) : 0;
     }
+    // A fund's net value follows its price within a premium of 30 basis
+    // points either way, which changes as it trades.
+    if (s.m_kind == Kind::kFund && q.Price() > 0) {
+        const auto value = [&](double dPrice, int nDeals) {
+            const double dPremium = ((nDeals * 37 + s.m_nIndex) % 61 - 30) / 10000.0;
+            return static_cast<float>(std::round(dPrice / (1 + dPremium) * 10000) / 10000);
+        };
+        q.m_fIopv = value(q.Price(), q.m_nDeals);
+        q.m_fNav = value(q.m_fPrevClose, 0);
+    }
     DayBar old;
     if (series.Bar(AddTradingDays(nDate, -20), &old)) q.m_fChange20 = Percent(q.Price(), old.m_fClose);
     if (series.Bar(TradingDayOnOrBefore(nDate / 10000 * 10000 + 101 - 10000 + 1231), &old)) {

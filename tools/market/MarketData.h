@@ -66,6 +66,9 @@ struct Quote {
     float m_fChange20 = 0;     // percent over twenty days
     float m_fChangeYear = 0;   // percent since the year began
     float m_fIndustryChange = 0;
+    float m_fIopv = 0;         // a fund's indicative net value per unit (IOPV); 0 for the rest
+    float m_fNav = 0;          // a fund's net value per unit at the previous close; 0 for the rest
+    double m_dAfterHoursVolume = 0;  // a STAR share's after-hours fixed-price hands of the day (filled by the answers)
     int m_nMinutes = 0;        // trading minutes begun
     int m_nRising = 0;         // a block's members up on the day
     int m_nFalling = 0;        // and down

@@ -211,7 +211,9 @@ Reply CQuoteAnswers::Combined4651(const std::string& body) {
         // Market -1: a code typed before its market is known.
         const Security* p = FindInAnyMarket(r.I16(24 + 24 * i), r.Text(26 + 24 * i, 22));
         if (!p) continue;
-        const Quote q = m_data.QuoteAt(*p, now, 1);
+        // Five levels: the order ratio is of the five.
+        Quote q = m_data.QuoteAt(*p, now, 5);
+        q.m_dAfterHoursVolume = AfterHoursVolumeToday(m_data, *p, now);
         IssueCounts counts;
         const bool bComposite = p->m_kind == Kind::kIndex && (p->m_strCode == "999999" || p->m_strCode == "399001");
         if (bComposite) counts = m_pNewIssues->CountsOn(p->m_nSetcode, q.m_nDate);

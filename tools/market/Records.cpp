@@ -39,7 +39,9 @@ std::string QuoteRecord(const Quote& q) {
     w.F32(20, q.m_fHigh);
     w.F32(24, q.m_fLow);
     w.F32(28, q.m_fLast);
-    w.F32(32, q.m_fLead);
+    // An index's lead; a fund's net value per unit, as the combined quote's
+    // column of the same place carries it.
+    w.F32(32, q.m_pSecurity && q.m_pSecurity->m_kind == Kind::kFund ? q.m_fNav : q.m_fLead);
     w.I32(36, IntOf(q.m_dVolume));
     w.F32(40, q.m_dAmount);
     w.I32(44, IntOf(q.m_dInside));

@@ -55,6 +55,17 @@ double Round(double d, int nDecimals) {
     return std::round(d * f) / f;
 }
 
+// The daily limit of an A share by its board: 20 % on the STAR market
+// (688, 689) and ChiNext (300, 301), 5 % for the ST shares of the main
+// boards, 10 % for the others.
+double BoardLimitRate(int nSetcode, const std::string& strCode, bool bST) {
+    const auto starts = [&](const char* p) { return strCode.rfind(p, 0) == 0; };
+    const bool bWide = (nSetcode == kSH && (starts("688") || starts("689"))) ||
+                       (nSetcode == kSZ && (starts("300") || starts("301")));
+    if (bWide) return 0.20;
+    return bST ? 0.05 : 0.10;
+}
+
 }  // namespace
 
 std::string Gbk(const std::string& strUtf8) {
@@ -194,7 +205,7 @@ void CUniverse::MakeAShares(const UniverseCounts& counts) {
             s.m_strName = UniqueName(spec.suffixes[rng.Range(0, 1)], Key(m_nSeed, kStreamName, 1000 + nSerial));
             s.m_bST = rng.Uniform() < 0.04;
             if (s.m_bST) s.m_strName = (rng.Uniform() < 0.5 ? "*ST" : "ST") + s.m_strName;
-            s.m_dLimitRate = s.m_bST ? 0.05 : 0.10;
+            s.m_dLimitRate = BoardLimitRate(s.m_nSetcode, s.m_strCode, s.m_bST);
             s.m_nRegion = rng.Range(1, 31);
             Rng price(Key(m_nSeed, kStreamPrice, static_cast<std::uint64_t>(1000 + nSerial)));
             s.m_dBasePrice = Round(std::exp(std::log(board.priceLow) +
@@ -512,6 +523,7 @@ void CUniverse::MakeSpecialShares() {
                                  Key(m_nSeed, kStreamName, static_cast<std::uint64_t>(nSerial)));
         s.m_nFlags = spec.flags;
         s.m_nSpecType = spec.specType;
+        s.m_dLimitRate = BoardLimitRate(s.m_nSetcode, s.m_strCode, false);
         s.m_nRegion = rng.Range(1, 31);
         s.m_dBasePrice = spec.price;
         s.m_dVolatility = 0.018;
@@ -595,8 +607,9 @@ void CUniverse::MakeShareTransfer() {
         s.m_nSpecType = spec.type;
         s.m_nSpecStatus = spec.status;
         if (spec.status == 7) s.m_nFlags = kFlagSuspended;
-        // Auctioned shares have daily limits of 30 %; the others none.
-        s.m_bLimited = spec.type == 5 || spec.type == 6;
+        // Shares of the Beijing exchange's codes move up to 30 % a day; the
+        // delisted boards (400xxx) have no limits.
+        s.m_bLimited = s.m_strCode.rfind("400", 0) != 0;
         s.m_dLimitRate = 0.30;
         s.m_dBasePrice = spec.price;
         s.m_dVolatility = 0.03;

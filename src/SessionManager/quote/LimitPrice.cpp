@@ -1,4 +1,5 @@
-// Daily price limits of the two mainland exchanges (setcode 0 and 1).
+// Daily price limits of the mainland exchanges (setcode 0 and 1, and the
+// Beijing exchange of market 44).
 #include <cstdlib>
 #include <cstring>
 
@@ -43,10 +44,24 @@ short GetLimitBreedType(int nSetcode, const char* pszCode) {
 
 namespace {
 
-// The limit rate of a security; 0 when it has no limit.
-double LimitRate(const char* pszCode, const char* pszName, int nSetcode) {
+// The Beijing exchange's shares and the transfer system's (market 44).
+constexpr int kBeijingSetcode = 44;
+
+// The limit rate of a security; 0 when it has no limit. The STAR market
+// (688, 689) and ChiNext (300, 301) move 20 %, ST shares among them too;
+// the Beijing exchange 30 % (its delisted boards 400 and 420 none); the
+// other markets (Hong Kong, futures, FX) have none by the code.
+double BoardLimitRateOf(const char* pszCode, const char* pszName, int nSetcode) {
+    const bool bStar = nSetcode == 1 && (std::strncmp(pszCode, "688", 3) == 0 || std::strncmp(pszCode, "689", 3) == 0);
+    if (nSetcode == kBeijingSetcode) {
+        const bool bDelisted = std::strncmp(pszCode, "40", 2) == 0 || std::strncmp(pszCode, "42", 2) == 0;
+        return std::strlen(pszCode) == 6 && !bDelisted ? 0.30 : 0;
+    }
+    if (nSetcode != 0 && nSetcode != 1) return 0;
+    const short nBreed = GetLimitBreedType(nSetcode, pszCode);
+    if (bStar || (nSetcode == 0 && nBreed == 9)) return 0.20;
     if (pszName[0] == 'S' || std::strstr(pszName, "ST")) return 0.05;
-    switch (GetLimitBreedType(nSetcode, pszCode)) {
+    switch (nBreed) {
         case 1: case 2: case 3: case 4: case 5: case 12: case 13: case 14: case 15: case 16:
             return 0;
         case 21:
@@ -66,9 +81,10 @@ float RoundToUnit(double dValue, float fUnit) {
 float CalcLimitPrice(const char* pszCode, const char* pszName, int nSetcode, bool bUp,
                      int nPriceKind, float fPreClose) {
     const char* psz = pszName ? pszName : "";
+    if (!pszCode) pszCode = "";
     if (psz[0] == 'N') return 0;
     float fUnit = nPriceKind == 3 ? 1000.0f : 100.0f;
-    double dRate = LimitRate(pszCode, psz, nSetcode);
+    double dRate = BoardLimitRateOf(pszCode, psz, nSetcode);
     if (dRate == 0) return 0;
     double x = fPreClose;
     if (!bUp) return RoundToUnit(x * (1 - dRate) * fUnit, fUnit);

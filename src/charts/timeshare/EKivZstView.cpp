@@ -50,8 +50,9 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
     model_.m_rect = {0, 0, args.width, args.height};
     m_input = std::make_unique<ZstInput>(model_, layout_, *custom);
     m_input->setHost(this);
+    // The indicator catalogue: the breeds' stored choices, the common list.
+    if (sdk) m_input->setCatalogue(sdk->GetZbxxInfo());
     if (KivCore* core = dynamic_cast<KivCore*>(sdk)) {
-        m_input->setCatalogue(core->GetZbxxInfo());
         m_input->setBreedClassSource([core](int setcode, const QString& code) {
             return core->GetBreedTypeStr2(static_cast<std::int16_t>(setcode), code);
         });
@@ -126,11 +127,19 @@ void EKivZstView::predealloc() { model_.predealloc(); }
 
 // ---- Intake ----
 
-// An intake works the value labels out afresh (for a new security, a new
-// scale); the label widgets take them with the picture.
+// An intake works the value labels and the pane captions out afresh (for
+// a new security, a new minute); the label widgets take them with the
+// picture.
 void EKivZstView::shown() {
+    refreshCaptions();
     applyLayout();
     invalidatePicture();
+}
+
+void EKivZstView::refreshCaptions() {
+    // While the crosshair is away the captions show the last minute.
+    if (!m_zstCross || !m_zstCross->showFlag) layout_.showLastCaptions();
+    if (model_.m_bdynaMode && model_.m_btirbmode) layout_.drawZsCaption();
 }
 
 void EKivZstView::showMinute(const std::vector<Minute_Unit>& minutes, const EKivSinHqInfo* quote) {
@@ -181,9 +190,7 @@ void EKivZstView::calIt() {
     model_.calIt();
     m_input->updateColumnWidth();
     if (m_input->m_plrview.created) m_input->UpdateLrFrame();
-    // While the crosshair is away the captions show the last minute.
-    if (!m_zstCross || !m_zstCross->showFlag) layout_.showLastCaptions();
-    if (model_.m_bdynaMode && model_.m_btirbmode) layout_.drawZsCaption();
+    refreshCaptions();
     applyLayout();
     invalidatePicture();
 }

@@ -159,6 +159,9 @@ protected:
 private:
     // After an intake: the labels applied, the picture due.
     void shown();
+    // The pane captions of the last minute (unless the crosshair shows
+    // another) and, in the dynamic tirb layout, the quote header.
+    void refreshCaptions();
     // ZstModelHost
     double textWidth(const QString& text) const override;
     void selectPeriod(int segment) override;

@@ -102,8 +102,7 @@ float ZstModel::getYFromValue(float value, int pOrv) const {
         return top + clampInside(priceSplitDistance(value, h), h);
     }
     const float h = GetZbHeight();
-    const float v = currInfo && currInfo->zsflag ? value / 100 : value;
-    const float l = m_dMaxVol > 0.0001f ? h * (m_dMaxVol - v) / m_dMaxVol : h;
+    const float l = m_dMaxVol > 0.0001f ? h * (m_dMaxVol - value) / m_dMaxVol : h;
     return GetZbTop() + clampInside(l, h);
 }
 

@@ -72,8 +72,9 @@ QString ZstModel::formatVol(float volume) const {
     float unit = 1;
     if (!m_zqdm.isEmpty()) unit = GetVolUnit(setcode, m_zqdm.toUtf8().constData());
     if (type < 100 || type > 105) return {};
-    double v = static_cast<double>(unit) * volume;
-    if (type == 100 && m_strbreedlb == QLatin1String("BREED_ZS")) v /= 100;
+    // The engine's volume times its unit: trading units, an index's as
+    // they come (docs/protocol.md, "Volume units").
+    const double v = static_cast<double>(unit) * volume;
     if (v > 100000000) return QString::asprintf("%.1f", v / 100000000) + QStringLiteral("亿");
     if (v > 10000) return QString::asprintf("%.1f", v / 10000) + QStringLiteral("万");
     return QString::asprintf("%.0f", v);

@@ -174,8 +174,9 @@ void ZstModel::calZB2() {
         m_dMinPrice *= 0.995f;
     }
 
+    // Volumes stay in trading units, an index's too (docs/protocol.md,
+    // "Volume units").
     m_dMaxVol = static_cast<float>(maxVol) * 1.1f;
-    if (index) m_dMaxVol /= 100;
     m_dMaxCCL = static_cast<float>(maxStock) * 1.01f;
     m_dMinCCL = static_cast<float>(minStock) * 0.98f;
     if (q.closeP < 0.00001f && q.nowP < 0.00001f) m_dMaxPrice = m_dMinPrice = 0;
@@ -201,7 +202,8 @@ void ZstModel::priceAxisTexts(bool noPrice) {
         if (price.isEmpty() || c <= 0.00001f) return QString();
         return QString::asprintf("%.2f%%", (v - c) * 100 / c);
     };
-    axis_.aMaxZf = percent(axis_.aMaxP, m_dMaxPrice);
+    // Each percentage is of the price written beside it.
+    axis_.aMaxZf = percent(axis_.aMaxP, axis_.aMaxP.toFloat());
     axis_.aHMidZf = percent(axis_.aHMidP, axis_.aHMidP.toFloat());
     axis_.aLMidZf = percent(axis_.aLMidP, axis_.aLMidP.toFloat());
     axis_.aMinZf = percent(axis_.aMinP, axis_.aMinP.toFloat());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 
 #include <QJsonArray>
@@ -111,11 +112,13 @@ void Store(EKivSinHqInfo& r, int nBit, const LEReader& in, qsizetype nAt) {
         case 2: r.maxP = f; break;
         case 3: r.minP = f; break;
         case 4: r.nowP = f; break;
-        case 5: r.volume = f; break;
+        // Volume comes as an integer and the inside and outside volumes as
+        // floats, as in the combined quote and the quote lists.
+        case 5: r.volume = static_cast<float>(i); break;
         case 6: r.liangbi = f; break;
         case 7: r.amount = f; break;
-        case 8: r.inside = u; break;
-        case 9: r.outside = u; break;
+        case 8: r.inside = WholeVolume(f); break;
+        case 9: r.outside = WholeVolume(f); break;
         case 10: r.J_zgb = f; break;
         case 11: r.ActiveCapital = f; break;
         case 12: r.J_jly = f; break;
@@ -140,6 +143,11 @@ void Store(EKivSinHqInfo& r, int nBit, const LEReader& in, qsizetype nAt) {
 }
 
 }  // namespace
+
+std::uint32_t WholeVolume(float fValue) {
+    if (!(fValue > 0)) return 0;
+    return fValue >= 4294967295.0f ? 4294967295u : static_cast<std::uint32_t>(std::lround(fValue));
+}
 
 QString FormatPrice(double dValue, int nDecimals) {
     // Decimals beyond 10 come from a damaged answer.

@@ -54,6 +54,10 @@ std::vector<EKivSinHqInfo> DecodeMultiHq(const QByteArray& data);
 // The result text: the column list and one row per record.
 QString RenderMultiHq(const std::vector<EKivSinHqInfo>& records, const QList<int>& colIDs);
 
+// A volume the answers carry as a float (inside and outside volumes), in
+// whole units: rounded, 0 for anything not above 0, at most 2^32 - 1.
+std::uint32_t WholeVolume(float fValue);
+
 // The price with that many decimals (0 to 10; "%.2f" for 2).
 QString FormatPrice(double dValue, int nDecimals);
 

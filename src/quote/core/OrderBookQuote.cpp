@@ -76,8 +76,17 @@ QVariantMap ParseOrderBook(const QByteArray& data, const QString& requestCode) {
     const float fClose = bPrices ? in.F32(kOrderBookCloseAt) : 0.0f;
     const float fNow = bPrices ? in.F32(kPriceBlock + 28) : 0.0f;
     const auto nSetcode = static_cast<std::int16_t>(in.I16(8));
-    const float fTop = bPrices ? GetTPPrice(name, code, nSetcode, fClose, 1, nDecimals) : 0.0f;
-    const float fLow = bPrices ? GetTPPrice(name, code, nSetcode, fClose, 0, nDecimals) : 0.0f;
+    // The server's own limits, when the answer carries the block after the
+    // prices, hold for every kind (futures by their contract); else the
+    // board's rule.
+    const qsizetype nExtAt = kPriceBlock + (bPrices ? kPriceBlockSize : 0);
+    const bool bServerLimits = bPrices && in.U8(1) != 0 && in.Has(nExtAt, 8);
+    const float fTop = !bPrices        ? 0.0f
+                       : bServerLimits ? in.F32(nExtAt)
+                                       : GetTPPrice(name, code, nSetcode, fClose, 1, nDecimals);
+    const float fLow = !bPrices        ? 0.0f
+                       : bServerLimits ? in.F32(nExtAt + 4)
+                                       : GetTPPrice(name, code, nSetcode, fClose, 0, nDecimals);
     result.insert(QStringLiteral("CLOSE"), FormatPrice(fClose, nDecimals));
     result.insert(QStringLiteral("NOW"), FormatPrice(fNow, nDecimals));
     result.insert(QStringLiteral("TOP"), FormatPrice(fTop, nDecimals));
@@ -125,30 +134,47 @@ std::int16_t GetStockType(std::int16_t setcode, const QString& zqdm) {
     }
 }
 
+std::optional<double> LimitRate(const QString& gpname, const QString& zqdm, std::int16_t scflag) {
+    const QByteArray name = gpname.toUtf8();
+    // A share on its first day trades without limits.
+    if (name.startsWith('N')) return std::nullopt;
+    const bool bST = name.startsWith('S') || name.contains("ST");
+    if (scflag == kBeijingMarket) {
+        // The Beijing exchange's shares move up to 30 %; the delisted
+        // boards (400xxx, 420xxx) have no limits.
+        if (zqdm.size() != 6 || zqdm.startsWith(QLatin1String("40")) || zqdm.startsWith(QLatin1String("42")))
+            return std::nullopt;
+        return 0.30;
+    }
+    if (scflag != 0 && scflag != 1) return std::nullopt;  // Hong Kong, futures, FX, world: none by the code
+    const std::int16_t nType = GetStockType(scflag, zqdm);
+    const bool bStar = nType == 11 && (zqdm.startsWith(QLatin1String("688")) || zqdm.startsWith(QLatin1String("689")));
+    // STAR and ChiNext shares, ST or not, move up to 20 %.
+    if (bStar || nType == 9) return 0.20;
+    switch (nType) {
+        // Shares, funds and B shares of the two exchanges.
+        case 0: case 6: case 7: case 8: case 11: case 17: case 18: return bST ? 0.05 : 0.10;
+        case 21: return 0.05;
+        // Bonds, repos, warrants, indexes, blocks and every other kind.
+        default: return std::nullopt;
+    }
+}
+
 float GetTPPrice(const QString& gpname, const QString& zqdm, std::int16_t scflag, float close, std::int8_t zdflag,
                  std::int32_t xsflag) {
-    const QByteArray name = gpname.toUtf8();
-    if (name.startsWith('N')) return 0;
+    const std::optional<double> rate = LimitRate(gpname, zqdm, scflag);
+    if (!rate) return 0;
     const int u = xsflag == 3 ? 1000 : 100;
-    bool bFive = name.startsWith('S') || name.contains("ST");
-    if (!bFive) {
-        switch (GetStockType(scflag, zqdm)) {
-            case 1: case 2: case 3: case 4: case 5: case 12: case 13: case 14: case 15: case 16: return 0;
-            case 21: bFive = true; break;
-            default: break;
-        }
-    }
     const double dClose = close;
     // A damaged close has no limit rather than an overflowing one.
     if (!std::isfinite(dClose) || std::abs(dClose) > kMaxClose) return 0;
     if (zdflag) {
-        const double dPart = dClose * (bFive ? 0.05 : 0.1);
-        const auto k = static_cast<std::int64_t>(u * dPart + 0.5 + 0.001);
+        const auto k = static_cast<std::int64_t>(u * (dClose * *rate) + 0.5 + 0.001);
         const float q = (static_cast<float>(k) / static_cast<float>(u) + close) * static_cast<float>(u);
         return static_cast<float>(static_cast<std::int64_t>(q + 0.5f + 0.001f)) / static_cast<float>(u);
     }
-    const double dPart = dClose * (bFive ? 0.95 : 0.9);
-    return static_cast<float>(static_cast<std::int64_t>(u * dPart + 0.5 + 0.001)) / static_cast<float>(u);
+    return static_cast<float>(static_cast<std::int64_t>(u * (dClose * (1 - *rate)) + 0.5 + 0.001)) /
+           static_cast<float>(u);
 }
 
 }  // namespace kiv::quote

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -44,6 +45,17 @@ QVariantMap ParseOrderBook(const QByteArray& data, const QString& requestCode);
 // The security type number: -1 for a code that is not 6 long or a market
 // other than 0 and 1.
 std::int16_t GetStockType(std::int16_t setcode, const QString& zqdm);
+
+// The market of the Beijing exchange's and the transfer system's shares.
+inline constexpr std::int16_t kBeijingMarket = 44;
+
+// The daily limit of a security as a fraction of the previous close, by
+// its board: 0.20 on the STAR market and ChiNext, 0.05 for ST shares of
+// the main boards (and market 0's old transfer shares), 0.10 for the other
+// shares and funds of the two exchanges, 0.30 on the Beijing exchange;
+// none on a first day (a name beginning "N"), for bonds, indexes, blocks,
+// Hong Kong, futures (whose limits come with their quotes) and FX.
+std::optional<double> LimitRate(const QString& gpname, const QString& zqdm, std::int16_t scflag);
 
 // The day's up (zdflag 1) or down (zdflag 0) limit from the previous
 // close; 0 for a security without limits.

@@ -338,7 +338,9 @@ void KivMultiStockDataSource::OnReciveGgBk(const QVariantMap& answer, const QVar
         return;
     }
     const bool speed = HasSpeedColumn();
-    setTotalNum(parsed->count);
+    // A count beyond the records the answer holds is not believed: the list
+    // has the blocks present, and the next request asks for as many.
+    setTotalNum(std::min<qint64>(parsed->count, static_cast<qint64>(parsed->blocks.size())));
     for (std::size_t i = 0; i < parsed->blocks.size(); ++i) {
         const kiv::lists::BlockSide& block = parsed->blocks[i].block;
         const kiv::lists::BlockSide& leader = parsed->blocks[i].leader;

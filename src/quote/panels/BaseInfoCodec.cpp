@@ -40,8 +40,10 @@ const Field kFields[] = {
     {1, 5, Kind::Unsigned, [](EKivSinHqInfo& r, float, std::uint32_t u) { r.volume = static_cast<float>(u); }},
     {1, 6, Kind::Float, KIV_F(liangbi)},
     {1, 7, Kind::Float, KIV_F(amount)},
-    {1, 8, Kind::Unsigned, KIV_U(inside)},
-    {1, 9, Kind::Unsigned, KIV_U(outside)},
+    // The inside and outside volumes come as floats, as the combined quote
+    // sends them to every reader.
+    {1, 8, Kind::Float, [](EKivSinHqInfo& r, float f, std::uint32_t) { r.inside = WholeVolume(f); }},
+    {1, 9, Kind::Float, [](EKivSinHqInfo& r, float f, std::uint32_t) { r.outside = WholeVolume(f); }},
     {1, 10, Kind::Float, KIV_F(J_zgb)},
     {1, 11, Kind::Float, KIV_F(ActiveCapital)},
     {1, 12, Kind::Float, KIV_F(J_jly)},

@@ -78,6 +78,15 @@ std::optional<float> Change(const EKivSinHqInfo& info) {
     return std::nullopt;
 }
 
+// A fund's premium over its indicative net value, in basis points of that
+// value: the last price (the close before any trade) against the IOPV;
+// none without both.
+std::optional<float> PremiumBp(const EKivSinHqInfo& info) {
+    const float price = info.nowP > E ? info.nowP : info.closeP;
+    if (info.fiopv <= E || price <= E) return std::nullopt;
+    return (price - info.fiopv) * 10000 / info.fiopv;
+}
+
 QString FirstObject(const QVariantList& levels) { return levels.isEmpty() ? QString() : levels.front().toString(); }
 
 // Market value m in units of 10,000 yuan. The bands meet at their edges, so
@@ -231,11 +240,16 @@ QString showValue(const EKivGgPzxx& field, const EKivSinHqInfo& r, const ValueCo
             return Price(p / 365 * r.zkts + 100, x);
         }
         case 57: return Price(r.fiopv, x);
-        case 58: return Fixed((r.fjj - r.fiopv) * 100, 0) + QStringLiteral(" BP");
+        case 58: {
+            const auto premium = PremiumBp(r);
+            return premium ? Fixed(*premium, 0) + QStringLiteral(" BP") : QStringLiteral("--");
+        }
+        // A STAR share's after-hours volume comes in hands (docs/protocol.md,
+        // "Volume units"): shown as it comes, its amount of 100 shares a hand.
         case 61:
-            if (breed == QLatin1String("KCB")) return VolumeText(r.fphvol / 100, false);
+            if (breed == QLatin1String("KCB")) return VolumeText(r.fphvol, false);
             return Price(r.fphvol, x);
-        case 62: return breed == QLatin1String("KCB") ? AmountText(r.fphvol * r.nowP, false) : QString();
+        case 62: return breed == QLatin1String("KCB") ? AmountText(r.fphvol * 100 * r.nowP, false) : QString();
         case 83: return Fixed(r.J_jly, bgflag ? 3 : 2);
         case 85: return std::isnan(r.J_jzc) ? QString() : Fixed(r.J_jzc, bgflag ? 3 : 2);
         case 89:
@@ -311,7 +325,7 @@ KivColour SharedColour(int id, const EKivSinHqInfo& r, const ColourInfo& c, bool
             return GetHqColor2(c, r.nowP < E ? 0 : r.nowP - r.closeP);
         case 12:
         case 14: return GetHqColor3(c, Change(r).value_or(0.0f));
-        case 58: return GetHqColor3(c, (r.fjj - r.fiopv) * 100);
+        case 58: return GetHqColor3(c, PremiumBp(r).value_or(0.0f));
         case 25:
         case 26: return GetHqColor(c, 0);
         case 18:

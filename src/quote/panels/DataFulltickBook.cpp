@@ -73,28 +73,40 @@ DataFulltickComponent::BookColumns DataFulltickComponent::measureBook(const QFon
     return c;
 }
 
+DataFulltickComponent::BookSideTexts DataFulltickComponent::bookSideTexts(bool bSell, int level) const {
+    BookSideTexts texts;
+    if (level < 0 || static_cast<std::size_t>(level) >= m_mmpData.size()) return texts;
+    const MmpInfo& m = m_mmpData[static_cast<std::size_t>(level)];
+    const float price = bSell ? m.sellp : m.buyp;
+    texts.label = levelLabel(bSell, level);
+    if (InRange(price)) texts.price = PriceText(price, dataPre);
+    texts.volume = volumeText(price, bSell ? m.sellv : m.buyv);
+    texts.priceFlag = priceFlag(price);
+    return texts;
+}
+
 void DataFulltickComponent::drawSide(QPainter& painter, const BookColumns& c, double xOrigin, const QRectF& rowRect,
                                      bool bSell, int level, int tag) {
     const MmpInfo& m = m_mmpData[static_cast<std::size_t>(level)];
     const float price = bSell ? m.sellp : m.buyp;
-    const std::uint64_t volume = bSell ? m.sellv : m.buyv;
+    const BookSideTexts texts = bookSideTexts(bSell, level);
     const double y = rowRect.y();
     const double h = rowRect.height();
     const float v = iosversion();
     // Labels of one width: clipped, so a label a fraction wider than the one
     // measured never wraps.
-    drawInMyRect(painter, levelLabel(bSell, level), QRectF(xOrigin, y, c.L, h), c.font, KivLineBreak::Clipping,
+    drawInMyRect(painter, texts.label, QRectF(xOrigin, y, c.L, h), c.font, KivLineBreak::Clipping,
                  KivTextAlign::Left, v,
                  panelColour(m_ColourInfo ? m_ColourInfo->GGKPanKou_TxtColor() : std::nullopt, Qt::black));
     const double xPrice = xOrigin + c.L + c.gap;
     const double xVolume = xPrice + c.gap + c.P;
-    if (InRange(price)) {
-        drawInMyRect(painter, PriceText(price, dataPre), QRectF(xPrice, y, c.P, h), c.font, KivLineBreak::TruncatingTail,
-                     KivTextAlign::Center, v, priceColour(price));
+    if (!texts.price.isEmpty()) {
+        drawInMyRect(painter, texts.price, QRectF(xPrice, y, c.P, h), c.font, KivLineBreak::TruncatingTail,
+                     KivTextAlign::Center, v, upDown(texts.priceFlag));
     }
-    if (volume == 0) return;
+    if ((bSell ? m.sellv : m.buyv) == 0) return;
     const QRectF volumeRect = price > 0.00001f ? QRectF(xVolume, y, c.V, h) : QRectF(xPrice, y, c.P + c.V + c.gap, h);
-    drawInMyRect(painter, volumeText(price, volume), volumeRect, c.font, KivLineBreak::TruncatingTail,
+    drawInMyRect(painter, texts.volume, volumeRect, c.font, KivLineBreak::TruncatingTail,
                  KivTextAlign::Right, v,
                  panelColour(m_ColourInfo ? m_ColourInfo->GGKPanKou_VolumeColor() : std::nullopt, Qt::black));
     if (ClickRow* r = row(tag)) {

@@ -178,9 +178,9 @@ QColor DataFulltickComponent::upDown(int flag) const {
     return panelColour(m_ColourInfo->GetUpDownColor(QStringLiteral("GGKPanKou_PriceColor"), flag), kFallback[flag]);
 }
 
-QColor DataFulltickComponent::priceColour(float price) const {
-    return upDown(price > closep ? 0 : price < closep ? 1 : 2);
-}
+int DataFulltickComponent::priceFlag(float price) const { return price > closep ? 0 : price < closep ? 1 : 2; }
+
+QColor DataFulltickComponent::priceColour(float price) const { return upDown(priceFlag(price)); }
 
 float DataFulltickComponent::iosversion() const { return m_custom ? m_custom->fiosversion() : 0; }
 

@@ -132,6 +132,33 @@ public:
     const QVariantList& mmpQueueData() const { return m_mmpQueueData; }
     const mp_queue_ans& queueAns() const { return m_Queueans; }
 
+    // ---- what the drawings write ----
+    // Up/down flags of a text's colour: 0 rise, 1 fall, 2 level.
+    // One side of an order-book level: its label, its price (empty when the
+    // price is out of range) and volume texts (empty without volume), and
+    // the price's flag against the previous close.
+    struct BookSideTexts {
+        QString label;
+        QString price;
+        QString volume;
+        int priceFlag = 2;
+    };
+    BookSideTexts bookSideTexts(bool bSell, int level) const;
+    // One trade of the tick list: time, price, volume and direction mark
+    // (empty when it has none), the price's flag against the previous
+    // close and the mark's flag.
+    struct TickRowTexts {
+        QString time;
+        QString price;
+        QString volume;
+        QString mark;
+        int priceFlag = 2;
+        int markFlag = 2;
+    };
+    TickRowTexts tickRowTexts(const TickInfo& tick) const;
+    // The texts of every trade held, oldest first.
+    std::vector<TickRowTexts> tickTexts() const;
+
     // ---- drawings (the rectangle handed to drawRect:) ----
     void drawRect(QPainter& painter, const QRectF& rect);
     void draw5(QPainter& painter, const QRectF& rect);
@@ -241,6 +268,7 @@ private:
     // Colours of the scheme.
     QColor panelColour(const std::optional<KivRgba>& colour, const QColor& fallback) const;
     QColor upDown(int flag) const;
+    int priceFlag(float price) const;
     QColor priceColour(float price) const;
     float iosversion() const;
     void setTickGeometry(const QSize& size);

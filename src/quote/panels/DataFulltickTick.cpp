@@ -23,15 +23,47 @@ struct TickRow {
     double y = 0;
 };
 
-struct TickTexts {
-    QString time;
-    QString price;
-    QString volume;
-    QString mark;
-    int markFlag = 2;  // up/down flag of the mark's colour
-};
+bool TickIsContract(std::int16_t setcode, const QString& code) {
+    return (code.size() == 8 && (setcode == 7 || setcode == 8 || setcode == 9 || setcode == 47)) ||
+           MarketType(setcode) == kFuturesMarkets;
+}
 
 }  // namespace
+
+DataFulltickComponent::TickRowTexts DataFulltickComponent::tickRowTexts(const TickInfo& t) const {
+    const std::int16_t type = MarketType(mySetcode);
+    const bool bContract = TickIsContract(mySetcode, m_zqdm);
+    TickRowTexts x;
+    x.time = TimeFromSecond(static_cast<int>(t.second));
+    x.price = PriceText(t.nowPrice, dataPre);
+    x.priceFlag = priceFlag(t.nowPrice);
+    TickVolumeCase volumeCase = TickVolumeCase::Plain;
+    if (zsFlag) {
+        volumeCase = bContract ? TickVolumeCase::ContractIndex
+                     : type == kStockMarkets ? TickVolumeCase::StockIndex
+                                             : TickVolumeCase::OtherIndex;
+    }
+    x.volume = TickVolumeText(t.nowVol, volumeCase);
+    if (zsFlag) return x;
+    if (mySetcode == 0 || mySetcode == 1) {
+        if (t.inOutFlag == 1) x.mark = QStringLiteral("S"), x.markFlag = 1;
+        if (t.inOutFlag == 0) x.mark = QStringLiteral("B"), x.markFlag = 0;
+    } else if (bContract) {
+        x.mark = QHTickDescription(t);
+        x.markFlag = t.inOutFlag >= -9999 && t.inOutFlag <= 9999 ? 0 : t.inOutFlag >= 10000 ? 1 : 2;
+    } else if (type == kHongKongMarkets) {
+        if (t.hkinoutflag == 1) x.mark = QStringLiteral("S"), x.markFlag = 1;
+        if (t.hkinoutflag == 0) x.mark = QStringLiteral("B"), x.markFlag = 0;
+    }
+    return x;
+}
+
+std::vector<DataFulltickComponent::TickRowTexts> DataFulltickComponent::tickTexts() const {
+    std::vector<TickRowTexts> rows;
+    rows.reserve(m_tickData.size());
+    for (const TickInfo& t : m_tickData) rows.push_back(tickRowTexts(t));
+    return rows;
+}
 
 void DataFulltickComponent::drawtick(QPainter& painter, const QRectF&) {
     const float v = iosversion();
@@ -57,9 +89,7 @@ void DataFulltickComponent::drawtick(QPainter& painter, const QRectF&) {
     const QFont F3 = levelFont(-3);
     const double vText = sizeWithMyFont(QStringLiteral("1123"), F1, v).height();
     const std::int16_t type = MarketType(mySetcode);
-    const bool bContract = (m_zqdm.size() == 8 && (mySetcode == 7 || mySetcode == 8 || mySetcode == 9 ||
-                                                   mySetcode == 47)) ||
-                           type == kFuturesMarkets;
+    const bool bContract = TickIsContract(mySetcode, m_zqdm);
     const double E = m_PosInfo ? m_PosInfo->GGKPanKou_Edge() : 0;
 
     m_bmoreShown = false;
@@ -103,35 +133,11 @@ void DataFulltickComponent::drawtick(QPainter& painter, const QRectF&) {
     }
     if (rows.empty()) return;
 
-    const auto textsOf = [&](const TickInfo& t) {
-        TickTexts x;
-        x.time = TimeFromSecond(static_cast<int>(t.second));
-        x.price = PriceText(t.nowPrice, dataPre);
-        TickVolumeCase volumeCase = TickVolumeCase::Plain;
-        if (zsFlag) {
-            volumeCase = bContract ? TickVolumeCase::ContractIndex
-                         : type == kStockMarkets ? TickVolumeCase::StockIndex
-                                                 : TickVolumeCase::OtherIndex;
-        }
-        x.volume = TickVolumeText(t.nowVol, volumeCase);
-        if (zsFlag) return x;
-        if (mySetcode == 0 || mySetcode == 1) {
-            if (t.inOutFlag == 1) x.mark = QStringLiteral("S"), x.markFlag = 1;
-            if (t.inOutFlag == 0) x.mark = QStringLiteral("B"), x.markFlag = 0;
-        } else if (bContract) {
-            x.mark = QHTickDescription(t);
-            x.markFlag = t.inOutFlag >= -9999 && t.inOutFlag <= 9999 ? 0 : t.inOutFlag >= 10000 ? 1 : 2;
-        } else if (type == kHongKongMarkets) {
-            if (t.hkinoutflag == 1) x.mark = QStringLiteral("S"), x.markFlag = 1;
-            if (t.hkinoutflag == 0) x.mark = QStringLiteral("B"), x.markFlag = 0;
-        }
-        return x;
-    };
-    std::vector<TickTexts> texts;
+    std::vector<TickRowTexts> texts;
     double c = 0, d = 0, b = 0, a = 0;
     for (const TickRow& r : rows) {
-        texts.push_back(textsOf(*r.tick));
-        const TickTexts& x = texts.back();
+        texts.push_back(tickRowTexts(*r.tick));
+        const TickRowTexts& x = texts.back();
         c = std::max(c, sizeWithMyFont(x.time, F1, v).width());
         d = std::max(d, sizeWithMyFont(x.price, F1, v).width());
         b = std::max(b, sizeWithMyFont(x.volume, bContract ? F2 : F1, v).width());
@@ -144,11 +150,11 @@ void DataFulltickComponent::drawtick(QPainter& painter, const QRectF&) {
     const auto big = m_ColourInfo ? m_ColourInfo->GGKPanKou_BigMountColor() : std::nullopt;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TickRow& r = rows[i];
-        const TickTexts& x = texts[i];
+        const TickRowTexts& x = texts[i];
         const TickInfo& t = *r.tick;
         drawInMyRect(painter, x.time, QRectF(r.x + E, r.y, c, h), F1, v, timeColour);
         drawInMyRect(painter, x.price, QRectF(r.x + E + c + gap, r.y, d, h), F1, KivLineBreak::TruncatingTail,
-                     m_btwocolflag ? KivTextAlign::Left : KivTextAlign::Center, v, priceColour(t.nowPrice));
+                     m_btwocolflag ? KivTextAlign::Left : KivTextAlign::Center, v, upDown(x.priceFlag));
         const bool bBig = type == kStockMarkets && t.nowVol >= 500 && !zsFlag && !bContract && big;
         const double dLower = bContract ? 1 : 0;
         drawInMyRect(painter, x.volume, QRectF(r.x + E + c + 2 * gap + d, r.y + dLower, b, h), bContract ? F2 : F1,

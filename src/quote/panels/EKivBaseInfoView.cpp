@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QFontMetricsF>
 #include <QTimer>
 
 #include "quote/panels/BaseInfoCore.h"
@@ -497,20 +498,21 @@ void EKivBaseInfoView::ShowStatus(const EKivSinHqInfo& info) {
         m_core->QsCfgValue(QStringLiteral("HQ"), QStringLiteral("HQGGCDR"), QStringLiteral("0")).toInt() == 1;
     const QString text = StatusLine(info, m_breed, delay, cdrNotes);
     m_pyslabel->setText(text);
-    if (delay > 0) {
-        m_pyslabel->setAlpha(1);
-        m_pyslabel->raise();
-        return;
-    }
     if (text.isEmpty()) {
         m_pyslabel->setAlpha(0);
         m_pyslabel->lower();
         return;
     }
-    SetColour(m_pyslabel, m_ColourInfo->GGHQ2_NumColor());
+    // The delay notice keeps the name colour; the other notes are numbers'.
+    if (delay <= 0) SetColour(m_pyslabel, m_ColourInfo->GGHQ2_NumColor());
     const bool bold = static_cast<int>(m_PosInfo->valueForKey(QStringLiteral("GGHQ3_FontNumBold"))) != 0;
+    // The line is shrunk until it fits its strip whole, in width and height.
     int size = 10;
-    while (size > 5 && MeasureText(text, size, bold) > m_pyslabel->width() - 2) --size;
+    const auto fits = [&](int points) {
+        return MeasureText(text, points, bold) <= m_pyslabel->width() - 2 &&
+               QFontMetricsF(kivFontOfSize(points, bold)).ascent() <= m_pyslabel->height() + 1;
+    };
+    while (size > 5 && !fits(size)) --size;
     m_pyslabel->setFont(kivFontOfSize(size, bold));
     m_pyslabel->setAlpha(1);
     m_pyslabel->raise();

@@ -9,7 +9,7 @@
 
 #include "quote/panels/KivSidePanelController.h"
 
-class KivMmpViewController : public KivSidePanelController {
+class KivMmpViewController : public KivSidePanelController, public KivMacGGViewMarker {
     Q_OBJECT
 public:
     using KivSidePanelController::KivSidePanelController;

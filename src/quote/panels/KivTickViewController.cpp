@@ -50,6 +50,13 @@ void KivTickViewController::OnHQTickRecive(const QVariantMap& answer, const QVar
     m_etick->mySetcode = static_cast<std::int16_t>(m_market);
     m_etick->m_zqname = m_name;
     m_etick->m_zqdm = m_code;
+    // The security's decimals and previous close, which colour and write
+    // each price, come with the quote summary the request asks for.
+    if (const std::optional<kiv::quote::TickSummary> summary = kiv::quote::DecodeTickSummary(*data)) {
+        m_etick->dataPre = summary->xsflag;
+        m_etick->closep = summary->closep;
+        m_etick->zsFlag = summary->index;
+    }
     m_etick->showTick(*ticks);
 }
 

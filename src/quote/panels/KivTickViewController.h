@@ -12,7 +12,7 @@
 
 #include "quote/panels/KivSidePanelController.h"
 
-class KivTickViewController : public KivSidePanelController {
+class KivTickViewController : public KivSidePanelController, public KivMacGGViewMarker {
     Q_OBJECT
 public:
     using KivSidePanelController::KivSidePanelController;

@@ -78,7 +78,9 @@ QString TickVolumeText(std::uint32_t nVolume, TickVolumeCase volumeCase) {
     const char* middle = "%.0f万";
     switch (volumeCase) {
         case TickVolumeCase::ContractIndex: middle = "%.1f万"; break;
-        case TickVolumeCase::StockIndex: dValue *= 100; break;
+        // An index's trades are its members' hands, shown as they come
+        // (docs/protocol.md, "Volume units").
+        case TickVolumeCase::StockIndex: break;
         case TickVolumeCase::OtherIndex: dMiddle = 100000; break;
         case TickVolumeCase::Plain: break;
     }

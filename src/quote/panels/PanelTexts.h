@@ -45,7 +45,7 @@ QString BookAmountText(float fPrice, std::uint64_t nVolume, std::int16_t nMarket
 // How a tick's volume is written.
 enum class TickVolumeCase {
     ContractIndex,  // a contract row of an index
-    StockIndex,     // an index on a stock market: the value is volume × 100
+    StockIndex,     // an index on a stock market: its members' hands, as they come
     OtherIndex,     // an index on a Hong Kong or other market
     Plain,          // every tick that is not an index tick
 };

@@ -46,6 +46,18 @@ std::optional<std::vector<TickInfo>> DecodeTicks(QByteArrayView data, std::int16
     return ticks;
 }
 
+std::optional<TickSummary> DecodeTickSummary(QByteArrayView data) {
+    const LEReader in(data);
+    if (!in.Has(kTickCountAt, 2) || in.U8(28) == 0) return std::nullopt;
+    const qsizetype at = kTickRecordsAt + kTickRecordSize * std::max<qint16>(in.I16(kTickCountAt), 0);
+    if (!in.Has(at + 64, 4)) return std::nullopt;
+    TickSummary summary;
+    summary.xsflag = std::clamp<int>(in.I8(at + 44), 0, 10);
+    summary.index = in.I8(at + 45) != 0;
+    summary.closep = in.F32(at + 64);
+    return summary;
+}
+
 std::optional<OrderBookLevels> DecodeOrderBookLevels(const QByteArray& data) {
     const LEReader in(data);
     if (!in.Has(0, OrderBookLevelOffset(data))) return std::nullopt;

@@ -49,6 +49,20 @@ std::optional<QByteArray> BuildTickRequest(std::int16_t nSetcode, const QString&
 // its count field.
 std::optional<std::vector<TickInfo>> DecodeTicks(QByteArrayView data, std::int16_t nMarketType);
 
+// What the quote summary after the tick records (present when the answer's
+// attach flag at 28 is set) says of the security: the price decimals
+// (summary byte 44), whether it is an index (45) and the previous close
+// (64), docs/quote_records.md.
+struct TickSummary {
+    int xsflag = 2;
+    bool index = false;
+    float closep = 0;
+};
+
+// The summary of a tick answer; none without the flag, or when the answer
+// ends before the summary's previous close.
+std::optional<TickSummary> DecodeTickSummary(QByteArrayView data);
+
 struct OrderBookLevels {
     float closep = 0;  // previous close; 0 without the quote block
     int xsflag = 0;    // price decimals

@@ -1,6 +1,10 @@
 #include "quote/screens/EKivZstViewChart.h"
 
+#include "charts/kline/FxtModel.h"
 #include "charts/timeshare/ZstInput.h"
+#include "quote/core/DefaultIndicatorSlots.h"
+#include "quote/core/ZbxxInfo.h"
+#include "quote/core/Zbxxmx.h"
 #include "quote/panels/PanelCore.h"
 #include "quote/screens/DataDetailComponent.h"
 
@@ -9,6 +13,23 @@ namespace kiv::screens {
 namespace {
 
 using kiv::charts::ZstModel;
+
+// The first of the catalogue's default slots that belongs to the
+// time-share chart (its price pane; the lower panes follow).
+constexpr std::size_t kFirstTimeShareSlot = 6;
+
+// The user's parameter values of a formula as the indicator catalogue
+// keeps them (by the formula's number), none when it keeps none.
+kiv::charts::MainCalcEngine::ParamLookup ZstChartParamsOf(const ZbxxInfo* catalogue) {
+    if (!catalogue) return {};
+    return [catalogue](int index) -> std::optional<std::vector<int>> {
+        const std::optional<Zbxxmx> m = catalogue->getZbmxfromZbType(static_cast<std::int16_t>(index));
+        if (!m) return std::nullopt;
+        std::vector<int> values;
+        for (qsizetype j = 0; j < m->nParamarr.size(); ++j) values.push_back(m->GetParam(static_cast<int>(j)));
+        return values;
+    };
+}
 
 // The one quote slot every time-share chart writes its latest quote into.
 kiv::charts::ZstSharedQuote& sharedQuote() {
@@ -42,10 +63,20 @@ bool* modelFlag(ZstModel& m, ZstHostChart::Flag flag) {
 
 EKivZstViewChart::EKivZstViewChart(const QRect& frame, PanelCore* core, QWidget* parent) {
     CMainCalcInterface* calc = core ? core->GetTCalc() : nullptr;
-    if (calc) engine_ = std::make_unique<kiv::charts::MainCalcEngine>(calc, kiv::charts::MainCalcEngine::ParamLookup{});
+    ZbxxInfo* catalogue = core ? core->GetZbxxInfo() : nullptr;
+    if (calc) engine_ = std::make_unique<kiv::charts::MainCalcEngine>(calc, ZstChartParamsOf(catalogue));
     kiv::charts::ZstConstruction args;
     args.width = frame.width();
     args.height = frame.height();
+    // The chart starts on no security (market 0, no code): the panes take
+    // that breed's stored choices, and the common list.
+    if (core) args.gglb = core->GetBreedTypeStr2(0, args.zqdm);
+    if (catalogue) {
+        const QString breed = kiv::charts::FxtModel::GetZBSys_BreedType(args.gglb, args.setcode);
+        for (std::size_t pane = 0; pane < args.defaults.size(); ++pane)
+            args.defaults[pane] = (catalogue->*kiv::quote::kDefaultIndicatorSlots[kFirstTimeShareSlot + pane].first)(breed);
+        args.commonIndicators = catalogue->GetZstFtCyZb(breed).value_or(QString());
+    }
     view_ = new kiv::charts::EKivZstView(args, core ? core->GetFxtColorData() : nullptr, core, engine_.get(),
                                          &sharedQuote(), parent);
     // The breed of a security, which decides its auction zone and panes.

@@ -38,6 +38,7 @@ int FxZstKLinePeriod(int index);
 
 class KivFxZstViewController : public KivMacBaseViewController,
                                public KivGGInfosReceiver,
+                               public KivMacGGViewMarker,
                                public KivNSViewDelegate,
                                public CheckViewDelegate {
     Q_OBJECT
@@ -91,7 +92,7 @@ private:
     bool m_init = false;
 };
 
-class KivZstViewController : public KivMacBaseViewController, public KivGGInfosReceiver {
+class KivZstViewController : public KivMacBaseViewController, public KivGGInfosReceiver, public KivMacGGViewMarker {
     Q_OBJECT
 public:
     KivZstViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item, const std::optional<QVariantMap>& param,

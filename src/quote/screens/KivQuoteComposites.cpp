@@ -108,8 +108,11 @@ void KivZxComboController::viewDidLoad() {
 void KivZxComboController::viewDidLayout() { SetChildFrame(m_tabs.get(), ZxComboTabsFrame(QSizeF(view()->size()))); }
 
 void KivZxComboController::OnPushVC(const QVariantMap& msg) {
-    if (msg.value(QString::fromLatin1(kivmsg::MSGTYPE)).toString() == QLatin1String(kivmsg::GGVIEW))
-        m_gg = msg.value(QString::fromLatin1(kivmsg::PARAM0)).toMap();
+    if (msg.value(QString::fromLatin1(kivmsg::MSGTYPE)).toString() != QLatin1String(kivmsg::GGVIEW)) return;
+    m_gg = msg.value(QString::fromLatin1(kivmsg::PARAM0)).toMap();
+    // The pages of the tabs show that security.
+    if (auto* tabs = dynamic_cast<KivGGInfosReceiver*>(m_tabs.get()); tabs && !m_gg.isEmpty())
+        tabs->InitWithGGInfos({m_gg});
 }
 
 void KivZxComboController::viewDidAppear() {

@@ -7,7 +7,8 @@
 //   item with the same pane at its right.
 // - KivZxComboController ("ZXCOMBO"): a tab container of the screen's own
 //   item over the whole page, its lowest 40 points below the page; each
-//   showing sets the window title to "资讯" (MSG_GGHQ_TITLE).
+//   showing sets the window title to "资讯" (MSG_GGHQ_TITLE). The security
+//   of a "GGVIEW" goes to its tabs, whose pages show it.
 //
 // In the first two a security picked on the left reaches the composite as
 // "GGVIEW", which goes whole to the pane.

@@ -112,11 +112,12 @@ void KivZstView::InitWithGGInfos(const QVariantList& infos) {
         m_code = codeOf(*m_secu);
         m_name = m_secu->value(QStringLiteral("ZQNAME")).toString();
         m_breed = GetZBSys_BreedType(m_SDKDelegate, m_code, m_market);
-        if (!m_name.isEmpty() && m_market >= 0) {
-            m_ezst->ReInitInfo(m_code, m_name, m_market);
-        } else if (m_SDKDelegate) {
-            m_SDKDelegate->FetchHqInfo(-1, m_code, 0, this, QVariant());
-        }
+        // A known market goes to the chart at once; the name, when missing,
+        // comes with the quote look-up, asked in that market (a look-up of
+        // market -1 only searches Shanghai and Shenzhen).
+        if (m_market >= 0) m_ezst->ReInitInfo(m_code, m_name, m_market);
+        if ((m_name.isEmpty() || m_market < 0) && m_SDKDelegate)
+            m_SDKDelegate->FetchHqInfo(m_market >= 0 ? m_market : -1, m_code, 0, this, QVariant());
     }
     if (m_picker) m_picker->setM_strbreedlb(m_breed);
     OnTime();

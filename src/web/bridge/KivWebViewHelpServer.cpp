@@ -112,6 +112,11 @@ void KivWebViewHelp::BlockInfo(const kiv::web::JsFrameCall& call) {
     if (!m_doors.session) return;
     DSWebParam param;
     param.callBackFun = call.function;
+    // A page without a security hears at once that there is nothing.
+    if (m_curcode.isEmpty()) {
+        Evaluate_(kiv::web::AnswerScriptC(param.callBackFun, QString()));
+        return;
+    }
     m_doors.session->CallRedirectJob(kBlockInfoFunction, 0, 0, BlockInfoRequest(m_cursetcode, m_curcode, call.target), 0,
                                      CallBack([this](const QVariant& answer, const QVariant& record) {
                                          OnHQXmlBlockRecive(answer.toMap(), record.value<DSWebParam>());
@@ -119,9 +124,10 @@ void KivWebViewHelp::BlockInfo(const kiv::web::JsFrameCall& call) {
 }
 
 void KivWebViewHelp::OnHQXmlBlockRecive(const QVariantMap& answer, const std::optional<DSWebParam>& param) {
+    if (!param) return;
     const std::optional<QString> text = BlockInfoText(answer.value(QStringLiteral("KEY_DATA")).toByteArray());
-    if (!text || !param) return;
-    Evaluate_(kiv::web::AnswerScriptC(param->callBackFun, *text));
+    // A refusal or an answer without text still ends the page's wait.
+    Evaluate_(kiv::web::AnswerScriptC(param->callBackFun, text.value_or(QString())));
 }
 
 void KivWebViewHelp::OnReceiveData(int funcId, int reqIndex, const HqResultData& result) {

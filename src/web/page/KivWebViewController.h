@@ -29,7 +29,10 @@ class KivWebSessionWiring;
 class KivWebTradeWiring;
 class QWebEngineView;
 
-class KivWebViewController : public KivMacBaseViewController, public KivDetailWebScreen, public KivGGInfosReceiver {
+class KivWebViewController : public KivMacBaseViewController,
+                             public KivDetailWebScreen,
+                             public KivGGInfosReceiver,
+                             public KivMacGGViewMarker {
     Q_OBJECT
 public:
     KivWebViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr item, const std::optional<QVariantMap>& param);

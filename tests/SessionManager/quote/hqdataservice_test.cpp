@@ -138,13 +138,17 @@ TEST(LimitPrice, Table) {
         {"name beginning with S", "600000", "SBank", 1, 2, 10.00f, 10.50f, 9.50f},
         {"new listing: none", "600000", "NBank", 1, 2, 10.00f, 0, 0},
         {"breed 12 (58...) none", "580001", "Warrant", 1, 2, 10.00f, 0, 0},
-        {"breed 11 (688) 10 %", "688001", "Chip", 1, 2, 33.33f, 36.66f, 30.00f},
+        {"STAR 20 %", "688001", "Chip", 1, 2, 33.33f, 40.00f, 26.66f},
+        {"STAR ST still 20 %", "688002", "STChip", 1, 2, 10.00f, 12.00f, 8.00f},
+        {"ChiNext 20 %", "300001", "Gear", 0, 2, 12.34f, 14.81f, 9.87f},
+        {"Beijing 30 %", "830001", "Mill", 44, 2, 10.00f, 13.00f, 7.00f},
+        {"Beijing delisted board none", "400001", "Old", 44, 2, 10.00f, 0, 0},
         {"price kind 3 to thousandths", "510050", "Fund", 1, 3, 2.345f, 2.580f, 2.111f},
         {"price kind 2 to hundredths", "510050", "Fund", 1, 2, 2.345f, 2.58f, 2.11f},
         {"setcode 0 breed 21 5 %", "400001", "Third", 0, 2, 1.00f, 1.05f, 0.95f},
         {"setcode 0 breed 1 (03) none", "030001", "Opt", 0, 2, 1.00f, 0, 0},
         {"setcode 0 breed 0 10 %", "000001", "Bank", 0, 2, 12.34f, 13.57f, 11.11f},
-        {"other setcode 10 %", "00700", "HK", 31, 2, 5.00f, 5.50f, 4.50f},
+        {"Hong Kong none", "00700", "HK", 31, 2, 5.00f, 0, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.note);

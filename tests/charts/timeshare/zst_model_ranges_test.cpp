@@ -30,6 +30,11 @@ TEST(ZstModelRanges, PriceRangeTable) {
         {"symmetric about the close",
          [](ZstModel& m, CustomSetting&) { m.currInfo = day(10, 10.5f, 9.8f); }, 10.5f, 9.5f,
          {"10.50", "10.25", "10.00", "9.75", "9.50"}, {"5.00%", "2.50%", "-2.50%", "-5.00%"}},
+        // The percentages are of the prices written: the top reads 10.30
+        // and 3.00% although the range reaches 10.304.
+        {"a range that rounds",
+         [](ZstModel& m, CustomSetting&) { m.currInfo = day(10, 10.304f, 9.9f); }, 10.304f, 9.696f,
+         {"10.30", "10.15", "10.00", "9.85", "9.70"}, {"3.00%", "1.50%", "-1.50%", "-3.00%"}},
         {"unmoved share",
          [](ZstModel& m, CustomSetting&) {
              m.currInfo = day(10, 10, 10);

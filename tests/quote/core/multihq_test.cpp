@@ -183,7 +183,9 @@ TEST(Hq4651, TruncatedAnswersDropPartialRecords) {
 }
 
 TEST(Hq4651, RecordFieldsByBit) {
-    const std::vector<quint32> values{F(1), F(2), F(3), F(4), F(5), F(6), F(7), F(8), 9, 10, F(11), F(12), F(13),
+    // Volume is an integer, the inside and outside volumes floats, as the
+    // market and the combined-quote reader of the bridge have them.
+    const std::vector<quint32> values{F(1), F(2), F(3), F(4), F(5), 62544, F(7), F(8), F(118854.2f), F(9), F(11), F(12), F(13),
                                       F(14), F(15), F(16), F(17), F(18), F(19), static_cast<quint32>(-22), 23,
                                       F(24), static_cast<quint32>(-25), 26, 27, F(28), 29, F(30), 3};
     const auto records = DecodeMultiHq(Answer(0xFFFFFFFFu, {{47, "IF2401", "", values}}));
@@ -193,8 +195,9 @@ TEST(Hq4651, RecordFieldsByBit) {
     EXPECT_EQ(r.gpname, "");
     EXPECT_FLOAT_EQ(r.closeP, 1);
     EXPECT_FLOAT_EQ(r.amount, 8);
-    EXPECT_EQ(r.inside, 9u);
-    EXPECT_EQ(r.outside, 10u);
+    EXPECT_FLOAT_EQ(r.volume, 62544);
+    EXPECT_EQ(r.inside, 118854u);
+    EXPECT_EQ(r.outside, 9u);
     EXPECT_FLOAT_EQ(r.J_syl, 17);
     EXPECT_EQ(r.buyP, QVariantList{"18.000000"});
     EXPECT_EQ(r.sellP, QVariantList{"19.000000"});

@@ -123,6 +123,40 @@ TEST(Hq4650, OrderBookFollowsTheBlocksPresent) {
     }
 }
 
+TEST(Hq4650, LimitsOfTheServerBlockBeforeTheRule) {
+    // A futures contract's limits are the exchange's, which only the block
+    // after the prices carries; without that block the board's rule holds.
+    const struct {
+        const char* code;
+        std::int16_t nSetcode;
+        bool bExt;
+        float fUp, fDown;
+        const char* top;
+        const char* low;
+    } cases[] = {
+        {"RBL8", 30, true, 3816.0f, 3384.0f, "3816.00", "3384.00"},
+        {"RBL8", 30, false, 0, 0, "0.00", "0.00"},
+        {"600000", 1, false, 0, 0, "11.00", "9.00"},
+        {"688001", 1, true, 12.0f, 8.0f, "12.00", "8.00"},
+    };
+    for (const auto& c : cases) {
+        Blocks b;
+        b.bExt = c.bExt;
+        QByteArray answer = Answer(c.code, "A", 2, 10.0f, 10.1f, kTwoLevels, b);
+        if (c.bExt) {
+            LEWriter ext(8);
+            ext.F32(0, c.fUp);
+            ext.F32(4, c.fDown);
+            answer.replace(216, 8, ext.Take());
+        }
+        answer[8] = static_cast<char>(c.nSetcode);
+        const QVariantMap result = ParseOrderBook(answer, "");
+        EXPECT_EQ(result.value("TOP").toString(), c.top) << c.code << c.bExt;
+        EXPECT_EQ(result.value("LOW").toString(), c.low) << c.code << c.bExt;
+        EXPECT_EQ(Levels(result), kTwoLevels);
+    }
+}
+
 TEST(Hq4650, NoPriceBlockAndEmptyCode) {
     const QVariantMap result = ParseOrderBook(OrderbookAnswer("", "A", 2, 0, 0, {}, {false}), "600036");
     EXPECT_EQ(result.value("ZQCODE").toString(), "600036") << "the request's code stands in";
@@ -162,7 +196,28 @@ TEST(TPPrice, LimitsByNameDecimalsAndType) {
         {"基金A", "510300", 1, 1.234f, 3, 1.357f, 1.111f},
         {"三板股", "430047", 0, 10.00f, 2, 10.50f, 9.50f},
         {"国债", "120001", 0, 100.00f, 2, 0.0f, 0.0f},
-        {"香港股", "00700", 31, 10.00f, 2, 11.00f, 9.00f},
+        // The STAR market and ChiNext: 20 %, ST shares there too.
+        {"科创股", "688001", 1, 10.00f, 2, 12.00f, 8.00f},
+        {"存托凭证", "689009", 1, 42.51f, 2, 51.01f, 34.01f},
+        {"创业股", "300750", 0, 10.00f, 2, 12.00f, 8.00f},
+        {"创业股", "301001", 0, 33.33f, 2, 40.00f, 26.66f},
+        {"ST创业", "300001", 0, 10.00f, 2, 12.00f, 8.00f},
+        {"深主板", "000001", 0, 10.00f, 2, 11.00f, 9.00f},
+        {"中小板", "002001", 0, 10.00f, 2, 11.00f, 9.00f},
+        {"ETF", "159915", 0, 2.345f, 3, 2.580f, 2.111f},
+        // The Beijing exchange: 30 %; its delisted boards none.
+        {"北交股", "830799", 44, 10.00f, 2, 13.00f, 7.00f},
+        {"北交股", "430047", 44, 10.00f, 2, 13.00f, 7.00f},
+        {"退市股", "400002", 44, 1.20f, 2, 0.0f, 0.0f},
+        // Indexes, blocks, Hong Kong, futures and FX have none by rule.
+        {"上证指数", "999999", 1, 3000.00f, 2, 0.0f, 0.0f},
+        {"上证50", "000016", 1, 3000.00f, 2, 0.0f, 0.0f},
+        {"深证成指", "399001", 0, 11000.00f, 2, 0.0f, 0.0f},
+        {"银行板块", "880301", 1, 1000.00f, 2, 0.0f, 0.0f},
+        {"香港股", "00700", 31, 10.00f, 2, 0.0f, 0.0f},
+        {"恒生指数", "HSI", 27, 18000.00f, 2, 0.0f, 0.0f},
+        {"螺纹钢主连", "RBL8", 30, 3600.00f, 0, 0.0f, 0.0f},
+        {"美元人民币", "111000", 10, 7.10f, 4, 0.0f, 0.0f},
         {"坏", "600000", 1, std::numeric_limits<float>::infinity(), 2, 0.0f, 0.0f},
         {"坏", "600000", 1, 3e38f, 2, 0.0f, 0.0f},
     };

@@ -119,16 +119,33 @@ TEST_F(MultiStockData, OnlyTheDomainListPages) {
     EXPECT_EQ(domain->startIndex(), 20);
 }
 
+QByteArray Blocks(const std::vector<std::pair<QString, QString>>& nameAndLeader, qint16 head = 1) {
+    LEWriter out(4 + kiv::lists::kBlockRecordSize * qsizetype(nameAndLeader.size()));
+    out.I16(0, head);
+    out.I16(2, qint16(nameAndLeader.size()));
+    for (std::size_t i = 0; i < nameAndLeader.size(); ++i) {
+        const qsizetype at = 4 + kiv::lists::kBlockRecordSize * qsizetype(i);
+        out.I16(at, 2);
+        out.Text(at + 2, "88000" + QByteArray::number(int(i)), 22);
+        out.Text(at + 24, UTF8ToGBK(nameAndLeader[i].first), 44);
+        out.F32(at + 68, 10.5f);
+        out.F32(at + 72, 0.25f);
+        out.F32(at + 76, 10);
+        out.I16(at + 80, 1);
+        out.Text(at + 82, "600000", 22);
+        out.Text(at + 104, UTF8ToGBK(nameAndLeader[i].second), 44);
+    }
+    return out.Take();
+}
+
 TEST_F(MultiStockData, TheBlockRequestAsksOnePageThenTheWholeList) {
     auto source = Source(Section("KivBKZS2", "40"));
     Fetch(*source);
     ASSERT_EQ(bridge.calls.size(), 1u);
     // 40 rows from row 0, descending, by change, no rise speed (no column 46).
     EXPECT_EQ(bridge.calls[0].data, QByteArray::fromHex("3112" "2800" "02" "00" "00" "00" "0000" "01" "000000000000000000"));
-    LEWriter answer(4);
-    answer.I16(0, 1);
-    answer.I16(2, 86);
-    RecordingListBridge::Answer(bridge.calls[0], {{"ERR_CODE", 0}, {"KEY_DATA", answer.Bytes()}});
+    std::vector<std::pair<QString, QString>> blocks(86, {QStringLiteral("银行"), QStringLiteral("招商银行")});
+    RecordingListBridge::Answer(bridge.calls[0], {{"ERR_CODE", 0}, {"KEY_DATA", Blocks(blocks)}});
     EXPECT_EQ(source->totalNum(), 86);
     EXPECT_EQ(source->array().size(), 86);
     Fetch(*source);
@@ -256,25 +273,6 @@ TEST_F(MultiStockData, AMissingColumnReadsAsZeroAndDecimalsAsTwo) {
     EXPECT_EQ(row.value("ZD").toDouble(), 0.0);
 }
 
-QByteArray Blocks(const std::vector<std::pair<QString, QString>>& nameAndLeader, qint16 head = 1) {
-    LEWriter out(4 + kiv::lists::kBlockRecordSize * qsizetype(nameAndLeader.size()));
-    out.I16(0, head);
-    out.I16(2, qint16(nameAndLeader.size()));
-    for (std::size_t i = 0; i < nameAndLeader.size(); ++i) {
-        const qsizetype at = 4 + kiv::lists::kBlockRecordSize * qsizetype(i);
-        out.I16(at, 2);
-        out.Text(at + 2, "88000" + QByteArray::number(int(i)), 22);
-        out.Text(at + 24, UTF8ToGBK(nameAndLeader[i].first), 44);
-        out.F32(at + 68, 10.5f);
-        out.F32(at + 72, 0.25f);
-        out.F32(at + 76, 10);
-        out.I16(at + 80, 1);
-        out.Text(at + 82, "600000", 22);
-        out.Text(at + 104, UTF8ToGBK(nameAndLeader[i].second), 44);
-    }
-    return out.Take();
-}
-
 TEST_F(MultiStockData, BlockRowsFillTheirPlaceByIndex) {
     auto source = Source(Section("KivBKZS"));
     Fetch(*source);
@@ -297,6 +295,23 @@ TEST_F(MultiStockData, BlockRowsFillTheirPlaceByIndex) {
     RecordingListBridge::Answer(bridge.calls.back(),
                                 {{"ERR_CODE", 0}, {"KEY_DATA", Blocks({{QStringLiteral("银行"), QStringLiteral("招行")}})}});
     EXPECT_EQ(plain->array()[0].toMap().value("ZHANGSU").toDouble(), 0.0);
+}
+
+TEST_F(MultiStockData, ABlockCountBeyondTheRecordsPresentIsCutToThem) {
+    // 32,767 blocks announced, one present: one row, and the refresh asks
+    // for one block, not 32,767.
+    auto source = Source(Section("KivBKZS2"));
+    Fetch(*source);
+    QByteArray data = Blocks({{QStringLiteral("银行"), QStringLiteral("招商银行")}});
+    data[2] = char(0xFF);
+    data[3] = char(0x7F);
+    RecordingListBridge::Answer(bridge.calls.back(), {{"ERR_CODE", 0}, {"KEY_DATA", data}});
+    ASSERT_EQ(source->array().size(), 1);
+    EXPECT_EQ(source->array()[0].toMap().value("ZQNAME"), QVariant(QStringLiteral("银行")));
+    Fetch(*source);
+    const QByteArray request = bridge.calls.back().data;
+    ASSERT_GE(request.size(), 4);
+    EXPECT_EQ(qint16(quint8(request[2]) | quint8(request[3]) << 8), 1);
 }
 
 TEST_F(MultiStockData, ABlockAnswerWithABadHeaderCompletesUnchanged) {

@@ -124,8 +124,9 @@ TEST(QuoteComposites, InformationPageTabsAndTitle) {
 
     log().clear();
     zx->OnPushVC(message("GGVIEW", {{"PARAM0", security("600000", 1)}}));
-    EXPECT_TRUE(log().isEmpty());
+    EXPECT_EQ(log(), QStringList{"Tab:ZXCOMBO gg 600000"}) << "the tabs' pages show the security";
     EXPECT_EQ(zx->m_ggdict().value("ZQCODE").toString(), "600000");
+    log().clear();
     zx->changeScheme();
     EXPECT_EQ(log(), QStringList{"Tab:ZXCOMBO scheme"});
 }

@@ -119,8 +119,15 @@ TEST_F(ZstHostView, AMissingMarketOrNameAsksTheQuoteFirst) {
     // The requests keep the dictionary they were given.
     EXPECT_EQ(view.m_cur_fxzst_secu()->value("ZQSETCODE").toInt(), -1);
 
+    // A known market without a name: the chart takes code and market at
+    // once, and the name is asked in that market (a Hong Kong share or a
+    // futures contract is not found in the market -1 look-up).
+    view.InitWithGGInfos(secu("03161", 31, QString()));
+    EXPECT_EQ(core.lookups.back(), QStringLiteral("31 03161 0"));
+    EXPECT_EQ(chart->calls.back(), "ReInitInfo 03161  31");
     view.InitWithGGInfos(secu("000001", 0, QString()));
-    EXPECT_EQ(core.lookups.back(), QStringLiteral("-1 000001 0"));
+    EXPECT_EQ(core.lookups.back(), QStringLiteral("0 000001 0"));
+    EXPECT_EQ(chart->calls.back(), "ReInitInfo 000001  0");
     // A late look-up of the security before is not taken for this one.
     const std::size_t calls = chart->calls.size();
     view.OnHQMmpRecive({{"ZQCODE", "600000"}, {"ZQSETCODE", 1}, {"ZQNAME", QStringLiteral("浦发银行")}}, {});

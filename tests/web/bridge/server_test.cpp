@@ -140,6 +140,14 @@ TEST(WebBridgeServer, BlockInformationRequest) {
     EXPECT_EQ(bridge.session.calls[0].name, "4632");
     EXPECT_EQ(bridge.session.calls[0].bytes, KivWebViewHelp::BlockInfoRequest(1, "600000", "HY"));
     EXPECT_EQ(bridge.session.calls[0].callBack.Param.value<DSWebParam>().callBackFun, "showBlock");
+
+    // A page without a security asks nothing and hears at once that there
+    // is nothing.
+    Bridge none;
+    EXPECT_FALSE(none.help.urlCall(QStringLiteral("js-frame:showBlock;;0;;;;HY;;x;;y;;z"), PageTrust::Local));
+    EXPECT_TRUE(none.session.calls.empty());
+    ASSERT_EQ(none.scripts.size(), 1);
+    EXPECT_EQ(none.scripts[0], *kiv::web::AnswerScriptC("showBlock", QString()));
 }
 
 QByteArray BlockAnswer(quint32 nLength, const QByteArray& text, int nSize) {
@@ -168,13 +176,22 @@ TEST(WebBridgeServer, BlockInformationAnswers) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(KivWebViewHelp::BlockInfoText(row.answer), row.text);
         Bridge bridge;
+        bridge.help.setCurcode(QStringLiteral("600000"));
         bridge.help.urlCall(QStringLiteral("js-frame:showBlock;;0;;;;HY;;x;;y;;z"), PageTrust::Local);
+        ASSERT_EQ(bridge.session.calls.size(), 1u);
         bridge.session.calls[0].Answer({{"ERR_CODE", 0}, {"KEY_DATA", row.answer}});
-        EXPECT_EQ(bridge.scripts.size(), row.text ? 1 : 0);
-        if (row.text) {
-            EXPECT_EQ(bridge.scripts[0], *kiv::web::AnswerScriptC("showBlock", *row.text));
-        }
+        // An answer without text ends the page's wait with an empty one.
+        ASSERT_EQ(bridge.scripts.size(), 1);
+        EXPECT_EQ(bridge.scripts[0], *kiv::web::AnswerScriptC("showBlock", row.text.value_or(QString())));
     }
+    // A refusal (a security the server does not know) ends it too.
+    Bridge refused;
+    refused.help.setCurcode(QStringLiteral("999"));
+    refused.help.urlCall(QStringLiteral("js-frame:showBlock;;0;;;;HY;;x;;y;;z"), PageTrust::Local);
+    ASSERT_EQ(refused.session.calls.size(), 1u);
+    refused.session.calls[0].Answer({{"ERR_CODE", 20005}, {"ERR_INFO", QStringLiteral("证券代码不存在")}});
+    ASSERT_EQ(refused.scripts.size(), 1);
+    EXPECT_EQ(refused.scripts[0], *kiv::web::AnswerScriptC("showBlock", QString()));
     // The auxiliary socket's answer names no page function and reaches none.
     Bridge bridge;
     HqResultData result;

@@ -278,6 +278,13 @@ KIV_COMPOSITE_SHOTS(composite_gg, "composite-ggcombo", QSize(1400, 900), {
             gg->OnPushVC({{"MSGTYPE", "ZSFXT_ZOOM"}, {"FLAG", "1"}});
     });
 })
+// A Hong Kong share: delayed quotes, a three-decimal price, one level.
+KIV_COMPOSITE_SHOTS(composite_gg_hk, "composite-ggcombo-hk", QSize(1400, 900), {
+    return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
+        d.appMainWindowController()->SWitchGg("03161", 31);
+        WaitFor([&] { return Current<kiv::screens::KivGgComboController>(d) != nullptr; }, 5000);
+    });
+})
 KIV_COMPOSITE_SHOTS(composite_gg_zoomed, "composite-ggcombo-zoomed", QSize(1400, 900), {
     return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
         OpenStock(d);

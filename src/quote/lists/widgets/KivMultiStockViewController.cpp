@@ -368,7 +368,9 @@ bool KivMultiStockViewController::shouldSelectRow(int row) {
         m_bautoselflag = true;
         emit clickObserve(this);
     } else {
-        if (!m_bautoselflag) return false;
+        // A list of a page no longer shown picks nothing: its late answer
+        // would replace the security the user opened since.
+        if (!m_bautoselflag || !m_bshowflag) return false;
         if (selectRow >= 0 && selectRow < n && selectRow != row) return false;
     }
     selectRow = row;

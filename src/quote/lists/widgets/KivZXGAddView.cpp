@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
@@ -98,6 +99,7 @@ QWidget* KivZXGAddView::loadView() {
     m_field->setFixedHeight(kFieldHeight);
     m_field->setClearButtonEnabled(true);
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { controlTextDidChange(text); });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { openChosen(); });
     layout->addWidget(m_field);
 
     m_table = new NSRightClickSelTableView(view);
@@ -126,9 +128,26 @@ QWidget* KivZXGAddView::loadView() {
             [this](const QModelIndex& index) { singleClick(index.row(), index.column()); });
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClickRow(index.isValid() ? index.row() : -1); });
+    m_table->installEventFilter(this);
     layout->addWidget(m_table);
     m_field->setFocus();
     return view;
+}
+
+bool KivZXGAddView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openChosen();
+            return true;
+        }
+    }
+    return KivMacBaseViewController::eventFilter(watched, event);
+}
+
+void KivZXGAddView::openChosen() {
+    const QModelIndex current = m_table ? m_table->currentIndex() : QModelIndex();
+    doubleClickRow(current.isValid() ? current.row() : 0);
 }
 
 void KivZXGAddView::setGroupName(const QString& group) {

@@ -2,7 +2,8 @@
 // securities (name, code, market and an action cell that adds the security
 // to the panel's watch-list group, or says "已添加"). Every edit of the
 // text searches at once; only the answer to the latest search is shown. A
-// double click opens the security.
+// double click opens the security, and so does Enter in the field or the
+// list: the selected one, else the first found.
 //
 // The action cells read the group's membership once per reload; the copy
 // is dropped when the watch-list changes or the group does.
@@ -51,6 +52,8 @@ public:
     const QVariantList& array() const { return m_array; }
     void singleClick(int row, int column);
     void doubleClickRow(int row);
+    // Enter: opens the selected security, else the first found.
+    void openChosen();
     void btnAddZXGClick(qint64 row);
     void OnZxgChange();
 
@@ -68,6 +71,7 @@ public:
 
 protected:
     QWidget* loadView() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QVariant CellData(int row, int column, int role);

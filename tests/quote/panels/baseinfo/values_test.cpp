@@ -129,10 +129,15 @@ TEST(BaseInfoValue, TextsOfEveryField) {
         {"repurchase amount", 56, [](EKivSinHqInfo& r) { r.zkts = 7; r.nowP = 2.5f; r.xsflag = 3; }, "AGG", -1,
          "100.048"},
         {"no repurchase", 56, [](EKivSinHqInfo& r) { r.zkts = 0; }, "AGG", -1, "--"},
-        {"basis points", 58, [](EKivSinHqInfo& r) { r.fjj = 1.25f; r.fiopv = 1.2f; }, "AGG", -1, "5 BP"},
-        {"after-hours volume", 61, [](EKivSinHqInfo& r) { r.fphvol = 12345600; }, "KCB", -1, "12.3万"},
+        // A fund's premium over its net value, in basis points of the net
+        // value: 1.206 over 1.200 is 50 BP; before any trade the close.
+        {"premium", 58, [](EKivSinHqInfo& r) { r.nowP = 1.206f; r.fjj = 1.25f; r.fiopv = 1.2f; }, "AGG", -1, "50 BP"},
+        {"discount", 58, [](EKivSinHqInfo& r) { r.nowP = 2.394f; r.fiopv = 2.4f; }, "AGG", -1, "-25 BP"},
+        {"premium at the close", 58, [](EKivSinHqInfo& r) { r.closeP = 1.203f; r.fiopv = 1.2f; }, "AGG", -1, "25 BP"},
+        {"no net value", 58, [](EKivSinHqInfo& r) { r.nowP = 1.2f; r.fiopv = 0; }, "AGG", -1, "--"},
+        {"after-hours volume in hands", 61, [](EKivSinHqInfo& r) { r.fphvol = 123456; }, "KCB", -1, "12.3万"},
         {"after-hours price of others", 61, [](EKivSinHqInfo& r) { r.fphvol = 3; }, "AGG", -1, "3.00"},
-        {"after-hours amount", 62, [](EKivSinHqInfo& r) { r.fphvol = 100000; r.nowP = 10; }, "KCB", -1, "100.00万"},
+        {"after-hours amount", 62, [](EKivSinHqInfo& r) { r.fphvol = 1000; r.nowP = 10; }, "KCB", -1, "100.00万"},
         {"after-hours amount of others", 62, [](EKivSinHqInfo& r) { r.fphvol = 100000; }, "AGG", -1, ""},
         {"earnings of a B share", 83, [](EKivSinHqInfo& r) { r.J_jly = 1.5f; }, "BGG", -1, "1.500"},
         {"earnings", 83, [](EKivSinHqInfo& r) { r.J_jly = 1.5f; }, "AGG", -1, "1.50"},
@@ -217,8 +222,7 @@ protected:
 
 TEST_F(BaseInfoValueColours, BothSelectorsOverTheIds) {
     EKivSinHqInfo r = Share();  // rising: 10.12 over 10
-    r.fjj = 1;
-    r.fiopv = 1.5f;  // below the net value: falling
+    r.fiopv = 10.5f;  // below the net value: falling
     struct Row {
         int id;
         QColor header, grid;

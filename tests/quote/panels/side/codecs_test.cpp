@@ -65,6 +65,18 @@ TEST(QuotePanelBaseInfoCodec, MaskOneOneOneReadsCloseAndNowAndClearsTheFiveReset
     EXPECT_EQ(r.qq_bddm, 0u);
 }
 
+TEST(QuotePanelBaseInfoCodec, VolumeIsAnIntegerAndTheInsideAndOutsideVolumesFloats) {
+    // As the market and the bridge's combined-quote reader have them: a
+    // volume of 62544 hands beside 31272.4 inside and 31271.6 outside.
+    EKivSinHqInfo r;
+    const QByteArray data =
+        BaseAnswerHead((1u << 5) | (1u << 8) | (1u << 9), 0, "x").u32(62544).f32(31272.4f).f32(31271.6f).get();
+    DecodeBaseInfo(data, r);
+    EXPECT_FLOAT_EQ(r.volume, 62544);
+    EXPECT_EQ(r.inside, 31272u);
+    EXPECT_EQ(r.outside, 31272u);
+}
+
 TEST(QuotePanelBaseInfoCodec, SkippedSecondMaskFieldsTakeRoomBeforeTheFollowingOne) {
     EKivSinHqInfo r;
     const QByteArray data =

@@ -54,9 +54,10 @@ TEST(QuotePanelTickText, VolumeTextsTakeTheirUnits) {
         {10000, TickVolumeCase::Plain, "1万"},
         {25000, TickVolumeCase::Plain, "2万"},  // "%.0f" rounds 2.5 to even
         {123456789, TickVolumeCase::Plain, "1.2亿"},
-        {150, TickVolumeCase::StockIndex, "2万"},  // 15,000 of value
-        {99, TickVolumeCase::StockIndex, "9900"},
-        {2000000, TickVolumeCase::StockIndex, "2.0亿"},
+        // An index's hands are shown as they come, like every volume.
+        {150, TickVolumeCase::StockIndex, "150"},
+        {53019, TickVolumeCase::StockIndex, "5万"},
+        {123456789, TickVolumeCase::StockIndex, "1.2亿"},
         {99999, TickVolumeCase::OtherIndex, "99999"},
         {100000, TickVolumeCase::OtherIndex, "10万"},
         {15000, TickVolumeCase::ContractIndex, "1.5万"},

@@ -74,6 +74,50 @@ TEST(QuotePanelTickListAnswer, LastTwoBytesFollowTheMarketType) {
     EXPECT_EQ(stock->front().nowVol, 100u);
 }
 
+// The quote summary behind the records: decimals at 44, the index flag at
+// 45, the previous close at 64.
+QByteArray Summary(int decimals, bool index, float close) {
+    Bytes b;
+    b.zeros(44).u8(static_cast<std::uint8_t>(decimals)).u8(index ? 1 : 0).zeros(18).f32(close).zeros(52);
+    return b.get();
+}
+
+TEST(QuotePanelTickListAnswer, TheSummaryGivesDecimalsIndexFlagAndClose) {
+    const QByteArray twoTicks = TickAnswer(31, 2, {{34200, 0.916f, 100, 0, 0, 1}, {34260, 0.918f, 200, 0, 0, 0}});
+    const auto summary = kiv::quote::DecodeTickSummary(twoTicks + Summary(3, false, 0.921f));
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->xsflag, 3);
+    EXPECT_FALSE(summary->index);
+    EXPECT_FLOAT_EQ(summary->closep, 0.921f);
+    EXPECT_TRUE(kiv::quote::DecodeTickSummary(TickAnswer(1, 0, {}) + Summary(2, true, 3000))->index);
+    // Without the flag, or cut before the close, there is no summary.
+    QByteArray unflagged = twoTicks + Summary(3, false, 0.921f);
+    unflagged[28] = 0;
+    EXPECT_FALSE(kiv::quote::DecodeTickSummary(unflagged));
+    EXPECT_FALSE(kiv::quote::DecodeTickSummary(twoTicks + Summary(3, false, 0.921f).left(67)));
+    EXPECT_FALSE(kiv::quote::DecodeTickSummary(twoTicks.left(20)));
+}
+
+TEST(QuotePanelTickListAnswer, TheListTakesDecimalsAndCloseOfTheSummary) {
+    // A Hong Kong price of three decimals falling below its close: written
+    // with three decimals and compared with that close.
+    FakePanelCore core;
+    RequestLog log;
+    KivTickViewController c(nullptr, nullptr, std::nullopt, &core);
+    c.view();
+    c.setRequestSender(log.sender());
+    c.InitWithGGInfos(Security(31, "00700"));
+    c.OnHQTickRecive(Answer(TickAnswer(31, 1, {{34200, 0.916f, 100, 0, 0, 1}}) + Summary(3, false, 0.921f)),
+                     Asked(31, "00700"));
+    DataFulltickComponent* list = c.component();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->dataPre, 3);
+    EXPECT_FLOAT_EQ(list->closep, 0.921f);
+    ASSERT_EQ(list->tickTexts().size(), 1u);
+    EXPECT_EQ(list->tickTexts().front().price, "0.916");
+    EXPECT_EQ(list->tickTexts().front().priceFlag, 1) << "below the close: the fall colour";
+}
+
 TEST(QuotePanelTickListAnswer, CountsAndErrorsKeepOrEmptyTheList) {
     FakePanelCore core;
     RequestLog log;

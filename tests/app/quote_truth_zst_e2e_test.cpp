@@ -1,0 +1,152 @@
+// End to end: the single-stock page's time-share chart as the program
+// builds it, against the local market with its clock running. Its pane
+// captions follow every minute that arrives and every change of security;
+// its indicators come from the quote core's catalogue: a tap on a pane
+// steps to the next common indicator and keeps it for the breed, and
+// parameters stored in the catalogue are the ones calculated with.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <iostream>
+
+#include <QtTest/QTest>
+
+#include "app/KivAppMainWindowController.h"
+#include "app/QuoteTruthRig.h"
+#include "charts/kline/FxtModel.h"
+#include "charts/timeshare/EKivZstView.h"
+#include "charts/timeshare/ZstLabels.h"
+#include "quote/core/KivCore.h"
+#include "quote/core/ZbxxInfo.h"
+#include "quote/screens/EKivZstViewChart.h"
+#include "quote/screens/KivFxZstViewController.h"
+#include "quote/screens/KivGgComboController.h"
+#include "quote/screens/KivZstView.h"
+
+using namespace kiv::screens;
+using truthtest::kWaitMs;
+
+namespace truth_zst {
+
+kiv::charts::EKivZstView* ChartOf(truthtest::Program& program) {
+    auto* gg = program.Current<KivGgComboController>();
+    auto* charts = gg ? dynamic_cast<KivFxZstViewController*>(gg->m_zsfxtvc()) : nullptr;
+    auto* chart = charts ? dynamic_cast<EKivZstViewChart*>(&charts->m_ezst()->chart()) : nullptr;
+    return chart ? chart->view() : nullptr;
+}
+
+std::vector<market::MinuteBar> MinutesNow(truthtest::Program& program, const market::Security& s) {
+    int nDate = 0, nSeconds = 0;
+    program.Market().Data().SessionMoment(s, program.Now(), &nDate, &nSeconds);
+    return program.Market().Data().MinutesOf(s, nDate, program.Now());
+}
+
+// Until the chart holds the market's minutes of the security.
+bool WaitForMinutes(kiv::charts::EKivZstView& chart, truthtest::Program& program, const market::Security& s) {
+    const std::vector<market::MinuteBar> minutes = MinutesNow(program, s);
+    return QTest::qWaitFor(
+        [&] {
+            const auto& shown = chart.model().m_MinuteData;
+            return chart.model().currInfo && chart.model().currInfo->gpcode == QString::fromStdString(s.m_strCode) &&
+                   shown.size() == minutes.size() && std::fabs(shown.back().now - minutes.back().m_fClose) < 1e-4;
+        },
+        kWaitMs);
+}
+
+// The bottom pane's three MACD captions and the volume pane's caption at
+// the market's last minute.
+void CheckCaptions(truthtest::Table& table, kiv::charts::EKivZstView& chart, truthtest::Program& program,
+                   const market::Security& s, std::array<int, 3> params) {
+    const std::vector<market::MinuteBar> minutes = MinutesNow(program, s);
+    std::vector<double> closes;
+    for (const market::MinuteBar& m : minutes) closes.push_back(m.m_fClose);
+    const std::array<double, 3> macd = truthtest::Macd(closes, params[0], params[1], params[2]);
+    const kiv::charts::ZstLabels& labels = chart.layout().labels();
+    table.Text("bottom pane title", labels.m_zblabel->text,
+               QStringLiteral("MACD(%1,%2,%3)").arg(params[0]).arg(params[1]).arg(params[2]));
+    const char* const kNames[] = {"DIF", "DEA", "MACD"};
+    for (int k = 0; k < 3; ++k) {
+        const QString text = labels.caption(2, k + 1)->text;
+        table.Text(std::string(kNames[k]) + " name", text.section(QLatin1Char(' '), 0, 0), QString::fromLatin1(kNames[k]));
+        table.Number(kNames[k], text.section(QLatin1Char(' '), -1), macd[static_cast<std::size_t>(k)]);
+    }
+    table.Number("volume caption", labels.caption(1, 1)->text.section(QLatin1Char(' '), -1), minutes.back().m_dVolume);
+}
+
+TEST(QuoteTruthMarket, TheTimeShareChartFollowsTheClockAndTheIndicatorCatalogue) {
+    truthtest::Program program;
+    ASSERT_TRUE(program.Start(QStringLiteral("9.85")));
+    const market::Security* first = truthtest::FindKind(program.Market(), "上证主板");
+    const market::Security* second = truthtest::FindKind(program.Market(), "深证主板");
+    ASSERT_TRUE(first && second);
+    truthtest::Table table;
+    table.SetScreen("time-share chart");
+
+    program.SetTime(10 * 3600 + 30 * 60 + 20);
+    program.Delegate().appMainWindowController()->SWitchGg(QString::fromStdString(first->m_strCode), first->m_nSetcode);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ChartOf(program) != nullptr; }, kWaitMs));
+    kiv::charts::EKivZstView& chart = *ChartOf(program);
+    ASSERT_TRUE(WaitForMinutes(chart, program, *first));
+    table.SetKind("上证主板 10:30");
+    CheckCaptions(table, chart, program, *first, {12, 26, 9});
+
+    // The clock runs on: the chart's refresh brings the new minutes, and
+    // the captions are of the new last minute.
+    program.SetTime(10 * 3600 + 33 * 60 + 40);
+    EXPECT_TRUE(WaitForMinutes(chart, program, *first)) << "the chart never took the new minutes";
+    table.SetKind("上证主板 10:33");
+    CheckCaptions(table, chart, program, *first, {12, 26, 9});
+
+    // Another security: its captions, not the first one's.
+    program.Delegate().appMainWindowController()->SWitchGg(QString::fromStdString(second->m_strCode),
+                                                           second->m_nSetcode);
+    ASSERT_TRUE(WaitForMinutes(chart, program, *second));
+    table.SetKind("深证主板 10:33");
+    CheckCaptions(table, chart, program, *second, {12, 26, 9});
+
+    // Parameters stored in the catalogue, as the parameter editor stores
+    // them, are the ones the chart calculates with once told.
+    KivCore* core = KivCore::sharedInstanceios(&program.Delegate());
+    ASSERT_NE(core, nullptr);
+    ZbxxInfo* catalogue = core->GetZbxxInfo();
+    ASSERT_NE(catalogue, nullptr);
+    const int macd = chart.model().m_nbotzbindex;
+    std::optional<Zbxxmx> params = catalogue->getZbmxfromZbType(static_cast<std::int16_t>(macd));
+    ASSERT_TRUE(params);
+    const Zbxxmx before = *params;
+    params->nParamarr = {6, 13, 5};
+    ASSERT_TRUE(core->SetZbmx(*params));
+    chart.DoAfterChangeZbParam();
+    table.SetKind("深证主板 MACD(6,13,5)");
+    CheckCaptions(table, chart, program, *second, {6, 13, 5});
+    ASSERT_TRUE(core->SetZbmx(before));
+    chart.DoAfterChangeZbParam();
+
+    // A tap on the bottom pane steps to the next indicator of the common
+    // list and keeps it as the breed's choice.
+    const QString breed = chart.model().m_strbreedlb;
+    const QStringList common = catalogue->GetZstFtCyZb(breed).value_or(QString()).split(QLatin1Char(','));
+    const qsizetype at = common.indexOf(QStringLiteral("MACD"));
+    ASSERT_GE(at, 0) << "MACD is among the common indicators";
+    QString next;
+    for (qsizetype i = 1; i < common.size() && next.isEmpty(); ++i) {
+        const QString name = common[(at + i) % common.size()];
+        if (chart.model().engine() && chart.model().engine()->FindFormula(name)) next = name;
+    }
+    ASSERT_FALSE(next.isEmpty());
+    const kiv::charts::FxtRect pane = chart.model().GetZbRect(2);
+    QTest::mouseClick(&chart, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(static_cast<int>(pane.x + pane.width / 2), static_cast<int>(pane.y + pane.height / 2)));
+    table.SetKind("深证主板 tap");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart.layout().labels().m_zblabel->text.startsWith(next); }, kWaitMs));
+    table.Text("bottom pane after a tap", chart.layout().labels().m_zblabel->text.section(QLatin1Char('('), 0, 0), next);
+    table.Text("the breed's kept choice", catalogue->GetZstFtZb_Def(breed).value_or(QString()), next);
+    // Put back as the run found it.
+    catalogue->SetZstFtZb_Def(QStringLiteral("MACD"), breed);
+
+    std::cout << table.Report();
+    EXPECT_TRUE(table.AllAgree()) << table.Report();
+}
+
+}  // namespace truth_zst
