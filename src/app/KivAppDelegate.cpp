@@ -21,6 +21,7 @@
 #include "app/KivTradeScreensModule.h"
 #include "app/KivTradingPageModule.h"
 #include "app/QuoteSiteHelpers.h"
+#include "app/UserInputWatch.h"
 #include "app/KivWebModule.h"
 #include "app/KivScreenLog.h"
 #include "app/KivTradeCoreDoor.h"
@@ -65,6 +66,7 @@ KivAppDelegate::KivAppDelegate()
 
 KivAppDelegate::~KivAppDelegate() {
     joinUnzip();
+    m_inputWatch.reset();
     m_tradeLoginDoor.reset();
     // The windows let go of their screens and views before the services
     // those use.
@@ -94,6 +96,9 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     m_version = SplitBundleVersion(m_bundleVersion);
     controllerProtocalCenter.clear();
     KivSharedWindowController::SetApplicationDelegate(this);
+    m_inputWatch = std::make_unique<UserInputWatch>([this] {
+        if (kivjycorev2) kivjycorev2->FlushTradeLockTime();
+    });
     qCInfo(kivScreens, "home path %s/%s/", qPrintable(paths::cachesFolder()), "home");
     KivMacCore::KivMacCore_Init(*this);
     KivMacGG::KivMacGG_Init(*this);

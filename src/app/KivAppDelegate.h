@@ -47,6 +47,7 @@ class MessageCenter;
 class QMenu;
 class QWidget;
 class SessionMgrBridge;
+class UserInputWatch;
 
 class KivAppDelegate : public QObject, public KivScreenHost, public getdataDelegate_new, public HqCommOwner {
     Q_OBJECT
@@ -218,6 +219,8 @@ private:
     // The program's login window, when no other was registered.
     std::unique_ptr<KivTradeLoginDoor> m_tradeLoginDoor;
     std::function<void()> m_terminator;
+    // The user's input moves the trading core's idle time.
+    std::unique_ptr<UserInputWatch> m_inputWatch;
     QPointer<QMenuBar> m_menuBar;
     bool m_menusBuilt = false;
     QString m_helpSite = QStringLiteral("https://www.lanzhouwan.com.cn");
