@@ -248,6 +248,10 @@ KivAppMainWindowController* KivAppDelegate::appMainWindowController() {
 // ---- Services -----------------------------------------------------------------
 
 void KivAppDelegate::PopKeyGuy(int nFlag, const QString& gname, const QString& chars) {
+    // While the login window is up (alone at start, or modal over the main
+    // window) what is typed belongs to it and its sheets: a password typed
+    // beside its entry must not land in the wizard's search.
+    if (QWidget* login = GetTradeLoginWindow(); login && login->isVisible()) return;
     appMainWindowController()->PopKeyGuy(nFlag, gname, chars);
 }
 
