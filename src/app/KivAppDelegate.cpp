@@ -21,6 +21,7 @@
 #include "app/KivTradeScreensModule.h"
 #include "app/KivTradingPageModule.h"
 #include "app/QuoteSiteHelpers.h"
+#include "app/SkinPalette.h"
 #include "app/UserInputWatch.h"
 #include "app/KivWebModule.h"
 #include "app/KivScreenLog.h"
@@ -187,6 +188,7 @@ void KivAppDelegate::InitWithCfg() {
         kivjycorev2->LoadHistAccountInfo();
     }
     KivUtil::SetSkinScheme(0);
+    ApplySkinPaletteToApplication(KivUtil::GetSkinScheme());
     if (m_core) m_core->ChangeScheme(static_cast<std::int32_t>(KivUtil::GetSkinScheme()));
     if (sessionmgrPro) {
         sessionmgrPro->SetZXGUseDocumentDir(true);

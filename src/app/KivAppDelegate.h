@@ -133,6 +133,8 @@ public:
     void OnMsgCenter();
     void OnSysSet_Blackface();
     void OnSysSet_Whiteface();
+    // The program's about box: its name and version.
+    void OnAbout();
     void OnMzsm();
     void OnFfFfWz();
     void OnMmAqts();
@@ -186,6 +188,8 @@ private:
     void step(const QString& name);
     void openHelp(const char* path);
     void switchScheme(std::uint64_t scheme);
+    // Ticks the 界面风格 item of the scheme in use.
+    void MarkSkinItems();
     void joinUnzip();
 
     QString m_bundleVersion;
@@ -223,6 +227,7 @@ private:
     std::unique_ptr<UserInputWatch> m_inputWatch;
     QPointer<QMenuBar> m_menuBar;
     bool m_menusBuilt = false;
+    QPointer<QMenu> m_faceMenu;
     QString m_helpSite = QStringLiteral("https://www.lanzhouwan.com.cn");
     std::function<void(const QUrl&)> m_urlOpener;
 };
