@@ -218,6 +218,28 @@ TEST(IndexQuoteBarModel, PreviousCloseZeroGivesNoPercent) {
     EXPECT_LT(sz.dChange, 0);
 }
 
+TEST(IndexQuoteBarModel, ARiseShowsItsSignAsTheListsDo) {
+    const struct {
+        float now;
+        const char* percent;
+    } cases[] = {
+        {10044.0f, "+0.44%"},  // 44 over a close of 10000
+        {10000.4f, "0.00%"},   // rounds to nothing: no sign
+        {10000.0f, "0.00%"},
+        {9956.0f, "-0.44%"},
+    };
+    for (const auto& c : cases) {
+        IndexQuoteBarModel model;
+        Record record = kSh;
+        record.close = 10000.0f;
+        record.now = c.now;
+        ASSERT_TRUE(model.OnReceiveHq2(Ok(Answer({record})), QStringLiteral("0")));
+        EXPECT_EQ(IndexQuoteBarModel::Texts(*model.Quote(QStringLiteral("1999999"))).percent,
+                  QString::fromLatin1(c.percent))
+            << c.now;
+    }
+}
+
 TEST(IndexQuoteBarModel, TurnoverTexts) {
     const struct {
         double amount;
