@@ -241,6 +241,8 @@ KivAppMainWindowController* KivAppDelegate::appMainWindowController() {
     if (!m_mainWindow) {
         m_mainWindow = std::make_unique<KivAppMainWindowController>(
             *this, m_core ? m_core->GetColorInfo() : nullptr, [this] { return m_fGgtitlex; });
+        // Closing the main window ends the program, whatever else is open.
+        m_mainWindow->setOnClosed([this] { Terminate(); });
         MainFrameWindow* window = m_mainWindow->window();
         window->setBottomBar(new IndexQuoteBarView);
     }
