@@ -25,22 +25,22 @@
 
 namespace {
 
-constexpr int kWaitMs = 60000;
+constexpr int kKlineEntryWaitMs = 60000;
 
-EKivFxtView* ShownKline(QWidget* window) {
+EKivFxtView* ShownKlineIn(QWidget* window) {
     for (QWidget* widget : window->findChildren<QWidget*>())
         if (auto* view = dynamic_cast<EKivFxtView*>(widget); view && view->isVisible()) return view;
     return nullptr;
 }
 
 template <class T>
-T* Shown() {
+T* ShownWidgetOfType() {
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible()) return found;
     return nullptr;
 }
 
-QWidget* ShownWindowTitled(const QString& title) {
+QWidget* ShownTopWindowTitled(const QString& title) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->isVisible() && widget->windowTitle() == title) return widget;
     return nullptr;
@@ -58,44 +58,44 @@ TEST(KlineEntryPointsMarket, ChipsAndTheFormulaEditorFromTheSingleStockPage) {
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
         marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kKlineEntryWaitMs));
         MainFrameWindow* window = delegate.appMainWindowController()->window();
         window->resize(1400, 900);
         delegate.SWitchGg(QString::fromStdString(stock.m_strCode), stock.m_nSetcode);
         EKivFxtView* kline = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                kline = ShownKline(window);
+                kline = ShownKlineIn(window);
                 return kline && kline->childNamed(QStringLiteral("m_chiplabel")) &&
                        kline->childNamed(QStringLiteral("m_chiplabel"))->isVisible();
             },
-            kWaitMs))
+            kKlineEntryWaitMs))
             << "the chart shows its 筹码 label";
 
         // The chip panel on, then off again (a label acts just after the
         // click).
         QTest::mouseClick(kline->childNamed(QStringLiteral("m_chiplabel")), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return kline->IsChipFlag(); }, kWaitMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return kline->chipView() && kline->chipView()->isVisible(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kline->IsChipFlag(); }, kKlineEntryWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kline->chipView() && kline->chipView()->isVisible(); }, kKlineEntryWaitMs));
         QTest::mouseClick(kline->childNamed(QStringLiteral("m_chiplabel")), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !kline->IsChipFlag(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kline->IsChipFlag(); }, kKlineEntryWaitMs));
 
         // The indicator pane's title opens the chooser with its editing
         // part.
         QWidget* indicators = kline->childNamed(QStringLiteral("prezb"));
         ASSERT_NE(indicators, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return indicators->isVisible(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return indicators->isVisible(); }, kKlineEntryWaitMs));
         QTest::mouseClick(indicators, Qt::LeftButton);
         EKivSelFxtZb* chooser = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (chooser = Shown<EKivSelFxtZb>()) != nullptr; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (chooser = ShownWidgetOfType<EKivSelFxtZb>()) != nullptr; }, kKlineEntryWaitMs));
         ASSERT_NE(chooser->m_zbseg(), nullptr);
         ASSERT_NE(chooser->m_newzbview(), nullptr) << "the user-formula features are on";
         chooser->OnClick(1, 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->m_newzbview()->isVisible(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->m_newzbview()->isVisible(); }, kKlineEntryWaitMs));
         ASSERT_NE(chooser->m_newzbview()->label14(), nullptr);
         EXPECT_EQ(chooser->m_newzbview()->label14()->text(), QStringLiteral("+ 新建指标"));
         QTest::mouseClick(chooser->m_newzbview()->label14(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([] { return ShownWindowTitled(QStringLiteral("新建公式")) != nullptr; }, kWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([] { return ShownTopWindowTitled(QStringLiteral("新建公式")) != nullptr; }, kKlineEntryWaitMs))
             << "the formula editor's window";
         window->close();
     }

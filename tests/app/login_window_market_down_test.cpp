@@ -36,10 +36,10 @@
 
 namespace {
 
-constexpr int kWaitMs = 60000;
+constexpr int kLoginDownWaitMs = 60000;
 
 // A port nothing listens on (taken from the system, then let go).
-std::uint16_t FreePort() {
+std::uint16_t UnusedLoopbackPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -53,19 +53,19 @@ std::uint16_t FreePort() {
     return port;
 }
 
-bool IsChinese(const QString& text) {
+bool IsChineseText(const QString& text) {
     return !text.isEmpty() && !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))) &&
            text.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]")));
 }
 
-QStringList QuoteAlerts(const kiv::platform::RecordingAlertPresenter& alerts) {
+QStringList QuoteAlertTexts(const kiv::platform::RecordingAlertPresenter& alerts) {
     QStringList texts;
     for (const auto& record : alerts.records())
         if (record.request.messageText == QStringLiteral("行情")) texts << record.request.informativeText;
     return texts;
 }
 
-KivTradeLoginControllerV2* Login() { return KivTradeLoginWindowController::existingInstance()->m_loginVC(); }
+KivTradeLoginControllerV2* ShownLoginForm() { return KivTradeLoginWindowController::existingInstance()->m_loginVC(); }
 
 class LoginWindowMarketDown : public ::testing::Test {
 protected:
@@ -87,7 +87,7 @@ protected:
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [this] { shown = true; });
         delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kWaitMs));
+            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kLoginDownWaitMs));
         ASSERT_TRUE(delegate.repointError().isEmpty()) << delegate.repointError().toStdString();
         ASSERT_TRUE(delegate.tradeError().isEmpty()) << delegate.tradeError().toStdString();
     }
@@ -97,8 +97,8 @@ protected:
 };
 
 TEST_F(LoginWindowMarketDown, QuotesOnlyFailsInChineseKeepsEveryButtonAndConnectsWhenTheMarketComesUp) {
-    const std::uint16_t quotePort = FreePort();
-    const std::uint16_t tradePort = FreePort();
+    const std::uint16_t quotePort = UnusedLoopbackPort();
+    const std::uint16_t tradePort = UnusedLoopbackPort();
     ASSERT_NE(quotePort, 0);
     ASSERT_NE(tradePort, 0);
     std::string error;
@@ -110,13 +110,13 @@ TEST_F(LoginWindowMarketDown, QuotesOnlyFailsInChineseKeepsEveryButtonAndConnect
     {
         marketrig::TradingDelegate delegate(quotePort, tradePort);
         ASSERT_NO_FATAL_FAILURE(Launch(delegate, "9.61"));
-        KivTradeLoginControllerV2* login = Login();
+        KivTradeLoginControllerV2* login = ShownLoginForm();
         ASSERT_NE(login, nullptr);
 
         login->hqButton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !QuoteAlerts(alerts).isEmpty(); }, kWaitMs));
-        const QString failure = QuoteAlerts(alerts).first();
-        EXPECT_TRUE(IsChinese(failure)) << failure.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QuoteAlertTexts(alerts).isEmpty(); }, kLoginDownWaitMs));
+        const QString failure = QuoteAlertTexts(alerts).first();
+        EXPECT_TRUE(IsChineseText(failure)) << failure.toStdString();
         EXPECT_TRUE(QuoteLinkState::shared().down());
         EXPECT_FALSE(shown);
 
@@ -135,18 +135,18 @@ TEST_F(LoginWindowMarketDown, QuotesOnlyFailsInChineseKeepsEveryButtonAndConnect
         EXPECT_TRUE(delegate.sysConfigView()->isVisible());
         delegate.closeSysConfig();
         EXPECT_FALSE(delegate.sysConfigView()->isVisible());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.openCount() == 0; }, kWaitMs));
-        const qsizetype before = QuoteAlerts(alerts).size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.openCount() == 0; }, kLoginDownWaitMs));
+        const qsizetype before = QuoteAlertTexts(alerts).size();
         login->hqButton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QuoteAlerts(alerts).size() > before; }, kWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QuoteAlertTexts(alerts).size() > before; }, kLoginDownWaitMs))
             << "the second press connects again";
-        EXPECT_TRUE(IsChinese(QuoteAlerts(alerts).last())) << QuoteAlerts(alerts).last().toStdString();
+        EXPECT_TRUE(IsChineseText(QuoteAlertTexts(alerts).last())) << QuoteAlertTexts(alerts).last().toStdString();
 
         // The market comes up: the session connects without a press and
         // the road goes on to the main window.
         alerts.holdResponses(true);
         ASSERT_TRUE(m.Start(&error)) << error;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kLoginDownWaitMs));
         EXPECT_FALSE(delegate.GetTradeLoginWindow()->isVisible());
         EXPECT_EQ(QuoteLinkState::shared().state(), QuoteLinkState::State::Up);
         EXPECT_EQ(alerts.openCount(), 0) << "no box of the failure is left";
@@ -156,7 +156,7 @@ TEST_F(LoginWindowMarketDown, QuotesOnlyFailsInChineseKeepsEveryButtonAndConnect
         EXPECT_TRUE(main->offlineStrip()->isHidden());
         auto* bar = dynamic_cast<IndexQuoteBarView*>(main->window()->bottomBar());
         ASSERT_NE(bar, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->model().DrawnEntries().size() == 4; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->model().DrawnEntries().size() == 4; }, kLoginDownWaitMs));
         EXPECT_FALSE(bar->showsStale());
         main->window()->close();
     }
@@ -168,7 +168,7 @@ TEST_F(LoginWindowMarketDown, ATradingLoginWithoutQuotesOpensTheMainWindowAndQuo
     market::CMarket firm(marketrig::DemoFirmOptions({}, &error));
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_TRUE(firm.Start(&error)) << error;
-    const std::uint16_t quotePort = FreePort();
+    const std::uint16_t quotePort = UnusedLoopbackPort();
     ASSERT_NE(quotePort, 0);
     std::vector<QVariantMap> logins;
     QObject observer;
@@ -185,14 +185,14 @@ TEST_F(LoginWindowMarketDown, ATradingLoginWithoutQuotesOpensTheMainWindowAndQuo
     {
         marketrig::TradingDelegate delegate(quotePort, firm.TradePort());
         ASSERT_NO_FATAL_FAILURE(Launch(delegate, "9.62"));
-        KivTradeLoginControllerV2* login = Login();
+        KivTradeLoginControllerV2* login = ShownLoginForm();
         ASSERT_NE(login, nullptr);
         // The account as typed with a blank after it.
         login->account_Combobox->setEditText(QStringLiteral("10001 "));
         login->password_Text->setText(QStringLiteral("111111"));
         login->m_loginbutton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown || !alerts.records().empty(); }, kWaitMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown || !alerts.records().empty(); }, kLoginDownWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kLoginDownWaitMs))
             << (alerts.records().empty() ? std::string() : alerts.records()[0].request.informativeText.toStdString());
         ASSERT_EQ(logins.size(), 1u);
         EXPECT_EQ(logins[0].value("ZJZH").toStringList().value(0), "10001");
@@ -206,7 +206,7 @@ TEST_F(LoginWindowMarketDown, ATradingLoginWithoutQuotesOpensTheMainWindowAndQuo
         main->window()->resize(1280, 720);
         QWidget* strip = main->offlineStrip();
         ASSERT_NE(strip, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isHidden(); }, kWaitMs)) << "quotes are shown as down";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !strip->isHidden(); }, kLoginDownWaitMs)) << "quotes are shown as down";
         const QString said = static_cast<QLabel*>(strip)->text();
         EXPECT_TRUE(said.startsWith(QStringLiteral("行情连接已断开"))) << said.toStdString();
         EXPECT_GT(strip->height(), 0);
@@ -215,11 +215,11 @@ TEST_F(LoginWindowMarketDown, ATradingLoginWithoutQuotesOpensTheMainWindowAndQuo
 
         // The quote servers come up: the session connects by itself.
         ASSERT_TRUE(quotes.Start(&error)) << error;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isHidden(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return strip->isHidden(); }, kLoginDownWaitMs));
         EXPECT_EQ(main->currentScreen()->view()->geometry().top(), 0);
         auto* bar = dynamic_cast<IndexQuoteBarView*>(main->window()->bottomBar());
         ASSERT_NE(bar, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->model().DrawnEntries().size() == 4; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->model().DrawnEntries().size() == 4; }, kLoginDownWaitMs));
         KivJyCoreV2::sharedInstance().QuitAllClient();
         main->window()->close();
     }

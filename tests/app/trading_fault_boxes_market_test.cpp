@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 90000;
+constexpr int kFaultBoxesWaitMs = 90000;
 
 // The boxes open now whose text tells of a failed query.
 int QueryFailureBoxes(const kiv::platform::RecordingAlertPresenter& alerts) {
@@ -43,7 +43,7 @@ int QueryFailureRequests(const kiv::platform::RecordingAlertPresenter& alerts) {
 
 // Asks the page's query tabs to refresh (as an order sent does), at most
 // twice a second however often it is called.
-void RefreshTheQueries() {
+void RefreshTradingQueries() {
     static QElapsedTimer last;
     if (last.isValid() && last.elapsed() < 500) return;
     last.start();
@@ -66,13 +66,13 @@ TEST(TradingFaultBoxesMarket, OneBoxForTheFailedQueriesGoneOnceTheLinkIsBack) {
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kWaitMs));
+            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kFaultBoxesWaitMs));
         KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
         ASSERT_NE(login, nullptr);
         login->account_Combobox->setEditText(QStringLiteral("10001"));
         login->password_Text->setText(QStringLiteral("111111"));
         login->m_loginbutton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kFaultBoxesWaitMs));
         ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
         delegate.appMainWindowController()->window()->resize(1280, 800);
         delegate.appMainWindowController()->SwitchJy();
@@ -82,10 +82,10 @@ TEST(TradingFaultBoxesMarket, OneBoxForTheFailedQueriesGoneOnceTheLinkIsBack) {
         m.DropTradeLinks();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                RefreshTheQueries();
+                RefreshTradingQueries();
                 return QueryFailureRequests(alerts) >= 2;
             },
-            kWaitMs))
+            kFaultBoxesWaitMs))
             << "the grids' queries did not fail";
         EXPECT_EQ(QueryFailureBoxes(alerts), 1) << "one box for the one cause";
         EXPECT_EQ(alerts.openCount(), 1);
@@ -94,10 +94,10 @@ TEST(TradingFaultBoxesMarket, OneBoxForTheFailedQueriesGoneOnceTheLinkIsBack) {
         m.SetSilentBeforeOpen(false);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                RefreshTheQueries();
+                RefreshTradingQueries();
                 return QueryFailureBoxes(alerts) == 0;
             },
-            kWaitMs))
+            kFaultBoxesWaitMs))
             << "the box of the failure stays after the link is back";
         EXPECT_EQ(alerts.openCount(), 0);
         KivJyCoreV2::sharedInstance().QuitAllClient();

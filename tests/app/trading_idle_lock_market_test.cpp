@@ -34,8 +34,8 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr int kWaitMs = 60000;
-constexpr int kLockMinutes = 2;
+constexpr int kIdleLockWaitMs = 60000;
+constexpr int kIdleLockMinutes = 2;
 
 class BuyTabDelegate : public marketrig::TradingDelegate {
 public:
@@ -48,7 +48,7 @@ public:
 };
 
 // The requests the demo firm's port has taken, of every function.
-int TradingRequests(market::CMarket& m) {
+int FirmRequestCount(market::CMarket& m) {
     int count = 0;
     for (int function = 0; function <= 0xFFFF; ++function)
         count += m.TradeServer()->GetRequestCount(static_cast<WORD>(function));
@@ -80,7 +80,7 @@ protected:
                 clock.advance(milliseconds(50));
                 return condition();
             },
-            kWaitMs);
+            kIdleLockWaitMs);
     }
     // Lets the program's time run for that long, a tenth of a second at a
     // time, with the answers of the market taken in on the way.
@@ -122,9 +122,9 @@ TEST_F(TradingIdleLock, TheBuyTabsRefreshesKeepNoTradeUnlockedOnlyTheUsersInputD
 
         // A lock time of two minutes, wherever the core reads it from.
         const std::uint64_t shipped = ControllerCustomSetting::sharedInstance().nJYLockTime();
-        ControllerCustomSetting::sharedInstance().setNJYLockTime(kLockMinutes);
-        if (delegate.m_custom()) delegate.m_custom()->setNJYLockTime(kLockMinutes);
-        ASSERT_EQ(core.LockLimitSeconds(), kLockMinutes * 60);
+        ControllerCustomSetting::sharedInstance().setNJYLockTime(kIdleLockMinutes);
+        if (delegate.m_custom()) delegate.m_custom()->setNJYLockTime(kIdleLockMinutes);
+        ASSERT_EQ(core.LockLimitSeconds(), kIdleLockMinutes * 60);
 
         MainFrameWindow* window = delegate.appMainWindowController()->window();
         window->resize(1280, 800);
@@ -137,21 +137,21 @@ TEST_F(TradingIdleLock, TheBuyTabsRefreshesKeepNoTradeUnlockedOnlyTheUsersInputD
         QTest::keyClick(typed, Qt::Key_Shift);
         const auto start = clock.elapsed();
         EXPECT_EQ(core.lastTradeOperationTime(), clock.now());
-        const int requestsBefore = TradingRequests(m);
+        const int requestsBefore = FirmRequestCount(m);
 
         // The page's refresh a minute on sends its queries to the firm (the
         // program's time stands while they travel)...
         Run(seconds(61));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return TradingRequests(m) > requestsBefore; }, kWaitMs))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FirmRequestCount(m) > requestsBefore; }, kIdleLockWaitMs))
             << "the buy tab refreshed its queries";
         // ...and up to the idle time less a second there is no lock.
-        Run(seconds(kLockMinutes * 60 - 1 - 61));
+        Run(seconds(kIdleLockMinutes * 60 - 1 - 61));
         EXPECT_TRUE(locks.empty());
         EXPECT_FALSE(core.IsTradeLocked());
         Run(seconds(2));
         ASSERT_EQ(locks.size(), 1u) << "the refreshes kept trading unlocked";
-        EXPECT_GE(locks[0] - start, seconds(kLockMinutes * 60));
-        EXPECT_LE(locks[0] - start, seconds(kLockMinutes * 60 + 1));
+        EXPECT_GE(locks[0] - start, seconds(kIdleLockMinutes * 60));
+        EXPECT_LE(locks[0] - start, seconds(kIdleLockMinutes * 60 + 1));
         auto* lock = window->findChild<LockScreen*>();
         ASSERT_NE(lock, nullptr);
         EXPECT_TRUE(lock->isVisible());
@@ -168,11 +168,11 @@ TEST_F(TradingIdleLock, TheBuyTabsRefreshesKeepNoTradeUnlockedOnlyTheUsersInputD
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(typed, &wheel);
         const auto scrolled = clock.elapsed();
-        Run(seconds(kLockMinutes * 60 - 1));
+        Run(seconds(kIdleLockMinutes * 60 - 1));
         EXPECT_TRUE(locks.empty()) << "locked " << (clock.elapsed() - clicked).count() << " ms after the click";
         Run(seconds(2));
         ASSERT_EQ(locks.size(), 1u);
-        EXPECT_LE(locks[0] - scrolled, seconds(kLockMinutes * 60 + 1));
+        EXPECT_LE(locks[0] - scrolled, seconds(kIdleLockMinutes * 60 + 1));
         core.QuitAllClient();
         window->close();
         ControllerCustomSetting::sharedInstance().setNJYLockTime(shipped);

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 60000;
+constexpr int kSkinMarketWaitMs = 60000;
 
 class SkinDelegate : public marketrig::TradingDelegate {
 public:
@@ -44,7 +44,7 @@ public:
     QString m_dropError;
 };
 
-void LogIn(KivTradeLoginControllerV2* login, const char* account, const char* branch = nullptr) {
+void LogInForSkin(KivTradeLoginControllerV2* login, const char* account, const char* branch = nullptr) {
     if (branch) {
         const int index = login->yyb_Combobox->findText(QString::fromUtf8(branch));
         ASSERT_GE(index, 0) << branch;
@@ -59,7 +59,7 @@ void LogIn(KivTradeLoginControllerV2* login, const char* account, const char* br
 // The mean lightness of what the widget paints itself, its frame left out;
 // none for a widget that lets its parent show through (a transparent
 // field shows the page's colour, which the page's own tests check).
-std::optional<int> Lightness(QWidget* widget) {
+std::optional<int> ControlLightness(QWidget* widget) {
     const QImage image = widget->grab().toImage();
     const QRect inner = image.rect().adjusted(3, 3, -3, -3);
     long long sum = 0;
@@ -89,7 +89,7 @@ std::vector<QWidget*> SkinnedControls(QWidget* page) {
     return controls;
 }
 
-struct Tab {
+struct SkinTab {
     const char* page;  // "PTJYCOMBO" or "XYJYCOMBO"
     const char* title;
 };
@@ -110,27 +110,27 @@ TEST(TradingSkinMarket, TheTradingPagesControlsFollowTheSkin) {
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kWaitMs));
+            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kSkinMarketWaitMs));
         ASSERT_TRUE(delegate.m_dropError.isEmpty()) << delegate.m_dropError.toStdString();
         KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
         ASSERT_NE(login, nullptr);
-        LogIn(login, "10001");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        LogInForSkin(login, "10001");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kSkinMarketWaitMs));
         delegate.menuClick(7100);
-        LogIn(login, "20001", "演示证券融资融券部");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.GetTradeLoginWindow()->isVisible(); }, kWaitMs));
+        LogInForSkin(login, "20001", "演示证券融资融券部");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.GetTradeLoginWindow()->isVisible(); }, kSkinMarketWaitMs));
         ASSERT_EQ(KivJyCoreV2::sharedInstance().GetAllClientInfo().size(), 2u);
 
         KivAppMainWindowController* main = delegate.appMainWindowController();
         main->window()->resize(1280, 800);
-        const std::vector<Tab> tabs{{"PTJYCOMBO", "买入"},
+        const std::vector<SkinTab> tabs{{"PTJYCOMBO", "买入"},
                                     {"PTJYCOMBO", "委托查询"},
                                     {"PTJYCOMBO", "银证转账"},
                                     {"XYJYCOMBO", "融资买入"}};
         for (const bool white : {false, true}) {
             if (white) delegate.OnSysSet_Whiteface();
             else delegate.OnSysSet_Blackface();
-            for (const Tab& tab : tabs) {
+            for (const SkinTab& tab : tabs) {
                 SCOPED_TRACE(std::string(white ? "white " : "black ") + tab.page + " " + tab.title);
                 if (QLatin1String(tab.page) == QLatin1String("PTJYCOMBO")) main->SwitchJy();
                 else main->SwitchXyJy();
@@ -145,13 +145,13 @@ TEST(TradingSkinMarket, TheTradingPagesControlsFollowTheSkin) {
                 ASSERT_GE(index, 0);
                 container->SelectIndex(index);
                 ASSERT_TRUE(QTest::qWaitFor(
-                    [&] { return container->curVC() && container->curVC()->view()->isVisible(); }, kWaitMs));
+                    [&] { return container->curVC() && container->curVC()->view()->isVisible(); }, kSkinMarketWaitMs));
                 // The page with its account box and the tab shown.
                 const std::vector<QWidget*> controls = SkinnedControls(page->view());
                 EXPECT_FALSE(controls.empty());
                 int painted = 0;
                 for (QWidget* control : controls) {
-                    const std::optional<int> lightness = Lightness(control);
+                    const std::optional<int> lightness = ControlLightness(control);
                     if (!lightness) continue;
                     ++painted;
                     const std::string name =

@@ -25,7 +25,7 @@ constexpr DWORD kRecvBufferSize = 64 * 1024;
 
 // The reason a link failed as the user reads it, in the engine's text
 // encoding (the socket layer's own texts are for logs).
-std::string ReasonText(int nCode) {
+std::string PeerReasonText(int nCode) {
     const char* pszText = "网络错误";
     switch (std::abs(nCode)) {
         case SOCKERR_REFUSED: pszText = "服务器拒绝连接"; break;
@@ -117,7 +117,7 @@ void CTAPeer::Start(OpenProc onOpen) {
     }
     SOCKET hSocket = clibSockCreate(addr.m_addr.ss_family, &nError);
     if (hSocket == INVALID_SOCKET) {
-        Fail(ReasonText(nError));
+        Fail(PeerReasonText(nError));
         return;
     }
     clibSockSetNoDelay(hSocket);
@@ -147,7 +147,7 @@ void CTAPeer::Start(OpenProc onOpen) {
     if (!pIocp->Connect(hSock, &m_ovConnect, reinterpret_cast<sockaddr*>(&addr.m_addr),
                         addr.m_nLength, &nError)) {
         Release();
-        Fail(ReasonText(clibSockErrorFromErrno(nError, SOCKERR_CONNECT)));
+        Fail(PeerReasonText(clibSockErrorFromErrno(nError, SOCKERR_CONNECT)));
     }
 }
 
@@ -165,7 +165,7 @@ void CTAPeer::OnIocpComplete(CIocpOverlapped* pOverlapped, DWORD dwBytes, int nE
         } else {
             const int nCode = clibSockErrorFromErrno(
                 nError, pOverlapped == &m_ovConnect ? SOCKERR_CONNECT : SOCKERR_RECV);
-            strReason = ReasonText(nCode);
+            strReason = PeerReasonText(nCode);
         }
         Close(FALSE, pOverlapped == &m_ovConnect ? TAERR_CONNECT_FAILED : TAERR_NOT_CONNECTED,
               strReason, TRUE);

@@ -16,7 +16,7 @@ constexpr DWORD kRequestSize = 2048;
 constexpr char kUpgradeName[] = "VersionAdm2:QueryUpgradeInfo";
 constexpr char kGuestName[] = "ACL.checkuser";
 // The connection text of a kick-out by the server.
-constexpr char kKickoutText[] = "E_PKickout";
+constexpr char kQuoteRoadKickoutText[] = "E_PKickout";
 
 // Process-wide, as every login controller shares it.
 int g_retryDelay = 1;
@@ -90,7 +90,7 @@ void KivQuotesOnlyRoad::OnConnected(const QVariant& errorText) {
     m_initHQFlag = false;
     const QString text = errorText.toString();
     // A server that turned the guest out is not asked again by itself.
-    const bool kickedOut = text == QLatin1String(kKickoutText);
+    const bool kickedOut = text == QLatin1String(kQuoteRoadKickoutText);
     if (!kickedOut && !m_reconnect.isActive()) m_reconnect.start(kReconnectInterval, [this] { Connect(); });
     if (m_passOnFailure) {
         m_passOnFailure = false;

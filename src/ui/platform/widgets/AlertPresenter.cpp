@@ -16,7 +16,7 @@ namespace kiv::platform {
 namespace {
 
 std::atomic<AlertPresenter*> g_installed{nullptr};
-QPointer<QWidget> g_mainWindow;
+QPointer<QWidget> g_alertMainWindow;
 
 QString plainLines(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -37,10 +37,10 @@ QMessageBox::Icon iconOf(AlertRequest::Style style) {
     return QMessageBox::Warning;
 }
 
-bool shown(const QWidget* widget) { return widget && widget->window()->isVisible(); }
+bool alertWindowShown(const QWidget* widget) { return widget && widget->window()->isVisible(); }
 
 // Two requests show the same box: the same owner, style, texts and buttons.
-bool sameBox(const AlertRequest& a, const AlertRequest& b) {
+bool sameAlertBox(const AlertRequest& a, const AlertRequest& b) {
     return alertOwner(a) == alertOwner(b) && a.style == b.style && a.messageText == b.messageText &&
            a.informativeText == b.informativeText && buttonsOf(a) == buttonsOf(b) && !a.accessory && !b.accessory;
 }
@@ -48,13 +48,13 @@ bool sameBox(const AlertRequest& a, const AlertRequest& b) {
 // A later request joins the open box of its cause, or an open box equal
 // to it.
 template <typename Boxes, typename RequestOf>
-auto findJoinable(Boxes& boxes, const AlertRequest& request, RequestOf requestOf) {
+auto findJoinableAlert(Boxes& boxes, const AlertRequest& request, RequestOf requestOf) {
     if (!request.cause.isEmpty()) {
         auto it = std::find_if(boxes.begin(), boxes.end(),
                                [&](const auto& box) { return requestOf(box).cause == request.cause; });
         if (it != boxes.end()) return it;
     }
-    return std::find_if(boxes.begin(), boxes.end(), [&](const auto& box) { return sameBox(requestOf(box), request); });
+    return std::find_if(boxes.begin(), boxes.end(), [&](const auto& box) { return sameAlertBox(requestOf(box), request); });
 }
 
 // The accessory goes between the texts and the buttons.
@@ -93,19 +93,19 @@ int responseOf(QMessageBox* box, const QList<QAbstractButton*>& buttons) {
 namespace {
 // The window under a box: boxes never own each other, so one box's closing
 // never takes another with it.
-QWidget* beneathBoxes(QWidget* window) {
+QWidget* windowBeneathAlerts(QWidget* window) {
     while (qobject_cast<QMessageBox*>(window)) window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    return shown(window) ? window : nullptr;
+    return alertWindowShown(window) ? window : nullptr;
 }
 }  // namespace
 
 QWidget* alertOwner(const AlertRequest& request) {
-    if (shown(request.window)) return request.window->window();
-    if (QWidget* modal = QApplication::activeModalWidget(); shown(modal))
-        if (QWidget* owner = beneathBoxes(modal->window())) return owner;
-    if (QWidget* active = QApplication::activeWindow(); shown(active))
-        if (QWidget* owner = beneathBoxes(active->window())) return owner;
-    if (shown(g_mainWindow)) return g_mainWindow->window();
+    if (alertWindowShown(request.window)) return request.window->window();
+    if (QWidget* modal = QApplication::activeModalWidget(); alertWindowShown(modal))
+        if (QWidget* owner = windowBeneathAlerts(modal->window())) return owner;
+    if (QWidget* active = QApplication::activeWindow(); alertWindowShown(active))
+        if (QWidget* owner = windowBeneathAlerts(active->window())) return owner;
+    if (alertWindowShown(g_alertMainWindow)) return g_alertMainWindow->window();
     return nullptr;
 }
 
@@ -117,8 +117,8 @@ AlertPresenter& AlertPresenter::current() {
 
 void AlertPresenter::install(AlertPresenter* presenter) { g_installed.store(presenter, std::memory_order_release); }
 
-void AlertPresenter::setMainWindow(QWidget* window) { g_mainWindow = window; }
-QWidget* AlertPresenter::mainWindow() { return g_mainWindow; }
+void AlertPresenter::setMainWindow(QWidget* window) { g_alertMainWindow = window; }
+QWidget* AlertPresenter::mainWindow() { return g_alertMainWindow; }
 
 // ---- The message boxes ---------------------------------------------------------
 
@@ -140,7 +140,7 @@ MessageBoxAlertPresenter::~MessageBoxAlertPresenter() {
 int MessageBoxAlertPresenter::openCount() const { return static_cast<int>(m_open.size()); }
 
 void MessageBoxAlertPresenter::present(const AlertRequest& request, Completion completion) {
-    const auto joined = findJoinable(m_open, request, [](const auto& open) -> const AlertRequest& { return open->request; });
+    const auto joined = findJoinableAlert(m_open, request, [](const auto& open) -> const AlertRequest& { return open->request; });
     if (joined != m_open.end()) {
         Open& open = **joined;
         if (completion) open.completions.push_back(std::move(completion));
@@ -217,7 +217,7 @@ void MessageBoxAlertPresenter::dismiss(const QString& cause) {
 RecordingAlertPresenter::~RecordingAlertPresenter() { clear(); }
 
 RecordingAlertPresenter::Box* RecordingAlertPresenter::joinable(const AlertRequest& request) {
-    const auto it = findJoinable(m_open, request, [](const Box& box) -> const AlertRequest& { return box.request; });
+    const auto it = findJoinableAlert(m_open, request, [](const Box& box) -> const AlertRequest& { return box.request; });
     return it == m_open.end() ? nullptr : &*it;
 }
 

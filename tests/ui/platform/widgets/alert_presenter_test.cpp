@@ -30,14 +30,14 @@ QMessageBox* openBox() {
     return nullptr;
 }
 
-int openBoxes() {
+int openAlertBoxes() {
     int count = 0;
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) ++count;
     return count;
 }
 
-AlertRequest ofCause(const QString& cause, const QString& text) {
+AlertRequest alertOfCause(const QString& cause, const QString& text) {
     AlertRequest alert;
     alert.messageText = QString::fromUtf8("行情");
     alert.informativeText = text;
@@ -90,8 +90,8 @@ TEST(RecordingAlertPresenter, OneBoxPerCauseAndEqualRequestsJoinTheOpenBox) {
     presenter.holdResponses(true);
     std::vector<int> answers;
     const auto answer = [&](int response) { answers.push_back(response); };
-    presenter.present(ofCause("link", "断开"), answer);
-    presenter.present(ofCause("link", "仍然断开"), answer);
+    presenter.present(alertOfCause("link", "断开"), answer);
+    presenter.present(alertOfCause("link", "仍然断开"), answer);
     presenter.present(request("委托结果未知"), answer);
     presenter.present(request("委托结果未知"), answer);
     EXPECT_EQ(presenter.records().size(), 4u) << "every request is recorded";
@@ -109,7 +109,7 @@ TEST(RecordingAlertPresenter, OneBoxPerCauseAndEqualRequestsJoinTheOpenBox) {
     presenter.dismiss("link");
     EXPECT_EQ(answers.size(), 4u) << "nothing left to dismiss";
     // A box once answered no longer takes requests: the next opens anew.
-    presenter.present(ofCause("link", "断开"), answer);
+    presenter.present(alertOfCause("link", "断开"), answer);
     EXPECT_EQ(presenter.openCount(), 1);
 }
 
@@ -157,30 +157,30 @@ TEST(MessageBoxAlertPresenter, OneBoxPerCauseUpdatedThenClosedWhenTheCauseEnds) 
     MessageBoxAlertPresenter presenter;
     std::vector<int> answers;
     const auto answer = [&](int response) { answers.push_back(response); };
-    AlertRequest first = ofCause("link", QString::fromUtf8("连接已断开"));
+    AlertRequest first = alertOfCause("link", QString::fromUtf8("连接已断开"));
     first.window = &window;
     presenter.present(first, answer);
     AlertRequest again = first;
     again.informativeText = QString::fromUtf8("连接超时");
     presenter.present(again, answer);
-    EXPECT_EQ(openBoxes(), 1);
+    EXPECT_EQ(openAlertBoxes(), 1);
     ASSERT_NE(openBox(), nullptr);
     EXPECT_EQ(openBox()->informativeText(), QString::fromUtf8("连接超时"));
     // Two equal boxes without a cause are one too.
     presenter.present(request("委托结果未知"), answer);
     presenter.present(request("委托结果未知"), answer);
-    EXPECT_EQ(openBoxes(), 2);
+    EXPECT_EQ(openAlertBoxes(), 2);
     EXPECT_EQ(presenter.openCount(), 2);
     presenter.dismiss("link");
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, (std::vector<int>{kAlertDismissedReturn, kAlertDismissedReturn}));
-    EXPECT_EQ(openBoxes(), 1);
+    EXPECT_EQ(openAlertBoxes(), 1);
     QMessageBox* left = openBox();
     ASSERT_NE(left, nullptr);
     buttonLabelled(left, QString::fromUtf8("确定"))->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, (std::vector<int>{0, 0, 1000, 1000}));
-    EXPECT_EQ(openBoxes(), 0);
+    EXPECT_EQ(openAlertBoxes(), 0);
 }
 
 // A box whose window is hidden (the login window after the start) or that
