@@ -50,13 +50,8 @@ QRectF FrameTitleBarView::getTitleFrame() const {
     const QFontMetricsF metrics(TitleFont(kTitleFontSize));
     const QRectF bounds = rect();
     double width = metrics.horizontalAdvance(m_strtitle);
-    double x = 0;
-    if (m_flag != 0) {
-        width += 5;
-        x = TitleLineX(bounds.x(), bounds.width(), m_titlex ? m_titlex() : 0.0, width);
-    } else {
-        x = std::max(0.0, (bounds.width() - width) / 2);
-    }
+    if (m_flag != 0) width += 5;
+    const double x = TitleLineX(bounds.x(), bounds.width(), m_titlex ? m_titlex() : 0.0, width);
     width = std::min(width, std::max(0.0, bounds.right() - x));
     const double height = metrics.height();
     return {x, bounds.y() + (bounds.height() - height) / 2, width, height};

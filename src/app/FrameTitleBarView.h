@@ -1,8 +1,9 @@
 // FrameTitleBarView: the main window's title strip. It draws the bar's
 // background and line (the window's drawing block) and then its own title
-// text, strtitle, never the window's: a plain title (m_ntitleflag 0)
-// where the bar places titles, a security's title line centred between
-// the title offset and the bar's right edge.
+// text, strtitle, never the window's. Every title, a plain one
+// (m_ntitleflag 0) or a security's title line, is centred between the
+// title offset (the left edge of the page's area the title belongs to)
+// and the bar's right edge, so all pages place it alike.
 #pragma once
 
 #include <functional>

@@ -136,7 +136,10 @@ IndexQuoteTexts IndexQuoteBarModel::Texts(const QVariantMap& quote) {
     texts.name = quote.value(QStringLiteral("ZQNAME")).toString();
     texts.price = kiv::quote::FormatPrice(dNow, nDecimals);
     texts.change = kiv::quote::FormatPrice(dChange, nDecimals);
+    // A rise shows its sign as the lists do; a percent that rounds to
+    // nothing shows none.
     texts.percent = Fixed("%.2f%%", dPercent);
+    if (dPercent >= 0.005) texts.percent.prepend(QLatin1Char('+'));
     texts.turnover = TurnoverText(quote.value(QStringLiteral("AMOUNT")).toString().toDouble());
     texts.dChange = dChange;
     return texts;

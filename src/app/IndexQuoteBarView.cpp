@@ -8,12 +8,15 @@
 #include "quote/core/KivCore.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
+#include "ui/common/QuoteLinkState.h"
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/KivSharedWindowController.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/KivTextDraw.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/FrameConfigInfo.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
 
 namespace {
 
@@ -60,6 +63,12 @@ void IndexQuoteBarView::init() {
         cell->initWithTarget(this, [this](QObject* sender) { OnClickView(qobject_cast<KivNSView*>(sender)); });
         m_cells.push_back(cell);
     }
+    m_stale = QuoteLinkState::shared().down();
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kiv::notifications::MSG_HQ_LINK_STATE), [this](const kiv::platform::Notification&) {
+            m_stale = QuoteLinkState::shared().down();
+            update();
+        });
     OnRefZsHq();
     m_timer.start(std::chrono::milliseconds(kRefreshMs), [this] { OnRefZsHq(); });
 }
@@ -149,6 +158,8 @@ void IndexQuoteBarView::drawRow(QPainter& painter) {
                                     : nullptr;
     const QColor nameColour = colours != nullptr ? OrBlack(colours->GGK_NameColor()) : QColor(Qt::black);
     const QColor numberColour = colours != nullptr ? OrBlack(colours->GGHQ3_NumColor()) : QColor(Qt::black);
+    // Stale figures: grey, readable on both skins' bars.
+    const QColor staleColour(128, 128, 128);
     const QFont font = kivFontOfSize(kFontSize, false);
     const QFontMetricsF metrics(font);
     painter.setFont(font);
@@ -156,7 +167,7 @@ void IndexQuoteBarView::drawRow(QPainter& painter) {
     double start = kLeft;
     for (const QString& entry : m_model.DrawnEntries()) {
         const IndexQuoteTexts texts = IndexQuoteBarModel::Texts(*m_model.Quote(entry));
-        const QColor moveColour = GetHqColor2(texts.dChange);
+        const QColor moveColour = m_stale ? staleColour : GetHqColor2(texts.dChange);
         double x = start;
         const auto draw = [&](const QString& text, const QColor& colour) {
             const double width = metrics.horizontalAdvance(text) + 5;
@@ -169,7 +180,7 @@ void IndexQuoteBarView::drawRow(QPainter& painter) {
         draw(texts.change, moveColour);
         draw(texts.percent, moveColour);
         x += 5;
-        draw(texts.turnover, numberColour);
+        draw(texts.turnover, m_stale ? staleColour : numberColour);
         start += kSpan;
     }
 }

@@ -7,7 +7,9 @@
 // The bar sends its first request when made and then on a 2-second
 // platform timer (so tests drive it with a manual clock); the timer stops
 // with PreDealloc or the bar's destruction. Everything the bar draws comes
-// from the stored answers; an index never answered is not drawn.
+// from the stored answers; an index never answered is not drawn. While
+// the quote link is down (QuoteLinkState) the figures are drawn grey:
+// they are the last ones received, not live.
 //
 // Services (application delegate, its session bridge, the quote core's
 // colours and settings) come from
@@ -69,6 +71,8 @@ public:
     bool isRefreshing() const { return m_timer.isActive(); }
     // The click cell of that tag (1 to 4); null outside.
     KivNSView* cell(int tag) const;
+    // The figures are drawn as stale (the quote link is down).
+    bool showsStale() const { return m_stale; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,4 +87,5 @@ private:
     RequestSender m_sender;
     kiv::platform::Timer m_timer;
     std::vector<KivNSView*> m_cells;
+    bool m_stale = false;
 };

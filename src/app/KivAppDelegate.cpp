@@ -21,7 +21,9 @@
 #include "app/KivTradeScreensModule.h"
 #include "app/KivTradingPageModule.h"
 #include "app/QuoteSiteHelpers.h"
+#include "app/SkinPalette.h"
 #include "app/UserFileRepair.h"
+#include "app/UserInputWatch.h"
 #include "app/KivWebModule.h"
 #include "app/KivScreenLog.h"
 #include "app/KivTradeCoreDoor.h"
@@ -66,6 +68,7 @@ KivAppDelegate::KivAppDelegate()
 
 KivAppDelegate::~KivAppDelegate() {
     joinUnzip();
+    m_inputWatch.reset();
     m_tradeLoginDoor.reset();
     // The windows let go of their screens and views before the services
     // those use.
@@ -95,6 +98,9 @@ void KivAppDelegate::applicationDidFinishLaunching() {
     m_version = SplitBundleVersion(m_bundleVersion);
     controllerProtocalCenter.clear();
     KivSharedWindowController::SetApplicationDelegate(this);
+    m_inputWatch = std::make_unique<UserInputWatch>([this] {
+        if (kivjycorev2) kivjycorev2->FlushTradeLockTime();
+    });
     qCInfo(kivScreens, "home path %s/%s/", qPrintable(paths::cachesFolder()), "home");
     KivMacCore::KivMacCore_Init(*this);
     KivMacGG::KivMacGG_Init(*this);
@@ -198,6 +204,7 @@ void KivAppDelegate::InitWithCfg() {
         kivjycorev2->LoadHistAccountInfo();
     }
     KivUtil::SetSkinScheme(0);
+    ApplySkinPaletteToApplication(KivUtil::GetSkinScheme());
     if (m_core) m_core->ChangeScheme(static_cast<std::int32_t>(KivUtil::GetSkinScheme()));
     if (sessionmgrPro) {
         sessionmgrPro->SetZXGUseDocumentDir(true);
@@ -253,6 +260,8 @@ KivAppMainWindowController* KivAppDelegate::appMainWindowController() {
     if (!m_mainWindow) {
         m_mainWindow = std::make_unique<KivAppMainWindowController>(
             *this, m_core ? m_core->GetColorInfo() : nullptr, [this] { return m_fGgtitlex; });
+        // Closing the main window ends the program, whatever else is open.
+        m_mainWindow->setOnClosed([this] { Terminate(); });
         MainFrameWindow* window = m_mainWindow->window();
         window->setBottomBar(new IndexQuoteBarView);
     }
@@ -262,6 +271,10 @@ KivAppMainWindowController* KivAppDelegate::appMainWindowController() {
 // ---- Services -----------------------------------------------------------------
 
 void KivAppDelegate::PopKeyGuy(int nFlag, const QString& gname, const QString& chars) {
+    // While the login window is up (alone at start, or modal over the main
+    // window) what is typed belongs to it and its sheets: a password typed
+    // beside its entry must not land in the wizard's search.
+    if (QWidget* login = GetTradeLoginWindow(); login && login->isVisible()) return;
     appMainWindowController()->PopKeyGuy(nFlag, gname, chars);
 }
 

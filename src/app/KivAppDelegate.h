@@ -47,6 +47,7 @@ class MessageCenter;
 class QMenu;
 class QWidget;
 class SessionMgrBridge;
+class UserInputWatch;
 
 class KivAppDelegate : public QObject, public KivScreenHost, public getdataDelegate_new, public HqCommOwner {
     Q_OBJECT
@@ -135,6 +136,8 @@ public:
     void OnMsgCenter();
     void OnSysSet_Blackface();
     void OnSysSet_Whiteface();
+    // The program's about box: its name and version.
+    void OnAbout();
     void OnMzsm();
     void OnFfFfWz();
     void OnMmAqts();
@@ -188,6 +191,8 @@ private:
     void step(const QString& name);
     void openHelp(const char* path);
     void switchScheme(std::uint64_t scheme);
+    // Ticks the 界面风格 item of the scheme in use.
+    void MarkSkinItems();
     void joinUnzip();
 
     QString m_bundleVersion;
@@ -223,8 +228,11 @@ private:
     // The program's login window, when no other was registered.
     std::unique_ptr<KivTradeLoginDoor> m_tradeLoginDoor;
     std::function<void()> m_terminator;
+    // The user's input moves the trading core's idle time.
+    std::unique_ptr<UserInputWatch> m_inputWatch;
     QPointer<QMenuBar> m_menuBar;
     bool m_menusBuilt = false;
+    QPointer<QMenu> m_faceMenu;
     QString m_helpSite = QStringLiteral("https://www.lanzhouwan.com.cn");
     std::function<void(const QUrl&)> m_urlOpener;
 };

@@ -1,7 +1,7 @@
 // The menus the delegate adds to the main window and the commands behind
 // them.
 #include <QAction>
-#include <QApplication>
+#include <QActionGroup>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +12,7 @@
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
 #include "app/MessageCenter.h"
+#include "app/SkinPalette.h"
 #include "app/KivTradeInterfaces.h"
 #include "quote/core/KivCore.h"
 #include "ui/common/KivUtil.h"
@@ -56,7 +57,7 @@ void KivAppDelegate::initFuncMenu() {
     QMenuBar* bar = menuBar();
 
     QMenu* app = bar->addMenu(BundleName());
-    AddItem(app, QStringLiteral("关于%1").arg(BundleName()), 0, [] { QApplication::aboutQt(); });
+    AddItem(app, QStringLiteral("关于%1").arg(BundleName()), 0, [this] { OnAbout(); });
     AddItem(app, QStringLiteral("退出"), 0, [this] { appMainWindowController()->window()->close(); });
 
     QMenu* func = bar->addMenu(QStringLiteral("功能"));
@@ -70,8 +71,15 @@ void KivAppDelegate::initFuncMenu() {
     AddItem(sys, QStringLiteral("系统设置"), 7100, [this] { OnSysSet(); });
     AddItem(sys, QStringLiteral("消息中心"), 7105, [this] { OnMsgCenter(); });
     QMenu* face = sys->addMenu(QStringLiteral("界面风格"));
-    AddItem(face, QStringLiteral("经典黑"), 11, [this] { OnSysSet_Blackface(); });
-    AddItem(face, QStringLiteral("圣洁白"), 12, [this] { OnSysSet_Whiteface(); });
+    auto* skins = new QActionGroup(face);
+    skins->setExclusive(true);
+    for (QAction* item : {AddItem(face, QStringLiteral("经典黑"), 11, [this] { OnSysSet_Blackface(); }),
+                          AddItem(face, QStringLiteral("圣洁白"), 12, [this] { OnSysSet_Whiteface(); })}) {
+        item->setCheckable(true);
+        skins->addAction(item);
+    }
+    m_faceMenu = face;
+    MarkSkinItems();
 
     if (m_customSetting && m_customSetting->m_qsjc() == QLatin1String("TIRB")) {
         QMenu* help = bar->addMenu(QStringLiteral("帮助"));
@@ -147,16 +155,38 @@ void KivAppDelegate::OnMsgCenter() {
     if (m_msgCenter) m_msgCenter->ShowNotify();
 }
 
+void KivAppDelegate::MarkSkinItems() {
+    if (!m_faceMenu) return;
+    // Items 11 and 12 are the schemes 0 and 1.
+    for (QAction* item : m_faceMenu->actions())
+        item->setChecked(item->data().toInt() == 11 + static_cast<int>(KivUtil::GetSkinScheme()));
+}
+
+void KivAppDelegate::OnAbout() {
+    kiv::platform::AlertRequest about;
+    about.style = kiv::platform::AlertRequest::Style::Informational;
+    about.messageText = BundleName();
+    about.informativeText = QStringLiteral("版本 %1\r证券行情与交易客户端").arg(m_bundleVersion);
+    about.buttons = {QStringLiteral("确定")};
+    about.window = m_mainWindow ? static_cast<QWidget*>(m_mainWindow->window()) : nullptr;
+    kiv::platform::AlertPresenter::current().present(about, nullptr);
+}
+
 void KivAppDelegate::switchScheme(std::uint64_t scheme) {
-    if (KivUtil::GetSkinScheme() == scheme) return;
+    if (KivUtil::GetSkinScheme() == scheme) {
+        MarkSkinItems();
+        return;
+    }
     KivWindowController2::sharedInstance()->CloseWindow();
     KivWindowController::sharedInstance()->CloseWindow();
     KivWindowController3::sharedInstance()->CloseWindow();
     KivUtil::SetSkinScheme(scheme);
+    ApplySkinPaletteToApplication(scheme);
     if (m_core) m_core->ChangeScheme(static_cast<std::int32_t>(scheme));
     if (m_mainWindow) m_mainWindow->OnChangeScheme();
     if (m_msgCenter) m_msgCenter->changeScheme();
     if (m_sysConfig) m_sysConfig->changeScheme();
+    MarkSkinItems();
 }
 
 void KivAppDelegate::OnSysSet_Blackface() { switchScheme(0); }

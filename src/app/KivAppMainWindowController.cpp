@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include "app/KivScreenLog.h"
 #include "app/MainFrameWindow.h"
 #include "ui/common/KivColorSet.h"
+#include "ui/common/QuoteLinkState.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
 #include "ui/common/widgets/KivSharedWindowController.h"
 #include "ui/common/widgets/KivStyleQt.h"
@@ -20,20 +22,28 @@
 #include "ui/common/widgets/KivWindowController3.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/FrameConfigInfo.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
 #include "ui/platform/Timer.h"
+#include "ui/platform/widgets/AlertPresenter.h"
 
 namespace {
 
 // The content of the main window: the tab bar along the left edge and the
-// selected screen beside it, both as tall as the content.
+// selected screen beside it, both as tall as the content; while quotes are
+// down the offline strip stands over the screen, which takes the rest.
 class MainContentView : public QWidget {
 public:
     QPointer<QWidget> tabBar;
     QPointer<QWidget> screen;
+    QPointer<QLabel> offline;
 
     void relayout() {
         if (tabBar) tabBar->setGeometry(0, 0, KivMacTabBar::kWidth, height());
-        if (screen) screen->setGeometry(KivMacTabBar::kWidth, 0, std::max(0, width() - KivMacTabBar::kWidth), height());
+        const int width = std::max(0, this->width() - KivMacTabBar::kWidth);
+        const int strip = offline && !offline->isHidden() ? KivAppMainWindowController::kOfflineStripHeight : 0;
+        if (offline) offline->setGeometry(KivMacTabBar::kWidth, 0, width, strip);
+        if (screen) screen->setGeometry(KivMacTabBar::kWidth, strip, width, std::max(0, height() - strip));
     }
 
 protected:
@@ -46,26 +56,29 @@ void CloseAuxiliaryWindows() {
     KivWindowController3::sharedInstance()->CloseWindow();
 }
 
-// The bars' drawing: the scheme's grid background as a flat gradient with a
-// dark line while the window is the active one, a light grey gradient with
-// a grey line otherwise; the line lies 0.1 above the bottom edge.
-kiv::platform::WindowBarView::DrawingBlock BarDrawing(QWidget* window, ColourInfo* colours) {
-    return [window, colours](QPainter& painter, const QRectF& bounds) {
-        QColor top, bottom, line;
-        if (window->isActiveWindow() && colours && colours->SCGrid_BackColor()) {
-            top = bottom = toQColor(*colours->SCGrid_BackColor());
-            line = Qt::darkGray;
-        } else {
-            top = QColor::fromRgbF(0.851f, 0.851f, 0.851f);
-            bottom = QColor::fromRgbF(0.929f, 0.929f, 0.929f);
-            line = QColor::fromRgbF(0.6f, 0.6f, 0.6f);
-        }
-        QLinearGradient gradient(bounds.bottomLeft(), bounds.topLeft());
-        gradient.setColorAt(0, top);
-        gradient.setColorAt(1, bottom);
-        painter.fillRect(bounds, gradient);
+// The bars' drawing: the scheme's grid background with a dark line 0.1
+// above the bottom edge, whether or not the window is the active one, so
+// the skin's title colour stays readable on it when another window is in
+// front. Without a scheme, a light grey bar.
+kiv::platform::WindowBarView::DrawingBlock BarDrawing(ColourInfo* colours) {
+    return [colours](QPainter& painter, const QRectF& bounds) {
+        const bool skinned = colours && colours->SCGrid_BackColor();
+        const QColor back = skinned ? toQColor(*colours->SCGrid_BackColor()) : QColor::fromRgbF(0.9f, 0.9f, 0.9f);
+        const QColor line = skinned ? QColor(Qt::darkGray) : QColor::fromRgbF(0.6f, 0.6f, 0.6f);
+        painter.fillRect(bounds, back);
         painter.fillRect(QRectF(bounds.left(), bounds.bottom() - 1, bounds.width(), 1), line);
     };
+}
+
+// The strip's look: a warning colour both skins read.
+void StyleOfflineStrip(QLabel* strip) {
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, QColor(150, 40, 30));
+    palette.setColor(QPalette::WindowText, QColor(255, 255, 255));
+    strip->setPalette(palette);
+    strip->setAutoFillBackground(true);
+    strip->setAlignment(Qt::AlignCenter);
+    strip->setTextFormat(Qt::PlainText);
 }
 
 }  // namespace
@@ -75,6 +88,7 @@ KivAppMainWindowController::KivAppMainWindowController(KivScreenHost& host, Colo
     : m_host(host), m_colorInfo(colours), m_titlex(std::move(titlex)) {}
 
 KivAppMainWindowController::~KivAppMainWindowController() {
+    kiv::platform::NotificationCenter::defaultCenter().removeObserver(this);
     m_curVC = nullptr;
     m_appeared = nullptr;
     m_VCArr.clear();
@@ -105,24 +119,42 @@ void KivAppMainWindowController::AppearCurrent() {
 void KivAppMainWindowController::windowDidLoad() {
     m_window = new MainFrameWindow(&m_host, m_colorInfo, m_titlex);
     m_window->windowShouldClose = [this] { return windowShouldClose(); };
+    m_window->windowDidClose = [this] {
+        if (m_onClosed) m_onClosed();
+    };
+    m_window->titleRouter = [this](const QVariant& poster, const QVariantMap& userInfo) {
+        OnTitlePosted(poster, userInfo);
+    };
     if (auto* bar = dynamic_cast<kiv::platform::WindowBarView*>(m_window->titleBar()))
-        bar->setDrawingBlock(BarDrawing(m_window, m_colorInfo));
+        bar->setDrawingBlock(BarDrawing(m_colorInfo));
     if (auto* bar = dynamic_cast<kiv::platform::WindowBarView*>(m_window->bottomBar()))
-        bar->setDrawingBlock(BarDrawing(m_window, m_colorInfo));
+        bar->setDrawingBlock(BarDrawing(m_colorInfo));
+    m_window->setMinimumSize(kMinimumWidth, kMinimumHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) m_window->setGeometry(screen->availableGeometry());
     m_window->setTitle(QString());
+    // Boxes without a shown window of their own stay in front of this one.
+    kiv::platform::AlertPresenter::setMainWindow(m_window);
 
     auto* content = new MainContentView;
     m_tabbar = new KivMacTabBar(&m_host, content);
     m_tabbar->setDelegate(this);
     m_tabbar->setAutoFillBackground(true);
     content->tabBar = m_tabbar;
+    content->offline = new QLabel(content);
+    content->offline->setObjectName(QStringLiteral("KivOfflineStrip"));
+    StyleOfflineStrip(content->offline);
+    content->offline->hide();
     m_window->setContentView(content);
     OnChangeScheme();
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kiv::notifications::MSG_HQ_LINK_STATE),
+        [this](const kiv::platform::Notification&) { OnQuoteLinkChanged(); });
+    OnQuoteLinkChanged();
 
     const std::size_t count = m_host.fci() ? static_cast<std::size_t>(m_host.fci()->frameItems().size()) : 0;
     m_VCArr.clear();
     m_VCArr.resize(count);
+    m_titles.assign(count, QVariantMap());
     auto screen = CreateMasterVC(m_tabbar->selecteIndex());
     if (screen) {
         m_curVC = screen.get();
@@ -168,6 +200,10 @@ void KivAppMainWindowController::OnTabChanged(KivMacTabBar*, std::uint64_t index
         m_curVC = m_VCArr[index].get();
         if (m_curVC) m_curVC->m_bchangeggflag = m_waitingGg;
     }
+    // The new page's title at once; a page that places its title sets the
+    // offset again when it appears.
+    m_host.setM_fGgtitlex(0);
+    ShowPageTitle(static_cast<std::size_t>(index));
     PlaceScreen();
     FrameConfigInfo* fci = m_host.fci();
     const QString shown = fci && index < static_cast<std::uint64_t>(fci->frameItems().size())
@@ -254,7 +290,9 @@ void KivAppMainWindowController::OnSwitchgg(const QVariantMap& security) {
 
 QWidget* KivAppMainWindowController::WebWindow() {
     if (!m_webWindow) {
-        m_webWindow = new QWidget(nullptr, Qt::Window);
+        // A window of the main window's: it stays in front of it (also in
+        // full screen) and never keeps the program alive on its own.
+        m_webWindow = new QWidget(window(), Qt::Window);
         m_webWindow->resize(1024, 622);
         m_webWindow->setWindowTitle(QStringLiteral("资讯"));
     }
@@ -345,5 +383,61 @@ QRect KivAppMainWindowController::GetMainViewFrame() const {
 
 bool KivAppMainWindowController::windowShouldClose() {
     CloseAuxiliaryWindows();
+    // The windows in front of this one (the wizard, boxes) close with it;
+    // a box closed so answers as its last button, the one that cancels.
+    for (QWidget* child : m_window->findChildren<QWidget*>())
+        if (child->isWindow() && child->isVisible()) child->close();
     return true;
+}
+
+QWidget* KivAppMainWindowController::offlineStrip() const {
+    auto* content = m_window ? dynamic_cast<MainContentView*>(m_window->contentView()) : nullptr;
+    return content ? content->offline.data() : nullptr;
+}
+
+void KivAppMainWindowController::OnQuoteLinkChanged() {
+    auto* content = m_window ? dynamic_cast<MainContentView*>(m_window->contentView()) : nullptr;
+    if (!content || !content->offline) return;
+    const QuoteLinkState& link = QuoteLinkState::shared();
+    if (link.down()) {
+        const QString reason = link.reason().trimmed();
+        content->offline->setText(reason.isEmpty() ? QStringLiteral("行情连接已断开，正在重新连接，所示行情不是最新")
+                                                   : QStringLiteral("行情连接已断开（%1），正在重新连接，所示行情不是最新")
+                                                         .arg(reason));
+        content->offline->show();
+        content->offline->raise();
+    } else {
+        content->offline->hide();
+    }
+    content->relayout();
+}
+
+std::optional<std::size_t> KivAppMainWindowController::PageOf(const QVariant& poster) const {
+    auto* screen = dynamic_cast<KivMacBaseViewController*>(poster.value<QObject*>());
+    if (!screen || !screen->isViewLoaded()) return std::nullopt;
+    for (const QWidget* widget = screen->view(); widget; widget = widget->parentWidget()) {
+        for (std::size_t i = 0; i < m_VCArr.size(); ++i)
+            if (m_VCArr[i] && m_VCArr[i]->isViewLoaded() && m_VCArr[i]->view() == widget) return i;
+    }
+    return std::nullopt;
+}
+
+void KivAppMainWindowController::OnTitlePosted(const QVariant& poster, const QVariantMap& userInfo) {
+    if (!m_window || userInfo.isEmpty()) return;
+    const std::size_t current = static_cast<std::size_t>(m_tabbar->selecteIndex());
+    // A title from no known screen is the shown page's.
+    const std::size_t page = PageOf(poster).value_or(current);
+    if (page < m_titles.size()) m_titles[page] = userInfo;
+    if (page == current) m_window->OnGgHqTitle(userInfo);
+}
+
+void KivAppMainWindowController::ShowPageTitle(std::size_t index) {
+    if (!m_window) return;
+    const QVariantMap title = index < m_titles.size() ? m_titles[index] : QVariantMap();
+    if (!title.isEmpty()) {
+        m_window->OnGgHqTitle(title);
+        return;
+    }
+    m_window->titleBar()->setM_ntitleflag(0);
+    m_window->titleBar()->setStrtitle(QString());
 }

@@ -6,12 +6,18 @@
 // its screen 0.021 s after the tab change. The page shown in the visible
 // window has been told viewDidAppear; a page taken out is told
 // viewDidDisappear. It also shows the floating window of the web page and
-// of the keyboard spirit.
+// of the keyboard spirit, which stays in front of the main window.
+//
+// The title strip shows the title of the page on screen: each page's last
+// MSG_GGHQ_TITLE is kept, and a page switch shows the new page's at once.
+// While the quote link is down a strip over the page says so. Closing the
+// window closes the floating windows and tells onClosed (the program ends).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QObject>
@@ -38,8 +44,16 @@ public:
     KivAppMainWindowController(KivScreenHost& host, ColourInfo* colours, std::function<double()> titlex);
     ~KivAppMainWindowController() override;
 
+    // The smallest window at which every page, the title strip and the
+    // bottom bar stay readable.
+    static constexpr int kMinimumWidth = 1180;
+    static constexpr int kMinimumHeight = 640;
+    static constexpr int kOfflineStripHeight = 24;
+
     // The window, built on first use (windowDidLoad).
     MainFrameWindow* window();
+    // Called once the window has closed.
+    void setOnClosed(std::function<void()> onClosed) { m_onClosed = std::move(onClosed); }
     bool isWindowLoaded() const { return m_window != nullptr; }
     void showWindow();
 
@@ -77,6 +91,11 @@ public:
     const QVariantMap& m_dict() const { return m_security; }
     bool m_btabchangeggflag() const { return m_waitingGg; }
     QWidget* webWindow() const { return m_webWindow; }
+    // The strip that says quotes are down; null before the window loads.
+    QWidget* offlineStrip() const;
+    // A title posted by poster (a screen, or nothing): kept for its page,
+    // shown when that page is on screen.
+    void OnTitlePosted(const QVariant& poster, const QVariantMap& userInfo);
 
 private:
     void windowDidLoad();
@@ -88,6 +107,10 @@ private:
     // stays shown) and, when the page is taken out, that it disappeared.
     void AppearCurrent();
     QWidget* WebWindow();
+    // The page whose screen tree holds poster; none when unknown.
+    std::optional<std::size_t> PageOf(const QVariant& poster) const;
+    void ShowPageTitle(std::size_t index);
+    void OnQuoteLinkChanged();
 
     KivScreenHost& m_host;
     ColourInfo* m_colorInfo;
@@ -102,4 +125,7 @@ private:
     std::unique_ptr<KivMacBaseViewController> m_popweb;
     std::unique_ptr<KivMacBaseViewController> m_keyguy;
     QPointer<QWidget> m_webWindow;
+    // The last title of each page.
+    std::vector<QVariantMap> m_titles;
+    std::function<void()> m_onClosed;
 };

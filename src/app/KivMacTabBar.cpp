@@ -96,6 +96,9 @@ void KivMacTabBar::createSubViews() {
         item->itemImageName = frameItem ? frameItem->image() : QString();
         item->itemTitle = frameItem ? KivUtil::F(frameItem->title()).value_or(QString()) : QString();
         item->itemSubTitle = frameItem ? KivUtil::F(frameItem->subtitle()).value_or(QString()) : QString();
+        // A button that shows its image names its page when pointed at.
+        item->setToolTip(item->itemTitle);
+        item->setAccessibleName(item->itemTitle);
         applyColours(item);
         item->selected = static_cast<std::uint64_t>(i) == m_selecteIndex;
         item->layoutSubviews();

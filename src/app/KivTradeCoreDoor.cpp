@@ -106,3 +106,4 @@ void KivTradeCoreDoor::ShowTradeLoginAlert(const KivJyAlert& alert) {
 }
 
 void KivTradeCoreDoor::LockTrade() { m_core.LockTrade(); }
+void KivTradeCoreDoor::FlushTradeLockTime() { m_core.FlushTradeLockTime(); }

@@ -35,6 +35,7 @@ public:
     // for none.
     QVariant GetCurrentQSInfo() override;
     void LockTrade() override;
+    void FlushTradeLockTime() override;
 
     // ---- The core's delegate ----
     SessionMgrProtocol* GetSessionMgr() override;

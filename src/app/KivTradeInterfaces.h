@@ -39,6 +39,8 @@ public:
     // Locks trading: the core marks itself locked and posts MSG_JY_LOCKED
     // once. A core without a lock of its own only tells the screens.
     virtual void LockTrade() { PostLocked(); }
+    // The user typed, clicked or scrolled: the idle time starts again.
+    virtual void FlushTradeLockTime() {}
     // Posts MSG_JY_LOCKED (no object, no user information).
     static void PostLocked();
 };

@@ -8,6 +8,7 @@
 #include "app/KivAppVersion.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
+#include "ui/common/QuoteLinkState.h"
 
 KivTradeLoginDoor::KivTradeLoginDoor(KivAppDelegate& app, SessionMgrBridge* bridge) : m_app(app), m_bridge(bridge) {
     KivTradeLoginControllerV2::Services services;
@@ -66,7 +67,18 @@ void KivTradeLoginDoor::setM_bfindbestflag(bool flag) { m_app.m_bfindbestflag = 
 // ---- The session bridge ----------------------------------------------------------
 
 bool KivTradeLoginDoor::ConnectSession(int nType, const SessionCallParam& callBack) {
-    return m_bridge && m_bridge->ConnectSession(nType, callBack);
+    if (!m_bridge) return false;
+    if (nType != 0) return m_bridge->ConnectSession(nType, callBack);
+    SessionCallParam watched = callBack;
+    watched.Sel = [sel = callBack.Sel](const QVariant& text, const QVariant& param) {
+        if (!text.isValid() || text.isNull()) QuoteLinkState::shared().setUp();
+        else QuoteLinkState::shared().setDown(text.toString());
+        if (sel) sel(text, param);
+    };
+    return m_bridge->ConnectSession(nType, watched);
+}
+void KivTradeLoginDoor::ActivationSession(int nType) {
+    if (m_bridge) m_bridge->ActivationSession(nType);
 }
 qint64 KivTradeLoginDoor::TPHqLogin(const SessionCallParam& callBack) {
     return m_bridge ? m_bridge->TPHqLogin(callBack) : 0;

@@ -48,7 +48,10 @@ public:
     void setM_bfindbestflag(bool flag) override;
 
     // ---- The session bridge ----
+    // The quote session's (type 0) connection events also set the shared
+    // quote link state before they reach the login.
     bool ConnectSession(int nType, const SessionCallParam& callBack) override;
+    void ActivationSession(int nType) override;
     qint64 TPHqLogin(const SessionCallParam& callBack) override;
     qint64 CallTQL(const QString& name, const QString& option, int nType, const SessionCallParam& callBack) override;
     qint64 TPSerLogin(const QString& name, const QString& option, const SessionCallParam& callBack,

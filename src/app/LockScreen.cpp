@@ -8,7 +8,6 @@
 #include "trade/core/KivJyCoreV2.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivUtil.h"
-#include "ui/common/widgets/KivDarkLook.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/platform/FlippedGeometry.h"
@@ -147,11 +146,7 @@ void LockScreen::changeScheme() {
 }
 
 void LockScreen::ProcessDarkMode() {
-    // In the dark look the field keeps a white ground of its own.
-    if (KivDarkLook::isDark()) {
-        Fill(m_passwordText, Qt::white);
-    } else {
-        m_passwordText->setAutoFillBackground(false);
-        m_passwordText->setPalette(QPalette());
-    }
+    // The field draws with the application's palette, the skin's.
+    m_passwordText->setAutoFillBackground(false);
+    m_passwordText->setPalette(QPalette());
 }

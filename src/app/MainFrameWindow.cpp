@@ -30,7 +30,10 @@ MainFrameWindow::MainFrameWindow(KIVCoreSDKDelegate* delegate, ColourInfo* colou
     applyMenuColours();
     kiv::platform::NotificationCenter::defaultCenter().addObserver(
         this, QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE),
-        [this](const kiv::platform::Notification& n) { OnGgHqTitle(n.userInfo); });
+        [this](const kiv::platform::Notification& n) {
+            if (titleRouter) titleRouter(n.object, n.userInfo);
+            else OnGgHqTitle(n.userInfo);
+        });
     // A focused child sees a key before the window; the window's routing
     // comes first for the keys it routes.
     qApp->installEventFilter(this);
@@ -135,4 +138,5 @@ void MainFrameWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
+    if (event->isAccepted() && windowDidClose) windowDidClose();
 }

@@ -42,6 +42,12 @@ public:
 
     // Asked before the window closes; answering false keeps it open.
     std::function<bool()> windowShouldClose;
+    // Told once the window has closed.
+    std::function<void()> windowDidClose;
+    // Takes each MSG_GGHQ_TITLE (the poster and the user information)
+    // instead of OnGgHqTitle when set: the main window shows the title of
+    // the page on screen.
+    std::function<void(const QVariant& poster, const QVariantMap& userInfo)> titleRouter;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

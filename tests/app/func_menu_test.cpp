@@ -213,4 +213,46 @@ TEST_F(FuncMenu, SchemeSwitchOnlyForAnotherScheme) {
     EXPECT_EQ(KivUtil::GetSkinScheme(), 0u);
 }
 
+TEST_F(FuncMenu, TheSkinMenuTicksTheSkinInUse) {
+    KivUtil::SetSkinScheme(0);
+    delegate.initFuncMenu();
+    ASSERT_NE(Item("系统", "界面风格"), nullptr);
+    QMenu* faces = Item("系统", "界面风格")->menu();
+    ASSERT_NE(faces, nullptr);
+    ASSERT_EQ(faces->actions().size(), 2);
+    const auto ticked = [&] {
+        QStringList on;
+        for (QAction* item : faces->actions())
+            if (item->isChecked()) on << item->text();
+        return on;
+    };
+    EXPECT_EQ(ticked(), QStringList{"经典黑"});
+    faces->actions()[1]->trigger();
+    EXPECT_EQ(KivUtil::GetSkinScheme(), 1u);
+    EXPECT_EQ(ticked(), QStringList{"圣洁白"});
+    faces->actions()[1]->trigger();
+    EXPECT_EQ(ticked(), QStringList{"圣洁白"}) << "choosing the skin in use keeps its tick";
+    delegate.OnSysSet_Blackface();
+    EXPECT_EQ(ticked(), QStringList{"经典黑"});
+}
+
+// The application menu's about item shows the program's own box: its name
+// and version, not the toolkit's.
+TEST_F(FuncMenu, AboutShowsTheProgramsBox) {
+    delegate.setBundleVersion("3.7");
+    delegate.initFuncMenu();
+    QMenu* app = delegate.menuBar()->actions().at(0)->menu();
+    ASSERT_NE(app, nullptr);
+    QAction* about = nullptr;
+    for (QAction* item : app->actions())
+        if (item->text() == QStringLiteral("关于岚舟湾")) about = item;
+    ASSERT_NE(about, nullptr);
+    about->trigger();
+    ASSERT_EQ(alerts.records().size(), 1u);
+    const kiv::platform::AlertRequest& box = alerts.records()[0].request;
+    EXPECT_EQ(box.messageText, QStringLiteral("岚舟湾"));
+    EXPECT_TRUE(box.informativeText.startsWith(QStringLiteral("版本 3.7"))) << box.informativeText.toStdString();
+    EXPECT_EQ(box.buttons, QStringList{"确定"});
+}
+
 }  // namespace

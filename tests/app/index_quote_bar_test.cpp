@@ -10,6 +10,7 @@
 #include "support/ui/RenderProbe.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/HqResultData.h"
+#include "ui/common/QuoteLinkState.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/config/ColourInfo.h"
@@ -216,6 +217,28 @@ TEST(IndexQuoteBarModel, PreviousCloseZeroGivesNoPercent) {
     EXPECT_LT(sz.dChange, 0);
 }
 
+TEST(IndexQuoteBarModel, ARiseShowsItsSignAsTheListsDo) {
+    const struct {
+        float now;
+        const char* percent;
+    } cases[] = {
+        {10044.0f, "+0.44%"},  // 44 over a close of 10000
+        {10000.4f, "0.00%"},   // rounds to nothing: no sign
+        {10000.0f, "0.00%"},
+        {9956.0f, "-0.44%"},
+    };
+    for (const auto& c : cases) {
+        IndexQuoteBarModel model;
+        Record record = kSh;
+        record.close = 10000.0f;
+        record.now = c.now;
+        ASSERT_TRUE(model.OnReceiveHq2(Ok(Answer({record})), QStringLiteral("0")));
+        EXPECT_EQ(IndexQuoteBarModel::Texts(*model.Quote(QStringLiteral("1999999"))).percent,
+                  QString::fromLatin1(c.percent))
+            << c.now;
+    }
+}
+
 TEST(IndexQuoteBarModel, TurnoverTexts) {
     const struct {
         double amount;
@@ -365,6 +388,37 @@ TEST_F(IndexQuoteBar, DrawnIndicesCloseUpFromTheLeft) {
     const QImage image = kivtest::renderWidget(*bar, QSize(1240, 30));
     EXPECT_GT(kivtest::countWhere(image, notBack, QRectF(20, 5, 280, 20)), 0);
     EXPECT_EQ(kivtest::countWhere(image, notBack, QRectF(320, 0, 920, 30)), 0);
+}
+
+// While the quote link is down the last figures stay, drawn grey, not in
+// the colours of a live move; they take their colours again once it is up.
+TEST_F(IndexQuoteBar, FiguresAreDrawnStaleWhileTheQuoteLinkIsDown) {
+    ColourCore core;
+    core.colours.setDefault_Up(KivRgba{1, 0, 0, 1});
+    shell.core = &core;
+    QuoteLinkState::shared().reset();
+    auto bar = MakeBar();
+    const QColor back(12, 34, 56);
+    bar->setBackground(back);
+    ASSERT_TRUE(bar->OnReceiveHq2(Ok(Answer({kSh})), QStringLiteral("0")));
+    const auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+    const auto grey = [](const QColor& c) { return kivtest::colorNear(c, QColor(128, 128, 128), 12); };
+    const QImage live = kivtest::renderWidget(*bar, QSize(1240, 30));
+    EXPECT_GT(kivtest::countWhere(live, red), 0) << "a rise in the rise colour";
+    EXPECT_FALSE(bar->showsStale());
+
+    QuoteLinkState::shared().setDown(QStringLiteral("服务器关闭了连接"));
+    EXPECT_TRUE(bar->showsStale());
+    const QImage stale = kivtest::renderWidget(*bar, QSize(1240, 30));
+    EXPECT_EQ(kivtest::countWhere(stale, red), 0);
+    EXPECT_GT(kivtest::countWhere(stale, grey), 0);
+    EXPECT_EQ(bar->model().DrawnEntries().size(), 1) << "the last figures stay";
+
+    QuoteLinkState::shared().setUp();
+    EXPECT_FALSE(bar->showsStale());
+    EXPECT_GT(kivtest::countWhere(kivtest::renderWidget(*bar, QSize(1240, 30)), red), 0);
+    QuoteLinkState::shared().reset();
+    shell.core = nullptr;
 }
 
 TEST_F(IndexQuoteBar, MovesTakeTheRiseFallAndLevelColours) {

@@ -6,13 +6,16 @@
 // everything go.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QtTest/QTest>
 
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/market_rig.h"
 #include "app/IndexQuoteBarView.h"
 #include "app/KivAppDelegate.h"
+#include "app/FrameTitleBarView.h"
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
 #include "app/KivTabViewController.h"
@@ -22,6 +25,8 @@
 #include "ui/common/KivColorSet.h"
 #include "ui/common/widgets/IndicatorTabStrip.h"
 #include "ui/platform/HomeArchive.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
@@ -161,6 +166,120 @@ TEST(StartUpEndToEnd, WithoutTheQuoteClusterTheQuoteAlertShowsOnce) {
         EXPECT_TRUE(delegate.GetTradeLoginWindow()->isVisible());
         EXPECT_EQ(rig->QuoteServer()->GetOpenCount(), 0);
         delegate.GetTradeLoginWindow()->hide();
+    }
+    SessionMgr::Instance().Shutdown();
+    kiv::platform::AlertPresenter::install(nullptr);
+}
+
+// The title strip shows the title of the page on screen, at once when the
+// page changes: the trading page's "交易" never stays on another page, and
+// a page's security is never another page's.
+TEST(StartUpEndToEnd, TheTitleStripFollowsThePageAtOnce) {
+    kiv::platform::RecordingAlertPresenter alerts;
+    kiv::platform::AlertPresenter::install(&alerts);
+    bridgetest::MarketRig rig;
+    {
+        marketrig::MarketDelegate delegate(rig->QuotePort());
+        delegate.setBundleVersion(QStringLiteral("9.72"));
+        bool shown = false;
+        QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
+        delegate.applicationDidFinishLaunching();
+        marketrig::PressQuotesOnlyWhenShown(delegate);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        KivAppMainWindowController* main = delegate.appMainWindowController();
+        MainFrameWindow* window = main->window();
+        window->resize(1280, 720);
+        FrameTitleBarView* title = window->titleBar();
+        // The quote page names the security its panels show.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->m_ntitleflag() == 1; }, kWaitMs));
+        const QString quotePage = title->strtitle();
+        ASSERT_FALSE(quotePage.contains(QStringLiteral("000002")));
+
+        delegate.SWitchGg(QStringLiteral("000002"), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->strtitle().contains(QStringLiteral("000002")); }, kWaitMs));
+        const std::uint64_t singleStockPage = main->tabBar()->selecteIndex();
+        main->SwitchHq();
+        EXPECT_EQ(title->strtitle(), quotePage) << "the quote page's own security, at once";
+        // The hidden single-stock page's panel posts a new title (as its
+        // refresh does): kept for it, not shown.
+        kiv::platform::NotificationCenter::defaultCenter().postNotification(
+            kiv::notifications::MSG_GGHQ_TITLE, QVariant::fromValue<QObject*>(main->screenAt(singleStockPage)),
+            {{"ZQVIEWFLAG", "1"}, {"ZQNAME", "万科Ａ"}, {"ZQCODE", "000002"}, {"KCB", "0"}, {"RZRQ", "0"},
+             {"FKBCXG", "0"}});
+        EXPECT_EQ(title->strtitle(), quotePage);
+        main->SWitchGg2();
+        EXPECT_EQ(title->strtitle(), QStringLiteral("万科Ａ   000002   ")) << "the page's newest title";
+
+        main->SwitchJy();
+        EXPECT_EQ(title->strtitle(), QStringLiteral("交易"));
+        EXPECT_EQ(title->m_ntitleflag(), 0);
+        main->SwitchHq();
+        EXPECT_NE(title->strtitle(), QStringLiteral("交易")) << "not kept after the trading page";
+        EXPECT_FALSE(title->strtitle().contains(QStringLiteral("000002")));
+        // One rule places every title: centred over the page's area.
+        const QRectF frame = title->getTitleFrame();
+        EXPECT_NEAR(frame.center().x(), TitleLineX(0, title->width(), delegate.GetGgTitlex(), frame.width()) +
+                                            frame.width() / 2,
+                    0.5);
+        window->close();
+    }
+    SessionMgr::Instance().Shutdown();
+    kiv::platform::AlertPresenter::install(nullptr);
+}
+
+// Closing the main window ends the program even with the keyboard wizard
+// and a message box open; both stay in front of the main window while it
+// is there, and the wizard takes the first keys typed.
+TEST(StartUpEndToEnd, ClosingTheMainWindowEndsTheProgramWithTheWizardAndABoxOpen) {
+    kiv::platform::RecordingAlertPresenter alerts;
+    kiv::platform::AlertPresenter::install(&alerts);
+    bridgetest::MarketRig rig;
+    {
+        marketrig::MarketDelegate delegate(rig->QuotePort());
+        delegate.setBundleVersion(QStringLiteral("9.73"));
+        bool shown = false;
+        QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
+        int ended = 0;
+        delegate.setTerminator([&] { ++ended; });
+        delegate.applicationDidFinishLaunching();
+        marketrig::PressQuotesOnlyWhenShown(delegate);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        KivAppMainWindowController* main = delegate.appMainWindowController();
+        MainFrameWindow* window = main->window();
+        QApplication::setActiveWindow(window);
+
+        // The wizard as the watch-list's "+" calls it up (no character
+        // typed yet): the first keys typed go into its search.
+        delegate.PopKeyGuy(1, QStringLiteral("zxg"), QString());
+        QWidget* wizard = main->webWindow();
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_TRUE(wizard->isVisible());
+        EXPECT_EQ(wizard->parentWidget(), window) << "kept in front of the main window";
+        // The window takes the keys once it is active; its focus is in the
+        // search field from the start.
+        auto* field = qobject_cast<QLineEdit*>(wizard->focusWidget());
+        ASSERT_NE(field, nullptr) << "the search field has the focus";
+        QTest::keyClicks(wizard->focusWidget(), QStringLiteral("600"));
+        EXPECT_EQ(field->text(), QStringLiteral("600"));
+
+        // A box of the trading core, meant for the hidden login window.
+        kiv::platform::AlertPresenter::install(nullptr);
+        kiv::platform::AlertRequest box;
+        box.messageText = QStringLiteral("演示证券");
+        box.informativeText = QStringLiteral("交易连接已断开");
+        box.window = delegate.GetTradeLoginWindow();
+        kiv::platform::AlertPresenter::current().present(box, nullptr);
+        QWidget* shownBox = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->inherits("QMessageBox") && widget->isVisible()) shownBox = widget;
+        ASSERT_NE(shownBox, nullptr);
+        EXPECT_EQ(shownBox->window()->parentWidget(), window) << "in front of the main window, not the hidden one";
+
+        window->close();
+        EXPECT_EQ(ended, 1) << "the program ends";
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(widget->isVisible()) << "left open: " << widget->metaObject()->className() << " "
+                                              << widget->windowTitle().toStdString();
     }
     SessionMgr::Instance().Shutdown();
     kiv::platform::AlertPresenter::install(nullptr);

@@ -27,6 +27,11 @@ TEST(TabBar, StacksOneButtonPerPageAndSelectsTheFirst) {
     EXPECT_FALSE(bar.items()[0]->titleLabel()->isVisibleTo(bar.items()[0]));
     EXPECT_TRUE(bar.items()[3]->titleLabel()->isVisibleTo(bar.items()[3]));
     EXPECT_EQ(bar.items()[3]->titleLabel()->text(), "资讯");
+    // Every button names its page when pointed at, image or not.
+    for (const KivMacTabBarItem* item : bar.items()) {
+        EXPECT_FALSE(item->toolTip().isEmpty()) << item->tag;
+        EXPECT_EQ(item->toolTip(), item->itemTitle);
+    }
 }
 
 TEST(TabBar, PressingSelectsAndPressingAgainOnlyTells) {

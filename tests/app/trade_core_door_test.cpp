@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QtTest/QTest>
 
 #include "SessionManager/bridge/SessionMgr.h"
@@ -104,10 +105,12 @@ TEST_F(TradeCoreDoorTest, TheUsersLockTimeCountsOnceSaved) {
     CustomSetting custom;
     app.setM_custom(&custom);
     custom.setNJYLockTime(3);
+    // Whatever an earlier screen of this process saved is not this user's.
+    const QString file = KivUtil::JoinPath(KivUtil::GetUnZipPath(), QStringLiteral("customsetting.plist"));
+    QFile::remove(file);
     EXPECT_FALSE(door.UserLockMinutes().has_value()) << "nothing saved yet";
     EXPECT_EQ(door.ControllerLockMinutes(), ControllerCustomSetting::sharedInstance().nJYLockTime());
     QDir().mkpath(KivUtil::GetUnZipPath());
-    const QString file = KivUtil::JoinPath(KivUtil::GetUnZipPath(), QStringLiteral("customsetting.plist"));
     ASSERT_TRUE(kiv::platform::writePropertyListFile(file, QVariantMap{{"JYLockTime", 3}}));
     EXPECT_EQ(door.UserLockMinutes(), 3u);
     core.SetSysSdkDelegate(&door);

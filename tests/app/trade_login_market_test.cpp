@@ -2,11 +2,13 @@
 // the local market and its demo firm, the home's engine configuration
 // pointed at the market's free ports. The demo account typed into the
 // window's entries logs in over the firm's ordinary trading site and becomes
-// the active account; a wrong password brings the firm's refusal and leaves
-// no account logged in.
+// the active account, and the next start fills it in (记住账号); a wrong
+// password brings the firm's refusal and leaves no account logged in.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -52,6 +54,8 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
             &observer, kiv::notifications::MSG_LOGIN_OK,
             [&](const kiv::platform::Notification& note) { posted.push_back(note.userInfo); });
         KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
+        // No account remembered from before.
+        QFile::remove(KivJyCoreV2::HistAccountPath());
         {
             TradingDelegate delegate(m.QuotePort(), m.TradePort());
             // A new version per case unpacks a fresh home, pointed again.
@@ -83,6 +87,7 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
                 EXPECT_TRUE(login->password_Text->text().isEmpty()) << "the entry cleared after the attempt";
                 ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradeLoginMarketWaitMs)) << "the road goes on";
                 EXPECT_FALSE(delegate.GetTradeLoginWindow()->isVisible());
+                EXPECT_TRUE(login->saveAccount->isChecked()) << "记住账号 is on as shipped";
                 core.QuitAllClient();
                 delegate.appMainWindowController()->window()->close();
             } else {
@@ -100,6 +105,20 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
             }
         }
         SessionMgr::Instance().Shutdown();
+        if (c.passes) {
+            // The next start of the program fills the account remembered.
+            TradingDelegate next(m.QuotePort(), m.TradePort());
+            next.setBundleVersion(QStringLiteral("9.21"));
+            next.applicationDidFinishLaunching();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return next.hasLoginWindow() && next.GetTradeLoginWindow()->isVisible(); }, kWaitMs));
+            KivTradeLoginControllerV2* again = KivTradeLoginWindowController::existingInstance()->m_loginVC();
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->account_Combobox->currentText(), QStringLiteral("10001"));
+            EXPECT_TRUE(again->password_Text->text().isEmpty()) << "never a password";
+            next.GetTradeLoginWindow()->hide();
+            SessionMgr::Instance().Shutdown();
+        }
         kiv::platform::NotificationCenter::defaultCenter().removeObserver(&observer);
         kiv::platform::AlertPresenter::install(nullptr);
         m.Stop();

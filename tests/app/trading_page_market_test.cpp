@@ -6,9 +6,7 @@
 // ordinary page's list, where picking the first makes it active again.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -38,26 +36,17 @@ constexpr int kTradingPageMarketWaitMs = 40000;
 class PageTradingDelegate : public marketrig::MarketDelegate {
 public:
     PageTradingDelegate(int quotePort, int tradePort) : marketrig::MarketDelegate(quotePort), m_trade(tradePort) {}
+    // The trading page's web tab stays empty here: the page is what is
+    // tested, not the web page its tab shows. (Its first tab, the buy
+    // screen, is made as in the program.)
     void OnUnZipOK() override {
         m_tradeError = marketrig::PointHomeAtTradePort(kiv::platform::paths::homeFolder(), m_trade);
-        DropWebTabs();
+        if (m_tradeError.isEmpty()) m_tradeError = marketrig::DropTradingWebTabs(kiv::platform::paths::homeFolder());
         marketrig::MarketDelegate::OnUnZipOK();
     }
     QString m_tradeError;
 
 private:
-    // The trading page's web tab stays empty here: the page is what is
-    // tested, not the web page its tab shows. (Its first tab, the buy
-    // screen, is made as in the program.)
-    static void DropWebTabs() {
-        QFile file(kiv::platform::paths::homeFolder() + QStringLiteral("syscfg/UIConfig.xml"));
-        if (!file.open(QIODevice::ReadOnly)) return;
-        QString layout = QString::fromUtf8(file.readAll());
-        file.close();
-        layout.remove(QRegularExpression(QStringLiteral(R"(<Item ID="(PT|XY)_[A-Z]+" Type="JyURL"[^>]*/>)")));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(layout.toUtf8());
-    }
-
     int m_trade;
 };
 

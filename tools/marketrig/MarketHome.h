@@ -18,4 +18,9 @@ QString PointHomeAtQuotePort(const QString& homeFolder, int port);
 // The same for the hosts of the trading sites on the shipped trade port.
 QString PointHomeAtTradePort(const QString& homeFolder, int port);
 
+// Takes the web pages out of the trading pages' tabs of the home's screen
+// layout (tests of the pages themselves, not of the web pages their tabs
+// show); the first tab, the buy screen, stays. Empty on success.
+QString DropTradingWebTabs(const QString& homeFolder);
+
 }  // namespace marketrig

@@ -254,7 +254,7 @@ QVariantMap KivBaseInfoViewController::TitleDictionary(const EKivSinHqInfo& r, c
 
 void KivBaseInfoViewController::OnGghq_Title() {
     kiv::platform::NotificationCenter::defaultCenter().postNotification(
-        QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), QVariant(),
+        QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), QVariant::fromValue<QObject*>(this),
         TitleDictionary(m_sinHqInfo, m_breed, m_market, m_code, m_name));
 }
 

@@ -97,7 +97,7 @@ void KivJyComboController::viewDidAppear() {
     if (m_model.locked()) return;
     if (m_tabs) m_tabs->viewDidAppear();
     kiv::platform::NotificationCenter::defaultCenter().postNotification(
-        QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), QVariant(),
+        QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), QVariant::fromValue<QObject*>(this),
         QVariantMap{{QStringLiteral("ZQNAME"), QStringLiteral("交易")}, {QStringLiteral("ZQVIEWFLAG"), QStringLiteral("0")}});
     m_popTimer.startOnce(std::chrono::milliseconds(500), [this] { OnPopTradeLogin(); });
     if (m_combo) m_combo->raise();

@@ -118,7 +118,7 @@ void KivZxComboController::OnPushVC(const QVariantMap& msg) {
 void KivZxComboController::viewDidAppear() {
     AppearChild(m_tabs);
     kiv::platform::NotificationCenter::defaultCenter().postNotification(
-        QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), QVariant(),
+        QString::fromLatin1(kiv::notifications::MSG_GGHQ_TITLE), QVariant::fromValue<QObject*>(this),
         QVariantMap{{QStringLiteral("ZQNAME"), QStringLiteral("资讯")}, {QStringLiteral("ZQVIEWFLAG"), QStringLiteral("0")}});
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "clibmiscadv/sockerr.h"
@@ -21,6 +22,25 @@ using namespace kiv::taapi;
 namespace {
 
 constexpr DWORD kRecvBufferSize = 64 * 1024;
+
+// The reason a link failed as the user reads it, in the engine's text
+// encoding (the socket layer's own texts are for logs).
+std::string PeerReasonText(int nCode) {
+    const char* pszText = "网络错误";
+    switch (std::abs(nCode)) {
+        case SOCKERR_REFUSED: pszText = "服务器拒绝连接"; break;
+        case SOCKERR_HOST_NOT_FOUND: pszText = "找不到服务器地址"; break;
+        case SOCKERR_SYS_TIMEDOUT:
+        case SOCKERR_CONNECT_TIMEOUT: pszText = "连接超时"; break;
+        case SOCKERR_PEER_CLOSED: pszText = "服务器关闭了连接"; break;
+        case SOCKERR_NOT_CONNECTED: pszText = "连接已断开"; break;
+        case SOCKERR_SEND: pszText = "发送数据失败"; break;
+        case SOCKERR_RECV: pszText = "接收数据失败"; break;
+        case SOCKERR_CREATE: pszText = "无法创建网络连接"; break;
+        default: break;
+    }
+    return TAText(pszText);
+}
 
 std::string AddressText(const CIPAddr& addr) {
     char sz[64] = {};
@@ -97,7 +117,7 @@ void CTAPeer::Start(OpenProc onOpen) {
     }
     SOCKET hSocket = clibSockCreate(addr.m_addr.ss_family, &nError);
     if (hSocket == INVALID_SOCKET) {
-        Fail(clibSockErrorText(nError));
+        Fail(PeerReasonText(nError));
         return;
     }
     clibSockSetNoDelay(hSocket);
@@ -127,7 +147,7 @@ void CTAPeer::Start(OpenProc onOpen) {
     if (!pIocp->Connect(hSock, &m_ovConnect, reinterpret_cast<sockaddr*>(&addr.m_addr),
                         addr.m_nLength, &nError)) {
         Release();
-        Fail(clibSockErrorText(clibSockErrorFromErrno(nError, SOCKERR_CONNECT)));
+        Fail(PeerReasonText(clibSockErrorFromErrno(nError, SOCKERR_CONNECT)));
     }
 }
 
@@ -145,7 +165,7 @@ void CTAPeer::OnIocpComplete(CIocpOverlapped* pOverlapped, DWORD dwBytes, int nE
         } else {
             const int nCode = clibSockErrorFromErrno(
                 nError, pOverlapped == &m_ovConnect ? SOCKERR_CONNECT : SOCKERR_RECV);
-            strReason = clibSockErrorText(nCode);
+            strReason = PeerReasonText(nCode);
         }
         Close(FALSE, pOverlapped == &m_ovConnect ? TAERR_CONNECT_FAILED : TAERR_NOT_CONNECTED,
               strReason, TRUE);

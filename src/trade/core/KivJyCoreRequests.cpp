@@ -69,7 +69,6 @@ std::unique_ptr<IXCommon> KivJyCoreV2::CreateQQIXCommon(std::int32_t sessionid) 
 }
 
 QString KivJyCoreV2::GetJY1292(std::uint64_t qsid) {
-    FlushTradeLockTime();
     const auto firm = GetQSInfo(qsid);
     const QString qsbs = firm ? firm->qsbs() : QString();
     const QString version = QStringLiteral(KIV_PROGRAM_VERSION);

@@ -108,6 +108,10 @@ public:
     void OnTime();
     void LockTrade();
     bool IsTradeLocked() const { return m_bLocked; }
+    // The user's own input (a key, a click, a scroll in the program's
+    // windows) moves the idle time while unlocked. Requests never do: the
+    // screens' refreshes run on timers and would keep trading unlocked
+    // for good.
     void FlushTradeLockTime();
     bool UnLock(const QString& password, const KivTC50ClientInfo* client);
     // True when the two secrets are equal, in a time that depends only on

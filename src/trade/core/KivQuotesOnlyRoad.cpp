@@ -15,6 +15,8 @@ Q_LOGGING_CATEGORY(kivLoginRoad, "kiv.trade.login")
 constexpr DWORD kRequestSize = 2048;
 constexpr char kUpgradeName[] = "VersionAdm2:QueryUpgradeInfo";
 constexpr char kGuestName[] = "ACL.checkuser";
+// The connection text of a kick-out by the server.
+constexpr char kQuoteRoadKickoutText[] = "E_PKickout";
 
 // Process-wide, as every login controller shares it.
 int g_retryDelay = 1;
@@ -46,26 +48,70 @@ SessionCallParam KivQuotesOnlyRoad::Callback(std::function<void(const QVariant&,
     return callBack;
 }
 
-void KivQuotesOnlyRoad::initHQPara() {
+void KivQuotesOnlyRoad::initHQPara(OnFailure onFailure) {
+    if (onFailure == OnFailure::Pass) m_passOnFailure = true;
     if (m_initHQFlag) return;
     m_initHQFlag = true;
-    m_bridge.ConnectSession(0, Callback([this](const QVariant& text, const QVariant&) { OnConnected(text); }));
+    if (m_linkUp) {
+        LoginHqTP();
+        return;
+    }
+    const bool failedBefore = m_sessionAsked;
+    Connect();
+    // A session that failed before is being asked again: a trading login
+    // does not wait for it.
+    if (failedBefore && m_passOnFailure) {
+        m_passOnFailure = false;
+        OnHqSuccess();
+    }
+}
+
+void KivQuotesOnlyRoad::Connect() {
+    if (m_sessionAsked) {
+        m_bridge.ActivationSession(0);
+        return;
+    }
+    m_sessionAsked =
+        m_bridge.ConnectSession(0, Callback([this](const QVariant& text, const QVariant&) { OnConnected(text); }));
+    if (!m_sessionAsked) OnConnected(QStringLiteral("行情服务器连接失败"));
 }
 
 void KivQuotesOnlyRoad::OnConnected(const QVariant& errorText) {
     if (!errorText.isValid() || errorText.isNull()) {
+        m_linkUp = true;
+        m_reconnect.stop();
+        m_alerts.DismissAlerts(QString::fromLatin1(kQuoteLinkCause));
         LoginHqTP();
         return;
     }
+    const bool waited = m_initHQFlag;
+    const bool wasUp = m_linkUp;
+    m_linkUp = false;
     m_initHQFlag = false;
+    const QString text = errorText.toString();
+    // A server that turned the guest out is not asked again by itself.
+    const bool kickedOut = text == QLatin1String(kQuoteRoadKickoutText);
+    if (!kickedOut && !m_reconnect.isActive()) m_reconnect.start(kReconnectInterval, [this] { Connect(); });
+    if (m_passOnFailure) {
+        m_passOnFailure = false;
+        OnHqSuccess();
+        return;
+    }
+    // A retry in the background that fails again adds nothing: the quote
+    // screens show that quotes are down.
+    if (waited || wasUp || kickedOut) ShowQuoteAlert(kickedOut ? QStringLiteral("行情连接已被服务器断开") : text);
+}
+
+void KivQuotesOnlyRoad::ShowQuoteAlert(const QString& text) {
     // A session that keeps failing adds no alert while one is open.
     if (m_quoteAlertOpen) return;
     m_quoteAlertOpen = true;
     KivLoginAlert alert;
     alert.style = KivLoginAlert::Style::Informational;
     alert.messageText = Shown(QStringLiteral("行情"));
-    alert.informativeText = Shown(errorText.toString());
+    alert.informativeText = Shown(text);
     alert.buttons = {Shown(QStringLiteral("确定"))};
+    alert.cause = QString::fromLatin1(kQuoteLinkCause);
     m_alerts.ShowAlert(alert, [guard = QPointer<KivQuotesOnlyRoad>(this)](int) {
         if (guard) guard->m_quoteAlertOpen = false;
     });
@@ -184,6 +230,7 @@ void KivQuotesOnlyRoad::LoginTP() {
 }
 
 void KivQuotesOnlyRoad::OnHqSuccess() {
+    m_asked = m_initHQFlag;
     m_initHQFlag = false;
     if (m_onSuccess) m_onSuccess();
 }

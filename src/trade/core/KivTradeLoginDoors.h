@@ -29,6 +29,9 @@ public:
 
     // ---- Quote session and platform services ----
     virtual bool ConnectSession(int nType, const SessionCallParam& callBack) = 0;
+    // Asks a session that failed or broke to connect again now; its
+    // connection callback hears the outcome.
+    virtual void ActivationSession(int nType) = 0;
     virtual qint64 TPHqLogin(const SessionCallParam& callBack) = 0;
     virtual qint64 CallTQL(const QString& name, const QString& option, int nType,
                            const SessionCallParam& callBack) = 0;
@@ -127,6 +130,9 @@ struct KivLoginAlert {
     QString messageText;
     QString informativeText;  // always shown as plain text
     QStringList buttons;
+    // What the alert tells of: one box per cause, closed by DismissAlerts
+    // once the cause is over (AlertRequest::cause).
+    QString cause;
 };
 
 // The failure alert of the trading login: critical, one "确定", the firm's
@@ -138,4 +144,6 @@ class KivTradeLoginAlerts {
 public:
     virtual ~KivTradeLoginAlerts() = default;
     virtual void ShowAlert(const KivLoginAlert& alert, std::function<void(int)> completion) = 0;
+    // Closes the open alert of cause.
+    virtual void DismissAlerts(const QString& cause) = 0;
 };

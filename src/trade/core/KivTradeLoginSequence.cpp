@@ -142,6 +142,15 @@ void KivTradeLoginSequence::toDoLogin(const QString& account, const QString& pas
     m_client->setInputsave(input);
 
     if (m_core.IsClientLogined(input)) {
+        if (m_hooks.startupMode && m_hooks.startupMode()) {
+            // Logged in already while the start-up's window is still up (the
+            // quote road has not let the user through yet): go on to the main
+            // window rather than refuse the account.
+            m_core.SetActiveClientInfo(m_client->qsid(), account, input.hostType(), input.accoutType(),
+                                       input.virtualbranchId(), false);
+            if (m_hooks.initHQPara) m_hooks.initHQPara();
+            return;
+        }
         if (m_core.canSameAcount) {
             m_core.SetActiveClientInfo(m_client->qsid(), account, input.hostType(), input.accoutType(),
                                        input.virtualbranchId(), false);

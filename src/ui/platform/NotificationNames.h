@@ -22,13 +22,17 @@ inline constexpr char MSG_TPSER_LOGIN_OK[] = "MSG_TPSER_LOGIN_OK";
 inline constexpr char MSG_TPSER2_LOGIN_OK[] = "MSG_TPSER2_LOGIN_OK";
 inline constexpr char MSG_TC_KICKOUT[] = "MSG_TC_KICKOUT";
 
-// Screens: Page Up and Page Down; the main window's title (user
-// information ZQVIEWFLAG, ZQNAME and for securities ZQCODE, KCB, RZRQ,
-// FKBCXG); a notice for the message centre (object the text).
+// Screens: Page Up and Page Down; the main window's title (object the
+// screen that posts it, so the window shows the title of the page on
+// screen; user information ZQVIEWFLAG, ZQNAME and for securities ZQCODE,
+// KCB, RZRQ, FKBCXG); a notice for the message centre (object the text).
 inline constexpr char MSG_HQ_PAGEUP[] = "MSG_HQ_PAGEUP";
 inline constexpr char MSG_HQ_PAGEDOWN[] = "MSG_HQ_PAGEDOWN";
 inline constexpr char MSG_GGHQ_TITLE[] = "MSG_GGHQ_TITLE";
 inline constexpr char MSG_POPUP_INFO[] = "MSG_POPUP_INFO";
+// The quote session came up or went down (user information "ONLINE" "1" or
+// "0", and when down "REASON"; QuoteLinkState.h).
+inline constexpr char MSG_HQ_LINK_STATE[] = "MSG_HQ_LINK_STATE";
 
 // Watch-list: cloud synchronisation results and changes made through the
 // bridge (user information the request); changes made on screens.

@@ -33,6 +33,9 @@ public:
         calls.push_back({QStringLiteral("ConnectSession"), QString::number(nType), {}, nType, callBack});
         return true;
     }
+    void ActivationSession(int nType) override {
+        calls.push_back({QStringLiteral("ActivationSession"), QString::number(nType), {}, nType, {}});
+    }
     qint64 TPHqLogin(const SessionCallParam& callBack) override {
         calls.push_back({QStringLiteral("TPHqLogin"), {}, {}, 0, callBack});
         return 1;
@@ -175,6 +178,15 @@ public:
     void ShowAlert(const KivLoginAlert& alert, std::function<void(int)> completion) override {
         shown.push_back({alert, std::move(completion)});
     }
+    void DismissAlerts(const QString& cause) override {
+        dismissed << cause;
+        for (Shown& alert : shown) {
+            if (alert.alert.cause != cause || !alert.completion) continue;
+            auto completion = std::move(alert.completion);
+            alert.completion = nullptr;
+            completion(0);
+        }
+    }
     // Answers the oldest alert not yet answered.
     void Respond(int response) {
         for (Shown& alert : shown) {
@@ -191,6 +203,7 @@ public:
         return out;
     }
     std::vector<Shown> shown;
+    QStringList dismissed;
 };
 
 class FakeEntries : public KivTradeLoginEntries {

@@ -65,13 +65,17 @@ TEST_F(TradeIdleLock, LocksOnceAtTheFirstTickAMinuteAfterTheLastActivity) {
     EXPECT_EQ(locks.size(), 1u) << "never again while locked";
 }
 
-TEST_F(TradeIdleLock, ActivityMovesTheIdleTimeOnlyWhileUnlocked) {
+TEST_F(TradeIdleLock, OnlyTheUsersInputMovesTheIdleTimeAndOnlyWhileUnlocked) {
     delegate.controllerMinutes = 1;
     KivJyCoreV2& core = Core();
     ASSERT_TRUE(core.AddClient(*MakeClient({})));
-    Seconds(50);
-    EXPECT_NE(core.Create5XCommon(2000), nullptr) << "a trading request counts as activity";
-    EXPECT_EQ(core.lastTradeOperationTime(), clock.now());
+    const QDateTime loggedIn = core.lastTradeOperationTime();
+    Seconds(30);
+    EXPECT_NE(core.Create5XCommon(2000), nullptr);
+    EXPECT_EQ(core.lastTradeOperationTime(), loggedIn) << "a request built by a refresh is no activity";
+    Seconds(20);
+    core.FlushTradeLockTime();
+    EXPECT_EQ(core.lastTradeOperationTime(), clock.now()) << "the user's input is";
     Seconds(59);
     EXPECT_TRUE(locks.empty());
     Seconds(1);
@@ -79,8 +83,20 @@ TEST_F(TradeIdleLock, ActivityMovesTheIdleTimeOnlyWhileUnlocked) {
     const QDateTime lockedAt = core.lastTradeOperationTime();
     Seconds(5);
     core.FlushTradeLockTime();
-    EXPECT_NE(core.Create5XCommon(2000), nullptr);
     EXPECT_EQ(core.lastTradeOperationTime(), lockedAt) << "locked: the idle time stays";
+}
+
+TEST_F(TradeIdleLock, RequestsEveryMinuteStillLockAfterTheIdleTime) {
+    delegate.controllerMinutes = 2;
+    KivJyCoreV2& core = Core();
+    ASSERT_TRUE(core.AddClient(*MakeClient({})));
+    const auto start = clock.elapsed();
+    for (int minute = 0; minute < 5; ++minute) {
+        Seconds(60);
+        EXPECT_NE(core.Create5XCommon(2000), nullptr);
+    }
+    ASSERT_EQ(locks.size(), 1u);
+    EXPECT_EQ(locks[0] - start, seconds(120));
 }
 
 TEST_F(TradeIdleLock, QuittingTheLastAccountClearsTheLock) {

@@ -263,6 +263,26 @@ TEST_F(TradeLoginSequenceTest, AnAccountAlreadyLoggedIn) {
     }
 }
 
+// At start-up the main window comes only after the quote road: an account
+// that logged in while that road still runs is not refused when the user
+// presses again, the road is asked to go on.
+TEST_F(TradeLoginSequenceTest, AtStartUpALoggedInAccountGoesOnToTheMainWindow) {
+    startup = true;
+    LogIn({Row("Z1", 8)});
+    ASSERT_EQ(loginOK.size(), 1u);
+    EXPECT_TRUE(hooks.contains("initHQPara"));
+    Core().canSameAcount = false;
+    lb.calls.clear();
+    hooks.clear();
+    alerts.shown.clear();
+    Start();
+    EXPECT_TRUE(lb.calls.empty()) << "nothing is sent";
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_EQ(hooks, QStringList{"initHQPara"});
+    EXPECT_EQ(loginOK.size(), 1u);
+    EXPECT_EQ(Core().GetMainClientInfo(), Held());
+}
+
 struct RowsCase {
     const char* name;
     std::vector<QStringList> rows;

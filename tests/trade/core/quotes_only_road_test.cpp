@@ -2,7 +2,9 @@
 // login and the version query sent together, the version branches with
 // their default texts and the road's end whatever the answer, the guest
 // retries over the platform-service session, and the road again at every
-// reconnection without a second upgrade alert or update.
+// reconnection without a second upgrade alert or update. A session that
+// fails is asked again, by itself and on every press, until it is up; a
+// trading login's road lets the user through without quotes.
 #include "LoginFixture.h"
 #include "market/Tql.h"
 #include "trade/core/KivQuotesOnlyRoad.h"
@@ -64,13 +66,15 @@ TEST_F(QuotesOnlyRoadTest, PressedTwiceConnectsOnceThenSendsGuestLoginAndVersion
 }
 
 TEST_F(QuotesOnlyRoadTest, FailedConnectionOrKickOutShowsTheQuoteAlertAndFreesTheButton) {
-    for (const QString& text : {QStringLiteral("连接超时"), QStringLiteral("E_PKickout")}) {
+    for (const auto& [text, shown] : {std::pair{QStringLiteral("连接超时"), QStringLiteral("连接超时")},
+                                      std::pair{QStringLiteral("E_PKickout"), QStringLiteral("行情连接已被服务器断开")}}) {
         alerts.shown.clear();
         road.initHQPara();
         ASSERT_TRUE(lb.Answer(QStringLiteral("ConnectSession"), text));
         ASSERT_EQ(alerts.shown.size(), 1u) << text.toStdString();
         EXPECT_EQ(alerts.shown[0].alert.messageText, "行情");
-        EXPECT_EQ(alerts.shown[0].alert.informativeText, text);
+        EXPECT_EQ(alerts.shown[0].alert.informativeText, shown);
+        EXPECT_EQ(alerts.shown[0].alert.cause, KivQuotesOnlyRoad::kQuoteLinkCause);
         EXPECT_EQ(alerts.shown[0].alert.style, KivLoginAlert::Style::Informational);
         EXPECT_EQ(alerts.shown[0].alert.buttons, QStringList{"确定"});
         EXPECT_FALSE(road.initHQFlag());
@@ -168,6 +172,112 @@ TEST_F(QuotesOnlyRoadTest, GuestFailuresRetryOverThePlatformSessionAfterGrowingD
     ASSERT_TRUE(lb.Answer(QStringLiteral("TPSerLogin"), AnswerOf({})));
     clock.advance(std::chrono::seconds(60));
     EXPECT_EQ(lb.Of("TPSerLogin").size(), before);
+}
+
+TEST_F(QuotesOnlyRoadTest, AFailedSessionIsAskedAgainUntilItIsUpAndTheRoadThenRuns) {
+    road.initHQPara();
+    ASSERT_TRUE(lb.Answer(QStringLiteral("ConnectSession"), QStringLiteral("连接服务器失败: 服务器拒绝连接")));
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_FALSE(road.linkUp());
+    // The retries come by themselves, each interval, and fail silently.
+    for (int round = 1; round <= 3; ++round) {
+        clock.advance(KivQuotesOnlyRoad::kReconnectInterval - std::chrono::milliseconds(10));
+        EXPECT_EQ(lb.Of("ActivationSession").size(), static_cast<std::size_t>(round - 1));
+        clock.advance(std::chrono::milliseconds(10));
+        ASSERT_EQ(lb.Of("ActivationSession").size(), static_cast<std::size_t>(round));
+        EXPECT_EQ(lb.Of("ActivationSession").back().session, 0);
+        ASSERT_TRUE(lb.Answer(QStringLiteral("ConnectSession"), QStringLiteral("连接服务器失败: 服务器拒绝连接")));
+    }
+    EXPECT_EQ(alerts.shown.size(), 1u) << "a retry nobody waited for shows nothing";
+    EXPECT_EQ(lb.Of("ConnectSession").size(), 1u) << "the bridge keeps the one callback";
+    // The button asks again at once, and that failure is shown.
+    alerts.Respond(1000);
+    road.initHQPara();
+    EXPECT_EQ(lb.Of("ActivationSession").size(), 4u);
+    ASSERT_TRUE(lb.Answer(QStringLiteral("ConnectSession"), QStringLiteral("连接服务器失败: 服务器拒绝连接")));
+    EXPECT_EQ(alerts.shown.size(), 2u);
+    // The market comes up: the road runs, the alert of the loss is closed
+    // and the retries stop.
+    ASSERT_TRUE(lb.Answer(QStringLiteral("ConnectSession"), QVariant()));
+    EXPECT_TRUE(road.linkUp());
+    EXPECT_EQ(alerts.dismissed, QStringList{KivQuotesOnlyRoad::kQuoteLinkCause});
+    EXPECT_EQ(lb.Of("TPHqLogin").size(), 1u);
+    ASSERT_TRUE(lb.Answer(QStringLiteral("CallTQL"), Version(1, {})));
+    EXPECT_EQ(passes, 1);
+    const std::size_t asked = lb.Of("ActivationSession").size();
+    clock.advance(KivQuotesOnlyRoad::kReconnectInterval * 4);
+    EXPECT_EQ(lb.Of("ActivationSession").size(), asked);
+}
+
+TEST_F(QuotesOnlyRoadTest, ALinkThatBreaksIsShownOnceAndAskedAgain) {
+    Connect();
+    ASSERT_TRUE(lb.Answer(QStringLiteral("CallTQL"), Version(1, {})));
+    ASSERT_EQ(passes, 1);
+    ASSERT_TRUE(lb.Answer(QStringLiteral("ConnectSession"), QStringLiteral("服务器关闭了连接")));
+    ASSERT_EQ(alerts.shown.size(), 1u) << "the loss of a link that was up";
+    EXPECT_EQ(alerts.shown[0].alert.informativeText, "服务器关闭了连接");
+    clock.advance(KivQuotesOnlyRoad::kReconnectInterval);
+    EXPECT_EQ(lb.Of("ActivationSession").size(), 1u);
+    ASSERT_TRUE(lb.Answer(QStringLiteral("ConnectSession"), QStringLiteral("连接超时")));
+    EXPECT_EQ(alerts.shown.size(), 1u);
+    ASSERT_TRUE(lb.Answer(QStringLiteral("ConnectSession"), QVariant()));
+    EXPECT_EQ(alerts.dismissed.size(), 2u) << "dismissed at each connection";
+    EXPECT_EQ(lb.Of("TPHqLogin").size(), 2u);
+}
+
+TEST_F(QuotesOnlyRoadTest, ATradingLoginsRoadPassesWithoutQuotes) {
+    struct Case {
+        const char* name;
+        bool failedBefore;  // "独立行情" failed before the trading login
+    };
+    for (const Case& c : {Case{"the first connection fails", false}, Case{"the session failed before", true}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedLoginBridge bridge;
+        RecordingLoginAlerts shown;
+        KivQuotesOnlyRoad fresh{bridge, app, shown};
+        int passed = 0;
+        fresh.setOnSuccess([&] { ++passed; });
+        if (c.failedBefore) {
+            fresh.initHQPara();
+            ASSERT_TRUE(bridge.Answer(QStringLiteral("ConnectSession"), QStringLiteral("连接超时")));
+            shown.shown.clear();
+        }
+        fresh.initHQPara(KivQuotesOnlyRoad::OnFailure::Pass);
+        if (!c.failedBefore) {
+            ASSERT_TRUE(bridge.Answer(QStringLiteral("ConnectSession"), QStringLiteral("连接超时")));
+        }
+        EXPECT_EQ(passed, 1) << "through without quotes";
+        if (c.failedBefore) {
+            EXPECT_EQ(bridge.Of("ActivationSession").size(), 1u) << "asked again at once";
+            ASSERT_TRUE(bridge.Answer(QStringLiteral("ConnectSession"), QStringLiteral("连接超时")));
+        }
+        EXPECT_TRUE(shown.shown.empty()) << "no quote alert over the way in";
+        EXPECT_EQ(passed, 1);
+        // Quotes come up later: the road runs again.
+        ASSERT_TRUE(bridge.Answer(QStringLiteral("ConnectSession"), QVariant()));
+        ASSERT_TRUE(bridge.Answer(QStringLiteral("CallTQL"), Version(1, {})));
+        EXPECT_EQ(passed, 2);
+    }
+}
+
+TEST_F(QuotesOnlyRoadTest, ASessionTheBridgeCannotOpenFailsAndIsAskedForAgain) {
+    struct RefusingBridge : ScriptedLoginBridge {
+        bool ConnectSession(int nType, const SessionCallParam& callBack) override {
+            ScriptedLoginBridge::ConnectSession(nType, callBack);
+            return opens;
+        }
+        bool opens = false;
+    } bridge;
+    RecordingLoginAlerts shown;
+    KivQuotesOnlyRoad fresh{bridge, app, shown};
+    fresh.initHQPara();
+    ASSERT_EQ(shown.shown.size(), 1u);
+    EXPECT_EQ(shown.shown[0].alert.informativeText, "行情服务器连接失败");
+    EXPECT_FALSE(fresh.initHQFlag()) << "the button works again";
+    bridge.opens = true;
+    clock.advance(KivQuotesOnlyRoad::kReconnectInterval);
+    EXPECT_EQ(bridge.Of("ConnectSession").size(), 2u) << "asked for the session again, not a reconnection";
+    EXPECT_TRUE(bridge.Of("ActivationSession").empty());
 }
 
 TEST_F(QuotesOnlyRoadTest, GuestLoginTextCarriesItsFourFields) {

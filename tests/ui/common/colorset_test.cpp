@@ -172,6 +172,11 @@ TEST(KivColorSet, TheShippedSkinsHoldEveryNameTheScreensAsk) {
         }
     }
     EXPECT_NE(colors.GetColor("SCGrid", "BackColor", 0), colors.GetColor("SCGrid", "BackColor", 1));
+    // The left column of page buttons is one colour down to its end: the
+    // buttons lie on the column's own ground.
+    for (std::uint64_t nSkin : {0u, 1u})
+        EXPECT_EQ(colors.GetColor("BOTTOMBAR", "BtnbackColor", nSkin), colors.GetColor("TOPBAR", "BackColor", nSkin))
+            << nSkin;
     KivUtil::SetSkinCfg({});
 }
 

@@ -25,6 +25,7 @@
 #include "quote/lists/widgets/KivMGViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "screenshots/ScreenCatalog.h"
+#include "ui/common/QuoteLinkState.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/AlertPresenter.h"
@@ -261,6 +262,37 @@ void OpenStock(KivAppDelegate& delegate) {
         const bool white = true;                               \
         __VA_ARGS__                                            \
     }
+
+// The main window at its smallest.
+KIV_COMPOSITE_SHOTS(main_window_minimum, "main-window-minimum",
+                    QSize(KivAppMainWindowController::kMinimumWidth, KivAppMainWindowController::kMinimumHeight), {
+    return PageShot(white, QSize(KivAppMainWindowController::kMinimumWidth, KivAppMainWindowController::kMinimumHeight),
+                    [](KivAppDelegate& d) { QuoteTabs(d); });
+})
+
+namespace {
+// The quote page while the quote link is down, for as long as the shot lives.
+class OfflineShot : public QWidget {
+public:
+    explicit OfflineShot(bool white) {
+        QuoteLinkState::shared().setDown(QStringLiteral("连接服务器失败: 服务器拒绝连接"));
+        m_page = PageShot(white, QSize(1280, 760), [](KivAppDelegate& d) { QuoteTabs(d); });
+        m_page->setParent(this);
+        m_page->show();
+    }
+    ~OfflineShot() override { QuoteLinkState::shared().setUp(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_page->resize(size()); }
+
+private:
+    std::unique_ptr<QWidget> m_page;
+};
+}  // namespace
+
+KIV_COMPOSITE_SHOTS(main_window_offline, "main-window-offline", QSize(1280, 760), {
+    return std::make_unique<OfflineShot>(white);
+})
 
 KIV_COMPOSITE_SHOTS(composite_hq, "composite-hqcombo", QSize(1400, 860), {
     return PageShot(white, QSize(1400, 860), [](KivAppDelegate& d) { QuoteTabs(d); });

@@ -27,6 +27,7 @@ namespace {
 class IdleBridge final : public KivTradeLoginBridge {
 public:
     bool ConnectSession(int, const SessionCallParam&) override { return false; }
+    void ActivationSession(int) override {}
     qint64 TPHqLogin(const SessionCallParam&) override { return 0; }
     qint64 CallTQL(const QString&, const QString&, int, const SessionCallParam&) override { return 0; }
     qint64 TPSerLogin(const QString&, const QString&, const SessionCallParam&, const QString&) override { return 0; }

@@ -168,6 +168,9 @@ void KivZXGAddView::readyinput(const QString& characters) {
     m_field->setText(characters);
     m_field->selectAll();
     m_field->setCursorPosition(int(characters.size()));
+    // The keys typed next go on into the search, however the wizard was
+    // called up.
+    m_field->setFocus(Qt::OtherFocusReason);
     if (!characters.isEmpty()) FetchInfo(characters);
 }
 

@@ -67,12 +67,15 @@ KivTradeLoginControllerV2::KivTradeLoginControllerV2(KIVCoreSDKDelegate* delegat
                          if (m_uiDelegate) m_uiDelegate->OnLoginOK(flag);
                      },
                      [this] { return m_bmainlogin; },
-                     [this] { initHQPara(); },
+                     [this] { m_road.initHQPara(KivQuotesOnlyRoad::OnFailure::Pass); },
                      [this] { OnClickCancel(); },
                      [this] { m_road.LoginTP(); },
                  }) {
     m_road.setOnSuccess([this] {
-        if (m_uiDelegate) m_uiDelegate->OnLoginPass();
+        // A reconnection of the quote session on its own leaves a login
+        // window opened from the main window alone: what is typed there
+        // stays.
+        if (m_uiDelegate && (m_road.asked() || m_bmainlogin)) m_uiDelegate->OnLoginPass();
     });
     m_sequence.setBundleVersion(services.bundleVersion);
     m_sequence.setUrlOpener([this](const QString& address) { m_services.app->OpenUrl(QUrl(address)); });
@@ -252,6 +255,13 @@ void KivTradeLoginControllerV2::viewDidLoad() {
     QWidget::setTabOrder(password_Text, txmm_Text);
     QWidget::setTabOrder(txmm_Text, yz_Text);
     formChanged();
+    // With 记住账号 on, the account logged in last (the head of the history
+    // of the host type) is filled in, its login mode with it.
+    if (saveAccount->isChecked() && account_Combobox->currentText().isEmpty() &&
+        m_form.numberOfItemsInComboBox(KivTradeLoginForm::kTagAccount) > 0) {
+        m_form.comboBoxSelectionDidChange(KivTradeLoginForm::kTagAccount, 0);
+        password_Text->setFocus();
+    }
 }
 
 int KivTradeLoginControllerV2::FormHeight() const {
@@ -361,7 +371,8 @@ void KivTradeLoginControllerV2::logoutsys() {
 void KivTradeLoginControllerV2::doneButtonClick() {
     if (m_loginbutton && !m_loginbutton->isEnabled()) return;
     if (!m_form.CheckInput()) return;
-    const QString account = account_Combobox->currentText();
+    // The account the checks took, trimmed, is the one sent.
+    const QString account = text(Account);
     const QString password = password_Text->text();
     const QString txpassword = m_form.IsShowTXMM() ? txmm_Text->text() : QString();
     // The login record holds the passwords from here on, enciphered.
@@ -424,6 +435,9 @@ void KivTradeLoginControllerV2::showTips(const QString& tips) {
 bool KivTradeLoginControllerV2::eventFilter(QObject* watched, QEvent* event) {
     if (account_Combobox && watched == account_Combobox->lineEdit() && event->type() == QEvent::FocusIn)
         getFocus(Account);
+    // Keys typed beside the entries go nowhere: the login window has no
+    // keyboard wizard.
+    if (isViewLoaded() && watched == view() && event->type() == QEvent::KeyPress) return true;
     return KivMacBaseViewController::eventFilter(watched, event);
 }
 
@@ -435,7 +449,12 @@ void KivTradeLoginControllerV2::ShowAlert(const KivLoginAlert& alert, std::funct
     request.informativeText = alert.informativeText;
     request.buttons = alert.buttons;
     request.window = isViewLoaded() ? view()->window() : nullptr;
+    request.cause = alert.cause;
     kiv::platform::AlertPresenter::current().present(request, [completion = std::move(completion)](int response) {
         if (completion) completion(response);
     });
+}
+
+void KivTradeLoginControllerV2::DismissAlerts(const QString& cause) {
+    kiv::platform::AlertPresenter::current().dismiss(cause);
 }

@@ -130,6 +130,7 @@ public:
 
     // ---- KivTradeLoginAlerts: sheets on the login window ----
     void ShowAlert(const KivLoginAlert& alert, std::function<void(int)> completion) override;
+    void DismissAlerts(const QString& cause) override;
 
     // The view's parts.
     QPushButton* hqButton = nullptr;

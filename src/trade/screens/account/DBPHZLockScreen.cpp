@@ -81,10 +81,8 @@ void DBPHZLockScreen::changeScheme() {
 }
 
 void DBPHZLockScreen::ProcessDarkMode() {
-    // Both inputs keep a white ground and black text in either look, so
-    // what is typed reads on the dark desktop too.
-    for (QLineEdit* field : {ptGDDMText, static_cast<QLineEdit*>(passwordText)})
-        field->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
+    // Both inputs draw with the application's palette, the skin's.
+    for (QLineEdit* field : {ptGDDMText, static_cast<QLineEdit*>(passwordText)}) field->setStyleSheet(QString());
 }
 
 void DBPHZLockScreen::showAlert(const OrderFormAlert& alert) {

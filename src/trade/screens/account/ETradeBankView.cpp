@@ -9,7 +9,6 @@
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/screens/order_form/OrderFormLinks.h"
 #include "ui/common/KivColorSet.h"
-#include "ui/common/widgets/KivDarkLook.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/common/widgets/customTextFieldFormatter.h"
@@ -27,7 +26,6 @@ const std::pair<C, const char*> kCaptions[] = {
     {C::zzfsLabel, "转账方式:"}, {C::xzyhLabel, "选择银行:"}, {C::zjmmLabel, "资金密码:"}, {C::yhmmLabel, "银行密码:"},
     {C::zzjeLabel, "转账金额:"}, {C::xzbzLabel, "选择币种:"}, {C::yhyeLabel, "银行余额:"}};
 
-const QString kEntryStyle = QStringLiteral("QLineEdit { background: white; color: black; }");
 
 }  // namespace
 
@@ -172,11 +170,11 @@ void ETradeBankView::changeScheme() {
 }
 
 void ETradeBankView::ProcessDarkMode() {
+    // Entries and boxes draw with the application's palette, the skin's.
     for (QLineEdit* field : {static_cast<QLineEdit*>(zjmmText), static_cast<QLineEdit*>(yhmmText),
                              static_cast<QLineEdit*>(zzjeText), yhyeText})
-        field->setStyleSheet(kEntryStyle);
-    const QString box = KivDarkLook::isDark() ? QStringLiteral("QComboBox { background: gray; }") : QString();
-    for (QComboBox* combo : {zzfsComboBox, xzyhComboBox, xzbzComboBox}) combo->setStyleSheet(box);
+        field->setStyleSheet(QString());
+    for (QComboBox* combo : {zzfsComboBox, xzyhComboBox, xzbzComboBox}) combo->setStyleSheet(QString());
 }
 
 void ETradeBankView::showAlert(const OrderFormAlert& alert) {

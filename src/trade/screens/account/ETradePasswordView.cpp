@@ -7,7 +7,6 @@
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/screens/order_form/OrderFormLinks.h"
 #include "ui/common/KivColorSet.h"
-#include "ui/common/widgets/KivDarkLook.h"
 #include "ui/common/widgets/KivStyleQt.h"
 #include "ui/common/widgets/NSLabel.h"
 #include "ui/common/widgets/customTextFieldFormatter.h"
@@ -135,9 +134,10 @@ void ETradePasswordView::changeScheme() {
 }
 
 void ETradePasswordView::ProcessDarkMode() {
+    // Entries and the box draw with the application's palette, the skin's.
     for (CustomSecureTextField* f : {oldPasswordText, newPasswordText, newPasswordConfirmText})
-        f->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
-    xgmmxlComboBox->setStyleSheet(KivDarkLook::isDark() ? QStringLiteral("QComboBox { background: gray; }") : QString());
+        f->setStyleSheet(QString());
+    xgmmxlComboBox->setStyleSheet(QString());
 }
 
 void ETradePasswordView::showAlert(const OrderFormAlert& alert) {

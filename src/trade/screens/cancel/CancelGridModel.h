@@ -204,7 +204,8 @@ private:
     std::unique_ptr<ParseRecv> NewParser() const;
     void reload();
     void layoutChanged();
-    void alert(const QString& title, const QString& text, const QStringList& buttons, int tag);
+    void alert(const QString& title, const QString& text, const QStringList& buttons, int tag,
+               const QString& cause = {});
     static QString cellOf(const Row& row, int index);
     Order OrderOf(int row) const;
     std::optional<int> RowOfContract(const QString& contract) const;

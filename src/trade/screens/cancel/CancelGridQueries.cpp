@@ -191,9 +191,10 @@ QString CancelGridModel::getCXInfo(ParseRecv* p, QList<Row>& rows, int queryInde
     if (!p->bsucflag) {
         if (p->btipflag && !p->psErrorData.isEmpty() && !p->psErrorData.contains(QStringLiteral("取回空包")))
             alert(QStringLiteral("提示"), QStringLiteral("错误信息:%1,%2").arg(p->psErrorNum, p->psErrorData),
-                  {QStringLiteral("确定")}, kMessageTag);
+                  {QStringLiteral("确定")}, kMessageTag, QString::fromLatin1(kTradeQueryFailureCause));
         return {};
     }
+    if (m_alerts) m_alerts->dismissAlerts(QString::fromLatin1(kTradeQueryFailureCause));
     if (p->nrownum < 1) return {};
     const QString position = p->getFieldData(0, 1286);
     for (int i = 0; i < p->sData.size() && i < p->nrownum; ++i) {

@@ -66,7 +66,6 @@ QLineEdit* displayField(QWidget* parent, double fontSize = 14) {
     field->setFrame(false);
     field->setFocusPolicy(Qt::NoFocus);
     field->setFont(kiv::platform::systemFont(fontSize));
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(218,218,218); color: black; }"));
     return field;
 }
 
@@ -414,13 +413,12 @@ void ETradeWTView::ProcessDarkMode() {
     // This platform has no system-wide dark setting: a dark window colour
     // of the application's palette is the dark look.
     m_dark = KivDarkLook::isDark();
-    const QString entry = QStringLiteral("background: white; color: black;");
-    const QString box = m_dark ? QStringLiteral("QComboBox { background: gray; }") : QString();
-    for (const OfControl c : {OfControl::CodeField, OfControl::PriceField, OfControl::QtyField, OfControl::RepayField})
-        control(c)->setStyleSheet(entry);
-    for (const OfControl c : {OfControl::GddmCombo, OfControl::ModeCombo, OfControl::HzfxCombo,
-                              OfControl::PtGddmCombo, OfControl::BzCombo})
-        control(c)->setStyleSheet(box);
+    // Entries and boxes draw with the application's palette, which is the
+    // skin's: dark in the black skin, light in the white.
+    for (const OfControl c : {OfControl::CodeField, OfControl::PriceField, OfControl::QtyField, OfControl::RepayField,
+                              OfControl::GddmCombo, OfControl::ModeCombo, OfControl::HzfxCombo, OfControl::PtGddmCombo,
+                              OfControl::BzCombo})
+        control(c)->setStyleSheet(QString());
 }
 
 void ETradeWTView::getFocus(int) {}

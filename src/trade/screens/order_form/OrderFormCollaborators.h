@@ -118,12 +118,23 @@ struct OrderFormAlert {
     QString text;  // "\r" breaks lines; always plain text
     QStringList buttons{QStringLiteral("确定")};
     int tag = 0;
+    // What the box tells of: one box per cause, closed once the cause has
+    // ended (dismissAlerts); empty for a box of its own.
+    QString cause;
 
     bool operator==(const OrderFormAlert&) const = default;
 };
+
+// The cause of the box a failed trading query shows (a link that is
+// reconnecting, say): one box whichever grid's query failed, closed when a
+// query is answered again.
+inline constexpr char kTradeQueryFailureCause[] = "trade-query-failure";
 
 class OrderFormAlertSink {
 public:
     virtual ~OrderFormAlertSink() = default;
     virtual void showAlert(const OrderFormAlert& alert) = 0;
+    // Closes the open box of cause; the program's boxes unless a sink
+    // keeps boxes of its own.
+    virtual void dismissAlerts(const QString& cause);
 };

@@ -91,12 +91,15 @@ bool SendScreenRequest(OrderFormTradeLink* link, KivJyCoreV2* core, const std::s
                             });
 }
 
+void OrderFormAlertSink::dismissAlerts(const QString& cause) { kiv::platform::AlertPresenter::current().dismiss(cause); }
+
 void PresentAlert(const OrderFormAlert& alert, QObject* owner, std::function<void(int response)> answered) {
     kiv::platform::AlertRequest request;
     request.messageText = alert.title;
     request.informativeText = alert.text;
     request.buttons = alert.buttons;
     request.tag = alert.tag;
+    request.cause = alert.cause;
     QPointer<QObject> guard(owner);
     kiv::platform::AlertPresenter::current().present(request, [guard, answered = std::move(answered)](int response) {
         if (guard && answered) answered(response);

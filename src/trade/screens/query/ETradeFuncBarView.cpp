@@ -52,8 +52,6 @@ ETradeFuncBarView::ETradeFuncBarView(FuncBarModel& model, QWidget* parent) : QWi
         edit->setCalendarPopup(true);
         edit->setMaximumDate(m_model.latestDate);
         edit->setFont(font);
-        // Entry fields are white in every skin.
-        edit->setStyleSheet(QStringLiteral("QDateEdit { background: white; color: black; }"));
         m_controls[c] = edit;
         return edit;
     };
@@ -143,10 +141,10 @@ void ETradeFuncBarView::changeScheme() {
 
 void ETradeFuncBarView::ProcessDarkMode() {
     m_dark = KivDarkLook::isDark();
-    const QString box = m_dark ? QStringLiteral("QComboBox { background: gray; }")
-                               : QStringLiteral("QComboBox { background: transparent; }");
-    m_bank->setStyleSheet(box);
-    m_currency->setStyleSheet(box);
+    // The date and combo boxes draw with the application's palette, the
+    // skin's.
+    m_bank->setStyleSheet(QString());
+    m_currency->setStyleSheet(QString());
 }
 
 void ETradeFuncBarView::resizeEvent(QResizeEvent* event) {

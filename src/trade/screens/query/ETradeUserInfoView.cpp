@@ -182,7 +182,6 @@ void ETradeUserInfoView::GenInputView(int row) {
         auto* formatter = new customTextFieldFormatter(m_inputview);
         formatter->maxLength = kPriorityDigits;
         m_inputview->setValidator(formatter);
-        m_inputview->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; }"));
         connect(m_inputview, &QLineEdit::editingFinished, this, [this] {
             if (!m_inputview->isVisible()) return;
             const QString text = m_inputview->text();

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kGridFirstButton = 1000;
 const QString kGridBankParam = QStringLiteral("3");
 
 bool answersOneOf(int value, std::initializer_list<int> values) {
@@ -83,12 +82,14 @@ void QueryGridModel::OnReceiveData(const QVariantMap& answer, const QString& opt
             int rows = 0;
             bool success = false;
             getCXInfo(p.get(), scratch, kFundsQuery, &rows, &success);
+            if (p->bsucflag) queryAnswered();
             resetToolbar();
             stopanimate();
             reload();
             m_bfirstviewflag = false;
         } else if (p->btipflag) {
-            alert(QStringLiteral("错误信息:%1,%2").arg(p->psErrorNum, p->psErrorData), 0);
+            alert(QStringLiteral("错误信息:%1,%2").arg(p->psErrorNum, p->psErrorData), 0,
+                  QString::fromLatin1(kTradeQueryFailureCause));
         }
         return;
     }
@@ -127,6 +128,7 @@ QString QueryGridModel::getCxInfo(ParseRecv* p, QList<Row>& rows, int q) {
         alertFailure(*p, true);
         return {};
     }
+    queryAnswered();
     if (p->nrownum < 1) return {};
     const QString position = p->getFieldData(0, 1286);
     const bool credit = m_pclient && m_pclient->mainzjzh() && m_pclient->mainzjzh()->xyjyflag() != 0;
@@ -305,10 +307,13 @@ void QueryGridModel::alertFailure(const ParseRecv& p, bool onlyWithText) {
     // An empty result is no failure to report.
     if (onlyWithText && (p.psErrorData.isEmpty() || p.psErrorData.contains(QStringLiteral("取回空包")))) return;
     showAlertFlag = true;
-    alert(QStringLiteral("错误信息:%1,%2").arg(p.psErrorNum, p.psErrorData), kAlertError);
+    alert(QStringLiteral("错误信息:%1,%2").arg(p.psErrorNum, p.psErrorData), kAlertError,
+          QString::fromLatin1(kTradeQueryFailureCause));
 }
 
-void QueryGridModel::handleResult(int response, int tag) {
-    if (tag == kAlertError && response == kGridFirstButton) showAlertFlag = false;
+void QueryGridModel::handleResult(int, int tag) {
+    // The box is gone, answered or closed when its cause ended: the next
+    // failure may show one again.
+    if (tag == kAlertError) showAlertFlag = false;
     if (tag == kAlertExtension && m_nsuc > 0) refreshpage();
 }

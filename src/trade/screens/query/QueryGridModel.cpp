@@ -196,6 +196,10 @@ bool QueryGridModel::shouldSelectRow(int row) {
     return false;
 }
 
-void QueryGridModel::alert(const QString& text, int tag) {
-    if (m_alerts) m_alerts->showAlert({QStringLiteral("提示"), text, {QStringLiteral("确定")}, tag});
+void QueryGridModel::alert(const QString& text, int tag, const QString& cause) {
+    if (m_alerts) m_alerts->showAlert({QStringLiteral("提示"), text, {QStringLiteral("确定")}, tag, cause});
+}
+
+void QueryGridModel::queryAnswered() {
+    if (m_alerts) m_alerts->dismissAlerts(QString::fromLatin1(kTradeQueryFailureCause));
 }

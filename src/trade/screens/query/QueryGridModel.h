@@ -265,7 +265,9 @@ private:
     std::unique_ptr<ParseRecv> NewParser() const;
     void reload();
     void layoutChanged();
-    void alert(const QString& text, int tag);
+    void alert(const QString& text, int tag, const QString& cause = {});
+    // A query was answered: the box of an earlier failure is over.
+    void queryAnswered();
     // The cell at a row position; "" for a position the row lacks.
     static QString cellOf(const Row& row, int index);
     // The bar's record takes a row handed to the order screens: its seat

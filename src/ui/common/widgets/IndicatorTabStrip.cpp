@@ -1,7 +1,9 @@
 #include "ui/common/widgets/IndicatorTabStrip.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -116,6 +118,22 @@ double IndicatorTabStrip::titleWidth(qint64 index) const {
     return sizeWithMyFont(m_titles[index], m_font, m_fiosverison).width();
 }
 
+IndicatorTabStrip::FittedTitle IndicatorTabStrip::fittedTitle(qint64 index) const {
+    if (index < 0 || index >= m_titles.size()) return {m_font, QString()};
+    const QString& title = m_titles[index];
+    // A point of air on each side keeps neighbours apart.
+    const double room = std::max(0.0, m_segmentWidth - 2);
+    const double width = titleWidth(index);
+    if (width <= room || width <= 0) return {m_font, title};
+    QFont font = m_font;
+    const double size = m_font.pointSizeF() > 0 ? m_font.pointSizeF() : m_font.pixelSize();
+    const double fitted = std::max(kSmallestTitleSize, std::floor(size * room / width * 2) / 2);
+    if (m_font.pointSizeF() > 0) font.setPointSizeF(fitted);
+    else font.setPixelSize(static_cast<int>(fitted));
+    if (sizeWithMyFont(title, font, m_fiosverison).width() <= room) return {font, title};
+    return {font, QFontMetricsF(font).elidedText(title, Qt::ElideRight, room)};
+}
+
 void IndicatorTabStrip::updateSegmentsRects() {
     const double frameWidth = QWidget::width();
     if (QWidget::width() <= 0 || QWidget::height() <= 0) {
@@ -223,10 +241,11 @@ void IndicatorTabStrip::paintEvent(QPaintEvent*) {
     const double w = m_segmentWidth;
     for (qsizetype k = 0; k < m_titles.size(); ++k) {
         const bool selected = k == m_selectedIndex;
-        const double h = sizeWithMyFont(m_titles[k], m_font, m_fiosverison).height();
+        const FittedTitle title = fittedTitle(k);
+        const double h = sizeWithMyFont(title.text, title.font, m_fiosverison).height();
         painter.fillRect(QRectF(k * w, bounds.top() + 1, w, bounds.height() - 1),
                          selected ? m_selectedBackgroundColor : m_backgroundColor);
-        drawInMyRect(painter, m_titles[k], QRectF(k * w, (m_height - h) / 2, w, h), m_font, KivLineBreak::Clipping,
+        drawInMyRect(painter, title.text, QRectF(k * w, (m_height - h) / 2, w, h), title.font, KivLineBreak::Clipping,
                      KivTextAlign::Center, 0, selected ? m_selectedTextColor : m_textColor);
     }
     if (blineflag) {

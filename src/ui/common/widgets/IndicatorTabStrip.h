@@ -75,6 +75,17 @@ public:
     // Where the indicator is drawn now (between two places while it moves).
     QRectF indicatorFrame() const;
     NSLabel* selectedLable() const { return m_selectedLabel; }
+    // A segment's title as drawn: in the strip's font, or, when it is wider
+    // than its segment, in a smaller one (down to kSmallestTitleSize, in the
+    // font's own unit, points or pixels) and
+    // cut with an ellipsis if even that is too wide, so that titles never
+    // run into their neighbours on a narrow strip.
+    struct FittedTitle {
+        QFont font;
+        QString text;
+    };
+    static constexpr double kSmallestTitleSize = 9;
+    FittedTitle fittedTitle(qint64 index) const;
     QWidget* upLine() const { return m_upLine; }
     QWidget* underLine() const { return m_underLine; }
     int indicatorShowMode() const { return m_showMode; }

@@ -1,8 +1,10 @@
 #include "ui/platform/widgets/AlertPresenter.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -14,6 +16,7 @@ namespace kiv::platform {
 namespace {
 
 std::atomic<AlertPresenter*> g_installed{nullptr};
+QPointer<QWidget> g_alertMainWindow;
 
 QString plainLines(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -34,6 +37,26 @@ QMessageBox::Icon iconOf(AlertRequest::Style style) {
     return QMessageBox::Warning;
 }
 
+bool alertWindowShown(const QWidget* widget) { return widget && widget->window()->isVisible(); }
+
+// Two requests show the same box: the same owner, style, texts and buttons.
+bool sameAlertBox(const AlertRequest& a, const AlertRequest& b) {
+    return alertOwner(a) == alertOwner(b) && a.style == b.style && a.messageText == b.messageText &&
+           a.informativeText == b.informativeText && buttonsOf(a) == buttonsOf(b) && !a.accessory && !b.accessory;
+}
+
+// A later request joins the open box of its cause, or an open box equal
+// to it.
+template <typename Boxes, typename RequestOf>
+auto findJoinableAlert(Boxes& boxes, const AlertRequest& request, RequestOf requestOf) {
+    if (!request.cause.isEmpty()) {
+        auto it = std::find_if(boxes.begin(), boxes.end(),
+                               [&](const auto& box) { return requestOf(box).cause == request.cause; });
+        if (it != boxes.end()) return it;
+    }
+    return std::find_if(boxes.begin(), boxes.end(), [&](const auto& box) { return sameAlertBox(requestOf(box), request); });
+}
+
 // The accessory goes between the texts and the buttons.
 void addAccessory(QMessageBox* box, QWidget* accessory) {
     auto* grid = qobject_cast<QGridLayout*>(box->layout());
@@ -45,8 +68,8 @@ void addAccessory(QMessageBox* box, QWidget* accessory) {
     grid->addWidget(buttonBox, row + 1, 0, 1, grid->columnCount());
 }
 
-QMessageBox* makeBox(const AlertRequest& request, QList<QAbstractButton*>& buttons) {
-    auto* box = new QMessageBox(request.window);
+QMessageBox* makeBox(const AlertRequest& request, QWidget* owner, QList<QAbstractButton*>& buttons) {
+    auto* box = new QMessageBox(owner);
     box->setIcon(iconOf(request.style));
     box->setTextFormat(Qt::PlainText);
     box->setText(plainLines(request.messageText));
@@ -67,6 +90,25 @@ int responseOf(QMessageBox* box, const QList<QAbstractButton*>& buttons) {
 
 }  // namespace
 
+namespace {
+// The window under a box: boxes never own each other, so one box's closing
+// never takes another with it.
+QWidget* windowBeneathAlerts(QWidget* window) {
+    while (qobject_cast<QMessageBox*>(window)) window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return alertWindowShown(window) ? window : nullptr;
+}
+}  // namespace
+
+QWidget* alertOwner(const AlertRequest& request) {
+    if (alertWindowShown(request.window)) return request.window->window();
+    if (QWidget* modal = QApplication::activeModalWidget(); alertWindowShown(modal))
+        if (QWidget* owner = windowBeneathAlerts(modal->window())) return owner;
+    if (QWidget* active = QApplication::activeWindow(); alertWindowShown(active))
+        if (QWidget* owner = windowBeneathAlerts(active->window())) return owner;
+    if (alertWindowShown(g_alertMainWindow)) return g_alertMainWindow->window();
+    return nullptr;
+}
+
 AlertPresenter& AlertPresenter::current() {
     if (AlertPresenter* installed = g_installed.load(std::memory_order_acquire)) return *installed;
     static MessageBoxAlertPresenter* presenter = new MessageBoxAlertPresenter;
@@ -75,62 +117,184 @@ AlertPresenter& AlertPresenter::current() {
 
 void AlertPresenter::install(AlertPresenter* presenter) { g_installed.store(presenter, std::memory_order_release); }
 
-void MessageBoxAlertPresenter::present(const AlertRequest& request, Completion completion) {
+void AlertPresenter::setMainWindow(QWidget* window) { g_alertMainWindow = window; }
+QWidget* AlertPresenter::mainWindow() { return g_alertMainWindow; }
+
+// ---- The message boxes ---------------------------------------------------------
+
+struct MessageBoxAlertPresenter::Open {
+    AlertRequest request;
+    QPointer<QMessageBox> box;
     QList<QAbstractButton*> buttons;
-    QMessageBox* box = makeBox(request, buttons);
+    std::vector<Completion> completions;
+    bool dismissed = false;
+};
+
+MessageBoxAlertPresenter::MessageBoxAlertPresenter() = default;
+
+MessageBoxAlertPresenter::~MessageBoxAlertPresenter() {
+    const auto open = std::move(m_open);
+    for (const auto& each : open) delete each->box.data();
+}
+
+int MessageBoxAlertPresenter::openCount() const { return static_cast<int>(m_open.size()); }
+
+void MessageBoxAlertPresenter::present(const AlertRequest& request, Completion completion) {
+    const auto joined = findJoinableAlert(m_open, request, [](const auto& open) -> const AlertRequest& { return open->request; });
+    if (joined != m_open.end()) {
+        Open& open = **joined;
+        if (completion) open.completions.push_back(std::move(completion));
+        // The newest word on the cause.
+        open.request.messageText = request.messageText;
+        open.request.informativeText = request.informativeText;
+        if (open.box) {
+            open.box->setText(plainLines(request.messageText));
+            open.box->setInformativeText(plainLines(request.informativeText));
+            open.box->raise();
+        }
+        delete request.accessory.data();
+        return;
+    }
+    QWidget* owner = alertOwner(request);
+    auto open = std::make_unique<Open>();
+    open->request = request;
+    QMessageBox* box = makeBox(request, owner, open->buttons);
+    open->box = box;
+    if (completion) open->completions.push_back(std::move(completion));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, completion = std::move(completion)](int) {
-        if (completion) completion(responseOf(box, buttons));
+    Open* held = open.get();
+    m_open.push_back(std::move(open));
+    const auto take = [this, held]() -> std::unique_ptr<Open> {
+        const auto it = std::find_if(m_open.begin(), m_open.end(), [&](const auto& o) { return o.get() == held; });
+        if (it == m_open.end()) return nullptr;
+        std::unique_ptr<Open> done = std::move(*it);
+        m_open.erase(it);
+        return done;
+    };
+    QObject::connect(box, &QMessageBox::finished, box, [take](int) {
+        const std::unique_ptr<Open> done = take();
+        if (!done) return;
+        const int response = done->dismissed ? kAlertDismissedReturn : responseOf(done->box, done->buttons);
+        for (const Completion& each : done->completions) each(response);
     });
-    if (request.window) {
+    // A box that goes with its window unanswered is over too.
+    QObject::connect(box, &QObject::destroyed, [take] {
+        if (const std::unique_ptr<Open> done = take())
+            for (const Completion& each : done->completions) each(kAlertDismissedReturn);
+    });
+    if (owner && request.window && owner == request.window->window()) {
         box->open();
         return;
     }
-    box->setWindowModality(Qt::ApplicationModal);
+    // Over another window the box stays in front of it without blocking
+    // it; with no window on screen it holds the application.
+    box->setWindowModality(owner ? Qt::NonModal : Qt::ApplicationModal);
     box->show();
+    box->raise();
 }
 
 int MessageBoxAlertPresenter::runModal(const AlertRequest& request) {
     QList<QAbstractButton*> buttons;
-    QMessageBox* box = makeBox(request, buttons);
+    QMessageBox* box = makeBox(request, alertOwner(request), buttons);
     box->exec();
     const int response = responseOf(box, buttons);
     delete box;
     return response;
 }
 
+void MessageBoxAlertPresenter::dismiss(const QString& cause) {
+    if (cause.isEmpty()) return;
+    for (const auto& open : m_open) {
+        if (open->request.cause != cause || !open->box) continue;
+        open->dismissed = true;
+        open->box->done(QDialog::Rejected);
+        return;
+    }
+}
+
+// ---- The tests' presenter --------------------------------------------------------
+
 RecordingAlertPresenter::~RecordingAlertPresenter() { clear(); }
 
+RecordingAlertPresenter::Box* RecordingAlertPresenter::joinable(const AlertRequest& request) {
+    const auto it = findJoinableAlert(m_open, request, [](const Box& box) -> const AlertRequest& { return box.request; });
+    return it == m_open.end() ? nullptr : &*it;
+}
+
 void RecordingAlertPresenter::present(const AlertRequest& request, Completion completion) {
-    m_records.push_back(Record{request, false, std::nullopt});
+    if (Box* box = joinable(request)) {
+        box->request.messageText = request.messageText;
+        box->request.informativeText = request.informativeText;
+        if (completion) box->completions.push_back(std::move(completion));
+        m_records.push_back(Record{request, false, std::nullopt, box->record, false});
+        return;
+    }
+    m_records.push_back(Record{request, false, std::nullopt, std::nullopt, false});
+    const quint64 id = ++m_lastBox;
+    Box box{id, request, m_records.size() - 1, {}};
+    if (completion) box.completions.push_back(std::move(completion));
+    m_open.push_back(std::move(box));
     if (m_hold) {
-        m_held.emplace_back(m_records.size() - 1, std::move(completion));
+        m_held.push_back(id);
         return;
     }
     const int response = nextResponse();
     m_records.back().response = response;
-    if (completion) postToMain([completion = std::move(completion), response] { completion(response); });
+    postToMain([this, life = std::weak_ptr<int>(m_life), id, response] {
+        if (life.lock()) close(id, response);
+    });
+}
+
+void RecordingAlertPresenter::close(quint64 id, int response) {
+    const auto it = std::find_if(m_open.begin(), m_open.end(), [&](const Box& box) { return box.id == id; });
+    if (it == m_open.end()) return;
+    const Box box = std::move(*it);
+    m_open.erase(it);
+    std::erase(m_held, id);
+    if (box.record) {
+        m_records[*box.record].response = response;
+        for (Record& record : m_records)
+            if (record.joined == box.record) record.response = response;
+    }
+    for (const Completion& each : box.completions)
+        if (each) each(response);
 }
 
 int RecordingAlertPresenter::runModal(const AlertRequest& request) {
     const int response = nextResponse();
-    m_records.push_back(Record{request, true, response});
+    m_records.push_back(Record{request, true, response, std::nullopt, false});
     return response;
+}
+
+void RecordingAlertPresenter::dismiss(const QString& cause) {
+    if (cause.isEmpty()) return;
+    const auto it =
+        std::find_if(m_open.begin(), m_open.end(), [&](const Box& box) { return box.request.cause == cause; });
+    if (it == m_open.end()) return;
+    if (it->record) m_records[*it->record].dismissed = true;
+    close(it->id, kAlertDismissedReturn);
 }
 
 bool RecordingAlertPresenter::respond(int response) {
     if (m_held.empty()) return false;
-    auto [index, completion] = std::move(m_held.front());
-    m_held.pop_front();
-    m_records[index].response = response;
-    if (completion) completion(response);
+    close(m_held.front(), response);
     return true;
+}
+
+std::vector<AlertRequest> RecordingAlertPresenter::openRequests() const {
+    std::vector<AlertRequest> open;
+    for (const Box& box : m_open) open.push_back(box.request);
+    return open;
 }
 
 void RecordingAlertPresenter::clear() {
     for (Record& record : m_records) delete record.request.accessory.data();
     m_records.clear();
+    // Held boxes go unanswered; boxes already answered still tell their
+    // callers on the next turn.
+    std::erase_if(m_open, [this](const Box& box) { return std::find(m_held.begin(), m_held.end(), box.id) != m_held.end(); });
     m_held.clear();
+    for (Box& box : m_open) box.record.reset();
 }
 
 int RecordingAlertPresenter::nextResponse() {

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -121,20 +123,32 @@ TEST(OrderFormInput, ExtensionAlertGoesThroughThePresenter) {
 
 namespace {
 
+// The entries and boxes draw with the application's palette (the skin's):
+// a dark palette draws them dark, a light one light.
 TEST(OrderFormLayout, DarkLookFollowsTheApplicationPalette) {
     const QPalette original = QApplication::palette();
     ETradeWTView view(0, 0, 0, nullptr, nullptr, 32);
     EXPECT_FALSE(view.isDarkLook());
+    const auto lightness = [&](OfControl c) {
+        QWidget* control = view.control(c);
+        control->resize(120, 24);
+        const QImage image = control->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2).lightness();
+    };
     QPalette dark = original;
-    dark.setColor(QPalette::Window, QColor(30, 30, 34));
+    for (auto [role, colour] : {std::pair{QPalette::Window, QColor(30, 30, 34)}, std::pair{QPalette::Base, QColor(18, 18, 22)},
+                                std::pair{QPalette::Button, QColor(52, 52, 60)},
+                                std::pair{QPalette::Text, QColor(220, 220, 220)}})
+        dark.setColor(role, colour);
     QApplication::setPalette(dark);
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.isDarkLook());
-    EXPECT_TRUE(view.control(OfControl::ModeCombo)->styleSheet().contains("gray"));
+    EXPECT_LT(lightness(OfControl::CodeField), 60) << "no white entry on the dark skin";
+    EXPECT_LT(lightness(OfControl::ModeCombo), 90);
     QApplication::setPalette(original);
     QCoreApplication::processEvents();
     EXPECT_FALSE(view.isDarkLook());
-    EXPECT_TRUE(view.control(OfControl::ModeCombo)->styleSheet().isEmpty());
+    EXPECT_GT(lightness(OfControl::CodeField), 200);
 }
 
 }  // namespace

@@ -77,6 +77,44 @@ TEST(IndicatorTabStrip, ATitleWideIndicatorIsCentredInItsSegment) {
     EXPECT_NEAR(strip.frameForSelectionIndicator().width(), 34, 1e-9);
 }
 
+// The quote page's fifteen market tabs on strips from wide to narrow: a
+// title that fits keeps the strip's font; one that does not is drawn
+// smaller, and cut with an ellipsis below the smallest size, never wider
+// than its segment, so neighbours never run into each other.
+TEST(IndicatorTabStrip, TitlesShrinkOrAreCutToTheirSegmentsNeverIntoTheNeighbours) {
+    const QStringList markets = QString::fromUtf8(
+        "沪深A股,上证A股,深证A股,创业板,科创板,指数,基金,债券,股转,港股,行业板块,概念板块,新股申购,最近浏览,市场观察")
+                                    .split(QLatin1Char(','));
+    const QFont font = kivFontOfSize(14, false);
+    struct Case {
+        int width;
+        bool allFit;  // every title in the strip's own font
+        bool anyCut;
+    } cases[] = {{1400, true, false}, {760, false, false}, {240, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        IndicatorTabStrip strip(markets);
+        strip.setFont(font);
+        strip.setFrame(QRect(0, 0, c.width, 30));
+        bool allFit = true;
+        bool anyCut = false;
+        for (qint64 k = 0; k < markets.size(); ++k) {
+            const IndicatorTabStrip::FittedTitle title = strip.fittedTitle(k);
+            EXPECT_LE(sizeWithMyFont(title.text, title.font, 0).width(), strip.segmentWidth() - 2 + 0.01)
+                << markets[k].toStdString();
+            const double size = title.font.pointSizeF() > 0 ? title.font.pointSizeF() : title.font.pixelSize();
+            EXPECT_GE(size, IndicatorTabStrip::kSmallestTitleSize);
+            if (title.font != font) allFit = false;
+            if (title.text != markets[k]) {
+                anyCut = true;
+                EXPECT_TRUE(title.text.endsWith(QChar(0x2026))) << title.text.toStdString();
+            }
+        }
+        EXPECT_EQ(allFit, c.allFit);
+        EXPECT_EQ(anyCut, c.anyCut);
+    }
+}
+
 TEST(IndicatorTabStrip, ClicksOnTheFreeHalfOrTheSelectedSegmentGoToTheDelegate) {
     QWidget window;
     Touches touches;

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include "support/ui/RenderProbe.h"
 
@@ -23,10 +24,25 @@ AlertRequest request(const QString& message, QStringList buttons = {}) {
 }
 
 QMessageBox* openBox() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
+    for (QWidget* widget : QApplication::allWidgets()) {
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
     }
     return nullptr;
+}
+
+int openAlertBoxes() {
+    int count = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) ++count;
+    return count;
+}
+
+AlertRequest alertOfCause(const QString& cause, const QString& text) {
+    AlertRequest alert;
+    alert.messageText = QString::fromUtf8("行情");
+    alert.informativeText = text;
+    alert.cause = cause;
+    return alert;
 }
 
 QPushButton* buttonLabelled(QMessageBox* box, const QString& label) {
@@ -69,6 +85,34 @@ TEST(RecordingAlertPresenter, HeldAlertsWaitForTheTest) {
     EXPECT_EQ(answers[0], std::make_pair(1000, QString::fromUtf8("我的分组")));
 }
 
+TEST(RecordingAlertPresenter, OneBoxPerCauseAndEqualRequestsJoinTheOpenBox) {
+    RecordingAlertPresenter presenter;
+    presenter.holdResponses(true);
+    std::vector<int> answers;
+    const auto answer = [&](int response) { answers.push_back(response); };
+    presenter.present(alertOfCause("link", "断开"), answer);
+    presenter.present(alertOfCause("link", "仍然断开"), answer);
+    presenter.present(request("委托结果未知"), answer);
+    presenter.present(request("委托结果未知"), answer);
+    EXPECT_EQ(presenter.records().size(), 4u) << "every request is recorded";
+    ASSERT_EQ(presenter.openCount(), 2);
+    EXPECT_EQ(presenter.openRequests()[0].informativeText, QString::fromUtf8("仍然断开")) << "the newest word";
+    EXPECT_EQ(presenter.records()[1].joined, 0u);
+    EXPECT_EQ(presenter.records()[3].joined, 2u);
+    presenter.dismiss("link");
+    EXPECT_EQ(answers, (std::vector<int>{kAlertDismissedReturn, kAlertDismissedReturn}));
+    EXPECT_TRUE(presenter.records()[0].dismissed);
+    EXPECT_EQ(presenter.openCount(), 1);
+    EXPECT_TRUE(presenter.respond(kAlertFirstButtonReturn));
+    EXPECT_EQ(answers, (std::vector<int>{0, 0, 1000, 1000})) << "one answer for the joined requests";
+    EXPECT_EQ(presenter.openCount(), 0);
+    presenter.dismiss("link");
+    EXPECT_EQ(answers.size(), 4u) << "nothing left to dismiss";
+    // A box once answered no longer takes requests: the next opens anew.
+    presenter.present(alertOfCause("link", "断开"), answer);
+    EXPECT_EQ(presenter.openCount(), 1);
+}
+
 TEST(RecordingAlertPresenter, ModalRunsAnswerAtOnce) {
     RecordingAlertPresenter presenter;
     presenter.setDefaultResponse(kAlertThirdButtonReturn);
@@ -104,6 +148,68 @@ TEST(MessageBoxAlertPresenter, ShowsASheetAndReportsTheButton) {
     buttonLabelled(box, QString::fromUtf8("取消"))->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, (std::vector<int>{1001}));
+}
+
+TEST(MessageBoxAlertPresenter, OneBoxPerCauseUpdatedThenClosedWhenTheCauseEnds) {
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    MessageBoxAlertPresenter presenter;
+    std::vector<int> answers;
+    const auto answer = [&](int response) { answers.push_back(response); };
+    AlertRequest first = alertOfCause("link", QString::fromUtf8("连接已断开"));
+    first.window = &window;
+    presenter.present(first, answer);
+    AlertRequest again = first;
+    again.informativeText = QString::fromUtf8("连接超时");
+    presenter.present(again, answer);
+    EXPECT_EQ(openAlertBoxes(), 1);
+    ASSERT_NE(openBox(), nullptr);
+    EXPECT_EQ(openBox()->informativeText(), QString::fromUtf8("连接超时"));
+    // Two equal boxes without a cause are one too.
+    presenter.present(request("委托结果未知"), answer);
+    presenter.present(request("委托结果未知"), answer);
+    EXPECT_EQ(openAlertBoxes(), 2);
+    EXPECT_EQ(presenter.openCount(), 2);
+    presenter.dismiss("link");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, (std::vector<int>{kAlertDismissedReturn, kAlertDismissedReturn}));
+    EXPECT_EQ(openAlertBoxes(), 1);
+    QMessageBox* left = openBox();
+    ASSERT_NE(left, nullptr);
+    buttonLabelled(left, QString::fromUtf8("确定"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, (std::vector<int>{0, 0, 1000, 1000}));
+    EXPECT_EQ(openAlertBoxes(), 0);
+}
+
+// A box whose window is hidden (the login window after the start) or that
+// names none shows over the main window, in front of it, and does not
+// block it.
+TEST(MessageBoxAlertPresenter, ABoxWithoutAShownWindowStaysInFrontOfTheMainWindow) {
+    QWidget main;
+    main.resize(800, 600);
+    main.show();
+    QWidget hidden;
+    AlertPresenter::setMainWindow(&main);
+    MessageBoxAlertPresenter presenter;
+    for (QWidget* window : {&hidden, static_cast<QWidget*>(nullptr)}) {
+        AlertRequest alert = request("交易连接已断开");
+        alert.window = window;
+        presenter.present(alert, nullptr);
+        QMessageBox* box = openBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->parentWidget(), &main);
+        ASSERT_NE(box->windowHandle(), nullptr);
+        EXPECT_EQ(box->windowHandle()->transientParent(), main.windowHandle()) << "kept in front of it";
+        EXPECT_EQ(box->windowModality(), Qt::NonModal) << "the main window stays usable";
+        box->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(alertOwner(request("x")), &main);
+    AlertPresenter::setMainWindow(nullptr);
+    main.hide();
+    EXPECT_EQ(alertOwner(request("x")), nullptr);
 }
 
 TEST(MessageBoxAlertPresenter, RunModalReturnsTheButtonPressed) {

@@ -1,0 +1,106 @@
+// End to end: the chip distribution and the formula editor are reachable
+// from the single-stock page as the program ships. The K-line chart's
+// "筹码" label switches the chip panel on and off; the title of its
+// indicator pane opens the chooser, whose "指标编辑" part offers "+ 新建指标", which opens
+// the formula editor's window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QtTest/QTest>
+
+#include "SessionManager/bridge/SessionMgr.h"
+#include "SessionManager/bridge/market_rig.h"
+#include "app/KivAppDelegate.h"
+#include "app/KivAppMainWindowController.h"
+#include "app/MainFrameWindow.h"
+#include "charts/indicators/EChipView.h"
+#include "charts/indicators/EFxtSegment.h"
+#include "charts/indicators/EKivSelFxtZb.h"
+#include "charts/indicators/KivSelFxtZbViewCell.h"
+#include "charts/kline/EKivFxtView.h"
+#include "marketrig/MarketDelegate.h"
+#include "marketrig/QuotesOnly.h"
+#include "ui/common/widgets/NSLabel.h"
+#include "ui/platform/widgets/AlertPresenter.h"
+
+namespace {
+
+constexpr int kKlineEntryWaitMs = 60000;
+
+EKivFxtView* ShownKlineIn(QWidget* window) {
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<EKivFxtView*>(widget); view && view->isVisible()) return view;
+    return nullptr;
+}
+
+template <class T>
+T* ShownWidgetOfType() {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible()) return found;
+    return nullptr;
+}
+
+QWidget* ShownTopWindowTitled(const QString& title) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowTitle() == title) return widget;
+    return nullptr;
+}
+
+TEST(KlineEntryPointsMarket, ChipsAndTheFormulaEditorFromTheSingleStockPage) {
+    kiv::platform::RecordingAlertPresenter alerts;
+    kiv::platform::AlertPresenter::install(&alerts);
+    bridgetest::MarketRig rig;
+    const market::Security& stock = bridgetest::FirstShanghaiStock(*rig);
+    {
+        marketrig::MarketDelegate delegate(rig->QuotePort());
+        delegate.setBundleVersion(QStringLiteral("9.67"));
+        bool shown = false;
+        QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
+        delegate.applicationDidFinishLaunching();
+        marketrig::PressQuotesOnlyWhenShown(delegate);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kKlineEntryWaitMs));
+        MainFrameWindow* window = delegate.appMainWindowController()->window();
+        window->resize(1400, 900);
+        delegate.SWitchGg(QString::fromStdString(stock.m_strCode), stock.m_nSetcode);
+        EKivFxtView* kline = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                kline = ShownKlineIn(window);
+                return kline && kline->childNamed(QStringLiteral("m_chiplabel")) &&
+                       kline->childNamed(QStringLiteral("m_chiplabel"))->isVisible();
+            },
+            kKlineEntryWaitMs))
+            << "the chart shows its 筹码 label";
+
+        // The chip panel on, then off again (a label acts just after the
+        // click).
+        QTest::mouseClick(kline->childNamed(QStringLiteral("m_chiplabel")), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kline->IsChipFlag(); }, kKlineEntryWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return kline->chipView() && kline->chipView()->isVisible(); }, kKlineEntryWaitMs));
+        QTest::mouseClick(kline->childNamed(QStringLiteral("m_chiplabel")), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !kline->IsChipFlag(); }, kKlineEntryWaitMs));
+
+        // The indicator pane's title opens the chooser with its editing
+        // part.
+        QWidget* indicators = kline->childNamed(QStringLiteral("prezb"));
+        ASSERT_NE(indicators, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return indicators->isVisible(); }, kKlineEntryWaitMs));
+        QTest::mouseClick(indicators, Qt::LeftButton);
+        EKivSelFxtZb* chooser = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (chooser = ShownWidgetOfType<EKivSelFxtZb>()) != nullptr; }, kKlineEntryWaitMs));
+        ASSERT_NE(chooser->m_zbseg(), nullptr);
+        ASSERT_NE(chooser->m_newzbview(), nullptr) << "the user-formula features are on";
+        chooser->OnClick(1, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->m_newzbview()->isVisible(); }, kKlineEntryWaitMs));
+        ASSERT_NE(chooser->m_newzbview()->label14(), nullptr);
+        EXPECT_EQ(chooser->m_newzbview()->label14()->text(), QStringLiteral("+ 新建指标"));
+        QTest::mouseClick(chooser->m_newzbview()->label14(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([] { return ShownTopWindowTitled(QStringLiteral("新建公式")) != nullptr; }, kKlineEntryWaitMs))
+            << "the formula editor's window";
+        window->close();
+    }
+    SessionMgr::Instance().Shutdown();
+    kiv::platform::AlertPresenter::install(nullptr);
+}
+
+}  // namespace
