@@ -1,6 +1,7 @@
 #include "formula/system_formulas.h"
 
 #include "formula/gbk_text.h"
+#include "formula/system_formula_help.h"
 
 #include <cstdlib>
 #include <deque>
@@ -811,6 +812,7 @@ struct SystemGroups {
                 FillLines(r, s.lines);
                 r.lpszDefTxt = KeepText(s.text);
                 r.lpszParaTxt = KeepText(s.paraText);
+                r.lpszHelp = KeepText(SystemFormulaHelp(s.code));
             }
         }
     }

@@ -3,6 +3,7 @@
 // each runs once its functions are in the library, and KDJ gives the values
 // of its definition on the fixture.
 #include "formula/function_dictionary.h"
+#include "formula/system_formula_help.h"
 #include "formula/system_formulas.h"
 #include "runtime_test_support.h"
 
@@ -104,6 +105,21 @@ TEST_F(SystemFormulaTest, KdjFollowsItsDefinition) {
     ExpectSeries(series(0), k, 2e-4, "K");
     ExpectSeries(series(1), d, 2e-4, "D");
     ExpectSeries(series(2), j, 4e-4, "J");
+}
+
+// Every system formula carries its usage note (what the indicator editor
+// shows under "指标使用说明"), naming the indicator it explains.
+TEST_F(SystemFormulaTest, EveryFormulaHasItsUsageNote) {
+    for (int i = 0; i < calc_.GetFormulaCount(0) && i < kSystemFormulaCount; ++i) {
+        tag_INDEXINFO* r = calc_.GetFormula(0, i);
+        const std::string code = GbkToUtf8(r->acCode);
+        const char* help = r->lpszHelp;  // copied: the record is packed
+        ASSERT_NE(help, nullptr) << code;
+        const std::string note = GbkToUtf8(help);
+        const std::string name = GbkToUtf8(r->acName);
+        EXPECT_EQ(note.rfind(name.substr(0, name.find('(')), 0), 0u) << code << ": " << note;
+    }
+    EXPECT_STREQ(SystemFormulaHelp("NOSUCH"), nullptr);
 }
 
 }  // namespace

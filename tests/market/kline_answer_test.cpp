@@ -1,10 +1,12 @@
 // The K-line answer (4654) as the chart's host reads it: open interest in
 // the amount's place outside the two exchanges, the float shares' sign on a
-// bar in which a capital event took effect, long-period volumes in the
-// units the host scales back, and older pages that continue the first.
+// bar in which a capital event took effect, volumes in the bar units the
+// engine's VOL divides back (long periods in the units the host scales
+// back), and older pages that continue the first.
 #include <algorithm>
 #include <cstring>
 
+#include "formula/vol_unit.h"
 #include "market/Records.h"
 #include "market_fixture.h"
 
@@ -108,22 +110,45 @@ TEST_F(MarketKLines, TheBarOfACapitalEventCarriesNegativeFloatShares) {
     EXPECT_TRUE(weekMarked);
 }
 
-TEST_F(MarketKLines, LongPeriodVolumesGoOutInTheUnitsTheClientScalesBack) {
+// A bar's volume is its trading units (the market's own hands, contracts
+// or shares) times the volume unit the client's formula engine divides
+// VOL by, so that VOL reads the trading units again; long periods go out
+// divided once more by what the client multiplies back by breed.
+TEST_F(MarketKLines, BarsCarryTheTradingUnitsTimesTheEnginesVolumeUnit) {
     MakeAndStart();
     struct Case {
         const Security* s;
-        double scale;
-    } const cases[] = {{&First(Kind::kStock, 1), 100}, {&First(Kind::kIndex, 1), 10000}};
+        double unit;       // bar units in a trading unit, by the wire rule
+        double longScale;  // what week and longer bars are divided by
+    } const cases[] = {
+        {&First(Kind::kStock, 1), 100, 100},      {&First(Kind::kStock, 0), 100, 100},
+        {&First(Kind::kFund, 1), 100, 1},         {&First(Kind::kFund, 0), 100, 1},
+        {&First(Kind::kBond, 1), 10, 100},        {&First(Kind::kBond, 0), 10, 100},
+        {&First(Kind::kIndex, 1), 1, 10000},      {&First(Kind::kIndex, 0), 1, 10000},
+        {&First(Kind::kBlock, 1), 1, 10000},      {&First(Kind::kStock, 44), 100, 1},
+        {&First(Kind::kStock, 31), 0.01, 1},      {&First(Kind::kIndex, 27), 0.0001, 1},
+        {&First(Kind::kIndex, 12), 0.0001, 1},    {&First(Kind::kFuture, 28), 1, 1},
+        {&First(Kind::kStock, 74), 1, 1},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.s->m_strCode);
+        EXPECT_FLOAT_EQ(static_cast<float>(c.unit), GetVolUnit(static_cast<std::int16_t>(c.s->m_nSetcode),
+                                                                c.s->m_strCode.c_str()))
+            << "the engine's unit";
         int nTotal = 0;
-        for (const int period : {market::kWeek, market::kMonth, market::kQuarter, market::kYear, market::kDay}) {
+        for (const int period : {market::kDay, market::kMin5, market::kMin1, market::kWeek, market::kMonth,
+                                 market::kQuarter, market::kYear}) {
+            SCOPED_TRACE(period);
             const std::vector<market::KBar> bars =
                 m->Data().KLines(*c.s, Now(), period, 1, market::kAdjustNone, 0, 2, &nTotal);
             const std::string a = Answer(Request(*c.s, period, 0, 2));
             ASSERT_EQ(Count(a), 2);
-            const double scale = period == market::kDay ? 1 : c.scale;
-            EXPECT_FLOAT_EQ(F(a, 33 + 28), static_cast<float>(bars[0].m_dVolume / scale)) << period;
+            const bool isLong = period >= market::kWeek && period != market::kMin1 && period != market::kDay;
+            const double scale = isLong ? c.longScale : 1;
+            // The newest minute may just have begun: one of the two traded.
+            EXPECT_GT(bars[0].m_dVolume + bars[1].m_dVolume, 0);
+            for (std::size_t i = 0; i < 2; ++i)
+                EXPECT_FLOAT_EQ(F(a, 33 + 36 * i + 28), static_cast<float>(bars[i].m_dVolume * c.unit / scale)) << i;
         }
     }
 }

@@ -45,9 +45,10 @@ bool HasHongKongTickFlags(int nSetcode) {
     }
 }
 
-// Week, month, quarter and year volumes of the two exchanges' shares and
-// bonds go out in hundreds of hands, of their indexes and blocks in ten
-// thousands: the client multiplies them back by breed.
+// Bars carry bar units (shares of the two exchanges' shares and funds,
+// bonds of their bonds); week, month, quarter and year volumes of their
+// shares and bonds go out divided by 100, of their indexes and blocks by
+// 10,000: the client multiplies them back by breed.
 double LongPeriodVolumeScale(const Security& s, int nPeriod) {
     const bool bLong = nPeriod == kWeek || nPeriod == kMonth || nPeriod == kQuarter || nPeriod == kYear;
     if (!bLong || !s.IsAShareMarket()) return 1;
@@ -377,7 +378,7 @@ std::string CQuoteAnswers::KLineAnswer(const Security& s, int nPeriod, int nMult
     w.I32(29, nSkip);
     std::size_t at = 33;
     const bool bFuture = s.m_kind == Kind::kFuture || s.m_kind == Kind::kFutureIndex;
-    const double dVolumeScale = LongPeriodVolumeScale(s, nPeriod);
+    const double dVolumeScale = LongPeriodVolumeScale(s, nPeriod) / s.BarVolumeUnit();
     for (const KBar& b : bars) {
         w.I32(at, b.m_nDate);
         w.I32(at + 4, b.m_nTime);

@@ -92,6 +92,18 @@ int Security::ExpiryOn(int nDate) const {
     return fourthWednesday(nYear, nMonth);
 }
 
+double Security::BarVolumeUnit() const {
+    switch (m_nSetcode) {
+        case kWorldIndex:
+        case kHKIndex: return 0.0001;
+        case kHK: return 0.01;
+        case kShareTransfer: return m_nLot;
+        default: break;
+    }
+    if (!IsAShareMarket() || IsIndexLike()) return 1;
+    return m_nLot;
+}
+
 double Security::TotalSharesOn(int nDate) const {
     double d = m_dTotalShares;
     for (const CapitalEvent& e : m_events) {

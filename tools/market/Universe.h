@@ -117,6 +117,10 @@ struct Security {
 
     bool IsIndexLike() const { return m_kind == Kind::kIndex || m_kind == Kind::kBlock || m_kind == Kind::kFutureIndex; }
     bool IsAShareMarket() const { return m_nSetcode == kSZ || m_nSetcode == kSH; }
+    // Bar units in one trading unit: what a K-line bar's volume is
+    // multiplied by (shares for the shares and funds of the two exchanges,
+    // bonds for their bonds; docs/protocol.md, "Volume units").
+    double BarVolumeUnit() const;
     // Stops trading for the day, from the open or from kHaltSeconds.
     bool IsSuspended() const { return (m_nFlags & (kFlagSuspended | kFlagHalted)) != 0; }
     // An option's expiry date for a session day: the fourth Wednesday of

@@ -38,7 +38,6 @@ void BM_KlineLiveMerge_OneBar(benchmark::State& state) {
     EKivSinHqInfo quote;
     for (auto _ : state) {
         last.closep += 0.001f;
-        model.cursor = 0;  // past the refresh gate
         model.showAnalyse({last}, quote);
         benchmark::DoNotOptimize(model.m_AnalyseData.back().closep);
     }

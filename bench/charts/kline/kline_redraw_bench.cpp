@@ -7,6 +7,11 @@
 //   5,000 bars on screen;
 // - BM_KlineRedrawReference: a naive picture of as many candles in six
 //   panes, one fillRect and one drawLine per candle on a fresh image;
+// - BM_KlineRefreshAnswer: the host's refresh answer of the newest 150
+//   bars (the last one moved) merged into 5,000 held bars, the indicators
+//   calculated again and the picture of 500 bars drawn;
+// - BM_KlineQuotePush: a pushed quote merged into today's bar, the
+//   indicators calculated again and the same picture drawn;
 // - BM_KlineCrosshairMove: one mouse move with the crosshair shown: the
 //   cursor, captions and crosshair boxes, the widget's repaint from the
 //   cached picture and the crosshair's repaint over it.
@@ -15,7 +20,9 @@
 #include "BenchCore.h"
 #include "DailySeries.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
@@ -37,9 +44,11 @@ using kivbench::BenchCore;
 
 constexpr int kWidth = 1200, kHeight = 600;
 
-// A chart of the six panes showing `bars` bars, calculated once.
+// A chart of the six panes showing the newest `bars` of `held` bars,
+// calculated once.
 struct SixPanes {
-    explicit SixPanes(int bars) : data(EKivGetData::initWithScheme(QStringLiteral("white"))) {
+    explicit SixPanes(int bars, int held = 0) : data(EKivGetData::initWithScheme(QStringLiteral("white"))) {
+        held = std::max(held, bars);
         core.custom.setNftnum_fxt(5);
         view = std::make_unique<EKivFxtView>(QRect(0, 0, kWidth, kHeight), 13, 12, 30, 12, 12, true, &data, false,
                                              &core, QStringLiteral("600000"), 1, false, false);
@@ -55,9 +64,10 @@ struct SixPanes {
         q.gpcode = QStringLiteral("600000");
         q.gpname = QStringLiteral("浦发银行");
         q.nowP = 20;
-        view->showAnalyse(dailySeries(bars), q);
+        quote = q;
+        view->showAnalyse(dailySeries(held), q);
         m.m_DrawNum = bars;
-        m.m_LeftNum = 0;
+        m.m_LeftNum = held - bars;
         m.calData();
         m.calIt();
         view->display();
@@ -65,6 +75,7 @@ struct SixPanes {
     }
     BenchCore core;
     EKivGetData data;
+    EKivSinHqInfo quote;
     std::unique_ptr<EKivFxtView> view;
     QPixmap picture{kWidth, kHeight};
 };
@@ -108,6 +119,49 @@ void BM_KlineRedrawReference(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KlineRedrawReference)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_KlineRefreshAnswer(benchmark::State& state) {
+    constexpr int kHeld = 5000, kShown = 500, kAnswer = 150;
+    SixPanes chart(kShown, kHeld);
+    EKivFxtView& view = *chart.view;
+    const std::vector<Analyse_Unit> all = dailySeries(kHeld);
+    std::vector<Analyse_Unit> answer(all.end() - kAnswer, all.end());
+    const int before = view.pictureBuilds();
+    int step = 0;
+    for (auto _ : state) {
+        answer.back().closep = all.back().closep + 0.01f * static_cast<float>(step++ % 20);
+        answer.back().highp = std::max(answer.back().highp, answer.back().closep);
+        view.showAnalyse(answer, chart.quote);
+        view.ensurePicture();
+    }
+    state.counters["held"] = static_cast<double>(view.model().m_AnalyseData.size());
+    state.counters["bars"] = view.model().m_DrawNum;
+    state.counters["pictures"] = view.pictureBuilds() - before;
+}
+BENCHMARK(BM_KlineRefreshAnswer)->Unit(benchmark::kMillisecond);
+
+void BM_KlineQuotePush(benchmark::State& state) {
+    constexpr int kHeld = 5000, kShown = 500;
+    SixPanes chart(kShown, kHeld);
+    EKivFxtView& view = *chart.view;
+    const Analyse_Unit last = view.model().m_AnalyseData.back();
+    EKivSinHqInfo q = chart.quote;
+    q.maxP = last.highp + 1;
+    q.minP = last.lowp - 1;
+    q.volume = last.volumn / 100;
+    q.amount = last.amount;
+    const int before = view.pictureBuilds();
+    int step = 0;
+    for (auto _ : state) {
+        q.nowP = last.closep + 0.01f * static_cast<float>(step++ % 20);
+        q.volume += 1;
+        view.refreshAnalyse(q, last.date, 10, 30);
+        view.ensurePicture();
+    }
+    state.counters["close"] = view.model().m_AnalyseData.back().closep;
+    state.counters["pictures"] = view.pictureBuilds() - before;
+}
+BENCHMARK(BM_KlineQuotePush)->Unit(benchmark::kMillisecond);
 
 void BM_KlineCrosshairMove(benchmark::State& state) {
     SixPanes chart(500);

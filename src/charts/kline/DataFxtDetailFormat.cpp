@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "charts/kline/FxtVolume.h"
 #include "formula/records/analyse_unit.h"
 #include "quote/core/records/EKivSinHqInfo.h"
 
@@ -38,13 +39,7 @@ QString getDateFromMinute(std::int32_t date, std::int32_t type) {
     return QString::asprintf("%i/%i/%i", date / 10000, month, day);
 }
 
-QString detailVolumeText(float volume, bool isIndex) {
-    const double v = isIndex ? volume : volume / 100.0;
-    if (v >= kYi) return QString::asprintf("%.1f亿", v / kYi);
-    if (v >= 100000.0) return QString::asprintf("%.1f万", v / kWan);
-    if (v > 0) return QString::asprintf("%.0f", v);
-    return QStringLiteral("0");
-}
+QString detailVolumeText(float volume, float unit) { return FxtVolumeText(volume / (unit > 0 ? unit : 1)); }
 
 QString detailAmountText(float amount) {
     const double a = amount;
@@ -90,7 +85,8 @@ DetailRows detailRows(const Analyse_Unit& bar, const Analyse_Unit& previous, con
                DetailColour::Text};
     const float prices[4] = {bar.openp, bar.highp, bar.lowp, bar.closep};
     for (int i = 0; i < 4; ++i) rows[1 + i] = {rows[1 + i].title, priceText(prices[i], info), upDown(prices[i], prev)};
-    rows[5] = {rows[5].title, detailVolumeText(bar.volumn, info.zsflag != 0), DetailColour::Volume};
+    const float unit = FxtVolumeUnit(info.setcode, info.gpcode);
+    rows[5] = {rows[5].title, detailVolumeText(bar.volumn, unit), DetailColour::Volume};
     rows[6] = {rows[6].title, detailAmountText(bar.amount), DetailColour::Level};
 
     // Percentages of a previous close that is not a price would be
@@ -109,7 +105,7 @@ DetailRows detailRows(const Analyse_Unit& bar, const Analyse_Unit& previous, con
     rows[9].colour = rows[10].colour = DetailColour::Level;
     if (info.zsflag == 0) {
         const float capital = detailCapital(bar, info, volumesAdjusted);
-        const double rate = capital > 0 ? bar.volumn / (capital * kWan) : 0.0;
+        const double rate = capital > 0 ? FxtBarShares(bar.volumn, unit) / (capital * kWan) : 0.0;
         rows[9].value = QString::asprintf("%.2f%%", rate * 100.0);
         rows[10].value = detailCapitalText(capital);
     }

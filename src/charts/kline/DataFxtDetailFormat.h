@@ -35,9 +35,9 @@ QString getTimeFromMinute(std::int32_t minutes);
 // otherwise, without leading zeros.
 QString getDateFromMinute(std::int32_t date, std::int32_t type);
 
-// The bar's volume: hands (volume / 100) unless the security is an index,
-// in 万 or 亿 when large.
-QString detailVolumeText(float volume, bool isIndex);
+// A bar's volume in trading units (its bar units over the security's
+// volume unit), in 万 or 亿 when large.
+QString detailVolumeText(float volume, float unit);
 // An amount in 万, 亿 or 万亿.
 QString detailAmountText(float amount);
 // Float capital c (10,000 shares) in 万 or 亿; each band holds its lower
@@ -48,9 +48,10 @@ QString detailCapitalText(float capital);
 float detailCapital(const Analyse_Unit& bar, const EKivSinHqInfo& info, bool volumesAdjusted);
 
 // The eleven rows for bar after previous (the previous bar's close is the
-// reference) of a security, in the period showType. An index leaves the
-// turnover and float-capital values empty; a previous close of 0 or less
-// shows "-" for change and amplitude.
+// reference) of a security, in the period showType. The volume unit comes
+// from the quote's market and code; turnover is the bar's shares over its
+// float capital. An index leaves the turnover and float-capital values
+// empty; a previous close of 0 or less shows "-" for change and amplitude.
 DetailRows detailRows(const Analyse_Unit& bar, const Analyse_Unit& previous, const EKivSinHqInfo& info,
                       std::int32_t showType, bool volumesAdjusted);
 

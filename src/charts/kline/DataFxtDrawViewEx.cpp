@@ -373,7 +373,8 @@ FxtChipLayout DataFxtDrawViewEx::chipLayout(double viewWidth, bool chipFlag, flo
     for (const FxtRect* r : {&m_.kLineRect, &m_.volRect, &m_.zbRect, &m_.zbf3Rect, &m_.zbf4Rect, &m_.zbf5Rect})
         bottom = std::max(bottom, r->bottom());
     if (m_.m_bdynaMode) l.left = {0, 0, k.x - 3, m_.zbRect.bottom()};
-    const double x = static_cast<float>(k.x + k.width + 0.5);
+    // The panel lies right of the value column the layout keeps.
+    const double x = static_cast<float>(k.x + k.width + 0.5 + m_.m_faxiscolumn);
     l.right = {x, 0, viewWidth - x, bottom};
     if (!chipFlag) return l;
     const double top = k.y - (settings.btirbflag ? titleHeightChip : m_.titleHeight);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -14,6 +15,8 @@
 #include "charts/kline/FxtChartLayer.h"
 #include "charts/kline/FxtChipLink.h"
 #include "charts/kline/FxtFramePaint.h"
+#include "charts/kline/TradingTime.h"
+#include "charts/kline/FxtVolume.h"
 #include "formula/gbk_text.h"
 #include "formula/main_calc_interface.h"
 #include "quote/core/KivCore.h"
@@ -42,10 +45,19 @@ const char* const kFunctionNames[EKivFxtView::kFunctionLabelCount] = {
     "m_prelabel", "m_nextlabel", "m_zqlabel", "m_zblabel", "m_fqlabelBack", "m_fqlabel", "m_laylabelBack",
     "m_laylabel", "m_zsnamelabelBack", "m_zsnameLabel", "m_chiplabel", "m_hplabel"};
 
-// Skin images by group; the application's own images (no group) are not
-// shipped, so those views stay empty.
+// Skin images by group; the chart's own images (its buttons, no group)
+// are the skin's "KivCore" images. A screen of twice the density takes the
+// "@2x" drawing when the skin has one, at its size in points.
 QImage chartImage(const QString& group, const QString& name) {
-    return group.isEmpty() ? QImage() : GetKivSkinImg2(group, name);
+    const QString folder = group.isEmpty() ? QStringLiteral("KivCore") : group;
+    if (qApp && qApp->devicePixelRatio() > 1.5) {
+        QImage dense = GetKivSkinImg2(folder, name + QStringLiteral("@2x"));
+        if (!dense.isNull()) {
+            dense.setDevicePixelRatio(2);
+            return dense;
+        }
+    }
+    return GetKivSkinImg2(folder, name);
 }
 
 std::optional<std::vector<float>> paramsOf(KivCore* core, std::int16_t id) {
@@ -65,6 +77,7 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
     : QWidget(parent), m_SDKDelegate(sdk), m_eGetData(getdata), m_btnHeight(btnHeight), m_rect(frame) {
     setGeometry(frame);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
     m_custom = sdk ? sdk->GetCustomSetting() : nullptr;
     if (!m_custom) {
         m_ownSettings = std::make_unique<CustomSetting>();
@@ -165,8 +178,8 @@ EKivFxtView::EKivFxtView(const QRect& frame, float titleHeight, float dateHeight
             flag.tag = 740 + i;
             flag.imageGroup = QStringLiteral("KivController_Resource");
             flag.imageName = QString::fromLatin1(kFlags[i]);
-            const QImage image = chartImage(flag.imageGroup, flag.imageName);
-            flag.frame = {0, 9, static_cast<double>(image.width()), static_cast<double>(image.height())};
+            const QSizeF image = chartImage(flag.imageGroup, flag.imageName).deviceIndependentSize();
+            flag.frame = {0, 9, image.width(), image.height()};
             flag.opacity = 0;
             board.add(flag);
         }
@@ -220,8 +233,8 @@ void EKivFxtView::configureLayout(const ColourInfo* colours) {
     m_caption.settings.m_bherititle_jshq = c.m_bherititle_jshq();
     m_layout.setMeasure(fontMeasure());
     m_layout.setImageSize([](const QString& group, const QString& name) {
-        const QImage image = chartImage(group, name);
-        return FxtSize{static_cast<double>(image.width()), static_cast<double>(image.height())};
+        const QSizeF points = chartImage(group, name).deviceIndependentSize();
+        return FxtSize{points.width(), points.height()};
     });
     m_layout.setTextConversion([](const QString& text) { return KivUtil::F(text).value_or(text); });
     m_widgets.setImageLookup(chartImage);
@@ -424,6 +437,10 @@ void EKivFxtView::displayLater() {
 // ---- Intake ----
 
 void EKivFxtView::showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo& quote) {
+    // The trading times the formulas read, once a security.
+    const timecfgInfo* table = m_owner ? m_owner->tradingTimeTable() : nullptr;
+    if (m_model.tradingTimes.isEmpty() && table)
+        getValidTimeWithMarketID(*table, static_cast<std::uint8_t>(quote.setcode), m_model.tradingTimes, quote.gpcode);
     m_model.showAnalyse(bars, quote);
     m_layout.ProcessFqLabel();
     m_layout.BringSubViews();
@@ -478,13 +495,30 @@ void EKivFxtView::hideCross() {
 
 double EKivFxtView::axisTextWidth(float volmax, float highest, int decimals) const {
     const QFont font = kivFontOfSize(12, false);
-    const QString volume = QString::number(static_cast<double>(volmax), 'f', 0);
+    const QString volume = FxtVolumeText(volmax);
     const QString price = QString::number(static_cast<double>(highest), 'f', std::clamp(decimals, 0, 6));
     return std::max(sizeWithMyFont2(volume, font, NSLabel::kVersion).width(),
                     sizeWithMyFont2(price, font, NSLabel::kVersion).width());
 }
 
 void EKivFxtView::relayout() { setFrame(m_rect); }
+
+int EKivFxtView::barEndMinute(int hour, int minute, int barMinutes) const {
+    const timecfgInfo* table = m_owner ? m_owner->tradingTimeTable() : nullptr;
+    if (!table) return -1;
+    const int end = getBarEnd(*table, hour, minute, barMinutes, m_model.m_nsetcode, m_model.m_zqdm);
+    return end > 0 ? end : -1;
+}
+
+void EKivFxtView::UseOwnerPeriodBar() {
+    m_layout.m_bownerperiodbar = true;
+    m_layout.m_bvert_midzq = false;
+    setFrame(m_rect);
+}
+
+bool EKivFxtView::dotLine() const {
+    return m_input->m_bjzflag || m_drawView.IsDotLine(m_model.m_nsetcode);
+}
 
 void EKivFxtView::drawTheView() {
     m_drawView.state.volUnit = DataFxtDrawViewEx::volumeUnit(m_model);

@@ -48,6 +48,7 @@ class EKivGetData;
 class KIVCoreSDKDelegateios;
 class NSLabel;
 class QNativeGestureEvent;
+class timecfgInfo;
 
 // What the chart's owner answers: a new series, older history, messages to
 // the screen. Every request does nothing without an owner.
@@ -80,6 +81,8 @@ public:
     virtual void SwitchNextFxt() {}
     // The chip panel's help button.
     virtual void OnChipHelp() {}
+    // The trading-time table the chart's minute bars follow; null: none.
+    virtual const timecfgInfo* tradingTimeTable() const { return nullptr; }
 };
 
 namespace kiv::charts {
@@ -138,6 +141,10 @@ public:
     // the chart empties, lays itself out for the class's period bar and asks
     // its owner for the bars once.
     void ReInitInfo(const QString& code, const QString& name, int setcode, const QString& gglb = {});
+
+    // The screen shows the period bar itself: the chart shows none of its
+    // own from now on.
+    void UseOwnerPeriodBar();
 
     // The owner's level-2 panel expanded or collapsed: the label follows.
     void OnL2Expand(bool expanded) { m_input->OnL2Expand(expanded); }
@@ -248,6 +255,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Left, Right, Up, Down and Escape are the chart's (FxtInput::keyDown);
+    // a click gives the chart the keyboard.
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -260,6 +270,8 @@ private:
     void hideCross() override;
     double axisTextWidth(float volmax, float highest, int decimals) const override;
     void relayout() override;
+    bool dotLine() const override;
+    int barEndMinute(int hour, int minute, int barMinutes) const override;
     // FxtRedrawSteps.
     void calZB2() override { m_model.calZB2(); }
     void drawAxis() override { m_layout.drawAxis(); }

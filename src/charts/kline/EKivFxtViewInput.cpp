@@ -3,7 +3,9 @@
 // crosshair, the detail box, the period bar and the owner.
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QWheelEvent>
@@ -25,6 +27,27 @@ constexpr int kNotch = 120;  // wheel units of one notch
 FxtPoint pointOf(const QMouseEvent* event) { return {event->position().x(), event->position().y()}; }
 
 }  // namespace
+
+void EKivFxtView::keyPressEvent(QKeyEvent* event) {
+    using Key = FxtInput::ChartKey;
+    std::optional<Key> key;
+    switch (event->key()) {
+    case Qt::Key_Left: key = Key::Left; break;
+    case Qt::Key_Right: key = Key::Right; break;
+    case Qt::Key_Up: key = Key::Up; break;
+    case Qt::Key_Down: key = Key::Down; break;
+    case Qt::Key_Escape: key = Key::Escape; break;
+    default: break;
+    }
+    // Other keys (letters for the keyboard wizard, page keys) go on to the
+    // screen that holds the chart.
+    if (key && m_input->keyDown(*key)) {
+        applyLayout();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void EKivFxtView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
@@ -236,6 +259,7 @@ void EKivFxtView::onAction(FxtAction action) {
     case FxtAction::OnZbClick: in.OnZbClick(); break;
     case FxtAction::OnFqClick: in.OnFqClick(); break;
     case FxtAction::OnFullScreen: in.OnFullScreen(); break;
+    case FxtAction::OnExitFullScreen: in.OnExitFullScreen(); break;
     case FxtAction::OnHpClick: in.OnHpClick(); break;
     case FxtAction::OnChipClick: OnChipClick(); break;
     default: break;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "charts/kline/FxtLayout.h"
+#include "charts/kline/FxtVolume.h"
 #include "formula/calc_series.h"
 #include "quote/core/KivCore.h"
 #include "ui/common/widgets/KivStyleQt.h"
@@ -35,35 +36,22 @@ float get5Rate(float v) {
 
 int FxtLayout::priceDecimals() const { return m_.currInfo ? std::clamp(m_.currInfo->dataPreMac, 0, 6) : 0; }
 
-void FxtLayout::GetVolUnit(float v) {
-    if (m_.m_bkivvertmode || m_.m_bheriflag) {
-        fVolUnit = 1;
-        return;
+float FxtLayout::volumeTop(int pane) const {
+    float top = kNoValue;
+    switch (pane) {
+    case 1: top = m_.m_MaxZb_mid; break;
+    case 3: top = m_.m_MaxZb_f3; break;
+    case 4: top = m_.m_MaxZb_f4; break;
+    case 5: top = m_.m_MaxZb_f5; break;
+    default: top = m_.m_MaxZb; break;
     }
-    if (v > 1e13f) fVolUnit = 1e9f;
-    else if (v > 1e12f) fVolUnit = 1e8f;
-    else if (v > 1e11f) fVolUnit = 1e7f;
-    else if (v > 1e10f) fVolUnit = 1e6f;
-    else if (v > 1e8f) fVolUnit = 1e4f;
-    else if (v >= 1e7f) fVolUnit = 1000;
-    else if (v >= 1e6f) fVolUnit = 100;
-    else if (v >= 1e5f) fVolUnit = 10;
-    else fVolUnit = 1;
+    if (GetFtZbIndex(pane) == m_.m_nvolzbindex && isValue(top)) return top;
+    return m_.m_MaxVol / (m_.m_fvolunit > 0 ? m_.m_fvolunit : 1);
 }
 
-QString FxtLayout::GetVolAxis(int flag) {
+QString FxtLayout::GetVolAxis(int pane, double fraction) const {
     if (IsFtMaxFlag2() || !hasBars()) return {};
-    GetVolUnit(m_.m_MaxVol);
-    if (flag) return fixed(m_.m_MaxVol / fVolUnit, 0);
-    if (fVolUnit == 1e9f) return F("X10亿");
-    if (fVolUnit == 1e8f) return F("X1亿");
-    if (fVolUnit == 1e7f) return F("X1千万");
-    if (fVolUnit == 1e6f) return F("X1百万");
-    if (fVolUnit == 1e4f) return F("X1万");
-    if (fVolUnit == 1000) return QStringLiteral("X1000");
-    if (fVolUnit == 100) return QStringLiteral("X100");
-    if (fVolUnit == 10) return QStringLiteral("X10");
-    return {};
+    return FxtVolumeText(volumeTop(pane) * fraction);
 }
 
 int FxtLayout::GetFtZbIndex(int pane) const {
@@ -183,9 +171,12 @@ void FxtLayout::drawAxis() {
     const double nleft = vert ? 90 : m_.m_nleftblank;
     const FxtRect& k = m_.kLineRect;
     const double kRight = k.x + k.width;
-    const bool right = settings.m_bzblaytx && !heri;
-    const double px = heri ? nleft + 1 : right ? kRight - (nleft - 4) - 1 : 1;
-    const double pw = heri ? 150 : nleft - 4;
+    // The vertical and landscape compact layouts keep a value column right
+    // of the panes; elsewhere the labels stand as the captions decide.
+    const double column = m_.m_faxiscolumn;
+    const bool right = settings.m_bzblaytx && !heri && column <= 0;
+    const double px = column > 0 ? kRight + 2 : heri ? nleft + 1 : right ? kRight - (nleft - 4) - 1 : 1;
+    const double pw = column > 0 ? column - 3 : heri ? 150 : nleft - 4;
     const std::size_t count = axisArray.size();
     const std::size_t S = vert ? 11 : (count >= 2 ? count - 2 : 0);
     const std::optional<EKivSinHqInfo>& q = m_.currInfo;
@@ -245,11 +236,15 @@ void FxtLayout::drawAxis() {
                 l->frame = {};
                 continue;
             }
-            if (p.indicator == m_.m_nvolzbindex) l->text = GetVolAxis(second ? 0 : 1);
+            if (p.indicator == m_.m_nvolzbindex) l->text = second ? QString() : GetVolAxis(p.pane, 1);
             else l->text = GetZbAxis(p.pane, second ? 2 : 0);
             if (dyna && m_.m_bzsmode) {
                 l->frame.y = second ? p.rect->y + zbH - 16 : p.rect->y - 4;
-                if (!settings.m_bzblaytx) {
+                if (column > 0) {
+                    l->frame.x = kRight + 2;
+                    l->frame.width = column - 3;
+                    l->alignment = 0;
+                } else if (!settings.m_bzblaytx) {
                     l->frame.x = 1;
                 } else {
                     l->frame.x = kRight - l->frame.width - 1;
@@ -264,11 +259,14 @@ void FxtLayout::drawAxis() {
                 const int level = kLevel[i];
                 if (level < 0) continue;
                 l->text = GetMainAxis(decimals, m_.m_MaxPrice - level * range / 8);
+                // A grid line's label is as high as its text, whatever frame
+                // an earlier layout left it (two-pane mode leaves none).
+                const double h = measure(l->text.isEmpty() ? QStringLiteral("0") : l->text, l->fontSize).height;
                 double y;
                 if (level == 0) y = k.y - 4;
                 else if (level == 8) y = k.y + 8 * PU - 16;
-                else y = k.y + level * PU - measure(l->text, l->fontSize).height / 2;
-                l->frame = {px, y, pw, level == 0 || level == 8 ? 20 : l->frame.height};
+                else y = k.y + level * PU - h / 2;
+                l->frame = {px, y, pw, level == 0 || level == 8 ? 20 : h};
                 if (right) l->alignment = 1;
             } else if (two) {
                 l->text = GetMainAxis(decimals, m_.m_MaxPrice - (i + 1) * range / 8);
@@ -277,14 +275,13 @@ void FxtLayout::drawAxis() {
                 // so the texts follow the scale that fills the lower six units.
                 l->text = GetMainAxis(decimals, m_.getPriceFromYPos(static_cast<float>(k.y + (i + 1) * PU)));
             } else {
-                GetVolUnit(m_.m_MaxVol);
-                const double top = m_.m_MaxVol / fVolUnit;
-                l->text = hasBars() ? fixed(i == 5 ? top : top / 2, 0) : QString();
+                l->text = GetVolAxis(1, i == 5 ? 1 : 0.5);
             }
             continue;
         }
         if (i == 7) {
-            l->text = vert || two ? QString() : GetVolAxis(0);
+            // Every volume text carries its own unit (万, 亿).
+            l->text.clear();
             continue;
         }
         if (i > 10) continue;
@@ -300,10 +297,11 @@ void FxtLayout::drawAxis() {
             l->frame = {};
         } else if (heri || vert) {
             const bool leftAligned = heri || !right;
-            const double x = leftAligned ? nleft + 1 : kRight - 150 - 1;
+            const double x = column > 0 ? kRight + 2 : leftAligned ? nleft + 1 : kRight - 150 - 1;
+            const double w = column > 0 ? column - 3 : 150;
             l->alignment = leftAligned ? 0 : 1;
-            if (p == 0) l->frame = {x, pane.y - 4, 150, 20};
-            else if (p == 2) l->frame = {x, pane.y + zbH - 16, 150, 20};
+            if (p == 0) l->frame = {x, pane.y - 4, w, 20};
+            else if (p == 2) l->frame = {x, pane.y + zbH - 16, w, 20};
             else l->frame = {};
         }
         if (l->frame.height < kTiny) {
@@ -311,10 +309,14 @@ void FxtLayout::drawAxis() {
             continue;
         }
         const int indicator = volPane ? m_.m_nmidzbindex : m_.m_nbotzbindex;
-        if (indicator == m_.m_nvolzbindex) l->text = p == 0 ? GetVolAxis(1) : p == 2 ? GetVolAxis(0) : QString();
+        if (indicator == m_.m_nvolzbindex) l->text = p == 0 ? GetVolAxis(paneNo, 1) : QString();
         else l->text = GetZbAxis(paneNo, p);
     }
     if (count) fitFont(axis(count - 1));
+    // A value under the lowest pane's bottom line stays on the chart.
+    for (std::size_t i = 0; i < count; ++i)
+        if (FxtLabel* l = axis(i); l && m_.viewHeight > 0 && l->frame.height > 0 && l->frame.bottom() > m_.viewHeight)
+            l->frame.y = std::max(0.0, m_.viewHeight - l->frame.height);
 
     // The dates of the window's ends, month and day.
     const int bars = static_cast<int>(m_.m_AnalyseData.size());

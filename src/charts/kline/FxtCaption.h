@@ -114,8 +114,6 @@ public:
     static QString fixed(double value, int decimals);
     // An amount in 亿 or 万 with 2, 1 or 0 decimals.
     static QString amountText(float amount);
-    // A volume: 亿 from 1e8, 万 from 100,000, whole below, "0" for none.
-    static QString volumeText(float volume);
     // A change in percent of the previous close; empty without a usable one.
     static QString percentText(float close, float previous);
     // Code name and parameters of a formula record, "MACD(12,26,9)".
@@ -125,8 +123,6 @@ public:
 
     FxtCaptionSettings settings;
     FxtCaptionColours colours;
-    // The header's volume divisor.
-    float m_fvolunit = 1;
     // Non-zero while the chart is dragged, zoomed or re-centred.
     int m_bdragflag = 0;
     // The security is shown by its net value.
@@ -162,7 +158,6 @@ private:
     // How a row writes its values.
     struct Rule {
         int decimals = 2;
-        float divisor = 1;
         bool names = true;
         int start = 0;  // palette start of the second and later outputs
         bool volume = false;

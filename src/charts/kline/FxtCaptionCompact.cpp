@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "charts/kline/FxtVolume.h"
+
 namespace kiv::charts {
 
 void FxtCaption::drawCaption2() {
@@ -139,7 +141,6 @@ void FxtCaption::compactVolume() {
         board.bring(t);
     }
     const zb_Unit* unit = unitAt(*p.values);
-    layout_.GetVolUnit(m_.m_MaxVol);
     const double right = rect.x + rect.width;
     const FxtLabel* prev = &board.at(t);
     const double y = prev->frame.y;
@@ -151,7 +152,7 @@ void FxtCaption::compactVolume() {
             continue;
         }
         const QString text =
-            IsNanZb(unit, k - 1) ? QString() : QLatin1Char(' ') + fixed(unit->GetValue(k) / layout_.fVolUnit, 0);
+            IsNanZb(unit, k - 1) ? QString() : QLatin1Char(' ') + FxtVolumeText(unit->GetValue(k));
         const FxtSize size = layout_.measure(text, 12);
         l->frame = {prev->frame.x + prev->frame.width + 5, y, size.width,
                     std::max<double>(single(m_.titleHeight - 2), size.height)};

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "charts/kline/FxtVolume.h"
+
 namespace kiv::charts {
 
 void FxtCaption::fitFont(FxtLabel* l, double start, double limit) {
@@ -32,7 +34,7 @@ QString FxtCaption::turnoverText(const Analyse_Unit& B) const {
     if (m_.currInfo && !m_.currInfo->zsflag) {
         const float active = m_.currInfo->ActiveCapital;
         const float C = settings.bvolTQ ? active : std::fabs(B.fSettle) > 0.00001f ? std::fabs(B.fSettle) : active;
-        if (C > 0.00001f) turnover = static_cast<float>(static_cast<double>(B.volumn) / (C * 10000.0));
+        if (C > 0.00001f) turnover = static_cast<float>(FxtBarShares(B.volumn, m_.m_fvolunit) / (C * 10000.0));
     }
     return fixed(turnover * 100, 2) + QLatin1Char('%');
 }
@@ -148,8 +150,8 @@ void FxtCaption::fullHeader(const Bar& b, const Header& h, bool compact) {
         t->textColor = k.FULLFXT_LABELNAMECOLOR;
     }
     if (FxtLabel* v = T(5)) {
-        const float volume = compact ? (m_.currInfo ? m_.currInfo->volume : 0) : b.B.volumn / m_fvolunit;
-        v->text = vertical ? QString() : turnover ? turnoverText(b.B) : volumeText(volume);
+        const float volume = compact ? (m_.currInfo ? m_.currInfo->volume : 0) : b.B.volumn / m_.m_fvolunit;
+        v->text = vertical ? QString() : turnover ? turnoverText(b.B) : FxtVolumeText(volume);
         board.bring(TI(5));
         v->alignment = 1;
         v->textColor = colours.FULLFXT_LABELNUMCOLOR;

@@ -108,13 +108,6 @@ QString FxtCaption::amountText(float a) {
     return fixed(v, v < 10 ? 2 : v < 100 ? 1 : 0) + QStringLiteral("万");
 }
 
-QString FxtCaption::volumeText(float v) {
-    if (v >= 100000000.0f) return fixed(v / 100000000.0f, 1) + QStringLiteral("亿");
-    if (v >= 100000.0f) return fixed(v / 10000.0f, 1) + QStringLiteral("万");
-    if (v > 0) return fixed(v, 0);
-    return QStringLiteral("0");
-}
-
 QString FxtCaption::percentText(float close, float previous) {
     if (!(previous > 0.00001f)) return {};
     return fixed((close - previous) * 100 / previous, 2) + QLatin1Char('%');

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "charts/kline/FxtVolume.h"
 #include "ui/config/EKivGetData.h"
 
 namespace kiv::charts {
@@ -45,9 +46,7 @@ QString FxtCaption::formulaTitle(const tag_INDEXINFO* rec, bool withParams, bool
 FxtCaption::Rule FxtCaption::ruleFor(int index) {
     Rule r;
     if (index == m_.m_nvolzbindex) {
-        layout_.GetVolUnit(m_.m_MaxVol);
         r.decimals = 0;
-        r.divisor = layout_.fVolUnit;
         r.names = false;
         r.start = 1;
         r.volume = true;
@@ -73,7 +72,10 @@ const zb_Unit* FxtCaption::unitAt(const std::vector<zb_Unit>& values) const {
 }
 
 QString FxtCaption::valueText(const Rule& rule, const QString& lineName, float value) const {
-    return (rule.names ? lineName : QString()) + QLatin1Char(' ') + fixed(value / rule.divisor, rule.decimals);
+    // The volume formula's values are trading units, written as every
+    // volume text of the chart.
+    const QString number = rule.volume ? FxtVolumeText(value) : fixed(value, rule.decimals);
+    return (rule.names ? lineName : QString()) + QLatin1Char(' ') + number;
 }
 
 void FxtCaption::clearRow(const char* title, const QString& prefix, bool alpha, bool opacity) {
@@ -324,7 +326,7 @@ void FxtCaption::mainOutputs(const tag_INDEXINFO* rec, bool ma, const zb_Unit* u
             l->textColor = lineColour(rec, line, k == 1 ? 0 : rule.start);
             if (!IsNanZb(unit, line)) {
                 const float v = unit->GetValue(line + 1);
-                if (ma) text = maText(rec, line, k, v / rule.divisor, compact);
+                if (ma) text = maText(rec, line, k, v, compact);
                 else text = valueText(rule, rule.names ? name(rec, line) : QString(), v);
             }
         }

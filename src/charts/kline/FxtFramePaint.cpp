@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "ui/common/widgets/KivStyleQt.h"
+#include "ui/common/widgets/KivTextDraw.h"
 #include "ui/config/ColourInfo.h"
 #include "ui/config/EKivGetData.h"
 
@@ -111,6 +112,14 @@ void paintFxtFrame(QPainter& p, const FxtLayout& layout) {
         p.fillRect(zone, area);
         p.setPen(QPen(area, 0));
         p.drawRect(zone);
+    }
+    // A series that came without bars leaves no empty chart unexplained.
+    if (m.m_bnobars && m.dataFlag && k.height > 0) {
+        p.setOpacity(1);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setPen(colourOr(c.HQ_TIMECOLOR));
+        p.setFont(kivFontOfSize(14, false));
+        p.drawText(QRectF(k.x, k.y, k.width, k.height), Qt::AlignCenter, QStringLiteral("暂无数据"));
     }
     p.restore();
 }

@@ -1,5 +1,6 @@
 // The K-line chart's own painting: the background, the chart area of the
-// compact layout, the pane frames, the dashed grid and the match zone. The
+// compact layout, the pane frames, the dashed grid, the match zone and,
+// after a series without bars, the notice "暂无数据" in the price pane. The
 // candles and indicator lines are drawn over it (FxtChartLayer); the axis
 // texts are labels.
 //

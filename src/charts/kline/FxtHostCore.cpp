@@ -6,6 +6,7 @@
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "charts/kline/FxtRequest.h"
 #include "quote/core/KivCore.h"
+#include "quote/core/QuotePushes.h"
 #include "ui/common/widgets/KivSharedWindowController.h"
 
 namespace kiv::charts {
@@ -48,6 +49,14 @@ bool KivCoreFxtHostCore::FetchHqInfo(std::int32_t setcode, const QString& code, 
 }
 
 EKivGetData* KivCoreFxtHostCore::GetFxtColorData() { return m_core.GetFxtColorData(); }
+const timecfgInfo* KivCoreFxtHostCore::GetTimeCfgInfo() { return m_core.GetTimeCfgInfo(); }
+
+void KivCoreFxtHostCore::SubscribeQuotes(QObject* receiver, std::int16_t setcode, const QString& code,
+                                         std::function<void(const EKivSinHqInfo&)> listener) {
+    KivQuotePushes::Of(m_core).Subscribe(receiver, setcode, code, std::move(listener));
+}
+
+void KivCoreFxtHostCore::RenewQuotes() { KivQuotePushes::Of(m_core).Renew(); }
 KIVCoreSDKDelegateios* KivCoreFxtHostCore::chartDelegate() { return &m_core; }
 
 namespace {

@@ -30,6 +30,8 @@ class KivWndDelegate;
 class QObject;
 class QWidget;
 class ZbxxInfo;
+class timecfgInfo;
+struct EKivSinHqInfo;
 
 namespace kiv::charts {
 
@@ -53,6 +55,15 @@ public:
     virtual EKivGetData* GetFxtColorData() = 0;
     // The delegate the chart view is made with.
     virtual KIVCoreSDKDelegateios* chartDelegate() { return this; }
+    // The trading-time table; null without one.
+    virtual const timecfgInfo* GetTimeCfgInfo() { return nullptr; }
+    // The pushed quotes of a security for receiver, instead of what it
+    // followed before (an empty code: none); and the subscriptions sent
+    // again, for a link that reconnected. A core without pushes does
+    // nothing.
+    virtual void SubscribeQuotes(QObject* /*receiver*/, std::int16_t /*setcode*/, const QString& /*code*/,
+                                 std::function<void(const EKivSinHqInfo&)> /*listener*/) {}
+    virtual void RenewQuotes() {}
 };
 
 // The program's quote core; it outlives the host.
@@ -79,6 +90,10 @@ public:
                      const QVariant& param) override;
     EKivGetData* GetFxtColorData() override;
     KIVCoreSDKDelegateios* chartDelegate() override;
+    const timecfgInfo* GetTimeCfgInfo() override;
+    void SubscribeQuotes(QObject* receiver, std::int16_t setcode, const QString& code,
+                         std::function<void(const EKivSinHqInfo&)> listener) override;
+    void RenewQuotes() override;
 
 private:
     KivCore& m_core;

@@ -140,8 +140,6 @@ public:
     virtual void switchToBdFxt() {}
     // The crosshair's history toggle closes.
     virtual void CloseHisZst() {}
-    // The formula engine's volume unit of a security.
-    virtual float volumeUnit(int /*setcode*/, const QString& /*code*/) const { return 1; }
     // The owner's answer to a request such as {"MSGTYPE": "GETZDZQDATA"}.
     virtual std::optional<QVariantMap> GetParms(const QVariantMap&) { return std::nullopt; }
     // The period bar.
@@ -186,6 +184,13 @@ public:
     bool MoveCursor(bool left);
     void OnKLeft();
     void OnKRight();
+    // The keyboard's chart keys: Left and Right step the crosshair one bar
+    // (the first press shows it on the newest bar shown; past the window's
+    // edge the window follows), Up shows fewer bars, Down more, Escape
+    // hides the crosshair. False for any other key, and for a key that
+    // has nothing to do (Escape without a crosshair).
+    enum class ChartKey { Left, Right, Up, Down, Escape };
+    bool keyDown(ChartKey key);
     void GetMidCursor();
     int GetMidCursor2(float x) const;
     void OnMoveCursor();
@@ -329,8 +334,6 @@ public:
     QStringList m_zbywArray, m_zbnameArray;
     int ncurbsdate = -1;  // the selected signal's date; -1 none
     bool m_bfullbutton = false;  // the full-screen button exists
-    bool m_bvertaxis = false;    // the vertical mode's six axis labels exist
-    float m_fvolunit = 1;
     // The bars held when older ones were last asked for: one request a page.
     int m_nmoreasked = -1;
     int m_nlrflag = 1;

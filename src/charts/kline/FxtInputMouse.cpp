@@ -133,12 +133,15 @@ void FxtInput::mouseUp(FxtPoint p, int clickCount) {
     model_.m_btouching = false;
     // Whatever the release does, a drag that did not turn into a fling is
     // over: a pan flag left set would keep the caches ignoring live volumes.
+    // An answer that waited for the gesture is taken once it is done.
     struct EndPan {
         FxtInput& in;
         ~EndPan() {
-            if (in.m_binertia_heri || in.m_binertia_vert) return;
-            in.model_.m_bpaningflag = false;
-            in.model_.m_fklineoffset = 0;
+            if (!in.m_binertia_heri && !in.m_binertia_vert) {
+                in.model_.m_bpaningflag = false;
+                in.model_.m_fklineoffset = 0;
+            }
+            in.model_.gestureEnded();
         }
     } endPan{*this};
     if (layout_.isOpened || layout_.m_bhideftflag) return;
@@ -197,9 +200,11 @@ void FxtInput::mouseGrabLost() {
     m_bdragedflag = 0;
     model_.m_btouching = false;
     direction = kNone;
-    if (m_binertia_heri || m_binertia_vert) return;
-    model_.m_bpaningflag = false;
-    model_.m_fklineoffset = 0;
+    if (!m_binertia_heri && !m_binertia_vert) {
+        model_.m_bpaningflag = false;
+        model_.m_fklineoffset = 0;
+    }
+    model_.gestureEnded();
 }
 
 void FxtInput::hideCrossSteps() {

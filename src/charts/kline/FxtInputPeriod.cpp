@@ -75,7 +75,8 @@ std::optional<FxtPeriod> periodOfTag(const QString& tag, int customValue) {
 FxtBreedBar FxtInput::GetBreedsArr(const QString& gglb) {
     FxtBreedBar breeds = readBreedBar(breedBarPath(KivUtil::GetHomePath(), gglb));
     if (breeds.midCount != -1) layout_.m_nmidzqcount = breeds.midCount;
-    layout_.m_bvert_midzq = (!breeds.bar.empty() || !breeds.menu.empty()) && !layout_.m_bdgtlmode;
+    layout_.m_bvert_midzq =
+        (!breeds.bar.empty() || !breeds.menu.empty()) && !layout_.m_bdgtlmode && !layout_.m_bownerperiodbar;
     return breeds;
 }
 

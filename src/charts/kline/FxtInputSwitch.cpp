@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "charts/kline/FxtInput.h"
+#include "charts/kline/FxtVolume.h"
 #include "formula/calc_series.h"
 #include "ui/config/CustomSetting.h"
 
@@ -25,7 +26,9 @@ void FxtInput::ReInitInfo(const QString& code, const QString&, int setcode, cons
     m.m_nzssetcode = 0;
     m.m_gglb = gglb;
     m.m_strbreedlb = FxtModel::GetZBSys_BreedType(gglb, setcode);
-    m_fvolunit = code.isEmpty() ? 1.0f : host_->volumeUnit(setcode, code);
+    m.m_fvolunit = FxtVolumeUnit(setcode, code);
+    m.m_blastdotflag = false;
+    m.tradingTimes.clear();
     m_vertbreedsarr = GetBreedsArr(m.m_gglb);
     // A period bar that the first security did not have brings its zoom
     // buttons with it.
@@ -211,21 +214,6 @@ void FxtInput::SetVertFullMode(int flag) {
         button.action = FxtAction::OnFullScreen;
         layout_.m_fullrect = button.frame;
         board.add(button);
-    }
-    // Later switches reuse the six axis labels of the first one.
-    if (!m_bvertaxis) {
-        m_bvertaxis = true;
-        for (int i = 0; i < 6; ++i) {
-            FxtLabel axis;
-            axis.frame = {m.drawWidth + 2.0, m.titleHeight + m.zbRect.y + i * m.m_fPerUnitHeight - 10.0,
-                          m.m_nrightblank - 1.0, 10};
-            axis.fontSize = 11;
-            axis.textColor = layout_.colours.HQ_TIMECOLOR;
-            axis.lineBreakMode = 2;
-            axis.clips = true;
-            axis.alpha = 1;
-            layout_.axisArray.push_back(board.add(axis));
-        }
     }
     host_->labelsChanged();
 }

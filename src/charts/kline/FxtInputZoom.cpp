@@ -68,6 +68,7 @@ void FxtInput::zoomStep(bool sub, int n, bool clearOffset, bool storeDefault) {
     if (!sub && m.m_LeftNum + kMinBars >= count()) m.m_LeftNum = std::max(count() - kMinBars, 0);
     if (count() > 0 && n > count() - m.m_LeftNum) n = count() - m.m_LeftNum;
     m.m_DrawNum = std::max(n, 1);
+    m.m_nchosendrawnum = m.m_DrawNum;
     m.m_nLeftPos = m.m_LeftNum;
     custom_.setM_nklinenum(m.m_DrawNum);
     if (storeDefault) custom_.setNklinedefdrawnum(m.m_DrawNum);
@@ -195,6 +196,7 @@ void FxtInput::ResetDrawNum() {
         m.m_DrawNum = preset();
         custom_.setM_nklinenum(m.m_DrawNum);
     }
+    m.m_nchosendrawnum = m.m_DrawNum;
     ResetFlags();
 }
 

@@ -31,7 +31,7 @@ enum class FxtViewKind { Label, Image, Plain, External };
 enum class FxtAction {
     None, OnSelVolZb, OnSelZb, OnSelZbf3, OnSelZbf4, OnSelZbf5, OnSelMainZb, OnSubView, OnAddView, OnSetView,
     OnPreClick, OnNextClick, OnZqClick, OnZbClick, OnFqClick, OnLayClick, OnLayNameClick, OnChipClick, OnHpClick,
-    OnFullScreen
+    OnFullScreen, OnExitFullScreen
 };
 
 struct FxtLabel {

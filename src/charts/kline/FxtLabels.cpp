@@ -119,6 +119,15 @@ void FxtLayout::createFunctionLabels() {
         placeLayTriangle();
         board_.bring(li);
     }
+    // The compact panel's close button, which returns from the full view;
+    // the compact layout shows and places it.
+    FxtLabel close;
+    close.name = n("closeButton");
+    close.opacity = 0;
+    close.interaction = true;
+    close.action = FxtAction::OnExitFullScreen;
+    const int closeButton = board_.add(std::move(close));
+    addImage(QString(), 101, n("KivCore"), n("sclose"), closeButton);
     const int chip = I("m_chiplabel");
     const int ci = addImage(QString(), 6740, n("KivCore"), n("chip_show"), chip);
     FxtLabel& c = board_.at(ci);
@@ -235,6 +244,9 @@ void FxtLayout::layoutLabel() {
     axisLabel(2 * U + T + m_.volRect.y - 15, B, 20, 12, 4);
     for (int j = 0; j < 3; ++j) axisLabel(j * U + T + z.y - 10, B - 1, 10, 0, 2);
     for (int j = 0; j < 2; ++j) axisLabel(j * U + T + z.y - 10, B - 1, 10, 0, 2);
+    // The top and bottom values of panes f3 to f5, which the vertical
+    // layout shows: every pane has its scale.
+    for (int j = 0; j < 6; ++j) axisLabel(j * U + T + z.y - 10, B - 1, 10, 0, 2);
 
     // Pane titles with their sixteen outputs. Every family exists, so what
     // the pane count addresses is always there; the unused ones stay hidden.

@@ -47,6 +47,7 @@ void FxtLayout::hidegnbut() {
 }
 
 void FxtLayout::styleStart() {
+    m_.m_faxiscolumn = 0;
     if (m_bnotitleflag) m_.dateHeight = 0;
     m_.drawWidth = m_.viewWidth - m_.m_nrightblank - m_.m_nleftblank - 4;
     for (const char* name : {"m_fqlabel", "m_laylabel", "m_zsnameLabel", "m_fqlabelBack", "m_laylabelBack",
@@ -162,6 +163,7 @@ void FxtLayout::styleOne() {
 void FxtLayout::compactLayout() {
     cross.typeFlag = 3;
     m_.m_nleftblank = m_.m_nrightblank = 5;
+    m_.m_faxiscolumn = 0;
     m_nzqheight = 33;
     m_.titleHeight = m_bnotitleflag ? 0 : 19;
     double y0 = 0;
@@ -175,7 +177,11 @@ void FxtLayout::compactLayout() {
 }
 
 void FxtLayout::compactVertical(double& y0) {
-    m_.m_nleftblank = m_.m_nrightblank = 0;
+    // The value labels stand in a column right of the panes, clear of the
+    // candles.
+    m_.m_nleftblank = 0;
+    m_.m_faxiscolumn = m_.m_faxiswidth;
+    m_.m_nrightblank = m_.m_faxiscolumn;
     m_nzqheight = (m_bvert_midzq && !m_.m_bheriflag) ? 22 : 0;
     m_.drawWidth = m_.viewWidth - 2;
     float th = 15, bs = m_zbbottomspace;
@@ -187,7 +193,7 @@ void FxtLayout::compactVertical(double& y0) {
     m_zbbottomspace = bs;
     if (settings.m_bzblaytx && !m_.m_bheriflag) m_.titleHeight = 0;
     if (settings.bmobilechip_gnflag && m_bmobilechipflag && !m_.m_bjyanalyseflag) {
-        m_.m_nrightblank = m_chipwidth;
+        m_.m_nrightblank = m_.m_faxiscolumn + m_chipwidth;
         titleHeight_chip = m_.titleHeight;
     }
     const float T = m_.titleHeight, H = m_.viewHeight, Z = m_nzqheight;
@@ -241,8 +247,12 @@ void FxtLayout::compactVertical(double& y0) {
 void FxtLayout::compactPanel() {
     m_.zbf3Rect = m_.zbf4Rect = m_.zbf5Rect = FxtRect{};
     m_.m_bshowf3zbflag = m_.m_bshowf4zbflag = m_.m_bshowf5zbflag = false;
+    // The landscape form keeps its value labels in a column right of the
+    // panes, clear of the candles.
+    m_.m_faxiscolumn = m_.m_bheriflag ? m_.m_faxiswidth : 0;
+    if (m_.m_bheriflag) m_.m_nrightblank = m_.m_faxiscolumn;
     if (m_.m_bheriflag && settings.bmobilechip_gnflag && m_bmobilechipflag && !m_.m_bjyanalyseflag)
-        m_.m_nrightblank = m_chipwidth;
+        m_.m_nrightblank = m_.m_faxiscolumn + m_chipwidth;
     titleHeight_chip = m_.titleHeight;
     cross.twomode = true;
     m_.m_btwomode = true;
@@ -282,12 +292,20 @@ void FxtLayout::compactPanel() {
 
 void FxtLayout::compactAxisLabels() {
     const bool heri = m_.m_bheriflag, vert = m_.m_bkivvertmode;
-    const bool inside = settings.m_bzblaytx && !heri;
+    const double column = m_.m_faxiscolumn;
+    const double kRight = m_.kLineRect.x + m_.kLineRect.width;
+    // Captions laid inside the panes leave the values inside too, unless
+    // the layout keeps a value column.
+    const bool inside = settings.m_bzblaytx && !heri && column <= 0;
     const int rule = inside ? 1 : ((vert || heri) ? 0 : 1);
     for (std::size_t i = 0; i < 7; ++i)
         if (FxtLabel* l = axis(i)) l->alignment = rule;
     if (axisArray.size() > 7) board_.setFrame(board_.viewWithTag(12), {});
-    const double xL = (heri || vert) ? 1 : 2, wL = (heri || vert) ? 150 : m_.m_nleftblank - 4;
+    double xL = (heri || vert) ? 1 : 2, wL = (heri || vert) ? 150 : m_.m_nleftblank - 4;
+    if (column > 0) {
+        xL = kRight + 2;
+        wL = column - 3;
+    }
     const double zbH = m_.m_zbrectHeight;
     const FxtRect* byIndex[] = {&m_.kLineRect, &m_.volRect, &m_.zbRect, &m_.zbf3Rect, &m_.zbf4Rect, &m_.zbf5Rect};
     const auto maxPaneY = [&] {
@@ -304,7 +322,8 @@ void FxtLayout::compactAxisLabels() {
         FxtLabel* l = axis(i);
         if (!l) return;
         l->alignment = rule;
-        l->frame = {inside ? xR : xL, y, wL, 20};
+        // The lowest pane's bottom value stays on the chart.
+        l->frame = {inside ? xR : xL, m_.viewHeight > 20 ? std::min(y, m_.viewHeight - 20.0) : y, wL, 20};
         if (inside) l->alignment = 1;
     };
     if (FxtLabel* l = axis(9)) {

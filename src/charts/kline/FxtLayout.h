@@ -150,8 +150,10 @@ public:
     // ---- Axis texts ----
     void drawAxis();
     void drawMaxMinPrice();
-    void GetVolUnit(float maxVolume);
-    QString GetVolAxis(int flag);
+    // The volume text of the value at `fraction` of a pane's top (pane 1-5):
+    // the volume formula's range there, else the largest visible bar, in
+    // trading units; empty without bars or with the main pane maximised.
+    QString GetVolAxis(int pane, double fraction) const;
     QString GetZbAxis(int pane, int position) const;
     int GetFtZbIndex(int pane) const;
     QString GetMainAxis(int decimals, float value) const;
@@ -181,6 +183,9 @@ public:
     bool m_blrexpandflag = false;
     bool m_bshowzoomflag = false;
     bool m_bvert_midzq = false;
+    // The screen holding the chart shows the period bar itself: the
+    // chart's own period bar between its panes stays away.
+    bool m_bownerperiodbar = false;
     int m_bhideftflag = 0;
     bool m_bmobilechipflag = false;
     bool m_bdgtlmode = false;
@@ -207,7 +212,6 @@ public:
     float m_chipwidth = 164.5f;
     float perSecWidth = 0;
     float m_jiajianheight = 25;
-    float fVolUnit = 1;
     FxtRect m_rect, m_fullrect{0, 0, 30, 30};
     FxtRect InfoRect, leftDetailRect, rightDetailRect;
 
@@ -297,6 +301,8 @@ private:
     // Axis text helpers.
     void fitFont(FxtLabel* l);
     bool hasBars() const { return !m_.m_AnalyseData.empty(); }
+    // The value at a volume pane's top, in trading units.
+    float volumeTop(int pane) const;
 
     FxtModel& m_;
     FxtLabelBoard board_;

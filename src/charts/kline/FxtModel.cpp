@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cmath>
 
+#include <QtGlobal>
+
+#include "charts/kline/FxtVolume.h"
 #include "formula/calc_series.h"
 #include "quote/core/KivCore.h"
 #include "ui/common/BreedType.h"
@@ -18,12 +21,31 @@ constexpr float kMarker = kNoValue;
 
 bool isValid(float v) { return !std::isnan(v) && v != kMarker; }
 
-bool sameStamp(const Analyse_Unit& a, const Analyse_Unit& b) { return a.date == b.date && a.time == b.time; }
-
 // A page of older bars must end strictly before the first held bar.
 bool endsBefore(const Analyse_Unit& last, const Analyse_Unit& first) {
     if (last.date != first.date) return last.date < first.date;
     return last.time < first.time;
+}
+
+bool finitePrices(const Analyse_Unit& b) {
+    return std::isfinite(b.openp) && std::isfinite(b.highp) && std::isfinite(b.lowp) && std::isfinite(b.closep) &&
+           std::isfinite(b.volumn) && std::isfinite(b.amount);
+}
+
+// A refresh answer (the newest bars, oldest first) merged into the held
+// bars by their stamps: the held bars before the answer's first stay, the
+// answer's bars follow (the last one updated, new ones appended); an
+// answer reaching back to the first held bar holds them all. False, and
+// nothing changed, when the answer does not meet the held bars: it starts
+// after the last one (bars between would be missing).
+bool mergeByStamp(std::vector<Analyse_Unit>& held, const std::vector<Analyse_Unit>& answer) {
+    if (answer.empty() || held.empty()) return false;
+    const Analyse_Unit& first = answer.front();
+    if (endsBefore(held.back(), first)) return false;
+    const auto at = std::lower_bound(held.begin(), held.end(), first, endsBefore);
+    held.erase(at, held.end());
+    held.insert(held.end(), answer.begin(), answer.end());
+    return true;
 }
 
 }  // namespace
@@ -81,6 +103,7 @@ void FxtModel::construct(CustomSetting& custom, const FxtConstruction& args) {
     m_zqdm = args.zqdm;
     m_gglb = args.gglb;
     m_strbreedlb = GetZBSys_BreedType(m_gglb, m_nsetcode);
+    m_fvolunit = FxtVolumeUnit(m_nsetcode, m_zqdm);
 
     titleHeight = args.titleHeight;
     dateHeight = args.dateHeight;
@@ -99,6 +122,7 @@ void FxtModel::construct(CustomSetting& custom, const FxtConstruction& args) {
         m_DrawNum = drawNumArray[static_cast<std::size_t>(drawIndex)];
         custom.setM_nklinenum(m_DrawNum);
     }
+    m_nchosendrawnum = m_DrawNum;
     m_nLeftPos = 0;
     m_nZoomfreshConunt = 0;
 
@@ -131,6 +155,7 @@ void FxtModel::readSettings(const CustomSetting& custom) {
     settings.bmobilechip_gnflag = custom.bmobilechip_gnflag() != 0;
     settings.m_nautolayType_fxt = custom.m_nautolayType_fxt();
     settings.bnoyxztzb = custom.bnoyxztzb() != 0;
+    settings.b3zstfxtflag = custom.b3zstfxtflag() != 0;
 }
 
 void FxtModel::layoutPanes(double width, double height, double top) {
@@ -192,21 +217,16 @@ QString FxtModel::GetZBSys_BreedType(const QString& gglb, int setcode) {
 
 // ---- Bar intake ----
 
-void FxtModel::showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo& quote) {
+void FxtModel::showAnalyse(const std::vector<Analyse_Unit>& answer, const EKivSinHqInfo& quote) {
     const std::int64_t now = host_->currentTime();
-    if (cursor != 0) {
-        if (m_btouching) {
-            m_nlastreftime = now;
-            return;
-        }
-        const std::int64_t interval = 10LL * settings.nfxt_autorefreshtime + 10;
-        if (now - m_nlastreftime < interval && m_ReadNum != 0) return;
-        m_nlastreftime = now;
-        if (!host_->crossShown()) cursor = 0;
-    } else if (m_btouching) {
-        m_nlastreftime = now;
+    m_nlastreftime = now;
+    if (m_btouching) {
+        // The user drags or zooms: the answer waits for the gesture's end.
+        pending_ = PendingSeries{answer, quote, periodIndex, fqFlag, m_nmulnum, m_ReadNum, m_zqdm};
         return;
     }
+    pending_.reset();
+    const std::vector<Analyse_Unit> bars = saneBars(answer);
 
     currInfo = quote.deepCopy();
     calcQuote = quote.deepCopy();
@@ -221,39 +241,51 @@ void FxtModel::showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivSinH
     scanAxisWidth(bars);
     oriAmount = currInfo->amount;
     oriVol = currInfo->volume;
-    if (!m_bkivvertmode) host_->hideCross();
 
-    if (!bars.empty()) {
-        const bool live = !m_AnalyseData.empty() && bars.size() == 1 &&
-                          (m_nlastperiodindex == -1 || m_nlastperiodindex == periodIndex) &&
-                          (m_nlastfqindex == -1 || m_nlastfqindex == fqFlag) &&
-                          (periodIndex < 8 || periodIndex > 9 || m_nlastmulnum == m_nmulnum);
-        m_nlastperiodindex = periodIndex;
-        m_nlastfqindex = fqFlag;
-        m_nlastmulnum = m_nmulnum;
-        if (m_ReadNum == 0) {
-            // A first answer replaces the window, also when it is a single
-            // bar: a new security must not keep the previous one's bars.
-            {
-                std::lock_guard guard(dataCondition);
-                m_AnalyseData = bars;
-            }
-            m_nZoomfreshConunt = 0;
-            if (host_->crossShown()) cursor += static_cast<int>(bars.size());
-        } else if (live) {
-            std::lock_guard guard(dataCondition);
-            if (sameStamp(m_AnalyseData.back(), bars.front())) m_AnalyseData.back() = bars.front();
-        }
+    const bool sameSeries = (m_nlastperiodindex == -1 || m_nlastperiodindex == periodIndex) &&
+                            (m_nlastfqindex == -1 || m_nlastfqindex == fqFlag) &&
+                            (periodIndex < 8 || periodIndex > 9 || m_nlastmulnum == m_nmulnum);
+    m_nlastperiodindex = periodIndex;
+    m_nlastfqindex = fqFlag;
+    m_nlastmulnum = m_nmulnum;
+    const int held = static_cast<int>(m_AnalyseData.size());
+    const bool refresh = m_ReadNum != 0 && held > 0 && sameSeries;
+    bool merged = false;
+    if (refresh) {
+        std::lock_guard guard(dataCondition);
+        merged = mergeByStamp(m_AnalyseData, bars);
     }
+    if (merged) {
+        // The user's window stays: at the newest bars it follows new ones,
+        // scrolled back it keeps its bars; the crosshair keeps its bar.
+        const int count = static_cast<int>(m_AnalyseData.size());
+        const bool atNewest = m_LeftNum + m_DrawNum >= held;
+        if (m_DrawNum > count) m_DrawNum = count;
+        if (atNewest || m_LeftNum + m_DrawNum > count) m_LeftNum = std::max(0, count - m_DrawNum);
+        if (host_->crossShown()) cursor = std::clamp(cursor, 0, std::max(count - 1, 0));
+    } else {
+        // A new series (or one that does not meet the held bars) replaces
+        // the window, an empty one too, and shows the count last chosen.
+        {
+            std::lock_guard guard(dataCondition);
+            m_AnalyseData = bars;
+        }
+        m_nZoomfreshConunt = 0;
+        if (!m_bkivvertmode) host_->hideCross();
+        if (m_nchosendrawnum > 0) m_DrawNum = m_nchosendrawnum;
+        if (host_->crossShown()) cursor += static_cast<int>(bars.size());
+    }
+    m_bnobars = m_AnalyseData.empty();
+    dotLineIndicators();
 
     m_ReadNum = static_cast<int>(m_AnalyseData.size());
     if (m_DrawNum > m_ReadNum) m_DrawNum = m_ReadNum;
-    if (!host_->crossShown()) m_LeftNum = std::max(0, m_ReadNum - m_DrawNum);
+    if (!merged && !host_->crossShown()) m_LeftNum = std::max(0, m_ReadNum - m_DrawNum);
     prepareData();
     calIt();
     dataFlag = true;
     display();
-    requestMoreHistory(bars.size());
+    if (!merged) requestMoreHistory(bars.size());
 
     m_bfirstshowflag = 1;
     if (m_binitmsg && !m_AnalyseData.empty()) {
@@ -270,13 +302,32 @@ void FxtModel::scanAxisWidth(const std::vector<Analyse_Unit>& bars) {
         volmax = std::max(volmax, bar.volumn);
     }
     const int decimals = currInfo->zsflag ? 0 : currInfo->xsflag;
-    const double w = host_->axisTextWidth(volmax, highest, decimals);
+    const double w = host_->axisTextWidth(volmax / m_fvolunit, highest, decimals);
     const float rb = static_cast<float>(std::max(60.0, w + 2));
-    if (std::fabs(rb - m_nrightblank) > 0.001f) {
+    bool changed = false;
+    if (std::fabs(rb - m_faxiswidth) > 0.001f) {
+        m_faxiswidth = rb;
+        changed = m_faxiscolumn > 0;
+    }
+    // The compact layouts set their own margins.
+    if (!(m_bdynaMode && m_bzsmode) && std::fabs(rb - m_nrightblank) > 0.001f) {
         m_nrightblank = rb;
         drawWidth = viewWidth - rb - m_nleftblank - 4;
-        host_->relayout();
+        changed = true;
     }
+    if (changed) host_->relayout();
+}
+
+void FxtModel::dotLineIndicators() {
+    if (m_blastdotflag) return;
+    m_blastdotflag = true;
+    if (!host_->dotLine() || !engine_ || m_nvolzbindex < 0) return;
+    const std::optional<int> macd = engine_->find(QStringLiteral("MACD"));
+    if (!macd) return;
+    const bool twoPaneForm = !settings.b3zstfxtflag || m_btwomode;
+    const std::optional<int> kdj = twoPaneForm ? macd : engine_->find(QStringLiteral("KDJ"));
+    if (m_nmidzbindex == m_nvolzbindex) m_nmidzbindex = *macd;
+    if (m_nbotzbindex == m_nvolzbindex) m_nbotzbindex = kdj.value_or(*macd);
 }
 
 void FxtModel::requestMoreHistory(std::size_t arrived) {
@@ -288,7 +339,32 @@ void FxtModel::requestMoreHistory(std::size_t arrived) {
     if (screens || chips) host_->getMoreFXTData();
 }
 
-void FxtModel::updateKLine2(const std::vector<Analyse_Unit>& bars, int index) {
+std::vector<Analyse_Unit> FxtModel::saneBars(const std::vector<Analyse_Unit>& bars) {
+    std::vector<Analyse_Unit> out;
+    out.reserve(bars.size());
+    for (const Analyse_Unit& b : bars) {
+        if (finitePrices(b)) out.push_back(b);
+    }
+    if (out.size() != bars.size() && !m_bbadbarslogged) {
+        // One line per security is enough to find the source.
+        m_bbadbarslogged = true;
+        qWarning("K-line %s/%d: %d bars with a price that is no number were dropped", qUtf8Printable(m_zqdm),
+                 m_nsetcode, static_cast<int>(bars.size() - out.size()));
+    }
+    return out;
+}
+
+void FxtModel::gestureEnded() {
+    if (m_btouching || !pending_) return;
+    PendingSeries p = std::move(*pending_);
+    pending_.reset();
+    const bool same = p.period == periodIndex && p.fqFlag == fqFlag && p.mulnum == m_nmulnum &&
+                      p.code == m_zqdm && (p.readNum == 0) == (m_ReadNum == 0);
+    if (same) showAnalyse(p.bars, p.quote);
+}
+
+void FxtModel::updateKLine2(const std::vector<Analyse_Unit>& given, int index) {
+    const std::vector<Analyse_Unit> bars = saneBars(given);
     if (index != m_ReadNum) return;
     m_nlastreftime = host_->currentTime();
     host_->hideCross();
@@ -348,45 +424,51 @@ bool FxtModel::IsRightLay() const {
 
 namespace {
 
-struct DayTotals {
-    float amount;
-    float volume;
+// How a quote's day totals become the bars' units: the volume times the
+// security's volume unit (docs/protocol.md, "Volume units"), amounts of
+// the markets whose bars count millions divided by 1,000,000; futures
+// bars carry the open interest where others carry the amount.
+struct BarScale {
+    float volume = 1;
+    float amount = 1;
+    bool openInterest = false;
 };
 
-enum class VolumeRule { IndexShares, Shares, Market27, Hundreds, OpenInterest, Plain };
-
-VolumeRule volumeRule(const EKivSinHqInfo& info) {
-    if (info.setcode == 0 || info.setcode == 1) return info.zsflag ? VolumeRule::IndexShares : VolumeRule::Shares;
-    if (info.setcode == 27) return VolumeRule::Market27;
-    if (info.setcode == 31 || info.setcode == 32) return VolumeRule::Hundreds;
-    if (KivCore::getMarketTypeFromSetCode(static_cast<std::int16_t>(info.setcode)) == 102)
-        return VolumeRule::OpenInterest;
-    return VolumeRule::Plain;
+BarScale barScale(const EKivSinHqInfo& info) {
+    BarScale b;
+    b.volume = FxtVolumeUnit(info.setcode, info.gpcode);
+    if (info.setcode == 12 || info.setcode == 27 || info.setcode == 62 || info.setcode == 70) b.amount = 0.000001f;
+    b.openInterest = KivCore::getMarketTypeFromSetCode(static_cast<std::int16_t>(info.setcode)) == 102;
+    return b;
 }
 
-// The quote's day totals in the units of the bars.
-DayTotals scaledTotals(VolumeRule rule, float amount, float volume) {
-    switch (rule) {
-        case VolumeRule::Shares: return {amount, volume * 100};
-        case VolumeRule::Market27: return {amount / 1000000, volume / 10000};
-        case VolumeRule::Hundreds: return {amount, volume / 100};
-        default: return {amount, volume};
-    }
-}
+// The bar's amount, or its open interest on the markets whose bars carry
+// that in the amount's place.
+float& amountSlot(Analyse_Unit& bar, bool amountMarket) { return amountMarket ? bar.amount : bar.fVolInStock; }
 
 }  // namespace
 
 bool FxtModel::refreshAnalyse(const EKivSinHqInfo& q, int date, int hour, int minute) {
-    if (fqFlag == 2) return true;
-    {
+    // Backward-adjusted bars are not in the quote's prices: they wait for
+    // the next refresh.
+    if (fqFlag != 2) {
         std::lock_guard guard(dataCondition);
         if (m_AnalyseData.empty()) return true;
         switch (periodIndex) {
-            case 0: case 1: case 2: case 3: mergeMinuteBar(q, date, hour, minute); break;
+            case 0: case 1: case 2: case 3: case 7: case 8: mergeMinuteBar(q, date, hour, minute); break;
             case 4: mergeDayBar(q, date); break;
             case 5: case 6: mergeWeekMonthBar(q, date); break;
             default: break;
         }
+    }
+    // The header and captions that read the quote follow it too.
+    if (currInfo && q.nowP > 0.01f) {
+        currInfo->nowP = q.nowP;
+        if (q.maxP > 0.01f) currInfo->maxP = q.maxP;
+        if (q.minP > 0.01f) currInfo->minP = q.minP;
+        currInfo->volume = q.volume;
+        currInfo->amount = q.amount;
+        currInfo->hqtime = q.hqtime;
     }
     calDataEx();
     calIt();
@@ -396,53 +478,58 @@ bool FxtModel::refreshAnalyse(const EKivSinHqInfo& q, int date, int hour, int mi
 }
 
 void FxtModel::mergeMinuteBar(const EKivSinHqInfo& q, int date, int hour, int minute) {
-    static constexpr int kPeriodMinutes[] = {5, 15, 30, 60};
-    int p = kPeriodMinutes[periodIndex];
-    const int opening = host_->openingMinute();
-    int first = 0;
-    if (opening < 0) p = 0;
-    else first = opening + p;
-    // Bars carry seconds after midnight; the trading-time answers minutes.
-    const int start = getTodayCursor(date, first * 60);
-    if (start < 0) return;
-    const int nowSeconds = host_->currentClockMinute(hour, minute) * 60;
-    const EKivSinHqInfo& info = currInfo ? *currInfo : q;
-    const VolumeRule rule = volumeRule(info);
+    int p = 1;
+    switch (periodIndex) {
+    case 0: p = 5; break;
+    case 1: p = 15; break;
+    case 2: p = 30; break;
+    case 3: p = 60; break;
+    case 8: p = std::max(m_nmulnum, 1); break;
+    default: break;  // 7: one minute
+    }
+    // The bar the quote's minute falls in, by its end (seconds after
+    // midnight, as the bars carry it).
+    const int end = host_->barEndMinute(hour, minute, p);
+    if (end < 0) return;
     const int last = static_cast<int>(m_AnalyseData.size()) - 1;
-    const bool fresh = nowSeconds > m_AnalyseData.back().time;
+    if (m_AnalyseData[static_cast<std::size_t>(last)].date != date) return;
+    int start = last;
+    while (start > 0 && m_AnalyseData[static_cast<std::size_t>(start - 1)].date == date) --start;
+    const EKivSinHqInfo& info = currInfo ? *currInfo : q;
+    const BarScale scale = barScale(info);
+    const bool amountMarket = info.setcode == 0 || info.setcode == 1;
+    const bool fresh = end * 60 > m_AnalyseData.back().time;
     const int sumEnd = fresh ? last : last - 1;
     double sumAmount = 0, sumVolume = 0;
     for (int i = start; i <= sumEnd; ++i) {
         sumAmount += m_AnalyseData[static_cast<std::size_t>(i)].amount;
         sumVolume += m_AnalyseData[static_cast<std::size_t>(i)].volumn;
     }
-    const DayTotals day = scaledTotals(rule, q.amount, q.volume);
-    float amount = static_cast<float>(day.amount - sumAmount);
-    float volume = static_cast<float>(day.volume - sumVolume);
-    if (rule == VolumeRule::IndexShares) volume = amount / 100;
-    if (rule == VolumeRule::OpenInterest) amount = static_cast<float>(q.volInstock);
+    const float amount = static_cast<float>(static_cast<double>(q.amount) * scale.amount - sumAmount);
+    const float volume = static_cast<float>(static_cast<double>(q.volume) * scale.volume - sumVolume);
 
+    Analyse_Unit* bar = &m_AnalyseData.back();
     if (fresh) {
-        Analyse_Unit bar;
-        bar.date = date;
-        bar.time = m_AnalyseData.back().time + p * 60;
-        bar.openp = bar.highp = bar.lowp = bar.closep = q.nowP;
-        bar.amount = amount;
-        bar.volumn = volume;
-        m_AnalyseData.push_back(bar);
+        Analyse_Unit added;
+        added.date = date;
+        added.time = end * 60;
+        added.openp = added.highp = added.lowp = added.closep = q.nowP;
+        added.fSettle = bar->fSettle < 0 ? -bar->fSettle : bar->fSettle;
+        m_AnalyseData.push_back(added);
         m_ReadNum += 1;
-        m_LeftNum = std::max(0, m_ReadNum - m_DrawNum);
-        cursor = std::min(m_LeftNum + m_DrawNum - 1, m_ReadNum - 1);
-        return;
+        if (!host_->crossShown()) {
+            m_LeftNum = std::max(0, m_ReadNum - m_DrawNum);
+            cursor = std::min(m_LeftNum + m_DrawNum - 1, m_ReadNum - 1);
+        }
+        bar = &m_AnalyseData.back();
+    } else if (q.nowP > 0.01f) {
+        bar->highp = std::max(bar->highp, q.nowP);
+        bar->lowp = std::min(bar->lowp, q.nowP);
+        bar->closep = q.nowP;
     }
-    Analyse_Unit& bar = m_AnalyseData.back();
-    if (q.nowP > 0.01f) {
-        bar.highp = std::max(bar.highp, q.nowP);
-        bar.lowp = std::min(bar.lowp, q.nowP);
-        bar.closep = q.nowP;
-    }
-    bar.amount = amount;
-    bar.volumn = volume;
+    if (scale.openInterest) amountSlot(*bar, amountMarket) = static_cast<float>(q.volInstock);
+    else bar->amount = std::max(amount, 0.0f);
+    bar->volumn = std::max(volume, 0.0f);
 }
 
 void FxtModel::mergeDayBar(const EKivSinHqInfo& q, int date) {
@@ -451,10 +538,11 @@ void FxtModel::mergeDayBar(const EKivSinHqInfo& q, int date) {
     if (q.maxP > 0.01f) bar.highp = q.maxP;
     if (q.minP > 0.01f) bar.lowp = q.minP;
     if (q.nowP > 0.01f) bar.closep = q.nowP;
-    const VolumeRule rule = volumeRule(currInfo ? *currInfo : q);
-    const DayTotals day = scaledTotals(rule, q.amount, q.volume);
-    bar.amount = rule == VolumeRule::OpenInterest ? static_cast<float>(q.volInstock) : day.amount;
-    bar.volumn = day.volume;
+    const EKivSinHqInfo& info = currInfo ? *currInfo : q;
+    const BarScale scale = barScale(info);
+    if (scale.openInterest) amountSlot(bar, info.setcode == 0 || info.setcode == 1) = static_cast<float>(q.volInstock);
+    else bar.amount = q.amount * scale.amount;
+    bar.volumn = q.volume * scale.volume;
 }
 
 void FxtModel::mergeWeekMonthBar(const EKivSinHqInfo& q, int date) {
@@ -467,10 +555,11 @@ void FxtModel::mergeWeekMonthBar(const EKivSinHqInfo& q, int date) {
     if (q.maxP > 0.01f && q.maxP > bar.highp) bar.highp = q.maxP;
     if (q.minP > 0.01f && q.minP < bar.lowp) bar.lowp = q.minP;
     if (q.nowP > 0.01f) bar.closep = q.nowP;
-    const VolumeRule rule = volumeRule(currInfo ? *currInfo : q);
-    const DayTotals delta = scaledTotals(rule, da, dv);
-    bar.amount = rule == VolumeRule::OpenInterest ? static_cast<float>(q.volInstock) : bar.amount + delta.amount;
-    bar.volumn += delta.volume;
+    const EKivSinHqInfo& info = currInfo ? *currInfo : q;
+    const BarScale scale = barScale(info);
+    if (scale.openInterest) amountSlot(bar, info.setcode == 0 || info.setcode == 1) = static_cast<float>(q.volInstock);
+    else bar.amount += da * scale.amount;
+    bar.volumn += dv * scale.volume;
 }
 
 // ---- Horizontal scale ----

@@ -75,17 +75,18 @@ public:
     // The crosshair is shown.
     virtual bool crossShown() const { return false; }
     virtual void hideCross() {}
-    // Width in points of the widest axis text for the largest volume and
-    // price of a new series, with that many price decimals.
+    // Width in points of the widest axis text for the largest volume (in
+    // trading units) and price of a new series, with that many price
+    // decimals.
     virtual double axisTextWidth(float /*volmax*/, float /*highest*/, int /*decimals*/) const { return 0; }
     // The right axis changed width: the view lays itself out again.
     virtual void relayout() {}
-    // Opening time of the security's trading day in minutes after
-    // midnight, or -1 when the trading-time table has no row for it.
-    virtual int openingMinute() const { return -1; }
-    // Clock time (minutes after midnight) of the trading minute that holds
-    // hour:minute.
-    virtual int currentClockMinute(int hour, int minute) const { return hour * 60 + minute; }
+    // The clock time (minutes after midnight) at which the bar of that many
+    // trading minutes holding hour:minute ends, as the bars carry it; -1
+    // when the security's trading times are unknown.
+    virtual int barEndMinute(int /*hour*/, int /*minute*/, int /*barMinutes*/) const { return -1; }
+    // The security is drawn as a line (net values and line-drawn markets).
+    virtual bool dotLine() const { return false; }
 };
 
 // The steps of one redraw, run in this order under the data lock.
@@ -108,6 +109,7 @@ struct FxtSettings {
     bool bmobilechip_gnflag = false;
     int m_nautolayType_fxt = 0;
     bool bnoyxztzb = false;
+    bool b3zstfxtflag = true;
 };
 
 // What the host hands to the construction.
@@ -164,14 +166,25 @@ public:
     QString fqText() const;
 
     // ---- Bar intake ----
+    // A whole series: the first after a reset (m_ReadNum 0) replaces the
+    // window, an empty one too; a refresh merges into the held bars by
+    // their stamps, keeping the user's window and crosshair. While the
+    // user drags or zooms (m_btouching) the answer waits for
+    // gestureEnded. Bars with a price that is no number are dropped.
     void showAnalyse(const std::vector<Analyse_Unit>& bars, const EKivSinHqInfo& quote);
+    // The gesture is over: an answer that waited for it is taken now.
+    void gestureEnded();
+    bool answerPending() const { return pending_.has_value(); }
     void updateKLine2(const std::vector<Analyse_Unit>& bars, int index);
     // The latest bar with exactly this date and time, or -1.
     int getTodayCursor(int date, int time) const;
     // The overlay bar of a date, found near the hint; null when none.
     const Analyse_Unit* GetZsUnit(int date, int hint) const;
     bool IsRightLay() const;
-    // Folds a live quote into the last bar or starts a new one; always true.
+    // Folds a live quote (its day totals in trading units) into the last
+    // bar of that date, or starts the bar its minute opens (minute periods:
+    // 5 to 60 minutes, 1 minute and n minutes); week and month bars grow by
+    // the change since the last quote. Always true.
     bool refreshAnalyse(const EKivSinHqInfo& q, int date, int hour, int minute);
 
     // Overlay bars: a whole overlay series or a live overlay bar, and a
@@ -183,6 +196,9 @@ public:
 
     // ---- Indicator calculation ----
     void calZB2() { calZBFromTcalc(); }
+    // Forgets every pane's outputs: the next calculation runs them all again
+    // (after a formula's parameters changed).
+    void forgetOutputs();
     // Calculates every shown pane that the cache keys do not spare and
     // recomputes the ranges: 1 when bars were held, else 0.
     int calZBFromTcalc();
@@ -255,6 +271,11 @@ public:
     int m_nLeftPos = 0;  // 32-bit: a 16-bit position wraps past 32,767 bars
     std::int16_t m_nZoomfreshConunt = 0;
     bool m_bzoomflag = false;
+    // The count of bars the user last chose (zoom, saved setting): a new
+    // series shows it again when it has the bars; 0 none yet.
+    int m_nchosendrawnum = 0;
+    // The last series arrived without bars: the chart says so.
+    bool m_bnobars = false;
     bool dataFlag = false;
     bool isZoom = false;
 
@@ -278,6 +299,9 @@ public:
     QString m_gglb;
     QString m_strbreedlb;
     int m_nsetcode = 0;
+    // Bar units in one trading unit of the security (FxtVolume.h): what
+    // the bars' volumes are divided by to read hands.
+    float m_fvolunit = 1;
     int m_nftnum = 0;
     int m_nlastftnum = 0;
     int m_nftmaxindex = 0;
@@ -336,6 +360,11 @@ public:
     float drawWidth = 0;
     float m_nrightblank = 60;
     float m_nleftblank = 3;
+    // The width the widest value text needs (at least 60), and the column
+    // right of the panes that the vertical and landscape compact layouts
+    // keep for their value labels (0 where the labels stand elsewhere).
+    float m_faxiswidth = 60;
+    float m_faxiscolumn = 0;
     float m_zbrectHeight = 72;
 
     // Modes.
@@ -349,6 +378,9 @@ public:
     bool m_binitmsg = false;
     bool m_btouching = false;
     bool m_blayflaggn = true;
+    // The line-drawn security's panes have taken their indicators (once a
+    // security).
+    bool m_blastdotflag = false;
     // The chip panel is closed; a running chip calculation stops at its
     // next check.
     std::atomic<bool> m_bhideflag = true;
@@ -361,6 +393,16 @@ public:
     FxtChipData chip;
 
 private:
+    struct PendingSeries {
+        std::vector<Analyse_Unit> bars;
+        EKivSinHqInfo quote;
+        // What the chart showed when it arrived; a change drops it.
+        int period, fqFlag, mulnum, readNum;
+        QString code;
+    };
+    // The bars whose prices are all numbers; the first answer with others
+    // is logged once.
+    std::vector<Analyse_Unit> saneBars(const std::vector<Analyse_Unit>& bars);
     struct PaneRef {
         int* index;
         int* lastIndex;
@@ -372,6 +414,9 @@ private:
     };
     std::array<PaneRef, kPaneCount> panes();
     void requestMoreHistory(std::size_t arrived);
+    // A line-drawn security has no volume: its volume panes show MACD (and
+    // KDJ below it in the three-pane form), once.
+    void dotLineIndicators();
     void scanAxisWidth(const std::vector<Analyse_Unit>& bars);
     void applyScaleFactors();
     // Bar pitch, candle width and gap from the slot count and the pane width.
@@ -381,6 +426,8 @@ private:
     void mergeDayBar(const EKivSinHqInfo& q, int date);
     void mergeWeekMonthBar(const EKivSinHqInfo& q, int date);
 
+    std::optional<PendingSeries> pending_;
+    bool m_bbadbarslogged = false;
     FxtModelHost inertHost_;
     FxtRedrawSteps inertSteps_;
     FxtModelHost* host_ = &inertHost_;

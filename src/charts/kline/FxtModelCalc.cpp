@@ -27,6 +27,10 @@ void FxtModel::setCalcEngine(FxtCalcEngine* engine) {
     if (engine) formulaLookup_ = [engine](int index) { return engine->traits(index); };
 }
 
+void FxtModel::forgetOutputs() {
+    for (PaneRef& pane : panes()) *pane.lastIndex = -1;
+}
+
 bool FxtModel::IsHszs() const { return isIndexClass(m_gglb) && (m_nsetcode == 0 || m_nsetcode == 1); }
 
 bool FxtModel::IsVolInStock(const QString& gglb) {

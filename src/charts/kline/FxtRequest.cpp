@@ -72,7 +72,12 @@ std::optional<FxtAnswer> ParseFxtAnswer(const QByteArray& data, std::int16_t set
     const bool hasQuote = in.U8(26) != 0;
     answer.declared = in.I16(27);
     answer.startxh = in.U32(29);
-    const qsizetype room = (data.size() - kFxtAnswerHead) / kFxtBarSize;
+    // The count is cut to the whole bars present. A flagged quote block
+    // that closes the answer (whole bars and 120 bytes) is no bars: a count
+    // larger than the bars before it reads none of the block as bars.
+    const qsizetype body = data.size() - kFxtAnswerHead;
+    const bool blockCloses = hasQuote && body >= kFxtQuoteBlock && (body - kFxtQuoteBlock) % kFxtBarSize == 0;
+    const qsizetype room = (blockCloses ? body - kFxtQuoteBlock : body) / kFxtBarSize;
     const qsizetype n = std::clamp<qsizetype>(answer.declared, 0, room);
     answer.bars.reserve(static_cast<std::size_t>(n) + 1);
     const bool amountMarket = setcode == 0 || setcode == 1;
@@ -92,9 +97,9 @@ std::optional<FxtAnswer> ParseFxtAnswer(const QByteArray& data, std::int16_t set
         answer.bars.push_back(b);
     }
     if (hasQuote) {
-        // The block follows the bars the head promised; a cut answer has none.
-        const qsizetype at = kFxtAnswerHead + kFxtBarSize * std::max<qsizetype>(answer.declared, 0);
-        if (answer.declared == n && in.Has(at, kFxtQuoteBlock)) {
+        // The block follows the bars read, when it is there whole.
+        const qsizetype at = kFxtAnswerHead + kFxtBarSize * n;
+        if (in.Has(at, kFxtQuoteBlock)) {
             EKivSinHqInfo q;
             q.setcode = setcode;
             q.gpcode = code;

@@ -7,8 +7,8 @@
 //
 // Answers are never trusted: every field is read only when it lies wholly
 // inside the bytes, an answer shorter than its 33-byte head is no answer,
-// and a bar count is cut to the whole bars present (a negative one reads
-// none).
+// and a bar count is cut to the whole bars present, before the quote block
+// when one is flagged (a negative one reads none).
 //
 // Plain functions; reentrant.
 #pragma once

@@ -23,6 +23,7 @@ KivFxtView::~KivFxtView() {
     // Nothing reaches a host that is gone: its key leaves the registry and
     // its timer stops.
     if (m_Timer) m_Timer->stop();
+    if (m_core) m_core->SubscribeQuotes(this, 0, QString(), {});
     viewWillDisappear();
     if (m_efxt) {
         m_efxt->setCqcxOpener(nullptr);
@@ -57,7 +58,8 @@ void KivFxtView::setUp(const QRect& frame) {
     l.m_babl2flag = false;
     m.m_blayflaggn = false;
     chart->ShowQkFlag(false);
-    l.setfqFlagx(m_custom ? m_custom->nfqflag() : 0);
+    // The adjustment the user chose last, as the adjustment click saves it.
+    l.setfqFlagx(m_custom ? m_custom->m_nfqflag() : 0);
     m.m_bdynaMode = false;
     m.m_bkivvertmode = false;
     m.m_btwomode = true;
@@ -126,7 +128,10 @@ void KivFxtView::InitWithGGInfos(const QVariantList& infos) {
         m_tgt = FxtTargetOf(m_set);
         m_name = e.value(QStringLiteral("ZQNAME")).toString();
         // The identity is completed first; its answer goes on from here.
-        if ((m_name.isEmpty() || m_set < 0) && m_core && m_core->FetchHqInfo(-1, m_code, 0, this, QVariant())) return;
+        // Meanwhile the chart asks for no bars: they would be taken for the
+        // security shown before.
+        m_identityPending = (m_name.isEmpty() || m_set < 0) && m_core && m_core->FetchHqInfo(-1, m_code, 0, this, QVariant());
+        if (m_identityPending) return;
     }
     takeIdentity();
 }
@@ -140,6 +145,7 @@ void KivFxtView::OnHQMmpRecive(const QVariantMap& result, const QVariant&) {
 }
 
 void KivFxtView::takeIdentity() {
+    m_identityPending = false;
     if (m_efxt) {
         FxtModel& m = m_efxt->model();
         m.m_ReadNum = 0;
@@ -152,6 +158,9 @@ void KivFxtView::takeIdentity() {
         m_takingOver = false;
     }
     m_breedlb = GetZBSys_BreedType(m_code, m_set);
+    m_quoteTime = -1;
+    m_quoteDate = 0;
+    if (m_core) m_core->SubscribeQuotes(this, m_set, m_code, [this](const EKivSinHqInfo& q) { OnQuotePush(q); });
     if (m_selfxtzbview) m_selfxtzbview->setM_strbreedlb(m_breedlb);
     if (m_ehiszst) m_ehiszst->InitWithGGInfos(m_zqinfos);
     OnTime();
@@ -173,11 +182,14 @@ void KivFxtView::ResetL2flag(const QString& code, std::int16_t setcode) {
     }
 }
 
-void KivFxtView::FetchFxtInfo() { send(false); }
+void KivFxtView::FetchFxtInfo() {
+    if (m_core && !m_code.isEmpty()) m_core->RenewQuotes();
+    send(false);
+}
 void KivFxtView::getMoreFXTData() { send(true); }
 
 void KivFxtView::send(bool older) {
-    if (!m_efxt || !m_core) return;
+    if (!m_efxt || !m_core || m_identityPending) return;
     const FxtModel& m = m_efxt->model();
     FxtRequestInput in;
     in.setcode = m_set;
@@ -251,7 +263,10 @@ void KivFxtView::OnHQFxtRecive(const QVariantMap& answer, const QVariant& option
     if (!parsed) return;
     m_lastTaken[0] = tag.serial;
     m_efxt->setOffset(parsed->startxh);
-    m_efxt->showAnalyse(parsed->bars, parsed->quote.value_or(EKivSinHqInfo{}));
+    const EKivSinHqInfo quote = parsed->quote.value_or(EKivSinHqInfo{});
+    m_quoteDate = quote.hqdate;
+    m_quoteTime = quote.hqtime;
+    m_efxt->showAnalyse(parsed->bars, quote);
 }
 
 void KivFxtView::OnHQFxtRecive1(const QVariantMap& answer, const QVariant& option) {
@@ -268,6 +283,14 @@ void KivFxtView::OnHQFxtRecive1(const QVariantMap& answer, const QVariant& optio
     m_lastTaken[1] = tag.serial;
     m_efxt->setOffset(parsed->startxh);
     m_efxt->updateKLine2(parsed->bars, *tag.readNum);
+}
+
+void KivFxtView::OnQuotePush(const EKivSinHqInfo& quote) {
+    if (!m_efxt || quote.setcode != m_set || quote.gpcode != m_code || m_quoteDate <= 0) return;
+    if (quote.hqtime < m_quoteTime) return;
+    m_quoteTime = quote.hqtime;
+    const int hhmmss = quote.hqtime;
+    m_efxt->refreshAnalyse(quote, m_quoteDate, hhmmss / 10000, hhmmss / 100 % 100);
 }
 
 void KivFxtView::ProcessTimer(bool on) {
@@ -323,6 +346,10 @@ void KivFxtView::SetFxtMode(int mode) {
         m_efxt->input().SetDragKLine(d.drag ? 1 : 0);
     }
     m_efxt->setFrame(m_efxt->geometry());
+}
+
+void KivFxtView::UseOwnerPeriodBar() {
+    if (m_efxt) m_efxt->UseOwnerPeriodBar();
 }
 
 void KivFxtView::HideFtflag(int flag) {
@@ -437,6 +464,12 @@ void KivFxtView::openChooser(int pane, bool reset) {
     w.SetWindowTitle(QStringLiteral("选择指标"));
     w.setM_delegate(this);
     w.RunFeModal(m_selfxtzbview->view());
+}
+
+void KivFxtView::DoAfterChangeFxtZbParam() {
+    if (!m_efxt) return;
+    m_efxt->model().forgetOutputs();
+    m_efxt->display();
 }
 
 void KivFxtView::OnSelFxtZb(int index) {

@@ -11,7 +11,8 @@
 // and stops its timer, so nothing arrives after it is gone. An answer that
 // is not the latest for the chart as it stands now (another period,
 // adjustment or security, overtaken, or older bars for another count) is
-// dropped.
+// dropped. Between refreshes the chart follows the security's pushed
+// quotes (the core's subscription, sent again with each refresh).
 //
 // KivFxtViewController is the K-line item page around one host.
 //
@@ -75,6 +76,11 @@ public:
     void OnHQFxtRecive(const QVariantMap& answer, const QVariant& option) override;
     void OnHQFxtRecive1(const QVariantMap& answer, const QVariant& option) override;
     void OnHQMmpRecive(const QVariantMap& result, const QVariant& option) override;
+    // A pushed quote of the security shown: folded into the newest bar
+    // between refreshes. A quote older than the last one taken (the next
+    // trading day has begun and its first bar is not held yet) waits for
+    // the refresh.
+    void OnQuotePush(const EKivSinHqInfo& quote);
     void ProcessTimer(bool on);
     bool timerRunning() const { return m_Timer && m_Timer->isActive(); }
     int timerInterval() const { return m_Timer ? m_Timer->interval() : 0; }
@@ -88,6 +94,8 @@ public:
     // ---- Display mode and layout ----
     void SetFxtMode(int mode);
     void HideFtflag(int flag);
+    // The screen shows the period bar; the chart shows none of its own.
+    void UseOwnerPeriodBar();
     void ShowZoomFlag(int flag);
     void ExplandFxt();
     void EnableDragFxt();
@@ -112,7 +120,9 @@ public:
     void OnSelZbFromFxt(int pane) override { openChooser(pane, false); }
     void OnSelZbFromFxt2(int pane) override { openChooser(pane, true); }
     void OnSelFxtZb(int index) override;
-    void DoAfterChangeFxtZbParam() override {}
+    // A formula's parameters were saved: the chart calculates its panes
+    // with them.
+    void DoAfterChangeFxtZbParam() override;
     void OnClickAlpha();
     void OnClickAlpha2();
     void OnClickAlpha4() {}
@@ -132,6 +142,7 @@ public:
     static QString HisZstTitle(const QString& name, const QString& code, int date);
 
     // ---- Answers to the chart ----
+    const timecfgInfo* tradingTimeTable() const override { return m_core ? m_core->GetTimeCfgInfo() : nullptr; }
     bool IsAppInBackGround() const { return false; }
     bool IsRealGgHq() const;
     QString GetZBSys_BreedType(const QString& code, std::int16_t setcode) const;
@@ -182,6 +193,12 @@ private:
     bool m_takingOver = false;
     QString m_breedlb;
     QVariantMap m_bs;
+    // The time (HHMMSS) of the latest quote the chart took, and its day.
+    int m_quoteTime = -1;
+    int m_quoteDate = 0;
+    // A security given without its name or market waits for its quote
+    // record before the chart asks for bars.
+    bool m_identityPending = false;
 
     // Serials of the requests sent, and the state answers are checked
     // against (first answers and older bars apart).

@@ -98,6 +98,23 @@ std::int32_t getKivMinute(const timecfgInfo& table, int hour, int minute, int th
     return wholeDay(t);
 }
 
+std::int32_t getBarEnd(const timecfgInfo& table, int hour, int minute, int barMinutes, int theSetcode,
+                       const QString& pzdm) {
+    const std::vector<std::int32_t> t = boundaries(table, static_cast<std::uint8_t>(theSetcode & 0xFF), pzdm);
+    const std::int32_t day = wholeDay(t);
+    if (day <= 0 || barMinutes < 1) return 0;
+    const std::int64_t m = getKivMinute(table, hour, minute, theSetcode, pzdm);
+    const std::int64_t end = std::min<std::int64_t>((std::max<std::int64_t>(m, 1) - 1) / barMinutes * barMinutes +
+                                                        barMinutes, day);
+    std::int64_t before = 0;
+    for (std::size_t i = 0; i + 1 < t.size(); i += 2) {
+        const std::int32_t length = t[i + 1] - t[i];
+        if (end <= before + length) return static_cast<std::int32_t>(t[i] + (end - before));
+        before += length;
+    }
+    return t.size() >= 2 ? t[t.size() - 1] : 0;
+}
+
 std::int32_t getMinuteFromFZ(const timecfgInfo& table, int fz, int fzNum, int theSetcode, const QString& pzdm) {
     const std::vector<std::int32_t> t = boundaries(table, static_cast<std::uint8_t>(theSetcode & 0xFF), pzdm);
     const int n = static_cast<int>(t.size());

@@ -52,4 +52,12 @@ std::int32_t getKivMinute(const timecfgInfo& table, int hour, int minute, int th
 // fzNum minutes ends, skipping the breaks.
 std::int32_t getMinuteFromFZ(const timecfgInfo& table, int fz, int fzNum, int theSetcode, const QString& pzdm);
 
+// The clock time, in minutes since midnight, at which the bar of
+// barMinutes trading minutes that holds hour:minute ends, as the bars carry
+// it: a bar that ends with a session ends at its close (11:30), the next
+// one counts from the next open; the day's last bar ends at its last close.
+// 0 for a market without sessions or a bar length below 1.
+std::int32_t getBarEnd(const timecfgInfo& table, int hour, int minute, int barMinutes, int theSetcode,
+                       const QString& pzdm);
+
 }  // namespace kiv::charts

@@ -37,6 +37,7 @@ EKivZstView::EKivZstView(const ZstConstruction& args, const EKivGetData* getdata
     setGeometry(0, 0, static_cast<int>(args.width), static_cast<int>(args.height));
     // The picture covers the whole view.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
     CustomSetting* custom = sdk ? sdk->GetCustomSetting() : nullptr;
     if (!custom) {
         ownSettings_ = std::make_unique<CustomSetting>();

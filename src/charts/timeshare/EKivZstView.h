@@ -155,6 +155,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Left, Right and Escape are the chart's (ZstInput::keyDown); other keys
+    // go on to the screen holding it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // After an intake: the labels applied, the picture due.

@@ -3,6 +3,9 @@
 // crosshair, the data box, the side-panel arrow, the after-hours button
 // and the K-line arrows; the marks' colours, fonts and trades handed to the
 // painting.
+#include <optional>
+
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "charts/kline/EKivCrossView.h"
@@ -51,6 +54,22 @@ void EKivZstView::mouseMoveEvent(QMouseEvent* event) {
     // Moves are tracked over the price pane only.
     if (!m_input->tracking || !ZstInput::IsPtInRect(p, model_.GetZbRect(ZstModel::kTop))) return;
     m_input->mouseMoved(p);
+}
+
+void EKivZstView::keyPressEvent(QKeyEvent* event) {
+    using Key = FxtInput::ChartKey;
+    std::optional<Key> key;
+    switch (event->key()) {
+    case Qt::Key_Left: key = Key::Left; break;
+    case Qt::Key_Right: key = Key::Right; break;
+    case Qt::Key_Escape: key = Key::Escape; break;
+    default: break;
+    }
+    if (key && m_input->keyDown(*key)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void EKivZstView::mouseReleaseEvent(QMouseEvent* event) {
@@ -108,7 +127,8 @@ void EKivZstView::hideDetail() {
 }
 
 void EKivZstView::takeFocus() {
-    if (QWidget* above = parentWidget()) above->setFocus(Qt::MouseFocusReason);
+    // The chart takes the keyboard; the keys it leaves go on to its screen.
+    setFocus(Qt::MouseFocusReason);
 }
 
 void EKivZstView::arrowChanged() {

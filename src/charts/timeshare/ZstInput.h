@@ -127,6 +127,11 @@ public:
     QString GetMinuteFromXpos(float x) const;
     float GetYPriceFromXPos(float x, float yOffset) const;
     void showCrossInfo(float x);
+    // The keyboard's chart keys: Left and Right step the crosshair one
+    // minute (the first press shows it on the newest minute), Escape hides
+    // it. False for any other key (the day has no zoom) and for Escape
+    // without a crosshair.
+    bool keyDown(FxtInput::ChartKey key);
     void CloseZstCrosss();
     void ClearCross();
     void dismissDetailComponent();

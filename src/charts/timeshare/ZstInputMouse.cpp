@@ -180,6 +180,38 @@ void ZstInput::hideCross(bool evenWhenMoved) {
 
 void ZstInput::CloseZstCrosss() { hideCross(false); }
 
+bool ZstInput::keyDown(FxtInput::ChartKey key) {
+    using Key = FxtInput::ChartKey;
+    ZstModel& m = model_;
+    if (key == Key::Escape) {
+        if (!cross.showFlag) return false;
+        ClearCross();
+        layout_.cross().showFlag = false;
+        layout_.drawZsCaption1();
+        host_->labelsChanged();
+        return true;
+    }
+    if (key != Key::Left && key != Key::Right) return false;
+    const int n = static_cast<int>(m.m_MinuteData.size());
+    if (n == 0 || !pointerModes()) return true;
+    const float first = firstSlotX();
+    int i = n - 1;
+    if (cross.showFlag) i = std::clamp(GetCursorFromXPos(cross.xPos + first) + (key == Key::Left ? -1 : 1), 0, n - 1);
+    // The x of minute i, as GetCursorFromXPos reads it back.
+    float x = first + static_cast<float>(i) * m.m_pos;
+    if (m.m_bduorzst) {
+        const float L = static_cast<float>(m.m_nleftblank);
+        const float plot = static_cast<float>(m.viewWidth) - L - m.m_nrightblank;
+        const float count = static_cast<float>(zstMinuteCount(m, 0));
+        x = count > 0 ? L + (static_cast<float>(i) + 0.5f) * plot / count : L;
+    }
+    const float y = m.getYFromValue(m.m_MinuteData[static_cast<std::size_t>(i)].now, 1);
+    const bool opening = !cross.showFlag;
+    moveFlag = false;
+    crossUpdate({x, std::isfinite(y) ? y : m.GetZtZbTop()}, opening, !opening);
+    return true;
+}
+
 void ZstInput::ClearCross() { hideCross(true); }
 
 // ---- Mouse ----

@@ -33,6 +33,9 @@ public:
     virtual void HideFtflag(bool hide) = 0;
     virtual void setVcdelegate(KivVCProtocol* delegate) = 0;
     virtual void setFrame(const QRect& frame) = 0;
+    // The page shows the period bar above the chart; the chart shows none
+    // of its own.
+    virtual void UseOwnerPeriodBar() {}
 };
 
 // Makes the host at frame over the core, its widget a child of parent.

@@ -69,6 +69,8 @@ QWidget* KivFxZstViewController::loadView() {
     m_init = false;
     m_fxt = MakeFxtHost(QRect(), m_core, m_back);
     m_fxt->SetFxtMode(1);
+    // One period bar: the page's, over both charts.
+    m_fxt->UseOwnerPeriodBar();
     m_fxt->setVcdelegate(vcdelegate());
     setAlphaValue(m_fxt->widget(), 0);
     m_zst = new KivZstView(QRect(), m_core, m_back, {}, m_send);

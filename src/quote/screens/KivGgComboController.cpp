@@ -92,6 +92,7 @@ void KivGgComboController::OnPushVC(const QVariantMap& msg) {
     if (type == QLatin1String(kivmsg::GGVIEW)) {
         m_gg = msg.value(QString::fromLatin1(kivmsg::PARAM0)).toMap();
         m_gg.insert(QStringLiteral("ZOOMFLAG"), QStringLiteral("1"));
+        ShowsSecurity(m_gg);
         const QVariantList infos{m_gg};
         GiveSecurity(m_charts, infos);
         if (m_pane) m_pane->OnPushVC(msg);
@@ -104,8 +105,15 @@ void KivGgComboController::OnPushVC(const QVariantMap& msg) {
     }
 }
 
+// The security shown, which the lists of the screen open on.
+void KivGgComboController::ShowsSecurity(const QVariantMap& security) {
+    setCurcode(security.value(QStringLiteral("ZQCODE")).toString());
+    setCursetcode(security.value(QStringLiteral("ZQSETCODE")).toULongLong());
+}
+
 void KivGgComboController::OnSwitchGg(const QVariantMap& security) {
     if (security.isEmpty()) return;
+    ShowsSecurity(security);
     const KivItemInfoPtr lists = LayoutItem(m_sdkdelegate(), kLists);
     if (!lists || !lists->childItems()) return;
     const KivItemInfoList& children = *lists->childItems();

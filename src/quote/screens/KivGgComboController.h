@@ -64,6 +64,8 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void ShowsSecurity(const QVariantMap& security);
+
     PanelCore* m_core;
     QVariantMap m_gg;
     std::unique_ptr<KivMacBaseViewController> m_lists;

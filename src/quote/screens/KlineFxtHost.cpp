@@ -46,6 +46,9 @@ public:
     void setFrame(const QRect& frame) override {
         if (view_) view_->setFrame(frame);
     }
+    void UseOwnerPeriodBar() override {
+        if (view_) view_->UseOwnerPeriodBar();
+    }
 
 private:
     // Declared first, so that it outlives the view the destructor deletes.

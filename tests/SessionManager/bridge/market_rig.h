@@ -63,8 +63,11 @@ public:
     }
     ~MarketRig() { m_market->Stop(); }
 
-    // Moves the market's clock (a moment of the rig's day).
-    void SetTime(int nSeconds) { m_now->store(market::EpochMsOf(market::MarketTime{kDay, nSeconds})); }
+    // Moves the market's clock (a moment of the rig's day, or of another).
+    void SetTime(int nSeconds) { SetMoment(kDay, nSeconds); }
+    void SetMoment(int nDate, int nSeconds) {
+        m_now->store(market::EpochMsOf(market::MarketTime{nDate, nSeconds}));
+    }
 
     market::CMarket& operator*() { return *m_market; }
     market::CMarket* operator->() { return m_market.get(); }

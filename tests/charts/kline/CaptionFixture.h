@@ -97,6 +97,8 @@ struct CaptionChart : LayoutChart {
         model.currInfo = q;
         model.m_nsetcode = 1;
         model.m_gglb = QStringLiteral("AGG");
+        // A share: its bars count shares, a hundred a hand.
+        model.m_fvolunit = 100;
         model.m_ntopzbindex = 5;
     }
     // Bars closing at the given prices, dated from 2024-01-02, one unit of
@@ -113,7 +115,7 @@ struct CaptionChart : LayoutChart {
             b.openp = closes[i] - 0.1f;
             b.highp = closes[i] + 0.2f;
             b.lowp = closes[i] - 0.3f;
-            b.volumn = 1000;
+            b.volumn = 100000;
             b.amount = 123456789;
             m.m_AnalyseData.push_back(b);
         }

@@ -14,6 +14,7 @@
 #include "formula/main_calc_interface.h"
 #include "quote/core/ProtocolCentre.h"
 #include "quote/core/RelayReceivers.h"
+#include "quote/core/timecfgInfo.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
 
@@ -80,6 +81,17 @@ public:
         return true;
     }
     EKivGetData* GetFxtColorData() override { return &data; }
+    const timecfgInfo* GetTimeCfgInfo() override { return &times; }
+    void SubscribeQuotes(QObject*, std::int16_t setcode, const QString& code,
+                         std::function<void(const EKivSinHqInfo&)> listener) override {
+        subscribed = code.isEmpty() ? QString() : QStringLiteral("%1,%2").arg(setcode).arg(code);
+        pushes = std::move(listener);
+    }
+    void RenewQuotes() override { ++renewals; }
+    // A pushed quote of the security subscribed.
+    void push(const EKivSinHqInfo& q) {
+        if (pushes) pushes(q);
+    }
 
     // The relay: the view registered under the option's index gets the
     // answer; false when none is.
@@ -108,11 +120,16 @@ public:
     std::optional<QString> mainAccount;
     bool ggL2 = false;
     int l2Result = 0;
+    timecfgInfo times;  // no rows: the mainland's sessions
+    QString subscribed;
+    std::function<void(const EKivSinHqInfo&)> pushes;
+    int renewals = 0;
     std::int64_t nextIndex = 41;
 };
 
-// A K-line answer of n daily bars from a date, with a quote block.
-inline QByteArray DailyAnswer(int n, int firstDate, float base = 10) {
+// A K-line answer of n daily bars from a date, with a quote block of the
+// last bar's day at quoteTime (HHMMSS).
+inline QByteArray DailyAnswer(int n, int firstDate, float base = 10, std::uint32_t quoteTime = 0) {
     QByteArray a(33 + 36 * n + 120, '\0');
     const auto put = [&](int at, const void* v, int size) { std::memcpy(a.data() + at, v, static_cast<std::size_t>(size)); };
     const std::uint8_t flag = 1;
@@ -136,6 +153,9 @@ inline QByteArray DailyAnswer(int n, int firstDate, float base = 10) {
     }
     const std::int8_t decimals = 2;
     put(33 + 36 * n + 44, &decimals, 1);
+    const std::uint32_t quoteDate = static_cast<std::uint32_t>(firstDate + n - 1);
+    put(33 + 36 * n + 56, &quoteDate, 4);
+    put(33 + 36 * n + 60, &quoteTime, 4);
     return a;
 }
 

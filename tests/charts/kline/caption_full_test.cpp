@@ -37,7 +37,7 @@ TEST(KlineCaptionFull, HeaderTextsColoursAndPlaces) {
     EXPECT_EQ(chart.title(15).textColor, chart.caption.colours.priceUp);
     EXPECT_EQ(chart.title(11).text, QStringLiteral("24/01/03/三"));
     EXPECT_EQ(chart.title(18).text, QStringLiteral("1.23亿"));
-    EXPECT_EQ(chart.title(5).text, QStringLiteral("1000"));
+    EXPECT_EQ(chart.title(5).text, QStringLiteral("1000")) << "100,000 shares: 1,000 hands";
     EXPECT_EQ(chart.title(4).text, QStringLiteral("成交量"));
     EXPECT_EQ(chart.label("lClose").text, QStringLiteral("10.00"));
     EXPECT_EQ(chart.label("lClose").textColor, chart.caption.colours.FULLFXT_LABELNUMCOLOR);
@@ -80,9 +80,9 @@ TEST(KlineCaptionFull, TurnoverByCapitalAndBreed) {
         float active;
         const char* title;
         const char* value;
-    } cases[] = {{"KCB", false, false, 0, 500, "换手率", "0.02%"},
-                 {"KCB", false, false, -100, 500, "换手率", "0.10%"},
-                 {"KCB", false, true, 100, 500, "换手率", "0.02%"},
+    } cases[] = {{"KCB", false, false, 0, 500, "换手率", "2.00%"},  // 100,000 of 5,000,000 shares
+                 {"KCB", false, false, -100, 500, "换手率", "10.00%"},
+                 {"KCB", false, true, 100, 500, "换手率", "2.00%"},
                  {"KCB", false, false, 0, 0, "换手率", "0.00%"},
                  {"KCB", true, false, 100, 500, "成交量", "1000"},
                  {"HKGG", false, false, 100, 500, "成交量", "1000"}};

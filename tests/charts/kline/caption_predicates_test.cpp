@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "CaptionFixture.h"
+#include "charts/kline/FxtVolume.h"
 
 using namespace kiv::charts;
 using kivtest::CaptionChart;
@@ -112,7 +113,7 @@ TEST(KlineCaptionPredicates, AmountVolumeAndDecimalFormats) {
         float value;
         const char* text;
     } volumes[] = {{99999, "99999"}, {100000, "10.0万"}, {250000000, "2.5亿"}, {0, "0"}, {-5, "0"}, {12.6f, "13"}};
-    for (const Volume& v : volumes) EXPECT_EQ(FxtCaption::volumeText(v.value), QString::fromUtf8(v.text)) << v.value;
+    for (const Volume& v : volumes) EXPECT_EQ(FxtVolumeText(v.value), QString::fromUtf8(v.text)) << v.value;
     EXPECT_EQ(FxtCaption::fixed(1.23456789, -3), QStringLiteral("1"));
     EXPECT_EQ(FxtCaption::fixed(1.23456789, 99), QStringLiteral("1.234568"));
     EXPECT_EQ(FxtCaption::percentText(11, 10), QStringLiteral("10.00%"));

@@ -41,7 +41,8 @@ TEST(KlineCaptionRows, BottomPaneRows) {
         {"defaults", 1, false, false, false, 0, {1.5f, 2.5f, -0.75f}, "MACD(12,26,9)", "DIF 1.50|DEA 2.50|MACD -0.75"},
         {"catalogue", 1, true, false, false, 0, {1.5f, 2.5f, -0.75f}, "MACD(10,20,5)", "DIF 1.50|DEA 2.50|MACD -0.75"},
         {"missing", 1, false, false, false, 0, {1.5f, kivtest::kNoValueMarker, 1}, "MACD(12,26,9)", "DIF 1.50|DEA -|MACD 1.00"},
-        {"volume", 0, false, false, false, 5e8f, {5e7f, 1.2e7f, 4e4f}, "VOL(5,10)", " 5000| 1200| 4"},
+        // The volume formula's values are hands, written as volumes read.
+        {"volume", 0, false, false, false, 5e8f, {5e7f, 1.2e7f, 4e4f}, "VOL(5,10)", " 5000.0万| 1200.0万| 40000"},
         {"titles only", 1, false, true, false, 0, {1.5f, 2.5f, 1}, "MACD(12,26,9)", ""},
         {"landscape values", 1, false, true, true, 0, {1.5f, 2.5f, 1}, "MACD(12,26,9)", "DIF 1.50|DEA 2.50|MACD 1.00"},
     };
@@ -56,7 +57,7 @@ TEST(KlineCaptionRows, BottomPaneRows) {
         chart.caption.drawCaption();
         const FxtLabel& title = chart.label("prezb");
         EXPECT_EQ(title.text, QString::fromLatin1(c.title));
-        EXPECT_EQ(row(chart, "zb"), QString::fromLatin1(c.outputs));
+        EXPECT_EQ(row(chart, "zb"), QString::fromUtf8(c.outputs));
         EXPECT_DOUBLE_EQ(title.frame.x, chart.model.zbRect.x + (c.landscape ? 0 : 5));
         EXPECT_DOUBLE_EQ(title.frame.width, std::max(53.0, 6.0 * title.text.size()) + 2);
         EXPECT_EQ(title.alpha, 1);
@@ -184,10 +185,10 @@ TEST(KlineCaptionRows, VolumePaneRow) {
         bool landscape;
         int hide;
         const char* outputs;
-    } cases[] = {{"volume", false, false, 0, " 2500| 1000| 500"},
+    } cases[] = {{"volume", false, false, 0, " 250.0万| 100.0万| 50.0万"},
                  {"two-pane", true, false, 0, ""},
                  {"hidden panes", false, false, 1, ""},
-                 {"landscape", false, true, 0, " 2500000| 1000000| 500000"}};
+                 {"landscape", false, true, 0, " 250.0万| 100.0万| 50.0万"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RowChart chart({.twomode = c.two, .heri = c.landscape});
@@ -197,7 +198,7 @@ TEST(KlineCaptionRows, VolumePaneRow) {
         chart.outputs(chart.model.m_ZbDataMid, {2.5e6f, 1e6f, 5e5f});
         chart.label("prevol").alpha = 0.5f;
         chart.caption.drawCaption();
-        EXPECT_EQ(row(chart, "vol"), QString::fromLatin1(c.outputs));
+        EXPECT_EQ(row(chart, "vol"), QString::fromUtf8(c.outputs));
         const FxtLabel& title = chart.label("prevol");
         EXPECT_EQ(title.text.isEmpty(), c.outputs[0] == 0);
         // An opacity already set is kept; clearing keeps the stored alpha.
@@ -219,7 +220,7 @@ TEST(KlineCaptionRows, VolumePaneRow) {
     const FxtLabel& first = chart.label("vol1");
     chart.model.volRect.width = first.frame.x + first.frame.width - chart.model.volRect.x;
     chart.caption.drawCaption();
-    EXPECT_EQ(row(chart, "vol"), QStringLiteral(" 2500"));
+    EXPECT_EQ(row(chart, "vol"), QStringLiteral(" 250.0万"));
 }
 
 TEST(KlineCaptionRows, MainPaneRow) {

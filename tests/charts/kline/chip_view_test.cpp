@@ -114,8 +114,9 @@ TEST(ChipView, SwitchPlacesThePanelInTheRightMargin) {
     const QRect g = c.panel()->geometry();
     // The layout keeps the margin; the panel sits 5 in from its sides, from
     // the price pane's caption row down.
-    EXPECT_NEAR(m.m_nrightblank, 1000 * 0.33, 1);
-    EXPECT_NEAR(g.x(), m.kLineRect.x + m.kLineRect.width + 6, 1);
+    // The values keep their column between the panes and the panel.
+    EXPECT_NEAR(m.m_nrightblank, m.m_faxiscolumn + 1000 * 0.33, 1);
+    EXPECT_NEAR(g.x(), m.kLineRect.x + m.kLineRect.width + m.m_faxiscolumn + 6, 1);
     EXPECT_NEAR(g.right() + 1, 1000 - 5, 1);
     EXPECT_NEAR(g.y(), m.kLineRect.y - m.titleHeight, 1);
     EXPECT_GT(g.bottom(), m.kLineRect.bottom());
@@ -133,18 +134,18 @@ TEST(ChipView, SwitchPlacesThePanelInTheRightMargin) {
     EXPECT_TRUE(c.view->model().m_bhideflag);
     EXPECT_EQ(c.panel()->alpha(), 0);
     EXPECT_TRUE(c.panel()->geometry().isEmpty());
-    EXPECT_NEAR(m.kLineRect.x + m.kLineRect.width, 1000 - 5 - 1, 2) << "the margin is given back";
+    EXPECT_NEAR(m.kLineRect.x + m.kLineRect.width, 1000 - m.m_faxiscolumn - 1, 2) << "the margin is given back";
 }
 
 // The surface's strip layout is the panel's only place: the right strip
-// starts half a point right of the price pane, the panel 5 in from the
+// starts half a point right of the price pane's value column, the panel 5 in from the
 // strip's sides, from the price pane's title strip to the lowest pane.
 TEST(ChipView, PanelLiesInTheSurfacesRightStrip) {
     Chart c;
     c.view->OnChipClick();
     ASSERT_TRUE(c.panel());
     const FxtModel& m = c.view->model();
-    const double strip = static_cast<float>(m.kLineRect.x + m.kLineRect.width + 0.5);
+    const double strip = static_cast<float>(m.kLineRect.x + m.kLineRect.width + 0.5 + m.m_faxiscolumn);
     const double top = static_cast<float>(m.kLineRect.y - m.titleHeight + 0.5);
     double lowest = 0;
     for (const FxtRect* r : {&m.kLineRect, &m.volRect, &m.zbRect, &m.zbf3Rect, &m.zbf4Rect, &m.zbf5Rect})

@@ -47,14 +47,17 @@ TEST(ChartDetailBox, DatesAndTimesByPeriod) {
 }
 
 TEST(ChartDetailBox, VolumeAmountAndCapitalTexts) {
+    // Bar units over the volume unit: shares of a share (100), bonds of a
+    // bond (10), hands of an index (1).
     struct Volume {
         float volume;
-        bool index;
+        float unit;
         const char* expected;
     };
-    for (const Volume c : {Volume{123456, false, "1235"}, {12345600, false, "12.3万"}, {250000000, true, "2.5亿"},
-                           {0, false, "0"}, {20000000000.f, false, "2.0亿"}}) {
-        EXPECT_EQ(detailVolumeText(c.volume, c.index), QString::fromUtf8(c.expected)) << c.volume;
+    for (const Volume c : {Volume{123456, 100, "1235"}, {12345600, 100, "12.3万"}, {250000000, 1, "2.5亿"},
+                           {0, 100, "0"}, {20000000000.f, 100, "2.0亿"}, {1234560, 10, "12.3万"},
+                           {99999, 1, "99999"}, {100000, 1, "10.0万"}}) {
+        EXPECT_EQ(detailVolumeText(c.volume, c.unit), QString::fromUtf8(c.expected)) << c.volume << " " << c.unit;
     }
     struct Amount {
         float amount;
@@ -103,6 +106,8 @@ TEST(ChartDetailBox, PricesChangeAndColoursAgainstThePreviousClose) {
 
 TEST(ChartDetailBox, TurnoverAndFloatCapital) {
     EKivSinHqInfo info;
+    info.setcode = 1;
+    info.gpcode = QStringLiteral("600000");  // a share: its bars count shares
     info.ActiveCapital = 20000;  // 200 million shares
     Analyse_Unit b = detailFormatBar(20240315, 0, 10, 10, 10, 10);
     b.volumn = 2000000;
@@ -129,4 +134,44 @@ TEST(ChartDetailBox, TurnoverAndFloatCapital) {
     EXPECT_TRUE(index[9].value.isEmpty());
     EXPECT_TRUE(index[10].value.isEmpty());
     EXPECT_FALSE(index[8].value.isEmpty());
+}
+
+// The bar of a day on which 823,456 hands of a share with 21.6 亿 float
+// shares traded: the market's bar carries 82,345,600 shares, and the box
+// reads the hands and the shares over the float.
+TEST(ChartDetailBox, ABarOfEightyTwoWanHandsReadsSoWithItsTurnover) {
+    struct Case {
+        int setcode;
+        const char* code;
+        float barVolume;
+        float capital;  // ten-thousands of shares
+        const char* volume;
+        const char* turnover;
+    } const cases[] = {
+        {1, "600000", 82345600.0f, 216000, "82.3万", "3.81%"},
+        {0, "000001", 82345600.0f, 216000, "82.3万", "3.81%"},
+        {1, "688001", 1234500.0f, 5000, "12345", "2.47%"},
+        {0, "300750", 50000.0f, 10, "500", "50.00%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EKivSinHqInfo info;
+        info.setcode = c.setcode;
+        info.gpcode = QString::fromLatin1(c.code);
+        info.xsflag = 2;
+        Analyse_Unit b = bar(20240315, 0, 10, 10, 10, 10);
+        b.volumn = c.barVolume;
+        b.fSettle = c.capital;
+        const DetailRows rows = detailRows(b, closing(10), info, 4, false);
+        EXPECT_EQ(rows[5].value, QString::fromUtf8(c.volume));
+        EXPECT_EQ(rows[9].value, QString::fromUtf8(c.turnover));
+    }
+    // An index's bars count hands already.
+    EKivSinHqInfo index;
+    index.setcode = 1;
+    index.gpcode = QStringLiteral("999999");
+    index.zsflag = 1;
+    Analyse_Unit b = bar(20240315, 0, 10, 10, 10, 10);
+    b.volumn = 250000000;
+    EXPECT_EQ(detailRows(b, closing(10), index, 4, false)[5].value, QStringLiteral("2.5亿"));
 }

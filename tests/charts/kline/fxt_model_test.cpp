@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "charts/kline/FxtModel.h"
+#include "charts/kline/TradingTime.h"
+#include "quote/core/timecfgInfo.h"
 #include "formula/calc_series.h"
 #include "ui/config/CustomSetting.h"
 
@@ -25,12 +27,14 @@ public:
     bool crossShown() const override { return shown; }
     double axisTextWidth(float, float, int) const override { return axisWidth; }
     void relayout() override { ++relayouts; }
-    int openingMinute() const override { return opening; }
+    // The mainland day (no table row needed): 09:30-11:30, 13:00-15:00.
+    int barEndMinute(int hour, int minute, int barMinutes) const override {
+        return getBarEnd(timecfgInfo(), hour, minute, barMinutes, 1, QStringLiteral("600000"));
+    }
 
     std::int64_t clock = 1'000'000;
     bool shown = false;
     double axisWidth = 40;
-    int opening = 9 * 60 + 30;
     int paraCalls = 0, moreCalls = 0, initMessages = 0, relayouts = 0;
 };
 
@@ -167,13 +171,15 @@ TEST_F(KlineModelIntake, OneBarUpdateReplacesOnlyTheSameStamp) {
     EXPECT_EQ(model.m_ReadNum, 150);
     EXPECT_FLOAT_EQ(model.m_AnalyseData.back().closep, 99);
 
+    // An answer that does not meet the held bars (bars between would be
+    // missing) is a new series.
     Analyse_Unit later = same;
-    later.date += 1;
+    later.date += 5;
     later.closep = 77;
     host.clock += 1000;
     model.showAnalyse({later}, fxtModelQuote());
-    EXPECT_EQ(model.m_ReadNum, 150);
-    EXPECT_FLOAT_EQ(model.m_AnalyseData.back().closep, 99);
+    EXPECT_EQ(model.m_ReadNum, 1);
+    EXPECT_FLOAT_EQ(model.m_AnalyseData.back().closep, 77);
 }
 
 TEST_F(KlineModelIntake, OneBarAfterResetReplacesTheOldSecuritysBars) {
@@ -186,28 +192,131 @@ TEST_F(KlineModelIntake, OneBarAfterResetReplacesTheOldSecuritysBars) {
     EXPECT_EQ(model.m_ReadNum, 1);
 }
 
-TEST_F(KlineModelIntake, RefreshGateDropsEarlyAnswersWhileACursorExists) {
+// The host refreshes with the newest bars of the series: they merge into
+// the held ones by their stamps, the history and the user's window stay.
+TEST_F(KlineModelIntake, RefreshAnswersMergeByStampAndKeepTheWindow) {
+    struct Case {
+        const char* what;
+        int firstDay;     // of the 150-bar answer; the held bars run 500..799
+        int leftNum;      // the user's window start before the refresh
+        bool crossShown;
+        int readNum, expectedLeft;
+    } const cases[] = {
+        {"the same bars, today's moved", 650, 720, false, 300, 220},
+        {"two new bars at the window's end", 652, 220, false, 302, 222},
+        {"two new bars, scrolled back", 652, 100, false, 302, 100},
+        {"two new bars, crosshair up", 652, 100, true, 302, 100},
+        {"the last bar's day dropped", 649, 220, false, 299, 219},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHost h;
+        FxtModel m;
+        m.setHost(&h);
+        m.drawNumArray = {40, 60, 80};
+        m.kLineRect = {3, 20, 600, 300};
+        m.m_bdynaMode = true;
+        m.showAnalyse(fxtModelSeries(300, 500), fxtModelQuote());
+        m.m_LeftNum = c.leftNum;
+        if (c.leftNum + m.m_DrawNum > 300) m.m_LeftNum = 300 - m.m_DrawNum;
+        h.shown = c.crossShown;
+        m.cursor = m.m_LeftNum + 10;
+        const int cursorDate = m.m_AnalyseData[static_cast<std::size_t>(m.cursor)].date;
+        std::vector<Analyse_Unit> answer = fxtModelSeries(150, c.firstDay);
+        answer.back().closep = 42;
+        h.clock += 5;  // moments after the user's last input
+        m.showAnalyse(answer, fxtModelQuote());
+        EXPECT_EQ(m.m_ReadNum, c.readNum);
+        EXPECT_EQ(m.m_AnalyseData.front().date, 20240500) << "history kept";
+        EXPECT_FLOAT_EQ(m.m_AnalyseData.back().closep, 42);
+        EXPECT_EQ(m.m_AnalyseData.back().date, answer.back().date);
+        for (std::size_t i = 1; i < m.m_AnalyseData.size(); ++i)
+            ASSERT_LT(m.m_AnalyseData[i - 1].date, m.m_AnalyseData[i].date) << "one bar a day, in order";
+        EXPECT_EQ(m.m_LeftNum, c.expectedLeft);
+        EXPECT_EQ(m.m_DrawNum, 80) << "the zoom stays";
+        if (c.crossShown) {
+            EXPECT_EQ(m.m_AnalyseData[static_cast<std::size_t>(m.cursor)].date, cursorDate);
+        }
+        EXPECT_EQ(h.moreCalls, 1) << "a refresh asks no older bars";
+    }
+}
+
+TEST_F(KlineModelIntake, AnAnswerDuringADragWaitsForItsEnd) {
     host.clock = 5000;
     model.showAnalyse(fxtModelSeries(150, 500), fxtModelQuote());
-    ASSERT_NE(model.cursor, 0);
-    model.m_nlastreftime = 5000;
-    host.clock = 5009;  // within 10 x 0 + 10 seconds
     Analyse_Unit changed = model.m_AnalyseData.back();
     changed.closep = 55;
-    model.showAnalyse({changed}, fxtModelQuote());
-    EXPECT_NE(model.m_AnalyseData.back().closep, 55);
-    EXPECT_EQ(model.m_nlastreftime, 5000);
-    host.clock = 5010;
-    model.showAnalyse({changed}, fxtModelQuote());
-    EXPECT_FLOAT_EQ(model.m_AnalyseData.back().closep, 55);
-    EXPECT_EQ(model.m_nlastreftime, 5010);
-    // A touch drops the answer and only notes the time.
     model.m_btouching = true;
-    host.clock = 9000;
+    host.clock = 5003;
+    model.showAnalyse({changed}, fxtModelQuote());
+    EXPECT_NE(model.m_AnalyseData.back().closep, 55) << "not while the user drags";
+    EXPECT_TRUE(model.answerPending());
+    EXPECT_EQ(model.m_nlastreftime, 5003);
+    model.gestureEnded();
+    EXPECT_NE(model.m_AnalyseData.back().closep, 55) << "still touching";
+    model.m_btouching = false;
+    model.gestureEnded();
+    EXPECT_FLOAT_EQ(model.m_AnalyseData.back().closep, 55);
+    EXPECT_FALSE(model.answerPending());
+    // A period switched meanwhile drops the waiting answer.
+    model.m_btouching = true;
     changed.closep = 66;
     model.showAnalyse({changed}, fxtModelQuote());
+    model.periodIndex = 5;
+    model.m_btouching = false;
+    model.gestureEnded();
     EXPECT_FLOAT_EQ(model.m_AnalyseData.back().closep, 55);
-    EXPECT_EQ(model.m_nlastreftime, 9000);
+}
+
+TEST_F(KlineModelIntake, AnEmptyFirstAnswerEmptiesTheWindow) {
+    model.showAnalyse(fxtModelSeries(150, 500), fxtModelQuote());
+    ASSERT_FALSE(model.m_bnobars);
+    // A period switch, then a series without bars.
+    model.periodIndex = 11;
+    model.m_ReadNum = 0;
+    model.showAnalyse({}, fxtModelQuote());
+    EXPECT_TRUE(model.m_AnalyseData.empty());
+    EXPECT_EQ(model.m_ReadNum, 0);
+    EXPECT_TRUE(model.m_bnobars);
+    model.m_ReadNum = 0;
+    model.showAnalyse(fxtModelSeries(3, 900), fxtModelQuote());
+    EXPECT_FALSE(model.m_bnobars);
+}
+
+TEST_F(KlineModelIntake, BarsWithAPriceThatIsNoNumberAreDropped) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Analyse_Unit> bars = fxtModelSeries(10, 500);
+    bars[2].highp = inf;
+    bars[5].closep = nan;
+    bars[7].lowp = -inf;
+    bars[8].volumn = nan;
+    model.m_fPerUnitHeight = 30;
+    model.showAnalyse(bars, fxtModelQuote());
+    ASSERT_EQ(model.m_AnalyseData.size(), 6u);
+    for (const Analyse_Unit& b : model.m_AnalyseData) {
+        EXPECT_TRUE(std::isfinite(b.highp) && std::isfinite(b.lowp) && std::isfinite(b.closep)) << b.date;
+    }
+    EXPECT_TRUE(std::isfinite(model.m_MaxPrice) && std::isfinite(model.m_MinPrice));
+    EXPECT_GT(model.m_MaxPrice, model.m_MinPrice);
+    EXPECT_GT(model.m_PricePerUnit, 0) << "the price pane keeps its scale";
+    // Older pages are sifted the same way.
+    std::vector<Analyse_Unit> page = fxtModelSeries(5, 400);
+    page[1].openp = nan;
+    model.updateKLine2(page, 6);
+    EXPECT_EQ(model.m_ReadNum, 10);
+}
+
+TEST_F(KlineModelIntake, ANewSeriesShowsTheCountLastChosen) {
+    model.m_nchosendrawnum = 80;
+    model.showAnalyse(fxtModelSeries(8, 500), fxtModelQuote());  // a short series: eight years
+    EXPECT_EQ(model.m_DrawNum, 8);
+    model.periodIndex = 4;
+    model.m_ReadNum = 0;
+    model.showAnalyse(fxtModelSeries(150, 100), fxtModelQuote());
+    EXPECT_EQ(model.m_DrawNum, 80);
+    EXPECT_EQ(model.m_LeftNum, 70) << "the newest bar at the right edge";
+    EXPECT_EQ(model.cursor, 149);
 }
 
 TEST_F(KlineModelIntake, AxisWidthRelaysOutOnlyOnARealChange) {
@@ -216,6 +325,7 @@ TEST_F(KlineModelIntake, AxisWidthRelaysOutOnlyOnARealChange) {
         float blank;
         int relayouts;
     } cases[] = {{40, 60, 0}, {58, 60, 0}, {70, 72, 1}, {70.0005, 72, 0}};
+    model.m_bzsmode = false;  // the standard layout: the axis is the right margin
     for (const auto& c : cases) {
         host.axisWidth = c.textWidth;
         host.clock += 1000;
@@ -224,6 +334,23 @@ TEST_F(KlineModelIntake, AxisWidthRelaysOutOnlyOnARealChange) {
         EXPECT_FLOAT_EQ(model.m_nrightblank, c.blank) << c.textWidth;
         EXPECT_EQ(host.relayouts - before, c.relayouts) << c.textWidth;
     }
+}
+
+// The compact layouts set their own margins: the width goes to the value
+// column they keep, and lays them out again only while they keep one.
+TEST_F(KlineModelIntake, CompactLayoutsTakeTheAxisWidthForTheirValueColumn) {
+    const float margin = model.m_nrightblank;
+    host.axisWidth = 70;
+    model.showAnalyse(fxtModelSeries(10), fxtModelQuote());
+    EXPECT_FLOAT_EQ(model.m_faxiswidth, 72);
+    EXPECT_FLOAT_EQ(model.m_nrightblank, margin);
+    EXPECT_EQ(host.relayouts, 0) << "no column kept yet";
+    model.m_faxiscolumn = 72;
+    host.axisWidth = 90;
+    host.clock += 1000;
+    model.showAnalyse(fxtModelSeries(10), fxtModelQuote());
+    EXPECT_FLOAT_EQ(model.m_faxiswidth, 92);
+    EXPECT_EQ(host.relayouts, 1);
 }
 
 TEST_F(KlineModelIntake, TodayCursorAndOverlayLookup) {

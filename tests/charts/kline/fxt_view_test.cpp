@@ -23,6 +23,7 @@
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/widgets/KivNSView.h"
 #include "ui/common/widgets/NSLabel.h"
+#include "ui/common/widgets/SkinImage.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
 #include "ui/config/PositionInfo.h"
@@ -450,6 +451,104 @@ TEST(KlineModelState, ShippedSkinsGiveEveryLabelImage) {
         EXPECT_TRUE(label->rect().contains(triangle->geometry())) << triangle->x() << " in " << label->width();
         EXPECT_EQ(triangle->x(), c.fromRight < 0 ? 0 : label->width() - c.fromRight);
     }
+    KivUtil::SetSkinScheme(0);
+}
+
+// Both skins draw the chart's buttons (zoom out and in for each scheme and
+// layout, indicator settings, close, the chip switch's off state) and the
+// formula icons and trading signals, at their size and at twice it; the
+// chart's buttons take them.
+TEST(KlineModelState, ShippedSkinsDrawTheChartButtonsAndFormulaIcons) {
+    kivtest::TempHome home;
+    std::filesystem::copy(KIV_SOURCE_DIR "/home/skin", home.home() + "skin", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(KIV_SOURCE_DIR "/home/config", home.home() + "config",
+                          std::filesystem::copy_options::recursive);
+    KivUtil::SetSkinCfg({KivColorCfg{"black", "dark", {}, 0}, KivColorCfg{"white", "light", {}, 0}});
+    QStringList icons{"exp_up", "exp_down_empty", "exp_down", "exp_up_empty", "exp_bpk", "exp_spk",
+                      "exp_closealld", "exp_closeallk"};
+    for (int i = 1; i <= 12; ++i) icons << QStringLiteral("zb_icon_%1").arg(i, 2, 10, QLatin1Char('0'));
+    const QStringList buttons{"jian", "jia", "jian_b", "jia_b", "kzoomin", "kzoomout", "zbset", "sclose", "chip_hide"};
+    QList<QImage> minus;
+    for (int skin : {0, 1}) {
+        SCOPED_TRACE(skin);
+        KivUtil::SetSkinScheme(skin);
+        for (const auto& [folder, names] : {std::pair{QStringLiteral("KivCore"), buttons},
+                                            std::pair{QStringLiteral("ZbIcons"), icons}}) {
+            for (const QString& name : names) {
+                SCOPED_TRACE(name.toStdString());
+                const QImage one = GetKivSkinImg2(folder, name);
+                const QImage two = GetKivSkinImg2(folder, name + QStringLiteral("@2x"));
+                ASSERT_FALSE(one.isNull());
+                ASSERT_FALSE(two.isNull());
+                EXPECT_EQ(two.size(), one.size() * 2);
+                EXPECT_TRUE(one.hasAlphaChannel());
+                // Something is drawn, and not everywhere.
+                int opaque = 0;
+                for (int y = 0; y < one.height(); ++y)
+                    for (int x = 0; x < one.width(); ++x) opaque += qAlpha(one.pixel(x, y)) > 128;
+                EXPECT_GT(opaque, 0);
+                EXPECT_LT(opaque, one.width() * one.height());
+            }
+        }
+        minus << GetKivSkinImg2(QStringLiteral("KivCore"), QStringLiteral("jian"));
+
+        // The chart's own buttons: the zoom buttons of a period bar between
+        // the panes, and the settings button of the edition.
+        ViewCore core;
+        core.custom.setBtirbflag(1);
+        EKivGetData data = EKivGetData::initWithScheme(skin == 0 ? QStringLiteral("black") : QStringLiteral("white"));
+        EKivFxtView vertical(QRect(0, 0, 800, 600), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1,
+                             false, false);
+        vertical.model().m_bkivvertmode = true;
+        vertical.model().m_bdynaMode = true;
+        vertical.ReInitInfo(QStringLiteral("600000"), QString(), 1, QStringLiteral("AGG"));
+        vertical.layoutButton();
+        EKivFxtView desktop(QRect(0, 0, 800, 600), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1,
+                            false, false);
+        desktop.layoutButton();
+        for (const auto& [view, tag] : {std::pair{&vertical, 735}, std::pair{&vertical, 736}, std::pair{&desktop, 737}}) {
+            SCOPED_TRACE(tag);
+            const KivNSImageView* button = nullptr;
+            for (QObject* child : view->children())
+                if (auto* image = dynamic_cast<KivNSImageView*>(child); image && image->tag() == tag) button = image;
+            ASSERT_NE(button, nullptr);
+            EXPECT_FALSE(button->image().isNull());
+            EXPECT_GT(button->image().width(), 0);
+        }
+
+        // The compact panel's close button shows its image and, clicked,
+        // returns from the full view.
+        struct Owner : FxtViewOwner {
+            int back = 0;
+            void OnFxtDoubleClick() override { ++back; }
+        } owner;
+        EKivFxtView panel(QRect(0, 0, 800, 600), 13, 12, 30, 12, 12, true, &data, false, &core, QString(), 1, false,
+                          false);
+        panel.setOwner(&owner);
+        panel.model().m_bdynaMode = true;
+        panel.model().m_bzsmode = true;
+        panel.setFrame(QRect(0, 0, 800, 600));
+        const FxtLabelBoard& board = panel.layout().board();
+        const int close = board.find(QStringLiteral("closeButton"));
+        ASSERT_NE(close, FxtLabelBoard::kNone);
+        const FxtRect frame = board.at(close).frame;
+        EXPECT_FLOAT_EQ(board.at(close).opacity, 1);
+        EXPECT_EQ(frame, (FxtRect{800 - 89, 0, 89, 2 * panel.model().titleHeight}));
+        const FxtLabel* icon = board.get(board.viewWithTag(101, close));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_GT(icon->frame.width, 0);
+        EXPECT_GT(icon->frame.height, 0);
+        EXPECT_LE(icon->frame.x + icon->frame.width, frame.width);
+        EXPECT_LE(icon->frame.y + icon->frame.height, frame.height);
+        QWidget* widget = panel.labelWidgets().widget(close);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), QRect(800 - 89, 0, 89, static_cast<int>(frame.height)));
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        QTest::qWait(100);  // a click acts after the click model's delay
+        EXPECT_EQ(owner.back, 1);
+    }
+    // Each skin in its own colours.
+    EXPECT_NE(minus[0], minus[1]);
     KivUtil::SetSkinScheme(0);
 }
 

@@ -56,7 +56,8 @@ TEST_F(KlineHostLoopback, OpeningASecurityFillsTheChartAndScrollingBackPrependsA
     ASSERT_EQ(m.m_AnalyseData.size(), expected.size());
     EXPECT_EQ(m.m_AnalyseData.back().date, expected.back().m_nDate);
     EXPECT_FLOAT_EQ(m.m_AnalyseData.front().closep, expected.front().m_fClose);
-    EXPECT_FLOAT_EQ(m.m_AnalyseData.front().volumn, static_cast<float>(expected.front().m_dVolume));
+    // Bars count shares: the market's hands times a hundred.
+    EXPECT_FLOAT_EQ(m.m_AnalyseData.front().volumn, static_cast<float>(expected.front().m_dVolume * 100));
     ASSERT_TRUE(m.currInfo);
     EXPECT_EQ(m.currInfo->gpcode, code);
     EXPECT_EQ(m.currInfo->xsflag, stock.m_nDecimals);

@@ -286,15 +286,29 @@ TEST(KlineHostRequest, CutAnswersReadNothingPastTheirEnd) {
         EXPECT_EQ(a->quote.has_value(), c.quote);
         EXPECT_EQ(a->declared, 2);
     }
-    // A count past the data is cut to the whole bars there; a negative one
-    // reads none.
-    QByteArray many = two;
-    many[27] = static_cast<char>(0x10);
-    many[28] = static_cast<char>(0x27);  // 10,000 bars promised
-    const std::optional<FxtAnswer> cut = ParseFxtAnswer(many, 1, QStringLiteral("600000"), QString(), QString(), 4);
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->bars.size(), 5u);  // (33 + 72 + 120 - 33) / 36 whole records
-    EXPECT_FALSE(cut->quote);
+    // A count past the data is cut to the whole bars before the flagged
+    // quote block, whose 120 bytes are no bars; a negative one reads none.
+    struct Promise {
+        int declared;
+        bool flagged;
+        std::size_t bars;
+        bool quote;
+    } const promises[] = {{10000, true, 2, true}, {3, true, 2, true}, {153, true, 2, true}, {10000, false, 5, false}};
+    for (const Promise& p : promises) {
+        SCOPED_TRACE(testing::Message() << p.declared << (p.flagged ? " flagged" : ""));
+        QByteArray many = two;
+        many[26] = static_cast<char>(p.flagged ? 1 : 0);
+        many[27] = static_cast<char>(p.declared & 0xFF);
+        many[28] = static_cast<char>(p.declared >> 8);
+        const std::optional<FxtAnswer> cut =
+            ParseFxtAnswer(many, 1, QStringLiteral("600000"), QString(), QString(), 4);
+        ASSERT_TRUE(cut);
+        EXPECT_EQ(cut->bars.size(), p.bars);  // unflagged: (33 + 72 + 120 - 33) / 36 records
+        EXPECT_EQ(cut->quote.has_value(), p.quote);
+        if (p.flagged) {
+            for (const Analyse_Unit& b : cut->bars) EXPECT_FLOAT_EQ(b.closep, 10) << "no bar read from the block";
+        }
+    }
     QByteArray negative = two;
     negative[27] = static_cast<char>(0xFF);
     negative[28] = static_cast<char>(0xFF);

@@ -4,7 +4,13 @@
 // teardown.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QTest>
 
@@ -534,4 +540,188 @@ TEST(KlineHostView, ResizedAfterItsBarsItDrawsAsOneMadeAtThatSize) {
     const QRect pricePane(0, 22, 1000, 223);
     EXPECT_TRUE(resized.copy(pricePane) == madeAtSize.copy(pricePane))
         << "the price pane keeps the scale of its former height";
+}
+
+// The adjustment a click chose is the one the next chart opens with.
+TEST(KlineHostView, ANewChartOpensWithTheAdjustmentLastChosen) {
+    Host h;
+    ASSERT_EQ(h.view->chart()->model().fqFlag, 0);
+    h.view->chart()->input().OnFqClick();  // none -> forward
+    ASSERT_EQ(h.view->chart()->model().fqFlag, 1);
+    KivFxtView second(QRect(0, 0, 800, 500), &h.core);
+    EXPECT_EQ(second.chart()->model().fqFlag, 1);
+    const FxtLabel* label = second.chart()->layout().board().get(QStringLiteral("m_fqlabel"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text, QStringLiteral("前复权"));
+    h.view->chart()->input().OnFqClick();  // forward -> backward
+    KivFxtView third(QRect(0, 0, 800, 500), &h.core);
+    EXPECT_EQ(third.chart()->model().fqFlag, 2);
+    h.view->chart()->input().OnFqClick();  // backward -> none, as the other tests expect
+    ASSERT_EQ(h.view->chart()->model().fqFlag, 0);
+}
+
+// The host keeps its chart on the market: a refresh answer (the newest
+// bars) merges into the bars held, and between refreshes each pushed quote
+// of the security moves the newest bar.
+TEST(KlineHostView, RefreshesAndPushedQuotesMoveTheNewestBar) {
+    Host h;
+    KivFxtView& v = *h.view;
+    v.InitWithGGInfos(security(1, QStringLiteral("600000"), QStringLiteral("浦发银行")));
+    EXPECT_EQ(h.core.subscribed, QStringLiteral("1,600000")) << "the host follows the security's pushes";
+    ASSERT_TRUE(h.core.relay(h.core.sent.back(), DailyAnswer(150, 20240101, 10, 103000)));
+    const FxtModel& m = v.chart()->model();
+    ASSERT_EQ(m.m_ReadNum, 150);
+
+    // A refresh of the newest 150 bars: a new day at the end, history kept.
+    const int renewals = h.core.renewals;
+    v.FetchFxtInfo();
+    EXPECT_EQ(h.core.renewals, renewals + 1) << "each refresh renews the subscription";
+    ASSERT_TRUE(h.core.relay(h.core.sent.back(), DailyAnswer(150, 20240102, 10, 140000)));
+    ASSERT_EQ(m.m_ReadNum, 151);
+    EXPECT_EQ(m.m_AnalyseData.front().date, 20240101);
+    EXPECT_EQ(m.m_AnalyseData.back().date, 20240251);
+
+    // A pushed quote: the day's high, low, last and totals.
+    EKivSinHqInfo q;
+    q.setcode = 1;
+    q.gpcode = QStringLiteral("600000");
+    q.hqtime = 140500;
+    q.nowP = 12.34f;
+    q.maxP = 12.5f;
+    q.minP = 9.5f;
+    q.volume = 4321;  // hands
+    q.amount = 5e6f;
+    h.core.push(q);
+    const Analyse_Unit& last = m.m_AnalyseData.back();
+    EXPECT_FLOAT_EQ(last.closep, 12.34f);
+    EXPECT_FLOAT_EQ(last.highp, 12.5f);
+    EXPECT_FLOAT_EQ(last.lowp, 9.5f);
+    EXPECT_FLOAT_EQ(last.volumn, 432100) << "the bars count shares";
+    EXPECT_FLOAT_EQ(last.amount, 5e6f);
+    EXPECT_EQ(m.m_ReadNum, 151);
+
+    // An earlier quote (the next day has begun, its bar is not held yet)
+    // and a quote of another security change nothing.
+    EKivSinHqInfo early = q;
+    early.hqtime = 93500;
+    early.nowP = 1;
+    h.core.push(early);
+    EKivSinHqInfo other = q;
+    other.gpcode = QStringLiteral("600004");
+    other.nowP = 2;
+    h.core.push(other);
+    EXPECT_FLOAT_EQ(m.m_AnalyseData.back().closep, 12.34f);
+
+    // A new security ends the old subscription.
+    v.InitWithGGInfos(security(0, QStringLiteral("000001"), QStringLiteral("平安银行")));
+    EXPECT_EQ(h.core.subscribed, QStringLiteral("0,000001"));
+}
+
+// A minute chart gains the bar a pushed quote's minute opens, with the
+// day's volume less the bars before it.
+TEST(KlineHostView, APushedQuoteOpensTheBarOfANewMinute) {
+    Host h;
+    KivFxtView& v = *h.view;
+    v.InitWithGGInfos(security(1, QStringLiteral("600000"), QStringLiteral("浦发银行")));
+    v.SwitchFxt(7, 1);
+    v.FetchFxtInfo();
+    // Three one-minute bars of 2024-01-02, 09:31 to 09:33, 100 shares each.
+    QByteArray a = DailyAnswer(3, 20240102, 10, 93255);
+    for (int i = 0; i < 3; ++i) {
+        const std::uint32_t date = 20240102, time = (9 * 60 + 31 + i) * 60;
+        const float vol = 100;
+        std::memcpy(a.data() + 33 + 36 * i, &date, 4);
+        std::memcpy(a.data() + 33 + 36 * i + 4, &time, 4);
+        std::memcpy(a.data() + 33 + 36 * i + 28, &vol, 4);
+    }
+    const std::uint32_t quoteDate = 20240102;
+    std::memcpy(a.data() + 33 + 36 * 3 + 56, &quoteDate, 4);
+    ASSERT_TRUE(h.core.relay(h.core.sent.back(), a));
+    const FxtModel& m = v.chart()->model();
+    ASSERT_EQ(m.m_ReadNum, 3);
+    EKivSinHqInfo q;
+    q.setcode = 1;
+    q.gpcode = QStringLiteral("600000");
+    q.nowP = 10.8f;
+    q.volume = 4;  // 400 shares in all
+    q.hqtime = 93320;  // 09:33:20 lies in the bar stamped 09:34
+    h.core.push(q);
+    ASSERT_EQ(m.m_ReadNum, 4);
+    const Analyse_Unit& fresh = m.m_AnalyseData.back();
+    EXPECT_EQ(fresh.time, (9 * 60 + 34) * 60);
+    EXPECT_FLOAT_EQ(fresh.closep, 10.8f);
+    EXPECT_FLOAT_EQ(fresh.openp, 10.8f);
+    EXPECT_FLOAT_EQ(fresh.volumn, 100) << "400 less the three bars before";
+    // Later in the same minute: the same bar grows.
+    q.hqtime = 93350;
+    q.volume = 5;
+    q.nowP = 10.9f;
+    h.core.push(q);
+    ASSERT_EQ(m.m_ReadNum, 4);
+    EXPECT_FLOAT_EQ(m.m_AnalyseData.back().volumn, 200);
+    EXPECT_FLOAT_EQ(m.m_AnalyseData.back().highp, 10.9f);
+}
+
+// Parameters changed in the indicator settings are the ones the pane's
+// values are calculated with once the settings are saved, not only the ones
+// its legend shows.
+TEST(KlineHostView, SavedParametersRecalculateThePaneValues) {
+    Host h;
+    KivFxtView& v = *h.view;
+    EKivFxtView& chart = *v.chart();
+    std::vector<float> kdj{9, 3, 3};
+    std::optional<std::int16_t> kdjId;
+    chart.setUserParams([&](std::int16_t id) -> std::optional<std::vector<float>> {
+        if (kdjId && id == *kdjId) return kdj;
+        return std::nullopt;
+    });
+    FxtModel& m = chart.model();
+    v.InitWithGGInfos(security(1, QStringLiteral("600000"), QStringLiteral("浦发银行")));
+    m.SetInitZb(QStringLiteral("KDJ"), FxtModel::kBot);
+    kdjId = static_cast<std::int16_t>(h.core.calc.GetFormula(0, m.m_nbotzbindex)->nIndexNo);
+    ASSERT_EQ(std::string(h.core.calc.GetFormula(0, m.m_nbotzbindex)->acCode), "KDJ");
+    // Prices that swing, so that the stochastic's window matters.
+    QByteArray a = DailyAnswer(120, 20240101, 10, 150000);
+    for (int i = 0; i < 120; ++i) {
+        const float close = 10 + 2 * std::sin(i / 5.0f), high = close + 0.3f + 0.2f * (i % 3), low = close - 0.4f;
+        for (const auto& [at, value] : {std::pair{8, close}, std::pair{12, high}, std::pair{16, low}, std::pair{20, close}})
+            std::memcpy(a.data() + 33 + 36 * i + at, &value, 4);
+    }
+    ASSERT_TRUE(h.core.relay(h.core.sent.back(), a));
+    chart.display();
+    ASSERT_EQ(m.m_ZbData.size(), 120u);
+    const float before = m.m_ZbData.back().GetValue(1);
+    kdj = {30, 3, 3};
+    chart.display();
+    EXPECT_FLOAT_EQ(m.m_ZbData.back().GetValue(1), before) << "nothing changed the pane until the settings close";
+    v.DoAfterChangeFxtZbParam();
+    EXPECT_GT(std::abs(m.m_ZbData.back().GetValue(1) - before), 0.5f) << "K of 30 days is not K of 9";
+}
+
+// Net values and other line-drawn series have no volume: the panes that
+// would show it show MACD (and KDJ), once per security, so that the user's
+// own choice afterwards stays.
+TEST(KlineHostView, LineDrawnSeriesShowMacdWhereTheVolumeWouldBe) {
+    const struct {
+        int setcode;
+        bool lineDrawn;
+    } cases[] = {{33, true}, {34, true}, {38, true}, {56, true}, {58, true}, {1, false}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setcode);
+        Host h;
+        KivFxtView& v = *h.view;
+        const FxtModel& m = v.chart()->model();
+        const auto code = [&](int index) { return std::string(h.core.calc.GetFormula(0, index)->acCode); };
+        v.InitWithGGInfos(security(c.setcode, QStringLiteral("501000"), QStringLiteral("净值")));
+        ASSERT_EQ(code(m.m_nmidzbindex), "VOL");
+        ASSERT_TRUE(h.core.relay(h.core.sent.back(), DailyAnswer(60, 20240101)));
+        EXPECT_EQ(code(m.m_nmidzbindex), c.lineDrawn ? "MACD" : "VOL");
+        EXPECT_NE(code(m.m_nbotzbindex), c.lineDrawn ? "VOL" : "");
+        if (!c.lineDrawn) continue;
+        // The user puts VOL back: the next answer keeps it.
+        v.chart()->model().m_nmidzbindex = m.m_nvolzbindex;
+        v.FetchFxtInfo();
+        ASSERT_TRUE(h.core.relay(h.core.sent.back(), DailyAnswer(60, 20240101)));
+        EXPECT_EQ(code(m.m_nmidzbindex), "VOL");
+    }
 }

@@ -85,10 +85,10 @@ TEST(KlineInputSwitch, CentringOnADate) {
     EXPECT_EQ(c.model().m_LeftNum, 53);
 }
 
-TEST(KlineInputSwitch, VerticalModeAddsItsAxisLabelsOnce) {
+TEST(KlineInputSwitch, VerticalModeKeepsTheAxisLabelsOfEveryPane) {
     InputChart c;
     const std::size_t before = c.chart.layout.axisArray.size();
-    ASSERT_EQ(before, 13u);
+    ASSERT_EQ(before, 19u);
     c.input.SetVertFullMode(1);
     c.input.SetVertFullMode(0);
     c.input.SetVertFullMode(1);
@@ -99,7 +99,6 @@ TEST(KlineInputSwitch, VerticalModeAddsItsAxisLabelsOnce) {
         if (c.chart.layout.board().at(i).tag == 912) ++buttons;
     EXPECT_EQ(buttons, 1);
     const FxtLabel& first = c.chart.layout.board().at(c.chart.layout.axisArray[13]);
-    EXPECT_DOUBLE_EQ(first.frame.x, c.model().drawWidth + 2.0);
     EXPECT_DOUBLE_EQ(first.fontSize, 11);
 }
 

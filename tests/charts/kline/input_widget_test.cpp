@@ -187,3 +187,50 @@ TEST(KlineInputSwitch, ZoomArrowButtonFollowsTheModelAndFlipsIt) {
     c.view->ShowLeftRightIcon(0);
     EXPECT_FALSE(button->isEnabled());
 }
+
+// The chart takes the keyboard focus when clicked; the arrow keys then step
+// the crosshair and zoom, Escape hides the crosshair, and other keys go on.
+TEST(KlineInputKeys, ArrowKeysStepTheCrosshairAndZoomTheFocusedChart) {
+    ShownChart c;
+    FxtModel& m = c.view->model();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.view.get()));
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, c.slot(10));
+    ASSERT_EQ(QApplication::focusWidget(), c.view.get());
+    ASSERT_TRUE(c.view->fxtCross()->showFlag);
+    const auto key = [](Qt::Key k) { QTest::keyClick(static_cast<QWidget*>(nullptr), k); };
+    const struct {
+        const char* what;
+        Qt::Key key;
+        bool crossShown;
+        int cursor, drawNum, leftNum;
+    } steps[] = {
+        {"Escape hides the crosshair", Qt::Key_Escape, false, 199, 80, 120},
+        {"the first step shows it on the newest bar shown", Qt::Key_Left, true, 199, 80, 120},
+        {"a bar left", Qt::Key_Left, true, 198, 80, 120},
+        {"a bar right", Qt::Key_Right, true, 199, 80, 120},
+        {"not past the newest bar", Qt::Key_Right, true, 199, 80, 120},
+        {"Up zooms in, the right end kept", Qt::Key_Up, true, 199, 60, 140},
+        {"Down zooms out", Qt::Key_Down, true, 199, 80, 120},
+        {"Escape again", Qt::Key_Escape, false, 199, 80, 120},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        key(s.key);
+        EXPECT_EQ(c.view->fxtCross()->showFlag, s.crossShown);
+        if (s.crossShown) EXPECT_EQ(m.cursor, s.cursor);
+        EXPECT_EQ(m.m_DrawNum, s.drawNum);
+        EXPECT_EQ(m.m_LeftNum, s.leftNum);
+    }
+    // Stepping past the window's left edge brings the bar into the window.
+    key(Qt::Key_Left);
+    for (int i = 0; i < 80; ++i) key(Qt::Key_Left);
+    EXPECT_EQ(m.cursor, 119);
+    EXPECT_EQ(m.m_LeftNum, 119);
+    // A key the chart does not use goes on to the screen that holds it.
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(c.view.get(), &letter);
+    EXPECT_FALSE(letter.isAccepted());
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.view.get(), &left);
+    EXPECT_TRUE(left.isAccepted());
+}

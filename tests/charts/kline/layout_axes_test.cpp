@@ -36,44 +36,40 @@ void feed(LayoutChart& chart, int decimals = 2, bool index = false, int count = 
 
 }  // namespace
 
-TEST(KlineLayoutAxes, VolumeUnitsAndTheirTexts) {
+// The volume pane's scale reads trading units as every volume text does
+// (万, 亿): the volume formula's range where the pane shows it, else the
+// largest bar over the security's volume unit.
+TEST(KlineLayoutAxes, VolumeScalesReadTradingUnits) {
     struct Case {
-        float volume;
-        float unit;
+        int pane;
+        float range;      // the volume formula's range in that pane (hands)
+        float maxVolume;  // the largest visible bar (shares)
+        double fraction;
         const char* text;
     } cases[] = {
-        {1e7f, 1000, "X1000"},          {1e8f, 1000, "X1000"},         {2e8f, 1e4f, "X1万"},
-        {1.01e13f, 1e9f, "X10亿"},      {5e12f, 1e8f, "X1亿"},         {5e11f, 1e7f, "X1千万"},
-        {5e10f, 1e6f, "X1百万"},        {5e6f, 100, "X100"},           {5e5f, 10, "X10"},
-        {99999, 1, ""},                 {std::nanf(""), 1, ""},
+        {2, 823456, 0, 1, "82.3万"},      {2, 823456, 0, 0.5, "41.2万"},   {2, 99999, 0, 1, "99999"},
+        {2, 2.5e8f, 0, 1, "2.5亿"},       {1, 3483169, 0, 1, "348.3万"},   {3, 120000, 0, 1, "12.0万"},
+        {2, 0, 5e7f, 1, "50.0万"},        {2, 0, 0, 1, "0"},
     };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pane << " " << c.range << " " << c.maxVolume << " " << c.fraction);
+        LayoutChart chart;
+        feed(chart);
+        FxtModel& m = chart.model;
+        m.m_fvolunit = 100;  // shares and hands of a share
+        m.m_nbotzbindex = m.m_nmidzbindex = m.m_nf3zbindex = c.range > 0 ? m.m_nvolzbindex : 4;
+        m.m_MaxZb = m.m_MaxZb_mid = m.m_MaxZb_f3 = c.range;
+        m.m_MaxVol = c.maxVolume;
+        EXPECT_EQ(chart.layout.GetVolAxis(c.pane, c.fraction), QString::fromUtf8(c.text));
+    }
+    // No bars, or the main pane maximised: no text.
     LayoutChart chart;
     feed(chart);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.volume);
-        chart.layout.GetVolUnit(c.volume);
-        EXPECT_EQ(chart.layout.fVolUnit, c.unit);
-        chart.model.m_MaxVol = c.volume;
-        EXPECT_EQ(chart.layout.GetVolAxis(0), QString::fromUtf8(c.text));
-        if (std::isfinite(c.volume)) {
-            EXPECT_EQ(chart.layout.GetVolAxis(1), QString::number(c.volume / c.unit, 'f', 0));
-        }
-    }
-    // Fixed texts pass through the traditional-character conversion.
-    chart.layout.setTextConversion([](const QString& t) { return QString(t).replace(QStringLiteral("亿"), QStringLiteral("億")); });
-    chart.model.m_MaxVol = 1.01e13f;
-    EXPECT_EQ(chart.layout.GetVolAxis(0), QStringLiteral("X10億"));
-    // In vertical or landscape layout the unit is always 1.
-    chart.model.m_bkivvertmode = true;
-    chart.layout.GetVolUnit(1e13f);
-    EXPECT_EQ(chart.layout.fVolUnit, 1);
-    // No bars, or the main pane maximised: no text.
-    chart.model.m_bkivvertmode = false;
     chart.model.m_bftmaxflag = true;
     chart.model.m_nftmaxindex = 0;
-    EXPECT_EQ(chart.layout.GetVolAxis(1), QString());
+    EXPECT_EQ(chart.layout.GetVolAxis(2, 1), QString());
     LayoutChart empty;
-    EXPECT_EQ(empty.layout.GetVolAxis(1), QString());
+    EXPECT_EQ(empty.layout.GetVolAxis(2, 1), QString());
 }
 
 TEST(KlineLayoutAxes, IndicatorFormsByFormulaName) {
@@ -162,15 +158,18 @@ TEST(KlineLayoutAxes, AxisLabelsOfEachLayout) {
     feed(chart);
     FxtModel& m = chart.model;
     m.m_PricePerUnit = 6 * m.m_fPerUnitHeight / (m.m_MaxPrice - m.m_MinPrice);
+    m.m_MaxZb_mid = 200000;  // the volume pane's range: 20 万 hands
     chart.layout.drawAxis();
     for (std::size_t i = 0; i < 5; ++i) {
         const double y = m.kLineRect.y + (i + 1) * m.m_fPerUnitHeight;
         const double price = m.m_MinPrice + (m.kLineRect.bottom() - y) / m.m_PricePerUnit;
         EXPECT_EQ(chart.axis(i).text, QString::number(price, 'f', 2)) << i;
     }
-    EXPECT_EQ(chart.axis(5).text, QStringLiteral("20000"));  // 2e6 in hundreds
-    EXPECT_EQ(chart.axis(6).text, QStringLiteral("10000"));
-    EXPECT_EQ(chart.axis(7).text, QStringLiteral("X100"));
+    // The volume pane's top and middle in hands, as volumes read; the texts
+    // carry their unit.
+    EXPECT_EQ(chart.axis(5).text, QStringLiteral("20.0万"));
+    EXPECT_EQ(chart.axis(6).text, QStringLiteral("10.0万"));
+    EXPECT_EQ(chart.axis(7).text, QString());
     // The day chart of a stock hides the fifth price label.
     EXPECT_EQ(chart.axis(4).opacity, 0);
     feed(chart, 2, true);
@@ -190,6 +189,7 @@ TEST(KlineLayoutAxes, AxisLabelsOfEachLayout) {
     LayoutChart vertical({.height = 600, .vertical = true, .dyna = true, .nftnum = 3});
     feed(vertical);
     FxtModel& v = vertical.model;
+    v.m_MaxZb_mid = 2000000;
     v.m_nbotzbindex = 4;
     v.m_MaxZb = 80;
     v.m_MinZb = 20;
@@ -200,8 +200,10 @@ TEST(KlineLayoutAxes, AxisLabelsOfEachLayout) {
     EXPECT_EQ(vertical.axis(6).frame.y, static_cast<float>(v.kLineRect.y + 8 * v.m_fPerUnitHeight - 16));
     EXPECT_NEAR(vertical.axis(2).frame.y, v.kLineRect.y + 2 * v.m_fPerUnitHeight - 7, 0.01);
     EXPECT_EQ(vertical.axis(7).text, QString());
-    EXPECT_EQ(vertical.axis(8).text, QStringLiteral("2000000"));
-    EXPECT_EQ(vertical.axis(8).frame, (FxtRect{91, v.volRect.y - 4, 150, 20}));
+    EXPECT_EQ(vertical.axis(8).text, QStringLiteral("200.0万"));
+    // In the value column right of the panes.
+    const double kRight = v.kLineRect.x + v.kLineRect.width;
+    EXPECT_EQ(vertical.axis(8).frame, (FxtRect{kRight + 2, v.volRect.y - 4, v.m_faxiscolumn - 3, 20}));
     EXPECT_EQ(vertical.axis(11).text, QStringLiteral("80.00"));
     EXPECT_EQ(vertical.axis(11).frame.y, v.zbRect.y - 4);
     EXPECT_EQ(vertical.axis(12).text, QStringLiteral("20.00"));
@@ -286,4 +288,50 @@ TEST(KlineLayoutAxes, LineColoursAndSmallQueries) {
     EXPECT_FLOAT_EQ(chart.layout.GetAxisTop(3), 3 + 3 * PU - 7);
     EXPECT_FLOAT_EQ(chart.layout.GetAxisTop(8), 3 + 8 * PU - 16);
     EXPECT_NEAR(chart.layout.GetZbBot(), chart.model.zbRect.bottom(), 0.01);
+}
+
+// The vertical and landscape compact layouts keep their value labels in a
+// column right of the panes: no value stands over a candle or over another
+// value, and every pane has its scale.
+TEST(KlineLayoutAxes, CompactLayoutsKeepTheirValuesInAColumnRightOfThePanes) {
+    struct Case {
+        const char* what;
+        LayoutModes modes;
+        std::size_t labels;  // value labels with a text
+    } cases[] = {
+        // Five prices, the volume pane's top, two values each other pane.
+        {"vertical, five panes", {.height = 700, .vertical = true, .dyna = true, .nftnum = 5}, 5 + 1 + 2 * 4},
+        {"vertical, two panes", {.height = 500, .vertical = true, .dyna = true, .nftnum = 2}, 5 + 1 + 2},
+        {"landscape", {.height = 500, .dyna = true, .heri = true}, 5 + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutChart chart(c.modes);
+        feed(chart);
+        FxtModel& m = chart.model;
+        m.m_MaxZb_mid = m.m_MaxZb = m.m_MaxZb_f3 = m.m_MaxZb_f4 = m.m_MaxZb_f5 = 80;
+        m.m_MinZb_mid = m.m_MinZb = m.m_MinZb_f3 = m.m_MinZb_f4 = m.m_MinZb_f5 = 20;
+        chart.layout.setFrame({0, 0, c.modes.width, c.modes.height});
+        chart.layout.drawAxis();
+        const double kRight = m.kLineRect.x + m.kLineRect.width;
+        EXPECT_GE(m.m_faxiscolumn, 60);
+        EXPECT_NEAR(kRight + m.m_faxiscolumn, c.modes.width - 1, 0.01) << "the column closes the view";
+        std::vector<FxtRect> shown;
+        for (std::size_t i = 0; i < chart.layout.axisArray.size(); ++i) {
+            const FxtLabel& l = chart.axis(i);
+            if (l.text.isEmpty() || l.frame.width <= 0 || l.frame.height <= 0) continue;
+            SCOPED_TRACE(testing::Message() << i << " " << l.text.toStdString());
+            EXPECT_GE(l.frame.x, kRight) << "right of the panes";
+            EXPECT_LE(l.frame.x + l.frame.width, c.modes.width);
+            EXPECT_GE(l.frame.y, 0);
+            EXPECT_LE(l.frame.bottom(), c.modes.height) << "on the chart";
+            for (const FxtRect& other : shown) {
+                const bool apart = l.frame.bottom() <= other.y || other.bottom() <= l.frame.y ||
+                                   l.frame.x + l.frame.width <= other.x || other.x + other.width <= l.frame.x;
+                EXPECT_TRUE(apart);
+            }
+            shown.push_back(l.frame);
+        }
+        EXPECT_EQ(shown.size(), c.labels);
+    }
 }

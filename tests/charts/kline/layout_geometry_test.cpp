@@ -20,7 +20,8 @@ void expectRect(const FxtRect& r, const FxtRect& want, const char* what) {
 }  // namespace
 
 // The six pane rectangles, the grid unit and the lower pane height of every
-// layout, with the crosshair handed the same rectangles.
+// layout, with the crosshair handed the same rectangles. The vertical stack
+// keeps a column of 60 for its values right of the panes.
 TEST(KlineLayoutGeometry, PaneRectanglesOfEveryLayout) {
     struct Case {
         const char* what;
@@ -33,26 +34,26 @@ TEST(KlineLayoutGeometry, PaneRectanglesOfEveryLayout) {
         {"two-pane", {.twomode = true}, 40.0893, 128.2857, {4, 26, 728, 320.7143}, {}, {4, 346.7143, 728, 141.2857},
          {}, {}, {}},
         {"vertical, one pane", {.height = 600, .vertical = true, .dyna = true, .nftnum = 1}, 45.2083, 180.8333,
-         {1, 19, 798, 361.6667}, {1, 416.6667, 798, 180.8333}, {}, {}, {}, {}},
+         {1, 19, 738, 361.6667}, {1, 416.6667, 738, 180.8333}, {}, {}, {}, {}},
         {"vertical, two panes", {.height = 600, .vertical = true, .dyna = true, .nftnum = 2}, 32.7188, 130.875,
-         {1, 19, 798, 261.75}, {1, 316.75, 798, 130.875}, {1, 466.625, 798, 130.875}, {}, {}, {}},
+         {1, 19, 738, 261.75}, {1, 316.75, 738, 130.875}, {1, 466.625, 738, 130.875}, {}, {}, {}},
         {"vertical, three panes", {.height = 600, .vertical = true, .dyna = true, .nftnum = 3}, 25.225, 100.9,
-         {1, 19, 798, 201.8}, {1, 256.8, 798, 100.9}, {1, 376.7, 798, 100.9}, {1, 496.6, 798, 100.9}, {}, {}},
+         {1, 19, 738, 201.8}, {1, 256.8, 738, 100.9}, {1, 376.7, 738, 100.9}, {1, 496.6, 738, 100.9}, {}, {}},
         {"vertical, four panes", {.height = 600, .vertical = true, .dyna = true, .nftnum = 4}, 20.2292, 80.9167,
-         {1, 19, 798, 161.8333}, {1, 216.8333, 798, 80.9167}, {1, 316.75, 798, 80.9167}, {1, 416.6667, 798, 80.9167},
-         {1, 516.5833, 798, 80.9167}, {}},
+         {1, 19, 738, 161.8333}, {1, 216.8333, 738, 80.9167}, {1, 316.75, 738, 80.9167}, {1, 416.6667, 738, 80.9167},
+         {1, 516.5833, 738, 80.9167}, {}},
         {"vertical, five panes", {.height = 600, .vertical = true, .dyna = true, .nftnum = 5}, 16.6607, 66.6429,
-         {1, 19, 798, 133.2857}, {1, 188.2857, 798, 66.6429}, {1, 273.9286, 798, 66.6429},
-         {1, 359.5714, 798, 66.6429}, {1, 445.2143, 798, 66.6429}, {1, 530.8571, 798, 66.6429}},
+         {1, 19, 738, 133.2857}, {1, 188.2857, 738, 66.6429}, {1, 273.9286, 738, 66.6429},
+         {1, 359.5714, 738, 66.6429}, {1, 445.2143, 738, 66.6429}, {1, 530.8571, 738, 66.6429}},
         {"vertical, bottom pane maximised",
          {.height = 600, .vertical = true, .dyna = true, .nftnum = 5, .maximised = true, .maxIndex = 2}, 16.6607,
-         409.2143, {1, 19, 798, 133.2857}, {}, {1, 188.2857, 798, 409.2143}, {}, {}, {}},
+         409.2143, {1, 19, 738, 133.2857}, {}, {1, 188.2857, 738, 409.2143}, {}, {}, {}},
         {"vertical, main pane maximised",
          {.height = 600, .vertical = true, .dyna = true, .nftnum = 5, .maximised = true, .maxIndex = 0}, 70.1875, 0,
-         {1, 19, 798, 561.5}, {}, {}, {}, {}, {}},
+         {1, 19, 738, 561.5}, {}, {}, {}, {}, {}},
         {"vertical, a missing pane maximised takes the volume pane",
          {.height = 600, .vertical = true, .dyna = true, .nftnum = 2, .maximised = true, .maxIndex = 3}, 32.7188,
-         280.75, {1, 19, 798, 261.75}, {1, 316.75, 798, 280.75}, {}, {}, {}, {}},
+         280.75, {1, 19, 738, 261.75}, {1, 316.75, 738, 280.75}, {}, {}, {}, {}},
         {"panel form", {.dyna = true}, 32.4554, 103.8571, {6, 65, 788, 259.6429}, {}, {6, 358.6429, 788, 103.8571},
          {}, {}, {}},
         {"panel form of the edition", {.dyna = true, .tirb = true}, 32.1429, 102.8571, {6, 67, 788, 257.1429}, {},

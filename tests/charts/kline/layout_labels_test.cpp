@@ -44,7 +44,8 @@ TEST(KlineLayoutLabels, CreationGivesEveryFamilyItsTagsFontsAndActions) {
         LayoutChart chart(c.modes);
         FxtLabelBoard& board = chart.layout.board();
         EXPECT_EQ(chart.layout.titleArray.size(), 19u);
-        ASSERT_EQ(chart.layout.axisArray.size(), 13u);
+        // The scales of every pane, panes f3 to f5 included.
+        ASSERT_EQ(chart.layout.axisArray.size(), 19u);
         // Every pane family exists whatever the pane count; the ones the
         // count leaves out are transparent.
         for (const char* family : {"prevol", "prezb", "prezbf3", "prezbf4", "prezbf5", "mainzb"}) {

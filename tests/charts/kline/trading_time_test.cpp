@@ -142,3 +142,25 @@ TEST(TradingTime, TimeShareHostCases) {
     EXPECT_EQ(getMinuteFromFZ(none, 3, 5, 31, QStringLiteral("00700")), 0);
     EXPECT_EQ(getKivMinute(none, 10, 0, 31, QStringLiteral("00700")), 0);
 }
+
+// The end of the bar a clock time falls in, as the market labels its
+// minute bars: a bar ending with the morning session ends at 11:30, the
+// next one counts from 13:00.
+TEST(TradingTime, BarEndsOfTheMainlandDay) {
+    const timecfgInfo none;
+    struct Case {
+        int hour, minute, barMinutes, expected;
+    } const cases[] = {
+        {9, 30, 1, 571},  {9, 30, 5, 575},   {10, 0, 5, 605},   {11, 29, 5, 690},  {11, 29, 1, 690},
+        {12, 0, 5, 690},  {13, 0, 5, 785},   {13, 0, 1, 781},   {14, 59, 5, 900},  {15, 0, 30, 900},
+        {16, 0, 1, 900},  {10, 29, 60, 630}, {10, 30, 60, 690}, {13, 0, 60, 840},  {9, 0, 15, 585},
+        {11, 15, 120, 690}, {13, 1, 120, 900},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(getBarEnd(none, c.hour, c.minute, c.barMinutes, 1, QStringLiteral("600000")), c.expected)
+            << c.hour << ":" << c.minute << " in " << c.barMinutes << "-minute bars";
+    }
+    EXPECT_EQ(getBarEnd(none, 10, 0, 0, 1, QStringLiteral("600000")), 0);
+    // A market without a row has no bars.
+    EXPECT_EQ(getBarEnd(none, 10, 0, 5, 31, QStringLiteral("00700")), 0);
+}

@@ -95,6 +95,37 @@ TEST(ZstInputPointer, QtClicksShowMoveAndHideTheCrosshair) {
     EXPECT_FALSE(c.view->detailComponent()->isVisible());
 }
 
+// The chart takes the keyboard focus when clicked; Left and Right then step
+// the crosshair a minute, Escape hides it, and other keys go on.
+TEST(ZstInputPointer, ArrowKeysStepTheCrosshairOfTheFocusedChart) {
+    ShownView c;
+    const kiv::charts::ZstModel& m = c.view->model();
+    c.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.view.get()));
+    QTest::mouseClick(c.view.get(), Qt::LeftButton, {}, c.inPrice(m.m_nleftblank + 30 * m.m_pos));
+    ASSERT_TRUE(c.shown());
+    ASSERT_EQ(QApplication::focusWidget(), c.view.get());
+    const struct {
+        Qt::Key key;
+        const char* time;  // nullptr: the crosshair is hidden
+    } steps[] = {
+        {Qt::Key_Left, "09:59"},  {Qt::Key_Right, "10:00"}, {Qt::Key_Right, "10:01"}, {Qt::Key_Escape, nullptr},
+        {Qt::Key_Right, "11:29"}, {Qt::Key_Right, "11:29"}, {Qt::Key_Left, "11:28"},  {Qt::Key_Escape, nullptr},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.time ? s.time : "hidden");
+        QTest::keyClick(static_cast<QWidget*>(nullptr), s.key);
+        ASSERT_EQ(c.shown(), s.time != nullptr);
+        if (s.time) {
+            EXPECT_EQ(c.view->zstCross()->m_strtime, QString::fromLatin1(s.time));
+            EXPECT_EQ(c.view->detailComponent()->values().value(0), QString::fromLatin1(s.time));
+        }
+    }
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(c.view.get(), &letter);
+    EXPECT_FALSE(letter.isAccepted());
+}
+
 TEST(ZstInputPointer, QtHistoryDragSendsOneDirection) {
     ShownView c;
     kiv::charts::ZstModel& m = c.view->model();

@@ -4,7 +4,9 @@
 // all are drawn.
 #include <functional>
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -18,12 +20,15 @@
 #include "quote/screens/KivGgComboController.h"
 #include "quote/screens/KivQuoteComposites.h"
 #include "app/MainFrameWindow.h"
+#include "charts/indicators/EFxtCheckView.h"
+#include "charts/indicators/EFxtSegment.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
 #include "marketrig/MarketDelegate.h"
 #include "marketrig/QuotesOnly.h"
 #include "quote/lists/widgets/KivMGViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
+#include "quote/screens/KivFxZstViewController.h"
 #include "screenshots/ScreenCatalog.h"
 #include "ui/common/QuoteLinkState.h"
 #include "ui/config/FrameConfigInfo.h"
@@ -250,6 +255,23 @@ void OpenStock(KivAppDelegate& delegate) {
     WaitFor([&] { return Current<kiv::screens::KivGgComboController>(delegate) != nullptr; }, 5000);
 }
 
+// The single-stock page's own period bar, clicked on a title as a user
+// clicks it.
+void ClickPeriod(KivAppDelegate& delegate, const QString& title) {
+    auto* gg = Current<kiv::screens::KivGgComboController>(delegate);
+    auto* charts = dynamic_cast<kiv::screens::KivFxZstViewController*>(gg ? gg->m_zsfxtvc() : nullptr);
+    EFxtSegment* bar = charts ? charts->m_fxzsSeg() : nullptr;
+    const qsizetype i = kiv::screens::FxZstPeriodTitles().indexOf(title);
+    if (!bar || i < 0 || i >= static_cast<qsizetype>(bar->segviewarr().size())) return;
+    QWidget* button = bar->segviewarr()[static_cast<std::size_t>(i)];
+    const QPointF at = QRectF(button->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &click);
+    }
+}
+
 }  // namespace
 
 // A shot in both skins; the body reads white.
@@ -322,6 +344,31 @@ KIV_COMPOSITE_SHOTS(composite_gg_zoomed, "composite-ggcombo-zoomed", QSize(1400,
         OpenStock(d);
         if (auto* gg = Current<kiv::screens::KivGgComboController>(d))
             gg->OnPushVC({{"MSGTYPE", "ZSFXT_ZOOM"}, {"FLAG", "2"}});
+    });
+})
+// The single-stock page on each kind of chart its period bar offers.
+KIV_COMPOSITE_SHOTS(composite_gg_daily, "composite-ggcombo-daily", QSize(1400, 900), {
+    return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
+        OpenStock(d);
+        ClickPeriod(d, QStringLiteral("日K"));
+    });
+})
+KIV_COMPOSITE_SHOTS(composite_gg_weekly, "composite-ggcombo-weekly", QSize(1400, 900), {
+    return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
+        OpenStock(d);
+        ClickPeriod(d, QStringLiteral("周K"));
+    });
+})
+KIV_COMPOSITE_SHOTS(composite_gg_minute, "composite-ggcombo-1min", QSize(1400, 900), {
+    return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
+        OpenStock(d);
+        ClickPeriod(d, QStringLiteral("1分"));
+    });
+})
+KIV_COMPOSITE_SHOTS(composite_gg_fiveday, "composite-ggcombo-fiveday", QSize(1400, 900), {
+    return PageShot(white, QSize(1400, 900), [](KivAppDelegate& d) {
+        OpenStock(d);
+        ClickPeriod(d, QStringLiteral("五日"));
     });
 })
 KIV_COMPOSITE_SHOTS(composite_zx, "composite-zxcombo", QSize(1280, 760), {

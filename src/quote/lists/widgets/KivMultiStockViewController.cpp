@@ -262,11 +262,34 @@ void KivMultiStockViewController::ResetModel() {
 
 void KivMultiStockViewController::Reload() {
     if (!m_model) return;
-    const qint64 keep = selectRow;
     ResetModel();
-    if (m_table && m_model->rowCount() > 0 && !m_table->selectionModel()->hasSelection()) {
-        if (keep >= 0 && keep < m_model->rowCount()) SelectProgrammatically(int(keep), true);
-        else SelectProgrammatically(0, false);
+    if (!m_table || m_model->rowCount() <= 0 || m_table->selectionModel()->hasSelection()) return;
+    if (selzqdm.isEmpty()) {
+        // A list on a security's page opens on the row of the security
+        // shown (or on none) and hands the page no other.
+        bool onPage = m_bgggnflag;
+        QString code;
+        std::uint64_t setcode = 0;
+        for (const KivMacBaseViewController* up = parentvc(); up; up = up->parentvc()) {
+            onPage = onPage || up->m_bgggnflag;
+            if (code.isEmpty()) {
+                code = up->curcode();
+                setcode = up->cursetcode();
+            }
+        }
+        if (!onPage) return SelectProgrammatically(0, false);
+        if (code.isEmpty()) return;
+        selzqdm = code;
+        nselsetcode = static_cast<qint32>(setcode);
+    }
+    // The security chosen stays chosen on the row a refresh has moved it
+    // to; when it has left the rows shown, none is chosen in its place.
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const auto [code, market] = CodeAndMarket(row);
+        if (code == selzqdm && market.toInt() == nselsetcode) {
+            selectRow = row;
+            return SelectProgrammatically(row, true);
+        }
     }
 }
 

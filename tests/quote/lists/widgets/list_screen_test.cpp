@@ -235,6 +235,84 @@ TEST_F(MultiStockView, RowsArrivingSelectRowZeroThroughTheRule) {
     EXPECT_FALSE(quiet->tableView()->selectionModel()->hasSelection());
 }
 
+// A refresh that moves the chosen security to another row (a list sorted
+// by a moving column) keeps it chosen there and hands the page no other.
+TEST_F(MultiStockView, ARefreshKeepsTheChosenSecurityWhereverItsRowGoes) {
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(5);
+    const QPoint row2(20, screen->tableView()->rowViewportPosition(2) + 3);
+    QTest::mouseClick(screen->tableView()->viewport(), Qt::LeftButton, {}, row2);
+    ASSERT_EQ(host.messages.size(), 2);
+    ASSERT_EQ(host.messages.back().value("PARAM0").toMap().value("ZQCODE"), QVariant("600002"));
+    const struct {
+        const char* what;
+        int first;
+        int row;  // -1: none chosen
+    } refreshes[] = {
+        {"up a row", 1, 1},
+        {"to the top", 2, 0},
+        {"gone from the rows", 10, -1},
+    };
+    for (const auto& r : refreshes) {
+        SCOPED_TRACE(r.what);
+        screen->fetchInfo();
+        AnswerList(5, r.first);
+        const QModelIndexList selected = screen->tableView()->selectionModel()->selectedRows();
+        if (r.row < 0) {
+            EXPECT_TRUE(selected.isEmpty());
+        } else {
+            ASSERT_EQ(selected.size(), 1);
+            EXPECT_EQ(selected.first().row(), r.row);
+        }
+        EXPECT_EQ(host.messages.size(), 2) << "the page keeps its security";
+    }
+    // Fewer rows than the chosen row's place: none of them is handed on.
+    screen->fetchInfo();
+    AnswerList(5, 0);
+    const QPoint row4(20, screen->tableView()->rowViewportPosition(4) + 3);
+    QTest::mouseClick(screen->tableView()->viewport(), Qt::LeftButton, {}, row4);
+    ASSERT_EQ(host.messages.size(), 3);
+    screen->fetchInfo();
+    AnswerList(3, 5);
+    EXPECT_EQ(host.messages.size(), 3) << "the page keeps its security";
+    EXPECT_FALSE(screen->tableView()->selectionModel()->hasSelection());
+}
+
+// On a security's page the list opens on that security's row, or on none,
+// and does not switch the page to its first row.
+TEST_F(MultiStockView, OnASecuritysPageTheListOpensOnTheSecurityShown) {
+    const struct {
+        const char* what;
+        const char* shown;
+        int row;  // -1: none
+    } cases[] = {{"among the rows", "600003", 3}, {"not among them", "600999", -1}, {"not known yet", "", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.messages.clear();
+        // The page holds the security; the list's own container is the
+        // one that knows it is on a security's page.
+        KivMacBaseViewController page(&delegate, nullptr, std::nullopt);
+        page.setCurcode(QString::fromLatin1(c.shown));
+        page.setCursetcode(1);
+        KivMacBaseViewController container(&delegate, nullptr, std::nullopt);
+        container.m_bgggnflag = true;
+        container.setParentvc(&page);
+        auto screen = Screen("SHAG");
+        screen->setParentvc(&container);
+        Show(*screen);
+        AnswerList(5);
+        const QModelIndexList selected = screen->tableView()->selectionModel()->selectedRows();
+        if (c.row < 0) {
+            EXPECT_TRUE(selected.isEmpty());
+        } else {
+            ASSERT_EQ(selected.size(), 1);
+            EXPECT_EQ(selected.first().row(), c.row);
+        }
+        EXPECT_TRUE(host.messages.isEmpty()) << "the page keeps its security";
+    }
+}
+
 TEST_F(MultiStockView, GgviewOnceAndAgainAfterHideAndShow) {
     auto screen = Screen("SHAG");
     Show(*screen);
