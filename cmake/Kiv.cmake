@@ -206,6 +206,12 @@ function(kiv_qt_leak_suppressions target)
   target_sources(${target} PRIVATE ${generated})
 endfunction()
 
+# kiv_webengine_asan_options
+# Linked into the programs that hold web pages, the program itself and the
+# test programs (an object library, so that the options function is always
+# linked in).
+add_library(kiv_webengine_asan_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/webengine_asan_options.cpp)
+
 # kiv_pack_home()
 # Packs everything under home/ into the zip archive "home" (names start with
 # "home/"), at ${KIV_HOME_ARCHIVE}, rebuilt when a file there changes. The

@@ -87,6 +87,7 @@ namespace {
     for (; count > 0; --count, blocks += 64) {
         const __m128i abcdSaved = abcd, eSaved = e0;
         __m128i msg[4], e[2] = {e0, _mm_setzero_si128()};
+#pragma GCC unroll 20
         for (int g = 0; g < 20; ++g) {
             __m128i& x = e[g & 1];
             __m128i& y = e[(g + 1) & 1];

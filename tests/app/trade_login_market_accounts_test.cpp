@@ -2,7 +2,8 @@
 // login window's own entries against the local market, a trading link the
 // market drops logged in again without a second login notice, the trading
 // password absent from every byte the market received and from the
-// program's logs, and the quotes-only road past a refused guest check.
+// program's logs, the quotes-only road past a refused guest check, and
+// passwords of any character typed into the login window.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -17,7 +18,9 @@
 #include "app/KivAppDelegate.h"
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
+#include "market/Universe.h"
 #include "marketrig/TradingDelegate.h"
+#include "support/passwords.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/KivQuotesOnlyRoad.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
@@ -214,5 +217,27 @@ TEST_F(TradeLoginMarketE2E, QuotesOnlyGoesOnWhenTheGuestCheckIsRefused) {
     EXPECT_GT(m->Quotes()->GuestCheckCount(), checks) << "the refused check reached the market";
     EXPECT_TRUE(alerts.records().empty()) << "a refused guest check shows nothing";
 }
+
+// A password of any character typed into the login window logs in: the
+// demo account's password is set to it first, as a change at the firm does.
+class TradeLoginMarketPasswords : public TradeLoginMarketE2E, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TradeLoginMarketPasswords, APasswordOfAnyCharactersLogsInFromTheLoginWindow) {
+    const kivtest::PasswordCase& c = kivtest::kAnyCharPasswords[GetParam()];
+    CTcLoopbackResult changed;
+    ASSERT_TRUE(m->Desk()->Call(
+        106, "10001", [&](WORD id) { return id == 136 ? market::Gbk(c.trade) : std::string(); }, &changed));
+    ASSERT_EQ(changed.m_nReturn, 0) << changed.m_strMessage;
+    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.5%1").arg(GetParam()));
+    ASSERT_NE(login, nullptr);
+    LogIn(*login, QStringLiteral("演示证券北京营业部"), QStringLiteral("10001"), QString::fromUtf8(c.trade));
+    ASSERT_TRUE(AwaitOutcome());
+    ASSERT_TRUE(alerts.records().empty()) << c.note << ": " << alerts.records()[0].request.informativeText.toStdString();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].value("ZJZH").toStringList().value(0), "10001");
+}
+
+INSTANTIATE_TEST_SUITE_P(TradeLoginMarket, TradeLoginMarketPasswords,
+                         ::testing::Range(0, static_cast<int>(kivtest::kAnyCharPasswordCount)));
 
 }  // namespace

@@ -77,6 +77,36 @@ TEST(JsonDocument, UnicodeTargetsKeepEveryCharacter) {
     EXPECT_EQ(std::string(JsonVariantGetText(first, FALSE)), kUtf8);
 }
 
+// Characters past the basic plane in UTF-8 text: a GBK document holds the
+// code page's default character in their place, a UTF-8 one the character,
+// and the text around them stays.
+TEST(JsonDocument, CharactersPastTheBasicPlane) {
+    struct Case {
+        std::string utf8;
+        std::string gbk;
+        const char* note;
+    } cases[] = {
+        {"a\xF0\xA4\xB8\x80"
+         "b",
+         "a?b", "CJK extension B"},
+        {"c\xF0\xA0\x80\x80"
+         "d",
+         "c?d", "U+20000, whose low 16 bits are zero"},
+        {"\xF0\x9F\x98\x80" + kUtf8, "?" + kGbk, "an emoji before Chinese"},
+    };
+    for (const Case& c : cases) {
+        CJson document;
+        const std::string text = "{\"a\":\"" + c.utf8 + "\",\"b\":1}";
+        ASSERT_TRUE(Load(document, text, 65001, 936)) << c.note;
+        EXPECT_EQ(ValueOf(document, "a"), c.gbk) << c.note;
+        EXPECT_EQ(ValueOf(document, "b"), "1") << c.note;
+        ASSERT_TRUE(Load(document, text, 65001, 65001)) << c.note;
+        EXPECT_EQ(ValueOf(document, "a"), c.utf8) << c.note;
+        ASSERT_TRUE(Load(document, "\xEF\xBB\xBF" + text, 936, 65001)) << c.note;
+        EXPECT_EQ(ValueOf(document, "a"), c.utf8) << c.note;
+    }
+}
+
 TEST(JsonDocument, FailedLoadsLeaveTheDocumentEmpty) {
     CJson document;
     ASSERT_TRUE(JsonDocLoad(document, "[1]", 936, 936));

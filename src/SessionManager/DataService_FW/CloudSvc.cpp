@@ -107,6 +107,11 @@ int CCloudSvc::SetOptV(const char* pszKey, va_list args) {
         SetTimeOfKey(m_mapDownTime, va_arg(args, const char*), -1);
         return 0;
     }
+    if (Is(pszKey, "SetDownContent")) {
+        const char* pszName = va_arg(args, const char*);
+        NoteDownContent(MakeCloudDataKey(pszName, -1), Safe(va_arg(args, const char*)));
+        return 0;
+    }
     if (Is(pszKey, "SetDataChangePush")) {
         const char* pszText = Safe(va_arg(args, const char*));
         OnCloudPush(pszText, static_cast<int>(std::strlen(pszText)));

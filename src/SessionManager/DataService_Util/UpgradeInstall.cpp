@@ -16,6 +16,7 @@
 #include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
+#include "SessionManager/appcore/FileUtil.h"
 #include "SessionManager/appcore/ISession.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "archive/unzipfile.h"
@@ -61,13 +62,10 @@ bool WriteLoadSetting(const std::string& folder, const std::string& name) {
     JsonVariantToString(hRoot, FALSE, strText);
     JsonVariantRelease(hName);
     JsonVariantRelease(hRoot);
+    // Replaced whole: the resource reader never finds the file missing or
+    // cut short, and a failed write leaves the package in use named.
     const std::string path = folder + "loadsetting.json";
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(strText.Str(), strText.GetLength());
-    out.close();
-    return static_cast<bool>(out);
+    return WriteFileReplacing(path.c_str(), strText.Str(), static_cast<std::size_t>(strText.GetLength()));
 }
 
 }  // namespace

@@ -371,7 +371,10 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::v
     pen.setWidthF(settings.GGK_fxt_xxx * w);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    const auto [max, min] = paneRange(topflag, index);
+    // Plain names, not a structured binding: the lambda below captures max.
+    const std::pair<float, float> pane = paneRange(topflag, index);
+    const float max = pane.first;
+    const float min = pane.second;
     if (max - min > -0.0001f && max - min < 0.0001f) return;
     const bool volPane = index == m_.m_nvolzbindex;
     const double bottom = rect.bottom();

@@ -51,14 +51,15 @@ int ValueWhen(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-// MAX / MIN compare with the tolerance: equal values give B.
+// MAX / MIN are exact, without the engine's tolerance, so that they stay
+// the larger and smaller of prices under a thousandth; equal values give B.
 template <bool kMax>
 int Extreme(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int n = ctx.barCount;
     const float* a = args[0];
     const float* b = args[1];
     for (int i = FirstBothValid(a, b, n); i < n; ++i) {
-        const bool takeA = kMax ? a[i] >= b[i] + kCalcEpsilon : a[i] + kCalcEpsilon <= b[i];
+        const bool takeA = kMax ? a[i] > b[i] : a[i] < b[i];
         out[i] = takeA ? a[i] : b[i];
     }
     return 0;

@@ -2,19 +2,20 @@
 //
 // HHV and its relatives pick, in the window i-N+1..i, the candidate that a
 // scan from the window's first bar ends on: the candidate moves to a later
-// bar whenever that bar's value passes the candidate's within the 1e-5
-// tolerance, so among equal values the latest wins. Only valid values take
-// part: a bar without value never displaces a valid candidate, and a window
-// without any valid value keeps its first bar.
+// bar whenever that bar's value reaches the candidate's (equals or passes
+// it), so the result is the exact extreme and among equal values the latest
+// wins. Only valid values take part: a bar without value never displaces a
+// valid candidate, and a window without any valid value keeps its first
+// bar.
 //
 // Scanning every window costs n times the window. Instead the scan's end
 // point is kept for all windows at once: a bar that survives (no later bar
 // up to i displaces it) is kept on a stack, and the scan of a window ends
 // on the first survivor at or after the window's first bar. A survivor is
 // displaced only by a bar that also displaces every later survivor (the
-// survivors' values fall, within the tolerance, along the stack), so each
-// new bar pops from the top, and the whole series costs linear time. The
-// tolerance comparisons are the scan's own, so the results are the scan's.
+// survivors' values fall strictly along the stack), so each new bar pops
+// from the top, and the whole series costs linear time. The comparisons are
+// the scan's own, so the results are the scan's.
 //
 // The common case, one window length on every bar over a series without
 // gaps, goes without the stack's data-dependent branches. Blocks of the
@@ -53,16 +54,12 @@ void RewriteWindows(float* N, int n) {
 
 enum class Pick { High, Low, HighBars, LowBars };
 
-// Whether the value at j displaces the candidate value c (both valid).
+// Whether the value at j displaces the candidate value c (both valid): it
+// equals or passes it. No tolerance: a maximum of values far below 1e-5
+// apart, such as prices under a thousandth, is still their maximum.
 template <Pick kPick>
 inline bool Displaces(float c, float j) {
-    switch (kPick) {
-        case Pick::High:
-        case Pick::HighBars: return c < j + kCalcEpsilon;
-        case Pick::Low: return !(c <= j - kCalcEpsilon);
-        case Pick::LowBars: return j < c + kCalcEpsilon;
-    }
-    return false;
+    return kPick == Pick::High || kPick == Pick::HighBars ? c <= j : j <= c;
 }
 
 // The extreme that decides whether any bar of a set displaces a candidate:
@@ -299,8 +296,9 @@ int WindowExtreme(CCalcContext& ctx, float* out, CalcArgs& args) {
 // HOD / LOD: the rank of X among the window's last c values, kept in an
 // insertion-sorted array (descending for HOD, ascending for LOD) that starts
 // filled with the infinity no value can pass. The value leaving the window
-// takes out the first entry within 1e-5 of it; the new value goes before
-// the first of the first c-1 entries it passes by 1e-5. Entries beyond
+// takes out the first entry equal to it; the new value goes before the
+// first of the first c-1 entries it reaches (equals or passes), so its rank
+// is one more than the count of values beyond it. Entries beyond
 // `live` still hold the filling, so only the live part is searched and
 // moved.
 template <bool kHigh>
@@ -315,12 +313,12 @@ int Rank(CCalcContext& ctx, float* out, CalcArgs& args) {
     std::vector<float> sorted(static_cast<size_t>(c), filler);
     float* arr = sorted.data();
     int live = 0;
-    auto below = [](float entry, float threshold) { return kHigh ? entry < threshold : entry > threshold; };
+    auto reached = [](float entry, float v) { return kHigh ? entry <= v : entry >= v; };
     for (int i = 0; i < n; ++i) {
         if (i >= c) {
             const float leaving = x[i - c];
             for (int k = 0; k < live; ++k) {
-                if (std::fabs(arr[k] - leaving) < kCalcEpsilon) {
+                if (arr[k] == leaving) {
                     std::memmove(arr + k, arr + k + 1, sizeof(float) * static_cast<size_t>(live - k - 1));
                     if (live < c) arr[--live] = filler;
                     break;
@@ -328,11 +326,10 @@ int Rank(CCalcContext& ctx, float* out, CalcArgs& args) {
             }
         }
         const float v = x[i];
-        const float threshold = kHigh ? v + kCalcEpsilon : v - kCalcEpsilon;
         const int searched = std::min(live, c - 1);
         int k = 0;
-        while (k < searched && !below(arr[k], threshold)) ++k;
-        if (k == searched && searched == live && live < c - 1 && !below(filler, threshold)) {
+        while (k < searched && !reached(arr[k], v)) ++k;
+        if (k == searched && searched == live && live < c - 1 && !reached(filler, v)) {
             // Nothing of the filling is passed either: the value goes last.
             k = c - 1;
             live = c;

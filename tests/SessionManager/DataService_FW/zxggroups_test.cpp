@@ -286,8 +286,8 @@ TEST(ZxgGroups, HostileNamesNeverLeaveTheUserFolder) {
         EXPECT_EQ(p->SetOpt("CopyGroup", "zxg", n), 0);
         EXPECT_EQ(p->SetOpt("ReNameGroup", n, "new"), -2);
         EXPECT_EQ(p->SetOpt("ReNameGroup", "abc", n), -2);
-        EXPECT_EQ(p->SetOpt("AddZXG", n, "600000", 1u), 1);
-        EXPECT_EQ(p->SetOpt("AddZxgArr", n, R"([[1,"600000"]])"), 1);
+        EXPECT_EQ(p->SetOpt("AddZXG", n, "600000", 1u), -1) << "refused, not full";
+        EXPECT_EQ(p->SetOpt("AddZxgArr", n, R"([[1,"600000"]])"), -1);
         EXPECT_EQ(p->SetOpt("DelZXG", n, "600000", 1u), 0);
         EXPECT_EQ(p->SetOpt("DelAllZXG", n, 1), 0);
         EXPECT_EQ(p->SetOpt("ExistZXG", n, "600000", 1u), 0);

@@ -3,6 +3,7 @@
 // the file store, the request's fields per firm).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "SessionManager/DataService_FW/SyncPacking.h"
@@ -63,9 +64,11 @@ struct TransferHost {
         auto answers = host.Answers("Local:SelfStockDS");
         return answers.empty() ? kivtest::LocalAnswer{-99, "<no end>", "", ""} : kivtest::ReadLocalAnswer(answers.back());
     }
-    // Starts a run that uploads the default list holding the bytes.
+    // Starts a run that uploads the default list holding the bytes: forced,
+    // over the version the local list last agreed with.
     SentRequest UploadOf(const std::string& bytes) {
         host.WriteUserFile("zxg.blk", bytes);
+        state->SetString("PriChange/Status/zxg_1", "CurServerVer", "5", -1, false);
         ds->SetOpt("FroceUp", 1);
         EXPECT_EQ(ds->Request(1, "", 0), 0);
         return session.Next();
@@ -139,8 +142,12 @@ TEST(ZxgSyncTransfer, AMergedDownloadIsReportedChangedAndUploadedStraightAfter) 
     ASSERT_EQ(up.name, "ZXG:UpSelfStock");
     EXPECT_EQ(up["SelfStock"], merged);
     EXPECT_EQ(up["IFZip"], "0");
-    EXPECT_EQ(h.cloud->calls, (std::vector<std::string>{"SetPriInfo|zxg_1|1|0|zxg.blk", "SetDownTime|zxg",
-                                                        "SetSyncDataKey|zxg|1"}));
+    char szMerged[33] = {};
+    MD5HexOfString(merged.c_str(), szMerged);
+    EXPECT_EQ(h.cloud->calls,
+              (std::vector<std::string>{"SetPriInfo|zxg_1|1|0|zxg.blk", "SetDownTime|zxg",
+                                        "SetDownContent|zxg|" + std::string(szMerged), "SetSyncDataKey|zxg|1"}))
+        << "the cloud learns the list the download wrote, to know its echo";
     h.session.Answer(kivtest::IXAnswerText("ZXG:UpSelfStock", {"Version", "GroupName"}, {{"9", "zxg"}}));
     EXPECT_EQ(h.End().code, 0);
     EXPECT_EQ(kivtest::StatusText(h.state, "zxg_1", "serverver"), "9");
@@ -303,6 +310,7 @@ TEST(ZxgSyncTransfer, PackedDataUpTo6144BytesGoesInlineAndLargerFilesByFileStore
     TransferHost h;
     const std::string formulas = Noise(nOver, 5);
     h.host.WriteUserFile("PriGS.dat", formulas);
+    h.state->SetString("PriChange/Status/zxg_1", "CurServerVer", "5", -1, false);
     h.ds->SetOpt("IfSyncPri", 1);
     h.ds->SetOpt("FroceUp", 1);
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
@@ -417,6 +425,43 @@ TEST(ZxgSyncTransfer, TheRequestsFieldsDependOnTheFirm) {
         EXPECT_EQ(request.keys, (std::vector<std::string>{"KIVID", "GroupName", "Version", "AppendParam"}));
         EXPECT_EQ(request["Version"], row.qsid == 15 ? "5" : "") << "a changed list asks for the whole list";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The lines an edit removes from a reported list are kept (the list's
+// "Removed"), and a line added again leaves them; the recent lists keep
+// nothing.
+TEST(ZxgSyncTransfer, EditsKeepTheLinesTheyRemoveUntilAddedAgain) {
+    TransferHost h;
+    const auto removed = [&](const char* pszKey) { return kivtest::StatusText(h.state, pszKey, "Removed"); };
+    h.host.WriteUserFile("zxg.blk", "1600000\r\n0000001\r\n31#00700\r\n");
+    h.host.WriteUserFile("ABC.blk", "1600519\r\n");
+    const struct {
+        const char* note;
+        std::function<void()> edit;
+        const char* zxg;
+    } steps[] = {
+        {"one line deleted", [&] { h.ds->SetOpt("DelZXG", "zxg", "000001", 0u); }, "0000001\r\n"},
+        {"a line not in the list", [&] { h.ds->SetOpt("DelZXG", "zxg", "000002", 0u); }, "0000001\r\n"},
+        {"the list set anew", [&] { h.ds->SetOpt("SetAllZXG", "zxg", R"([["1","600000"],["0","000009"]])"); },
+         "0000001\r\n31#00700\r\n"},
+        {"a removed line added again", [&] { h.ds->SetOpt("AddZXG", "zxg", "00700", 31u); }, "0000001\r\n"},
+        {"added again in a batch", [&] { h.ds->SetOpt("AddZxgArr", "zxg", R"([[0,"000001"]])"); }, ""},
+        {"everything deleted", [&] { h.ds->SetOpt("DelAllZXG", "zxg", 1); },
+         "0000001\r\n31#00700\r\n1600000\r\n0000009\r\n"},
+    };
+    for (const auto& step : steps) {
+        step.edit();
+        EXPECT_EQ(removed("zxg_1"), step.zxg) << step.note;
+    }
+    h.ds->SetOpt("DelZXG", "ABC", "600519", 1u);
+    EXPECT_EQ(removed("ABC_3"), "1600519\r\n") << "every group keeps its own";
+    h.host.WriteUserFile("zjll.blk", "1600000\r\n");
+    h.ds->SetOpt("DelZXG", "zjll", "600000", 1u);
+    EXPECT_EQ(removed("zjll_3"), "") << "the recent list is never synchronised";
 }
 
 }  // namespace

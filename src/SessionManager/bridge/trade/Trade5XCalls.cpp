@@ -56,7 +56,7 @@ bool SessionMgrBridge::CallTrade(quint32 nFuncID, const QString& data, int nType
               key.toInt());
         return false;
     }
-    const TradeFields fields = ParseParamText(gbk.gbk, bCheck ? TradeCallKind::Check : TradeCallKind::Function);
+    const TradeFields fields = ParseParamText(gbk.gbk);
     const quint32 nIndex = TakeJobIndex();
     SessionMgr& manager = SessionMgr::Instance();
     bool bSubmitted = false;
