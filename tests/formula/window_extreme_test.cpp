@@ -58,7 +58,7 @@ TEST(WindowExtreme, ExampleVectors) {
 // million one float step (0.125 at 2e6) apart: the extremes are exact at
 // both ends and the latest of equal values is the one the bars count from.
 TEST(WindowExtreme, ExtremesAreExactForTinyAndHugeValues) {
-    const std::vector<Case> cases = {
+    const std::vector<WindowExtremeCase> cases = {
         {"HHV of prices under 0.001", kHhv, {0.0005f, 0.000495f, 0.0004f, 0.00049f}, {3, 3, 3, 3},
          {0.0005f, 0.0005f, 0.0005f, 0.000495f}},
         {"LLV of prices under 0.001", kLlv, {0.0004f, 0.000405f, 0.0005f, 0.000401f}, {3, 3, 3, 3},
@@ -73,7 +73,7 @@ TEST(WindowExtreme, ExtremesAreExactForTinyAndHugeValues) {
         {"HOD of prices under 0.001", kHod, {0.0005f, 0.000495f, 0.000498f}, {3, 3, 3}, {1, 2, 2}},
         {"LOD of prices under 0.001", kLod, {0.0005f, 0.000495f, 0.000498f}, {3, 3, 3}, {1, 1, 2}},
     };
-    for (const Case& c : cases) {
+    for (const WindowExtremeCase& c : cases) {
         LibraryCall call(static_cast<int>(c.x.size()));
         ExpectSeries(call(c.id, {c.x, c.windows}), c.expected, 0, c.what);
     }

@@ -97,12 +97,12 @@ TEST(JsonDocument, CharactersPastTheBasicPlane) {
     for (const Case& c : cases) {
         CJson document;
         const std::string text = "{\"a\":\"" + c.utf8 + "\",\"b\":1}";
-        ASSERT_TRUE(Load(document, text, 65001, 936)) << c.note;
+        ASSERT_TRUE(JsonDocLoad(document, text, 65001, 936)) << c.note;
         EXPECT_EQ(ValueOf(document, "a"), c.gbk) << c.note;
         EXPECT_EQ(ValueOf(document, "b"), "1") << c.note;
-        ASSERT_TRUE(Load(document, text, 65001, 65001)) << c.note;
+        ASSERT_TRUE(JsonDocLoad(document, text, 65001, 65001)) << c.note;
         EXPECT_EQ(ValueOf(document, "a"), c.utf8) << c.note;
-        ASSERT_TRUE(Load(document, "\xEF\xBB\xBF" + text, 936, 65001)) << c.note;
+        ASSERT_TRUE(JsonDocLoad(document, "\xEF\xBB\xBF" + text, 936, 65001)) << c.note;
         EXPECT_EQ(ValueOf(document, "a"), c.utf8) << c.note;
     }
 }
