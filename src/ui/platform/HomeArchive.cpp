@@ -26,7 +26,7 @@ enum class Mode {
     DamagedOnly,   // the same or an unknown version: only what does not load
 };
 
-Outcome<QByteArray> readWhole(const QString& path) {
+Outcome<QByteArray> readHomeFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return Outcome<QByteArray>::failure(file.errorString());
     return Outcome<QByteArray>::success(file.readAll());
@@ -89,7 +89,7 @@ public:
 private:
     QString one(const QString& name) {
         const QString target = m_home + QLatin1Char('/') + name;
-        Outcome<QByteArray> shipped = readWhole(m_shippedHome + QLatin1Char('/') + name);
+        Outcome<QByteArray> shipped = readHomeFile(m_shippedHome + QLatin1Char('/') + name);
         if (!shipped) return name + QStringLiteral(": ") + shipped.error();
         const bool exists = QFileInfo::exists(target);
         if (!exists) {
@@ -98,7 +98,7 @@ private:
                 m_repairs.push_back({HomeFileRepair::Restored, name, {}, QStringLiteral("it was missing")});
             return put(target, shipped.value());
         }
-        Outcome<QByteArray> onDisk = readWhole(target);
+        Outcome<QByteArray> onDisk = readHomeFile(target);
         const std::optional<QString> fault =
             onDisk ? homeFileFault(name, onDisk.value(), shipped.value()) : std::optional<QString>(onDisk.error());
         if (!fault) {

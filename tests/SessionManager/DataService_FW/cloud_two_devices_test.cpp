@@ -24,7 +24,7 @@ namespace {
 using kivtest::CloudMarketHost;
 using kivtest::HostRecord;
 
-constexpr const char* kUser = CloudMarketHost::kUser;
+constexpr const char* kTwoDevicesUser = CloudMarketHost::kUser;
 // Empty lists may be uploaded: a device that removes everything says so.
 constexpr const char* kSyscfg = R"({"Public":{"LogLevel":4,"AllowUpEmpty":1}})";
 
@@ -37,7 +37,7 @@ std::string Shown(const std::string& list) {
 
 // Waits until the condition holds (true) or the time is up (false).
 template <class Condition>
-bool Eventually(Condition condition, int nSeconds = 30) {
+bool TwoDevicesEventually(Condition condition, int nSeconds = 30) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         a.Start(kSyscfg);
         b.StartOn(*a.m, kSyscfg);
-        a.m->CloudData().PutFile(kUser, false, "zxg", kivtest::Group("1600000\r\n", 3, a.marketNow->load()));
+        a.m->CloudData().PutFile(kTwoDevicesUser, false, "zxg", kivtest::Group("1600000\r\n", 3, a.marketNow->load()));
         for (CloudMarketHost* d : {&a, &b}) {
             d->LogIn();
             d->cloud->SetOpt("AutoSyncPriData", 1);
@@ -104,7 +104,7 @@ protected:
     // Waits until the cloud and the devices hold what they should and no
     // run of either is under way; printed for the record.
     void Until(const char* pszStep, const std::string& cloud, const std::string& onA, const std::string& onB) {
-        const bool settled = Eventually([&] {
+        const bool settled = TwoDevicesEventually([&] {
             return Cloud() == cloud && a.UserFile("zxg.blk") == onA && b.UserFile("zxg.blk") == onB &&
                    a.selfStock->GetOpt("IfSyncPending") == 0 && b.selfStock->GetOpt("IfSyncPending") == 0;
         });
@@ -116,11 +116,11 @@ protected:
     }
     std::string Cloud() {
         market::CloudFile file;
-        return a.m->CloudData().GetFile(kUser, false, "zxg", &file) ? file.m_strData : "<none>";
+        return a.m->CloudData().GetFile(kTwoDevicesUser, false, "zxg", &file) ? file.m_strData : "<none>";
     }
     int CloudVersion() {
         market::CloudFile file;
-        return a.m->CloudData().GetFile(kUser, false, "zxg", &file) ? file.m_nVersion : 0;
+        return a.m->CloudData().GetFile(kTwoDevicesUser, false, "zxg", &file) ? file.m_nVersion : 0;
     }
     // Both devices and the cloud hold the list.
     void Expect(const char* pszStep, const std::string& list) { Until(pszStep, list, list, list); }

@@ -129,7 +129,7 @@ TEST(ZxgSyncDecide, TheVersionRuleTheTimeRuleAndTheUserDecide) {
     }
 }
 
-const std::vector<std::string> kDownKeys = {"Version", "SelfStock", "DeviceName", "GroupName", "Remark", "IFZip"};
+const std::vector<std::string> kDecideDownKeys = {"Version", "SelfStock", "DeviceName", "GroupName", "Remark", "IFZip"};
 
 // The time rule's download lands on the local list: changed here and not
 // yet uploaded (a change recorded, or a line removed), the additions stay on
@@ -166,7 +166,7 @@ TEST(ZxgSyncDecide, TheTimeRulesDownloadMergesOntoAChangedListOnly) {
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
         ASSERT_EQ(h.session.Next().name, "ZXG:DownSelfStock");
         h.session.Answer(
-            kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"6", "1600000\r\n", "pad", "zxg", "", "0"}}));
+            kivtest::IXAnswerText("ZXG:DownSelfStock", kDecideDownKeys, {{"6", "1600000\r\n", "pad", "zxg", "", "0"}}));
         EXPECT_EQ(h.host.UserFile("zxg.blk"), row.written);
         if (std::string(row.written) == "1600000\r\n") {
             EXPECT_EQ(h.session.SentCount(), 0u) << "nothing to send back";
@@ -211,7 +211,7 @@ TEST(ZxgSyncDecide, AForcedUploadOverANewerServerListSendsTheUnion) {
                                                {{"zxg", "5", "2024-01-02 03:04:05", ""}}));
         ASSERT_EQ(h.session.Next().name, "ZXG:DownSelfStock") << "never over version 5 unmerged";
         EXPECT_TRUE(h.host.Logged("服务器版本(5)与本地同步版本(4)不同,先下载合并再上传"));
-        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"5", row.server, "B", "zxg", "", "0"}}));
+        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDecideDownKeys, {{"5", row.server, "B", "zxg", "", "0"}}));
         kivtest::SentRequest up = h.session.Next();
         ASSERT_EQ(up.name, "ZXG:UpSelfStock");
         EXPECT_EQ(up["SelfStock"], row.sent);
