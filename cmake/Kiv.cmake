@@ -73,12 +73,17 @@ function(kiv_batch target kind)
   list(LENGTH sources count)
   if(KIV_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    # GCC warns of a type that uses one of the anonymous namespace when both
+    # lie in an included file, as a header's would be seen by other
+    # translation units; a batch includes each of its sources once only.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    endif()
   else()
     set(batch 1)
   endif()
   if(KIV_PRECOMPILE_HEADERS AND count GREATER batch)
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
   endif()
 endfunction()
 

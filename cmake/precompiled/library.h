@@ -1,5 +1,5 @@
 // The headers every library and program of a layer precompiles once for all
-// its sources (cmake/Kiv.cmake, kiv_precompile): the standard library's
+// its sources (cmake/Kiv.cmake, kiv_batch): the standard library's
 // common headers for every layer, Qt's core headers where the target uses
 // QtCore, its painting and widget headers where it uses QtGui and
 // QtWidgets. A layer sees a Qt module's headers only when it links the

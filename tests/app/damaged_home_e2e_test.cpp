@@ -25,7 +25,7 @@ namespace {
 
 namespace paths = kiv::platform::paths;
 
-constexpr int kWaitMs = 60000;
+constexpr int kDamagedHomeWaitMs = 60000;
 const QString kVersion = QStringLiteral("9.76");
 
 enum class Damage { Cut, Garbage, Empty };
@@ -82,7 +82,7 @@ TEST_P(DamagedHome, TheProgramReachesItsMainWindowWithEveryPage) {
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
         marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs)) << "the main window did not show";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kDamagedHomeWaitMs)) << "the main window did not show";
 
         KivAppMainWindowController* main = delegate.appMainWindowController();
         main->window()->resize(1400, 900);
@@ -92,7 +92,7 @@ TEST_P(DamagedHome, TheProgramReachesItsMainWindowWithEveryPage) {
             main->OnTabChanged(main->tabBar(), static_cast<std::uint64_t>(i));
             KivMacBaseViewController* page = main->screenAt(static_cast<std::size_t>(i));
             ASSERT_NE(page, nullptr) << "page " << i;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return page->isViewLoaded() && !page->view()->size().isEmpty(); }, kWaitMs))
+            ASSERT_TRUE(QTest::qWaitFor([&] { return page->isViewLoaded() && !page->view()->size().isEmpty(); }, kDamagedHomeWaitMs))
                 << "page " << i << " has no size";
         }
 

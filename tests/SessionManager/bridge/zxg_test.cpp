@@ -261,7 +261,7 @@ TEST_F(BridgeZXGService, ListsOfAnyLengthArriveWhole) {
     const QString name = QString(23, QChar(0x7ec4));
     for (int i = 0; i < 400; ++i) {
         std::string record(120, '\0');
-        const std::string gbk = Gbk(name + QString(QChar(0x4e00 + i)));
+        const std::string gbk = ZxgGbk(name + QString(QChar(0x4e00 + i)));
         const std::string key = "K" + std::to_string(1000 + i) + std::string(44, 'X');
         record.replace(0, gbk.size(), gbk);
         record.replace(50, key.size(), key);

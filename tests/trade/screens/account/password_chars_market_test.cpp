@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kPasswordCharsWaitMs = 20000;
 constexpr char kCustomer[] = "100000001";
 
 // The return number of a 5X answer; -99 when none came or it does not read.
@@ -57,7 +57,7 @@ protected:
         if (!SendTradeRequest(KivJyCoreV2::sharedInstance(), client, request, &receiver,
                               [&](const QVariantMap& answer, const QString&) { answers.push_back(answer); }))
             return -98;
-        if (!QTest::qWaitFor([&] { return !answers.empty(); }, kWaitMs)) return -97;
+        if (!QTest::qWaitFor([&] { return !answers.empty(); }, kPasswordCharsWaitMs)) return -97;
         const int nReturn = ReturnOf(answers[0]);
         if (nReturn >= 0) KivJyCoreV2::KeepLoginPassword(*client, QString::fromUtf8(pszFresh));
         return nReturn;
