@@ -4,7 +4,7 @@
 // RecordingAlertPresenter, which records every request and answers from a
 // script, so no headless run ever blocks on a dialog.
 //
-// Responses are the button's number as the Parts test them: 1000 for the
+// Responses are the button's number as the screens test them: 1000 for the
 // first button, 1001 for the second, 1002 for the third.
 //
 // Thread-safety: main thread only.
@@ -33,7 +33,7 @@ struct AlertRequest {
     Style style = Style::Warning;
     QString messageText;      // the headline
     QString informativeText;  // the text below it; "\r" and "\r\n" break lines
-    QStringList buttons;      // left to right as the Parts list them; none gives one "确定"
+    QStringList buttons;      // left to right as the screen lists them; none gives one "确定"
     // The window the alert belongs to: shown as a sheet (window-modal) on
     // it when set, application-modal otherwise.
     QPointer<QWidget> window;
