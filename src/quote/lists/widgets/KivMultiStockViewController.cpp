@@ -8,7 +8,7 @@
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/core/KivCore.h"
-#include "quote/lists/KivZXGManager.h"
+#include "quote/core/KivZXGManager.h"
 #include "quote/lists/widgets/ListScreenKit.h"
 #include "quote/lists/widgets/ListTableKit.h"
 #include "ui/config/CustomSetting.h"
