@@ -2,6 +2,10 @@
 # one-library-per-folder, one-test-program-per-folder rule.
 
 add_compile_options(-Wall -Wextra)
+# CI builds with KIV_WERROR: the tree builds warning-free, and stays so.
+if(KIV_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(KIV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
