@@ -10,7 +10,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr float M = kNoValue;
 
 // Direct calls of library functions on plain series.

@@ -14,10 +14,9 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kHhv = 1068, kHhvBars = 1069, kHod = 1070, kLlv = 1071, kLlvBars = 1072, kLod = 1073;
 
-struct Case {
+struct WindowExtremeCase {
     const char* what;
     int32_t id;
     Series x;
@@ -26,7 +25,7 @@ struct Case {
 };
 
 TEST(WindowExtreme, ExampleVectors) {
-    const std::vector<Case> cases = {
+    const std::vector<WindowExtremeCase> cases = {
         {"HHV of 1,3,3,2, N=3", kHhv, {1, 3, 3, 2}, {3, 3, 3, 3}, {1, 3, 3, 3}},
         {"HHVBARS of 1,3,3,2: the later equal high", kHhvBars, {1, 3, 3, 2}, {3, 3, 3, 3}, {0, 0, 0, 1}},
         {"HHV, N=2 slides", kHhv, {5, 1, 2, 4, 3}, {2, 2, 2, 2, 2}, {5, 5, 2, 4, 4}},
@@ -49,7 +48,7 @@ TEST(WindowExtreme, ExampleVectors) {
         {"HOD, N=0: the whole series", kHod, {1, 2, 3, 0}, {0, 0, 0, 0}, {1, 1, 1, 4}},
         {"HOD, N beyond the series: the whole series", kHod, {1, 2, 3, 0}, {9, 9, 9, 9}, {1, 1, 1, 4}},
     };
-    for (const Case& c : cases) {
+    for (const WindowExtremeCase& c : cases) {
         LibraryCall call(static_cast<int>(c.x.size()));
         ExpectSeries(call(c.id, {c.x, c.windows}), c.expected, 1e-6, c.what);
     }
@@ -224,7 +223,7 @@ Series GaplessSeries(std::mt19937& random, int n, int lead, int kind) {
 }
 
 // Same value or both without one: no tolerance, infinities included.
-void ExpectExactly(const Series& got, const std::vector<double>& expected, const std::string& what) {
+void WindowExtremeExpectExactly(const Series& got, const std::vector<double>& expected, const std::string& what) {
     ASSERT_EQ(got.size(), expected.size()) << what;
     for (size_t i = 0; i < got.size(); ++i) {
         if (std::isnan(expected[i])) {
@@ -262,11 +261,11 @@ TEST(WindowExtreme, OneLengthOverSeriesWithoutGapsGivesTheScanOfEveryWindow) {
                 LibraryCall call(n);
                 Series xs = x;
                 Series ns = windows;
-                ExpectExactly(call.InPlace(f.id, {&xs, &ns}), expected, what);
-                ExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()), what + ", N after");
+                WindowExtremeExpectExactly(call.InPlace(f.id, {&xs, &ns}), expected, what);
+                WindowExtremeExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()), what + ", N after");
                 Series xu = x;
                 Series nu = windows;
-                ExpectExactly(CallUnprepared(call, f.id, &xu, &nu, 7.0f), expected, what + ", unprepared");
+                WindowExtremeExpectExactly(CallUnprepared(call, f.id, &xu, &nu, 7.0f), expected, what + ", unprepared");
             }
         }
     }
@@ -287,12 +286,12 @@ TEST(WindowExtreme, RewrittenWindowsMeanTheirLengthAgain) {
             Series xs = x;
             Series ns(n, c);
             call.InPlace(kHhv, {&xs, &ns});
-            ExpectExactly(call.InPlace(kLlvBars, {&xs, &ns}), ScanEveryWindow(x, rewritten, Pick::LowBars),
+            WindowExtremeExpectExactly(call.InPlace(kLlvBars, {&xs, &ns}), ScanEveryWindow(x, rewritten, Pick::LowBars),
                           what + ", second call");
-            ExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()), what + ", N after");
+            WindowExtremeExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()), what + ", N after");
             Series stray = rewritten;
             stray[static_cast<size_t>(n) - 5] = static_cast<float>(n - 4);
-            ExpectExactly(call(kHhv, {x, stray}), ScanEveryWindow(x, PlainWindows(stray), Pick::High),
+            WindowExtremeExpectExactly(call(kHhv, {x, stray}), ScanEveryWindow(x, PlainWindows(stray), Pick::High),
                           what + ", stray bar count");
         }
     }
@@ -317,7 +316,7 @@ TEST(WindowExtreme, EveryLengthOverSeriesWithoutGapsGivesTheScanOfEveryWindow) {
                 LibraryCall call(n);
                 Series xs = x;
                 Series ns = windows;
-                ExpectExactly(call.InPlace(functions[f].id, {&xs, &ns}), expected[f],
+                WindowExtremeExpectExactly(call.InPlace(functions[f].id, {&xs, &ns}), expected[f],
                               "function " + std::to_string(f) + " n " + std::to_string(n) + " N " + std::to_string(w));
             }
         }
@@ -340,7 +339,7 @@ TEST(WindowExtreme, SeriesWithGapsOrChangingLengthsWriteEveryBar) {
                 LibraryCall call(n);
                 Series xu = x;
                 Series nu = windows;
-                ExpectExactly(CallUnprepared(call, id, &xu, &nu, 7.0f), ScanEveryWindow(x, rewritten, pick),
+                WindowExtremeExpectExactly(CallUnprepared(call, id, &xu, &nu, 7.0f), ScanEveryWindow(x, rewritten, pick),
                               what + " function " + std::to_string(id));
             }
         }

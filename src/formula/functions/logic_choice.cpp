@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -112,11 +113,11 @@ int TestSkip(CCalcContext&, float*, CalcArgs& args) {
     return IsValidValue(last) && std::fabs(last) > kCalcEpsilon ? 1 : 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kLogicChoiceBindings[] = {
     {1141, Not},          {1143, Choose<false>}, {1144, Choose<true>},    {1249, ValueWhen}, {1145, Extreme<true>},
     {1146, Extreme<false>}, {1148, Cross},       {1147, LongCross},       {1063, TestSkip},
 };
 
 }  // namespace
 
-const CalcFunctionFamily g_logicChoiceFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_logicChoiceFunctions = {kLogicChoiceBindings, std::size(kLogicChoiceBindings)};

@@ -16,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -567,7 +568,7 @@ int FindExtreme(CCalcContext& ctx, float* out, CalcArgs& args) {
 
 constexpr uint32_t kAll = kCalcWritesEveryBar;
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kMovingAverageBindings[] = {
     {1137, SumBars},
     {1130, Sma, kAll},
     {1131, Tma},
@@ -590,4 +591,4 @@ const CalcFunctionBinding kBindings[] = {
 
 }  // namespace
 
-const CalcFunctionFamily g_movingAverageFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_movingAverageFunctions = {kMovingAverageBindings, std::size(kMovingAverageBindings)};

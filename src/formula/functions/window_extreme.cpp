@@ -36,6 +36,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -64,15 +65,15 @@ inline bool Displaces(float c, float j) {
 // The extreme that decides whether any bar of a set displaces a candidate:
 // the highest value for the High picks, the lowest for the Low picks.
 template <Pick kPick>
-inline float Extreme(float a, float b) {
+inline float WindowExtremeOf(float a, float b) {
     return kPick == Pick::High || kPick == Pick::HighBars ? std::max(a, b) : std::min(a, b);
 }
 
 // Truncation of a window length already rewritten to 1 .. i + 1.
-inline int WindowLength(float v) { return static_cast<int>(v); }
+inline int ExtremeWindowLength(float v) { return static_cast<int>(v); }
 
 // a where `first`, else b, without a branch: the choice follows the data.
-inline int Choose(bool first, int a, int b) {
+inline int ChooseExtreme(bool first, int a, int b) {
     const int mask = -static_cast<int>(first);
     return (a & mask) | (b & ~mask);
 }
@@ -149,7 +150,7 @@ CALC_WIDE_LOOP void TailPass(const float* x, int first, int length, Tails tails)
             const bool survives = !Displaces<kPick>(v, after[lane]);
             tail[lane] = survives ? v : tail[lane];
             tailAt[lane] = survives ? s : tailAt[lane];
-            after[lane] = Extreme<kPick>(after[lane], v);
+            after[lane] = WindowExtremeOf<kPick>(after[lane], v);
             tails.value[s] = tail[lane];
             if constexpr (CountsBars(kPick)) tails.bar[s] = tailAt[lane];
         }
@@ -176,7 +177,7 @@ CALC_WIDE_LOOP void HeadPass(const float* x, int first, int length, int count, T
             const bool moves = Displaces<kPick>(headValue[lane], v);
             headValue[lane] = moves ? v : headValue[lane];
             headBar[lane] = moves ? i : headBar[lane];
-            extreme[lane] = Extreme<kPick>(extreme[lane], v);
+            extreme[lane] = WindowExtremeOf<kPick>(extreme[lane], v);
             if (t == length - 1) {
                 out[i] = Picked<kPick>(i, headBar[lane], headValue[lane]);
                 continue;
@@ -184,7 +185,7 @@ CALC_WIDE_LOOP void HeadPass(const float* x, int first, int length, int count, T
             const int s = i - length + 1;
             const float tailValue = tails.value[s];
             const bool stays = !Displaces<kPick>(tailValue, extreme[lane]);
-            const int bar = CountsBars(kPick) ? Choose(stays, tails.bar[s], headBar[lane]) : 0;
+            const int bar = CountsBars(kPick) ? ChooseExtreme(stays, tails.bar[s], headBar[lane]) : 0;
             out[i] = Picked<kPick>(i, bar, stays ? tailValue : headValue[lane]);
         }
     }
@@ -249,7 +250,7 @@ void SurvivorWindows(const float* x, int a, int n, const float* N, float* out) {
             front = std::min(front, survivors.size());
             survivors.push_back({i, v});
         }
-        const int start = i - WindowLength(N[i]) + 1;
+        const int start = i - ExtremeWindowLength(N[i]) + 1;
         if (start >= previousStart) {
             while (front < survivors.size() && survivors[front].bar < start) ++front;
         } else {
@@ -342,14 +343,14 @@ int Rank(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-constexpr uint32_t kAll = kCalcWritesEveryBar;
+constexpr uint32_t kWindowFlags = kCalcWritesEveryBar;
 
-const CalcFunctionBinding kBindings[] = {
-    {1068, WindowExtreme<Pick::High>, kAll},     {1071, WindowExtreme<Pick::Low>, kAll},
-    {1069, WindowExtreme<Pick::HighBars>, kAll}, {1072, WindowExtreme<Pick::LowBars>, kAll},
+const CalcFunctionBinding kWindowExtremeBindings[] = {
+    {1068, WindowExtreme<Pick::High>, kWindowFlags},     {1071, WindowExtreme<Pick::Low>, kWindowFlags},
+    {1069, WindowExtreme<Pick::HighBars>, kWindowFlags}, {1072, WindowExtreme<Pick::LowBars>, kWindowFlags},
     {1070, Rank<true>},                          {1073, Rank<false>},
 };
 
 }  // namespace
 
-const CalcFunctionFamily g_windowExtremeFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_windowExtremeFunctions = {kWindowExtremeBindings, std::size(kWindowExtremeBindings)};

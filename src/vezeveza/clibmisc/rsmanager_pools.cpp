@@ -23,7 +23,7 @@ constexpr const char* kDumpSuffixes[RSPOOL_COUNT] = {"-r-small", "-r-medium", "-
                                                      "-r-huge", "-r-swap"};
 constexpr DWORD kMaxBlocksPerChunk = 512;
 
-bool validPool(int nIndex) { return nIndex >= 0 && nIndex < RSPOOL_COUNT; }
+bool validPoolOf(int nIndex) { return nIndex >= 0 && nIndex < RSPOOL_COUNT; }
 
 // n / divisor raised to a multiple of 4; 16 when n is at most the limit.
 DWORD blockSize(DWORD n, DWORD divisor, DWORD smallLimit) {
@@ -53,7 +53,7 @@ void CSysRSManager::SetAllPoolParams(int nPrealloc, int nLimit) {
 }
 
 void CSysRSManager::SetPoolParams(int nIndex, int nPrealloc, int nLimit) {
-    if (!validPool(nIndex)) return;
+    if (!validPoolOf(nIndex)) return;
     m_nPrealloc[nIndex] = nPrealloc;
     m_nLimits[nIndex] = nLimit;
 }
@@ -113,7 +113,7 @@ BOOL CSysRSManager::SelectPoolForSize(DWORD nSize, int* pnIndex) {
 }
 
 DWORD CSysRSManager::GetPoolBlockSize(int nIndex) {
-    return validPool(nIndex) ? m_nBlockSizes[nIndex] : 0;
+    return validPoolOf(nIndex) ? m_nBlockSizes[nIndex] : 0;
 }
 
 DWORD CSysRSManager::GetPoolElementSize(int nIndex) {
@@ -135,7 +135,7 @@ BOOL CSysRSManager::GetPoolStats(int nIndex, int* pnUsed, int* pnFree, int* pnLi
 }
 
 IHeapList* CSysRSManager::GetPool(int nIndex) {
-    return validPool(nIndex) ? m_pPools[nIndex] : nullptr;
+    return validPoolOf(nIndex) ? m_pPools[nIndex] : nullptr;
 }
 
 int CSysRSManager::CachedBlocks(const IHeapList* pHeapList) {

@@ -31,7 +31,7 @@ constexpr char kAccount[] = "10001";
 
 using webpagetest::Evaluate;
 
-bool WaitForScript(QWebEnginePage& page, const QString& script) {
+bool WaitForMarketScript(QWebEnginePage& page, const QString& script) {
     return webpagetest::WaitForScript(page, script, kWaitMs);
 }
 
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(WebPageMarket, TradingPageShowsTheAccountAndItsHoldings) {
     QWebEnginePage& page = *Page("PT_ZJZH").m_webView()->page();
-    ASSERT_TRUE(WaitForScript(page, "!!(window.accountInfo && window.holdingsTable)")) << "the page got no answers";
+    ASSERT_TRUE(WaitForMarketScript(page, "!!(window.accountInfo && window.holdingsTable)")) << "the page got no answers";
     EXPECT_EQ(Evaluate(page, "window.accountInfo.zjzh"), QVariant(kAccount));
     const std::optional<QVariant> gddm = Evaluate(page, "document.getElementById('gddm').textContent");
     ASSERT_TRUE(gddm);
@@ -100,12 +100,12 @@ TEST_F(WebPageMarket, TradingPageShowsTheAccountAndItsHoldings) {
 
 TEST_F(WebPageMarket, AFunctionOutsideTheAllowListGetsNoAnswer) {
     QWebEnginePage& page = *Page("PT_ZJZH").m_webView()->page();
-    ASSERT_TRUE(WaitForScript(page, "!!window.holdingsTable"));
+    ASSERT_TRUE(WaitForMarketScript(page, "!!window.holdingsTable"));
     // The funds query (104) is not listed; the shareholder query (1122) is,
     // and its answer comes after the first would have.
     Evaluate(page, "KivBridge.trade(104, {}, function (code, table) { window.funds = [code, table]; });"
                    "KivBridge.trade(1122, {}, function (code, table) { window.holders = [code, table]; }); true");
-    ASSERT_TRUE(WaitForScript(page, "!!window.holders")) << "the listed query got no answer";
+    ASSERT_TRUE(WaitForMarketScript(page, "!!window.holders")) << "the listed query got no answer";
     EXPECT_EQ(Evaluate(page, "window.holders[0]"), QVariant(0));
     EXPECT_EQ(Evaluate(page, "KivBridge.rows(window.holders[1]).length > 0"), QVariant(true));
     EXPECT_EQ(Evaluate(page, "window.funds === undefined"), QVariant(true)) << "the unlisted query was answered";
@@ -124,7 +124,7 @@ TEST_F(WebPageMarket, SecurityPageShowsItsAnswersAndOpensItsDetailPage) {
     KivWebViewController& screen = Page("ZX_GGZX");
     screen.InitWithGGInfos({QVariantMap{{"ZQCODE", code}, {"ZQSETCODE", "1"}}});
     QWebEnginePage& page = *screen.m_webView()->page();
-    ASSERT_TRUE(WaitForScript(page, "!!(window.blockText && window.ipoCounts && window.tqlText !== undefined)"))
+    ASSERT_TRUE(WaitForMarketScript(page, "!!(window.blockText && window.ipoCounts && window.tqlText !== undefined)"))
         << "answers so far: "
         << Evaluate(page, "JSON.stringify([window.blockText, window.ipoCounts, window.tqlText, location.search])")
                .value_or(QVariant())
@@ -159,7 +159,7 @@ TEST_F(WebPageMarket, SecurityPageShowsItsAnswersAndOpensItsDetailPage) {
         },
         kWaitMs))
         << "the pop-up page window did not open";
-    ASSERT_TRUE(WaitForScript(*detail->page(), "window.blockText !== undefined"));
+    ASSERT_TRUE(WaitForMarketScript(*detail->page(), "window.blockText !== undefined"));
     EXPECT_EQ(detail->page()->url().fileName(), "detail.html");
     EXPECT_TRUE(detail->page()->url().query().contains("code=" + code));
     EXPECT_EQ(Evaluate(*detail->page(), "document.querySelectorAll('#quotes tr').length"),

@@ -13,7 +13,7 @@ using orderentry::IntValue;
 
 namespace {
 
-constexpr int kAfterHoursCode = 10;
+constexpr int kOrderAfterHoursCode = 10;
 // The highest price an order may carry.
 constexpr double kHighestPrice = 9999.99;
 const QString kMarketPrice = QStringLiteral("1.00");
@@ -79,7 +79,7 @@ bool KivMRMCFormState::checkTextfield() {
     // double; none is asked for a market order outside the STAR market.
     const QString price = text(MrmcControl::PriceField);
     const bool limit = m.m_nsjfsdm() == 0;
-    const bool afterHours = !limit && m.bkcbflag() && m.m_nsjfsdm() == kAfterHoursCode;
+    const bool afterHours = !limit && m.bkcbflag() && m.m_nsjfsdm() == kOrderAfterHoursCode;
     const bool isProtective = !limit && !afterHours && m.bkcbflag();
     if (limit || afterHours || isProtective) {
         if (price.isEmpty())
@@ -114,7 +114,7 @@ void KivMRMCFormState::btnXDClick() {
     if (!m_manager) return;
     const KivAStockManager& m = *m_manager;
     // A market or after-hours mode shows the mode's name for the price.
-    const bool named = m.m_bsjwtflag() || (m.bkcbflag() && m.m_nsjfsdm() == kAfterHoursCode);
+    const bool named = m.m_bsjwtflag() || (m.bkcbflag() && m.m_nsjfsdm() == kOrderAfterHoursCode);
     showDetaiinformby(operationName(), named ? text(MrmcControl::XjButton) : text(MrmcControl::PriceField));
 }
 
@@ -126,7 +126,7 @@ QString KivMRMCFormState::confirmationText(const QString& name, const QString& p
     const QString quantity = text(MrmcControl::BuyAmountField) + m.GPUnit();
     const QString shareholder = F(m.m_lstrGDDM());
     const QString warning = F(QStringLiteral("价格低于跌停价格或者高于涨停价格,交易可能不会成功!"));
-    if (m.bkcbflag() && (m.m_bsjwtflag() || m.m_nsjfsdm() == kAfterHoursCode)) {
+    if (m.bkcbflag() && (m.m_bsjwtflag() || m.m_nsjfsdm() == kOrderAfterHoursCode)) {
         return QStringLiteral("请确认以下信息:\r\r操作类别:   %1\r证券代码:   %2\r报价方式:   %3\r%4:   %5\r委托数量:   "
                               "%6\r股东代码:   %7\r\r\r%8\r")
             .arg(name, security, price, m.m_bsjwtflag() ? QStringLiteral("保护限价") : QStringLiteral("委托价格"),
@@ -140,7 +140,7 @@ QString KivMRMCFormState::confirmationText(const QString& name, const QString& p
 
 QString KivMRMCFormState::orderPrice() const {
     const KivAStockManager& m = *m_manager;
-    const bool priced = m.m_nsjfsdm() == 0 || (m.bkcbflag() && m.m_nsjfsdm() == kAfterHoursCode);
+    const bool priced = m.m_nsjfsdm() == 0 || (m.bkcbflag() && m.m_nsjfsdm() == kOrderAfterHoursCode);
     return priced ? text(MrmcControl::PriceField) : kMarketPrice;
 }
 
