@@ -2,6 +2,10 @@
 # one-library-per-folder, one-test-program-per-folder rule.
 
 add_compile_options(-Wall -Wextra)
+# CI builds with KIV_WERROR: the tree builds warning-free, and stays so.
+if(KIV_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 # Linking: mold, or lld, when the compiler can drive it. The test build links
 # about ninety programs of up to 250 MB each (4 GB together); the GNU linker

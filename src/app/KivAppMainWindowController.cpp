@@ -9,7 +9,7 @@
 #include <QScreen>
 
 #include "app/FrameTitleBarView.h"
-#include "app/KivMainWindowScreens.h"
+#include "ui/common/KivMainWindowScreens.h"
 #include "app/KivScreenHost.h"
 #include "app/KivScreenLog.h"
 #include "app/MainFrameWindow.h"

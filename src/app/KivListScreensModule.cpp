@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/KivMainWindowScreens.h"
+#include "ui/common/KivMainWindowScreens.h"
 #include "app/KivScreenHost.h"
 #include "quote/lists/KIVZXGMgr.h"
 #include "quote/lists/MultiHqXmlUtil.h"

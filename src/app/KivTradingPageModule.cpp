@@ -5,7 +5,7 @@
 #include "app/KivAppDelegate.h"
 #include "app/KivTabViewController.h"
 #include "app/LockScreen.h"
-#include "quote/screens/KivJyComboController.h"
+#include "trade/screens/controllers/KivJyComboController.h"
 #include "trade/core/KivJyCoreV2.h"
 
 std::unique_ptr<KivMacBaseViewController> KivTradingPageTabs(KIVCoreSDKDelegate* sdk, const KivItemInfoPtr& item) {

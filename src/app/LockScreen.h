@@ -14,7 +14,7 @@
 #include <QWidget>
 
 #include "app/LockScreenModel.h"
-#include "quote/screens/KivJyComboController.h"
+#include "trade/screens/controllers/KivJyComboController.h"
 #include "ui/common/widgets/CustomSecureTextField.h"
 
 class KIVCoreSDKDelegate;

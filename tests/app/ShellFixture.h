@@ -12,7 +12,7 @@
 
 #include "ScreenTreeFixture.h"
 #include "app/KivMacTabBar.h"
-#include "app/KivMainWindowScreens.h"
+#include "ui/common/KivMainWindowScreens.h"
 #include "app/KivScreenHost.h"
 #include "support/ui/TempHome.h"
 #include "ui/config/FrameConfigInfo.h"

@@ -23,7 +23,7 @@
 #include "marketrig/TradingDelegate.h"
 #include "quote/panels/DataFulltickComponent.h"
 #include "quote/panels/KivMmpViewController.h"
-#include "quote/screens/KivJyComboController.h"
+#include "trade/screens/controllers/KivJyComboController.h"
 #include "trade/screens/cancel/ETradeWTCancelView.h"
 #include "trade/screens/controllers/KivCancelController.h"
 #include "trade/screens/controllers/KivQueryController.h"

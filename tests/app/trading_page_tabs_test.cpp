@@ -5,7 +5,7 @@
 
 #include "app/KivTabViewController.h"
 #include "app/KivTradingPageModule.h"
-#include "quote/screens/KivJyComboController.h"
+#include "trade/screens/controllers/KivJyComboController.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "ui/common/widgets/IndicatorTabStrip.h"
 

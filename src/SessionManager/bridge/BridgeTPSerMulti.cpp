@@ -6,7 +6,7 @@
 #include "SessionManager/bridge/ServiceLoginText.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
-#include "ui/common/KivKeychain.h"
+#include "ui/platform/KivKeychain.h"
 
 using namespace servicelogin;
 

@@ -1,6 +1,6 @@
 #include "SessionManager/bridge/ServiceLoginText.h"
 
-#include "ui/common/KivKeychain.h"
+#include "ui/platform/KivKeychain.h"
 
 namespace servicelogin {
 namespace {

@@ -141,10 +141,10 @@ public:
     // The trading calls of the 5X family (SessionTrade.cpp): a job of the
     // class with FuncID, one ParamString per field (flag 0) and, for
     // TransRang, the range -> whether it was submitted.
-    bool Call5xHJob(const char* pszClass, quint32 nFuncID, const std::vector<std::pair<quint16, QByteArray>>& fields,
+    [[nodiscard]] bool Call5xHJob(const char* pszClass, quint32 nFuncID, const std::vector<std::pair<quint16, QByteArray>>& fields,
                     std::optional<std::pair<int, int>> transRang, quint32 nIndex, int nType, int nJobType);
     // A job of the class without options (the handshake and touch jobs).
-    bool CallBareJob(const char* pszClass, quint32 nIndex, int nType, int nJobType);
+    [[nodiscard]] bool CallBareJob(const char* pszClass, quint32 nIndex, int nType, int nJobType);
 
     // The Internet address (GBK) the session of the type holds; empty when
     // none.
@@ -174,21 +174,22 @@ public:
 
     // The session halves of the bridge's request calls (SessionJobs.cpp):
     // each creates the job with the job index as its job data, sets its
-    // options and submits it -> whether it was submitted.
-    bool CallTQL(const QByteArray& name, const QByteArray& body, quint32 nIndex, int nType,
+    // options and submits it -> whether it was submitted (the bridge keeps
+    // a callback record only for a submitted job, so no caller may drop it).
+    [[nodiscard]] bool CallTQL(const QByteArray& name, const QByteArray& body, quint32 nIndex, int nType,
                  int nJobType);
-    bool CallTQLData(const QByteArray& name, const QByteArray& body, quint32 nIndex, int nType);
-    bool CallTQLCache(const QByteArray& name, const QByteArray& body, const QByteArray& cache,
+    [[nodiscard]] bool CallTQLData(const QByteArray& name, const QByteArray& body, quint32 nIndex, int nType);
+    [[nodiscard]] bool CallTQLCache(const QByteArray& name, const QByteArray& body, const QByteArray& cache,
                       quint32 nIndex, int nType);
-    bool CallRaw(quint32 nCmdNo, const QByteArray& entry, const QByteArray& body, quint32 nIndex,
+    [[nodiscard]] bool CallRaw(quint32 nCmdNo, const QByteArray& entry, const QByteArray& body, quint32 nIndex,
                  int nType);
-    bool CallRedirect(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& body,
+    [[nodiscard]] bool CallRedirect(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge, const QByteArray& body,
                       quint32 nIndex, int nType);
-    bool CallRedirectCache(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
+    [[nodiscard]] bool CallRedirectCache(quint32 nReqNo, quint32 nTarget, quint32 nUseBridge,
                            const QByteArray& body, const QByteArray& cache, quint32 nIndex,
                            int nType);
-    bool DownLoadFile(const QByteArray& local, const QByteArray& remote, quint32 nIndex, int nType);
-    bool UpLoadFile(const QByteArray& local, const QByteArray& remote, bool bCover, quint32 nIndex,
+    [[nodiscard]] bool DownLoadFile(const QByteArray& local, const QByteArray& remote, quint32 nIndex, int nType);
+    [[nodiscard]] bool UpLoadFile(const QByteArray& local, const QByteArray& remote, bool bCover, quint32 nIndex,
                     int nType);
 
     SessionMgr(const SessionMgr&) = delete;

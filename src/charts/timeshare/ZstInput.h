@@ -190,7 +190,7 @@ public:
     static float Get5Rate(float x) { return FxtInput::Get5Rate(x); }
     bool kLeftRightPending() const { return arrowTimer_.isActive(); }
 
-    // Parts of the original interface that do nothing here: the auction
+    // Calls of the view's interface that do nothing here: the auction
     // icon is never built, the period drop-down never opens, no pane is
     // enlarged in the crosshair's sense and no view image is cached.
     void layoutButton() { ShowHideJhjjIcon(); }

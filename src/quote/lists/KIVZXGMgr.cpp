@@ -6,7 +6,7 @@
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/lists/KIVLastedReviewImp.h"
-#include "quote/lists/KivZXGManager.h"
+#include "quote/core/KivZXGManager.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivUtil.h"
 #include "ui/platform/NotificationCenter.h"

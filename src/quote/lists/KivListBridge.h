@@ -1,7 +1,8 @@
 // The session bridge calls the list data sources make, as an interface so
 // tests record them; SessionListBridge forwards them to the program's
 // SessionMgrBridge. Every call answers 0 when the bridge refused it (no
-// answer will follow) and the job id otherwise.
+// answer will follow) and 1 when the request went out (its answer reaches
+// the callback record).
 //
 // Thread-safety: main thread.
 #pragma once

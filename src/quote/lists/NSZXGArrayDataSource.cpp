@@ -10,7 +10,7 @@
 #include "quote/core/KivCore.h"
 #include "quote/lists/KivListBridge.h"
 #include "quote/lists/KivMultiStockDataSource.h"
-#include "quote/lists/KivZXGManager.h"
+#include "quote/core/KivZXGManager.h"
 #include "ui/common/HqResultData.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/config/ZQNameCache.h"

@@ -6,7 +6,7 @@
 #include "SessionManager/bridge/text/KivQsCfg.h"
 #include "quote/core/KivCore.h"
 #include "quote/core/ProtocolCentre.h"
-#include "quote/lists/KivZXGManager.h"
+#include "quote/core/KivZXGManager.h"
 #include "ui/common/widgets/SkinImage.h"
 
 std::optional<QList<EKivGgPzxx>> KivCoreBaseInfoCore::GetGgPzxxList(const QString& breed) {

@@ -11,7 +11,7 @@
 #include "trade/core/KivTradeCfg.h"
 #include "trade/core/TradeJson.h"
 #include "ui/common/KivJsonDataRecv.h"
-#include "ui/common/KivKeychain.h"
+#include "ui/platform/KivKeychain.h"
 
 namespace {
 

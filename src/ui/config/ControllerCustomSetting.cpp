@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "SessionManager/bridge/text/KivQsCfg.h"
-#include "ui/common/KivKeychain.h"
+#include "ui/platform/KivKeychain.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/config/SettingValue.h"

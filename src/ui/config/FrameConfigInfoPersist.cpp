@@ -43,7 +43,8 @@ void FrameConfigInfo::flushPersistents() {
     if (!m_tabPersistents) return;
     const QString path = PersistentsPath();
     kiv::platform::makeFolder(QFileInfo(path).absolutePath());
-    kiv::platform::writePropertyListFile(path, *m_tabPersistents);
+    // A failed write keeps the state in memory; the next flush writes it again.
+    static_cast<void>(kiv::platform::writePropertyListFile(path, *m_tabPersistents));
 }
 
 void FrameConfigInfo::AddHistoryStock(const QString& setcode, const QString& code) {

@@ -59,7 +59,9 @@ QString deviceIdentifier(SecretStore& store, const QStringList& machineIdFiles) 
     if (uuid.isEmpty()) uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QString identifier = QStringLiteral("KivMac_") + uuid;
     if (Outcome<QByteArray> archive = KeyedArchiver::archivedDataWithRootObject(identifier)) {
-        store.setSecret(key, key, archive.value());
+        // An identifier the store refused is still this run's; the next
+        // start makes a new one.
+        static_cast<void>(store.setSecret(key, key, archive.value()));
     }
     return identifier;
 }

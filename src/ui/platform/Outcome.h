@@ -1,6 +1,8 @@
 // Outcome<T>: a value or the text of the error that kept it from being
 // made. The platform layer's readers and writers answer one of these so a
-// caller can never take half a result for a whole one.
+// caller can never take half a result for a whole one. Both types are
+// [[nodiscard]]: a caller that means to go on whatever happened says so
+// with static_cast<void>.
 #pragma once
 
 #include <optional>
@@ -11,7 +13,7 @@
 namespace kiv::platform {
 
 template <class T>
-class Outcome {
+class [[nodiscard]] Outcome {
 public:
     static Outcome success(T value) { return Outcome(std::move(value)); }
     static Outcome failure(QString error) {
@@ -40,7 +42,7 @@ private:
 };
 
 // Success or the text of an error, for operations that make no value.
-class Status {
+class [[nodiscard]] Status {
 public:
     static Status success() { return Status(); }
     static Status failure(QString error) {

@@ -1,5 +1,5 @@
 // The folders of the program. The caches folder holds the unpacked home
-// folder ("home/" inside it) and the files the Parts keep "in the caches
+// folder ("home/" inside it) and the files the screens keep "in the caches
 // folder"; the data folder holds what must survive a removal of the
 // caches (the secret store, the user's own settings); the resource folder
 // holds what is installed with the program (the "home" archive).

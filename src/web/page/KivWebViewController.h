@@ -19,7 +19,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "app/KivMainWindowScreens.h"
+#include "ui/common/KivMainWindowScreens.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
 #include "web/bridge/KivWebViewHelp.h"
 

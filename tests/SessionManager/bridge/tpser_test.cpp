@@ -10,7 +10,7 @@
 #include "bridge_fixture.h"
 #include "feature/ixwrapper.h"
 #include "market/Tql.h"
-#include "ui/common/KivKeychain.h"
+#include "ui/platform/KivKeychain.h"
 #include "ui/platform/NotificationCenter.h"
 
 using namespace kiv::mobile;

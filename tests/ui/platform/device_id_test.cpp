@@ -48,7 +48,8 @@ TEST_F(DeviceIdentifierTest, ComesFromTheMachineIdAndIsKept) {
 }
 
 TEST_F(DeviceIdentifierTest, AKeptIdentifierWins) {
-    m_store.setSecret(kDeviceIdKey, kDeviceIdKey, KeyedArchiver::archivedDataWithRootObject(QString("KivMac_KEPT")).value());
+    ASSERT_TRUE(
+        m_store.setSecret(kDeviceIdKey, kDeviceIdKey, KeyedArchiver::archivedDataWithRootObject(QString("KivMac_KEPT")).value()));
     EXPECT_EQ(deviceIdentifier(m_store, {machineIdFile("0123456789abcdef0123456789abcdef")}), "KivMac_KEPT");
 }
 
@@ -63,7 +64,7 @@ TEST_F(DeviceIdentifierTest, WithoutAMachineIdARandomOneIsMadeOnceAndKept) {
 }
 
 TEST_F(DeviceIdentifierTest, ADamagedKeptValueIsReplaced) {
-    m_store.setSecret(kDeviceIdKey, kDeviceIdKey, "not an archive");
+    ASSERT_TRUE(m_store.setSecret(kDeviceIdKey, kDeviceIdKey, "not an archive"));
     QString id = deviceIdentifier(m_store, {machineIdFile("0123456789abcdef0123456789abcdef")});
     EXPECT_EQ(id, "KivMac_3B71D6E6-0343-4497-AE0B-E37733F29CF4");
     EXPECT_EQ(kept(), id);

@@ -8,7 +8,7 @@
 
 #include "app/KivTradingPageModule.h"
 #include "app/LockScreen.h"
-#include "quote/screens/KivJyComboController.h"
+#include "trade/screens/controllers/KivJyComboController.h"
 #include "screenshots/ScreenCatalog.h"
 #include "screenshots/ShotAlert.h"
 #include "screenshots/ShotShell.h"

@@ -9,7 +9,7 @@
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "quote/lists/widgets/ListScreenKit.h"
 #include "quote/lists/widgets/ListTableKit.h"
-#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/widgets/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivSizeSet.h"

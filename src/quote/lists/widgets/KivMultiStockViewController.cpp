@@ -8,11 +8,11 @@
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/core/KivCore.h"
-#include "quote/lists/KivZXGManager.h"
+#include "quote/core/KivZXGManager.h"
 #include "quote/lists/widgets/ListScreenKit.h"
 #include "quote/lists/widgets/ListTableKit.h"
 #include "ui/config/CustomSetting.h"
-#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/widgets/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivSizeSet.h"

@@ -7,13 +7,13 @@
 #include <QtDebug>
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
-#include "quote/lists/KivZXGManager.h"
+#include "quote/core/KivZXGManager.h"
 #include "quote/lists/ListRecords.h"
 #include "quote/lists/widgets/KivMultiStockBlockViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "quote/lists/widgets/ListScreenKit.h"
 #include "quote/lists/widgets/ListTableKit.h"
-#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/widgets/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivColorSet.h"
 #include "ui/common/KivUtil.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
-#include "quote/lists/KivZXGManager.h"
+#include "quote/core/KivZXGManager.h"
 #include "quote/lists/widgets/ListScreenKit.h"
 #include "quote/lists/widgets/ListTableKit.h"
 #include "ui/common/KIVCoreSDKDelegate.h"

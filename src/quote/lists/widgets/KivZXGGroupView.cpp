@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
-#include "quote/lists/KivZXGManager.h"
+#include "quote/core/KivZXGManager.h"
 #include "quote/lists/widgets/KivZXGTableViewController.h"
 #include "quote/lists/widgets/ListScreenKit.h"
 #include "ui/common/KIVCoreSDKDelegate.h"

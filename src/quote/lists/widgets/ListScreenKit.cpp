@@ -11,7 +11,7 @@
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/lists/widgets/ListTableKit.h"
-#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/widgets/NSKivHeaderView.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KIVCoreSDKDelegateios.h"
 #include "ui/common/KivColorSet.h"

@@ -24,7 +24,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "trade/screens/account/DbpTradeDelegate.h"
+#include "trade/screens/order_screens/DbpTradeDelegate.h"
 #include "trade/screens/order_form/OrderFormCollaborators.h"
 #include "trade/screens/order_form/OrderFormRequest.h"
 #include "trade/screens/query/FuncBarModel.h"

@@ -1,7 +1,7 @@
 #include "trade/screens/order_entry/OrderEntryBridgeServices.h"
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
-#include "quote/lists/KivZXGManager.h"
+#include "quote/core/KivZXGManager.h"
 #include "trade/core/KivTradeCfg.h"
 #include "ui/config/CustomSetting.h"
 

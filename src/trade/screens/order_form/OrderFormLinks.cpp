@@ -9,7 +9,7 @@
 #include "feature/ixstring.h"
 #include "feature/ixwrapper.h"
 #include "quote/core/KivCore.h"
-#include "quote/lists/KivZXGManager.h"
+#include "quote/core/KivZXGManager.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/screens/order_form/OrderFormModel.h"
 #include "ui/platform/widgets/AlertPresenter.h"

@@ -6,8 +6,9 @@
 // - KivDbpLockView: the collateral-transfer entry view, which asks for the
 //   ordinary account and its password and queries that account's
 //   shareholder codes on the credit account's session;
-// - DbpTradeDelegate (the entry view's own, trade/screens/account): what
-//   the entry view tells when the codes arrived.
+// - DbpTradeDelegate (beside this file, called by the entry view of
+//   trade/screens/account): what the entry view tells when the codes
+//   arrived.
 //
 // Both views are widgets: view() is the widget itself, which the
 // controller places in its own view (and which then owns it).
@@ -19,7 +20,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "trade/screens/account/DbpTradeDelegate.h"
+#include "trade/screens/order_screens/DbpTradeDelegate.h"
 
 class KivVCProtocol;
 class QWidget;

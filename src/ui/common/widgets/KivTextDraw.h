@@ -27,7 +27,7 @@ class QTextLayout;
 // The width of the measuring box.
 inline constexpr double kKivMeasureWidth = 310.0;
 
-// Line-break modes (the values of the Parts): word and character wrapping,
+// Line-break modes (the values the screens store): word and character wrapping,
 // clipping, and truncation at the head, tail or middle with an ellipsis.
 namespace KivLineBreak {
 inline constexpr quint64 WordWrapping = 0, CharWrapping = 1, Clipping = 2, TruncatingHead = 3, TruncatingTail = 4,

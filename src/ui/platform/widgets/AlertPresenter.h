@@ -4,9 +4,10 @@
 // RecordingAlertPresenter, which records every request and answers from a
 // script, so no headless run ever blocks on a dialog.
 //
-// Responses are the button's number: 1000 for the first button, 1001 for
-// the second, 1002 for the third; kAlertDismissedReturn when the box was
-// closed because what it told of is over.
+// Responses are the button's number as the screens test them: 1000 for
+// the first button, 1001 for the second, 1002 for the third;
+// kAlertDismissedReturn when the box was closed because what it told of is
+// over.
 //
 // One box per cause: a request that names a cause (a lost link, say)
 // updates the open box of that cause instead of opening another, and
@@ -46,7 +47,7 @@ struct AlertRequest {
     Style style = Style::Warning;
     QString messageText;      // the headline
     QString informativeText;  // the text below it; "\r" and "\r\n" break lines
-    QStringList buttons;      // left to right as the Parts list them; none gives one "确定"
+    QStringList buttons;      // left to right as the screen lists them; none gives one "确定"
     // The window the alert belongs to: shown as a sheet (window-modal) on
     // it while it is on screen; otherwise over the active or main window,
     // in front of it and not blocking it (application-modal when no window

@@ -1,6 +1,6 @@
-// Fonts of the screens. A point of the Parts is one logical pixel, so every
-// font is set by pixel size, never by point size; the families the Parts
-// name ("Arial", "STHeitiSC-Light", "Effra", the system font ...) map to the
+// Fonts of the screens. A point of the screens' sizes is one logical pixel,
+// so every font is set by pixel size, never by point size; the families the
+// screens name ("Arial", "STHeitiSC-Light", "Effra", the system font ...) map to the
 // installed CJK font, which carries Latin letters and digits as well, so
 // every screen measures with one set of metrics. Text is measured with
 // QFontMetricsF.
@@ -18,7 +18,7 @@ namespace kiv::platform {
 inline constexpr char kCjkFontFamily[] = "WenQuanYi Micro Hei";
 inline constexpr char kCjkMonoFontFamily[] = "WenQuanYi Micro Hei Mono";
 
-// The installed family for a font name of the Parts: monospaced names
+// The installed family for a font name a screen asks for: monospaced names
 // ("Menlo", "Monaco", "Courier", "Courier New") give the monospaced face,
 // every other name (empty for the system font) the CJK family.
 QString fontFamilyFor(const QString& partFontName);
@@ -26,7 +26,7 @@ QString fontFamilyFor(const QString& partFontName);
 // The font named partFontName at size points (rounded to whole pixels,
 // at least 1), bold when asked.
 QFont kivFont(const QString& partFontName, qreal points, bool bold = false);
-// The system font (the Parts' systemFontOfSize: and boldSystemFontOfSize:).
+// The system font (systemFontOfSize: and boldSystemFontOfSize: of the screens).
 QFont systemFont(qreal points, bool bold = false);
 
 // True when the pinned family is installed. Needs a QGuiApplication.

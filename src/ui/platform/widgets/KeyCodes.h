@@ -1,7 +1,7 @@
-// Key codes: the Parts test the virtual key codes of the Mac keyboard
+// Key codes: the screens test the virtual key codes of the Mac keyboard
 // (36 Return, 53 Escape, 116 Page Up ...) and its modifier flags. This
 // table maps Qt's keys to those codes and back, so views compare key codes
-// with the Parts' numbers and never with raw Qt values.
+// with the Mac keyboard's numbers and never with raw Qt values.
 //
 // Modifiers follow Qt's own Mac convention: the Control key of this
 // platform plays the Command key's part (Ctrl+C copies), Meta is Control,
@@ -36,13 +36,13 @@ inline constexpr int F1 = 122, F2 = 120, F3 = 99, F4 = 118, F5 = 96, F6 = 97, F7
                      F11 = 103, F12 = 111;
 }  // namespace MacKey
 
-// Modifier flags as the Parts read them from an event.
+// Modifier flags as the screens read them from an event.
 namespace MacModifier {
 inline constexpr quint64 CapsLock = 1ull << 16, Shift = 1ull << 17, Control = 1ull << 18, Option = 1ull << 19,
                          Command = 1ull << 20, NumericPad = 1ull << 21, Function = 1ull << 23;
 }
 
-// One key press as the Parts see it: the key's code (-1 for a key the Mac
+// One key press as the screens see it: the key's code (-1 for a key the Mac
 // keyboard does not have), the modifier flags and the typed characters.
 struct MacKeyPress {
     int keyCode = -1;

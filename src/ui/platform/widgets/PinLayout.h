@@ -1,5 +1,5 @@
 // PinLayout: places each child by rules against its parent's rectangle,
-// the way the Parts' constraint code reads: edges pinned with insets, a
+// the way a screen's constraint code reads: edges pinned with insets, a
 // fixed width or height, centring with an offset. Rules are set once and
 // applied on every resize.
 //

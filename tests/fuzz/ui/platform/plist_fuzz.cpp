@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (data[0] % 4) {
     case 0: PropertyList(input); break;
     case 1: Archive(input); break;
-    case 2: XmlDocument::parse(input); break;
+    case 2: static_cast<void>(XmlDocument::parse(input)); break;
     default: Base64(input); break;
     }
     return 0;

@@ -11,7 +11,7 @@
 #include "list_host.h"
 #include "quote/lists/recording_list_bridge.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
-#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/widgets/NSKivHeaderView.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/KIVCoreSDKDelegate.h"
 #include "ui/common/KivUtil.h"

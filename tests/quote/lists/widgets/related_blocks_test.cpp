@@ -9,7 +9,7 @@
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "quote/lists/widgets/KivStockConnectViewController.h"
 #include "quote/lists/widgets/ListScreenKit.h"
-#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/widgets/NSKivHeaderView.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "support/ui/TempHome.h"
 

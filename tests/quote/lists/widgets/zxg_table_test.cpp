@@ -14,7 +14,7 @@
 #include "quote/lists/recording_list_bridge.h"
 #include "quote/lists/widgets/KivZXGTableViewController.h"
 #include "quote/lists/widgets/list_host.h"
-#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/widgets/NSKivHeaderView.h"
 #include "support/ui/TempHome.h"
 #include "ui/common/KivVCProtocol.h"
 #include "ui/common/widgets/NSRightClickSelTableView.h"

@@ -13,7 +13,7 @@ struct Row {
     bool keypad;
 };
 
-// Codes from the Mac keyboard's virtual key table, as the Parts test them.
+// Codes from the Mac keyboard's virtual key table, as the screens test them.
 const Row kRows[] = {
     {0, Qt::Key_A, false},          {6, Qt::Key_Z, false},         {16, Qt::Key_Y, false},
     {45, Qt::Key_N, false},         {18, Qt::Key_1, false},        {29, Qt::Key_0, false},

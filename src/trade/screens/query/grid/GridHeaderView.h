@@ -6,7 +6,7 @@
 // Thread-safety: main thread.
 #pragma once
 
-#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/widgets/NSKivHeaderView.h"
 
 class GridHeaderView : public NSKivHeaderView {
     Q_OBJECT

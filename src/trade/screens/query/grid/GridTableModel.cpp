@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/widgets/NSKivHeaderView.h"
 #include "trade/screens/query/grid/GridHeaderView.h"
 #include "trade/screens/query/grid/MyNSTableColumn.h"
 #include "ui/common/KivColorSet.h"

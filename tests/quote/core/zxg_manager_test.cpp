@@ -6,7 +6,7 @@
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/bridge/SessionMgr.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
-#include "quote/lists/KivZXGManager.h"
+#include "quote/core/KivZXGManager.h"
 #include "support/ui/TempHome.h"
 #include "ui/platform/NotificationCenter.h"
 

@@ -1,4 +1,4 @@
-#include "quote/lists/KivZXGManager.h"
+#include "quote/core/KivZXGManager.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "quote/screens/KivJyComboModel.h"
+#include "trade/screens/controllers/KivJyComboModel.h"
 
 #include "trade/core/KivJyCoreV2.h"
 #include "ui/platform/NotificationCenter.h"

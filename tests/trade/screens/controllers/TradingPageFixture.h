@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include "quote/screens/KivJyComboController.h"
+#include "trade/screens/controllers/KivJyComboController.h"
 #include "trade/core/TradeCoreFixture.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"

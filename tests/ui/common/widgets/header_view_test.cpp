@@ -7,12 +7,12 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/widgets/NSKivHeaderView.h"
 #include "support/ui/RenderProbe.h"
 
 namespace {
 
-const QColor kBack(10, 20, 90);
+const QColor kHeaderBack(10, 20, 90);
 const QColor kTitle(250, 230, 0);
 
 // A table whose horizontal header is either the platform's or ours.
@@ -56,13 +56,13 @@ TEST(KivHeaderView, WithNoColourItDrawsExactlyThePlatformHeader) {
 
 TEST(KivHeaderView, AColourFillsTheHeaderAndRedrawsEachTitleInItsCell) {
     HeaderTable t(3, true);
-    t.header->setM_backcolor(kBack);
+    t.header->setM_backcolor(kHeaderBack);
     const QImage image = kivtest::renderWidget(t.table, QSize(400, 120));
     const QRectF head = t.headerRect();
     ASSERT_GT(head.height(), 8);
     // The corners of the header are the fill.
-    EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, head.topLeft() + QPointF(1, 1)), kBack));
-    EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, QPointF(head.right() - 2, head.bottom() - 1)), kBack));
+    EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, head.topLeft() + QPointF(1, 1)), kHeaderBack));
+    EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, QPointF(head.right() - 2, head.bottom() - 1)), kHeaderBack));
     // Each column's title lies within its own column and within 2 points of
     // the top and bottom.
     for (int column = 0; column < 3; ++column) {
@@ -88,7 +88,7 @@ TEST(KivHeaderView, ABoldTitleKeepsItsWeightOverTheColour) {
         t.model.setHeaderData(0, Qt::Horizontal, title);
         t.model.setHeaderData(0, Qt::Horizontal, font, Qt::FontRole);
         t.model.setHeaderData(0, Qt::Horizontal, int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
-        t.header->setM_backcolor(kBack);
+        t.header->setM_backcolor(kHeaderBack);
         const QImage image = kivtest::renderWidget(t.table, QSize(400, 120));
         return kivtest::boundsWhere(image, isTitle, t.headerRect()).width();
     };
@@ -101,21 +101,21 @@ TEST(KivHeaderView, ABoldTitleKeepsItsWeightOverTheColour) {
 TEST(KivHeaderView, ATableWithNoColumnsGetsTheFillOnly) {
     HeaderTable t(0, true);
     t.table.horizontalHeader()->setMinimumHeight(24);
-    t.header->setM_backcolor(kBack);
+    t.header->setM_backcolor(kHeaderBack);
     const QImage image = kivtest::renderWidget(t.table, QSize(300, 120));
     const QRectF head = t.headerRect();
     ASSERT_GT(head.width(), 0);
     const int all = kivtest::countWhere(image, [](const QColor&) { return true; }, head);
-    const int fill = kivtest::countWhere(image, [](const QColor& c) { return kivtest::colorNear(c, kBack); }, head);
+    const int fill = kivtest::countWhere(image, [](const QColor& c) { return kivtest::colorNear(c, kHeaderBack); }, head);
     EXPECT_EQ(fill, all);
 }
 
 TEST(KivHeaderView, ANewColourAfterASchemeChangeRepaints) {
     HeaderTable t(2, true);
-    t.header->setM_backcolor(kBack);
+    t.header->setM_backcolor(kHeaderBack);
     QImage image = kivtest::renderWidget(t.table, QSize(300, 120));
     const QPointF corner = t.headerRect().topLeft() + QPointF(1, 1);
-    ASSERT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, corner), kBack));
+    ASSERT_TRUE(kivtest::colorNear(kivtest::pixelAt(image, corner), kHeaderBack));
     const QColor night(60, 0, 0);
     t.header->setM_backcolor(night);
     image = kivtest::renderWidget(t.table, QSize(300, 120));
@@ -144,7 +144,7 @@ TEST(KivHeaderView, TheSortMarkTakesItsOwnColourWhereTheCellGivesOne) {
     };
     for (const auto& c : cases) {
         HeaderTable t(2, true);
-        t.header->setM_backcolor(kBack);
+        t.header->setM_backcolor(kHeaderBack);
         t.model.setHeaderData(1, Qt::Horizontal, c.title);
         t.model.setHeaderData(1, Qt::Horizontal, int(c.alignment | Qt::AlignVCenter), Qt::TextAlignmentRole);
         t.model.setHeaderData(1, Qt::Horizontal, QBrush(arrow), NSKivHeaderView::kArrowColorRole);

@@ -1,4 +1,4 @@
-#include "quote/screens/NSKivHeaderView.h"
+#include "ui/common/widgets/NSKivHeaderView.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>

@@ -7,12 +7,15 @@
 // nothing.
 #pragma once
 
+#include <memory>
+
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include "ui/common/KivVCProtocol.h"
-#include "ui/config/KivItemInfo.h"
+
+class KivItemInfo;
 
 class KivKeyGuyScreen {
 public:
@@ -26,6 +29,6 @@ public:
 class KivDetailWebScreen {
 public:
     virtual ~KivDetailWebScreen() = default;
-    virtual void ReInitItem(const KivItemInfoPtr& item) = 0;
+    virtual void ReInitItem(const std::shared_ptr<KivItemInfo>& item) = 0;
     virtual void InitWithGGInfos2(const QVariantList& infos) = 0;
 };

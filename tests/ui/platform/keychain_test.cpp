@@ -5,7 +5,7 @@
 
 #include "support/files.h"
 #include "support/temp_dir.h"
-#include "ui/common/KivKeychain.h"
+#include "ui/platform/KivKeychain.h"
 #include "ui/platform/DeviceId.h"
 #include "ui/platform/SecretStore.h"
 

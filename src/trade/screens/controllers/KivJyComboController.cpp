@@ -1,4 +1,4 @@
-#include "quote/screens/KivJyComboController.h"
+#include "trade/screens/controllers/KivJyComboController.h"
 
 #include <chrono>
 

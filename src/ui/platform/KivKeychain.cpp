@@ -1,4 +1,4 @@
-#include "ui/common/KivKeychain.h"
+#include "ui/platform/KivKeychain.h"
 
 #include "ui/platform/DeviceId.h"
 #include "ui/platform/KeyedArchive.h"

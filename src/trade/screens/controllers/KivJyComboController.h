@@ -21,7 +21,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "quote/screens/KivJyComboModel.h"
+#include "trade/screens/controllers/KivJyComboModel.h"
 #include "ui/common/widgets/CustomSecureTextField.h"
 #include "ui/common/widgets/KivMacBaseViewController.h"
 #include "ui/platform/Timer.h"
