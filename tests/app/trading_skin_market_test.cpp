@@ -24,7 +24,7 @@
 #include "app/MainFrameWindow.h"
 #include "marketrig/MarketHome.h"
 #include "marketrig/TradingDelegate.h"
-#include "quote/screens/KivJyComboController.h"
+#include "trade/screens/controllers/KivJyComboController.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
 #include "ui/platform/Paths.h"
