@@ -10,7 +10,8 @@
 //   showing sets the window title to "资讯" (MSG_GGHQ_TITLE).
 //
 // In the first two a security picked on the left reaches the composite as
-// "GGVIEW", which goes whole to the pane.
+// "GGVIEW", which goes whole to the pane; they appear (and the pane with
+// its refresh timers) when their view is shown, in a tab as on a page.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -47,6 +48,7 @@ public:
 
 protected:
     QWidget* loadView() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The pane, made first, in the view.
     void MakePane();
     KivMacBaseViewController* leftScreen() const { return m_left.get(); }
@@ -56,6 +58,7 @@ private:
     PanelCore* m_core;
     const char* m_backGroup;
     std::unique_ptr<KivGgInfoComboController> m_pane;
+    bool m_appeared = false;
 };
 
 class KivZxgComboController : public KivSideComboController {
