@@ -53,30 +53,30 @@ QString Fixed(double v, int decimals) {
 // What a cell shows for a value that does not exist: the open, high and
 // low of a security that has not traded, the volume and amount of one that
 // has none, and the ratios and share capital of an index.
-const QString kNone = QStringLiteral("--");
-constexpr double kPresent = 0.00001;
-bool Present(double v) { return v > kPresent; }
-bool NonZero(double v) { return v > kPresent || v < -kPresent; }
+const QString kNoCellValue = QStringLiteral("--");
+constexpr double kCellPresent = 0.00001;
+bool CellPresent(double v) { return v > kCellPresent; }
+bool CellNonZero(double v) { return v > kCellPresent || v < -kCellPresent; }
 
 QString Volume(double v, const ListCellStyle& style) {
     if (v >= 100000000) return Fixed(v / 100000000, style.volumeDecimals) + QChar(u'亿');
     if (v >= 10000) return Fixed(v / 10000, style.volumeDecimals) + QChar(u'万');
     if (v > 0.001) return Fixed(v, 0);
-    return kNone;
+    return kNoCellValue;
 }
 
 QString Amount(double a) {
     if (a >= 100000000) return formatValue(a / 100000000) + QChar(u'亿');
     if (a >= 10000) return formatValue(a / 10000) + QChar(u'万');
     if (a > 0.001) return formatValue(a);
-    return kNone;
+    return kNoCellValue;
 }
 
 QString MarketValue(double z) {
     if (z >= 100000000) return Fixed(z / 100000000, 2) + QChar(u'亿');
     if (z >= 10000) return Fixed(z / 10000, 2) + QChar(u'万');
     if (z > 0.001) return Fixed(z, 2);
-    return kNone;
+    return kNoCellValue;
 }
 
 template <typename Fields>
@@ -144,19 +144,19 @@ std::optional<ListCell> CellOf(qint64 colID, const Fields& at, const ListCellSty
     };
     const auto changeColoured = [&](const QString& text) { return changeCell(text, shownSign()); };
     const auto againstClose = [&](double v) {
-        if (!Present(v)) return defaultCell(kNone, Key(u"Level"));
+        if (!CellPresent(v)) return defaultCell(kNoCellValue, Key(u"Level"));
         const double close = num(ListRow::CLOSE);
         return defaultCell(price(v), v > close ? Key(u"Up") : v < close ? Key(u"Down") : Key(u"Level"));
     };
-    const auto hundredMillions = [](double v) { return Present(v) ? Fixed(v, 2) + QChar(u'亿') : kNone; };
+    const auto hundredMillions = [](double v) { return CellPresent(v) ? Fixed(v, 2) + QChar(u'亿') : kNoCellValue; };
     // A ratio of the day's trading or of the share capital: none at 0.
-    const auto ratio = [&](double v, const QString& text) { return valueCell(NonZero(v) ? text : kNone); };
+    const auto ratio = [&](double v, const QString& text) { return valueCell(CellNonZero(v) ? text : kNoCellValue); };
 
     switch (colID) {
     case 1: return gridCell(NameWithMarkers(at, isKcb), Key(u"NameColor"));
     case 2: {
         const double close = num(ListRow::CLOSE);
-        return gridCell(Present(close) ? price(close) : kNone, Key(u"OtherColor"));
+        return gridCell(CellPresent(close) ? price(close) : kNoCellValue, Key(u"OtherColor"));
     }
     case 1003:
         if (!style.leaderColumn) return std::nullopt;
@@ -166,7 +166,7 @@ std::optional<ListCell> CellOf(qint64 colID, const Fields& at, const ListCellSty
     case 5: return againstClose(num(ListRow::MIN));
     case 6: {
         const double now = num(ListRow::NOW);
-        return Present(now) ? changeColoured(price(now)) : defaultCell(kNone, Key(u"Level"));
+        return CellPresent(now) ? changeColoured(price(now)) : defaultCell(kNoCellValue, Key(u"Level"));
     }
     case 9: return valueCell(Volume(num(ListRow::VOL), style));
     case 10: return valueCell(Amount(num(ListRow::AMOUNT)));
@@ -185,7 +185,7 @@ std::optional<ListCell> CellOf(qint64 colID, const Fields& at, const ListCellSty
     case 36: return ratio(num(ListRow::HSL), price(num(ListRow::HSL)));
     case 17: {
         const double syl = num(ListRow::SYL);
-        return valueCell(Present(syl) ? Fixed(syl, 2) : kNone);
+        return valueCell(CellPresent(syl) ? Fixed(syl, 2) : kNoCellValue);
     }
     case 37: return valueCell(hundredMillions(num(ListRow::LTGB) / 10000));
     // LTSZ is already in 亿: price times circulating shares in 万 over 10^4.

@@ -54,35 +54,35 @@ protected:
 
 // The codes of the market's securities that pass the test.
 template <typename Test>
-QSet<QString> MarketCodes(const market::CMarket& m, Test test) {
+QSet<QString> ListsE2EMarketCodes(const market::CMarket& m, Test test) {
     QSet<QString> codes;
     for (const market::Security& s : m.Universe().All())
         if (test(s)) codes.insert(QString::fromStdString(s.m_strCode));
     return codes;
 }
 
-int CodeColumn(KivMultiStockViewController& screen) {
+int ListsE2ECodeColumn(KivMultiStockViewController& screen) {
     for (int c = 0; c < screen.tableView()->model()->columnCount(); ++c)
         if (screen.headerTitle(c) == QStringLiteral("代码")) return c;
     return -1;
 }
 
-QString ShownText(KivMultiStockViewController& screen, int row, int column) {
+QString ListsE2EShownText(KivMultiStockViewController& screen, int row, int column) {
     QAbstractItemModel* model = screen.tableView()->model();
     return model->data(model->index(row, column), Qt::DisplayRole).toString();
 }
 
 // The rows on screen, top and bottom.
-std::pair<int, int> RowsOnScreen(NSRightClickSelTableView& table) {
+std::pair<int, int> ListsE2ERowsOnScreen(NSRightClickSelTableView& table) {
     const int top = std::max(0, table.rowAt(0));
     const int bottom = table.rowAt(table.viewport()->height() - 1);
     return {top, bottom < 0 ? table.model()->rowCount() - 1 : bottom};
 }
 
-bool RowsOnScreenShown(KivMultiStockViewController& screen, int codeColumn) {
-    const auto [top, bottom] = RowsOnScreen(*screen.tableView());
+bool ListsE2ERowsShown(KivMultiStockViewController& screen, int codeColumn) {
+    const auto [top, bottom] = ListsE2ERowsOnScreen(*screen.tableView());
     for (int row = top; row <= bottom; ++row)
-        if (ShownText(screen, row, codeColumn).isEmpty()) return false;
+        if (ListsE2EShownText(screen, row, codeColumn).isEmpty()) return false;
     return true;
 }
 
@@ -97,12 +97,12 @@ TEST_F(ListsE2E, AMarketZoneHasARowForEachSecurityAndPagesToItsLast) {
     for (int i = 1; i < items.array().size(); ++i)
         EXPECT_GE(items.array()[i - 1].toMap().value("ZDF").toDouble() + 1e-6, items.array()[i].toMap().value("ZDF").toDouble());
     EXPECT_EQ(screen->headerTitle(3), QStringLiteral("涨幅↓"));
-    const QSet<QString> shanghai = MarketCodes(*rig, [](const market::Security& s) {
+    const QSet<QString> shanghai = ListsE2EMarketCodes(*rig, [](const market::Security& s) {
         return s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kSH;
     });
     ASSERT_GT(shanghai.size(), items.GetPageSie()) << "more securities than one page";
     ASSERT_EQ(table->model()->rowCount(), shanghai.size()) << "a row for each of the market's Shanghai A-shares";
-    const int code = CodeColumn(*screen);
+    const int code = ListsE2ECodeColumn(*screen);
     ASSERT_GE(code, 0);
 
     // Page Down on the focused table until its last row shows; each screen's
@@ -111,9 +111,9 @@ TEST_F(ListsE2E, AMarketZoneHasARowForEachSecurityAndPagesToItsLast) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == static_cast<QWidget*>(table); }, kWaitMs));
     QSet<QString> seen;
     for (int step = 0; step < 1000; ++step) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return RowsOnScreenShown(*screen, code); }, kWaitMs)) << "screen " << step;
-        const auto [top, bottom] = RowsOnScreen(*table);
-        for (int row = top; row <= bottom; ++row) seen.insert(ShownText(*screen, row, code));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ListsE2ERowsShown(*screen, code); }, kWaitMs)) << "screen " << step;
+        const auto [top, bottom] = ListsE2ERowsOnScreen(*table);
+        for (int row = top; row <= bottom; ++row) seen.insert(ListsE2EShownText(*screen, row, code));
         if (bottom == table->model()->rowCount() - 1) break;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     }
@@ -125,9 +125,9 @@ TEST_F(ListsE2E, AMarketZoneHasARowForEachSecurityAndPagesToItsLast) {
     // Home goes back to the first row, which shows the top gainer again.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
     EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RowsOnScreenShown(*screen, code); }, kWaitMs));
-    EXPECT_EQ(RowsOnScreen(*table).first, 0);
-    EXPECT_EQ(ShownText(*screen, 0, code), items.array().value(0).toMap().value("ZQCODE").toString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ListsE2ERowsShown(*screen, code); }, kWaitMs));
+    EXPECT_EQ(ListsE2ERowsOnScreen(*table).first, 0);
+    EXPECT_EQ(ListsE2EShownText(*screen, 0, code), items.array().value(0).toMap().value("ZQCODE").toString());
 }
 
 // Each zone lists all that its domain names, of both exchanges where it
@@ -148,7 +148,7 @@ TEST_F(ListsE2E, EachZoneListsTheSecuritiesOfItsDomain) {
         auto grid = Grid(QString::fromLatin1(c.zone));
         auto* screen = dynamic_cast<KivMultiStockViewController*>(grid->m_multiStockView());
         ASSERT_NE(screen, nullptr) << c.zone;
-        const QSet<QString> codes = MarketCodes(*rig, c.test);
+        const QSet<QString> codes = ListsE2EMarketCodes(*rig, c.test);
         ASSERT_FALSE(codes.isEmpty()) << c.zone;
         ASSERT_TRUE(QTest::qWaitFor([&] { return screen->numberOfRowsInTableView() > 0; }, kWaitMs)) << c.zone;
         EXPECT_EQ(screen->tableView()->model()->rowCount(), codes.size()) << c.zone;
