@@ -32,6 +32,7 @@
 #include "quote/screens/KivQuoteComposites.h"
 #include "quote/screens/KivZstView.h"
 #include "ui/common/KivUtil.h"
+#include "ui/common/widgets/NSLabel.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
 using namespace kiv::screens;
@@ -137,6 +138,25 @@ TEST(CompositeMarket, PagesShowTheMarket) {
             auto* cell = dynamic_cast<KivFxZstViewController*>(panel->m_zsfxtarr()[static_cast<std::size_t>(k)].get());
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->m_titleview()->m_zqcode(), code) << k;
+        }
+
+        // Shown, the panel's cells follow the market: its clock runs on and
+        // the first cell's title line comes to the market's new price.
+        if (!zxg.isEmpty()) {
+            auto* cell = dynamic_cast<KivFxZstViewController*>(panel->m_zsfxtarr()[0].get());
+            ASSERT_NE(cell, nullptr);
+            const market::Security* security =
+                rig->Universe().Find(zxg[0].toList().value(0).toInt(), zxg[0].toList().value(1).toString().toStdString());
+            ASSERT_NE(security, nullptr);
+            const int later = bridgetest::MarketRig::kMorning + 1800;
+            const float before =
+                rig->Data().QuoteAt(*security, market::MarketTime{bridgetest::MarketRig::kDay, bridgetest::MarketRig::kMorning}).m_fLast;
+            const float after = rig->Data().QuoteAt(*security, market::MarketTime{bridgetest::MarketRig::kDay, later}).m_fLast;
+            const QString price = QString::number(after, 'f', security->m_nDecimals);
+            ASSERT_NE(QString::number(before, 'f', security->m_nDecimals), price) << "the market moves in half an hour";
+            rig.SetTime(later);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cell->m_titleview()->m_gghqlabel()->text().startsWith(price); }, kWaitMs))
+                << cell->m_titleview()->m_gghqlabel()->text().toStdString() << " for " << price.toStdString();
         }
 
         main->window()->close();

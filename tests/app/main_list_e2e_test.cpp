@@ -1,8 +1,12 @@
 // End to end: the quote page's market list in the program started against
-// the local market. Its first zone fills with the market's rows, and a
-// switch of skin repaints the list's rows in the new skin's colours.
+// the local market. Its first zone fills with the market's rows, a switch of
+// skin repaints the list's rows in the new skin's colours, and the keys reach
+// every row of the zone, both exchanges' A-shares.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QSet>
 #include <QtTest/QTest>
 
 #include "SessionManager/bridge/SessionMgr.h"
@@ -90,6 +94,86 @@ TEST(MainWindowList, TheQuotePageListFillsFromTheMarketAndFollowsTheSkin) {
         EXPECT_EQ(RowBackground(*table, 2), black);
         EXPECT_EQ(NameColour(*table, 2), blackName);
 
+        main->window()->close();
+    }
+    SessionMgr::Instance().Shutdown();
+    KivJyCoreV2::ResetSharedInstanceForTesting();
+    kiv::platform::AlertPresenter::install(nullptr);
+}
+
+TEST(MainWindowList, TheFirstZoneHoldsBothExchangesAndTheKeysReachItsLastRow) {
+    kiv::platform::RecordingAlertPresenter alerts;
+    kiv::platform::AlertPresenter::install(&alerts);
+    bridgetest::MarketRig rig;
+    {
+        marketrig::MarketDelegate delegate(rig->QuotePort());
+        // A version of its own, as above.
+        delegate.setBundleVersion(QStringLiteral("9.62"));
+        bool shownWindow = false;
+        QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shownWindow = true; });
+        delegate.applicationDidFinishLaunching();
+        marketrig::PressQuotesOnlyWhenShown(delegate);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow; }, kWaitMs));
+        KivMultiStockViewController* list = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (list = QuotePageList(delegate)) != nullptr; }, kWaitMs))
+            << "the quote page shows its list";
+        KivAppMainWindowController* main = delegate.appMainWindowController();
+        main->window()->resize(1280, 720);
+        NSRightClickSelTableView* table = list->tableView();
+        QAbstractItemModel* model = table->model();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount() > 2; }, kWaitMs));
+
+        QSet<QString> ashares;
+        QSet<int> exchanges;
+        for (const market::Security& s : rig->Universe().All())
+            if (s.m_kind == market::Kind::kStock && s.IsAShareMarket()) {
+                ashares.insert(QString::fromStdString(s.m_strCode));
+                exchanges.insert(s.m_nSetcode);
+            }
+        ASSERT_EQ(exchanges.size(), 2);
+        EXPECT_EQ(model->rowCount(), ashares.size()) << "沪深A股: a row for each A-share of both exchanges";
+
+        int code = -1, price = -1;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (list->headerTitle(c) == QStringLiteral("代码")) code = c;
+            if (list->headerTitle(c) == QStringLiteral("现价")) price = c;
+        }
+        ASSERT_GE(code, 0);
+        ASSERT_GE(price, 0);
+        const auto shown = [&](int row, int column) { return model->data(model->index(row, column)).toString(); };
+
+        // The selected row shows in the skin's selection colour.
+        ASSERT_EQ(table->selectionModel()->selectedRows().value(0).row(), 0);
+        EXPECT_EQ(RowBackground(*table, 0), toQColor(KivColorSet::sharedInstance().GetColor("SCGrid", "BackColor_Sel")));
+        EXPECT_EQ(RowBackground(*table, 2), SkinBackColour());
+
+        // End on the focused table: the last row is selected and scrolled to,
+        // whole below the header, and fills with the market's quote.
+        main->window()->activateWindow();
+        table->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == static_cast<QWidget*>(table); }, kWaitMs))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        const int last = model->rowCount() - 1;
+        EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), last);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(last, code).isEmpty(); }, kWaitMs)) << "the last page comes";
+        EXPECT_TRUE(ashares.contains(shown(last, code))) << shown(last, code).toStdString();
+        const int top = table->rowAt(0);
+        EXPECT_EQ(table->rowViewportPosition(top), 0) << "the top row stands whole below the header";
+        const int setcode = shown(last, code).startsWith(QLatin1Char('6')) ? market::kSH : market::kSZ;
+        const market::Security* security = rig->Universe().Find(setcode, shown(last, code).toStdString());
+        ASSERT_NE(security, nullptr);
+        const market::Quote quote = rig->Data().QuoteAt(
+            *security, market::MarketTime{bridgetest::MarketRig::kDay, bridgetest::MarketRig::kMorning});
+        if (quote.m_fLast > 0)
+            EXPECT_EQ(shown(last, price), QString::number(quote.m_fLast, 'f', security->m_nDecimals));
+
+        // Up moves on from there, Home goes back to the top gainer.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), last - 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown(0, code).isEmpty(); }, kWaitMs));
         main->window()->close();
     }
     SessionMgr::Instance().Shutdown();

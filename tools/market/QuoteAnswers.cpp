@@ -263,6 +263,7 @@ std::vector<const Security*> CQuoteAnswers::Domain(int nDomain, const std::strin
             case 4: bIn = s.m_kind == Kind::kBond && s.m_nSetcode == kSH; break;
             case 5: bIn = s.m_kind == Kind::kBond && s.m_nSetcode == kSZ; break;
             case 6: bIn = bA; break;
+            case 7: bIn = s.m_kind == Kind::kBond && s.IsAShareMarket(); break;
             case 8: bIn = s.m_kind == Kind::kFund && s.m_nSetcode == kSH; break;
             case 9: bIn = s.m_kind == Kind::kFund && s.m_nSetcode == kSZ; break;
             case 10: bIn = s.m_kind == Kind::kFund; break;
@@ -276,6 +277,7 @@ std::vector<const Security*> CQuoteAnswers::Domain(int nDomain, const std::strin
             case 18: bIn = s.m_kind == Kind::kCurrency; break;
             case 19: bIn = s.m_nSetcode == kWorldIndex; break;
             case 20: bIn = bA && s.m_nSetcode == kSH && starts(s, "688"); break;
+            case 21: bIn = s.m_nSetcode == kShareTransfer; break;
             default: break;
         }
         if (bIn) out.push_back(&s);

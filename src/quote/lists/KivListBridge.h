@@ -15,6 +15,10 @@
 
 class SessionMgrBridge;
 
+// The key of a domain-list answer that holds the number of securities of
+// the whole list (the answer's header says it; its rows are one page).
+inline constexpr char kListSizeKey[] = "TOTALNUM";
+
 class KivListBridge {
 public:
     virtual ~KivListBridge() = default;
@@ -33,6 +37,7 @@ public:
     virtual void OnCombHQRecive(QVariantMap answer, const QVariant& option) = 0;
 };
 
+// GetMultiHQ adds kListSizeKey to the answer before the bridge decodes it.
 class SessionListBridge : public KivListBridge {
 public:
     explicit SessionListBridge(SessionMgrBridge* bridge) : m_bridge(bridge) {}

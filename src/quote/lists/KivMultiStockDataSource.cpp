@@ -78,6 +78,7 @@ void KivMultiStockDataSource::setCellData(const KivStockSectionCell& cellData) {
     m_cell = cellData;
     m_totalNum = 0;
     m_startIndex = 0;
+    m_listSize = -1;
     initColumnsData();
 }
 
@@ -198,6 +199,7 @@ void KivMultiStockDataSource::fetchHistoryStock() {
             QVariantMap{{"ZQCODE", row.value("ZQCODE")}, {"ZQSETCODE", row.value("ZQSETCODE")}});
     }
     m_nhisnum = static_cast<qint32>(groups.size());
+    m_hisAnswered.clear();
     for (auto it = groups.begin(); it != groups.end(); ++it) {
         request.insert("Secu", it.value());
         if (m_bridge->GetCombHQ(request, it.key().toULongLong(), 0, 0,
@@ -208,7 +210,17 @@ void KivMultiStockDataSource::fetchHistoryStock() {
 }
 
 void KivMultiStockDataSource::HistoryGroupDone() {
-    if (m_nhisnum > 0 && --m_nhisnum == 0) Complete();
+    if (m_nhisnum <= 0 || --m_nhisnum > 0) return;
+    // A security its group's answer did not name has no quote and no name
+    // (a code the market does not know, such as a subscription code): it
+    // is not listed.
+    m_rows.removeIf([this](const QVariant& slot) {
+        const QVariantMap row = slot.toMap();
+        return m_hisAnswered.contains(row.value("TARGET").toInt()) &&
+               (!row.contains("NOW") || row.value("ZQNAME").toString().isEmpty());
+    });
+    m_totalNum = m_rows.size();
+    Complete();
 }
 
 QVariantMap KivMultiStockDataSource::QuoteRow(const QVariantList& header, const QVariantList& security) {
@@ -283,6 +295,8 @@ ListRow KivMultiStockDataSource::QuoteFields(const QuoteHeader& header, const QV
 void KivMultiStockDataSource::OnGetMultiHQ(const QVariantMap& answer, const QVariant&) {
     const QVariantList data = answer.value("KEY_DATA").toList();
     if (!AnswerFailed(answer) && !data.isEmpty()) {
+        const QVariant size = answer.value(kListSizeKey);
+        m_listSize = size.isValid() && size.toLongLong() >= 0 ? size.toLongLong() : -1;
         setTotalNum(data.size() >= 2 ? data.size() - 1 : 0);
         if (data.size() < 2) {
             m_btailflag = 1;
@@ -297,6 +311,7 @@ void KivMultiStockDataSource::OnGetMultiHQ(const QVariantMap& answer, const QVar
 
 void KivMultiStockDataSource::OnGetCombHQ(const QVariantMap& answer, const QVariant& option) {
     if (!AnswerFailed(answer)) {
+        m_hisAnswered.insert(option.toInt());
         const QVariantList data = answer.value("KEY_DATA").toList();
         ZQNameCache& names = ZQNameCache::sharedInstance();
         if (data.size() >= 2) {

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include <QObject>
+#include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -54,6 +55,10 @@ public:
     void setStartIndex(qint64 index);
     qint64 totalNum() const { return m_totalNum; }
     void setTotalNum(qint64 total);
+    // The number of securities of the whole domain list that the last
+    // answer's page was cut from; -1 when the answer did not say (or no
+    // page has come since the section was set).
+    qint64 listSize() const { return m_listSize; }
 
     QVariantList& array() { return m_rows; }
     const QList<ZXGColumn>& columnArray() const { return m_columns; }
@@ -115,6 +120,9 @@ private:
     QList<ZXGColumn> m_columns;
     qint64 m_totalNum = 0;
     qint64 m_startIndex = 0;
+    qint64 m_listSize = -1;
     std::function<QVariantList()> m_history;
+    // The targets whose recently-viewed answer has come without an error.
+    QSet<int> m_hisAnswered;
     KcbTest m_isKcb;
 };

@@ -39,26 +39,44 @@ struct RowFields {
 
 QString Shown(const QString& text) { return KivUtil::F(text).value_or(text); }
 
-QString Fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+// A value rounded to the decimals; a value that rounds to zero has no sign
+// ("0.00", not "-0.00").
+QString Fixed(double v, int decimals) {
+    QString text = QString::number(v, 'f', decimals);
+    if (text.startsWith(QLatin1Char('-')) && std::all_of(text.begin() + 1, text.end(), [](QChar c) {
+            return c == QLatin1Char('0') || c == QLatin1Char('.');
+        }))
+        text.remove(0, 1);
+    return text;
+}
+
+// What a cell shows for a value that does not exist: the open, high and
+// low of a security that has not traded, the volume and amount of one that
+// has none, and the ratios and share capital of an index.
+const QString kNoCellValue = QStringLiteral("--");
+constexpr double kCellPresent = 0.00001;
+bool CellPresent(double v) { return v > kCellPresent; }
+bool CellNonZero(double v) { return v > kCellPresent || v < -kCellPresent; }
 
 QString Volume(double v, const ListCellStyle& style) {
     if (v >= 100000000) return Fixed(v / 100000000, style.volumeDecimals) + QChar(u'亿');
     if (v >= 10000) return Fixed(v / 10000, style.volumeDecimals) + QChar(u'万');
     if (v > 0.001) return Fixed(v, 0);
-    return QStringLiteral("0.00");
+    return kNoCellValue;
 }
 
 QString Amount(double a) {
     if (a >= 100000000) return formatValue(a / 100000000) + QChar(u'亿');
     if (a >= 10000) return formatValue(a / 10000) + QChar(u'万');
-    return formatValue(a);
+    if (a > 0.001) return formatValue(a);
+    return kNoCellValue;
 }
 
 QString MarketValue(double z) {
     if (z >= 100000000) return Fixed(z / 100000000, 2) + QChar(u'亿');
     if (z >= 10000) return Fixed(z / 10000, 2) + QChar(u'万');
     if (z > 0.001) return Fixed(z, 2);
-    return QStringLiteral("0.00");
+    return kNoCellValue;
 }
 
 template <typename Fields>
@@ -84,7 +102,6 @@ ListCellStyle ListCellStyle::WatchList() {
     ListCellStyle style{QStringLiteral("ZXGrid"), QStringLiteral("OtherColor")};
     style.levelChangeInDefault = true;
     style.volumeDecimals = 1;
-    style.speedTextRounded = true;
     style.leaderColumn = false;
     return style;
 }
@@ -127,21 +144,30 @@ std::optional<ListCell> CellOf(qint64 colID, const Fields& at, const ListCellSty
     };
     const auto changeColoured = [&](const QString& text) { return changeCell(text, shownSign()); };
     const auto againstClose = [&](double v) {
+        if (!CellPresent(v)) return defaultCell(kNoCellValue, Key(u"Level"));
         const double close = num(ListRow::CLOSE);
         return defaultCell(price(v), v > close ? Key(u"Up") : v < close ? Key(u"Down") : Key(u"Level"));
     };
-    const auto hundredMillions = [](double v) { return Fixed(v, 2) + QChar(u'亿'); };
+    const auto hundredMillions = [](double v) { return CellPresent(v) ? Fixed(v, 2) + QChar(u'亿') : kNoCellValue; };
+    // A ratio of the day's trading or of the share capital: none at 0.
+    const auto ratio = [&](double v, const QString& text) { return valueCell(CellNonZero(v) ? text : kNoCellValue); };
 
     switch (colID) {
     case 1: return gridCell(NameWithMarkers(at, isKcb), Key(u"NameColor"));
-    case 2: return gridCell(price(num(ListRow::CLOSE)), Key(u"OtherColor"));
+    case 2: {
+        const double close = num(ListRow::CLOSE);
+        return gridCell(CellPresent(close) ? price(close) : kNoCellValue, Key(u"OtherColor"));
+    }
     case 1003:
         if (!style.leaderColumn) return std::nullopt;
         return valueCell(at(ListRow::LINGZHANGGU).toString());
     case 3: return againstClose(num(ListRow::OPEN));
     case 4: return againstClose(num(ListRow::MAX));
     case 5: return againstClose(num(ListRow::MIN));
-    case 6: return changeColoured(price(num(ListRow::NOW)));
+    case 6: {
+        const double now = num(ListRow::NOW);
+        return CellPresent(now) ? changeColoured(price(now)) : defaultCell(kNoCellValue, Key(u"Level"));
+    }
     case 9: return valueCell(Volume(num(ListRow::VOL), style));
     case 10: return valueCell(Amount(num(ListRow::AMOUNT)));
     case 11: return valueCell(QString::number(at(ListRow::NOWVOL).toInt()));
@@ -155,11 +181,11 @@ std::optional<ListCell> CellOf(qint64 colID, const Fields& at, const ListCellSty
         return changeCell(sign > 0 ? u'+' + text + u'%' : text + u'%', sign);
     }
     case 15: return valueCell(price(num(ListRow::ZF)));
-    case 35: return valueCell(price(num(ListRow::LB)));
-    case 36: return valueCell(price(num(ListRow::HSL)));
+    case 35: return ratio(num(ListRow::LB), price(num(ListRow::LB)));
+    case 36: return ratio(num(ListRow::HSL), price(num(ListRow::HSL)));
     case 17: {
         const double syl = num(ListRow::SYL);
-        return valueCell(syl < 0 ? QStringLiteral("--") : Fixed(syl, 2));
+        return valueCell(CellPresent(syl) ? Fixed(syl, 2) : kNoCellValue);
     }
     case 37: return valueCell(hundredMillions(num(ListRow::LTGB) / 10000));
     // LTSZ is already in 亿: price times circulating shares in 万 over 10^4.
@@ -167,16 +193,19 @@ std::optional<ListCell> CellOf(qint64 colID, const Fields& at, const ListCellSty
     case 52: return valueCell(hundredMillions(num(ListRow::ZGB) / 10000));
     case 39: return valueCell(MarketValue(num(ListRow::ZSZ)));
     case 46: {
+        // The sign and colour of the speed as shown: a speed that rounds to
+        // 0.00% is level and unsigned.
         const double v = num(ListRow::ZHANGSU);
-        QString text = v > 0 ? u'+' + Fixed(v, 2) + u'%' : Fixed(v, 2) + u'%';
-        if (style.speedTextRounded && v <= 0.00001 && v >= -0.0000001) text = QStringLiteral("0.00%");
-        if (v > 0.00001) return defaultCell(text, Key(u"Up"));
-        if (v >= 0 && v < 0.00001) return valueCell(text);
-        return defaultCell(text, Key(u"Down"));
+        const QString shown = Fixed(v, 2);
+        const int sign = shown == QLatin1String("0.00") ? 0 : (v > 0 ? 1 : -1);
+        const QString text = (sign > 0 ? QStringLiteral("+") : QString()) + shown + u'%';
+        if (sign > 0) return defaultCell(text, Key(u"Up"));
+        if (sign < 0) return defaultCell(text, Key(u"Down"));
+        return valueCell(text);
     }
-    case 83: return valueCell(Fixed(num(ListRow::MGSY), 2));
-    case 85: return valueCell(Fixed(num(ListRow::MGJZC), 2));
-    case 110: return valueCell(Fixed(num(ListRow::SJING), 2));
+    case 83: return ratio(num(ListRow::MGSY), Fixed(num(ListRow::MGSY), 2));
+    case 85: return ratio(num(ListRow::MGJZC), Fixed(num(ListRow::MGJZC), 2));
+    case 110: return ratio(num(ListRow::SJING), Fixed(num(ListRow::SJING), 2));
     case 9999: return gridCell(at(ListRow::ZQCODE).toString(), Key(u"CodeColor"));
     default: return std::nullopt;
     }

@@ -25,9 +25,6 @@ struct ListCellStyle {
     bool levelChangeInDefault = false;
     // Decimals of volumes of 万 and 亿.
     int volumeDecimals = 0;
-    // The watch-list's rise-speed text: "0.00%" for anything between
-    // -0.0000001 and 0.00001, no sign below.
-    bool speedTextRounded = false;
     // Whether the leading-security column (1003) exists.
     bool leaderColumn = true;
 

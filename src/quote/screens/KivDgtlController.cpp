@@ -46,7 +46,13 @@ QWidget* KivDgtlController::loadView() {
     m_custom = m_core ? m_core->GetCustomSetting() : nullptr;
     m_zxgarr.clear();
     m_grid = DgtlGridFor(m_sdkdelegate() ? m_sdkdelegate()->GetMainViewHeight() : 0);
+    root->installEventFilter(this);
     return root;
+}
+
+bool KivDgtlController::eventFilter(QObject* watched, QEvent* event) {
+    ForwardShowHide(*this, watched, event);
+    return KivMacBaseViewController::eventFilter(watched, event);
 }
 
 void KivDgtlController::viewDidLoad() {
@@ -88,12 +94,17 @@ void KivDgtlController::OnPushVC(const QVariantMap& msg) {
 }
 
 void KivDgtlController::viewDidAppear() {
+    // Shown by its container and told by its page alike: once.
+    if (m_appeared) return;
+    m_appeared = true;
     if (m_sdkdelegate()) m_sdkdelegate()->setM_fGgtitlex(0);
     loadZXGGroups();
     for (const auto& cell : m_cells) AppearChild(cell);
 }
 
 void KivDgtlController::viewDidDisappear() {
+    if (!m_appeared) return;
+    m_appeared = false;
     for (const auto& cell : m_cells) DisappearChild(cell);
 }
 

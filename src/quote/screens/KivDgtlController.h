@@ -4,7 +4,8 @@
 // view loads). The cells show the securities the watch-list groups give
 // (GatherDgtlSecurities), gathered anew when the panel is built and each
 // time it is shown; a cell beyond the securities keeps what it showed and
-// its title bar is left alone.
+// its title bar is left alone. Shown, the cells refresh on their timers;
+// hidden, they stop.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -57,6 +58,7 @@ public:
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     PanelCore* m_core;
@@ -66,6 +68,7 @@ private:
     QVariantList m_zxgarr;
     std::vector<std::unique_ptr<KivMacBaseViewController>> m_cells;
     DgtlGrid m_grid;
+    bool m_appeared = false;
 };
 
 }  // namespace kiv::screens

@@ -20,7 +20,13 @@ KivSideComboController::~KivSideComboController() = default;
 QWidget* KivSideComboController::loadView() {
     auto* root = new QWidget;
     PaintSkinBackground(root, m_backGroup, "BackColor");
+    root->installEventFilter(this);
     return root;
+}
+
+bool KivSideComboController::eventFilter(QObject* watched, QEvent* event) {
+    ForwardShowHide(*this, watched, event);
+    return KivMacBaseViewController::eventFilter(watched, event);
 }
 
 void KivSideComboController::MakePane() {
@@ -42,11 +48,16 @@ void KivSideComboController::OnPushVC(const QVariantMap& msg) {
 }
 
 void KivSideComboController::viewDidAppear() {
+    // Shown by its container and told by its page alike: once.
+    if (m_appeared) return;
+    m_appeared = true;
     AppearChild(m_left);
     if (m_pane) m_pane->viewDidAppear();
 }
 
 void KivSideComboController::viewDidDisappear() {
+    if (!m_appeared) return;
+    m_appeared = false;
     DisappearChild(m_left);
     if (m_pane) m_pane->viewDidDisappear();
 }

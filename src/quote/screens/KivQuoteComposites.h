@@ -11,7 +11,8 @@
 //   of a "GGVIEW" goes to its tabs, whose pages show it.
 //
 // In the first two a security picked on the left reaches the composite as
-// "GGVIEW", which goes whole to the pane.
+// "GGVIEW", which goes whole to the pane; they appear (and the pane with
+// its refresh timers) when their view is shown, in a tab as on a page.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -48,6 +49,7 @@ public:
 
 protected:
     QWidget* loadView() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The pane, made first, in the view.
     void MakePane();
     KivMacBaseViewController* leftScreen() const { return m_left.get(); }
@@ -57,6 +59,7 @@ private:
     PanelCore* m_core;
     const char* m_backGroup;
     std::unique_ptr<KivGgInfoComboController> m_pane;
+    bool m_appeared = false;
 };
 
 class KivZxgComboController : public KivSideComboController {

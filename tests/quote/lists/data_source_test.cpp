@@ -339,10 +339,29 @@ TEST_F(MultiStockData, RecentlyViewedRowsAreMatchedByCodeMarketAndTarget) {
     RecordingListBridge::Answer(bridge.calls[0],
                                 {{"ERR_CODE", 0}, {"KEY_DATA", QVariantList{Header(), stranger, row}}});
     EXPECT_EQ(completions, 1);
-    ASSERT_EQ(source->array().size(), 2);
+    // The entry of another market is not the answer's 600000: the answer
+    // names no security for it, so it has no quote and is not listed.
+    ASSERT_EQ(source->array().size(), 1);
+    EXPECT_EQ(source->totalNum(), 1);
     EXPECT_EQ(source->array()[0].toMap().value("ZQNAME"), QVariant(QStringLiteral("浦发银行")));
+    EXPECT_EQ(source->array()[0].toMap().value("ZQSETCODE").toInt(), 1);
     EXPECT_FLOAT_EQ(source->array()[0].toMap().value("NOW").toFloat(), 11);
-    EXPECT_FALSE(source->array()[1].toMap().contains("NOW")) << "another market";
+}
+
+TEST_F(MultiStockData, RecentlyViewedEntriesAnErrorLeftUnansweredStay) {
+    history = {QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", 1}}, QVariantMap{{"ZQCODE", "00700"}, {"ZQSETCODE", 31}},
+               QVariantMap{{"ZQCODE", "787123"}, {"ZQSETCODE", 1}}};
+    auto source = Source(Section("KIV_HISTORY_STOCK"));
+    Fetch(*source);
+    ASSERT_EQ(bridge.calls.size(), 2u);
+    const QVariantList row{1, "600000", QStringLiteral("浦发银行"), 10, 11, 11, 10, 2, 0, 0, 0, 5};
+    // Target 0 answers without the subscription code 787123; target 1 fails.
+    RecordingListBridge::Answer(bridge.calls[0], {{"ERR_CODE", 0}, {"KEY_DATA", QVariantList{Header(), row}}});
+    RecordingListBridge::Answer(bridge.calls[1], {{"ERR_CODE", 5}});
+    ASSERT_EQ(completions, 1);
+    QStringList codes;
+    for (const QVariant& entry : source->array()) codes.append(entry.toMap().value("ZQCODE").toString());
+    EXPECT_EQ(codes, (QStringList{"600000", "00700"})) << "the failed group's entry waits for the next answer";
 }
 
 TEST_F(MultiStockData, NewIssueRowsAndErrors) {

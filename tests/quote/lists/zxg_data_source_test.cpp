@@ -410,7 +410,7 @@ TEST_F(ZXGDataSource, CellsOfTheWatchList) {
         {9, {{"VOL", 123456789}}, "1.2亿", "OtherColor"},
         {9, {{"VOL", 56789}}, "5.7万", "OtherColor"},
         {9, {{"VOL", 999}}, "999", "OtherColor"},
-        {9, {{"VOL", 0}}, "0.00", "OtherColor"},
+        {9, {{"VOL", 0}}, "--", "OtherColor"},
         {10, {{"AMOUNT", 1000000.0}}, "100万", "OtherColor"},
         {10, {{"AMOUNT", 123456.0}}, "12.3万", "OtherColor"},
         {10, {{"AMOUNT", 10.0}}, "10.0", "OtherColor"},

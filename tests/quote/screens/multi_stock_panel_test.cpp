@@ -71,14 +71,18 @@ TEST(MultiStockPanel, CellsFedInOrderAndTheRestLeftAlone) {
     p.members["zxg"] = Codes(5, "Z");
     auto panel = p.build(QSize(1200, 600));
     EXPECT_EQ(panel->zxgarr().size(), 5);
+    // Gathered when built and again when shown, then the cells appear.
     QStringList want;
-    for (int i = 0; i < 5; ++i) want.append(QStringLiteral("FxZst:DGTLCOMBO gg Z%1").arg(i));
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < 5; ++i) want.append(QStringLiteral("FxZst:DGTLCOMBO gg Z%1").arg(i));
+    for (int i = 0; i < 12; ++i) want.append("FxZst:DGTLCOMBO appear");
     EXPECT_EQ(logOf("FxZst"), want);
 
     // Shown again: gathered anew (now 2), the cells 2 to 4 keep theirs.
+    panel->view()->hide();
     log().clear();
     p.members["zxg"] = Codes(2, "N");
-    panel->viewDidAppear();
+    panel->view()->show();
     EXPECT_DOUBLE_EQ(p.host.titlex, 0);
     QStringList shown{"FxZst:DGTLCOMBO gg N0", "FxZst:DGTLCOMBO gg N1"};
     for (int i = 0; i < 12; ++i) shown.append("FxZst:DGTLCOMBO appear");

@@ -82,14 +82,18 @@ TEST(QuoteComposites, ForwardingOrders) {
     Host host(kQuoteCompositesItems);
     auto hq = QuoteCompositesBuild<KivHqComboController>(host, "HQCOMBO", QSize(1280, 800));
     auto zxg = QuoteCompositesBuild<KivZxgComboController>(host, "ZXGCOMBO", QSize(1280, 800));
+    // Shown, they have appeared: told again, nothing more happens.
     hq->viewDidAppear();
     zxg->viewDidAppear();
+    EXPECT_TRUE(log().isEmpty());
     hq->viewDidDisappear();
     zxg->viewDidDisappear();
+    hq->viewDidAppear();
+    zxg->viewDidAppear();
     hq->changeScheme();
     zxg->changeScheme();
     QStringList want;
-    for (const char* what : {"appear", "disappear", "scheme"}) {
+    for (const char* what : {"disappear", "appear", "scheme"}) {
         want += QStringList{QStringLiteral("Tab:HQCOMBO ") + what} + QuoteCompositesEach(kPane, what);
         want += QStringList{QStringLiteral("ZXG:ZXGUNIT ") + what} + QuoteCompositesEach(kPane, what);
     }

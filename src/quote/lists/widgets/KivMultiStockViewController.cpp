@@ -1,14 +1,19 @@
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "SessionManager/bridge/SessionMgrBridge.h"
 #include "quote/core/KivCore.h"
 #include "quote/core/KivZXGManager.h"
+#include "quote/lists/NewIssueCells.h"
 #include "quote/lists/widgets/ListScreenKit.h"
 #include "quote/lists/widgets/ListTableKit.h"
 #include "ui/config/CustomSetting.h"
@@ -74,7 +79,7 @@ const KivMultiStockViewController::ShownCell& KivMultiStockViewController::Shown
     shown.known = true;
     const QVariant row = items.array().at(rowIndex);
     if (items.nStockType() == KivMultiStockDataSource::NewIssueList) {
-        shown.text = row.toStringList().value(column);
+        shown.text = NewIssueText(row.toStringList(), column);
         shown.color = MultiColour("Default", "Level");
         return shown;
     }
@@ -90,12 +95,16 @@ void KivMultiStockViewController::ForgetCells() { m_cells.clear(); }
 
 QVariant KivMultiStockViewController::CellData(int rowIndex, int column, int role) {
     KivMultiStockDataSource& items = multiStockItems();
-    if (rowIndex >= items.array().size() || column >= items.columnArray().size()) return {};
+    if (column >= items.columnArray().size()) return {};
+    // A row of the list outside the page held shows empty until its page
+    // comes.
+    const qsizetype held = HeldRow(rowIndex);
+    if (role == Qt::TextAlignmentRole) return int(alignmentOf(column) | Qt::AlignVCenter);
+    if (role == Qt::FontRole) return m_cellFont;
+    if (held < 0 || held >= items.array().size()) return {};
     switch (role) {
-    case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
-    case Qt::FontRole: return m_cellFont;
-    case Qt::DisplayRole: return Shown(rowIndex, column).text;
-    case Qt::ForegroundRole: return Shown(rowIndex, column).color;
+    case Qt::DisplayRole: return Shown(int(held), column).text;
+    case Qt::ForegroundRole: return Shown(int(held), column).color;
     default: return {};
     }
 }
@@ -137,12 +146,13 @@ QWidget* KivMultiStockViewController::loadView() {
 
 bool KivMultiStockViewController::eventFilter(QObject* watched, QEvent* event) {
     ForwardShowHide(*this, watched, event);
+    if (event->type() == QEvent::Resize && watched == m_tableViewport) FollowScroll();
     return KivMacBaseViewController::eventFilter(watched, event);
 }
 
 NSRightClickSelTableView* KivMultiStockViewController::tableView() {
     if (m_table) return m_table;
-    m_table = new NSRightClickSelTableView;
+    m_table = new ListTableView;
     m_model = new ListTableModel({[this] { return m_shownRows; },
                                   [this] { return int(multiStockItems().columnArray().size()); },
                                   [this](int row, int column, int role) { return CellData(row, column, role); },
@@ -151,6 +161,12 @@ NSRightClickSelTableView* KivMultiStockViewController::tableView() {
     m_header = SetUpListTable(*m_table, m_model, [this](int row) { return m_bypassRule || shouldSelectRow(row); },
                               m_bDisableScroll ? 20 : SkinHeight("SCGrid", 24));
     m_table->setFocusPolicy(Qt::StrongFocus);
+    // An observation zone the user is not in shows no selected row.
+    if (auto* rows = dynamic_cast<ListCellDelegate*>(m_table->itemDelegate()))
+        rows->setSelectionShown([this] { return !(m_bobservflag && !m_bautoselflag); });
+    connect(m_table->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FollowScroll(); });
+    m_tableViewport = m_table->viewport();
+    m_tableViewport->installEventFilter(this);
     connect(m_header, &QHeaderView::sectionPressed, this, [this](int column) { mouseDownInHeaderOfTableColumn(column); });
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { doubleClickRow(index.isValid() ? index.row() : -1); });
@@ -167,8 +183,25 @@ qint64 KivMultiStockViewController::PageRows() const {
     return m_cell ? KivStockSectionCell::IntOf(m_cell->showNum) : 0;
 }
 
+bool KivMultiStockViewController::Windowed() const {
+    return m_items && m_items->nStockType() == KivMultiStockDataSource::DomainList && !m_bDisableScroll &&
+           m_items->listSize() >= 0;
+}
+
+qsizetype KivMultiStockViewController::HeldRow(int row) const {
+    if (!Windowed()) return row;
+    const qint64 at = row - m_heldStart;
+    return at >= 0 && at < m_items->array().size() ? qsizetype(at) : -1;
+}
+
+QVariant KivMultiStockViewController::RowValue(int row) const {
+    const qsizetype held = m_items ? HeldRow(row) : -1;
+    return held < 0 ? QVariant() : m_items->array().value(held);
+}
+
 int KivMultiStockViewController::numberOfRowsInTableView() const {
     if (!m_items) return 0;
+    if (Windowed()) return int(std::min<qint64>(m_items->listSize(), std::numeric_limits<int>::max()));
     qint64 n = m_items->array().size();
     if (m_bDisableScroll) n = std::min(n, m_items->GetPageSie());
     if (n > 0 && m_items->nStockType() != KivMultiStockDataSource::NewIssueList) {
@@ -262,7 +295,7 @@ void KivMultiStockViewController::ResetModel() {
 
 void KivMultiStockViewController::Reload() {
     if (!m_model) return;
-    ResetModel();
+    m_model->Refresh(m_shownRows, numberOfRowsInTableView());
     if (!m_table || m_model->rowCount() <= 0 || m_table->selectionModel()->hasSelection()) return;
     if (selzqdm.isEmpty()) {
         // A list on a security's page opens on the row of the security
@@ -296,9 +329,12 @@ void KivMultiStockViewController::Reload() {
 void KivMultiStockViewController::SelectProgrammatically(int row, bool bypassRule) {
     if (!m_table || !m_model || row < 0 || row >= m_model->rowCount()) return;
     m_bypassRule = bypassRule;
-    m_table->selectionModel()->select(m_model->index(row, 0),
-                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QModelIndex index = m_model->index(row, 0);
+    m_table->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_bypassRule = false;
+    // The keys move on from the row selected.
+    if (m_table->selectionModel()->isRowSelected(row))
+        m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
 void KivMultiStockViewController::fetchInfo() {
@@ -308,26 +344,86 @@ void KivMultiStockViewController::fetchInfo() {
         return;
     if (m_bfetchflag || !m_cell) return;
     m_bfetchflag = true;
-    multiStockItems().FetchInfo([this] {
-        m_bfetchflag = false;
-        ForgetCells();
-        if (m_items->m_btailflag) m_items->setStartIndex(m_nlastpageindex);
-        if (!InSpecialMode()) initTableViewColumns();
-        Reload();
-    });
+    const qint64 start = multiStockItems().startIndex();
+    multiStockItems().FetchInfo([this, start] { Fetched(start, true); });
     const qint64 limit = m_bDisableScroll ? PageRows() : numberOfRowsInTableView();
     if (selectRow >= 0 && selectRow < limit) SelectProgrammatically(int(selectRow), true);
 }
 
+void KivMultiStockViewController::Fetched(qint64 start, bool refresh) {
+    m_bfetchflag = false;
+    ForgetCells();
+    if (m_items->m_btailflag) {
+        m_items->setStartIndex(m_nlastpageindex);
+        // A window over the list pages by where it is scrolled to, not by
+        // the tail.
+        if (Windowed()) m_items->m_btailflag = 0;
+    } else {
+        m_heldStart = start;
+    }
+    if (refresh && !InSpecialMode()) initTableViewColumns();
+    Reload();
+    AnnounceSelection();
+    FollowScroll();
+}
+
+void KivMultiStockViewController::FollowScroll() {
+    if (!Windowed() || !m_table || !m_cell) return;
+    const int rows = numberOfRowsInTableView();
+    if (rows <= 0) return;
+    const int top = std::max(0, m_table->rowAt(0));
+    int bottom = m_table->rowAt(m_table->viewport()->height() - 1);
+    if (bottom < 0) bottom = rows - 1;
+    const qint64 visible = bottom - top + 1;
+    // A page covers the rows on screen however tall the table is.
+    const qint64 shown = KivStockSectionCell::IntOf(m_cell->showNum);
+    m_items->m_nwantnum = visible > shown ? qint32(visible) : -1;
+    const qint64 page = m_items->GetPageSie();
+    const qint64 held = m_items->array().size();
+    if (page <= 0 || (held > 0 && top >= m_heldStart && bottom < m_heldStart + held)) return;
+    // The page around the rows on screen, as much above them as below.
+    const qint64 start = std::clamp<qint64>(top - std::max<qint64>(0, (page - visible) / 2), 0,
+                                            std::max<qint64>(0, rows - page));
+    if (start == m_heldStart && held > 0) return;
+    m_items->setStartIndex(start);
+    // A request in flight: its answer follows the scroll again.
+    if (!m_bfetchflag) fetchInfo();
+}
+
+void KivMultiStockViewController::PageWindow(int direction) {
+    QScrollBar* bar = m_table->verticalScrollBar();
+    const int before = bar->value();
+    bar->setValue(before + direction * std::max(1, bar->pageStep()));
+    const int moved = bar->value() - before;
+    const int rows = numberOfRowsInTableView();
+    if (moved == 0 || selectRow < 0 || selectRow >= rows) return;
+    // The selected row keeps its place on screen: the user's move.
+    const int row = std::clamp<int>(int(selectRow) + moved, 0, rows - 1);
+    m_table->OnMouseDown(true);
+    m_table->selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_table->OnMouseDown(false);
+}
+
 void KivMultiStockViewController::OnPageDown() {
-    if (!m_items || m_items->m_btailflag || m_bfetchflag || !m_bshowflag || m_bDisableScroll) return;
+    if (!m_items || !m_bshowflag || m_bDisableScroll) return;
+    if (Windowed()) {
+        PageWindow(1);
+        return;
+    }
+    if (m_items->m_btailflag || m_bfetchflag) return;
     m_nlastpageindex = qint32(m_items->startIndex());
     m_items->setStartIndex(m_items->startIndex() + m_items->array().size());
     fetchInfo();
 }
 
 void KivMultiStockViewController::OnPageUp() {
-    if (!m_items || m_items->startIndex() <= 0 || m_bfetchflag || !m_bshowflag || m_bDisableScroll) return;
+    if (!m_items || !m_bshowflag || m_bDisableScroll) return;
+    if (Windowed()) {
+        PageWindow(-1);
+        return;
+    }
+    if (m_items->startIndex() <= 0 || m_bfetchflag) return;
     m_items->m_btailflag = 0;
     m_items->setStartIndex(std::max<qint64>(m_items->startIndex() - m_items->GetPageSie(), 0));
     fetchInfo();
@@ -356,15 +452,11 @@ void KivMultiStockViewController::mouseDownInHeaderOfTableColumn(int column) {
     items.setStartIndex(0);
     // This completion may replace a refresh's: it clears the in-flight mark
     // the refresh set, or the screen would never refresh again.
-    items.FetchInfo([this] {
-        m_bfetchflag = false;
-        ForgetCells();
-        Reload();
-    });
+    items.FetchInfo([this] { Fetched(0, false); });
 }
 
 std::pair<QString, QString> KivMultiStockViewController::CodeAndMarket(int row) const {
-    const QVariant value = m_items->array().value(row);
+    const QVariant value = RowValue(row);
     if (m_items->nStockType() == KivMultiStockDataSource::NewIssueList) {
         const QStringList texts = value.toStringList();
         return {texts.value(1), texts.isEmpty() ? QString() : texts.last()};
@@ -374,7 +466,7 @@ std::pair<QString, QString> KivMultiStockViewController::CodeAndMarket(int row) 
 }
 
 QVariantMap KivMultiStockViewController::RowRecord(int row) const {
-    if (m_items->nStockType() != KivMultiStockDataSource::NewIssueList) return m_items->array().value(row).toMap();
+    if (m_items->nStockType() != KivMultiStockDataSource::NewIssueList) return RowValue(row).toMap();
     const auto [code, market] = CodeAndMarket(row);
     return {{"ZQCODE", code}, {"ZQSETCODE", market}, {"TARGET", QString::asprintf("%i", market.toInt() > 1 ? 1 : 0)}};
 }
@@ -386,8 +478,8 @@ void KivMultiStockViewController::Push(const char* type, const QVariantMap& reco
 bool KivMultiStockViewController::shouldSelectRow(int row) {
     const qint64 n = m_bDisableScroll ? std::min<qint64>(numberOfRowsInTableView(), PageRows()) : numberOfRowsInTableView();
     if (row < 0 || row >= n) return false;
-    const bool mouse = m_table && m_table->IsMouseDownflag();
-    if (mouse) {
+    const bool user = m_table && m_table->IsMouseDownflag();
+    if (user) {
         m_bautoselflag = true;
         emit clickObserve(this);
     } else {
@@ -397,16 +489,31 @@ bool KivMultiStockViewController::shouldSelectRow(int row) {
         if (selectRow >= 0 && selectRow < n && selectRow != row) return false;
     }
     selectRow = row;
-    if (vcdelegate() == nullptr) return true;
+    m_announce = Announcement{user};
+    // A row whose page has not come yet is announced when it comes.
+    if (HeldRow(row) < 0) return true;
+    AnnounceSelection();
+    return true;
+}
+
+void KivMultiStockViewController::AnnounceSelection() {
+    if (!m_announce || selectRow < 0 || selectRow >= numberOfRowsInTableView() || HeldRow(int(selectRow)) < 0) return;
+    const bool user = m_announce->byUser;
+    m_announce.reset();
+    if (vcdelegate() == nullptr) return;
+    const int row = int(selectRow);
     const auto [code, market] = CodeAndMarket(row);
     if (code != selzqdm || market.toInt() != nselsetcode) {
         selzqdm = code;
         nselsetcode = market.toInt();
         Push("GGVIEW", RowRecord(row));
     }
-    if (!code.isEmpty() && !market.isEmpty() && (!m_cell || m_cell->name != QLatin1String("KIV_HISTORY_STOCK")))
+    // The securities the user looked at: not a row the table picked by
+    // itself, and not a subscription code of the new issues, which names
+    // no security with a quote.
+    if (user && !code.isEmpty() && !market.isEmpty() && m_items->nStockType() != KivMultiStockDataSource::NewIssueList &&
+        (!m_cell || m_cell->name != QLatin1String("KIV_HISTORY_STOCK")))
         AddHistory(code, market);
-    return true;
 }
 
 void KivMultiStockViewController::doubleClickRow(int row) {
@@ -414,7 +521,8 @@ void KivMultiStockViewController::doubleClickRow(int row) {
     Push("GOTOGGVIEW", RowRecord(row));
     if (m_bzjllflag) return;
     const auto [code, market] = CodeAndMarket(row);
-    if (!code.isEmpty() && !market.isEmpty()) AddHistory(code, market);
+    if (!code.isEmpty() && !market.isEmpty() && m_items->nStockType() != KivMultiStockDataSource::NewIssueList)
+        AddHistory(code, market);
     if (KIVCoreSDKDelegate* sdk = m_sdkdelegate()) sdk->SWitchGg(code, market.toInt());
 }
 
@@ -450,8 +558,8 @@ void KivMultiStockViewController::copySelectedZXGToGroup(const QString& title) {
         if (index.row() >= n) continue;
         const auto [code, market] = CodeAndMarket(index.row());
         const QString name = m_items->nStockType() == KivMultiStockDataSource::NewIssueList
-                                 ? m_items->array().value(index.row()).toStringList().value(2)
-                                 : m_items->array().value(index.row()).toMap().value("ZQNAME").toString();
+                                 ? RowValue(index.row()).toStringList().value(2)
+                                 : RowValue(index.row()).toMap().value("ZQNAME").toString();
         KivZXGManager::AddZXG(ZXGSessionOf(m_sdkdelegate()), code, market.toInt(), name, group);
     }
 }
@@ -460,6 +568,7 @@ void KivMultiStockViewController::setCellData(const KivStockSectionCell& cell) {
     m_cell = cell;
     m_currentSortColID = KivStockSectionCell::IntOf(cell.sortColID);
     multiStockItems().setCellData(cell);
+    m_heldStart = 0;
     initTableViewColumns();
     if (m_table) m_table->scrollToTop();
     fetchInfo();

@@ -6,11 +6,21 @@
 // ("GOTOGGVIEW"), keeps the recently viewed list, and offers a context
 // menu that adds rows to the watch-list.
 //
+// A domain list whose answers say how many securities the whole list has
+// is a window over all of them: the table has a row for each, and the page
+// the screen asks (the section's page, or more when the table shows more
+// rows) follows the rows on screen as the wheel, the keys, the scroll bar
+// or Page Up and Page Down move them. Other lists show the rows held, and
+// page as the sections give it.
+//
 // Every change of the selection, by mouse, keyboard or code, goes through
 // the selection rule (shouldSelectRow); only the re-selection of the
-// remembered row after a request bypasses it. The selection is never left
-// empty: when rows arrive and nothing is selected, row 0 is offered to the
-// rule as a selection not made by the mouse.
+// remembered row after a request bypasses it. A move by the mouse or the
+// keys is the user's; the table's own first selection (row 0 offered to
+// the rule when rows arrive and nothing is selected) is not. The selection
+// is never left empty. The host hears of a selected security ("GGVIEW")
+// once its row has come; the recently viewed list gains the securities the
+// user selects or opens.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -133,6 +143,22 @@ private:
     QVariant CellData(int row, int column, int role);
     QVariant HeaderData(int column, int role) const;
     void Reload();
+    // The end of a request for the page from start; a refresh also fits the
+    // columns to the new rows.
+    void Fetched(qint64 start, bool refresh);
+    // A window over the whole list (see above).
+    bool Windowed() const;
+    // The index among the rows held of a row of the table; -1 for a row of
+    // the list outside the page held.
+    qsizetype HeldRow(int row) const;
+    // The row held for a row of the table; invalid outside the page held.
+    QVariant RowValue(int row) const;
+    // Asks the page of the rows on screen when the page held lacks some.
+    void FollowScroll();
+    // Scrolls the window a screen down (1) or up (-1), the selection along.
+    void PageWindow(int direction);
+    // Tells the host of the selected security once its row is held.
+    void AnnounceSelection();
     void SelectProgrammatically(int row, bool bypassRule);
     void AddHistory(const QString& code, const QString& setcode);
     std::pair<QString, QString> CodeAndMarket(int row) const;
@@ -145,6 +171,8 @@ private:
     std::optional<KivStockSectionCell> m_cell;
     std::unique_ptr<KivMultiStockDataSource> m_items;
     QPointer<NSRightClickSelTableView> m_table;
+    // The table's viewport, whose resizes change the rows on screen.
+    QPointer<QWidget> m_tableViewport;
     NSKivHeaderView* m_header = nullptr;
     ListTableModel* m_model = nullptr;
     QMenu* m_menu = nullptr;
@@ -160,5 +188,11 @@ private:
     QFont m_cellFont;
     QFont m_headerFont;
     bool m_bypassRule = false;
-    int m_fetchGeneration = 0;
+    // The first row of the list the rows held are; 0 outside a window.
+    qint64 m_heldStart = 0;
+    // A selection still to announce, and whether the user made it.
+    struct Announcement {
+        bool byUser = false;
+    };
+    std::optional<Announcement> m_announce;
 };

@@ -301,8 +301,7 @@ void KivZXGTableViewController::initTableViewColumns() {
 
 void KivZXGTableViewController::Reload() {
     if (!m_model) return;
-    m_shownRows = numberOfRowsInTableView();
-    m_model->Reset();
+    m_model->Refresh(m_shownRows, numberOfRowsInTableView());
     RestoreSelection();
 }
 
@@ -552,16 +551,18 @@ void KivZXGTableViewController::OnTime() {
                            (view()->parentWidget() && kiv::platform::alphaValue(view()->parentWidget()) == 0.0)))
         return;
     Fetch();
-    if (m_table && m_model && selectRow >= 0 && selectRow < zxgItems().count())
-        m_table->selectionModel()->select(m_model->index(int(selectRow), 0),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void KivZXGTableViewController::zxgChanged() {
     if (!m_bappearflag) return;
     zxgItems().reloadData();
     selectRow = -1;
-    Reload();
+    // Another group's content: the selection starts anew.
+    if (m_model) {
+        m_shownRows = numberOfRowsInTableView();
+        m_model->Reset();
+        RestoreSelection();
+    }
     Fetch();
 }
 

@@ -120,9 +120,10 @@ private:
     std::vector<float> ColumnWidths(int first, int last);
     void Fetch();
     void Reload();
-    // A reset drops the table's selection: the row picked is picked again
-    // (announcing nothing), and before any announcement the first row is,
-    // so that the screen a composite feeds shows a security at once.
+    // With no row selected (no rows before, the selected row gone, or a
+    // reset): the row picked is picked again (announcing nothing), and
+    // before any announcement the first row is, so that the screen a
+    // composite feeds shows a security at once.
     void RestoreSelection();
     void Recolour();
     QList<int> SelectedRows() const;

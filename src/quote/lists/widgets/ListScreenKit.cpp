@@ -117,12 +117,6 @@ void PaintListTable(NSRightClickSelTableView& table, const QString& rowGroup, co
     table.viewport()->update();
 }
 
-void ForwardShowHide(KivMacBaseViewController& screen, QObject* watched, QEvent* event) {
-    if (watched != screen.view() || event->spontaneous()) return;
-    if (event->type() == QEvent::Show) screen.viewDidAppear();
-    if (event->type() == QEvent::Hide) screen.viewDidDisappear();
-}
-
 void FillWatchListMenu(QMenu& menu, KIVCoreSDKDelegate* sdk, const std::function<void(const QString& title)>& add) {
     menu.clear();
     menu.addAction(QStringLiteral("添加到自选股"), &menu, [add] { add(kDefaultGroupTitle); });

@@ -1,6 +1,7 @@
 // What the list screens share beyond the table kit: the skin's colours and
-// heights, the look of a list table, the show and hide hooks, and the
-// watch-list part of their context menus.
+// heights, the look of a list table and the watch-list part of their
+// context menus (the show and hide hooks are the composite screens',
+// ForwardShowHide).
 //
 // Thread-safety: main thread.
 #pragma once
@@ -14,15 +15,14 @@
 #include <QHash>
 #include <QString>
 
+#include "quote/screens/ComposedScreens.h"
+
 class KIVCoreSDKDelegate;
-class KivMacBaseViewController;
 class ListTableModel;
 class NSKivHeaderView;
 class NSRightClickSelTableView;
 class PositionInfo;
-class QEvent;
 class QMenu;
-class QObject;
 class QTimer;
 class QWidget;
 
@@ -67,9 +67,7 @@ void PaintListView(QWidget& view);
 void PaintListTable(NSRightClickSelTableView& table, const QString& rowGroup = QStringLiteral("SCGrid"),
                     const QString& headGroup = QStringLiteral("SCGridHead"));
 
-// Calls the screen's viewDidAppear and viewDidDisappear for the shows and
-// hides of its view that the program makes (not the window system's).
-void ForwardShowHide(KivMacBaseViewController& screen, QObject* watched, QEvent* event);
+using kiv::screens::ForwardShowHide;
 
 // The refresh interval of a "refresh every n seconds" setting: none beyond
 // a day (the stored -1 reads as the largest value), else at least a second

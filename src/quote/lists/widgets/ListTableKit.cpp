@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include <QFontMetricsF>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 
@@ -15,6 +18,53 @@ namespace {
 constexpr qsizetype kLaidOutCap = 1500;
 
 }  // namespace
+
+void ListTableModel::Refresh(int& shown, int rows) {
+    if (rows > shown) {
+        beginInsertRows({}, shown, rows - 1);
+        shown = rows;
+        endInsertRows();
+    } else if (rows < shown) {
+        beginRemoveRows({}, rows, shown - 1);
+        shown = rows;
+        endRemoveRows();
+    }
+    const int columns = m_on.columns();
+    if (rows > 0 && columns > 0) emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+}
+
+void ListTableView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        OnMouseDown(true);
+        NSRightClickSelTableView::keyPressEvent(event);
+        OnMouseDown(false);
+        return;
+    default: NSRightClickSelTableView::keyPressEvent(event);
+    }
+}
+
+QModelIndex ListTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    if (cursorAction == MoveHome || cursorAction == MoveEnd) modifiers |= Qt::ControlModifier;
+    return NSRightClickSelTableView::moveCursor(cursorAction, modifiers);
+}
+
+void ListTableView::scrollContentsBy(int dx, int dy) {
+    NSRightClickSelTableView::scrollContentsBy(dx, dy);
+    // At its end the header would scroll to the last row's bottom, cutting
+    // the top row; the rows stand from the top row's top instead.
+    const QScrollBar* bar = verticalScrollBar();
+    if (verticalScrollMode() != ScrollPerItem || bar->maximum() <= 0 || bar->value() != bar->maximum()) return;
+    const int top = verticalHeader()->sectionPosition(verticalHeader()->logicalIndex(bar->value()));
+    if (verticalHeader()->offset() == top) return;
+    verticalHeader()->setOffset(top);
+    viewport()->update();
+}
 
 void RuledSelectionModel::select(const QItemSelection& selection, SelectionFlags command) {
     if (!(command & Select)) {
@@ -30,8 +80,11 @@ void RuledSelectionModel::select(const QItemSelection& selection, SelectionFlags
 void ListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     TableRow row = m_row;
     row.nrowindex = index.row();
+    // The selected row shows in the selection colour under its texts.
+    if (option.state.testFlag(QStyle::State_Selected) && m_row.m_selcolor.isValid() &&
+        (!m_selectionShown || m_selectionShown()))
+        row.m_backcolor = m_row.m_selcolor;
     row.drawBackgroundInRect(*painter, option.rect);
-    if (option.state.testFlag(QStyle::State_Selected)) row.drawSelectionInRect(*painter, option.rect);
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty()) return;
     const QVariant font = index.data(Qt::FontRole);

@@ -1,8 +1,8 @@
 // The table kit of the list screens: a table model whose cells and
 // header come from the screen's callbacks (text, colour, alignment and
-// font by role), and a selection model that asks the screen's selection
-// rule before every selection, whether it comes from the mouse, the
-// keyboard or code, and never lets the selection become empty.
+// font by role), a selection model that asks the screen's selection rule
+// before every selection, whether it comes from the mouse, the keyboard or
+// code, and never lets the selection become empty, and the table itself.
 //
 // Thread-safety: main thread.
 #pragma once
@@ -17,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QTextLayout>
 
+#include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "ui/common/widgets/TableRow.h"
 
 class ListTableModel : public QAbstractTableModel {
@@ -44,6 +45,11 @@ public:
         beginResetModel();
         endResetModel();
     }
+    // New values for rows the table holds: shown, the count the rows
+    // callback gives, becomes rows, with rows added or removed at the end,
+    // and every cell is read again. Unlike a reset, the table keeps where
+    // it is scrolled to and which row is selected.
+    void Refresh(int& shown, int rows);
     void HeaderChanged(int column) { emit headerDataChanged(Qt::Horizontal, column, column); }
 
 private:
@@ -64,6 +70,9 @@ public:
         m_row = colours;
         colors() = colours;
     }
+    // Whether the selected row shows in the selection colour now (always
+    // when not given).
+    void setSelectionShown(std::function<bool()> shown) { m_selectionShown = std::move(shown); }
 
     // The text's inset from the cell's sides.
     static constexpr int kTextInset = 2;
@@ -87,7 +96,24 @@ private:
     const Line& LaidOut(const QFont& font, const QString& text) const;
 
     TableRow m_row;
+    std::function<bool()> m_selectionShown;
     mutable std::vector<Lines> m_lines;
+};
+
+// The table of the list screens. A key that moves the selection (arrows,
+// Home, End, Page Up and Page Down) is the user's move, as a click is: it
+// sets the table's mouse-down mark for the selection it makes; Home and End
+// go to the first and the last row. Scrolled to its end row by row, the
+// table keeps its top row whole below the header and leaves the spare
+// height under the last row.
+class ListTableView : public NSRightClickSelTableView {
+public:
+    using NSRightClickSelTableView::NSRightClickSelTableView;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void scrollContentsBy(int dx, int dy) override;
 };
 
 class RuledSelectionModel : public QItemSelectionModel {

@@ -5,7 +5,10 @@
 
 #include <limits>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "list_host.h"
@@ -207,16 +210,83 @@ TEST_F(MultiStockView, TheSelectionRule) {
     }
 }
 
-TEST_F(MultiStockView, AKeyboardMoveGoesThroughTheRule) {
+TEST_F(MultiStockView, TheArrowKeysMoveTheSelectionAsTheUsersMove) {
     auto screen = Screen("SHAG");
     Show(*screen);
     AnswerList(5);
     ASSERT_EQ(screen->selectRow, 0);
+    host.messages.clear();
     screen->tableView()->setFocus();
-    QTest::keyClick(screen->tableView(), Qt::Key_Down);
-    const QModelIndexList selected = screen->tableView()->selectionModel()->selectedRows();
-    ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(selected.first().row(), 0) << "a keyboard move away from the remembered row is refused";
+    const auto selected = [&] {
+        const QModelIndexList rows = screen->tableView()->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(selected(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(selected(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(selected(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(selected(), 4);
+    ASSERT_EQ(host.messages.size(), 4);
+    EXPECT_EQ(host.messages.back().value("PARAM0").toMap().value("ZQCODE"), QVariant("600004"));
+    EXPECT_EQ(Stored().value(0).toMap().value("ZQCODE"), QVariant("600004")) << "the user looked at it";
+    // A move the user did not make stays refused away from the row.
+    EXPECT_FALSE(screen->shouldSelectRow(0));
+}
+
+TEST_F(MultiStockView, ARefreshKeepsTheSelectionAndTheScrollAndShowsTheNewValues) {
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    AnswerList(40);
+    NSRightClickSelTableView* table = screen->tableView();
+    table->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    ASSERT_EQ(table->selectionModel()->selectedRows().value(0).row(), 39);
+    const int scrolled = table->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QSignalSpy resets(table->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(table->model(), &QAbstractItemModel::dataChanged);
+    const std::size_t asked = bridge.calls.size();
+    screen->OnTime();
+    ASSERT_GT(bridge.calls.size(), asked);
+    AnswerList(40, 100);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 39);
+    EXPECT_EQ(table->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(table->model()->data(table->model()->index(39, 1)).toString(), "600139") << "the new rows' values";
+    // Fewer rows: the rows past the new end go, the others stay.
+    screen->OnTime();
+    AnswerList(10, 100);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(table->model()->rowCount(), 10);
+}
+
+TEST_F(MultiStockView, AListThatGivesItsSizeHasARowForEachAndAsksThePageOnScreen) {
+    auto screen = Screen("SHAG");
+    Show(*screen);
+    const auto answer = [&](int n, int first) {
+        ASSERT_FALSE(bridge.calls.empty());
+        RecordingListBridge::Answer(bridge.calls.back(),
+                                    {{"ERR_CODE", 0}, {"KEY_DATA", QuoteRows(n, first)}, {kListSizeKey, 200}});
+    };
+    answer(40, 0);
+    NSRightClickSelTableView* table = screen->tableView();
+    QAbstractItemModel* model = table->model();
+    ASSERT_EQ(model->rowCount(), 200);
+    EXPECT_EQ(model->data(model->index(39, 1)).toString(), "600039");
+    EXPECT_TRUE(model->data(model->index(150, 1)).toString().isEmpty()) << "not asked yet";
+    const std::size_t asked = bridge.calls.size();
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    ASSERT_GT(bridge.calls.size(), asked) << "the rows on screen are asked";
+    const qint64 start = screen->multiStockItems().startIndex();
+    EXPECT_GT(start, 40);
+    EXPECT_LE(start, table->rowAt(0)) << "the page covers the top row on screen";
+    answer(int(std::min<qint64>(200 - start, screen->multiStockItems().GetPageSie())), int(start));
+    EXPECT_EQ(model->data(model->index(199, 1)).toString(), QString::asprintf("6%05d", 199));
+    EXPECT_TRUE(model->data(model->index(0, 1)).toString().isEmpty()) << "the page held moved on";
 }
 
 TEST_F(MultiStockView, RowsArrivingSelectRowZeroThroughTheRule) {
@@ -227,6 +297,7 @@ TEST_F(MultiStockView, RowsArrivingSelectRowZeroThroughTheRule) {
     EXPECT_EQ(screen->tableView()->selectionModel()->selectedRows().first().row(), 0);
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages[0].value("MSGTYPE"), QVariant("GGVIEW"));
+    EXPECT_TRUE(Stored().isEmpty()) << "the table's own pick is no security the user looked at";
     // An inactive zone takes no automatic selection.
     auto quiet = Screen("SHAG");
     quiet->m_bautoselflag = false;
@@ -501,6 +572,10 @@ TEST_F(MultiStockView, NewIssueRowsReportTheirCodeMarketAndTarget) {
         ASSERT_EQ(host.messages.size(), 1) << c.row;
         EXPECT_EQ(host.messages.last().value("PARAM0").toMap(), c.record) << c.row;
     }
+    // A subscription code names no security with a quote: the recently
+    // viewed list does not take it, by selection or by a double click.
+    screen->doubleClickRow(0);
+    EXPECT_TRUE(Stored().isEmpty());
 }
 
 TEST_F(MultiStockView, ExpandAndFold) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
+#include <QApplication>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 
@@ -13,6 +16,7 @@
 #include "quote/lists/widgets/KivMultiStockBlockViewController.h"
 #include "quote/lists/widgets/KivMultiStockViewController.h"
 #include "quote/lists/widgets/KivStockConnectViewController.h"
+#include "ui/common/widgets/NSRightClickSelTableView.h"
 #include "support/quote/MarketCoreTest.h"
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/config/KivItemInfo.h"
@@ -48,35 +52,109 @@ protected:
     SessionListBridge lists{&bridge};
 };
 
-TEST_F(ListsE2E, AMarketZoneSortedByChangePagesToTheTailAndBack) {
+// The codes of the market's securities that pass the test.
+template <typename Test>
+QSet<QString> ListsE2EMarketCodes(const market::CMarket& m, Test test) {
+    QSet<QString> codes;
+    for (const market::Security& s : m.Universe().All())
+        if (test(s)) codes.insert(QString::fromStdString(s.m_strCode));
+    return codes;
+}
+
+int ListsE2ECodeColumn(KivMultiStockViewController& screen) {
+    for (int c = 0; c < screen.tableView()->model()->columnCount(); ++c)
+        if (screen.headerTitle(c) == QStringLiteral("代码")) return c;
+    return -1;
+}
+
+QString ListsE2EShownText(KivMultiStockViewController& screen, int row, int column) {
+    QAbstractItemModel* model = screen.tableView()->model();
+    return model->data(model->index(row, column), Qt::DisplayRole).toString();
+}
+
+// The rows on screen, top and bottom.
+std::pair<int, int> ListsE2ERowsOnScreen(NSRightClickSelTableView& table) {
+    const int top = std::max(0, table.rowAt(0));
+    const int bottom = table.rowAt(table.viewport()->height() - 1);
+    return {top, bottom < 0 ? table.model()->rowCount() - 1 : bottom};
+}
+
+bool ListsE2ERowsShown(KivMultiStockViewController& screen, int codeColumn) {
+    const auto [top, bottom] = ListsE2ERowsOnScreen(*screen.tableView());
+    for (int row = top; row <= bottom; ++row)
+        if (ListsE2EShownText(screen, row, codeColumn).isEmpty()) return false;
+    return true;
+}
+
+TEST_F(ListsE2E, AMarketZoneHasARowForEachSecurityAndPagesToItsLast) {
     auto grid = Grid("SHAG");
     auto* screen = dynamic_cast<KivMultiStockViewController*>(grid->m_multiStockView());
     ASSERT_NE(screen, nullptr);
     KivMultiStockDataSource& items = screen->multiStockItems();
+    NSRightClickSelTableView* table = screen->tableView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->numberOfRowsInTableView() > 0; }, kWaitMs));
-    const int page = int(items.GetPageSie());
-    ASSERT_EQ(items.array().size(), page);
     // Sorted by change, descending.
     for (int i = 1; i < items.array().size(); ++i)
         EXPECT_GE(items.array()[i - 1].toMap().value("ZDF").toDouble() + 1e-6, items.array()[i].toMap().value("ZDF").toDouble());
     EXPECT_EQ(screen->headerTitle(3), QStringLiteral("涨幅↓"));
-    const qint64 total = items.totalNum();
-    ASSERT_GT(total, 0);
+    const QSet<QString> shanghai = ListsE2EMarketCodes(*rig, [](const market::Security& s) {
+        return s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kSH;
+    });
+    ASSERT_GT(shanghai.size(), items.GetPageSie()) << "more securities than one page";
+    ASSERT_EQ(table->model()->rowCount(), shanghai.size()) << "a row for each of the market's Shanghai A-shares";
+    const int code = ListsE2ECodeColumn(*screen);
+    ASSERT_GE(code, 0);
 
-    // Page down until the market answers with the header only.
-    qint64 lastStart = -1;
-    for (int step = 0; step < 100 && !items.m_btailflag; ++step) {
-        lastStart = items.startIndex();
-        screen->OnPageDown();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->m_bfetchflag; }, kWaitMs));
+    // Page Down on the focused table until its last row shows; each screen's
+    // rows fill from the market.
+    table->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == static_cast<QWidget*>(table); }, kWaitMs));
+    QSet<QString> seen;
+    for (int step = 0; step < 1000; ++step) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ListsE2ERowsShown(*screen, code); }, kWaitMs)) << "screen " << step;
+        const auto [top, bottom] = ListsE2ERowsOnScreen(*table);
+        for (int row = top; row <= bottom; ++row) seen.insert(ListsE2EShownText(*screen, row, code));
+        if (bottom == table->model()->rowCount() - 1) break;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     }
-    ASSERT_TRUE(items.m_btailflag);
-    EXPECT_EQ(items.startIndex(), lastStart) << "the last page stays";
-    EXPECT_FALSE(items.array().isEmpty());
-    screen->OnPageUp();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->m_bfetchflag; }, kWaitMs));
-    EXPECT_EQ(items.startIndex(), std::max<qint64>(lastStart - page, 0));
-    EXPECT_FALSE(items.m_btailflag);
+    EXPECT_EQ(seen, shanghai) << "every row reached, each a security of the market";
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_GT(selected.first().row(), items.GetPageSie()) << "the selection went along";
+
+    // Home goes back to the first row, which shows the top gainer again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(table->selectionModel()->selectedRows().value(0).row(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ListsE2ERowsShown(*screen, code); }, kWaitMs));
+    EXPECT_EQ(ListsE2ERowsOnScreen(*table).first, 0);
+    EXPECT_EQ(ListsE2EShownText(*screen, 0, code), items.array().value(0).toMap().value("ZQCODE").toString());
+}
+
+// Each zone lists all that its domain names, of both exchanges where it
+// names both.
+TEST_F(ListsE2E, EachZoneListsTheSecuritiesOfItsDomain) {
+    using market::Kind;
+    using market::Security;
+    const struct {
+        const char* zone;
+        std::function<bool(const Security&)> test;
+    } cases[] = {
+        {"HSAG", [](const Security& s) { return s.m_kind == Kind::kStock && s.IsAShareMarket(); }},
+        {"HSJJ", [](const Security& s) { return s.m_kind == Kind::kFund; }},
+        {"HSZQ", [](const Security& s) { return s.m_kind == Kind::kBond && s.IsAShareMarket(); }},
+        {"GZXT", [](const Security& s) { return s.m_nSetcode == market::kShareTransfer; }},
+    };
+    for (const auto& c : cases) {
+        auto grid = Grid(QString::fromLatin1(c.zone));
+        auto* screen = dynamic_cast<KivMultiStockViewController*>(grid->m_multiStockView());
+        ASSERT_NE(screen, nullptr) << c.zone;
+        const QSet<QString> codes = ListsE2EMarketCodes(*rig, c.test);
+        ASSERT_FALSE(codes.isEmpty()) << c.zone;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->numberOfRowsInTableView() > 0; }, kWaitMs)) << c.zone;
+        EXPECT_EQ(screen->tableView()->model()->rowCount(), codes.size()) << c.zone;
+        for (const QVariant& row : screen->multiStockItems().array())
+            EXPECT_TRUE(codes.contains(row.toMap().value("ZQCODE").toString())) << c.zone;
+    }
 }
 
 TEST_F(ListsE2E, ABlockZoneFillsTheMembersOfItsFirstBlock) {

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "SessionManager/DataService_Util/RegisterUtilServices.h"
@@ -287,6 +289,30 @@ TEST_F(ZXGTable, AnnouncesASelectionOnceAndKeepsTheHistory) {
     ASSERT_EQ(after.size(), 2);
     EXPECT_EQ(after[0].toMap().value("ZQCODE").toString(), "600000");
     EXPECT_EQ(after[1].toMap().value("ZQCODE").toString(), "600002");
+}
+
+TEST_F(ZXGTable, ARefreshUpdatesTheRowsInPlaceKeepingTheSelectionAndTheScroll) {
+    Store(60);
+    auto table = Table();
+    AnswerAll();
+    NSRightClickSelTableView* view = table->tableView();
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    // The last security's row, above the "+" row.
+    const int bottom = view->model()->rowCount() - 2;
+    ASSERT_GT(bottom, 40);
+    Click(*table, bottom);
+    ASSERT_EQ(view->selectionModel()->selectedRows().value(0).row(), bottom);
+    const int scrolled = bar->value();
+    QSignalSpy resets(view->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(view->model(), &QAbstractItemModel::dataChanged);
+    table->OnTime();
+    AnswerAll();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_GE(changes.count(), 1) << "the rows' new values are shown";
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(view->selectionModel()->selectedRows().value(0).row(), bottom);
 }
 
 TEST_F(ZXGTable, MenusPerGroup) {
