@@ -1,5 +1,5 @@
 // Points a home folder at a local market that listens on another port than
-// the one the shipped home names.
+// the one the shipped home names, and sets its engine's job time-out.
 #pragma once
 
 #include <QString>
@@ -17,5 +17,11 @@ QString PointHomeAtQuotePort(const QString& homeFolder, int port);
 
 // The same for the hosts of the trading sites on the shipped trade port.
 QString PointHomeAtTradePort(const QString& homeFolder, int port);
+
+// Rewrites the engine's job time-out of <homeFolder>syscfg/taapi.xml (the
+// time a request waits for its answer) to ms, so that a test of a request
+// the market leaves unanswered does not wait the shipped half minute.
+// Empty on success, else what went wrong.
+QString SetHomeJobTimeOut(const QString& homeFolder, int ms);
 
 }  // namespace marketrig

@@ -56,8 +56,9 @@ void CancelGridModel::layoutChanged() {
     if (m_table) m_table->layoutChanged();
 }
 
-void CancelGridModel::alert(const QString& title, const QString& text, const QStringList& buttons, int tag) {
-    if (m_alerts) m_alerts->showAlert({title, text, buttons, tag});
+void CancelGridModel::alert(const QString& title, const QString& text, const QStringList& buttons, int tag,
+                            AlertIcon icon) {
+    if (m_alerts) m_alerts->showAlert({title, text, buttons, tag, icon});
 }
 
 // ---- Screen -----------------------------------------------------------------------------

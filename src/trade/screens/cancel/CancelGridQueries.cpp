@@ -164,7 +164,7 @@ void CancelGridModel::OnReceiveData(const QVariantMap& answer, const QString& op
     p->parseit(answer);
     const int kind = option.toInt();
     if (IsCancelAnswer(kind)) {
-        OnCancelAnswer(*p, kind);
+        OnCancelAnswer(*p, answer, kind);
         return;
     }
     const qsizetype before = rawDataArray.size();

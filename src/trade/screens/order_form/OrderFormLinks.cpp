@@ -79,6 +79,8 @@ bool SendScreenRequest(OrderFormTradeLink* link, KivJyCoreV2* core, const std::s
 
 void PresentAlert(const OrderFormAlert& alert, QObject* owner, std::function<void(int response)> answered) {
     kiv::platform::AlertRequest request;
+    request.style = alert.icon == AlertIcon::Information ? kiv::platform::AlertRequest::Style::Informational
+                                                         : kiv::platform::AlertRequest::Style::Warning;
     request.messageText = alert.title;
     request.informativeText = alert.text;
     request.buttons = alert.buttons;
