@@ -3,21 +3,84 @@
 
 add_compile_options(-Wall -Wextra)
 
+# Linking: mold, or lld, when the compiler can drive it. The test build links
+# about ninety programs of up to 250 MB each (4 GB together); the GNU linker
+# takes several times as long over them, and on one core only.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=mold" KIV_LINKER_MOLD)
+if(KIV_LINKER_MOLD)
+  set(KIV_LINKER_OPTION -fuse-ld=mold)
+else()
+  check_linker_flag(CXX "-fuse-ld=lld" KIV_LINKER_LLD)
+  if(KIV_LINKER_LLD)
+    set(KIV_LINKER_OPTION -fuse-ld=lld)
+  endif()
+endif()
+if(KIV_LINKER_OPTION)
+  add_link_options(${KIV_LINKER_OPTION})
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${KIV_LINKER_OPTION})
+endif()
+
 if(KIV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   # Every check site of the sanitizers keeps a pointer to its description,
-  # millions of relocations in each of the test build's ninety programs;
-  # packed relocations and compressed line tables store them in about 60%
-  # of the space, and the sanitizers' reports read both.
-  include(CheckLinkerFlag)
-  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" KIV_LINKER_PACKS_RELOCATIONS)
-  if(KIV_LINKER_PACKS_RELOCATIONS)
-    add_link_options(-Wl,-z,pack-relative-relocs)
-  endif()
+  # millions of relocations in each of the test build's programs, which the
+  # loader applies again at every start, once for each of the thousands of
+  # tests. The programs of this build are linked at a fixed address (the
+  # program users run stays position-independent): they need no
+  # relocations of their own, start in half the time and take no more
+  # space than with packed relocations. Compressed line tables keep them
+  # small; the sanitizers' reports read them.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
   add_link_options(-Wl,--compress-debug-sections=zlib)
 endif()
+
+# Test code is mostly macro expansion: optimising it costs three times the
+# compile time and buys nothing; the libraries under test keep their flags.
+# The sanitizer build and the Release pass of the tests (scripts/test) keep
+# test code at -O0.
+option(KIV_TEST_CODE_O0 "Compile the test programs' own code at -O0" ${KIV_SANITIZE})
+
+# Build time. Most of a source's compile time goes into the headers it
+# includes (Qt's and the standard library's) and into the code of their
+# templates, which every source emits again for itself: the sources of a
+# library or a test program compile in batches (unity builds) and each
+# target precompiles the headers of its layer (cmake/precompiled/) once for
+# all its batches. A batch is a translation unit: the names a source keeps
+# to itself (anonymous namespaces, static functions, macros) must differ
+# from those of the other sources of its folder.
+option(KIV_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
+option(KIV_PRECOMPILE_HEADERS "Precompile the common headers of each library and test program" ON)
+set(KIV_LIBRARY_BATCH 8 CACHE STRING "Sources of a library compiled as one translation unit")
+set(KIV_TEST_BATCH 16 CACHE STRING "Sources of a test program compiled as one translation unit")
+
+# kiv_batch(<target> LIBRARY|TEST)
+# Batches the target's sources and gives them the precompiled headers of
+# their kind; a target of a single batch precompiles nothing, as that would
+# only add a step.
+function(kiv_batch target kind)
+  if(kind STREQUAL "LIBRARY")
+    set(batch ${KIV_LIBRARY_BATCH})
+    set(header ${PROJECT_SOURCE_DIR}/cmake/precompiled/library.h)
+  else()
+    set(batch ${KIV_TEST_BATCH})
+    set(header ${PROJECT_SOURCE_DIR}/cmake/precompiled/test.h)
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+  list(LENGTH sources count)
+  if(KIV_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  else()
+    set(batch 1)
+  endif()
+  if(KIV_PRECOMPILE_HEADERS AND count GREATER batch)
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+  endif()
+endfunction()
 
 # Drops from the list named by var every source that lies in a sub-folder
 # holding a CMakeLists.txt of its own: such a sub-folder is a library (or a
@@ -46,6 +109,7 @@ function(kiv_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  kiv_batch(${target} LIBRARY)
 endfunction()
 
 # kiv_test(<name> [DEPS <targets>...])
@@ -74,11 +138,10 @@ function(kiv_test name)
     KIV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  # Test code is mostly macro expansion: optimising it costs three times the
-  # compile time and buys nothing; the libraries under test keep their flags.
-  if(KIV_SANITIZE)
+  if(KIV_TEST_CODE_O0)
     target_compile_options(${target} PRIVATE -O0)
   endif()
+  kiv_batch(${target} TEST)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120)
 endfunction()
 
@@ -116,9 +179,10 @@ function(kiv_ui_test name)
     KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   kiv_qt_leak_suppressions(${target})
-  if(KIV_SANITIZE)
+  if(KIV_TEST_CODE_O0)
     target_compile_options(${target} PRIVATE -O0)
   endif()
+  kiv_batch(${target} TEST)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
@@ -136,6 +200,12 @@ function(kiv_qt_leak_suppressions target)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/qt_lsan_suppressions.cpp.in ${generated} @ONLY)
   target_sources(${target} PRIVATE ${generated})
 endfunction()
+
+# kiv_webengine_asan_options
+# Linked into the programs that hold web pages, the program itself and the
+# test programs (an object library, so that the options function is always
+# linked in).
+add_library(kiv_webengine_asan_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/webengine_asan_options.cpp)
 
 # kiv_pack_home()
 # Packs everything under home/ into the zip archive "home" (names start with
@@ -197,8 +267,13 @@ function(kiv_fuzz target)
     target_link_options(${program} PRIVATE -fsanitize=fuzzer)
     set_property(GLOBAL APPEND PROPERTY KIV_FUZZ_LIST "${target} $<TARGET_FILE:${program}> ${corpus}")
   else()
+    # The replay driver is compiled once for all the targets.
+    if(NOT TARGET kiv_fuzz_replay_main)
+      add_library(kiv_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    endif()
     set(program ${target}_replay)
-    add_executable(${program} ${target}.cpp ${PROJECT_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+    add_executable(${program} ${target}.cpp)
+    target_link_libraries(${program} PRIVATE kiv_fuzz_replay_main)
     add_test(NAME Fuzz.${target} COMMAND ${program} ${corpus})
   endif()
   target_link_libraries(${program} PRIVATE ${ARG_DEPS})

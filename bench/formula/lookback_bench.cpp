@@ -28,9 +28,13 @@ struct Data {
         std::mt19937 random(1);
         std::normal_distribution<float> step(0, 0.05f);
         std::bernoulli_distribution up(0.4);
+        // A walk reflected into a band of 5 to 20, as prices of one
+        // security stay over years.
         float price = 10;
         for (int i = 0; i < kBars; ++i) {
-            price = std::max(1.0f, price + step(random));
+            price += step(random);
+            if (price > 20) price = 40 - price;
+            if (price < 5) price = 10 - price;
             high[i] = price;
             signal[i] = up(random) ? 1.0f : 0.0f;
         }

@@ -14,6 +14,7 @@
 #include "security/des.h"
 #include "security/md5.h"
 #include "security/smx/sm3.h"
+#include "security/tsha1.h"
 #include "security/tsha2.h"
 #include "security/tsm4.h"
 
@@ -138,10 +139,11 @@ void BM_MD5_Ours(benchmark::State& state) {
 
 void BM_MD5_OpenSsl(benchmark::State& state) { OpenSslDigest(state, "MD5"); }
 
-void BM_SHA256_Ours(benchmark::State& state) {
+// A digest of the hash front end over the whole buffer, as its callers take
+// one: Update with the data, then Final.
+void OursDigest(benchmark::State& state, THashModule& sha) {
     const std::vector<unsigned char> data = Buffer(state);
-    TSHA2 sha(false);
-    unsigned char digest[32];
+    unsigned char digest[64];
     for (auto _ : state) {
         sha.Update(data.data(), static_cast<std::uint32_t>(data.size()));
         sha.Final(digest);
@@ -150,7 +152,19 @@ void BM_SHA256_Ours(benchmark::State& state) {
     Count(state, data.size());
 }
 
+void BM_SHA256_Ours(benchmark::State& state) {
+    TSHA2 sha(false);
+    OursDigest(state, sha);
+}
+
 void BM_SHA256_OpenSsl(benchmark::State& state) { OpenSslDigest(state, "SHA256"); }
+
+void BM_SHA1_Ours(benchmark::State& state) {
+    TSHA1 sha;
+    OursDigest(state, sha);
+}
+
+void BM_SHA1_OpenSsl(benchmark::State& state) { OpenSslDigest(state, "SHA1"); }
 
 void BM_SM3_Ours(benchmark::State& state) {
     const std::vector<unsigned char> data = Buffer(state);
@@ -179,5 +193,7 @@ BENCHMARK(BM_MD5_Ours)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_MD5_OpenSsl)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_SHA256_Ours)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_SHA256_OpenSsl)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_SHA1_Ours)->Arg(1024)->Arg(65536);
+BENCHMARK(BM_SHA1_OpenSsl)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_SM3_Ours)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_SM3_OpenSsl)->Arg(1024)->Arg(65536);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/MBClient.h"
 #include "feature/ixstructdict.h"
@@ -13,10 +14,6 @@
 #include "vezeveza/sysutil.h"
 
 using namespace kiv::mobile;
-
-namespace {
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-}  // namespace
 
 CAppCore::CAppCore(PFN_CREATESESSIONMANAGER pfnCreateSessionManager,
                    PFN_REGISTERSERVICES pfnRegisterUtilServices)

@@ -2,15 +2,12 @@
 
 #include <cstring>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "litejson/json_variant.h"
 #include "taapi/taapi.h"
 
 using namespace kiv::mobile;
-
-namespace {
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-}  // namespace
 
 CDataServiceBase::CDataServiceBase(IMBClient* pClient, IAppCore* pCore, const char* pszServiceName)
     : CEventHookBase(pszServiceName, pCore), m_pIAppCore(pCore) {

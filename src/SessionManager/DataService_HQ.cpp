@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "litejson/json.h"
@@ -12,18 +13,16 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 IDataService* CreateHQDataService(IMBClient* pClient, IAppCore* pCore) {
     return new CHQDataService(pClient, pCore);
 }
 
-const ServiceClassInfo g_classInfo = {"CHQDataService", "HQDataService", sizeof(CHQDataService), 1,
-                                      &CreateHQDataService};
+const ServiceClassInfo kHQDataServiceInfo = {"CHQDataService", "HQDataService", sizeof(CHQDataService), 1,
+                                             &CreateHQDataService};
 
 }  // namespace
 
-const ServiceClassInfo* CHQDataService::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CHQDataService::ClassInfo() { return &kHQDataServiceInfo; }
 
 CHQDataService::CHQDataService(IMBClient* pClient, IAppCore* pCore)
     : CDataServiceBase(pClient, pCore, "HQDataService") {
@@ -34,7 +33,7 @@ CHQDataService::~CHQDataService() {
     if (m_pIMBClient) m_pIMBClient->RemoveEventHook(this);
 }
 
-const ServiceClassInfo* CHQDataService::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CHQDataService::GetClassInfo() { return &kHQDataServiceInfo; }
 
 int CHQDataService::SetOptV(const char* pszKey, va_list args) {
     if (std::strcmp(Safe(pszKey), "RedirectData") == 0) {

@@ -1,5 +1,7 @@
 #include "SessionManager/LocalCfg.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -146,19 +148,50 @@ bool CLocalCfgBase::LoadFile(char* pBuffer, int nSize) {
     if (pBuffer && nSize > 0) std::memcpy(pBuffer, pText, std::min(nSize, nLength));
 
     // The text ends at its first zero byte or at the end of the file.
-    std::string text(pText, strnlen(pText, static_cast<std::size_t>(nLength)));
-    bool bResult = true;
-    if (m_CFGType == kiv::mobile::CfgType_Json || m_CFGType == kiv::mobile::CfgType_MemCache) {
-        if (text.empty() || text == "null") text = "{}";
-        bResult = m_pJson && m_pJson->LoadFromBuffer(text.data(), static_cast<int>(text.size()),
-                                                     936, 936);
-    } else if (m_CFGType == kiv::mobile::CfgType_XML) {
-        bResult = m_pCXMLPro &&
-                  m_pCXMLPro->LoadFromBuffer(text.data(), static_cast<int>(text.size()), 936);
+    bool bResult = ParseText(std::string(pText, strnlen(pText, static_cast<std::size_t>(nLength))));
+    m_bChanged = false;
+    m_bSetAside = false;
+    // On as without the file when the kind can start afresh (an XML
+    // document needs its root from a text): the fresh document is written
+    // at the next flush.
+    if (!bResult && !bMissing && !m_bNoWriteBack && ParseText(std::string()) && SetAside()) {
+        bResult = true;
+        m_bChanged = true;
+        m_bSetAside = true;
     }
     m_bLoadFailed = !bResult;
-    m_bChanged = false;
     return bResult;
+}
+
+bool CLocalCfgBase::ParseText(std::string text) {
+    if (m_CFGType == kiv::mobile::CfgType_Json || m_CFGType == kiv::mobile::CfgType_MemCache) {
+        if (text.empty() || text == "null") text = "{}";
+        // Sections are members of the root: any other root is no
+        // configuration.
+        return m_pJson && m_pJson->LoadFromBuffer(text.data(), static_cast<int>(text.size()), 936, 936) &&
+               JsonVariantGetType(m_pJson->m_hRoot) == JT_OBJECT;
+    }
+    if (m_CFGType == kiv::mobile::CfgType_XML)
+        return m_pCXMLPro && m_pCXMLPro->LoadFromBuffer(text.data(), static_cast<int>(text.size()), 936);
+    return true;
+}
+
+bool CLocalCfgBase::SetAside() {
+    // The first free name of "<file>.damaged", "<file>.damaged2", ... (as
+    // the home folder's damaged files are kept): an earlier damaged copy is
+    // never overwritten.
+    constexpr int kMaxCopies = 100;
+    for (int n = 1; n <= kMaxCopies; ++n) {
+        std::string aside = std::string(m_szPath) + ".damaged";
+        if (n > 1) aside += std::to_string(n);
+        struct stat st;
+        if (::lstat(aside.c_str(), &st) == 0) continue;
+        if (::rename(m_szPath, aside.c_str()) != 0) break;
+        FWLOG(XLOG_ERR, "配置文件(%s)无法解析,已改名为(%s),重新生成", m_szPath, aside.c_str());
+        return true;
+    }
+    FWLOG(XLOG_ERR, "配置文件(%s)无法解析,且无法改名保留,不再写入", m_szPath);
+    return false;
 }
 
 bool CLocalCfgBase::UsableTextBuffer(const char* pszBuffer, int& nSize) {

@@ -17,14 +17,24 @@
 //
 // Writing never loses data: the new content goes to a temporary file beside
 // the old one, which is renamed over it; when that fails the old file stays
-// whole, SaveFile reports false and the change stays marked. After a load
-// that failed (a file that exists but does not parse) nothing is written
-// over that file until a load or SetCfgText succeeds.
+// whole, SaveFile reports false and the change stays marked.
+//
+// A JSON file that exists but does not parse into an object (damaged, cut
+// short, written with another key) is set aside: renamed to
+// "<file>.damaged" (or "<file>.damaged<n>" from 2, the first name not
+// taken) and logged; the object goes on with the empty document a missing
+// file gives, marked changed, so the next flush writes a fresh file (a
+// reload keeps the values the object holds, which the fresh file then
+// carries). A file that may not be written back, one that cannot be
+// renamed, and an XML file (a fresh document has no root until a text
+// gives one) stay where they are: nothing is written over them until a load
+// or SetCfgText succeeds.
 //
 // Thread-safety: every operation takes the object's recursive lock (see each
 // kind for the exceptions).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "SessionManager/appcore/ILocalCfg.h"
@@ -83,8 +93,9 @@ protected:
     // Reads the whole file (a missing or unreadable one as 128 zero bytes),
     // deciphers it when enciphered, copies min(nSize, length) bytes into the
     // buffer when one is given, and parses the text into the document of a
-    // JSON or XML kind. True when it parsed (always for the other kinds).
-    // Clears the changed mark.
+    // JSON or XML kind. True when it parsed (always for the other kinds), or
+    // when a damaged file was set aside and the empty document taken in its
+    // place (the changed mark is then set; otherwise cleared).
     bool LoadFile(char* pBuffer, int nSize);
     // Writes the text (GetCfgText when null or empty) when changed and
     // write-back is allowed. False when the file could not be replaced or the
@@ -113,7 +124,16 @@ protected:
     bool m_bChanged = false;
     // The last load of an existing file failed to parse: the file is kept.
     bool m_bLoadFailed = false;
+    // The last load set the file aside (the document is the empty one).
+    bool m_bSetAside = false;
     CRITICAL_SECTION m_lock;
+
+private:
+    // The text into the document of a JSON or XML kind ("" and "null" as
+    // "{}" for JSON); true when it parsed, always for the other kinds.
+    bool ParseText(std::string text);
+    // Renames the damaged file out of the way -> false when it stays.
+    bool SetAside();
 };
 
 // Enters the lock for a scope only when asked.

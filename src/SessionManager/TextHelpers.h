@@ -1,7 +1,7 @@
 // Small stateless helpers shared by the application core and its services:
-// pinyin initials of GBK text, compressed Base64 text, a file test, two
-// character tests, the security key of a binary quote request and its
-// padded bytes, and the byte count of field masks.
+// a null text read as empty, pinyin initials of GBK text, compressed Base64
+// text, a file test, two character tests, the security key of a binary
+// quote request and its padded bytes, and the byte count of field masks.
 //
 // Thread-safety: every function may be called from any thread.
 #pragma once
@@ -28,6 +28,9 @@ TClibStr ZipBase64Text(const char* pszText);
 // The inverse; empty on any failure (output larger than 30 x the length of
 // the Base64 text included).
 TClibStr UnzipBase64Text(const char* pszText);
+
+// The text, or the empty text for none.
+inline const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 // True when the file can be opened for reading.
 bool FileExists(const char* pszPath);

@@ -21,6 +21,7 @@
 #include "app/KivTradeScreensModule.h"
 #include "app/KivTradingPageModule.h"
 #include "app/QuoteSiteHelpers.h"
+#include "app/UserFileRepair.h"
 #include "app/KivWebModule.h"
 #include "app/KivScreenLog.h"
 #include "app/KivTradeCoreDoor.h"
@@ -116,12 +117,27 @@ void KivAppDelegate::OnUnZip() {
     QPointer<QObject> guard(this);
     m_unzipThread = std::thread([archive, caches, version, guard] {
         qCInfo(kivScreens, "cPath=%s", qPrintable(caches));
-        const kiv::platform::HomeUnpackResult result = kiv::platform::unpackHomeArchive(archive, caches, version);
+        kiv::platform::HomeUnpackResult result = kiv::platform::unpackHomeArchive(archive, caches, version);
+        if (auto watchList = kiv::app::RepairGuestWatchList(paths::documentsFolder(), caches))
+            result.repairs.push_back(*watchList);
+        for (kiv::platform::HomeFileRepair& repair : kiv::app::SetAsideUnreadablePropertyLists(
+                 kiv::app::UserPropertyLists(caches, paths::dataFolder())))
+            result.repairs.push_back(std::move(repair));
         if (result.kind == kiv::platform::HomeUnpackResult::Failed)
             qCWarning(kivScreens, "the home archive was not unpacked: %s", qPrintable(result.error));
-        kiv::platform::postToMain(guard, [guard] {
+        for (const kiv::platform::HomeFileRepair& repair : result.repairs) {
+            qCWarning(kivScreens, "home file %s %s: %s%s%s", qPrintable(repair.name),
+                      repair.kind == kiv::platform::HomeFileRepair::Restored ? "restored from the archive"
+                      : repair.kind == kiv::platform::HomeFileRepair::SetAside ? "set aside"
+                                                                               : "mended",
+                      qPrintable(repair.reason), repair.keptAs.isEmpty() ? "" : "; the damaged copy is ",
+                      qPrintable(repair.keptAs));
+        }
+        const QString notice = kiv::platform::homeRepairNotice(result.repairs);
+        kiv::platform::postToMain(guard, [guard, notice] {
             if (auto* self = static_cast<KivAppDelegate*>(guard.data())) {
                 self->joinUnzip();
+                self->m_homeRepairNotice = notice;
                 self->OnUnZipOK();
             }
         });
@@ -213,7 +229,10 @@ void KivAppDelegate::GenMsgCener() {
     KivWindowController3* window = KivWindowController3::sharedInstance();
     window->SetWindowTitle(QStringLiteral("消息中心"));
     window->SetWindowFrame(QRect(QPoint(0, 0), MessageCenter::kWindowSize));
-    if (!m_msgCenter) m_msgCenter = std::make_unique<MessageCenter>();
+    if (!m_msgCenter) {
+        m_msgCenter = std::make_unique<MessageCenter>();
+        if (!m_homeRepairNotice.isEmpty()) m_msgCenter->OnPopInfo(m_homeRepairNotice);
+    }
     m_msgCenter->setM_window(window);
     window->setM_delegate(m_msgCenter.get());
 }

@@ -74,6 +74,9 @@ public:
     const QString& bundleVersion() const { return m_bundleVersion; }
     // The archive unpacked at start (the installed one unless set).
     void setHomeArchivePath(const QString& path) { m_archivePath = path; }
+    // The notice of the home files the last unpacking mended (empty when
+    // none); the message centre holds it once built.
+    const QString& homeRepairNotice() const { return m_homeRepairNotice; }
     // Told the name of every start-up step as it runs.
     void setStartUpObserver(std::function<void(const QString&)> observer) { m_observer = std::move(observer); }
 
@@ -192,6 +195,8 @@ private:
     KivAppVersion m_version;
     std::function<void(const QString&)> m_observer;
     std::thread m_unzipThread;
+    // What the unpacking mended, told once in the message centre.
+    QString m_homeRepairNotice;
 
     CustomSetting* m_customSetting = nullptr;
     QVariantMap m_clusters;

@@ -17,7 +17,7 @@
 
 namespace {
 
-QColor Colour(const char* group, const char* attr) {
+QColor LockColour(const char* group, const char* attr) {
     return toQColor(KivColorSet::sharedInstance().GetColor(QString::fromLatin1(group), QString::fromLatin1(attr)));
 }
 
@@ -136,13 +136,13 @@ void LockScreen::getEnter(int) {
 }
 
 void LockScreen::changeScheme() {
-    Fill(this, Colour("SCGrid", "BackColor"));
+    Fill(this, LockColour("SCGrid", "BackColor"));
     for (NSLabel* label : {m_doneButton, m_cancelButton, m_closeButton}) {
-        label->setBackgroundColor(Colour("GGHQ4", "LabBackColor"));
-        label->setTextColor(Colour("GGHQ4", "LabTxtColor"));
+        label->setBackgroundColor(LockColour("GGHQ4", "LabBackColor"));
+        label->setTextColor(LockColour("GGHQ4", "LabTxtColor"));
         label->update();
     }
-    m_tipsLabel->setTextColor(Colour("GGBAR", "BtnTxtColor"));
+    m_tipsLabel->setTextColor(LockColour("GGBAR", "BtnTxtColor"));
     m_tipsLabel->update();
 }
 

@@ -16,7 +16,7 @@ const QString LockScreenModel::kQuitQuestion = QStringLiteral("你确定要退�
 
 namespace {
 
-QString Shown(const QString& text) { return KivUtil::F(text).value_or(text); }
+QString LockShown(const QString& text) { return KivUtil::F(text).value_or(text); }
 
 void post(const char* name) {
     kiv::platform::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(name));
@@ -26,16 +26,16 @@ void post(const char* name) {
 
 AlertRequest LockScreenModel::alert(const QString& text, int tag) {
     AlertRequest request;
-    request.messageText = Shown(kAlertTitle);
-    request.informativeText = Shown(text);
-    request.buttons = {Shown(QStringLiteral("确定"))};
+    request.messageText = LockShown(kAlertTitle);
+    request.informativeText = LockShown(text);
+    request.buttons = {LockShown(QStringLiteral("确定"))};
     request.tag = tag;
     return request;
 }
 
 AlertRequest LockScreenModel::quitQuestion() {
     AlertRequest request = alert(kQuitQuestion, kQuitTag);
-    request.buttons << Shown(QStringLiteral("取消"));
+    request.buttons << LockShown(QStringLiteral("取消"));
     return request;
 }
 

@@ -8,12 +8,12 @@
 
 namespace {
 
-std::int64_t steadyMs() {
+std::int64_t ioSteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void setError(int* pnError, int nCode) {
+void setIoError(int* pnError, int nCode) {
     if (pnError) *pnError = nCode;
 }
 
@@ -47,13 +47,13 @@ SOCKET CDirectIo::OpenConnection(const char* lpszHost, WORD wPort, int* pnError)
     if (proxy.m_nKind == PROXY_NONE) {
         return clibSockConnect(lpszHost, wPort, m_params.m_nConnectTimeoutMs, pnError, m_hCancel);
     }
-    std::int64_t start = steadyMs();
+    std::int64_t start = ioSteadyMs();
     SOCKET hSocket =
         clibSockConnect(proxy.m_szHost, proxy.m_wPort, m_params.m_nConnectTimeoutMs, pnError);
     if (hSocket == INVALID_SOCKET) return INVALID_SOCKET;
     int left = m_params.m_nConnectTimeoutMs;
     if (left > 0) {
-        left -= static_cast<int>(steadyMs() - start);
+        left -= static_cast<int>(ioSteadyMs() - start);
         if (left < 1) left = 1;
     }
     int error = 0;
@@ -64,7 +64,7 @@ SOCKET CDirectIo::OpenConnection(const char* lpszHost, WORD wPort, int* pnError)
                     clibProxyDescribe(proxy, described, sizeof(described)),
                     lpszHost ? lpszHost : "", static_cast<unsigned>(wPort));
         }
-        setError(pnError, error);
+        setIoError(pnError, error);
         clibSockClose(hSocket);
         return INVALID_SOCKET;
     }
@@ -78,7 +78,7 @@ int CDirectIo::SendData(SOCKET hSocket, const void* pData, int nLength, int* pnE
 int CDirectIo::RecvData(SOCKET hSocket, void* pBuffer, int nSize, int nOffset, int nWanted,
                         int nTimeoutMs, int* pnError) {
     if (!pBuffer || nOffset < 0 || nOffset >= nSize) {
-        setError(pnError, SOCKERR_BAD_ARG);
+        setIoError(pnError, SOCKERR_BAD_ARG);
         return -1;
     }
     int timeout = nTimeoutMs > 0 ? nTimeoutMs : m_params.m_nRecvTimeoutMs;
@@ -88,15 +88,15 @@ int CDirectIo::RecvData(SOCKET hSocket, void* pBuffer, int nSize, int nOffset, i
 
 BOOL clibProxyHandshake(SOCKET hSocket, const CProxyInfo& proxy, const char* lpszHost, WORD wPort,
                         int nTimeoutMs, int* pnError, int hCancel) {
-    std::int64_t deadline = nTimeoutMs > 0 ? steadyMs() + nTimeoutMs : -1;
+    std::int64_t deadline = nTimeoutMs > 0 ? ioSteadyMs() + nTimeoutMs : -1;
     auto left = [deadline]() -> int {
         if (deadline < 0) return 0;
-        std::int64_t ms = deadline - steadyMs();
+        std::int64_t ms = deadline - ioSteadyMs();
         return ms < 1 ? 1 : static_cast<int>(ms);
     };
     CProxyTunnel tunnel;
     if (!tunnel.Start(proxy, lpszHost, wPort)) {
-        setError(pnError, tunnel.GetError());
+        setIoError(pnError, tunnel.GetError());
         return FALSE;
     }
     for (;;) {
@@ -113,13 +113,13 @@ BOOL clibProxyHandshake(SOCKET hSocket, const CProxyInfo& proxy, const char* lps
         CLIBVERIFY(wanted > 0 && wanted <= static_cast<int>(sizeof(buffer)));
         int got = clibSockRecvAtLeast(hSocket, buffer, wanted, wanted, left(), pnError, hCancel);
         if (got <= 0) {
-            if (got == 0) setError(pnError, SOCKERR_PROXY);
+            if (got == 0) setIoError(pnError, SOCKERR_PROXY);
             return FALSE;
         }
         int step = tunnel.Feed(buffer, got);
         if (step == TUNNEL_DONE) return TRUE;
         if (step == TUNNEL_FAILED) {
-            setError(pnError, tunnel.GetError());
+            setIoError(pnError, tunnel.GetError());
             return FALSE;
         }
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::int64_t steadyMs() {
+std::int64_t finderSteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -83,7 +83,7 @@ void CSiteFinder::Trace(TClibStr* pstrTrace, std::int64_t nStartMs, const char* 
     if (!pstrTrace) return;
     char text[384];
     int length =
-        clibSnprintf(text, sizeof(text), "\tT+%d ", static_cast<int>(steadyMs() - nStartMs));
+        clibSnprintf(text, sizeof(text), "\tT+%d ", static_cast<int>(finderSteadyMs() - nStartMs));
     va_list args;
     va_start(args, lpszFormat);
     std::vsnprintf(text + length, sizeof(text) - length, lpszFormat, args);
@@ -94,7 +94,7 @@ void CSiteFinder::Trace(TClibStr* pstrTrace, std::int64_t nStartMs, const char* 
 
 void CSiteFinder::RunProbe(int nIndex, std::int64_t nStartMs, TClibStr* pstrTrace) {
     const CSiteEntry& site = m_sites[nIndex];
-    std::int64_t begin = steadyMs();
+    std::int64_t begin = finderSteadyMs();
     int error = 0;
     SOCKET hSocket = OpenConnection(site.m_szHost, site.m_wPort, &error);
     if (hSocket == INVALID_SOCKET) {
@@ -107,7 +107,7 @@ void CSiteFinder::RunProbe(int nIndex, std::int64_t nStartMs, TClibStr* pstrTrac
     {
         std::lock_guard<std::mutex> guard(m_lock);
         CSiteProbe& probe = m_probes[nIndex];
-        probe.m_nDelay = static_cast<int>(steadyMs() - begin);
+        probe.m_nDelay = static_cast<int>(finderSteadyMs() - begin);
         probe.m_bFinished = 1;
         copy = probe;
     }
@@ -127,7 +127,7 @@ int CSiteFinder::FindNearSite(TClibStr* pstrTrace) {
         m_probes.assign(count, CSiteProbe{});
     }
     m_eventProbe.Reset();
-    std::int64_t start = steadyMs();
+    std::int64_t start = finderSteadyMs();
     for (int i = 0; i < count; ++i) {
         m_threads.emplace_back([this, i, start, pstrTrace] { RunProbe(i, start, pstrTrace); });
     }
@@ -143,14 +143,14 @@ int CSiteFinder::FindNearSite(TClibStr* pstrTrace) {
     };
     std::int64_t deadline = start + m_nFindTimeoutMs;
     while (finished < count && succeeded < wanted) {
-        std::int64_t left = deadline - steadyMs();
+        std::int64_t left = deadline - finderSteadyMs();
         if (left <= 0 || !m_eventProbe.Wait(static_cast<int>(left))) break;
         ++finished;
         succeeded = countSuccess();
     }
-    std::int64_t late = steadyMs() + kLateAnswerMs;
+    std::int64_t late = finderSteadyMs() + kLateAnswerMs;
     while (finished < count) {
-        std::int64_t left = late - steadyMs();
+        std::int64_t left = late - finderSteadyMs();
         if (left <= 0 || !m_eventProbe.Wait(static_cast<int>(left))) break;
         ++finished;
     }

@@ -17,7 +17,7 @@ constexpr int kTextRead = 260;
 constexpr int kRangeField = 64;
 constexpr int kMaxHeadLength = 31;
 
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+bool IsProfileBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
 // Copies the attribute into a fixed text, cut to its size.
 template <std::size_t N>
@@ -110,10 +110,10 @@ void ReadBranchMap(const CXMLProfileSection& firm, BRANCHMAP* pMap) {
 char* TrimBlanks(char* lpszText) {
     if (!lpszText) return nullptr;
     std::size_t length = std::strlen(lpszText);
-    while (length > 1 && IsBlank(lpszText[length - 1])) --length;
+    while (length > 1 && IsProfileBlank(lpszText[length - 1])) --length;
     lpszText[length] = 0;
     std::size_t start = 0;
-    while (start < length && IsBlank(lpszText[start])) ++start;
+    while (start < length && IsProfileBlank(lpszText[start])) ++start;
     std::memmove(lpszText, lpszText + start, length - start + 1);
     return lpszText;
 }

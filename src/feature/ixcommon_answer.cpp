@@ -6,15 +6,13 @@
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
+#include "feature/ixcommon_text_sizes.h"
 #include "feature/ixfunc.h"
 #include "feature/wtcookies.h"
 #include "vezeveza/collection/clibstr.h"
 
 namespace {
 
-constexpr DWORD kMaxValueLength = 65535;
-constexpr int kNumberText = 260;
-constexpr int kScrambleText = 1024;
 constexpr DWORD kRowRoom = 1024;  // a buffer with less room than this counts as full
 
 }  // namespace
@@ -52,13 +50,16 @@ BOOL CIXCommon::AddItemRawBinaryValue(const void* pValue, WORD wLength, BOOL bCi
         m_nFatalError = error;
         return IXTraceError("CIXCommon::AddItemRawBinaryValue:编码和转义失败");
     }
-    if (!EnsureBuffer(used + encoded + 2)) {
+    // The encoded value becomes part of the text before the buffer may grow
+    // for its separator: growing copies the text only.
+    ContentChanged();
+    m_dwContentLen = used + encoded;
+    if (!EnsureBuffer(m_dwContentLen + 2)) {
+        m_dwContentLen = used;
         m_pContent[used] = 0;
         m_nFatalError = IXERR_BUFFER_FULL;
         return IXTraceError("CIXCommon::AddItemRawBinaryValue:缓冲区不足");
     }
-    ContentChanged();
-    m_dwContentLen = used + encoded;
     m_pContent[m_dwContentLen++] = '|';
     m_pContent[m_dwContentLen] = 0;
     return TRUE;

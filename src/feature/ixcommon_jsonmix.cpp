@@ -24,18 +24,14 @@
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
+#include "feature/ixcommon_text_sizes.h"
 #include "feature/ixjson.h"
 #include "litejson/json.h"
 #include "vezeveza/collection/clibstr.h"
 
 namespace {
 
-constexpr WORD kValueBuffer = 65535;  // a whole value: the data set keeps them below 65,535 bytes
-constexpr WORD kHeaderText = 260;
-constexpr WORD kNextPageText = 64;
 constexpr std::size_t kNameLength = sizeof(IXFIELDINFO::szName) - 1;
-// "未知错误" in GBK.
-const char kUnknownError[] = "\xCE\xB4\xD6\xAA\xB4\xED\xCE\xF3";
 const char* const kMetaMembers[] = {"@PRONAME", "@FIELDSEQ", "@FIELDINFO"};
 
 bool IsMetaMember(const char* lpszName) {

@@ -16,10 +16,10 @@
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
+#include "feature/ixcommon_text_sizes.h"
 
 namespace {
 
-constexpr BYTE kTrailerMark = 0x0C;
 
 struct TLineEnd {
     const char* text;

@@ -7,9 +7,8 @@
 //                         or   E|<-return number>|<message>|<next page>
 //                         or   I|0|<message>|<next page>
 //
-// Request values are read back %XX-decoded, so the writer puts "%", "&",
-// CR and LF of a value in that form; answer rows are field texts of the IX
-// form (escaped) and are unescaped when read.
+// Request values are coded as ixmixvalue.h tells; answer rows are field
+// texts of the IX form (escaped) and are unescaped when read.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,34 +17,19 @@
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
+#include "feature/ixcommon_text_sizes.h"
 #include "feature/ixfunc.h"
+#include "feature/ixmixvalue.h"
 #include "vezeveza/collection/coll.h"
 #include "vezeveza/sysutil.h"
 #include "vezeveza/textedit.h"
 
 namespace {
 
-constexpr WORD kValueText = 2048;
-constexpr WORD kHeaderText = 260;
+constexpr WORD kMixValueText = 2048;
 constexpr int kMaxLineTokens = 128;
-constexpr DWORD kMaxValueLength = 65535;
 constexpr WORD kClientKeyID = 120;
 const char kClientKeyName[] = "sKHH";  // the client-number field, always sent as field 120
-
-std::string EncodeRequestValue(const char* lpszValue) {
-    std::string out;
-    for (const char* p = lpszValue; *p; ++p) {
-        const char c = *p;
-        if (c == '%' || c == '&' || c == '\r' || c == '\n') {
-            char escape[4];
-            std::snprintf(escape, sizeof(escape), "%%%02X", static_cast<unsigned char>(c));
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -104,7 +88,7 @@ BOOL CIXCommon::SaveToMIX(BOOL bRequest, const char* /*lpszStruct*/, char* pOutp
     std::string text;
     if (bRequest) {
         const WORD fields = rows ? GetFieldNum() : 0;
-        char value[kValueText];
+        char value[kMixValueText];
         for (DWORD r = 0; r < rows; ++r) {
             if (r == 0 ? !HardSeekTo(header) : !HardSeekToNext()) {
                 if (m_dwCursor >= GetContentLength()) break;
@@ -115,7 +99,7 @@ BOOL CIXCommon::SaveToMIX(BOOL bRequest, const char* /*lpszStruct*/, char* pOutp
                 text += 'F';
                 text += std::to_string(id);
                 text += '=';
-                text += EncodeRequestValue(read ? read : "");
+                text += IXMixEncodeValue(read ? read : "");
                 text += '&';
             }
             if (!text.empty() && text.back() == '&') text.pop_back();

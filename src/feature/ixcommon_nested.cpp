@@ -10,13 +10,12 @@
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
+#include "feature/ixcommon_text_sizes.h"
 #include "feature/wtcache.h"
 #include "vezeveza/memory.h"
 
 namespace {
 
-constexpr int kNumberText = 260;
-constexpr int kCacheValue = 8194;
 constexpr int kFieldIDText = 256;
 
 }  // namespace

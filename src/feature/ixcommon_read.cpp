@@ -6,16 +6,9 @@
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
+#include "feature/ixcommon_text_sizes.h"
 #include "feature/ixfunc.h"
 #include "vezeveza/collection/clibstr.h"
-
-namespace {
-
-constexpr int kNumberText = 260;
-constexpr int kScrambleText = 1024;
-constexpr BYTE kTrailerMark = 0x0C;
-
-}  // namespace
 
 // ---- Cursor and counts ---------------------------------------------------------------
 

@@ -16,16 +16,15 @@
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
+#include "feature/ixcommon_text_sizes.h"
 #include "feature/ixfunc.h"
 #include "vezeveza/collection/clibstr.h"
 
 namespace {
 
-constexpr int kNumberText = 260;
 constexpr int kErrorLineSize = 260;
 constexpr std::size_t kMinFieldBuffer = 1024;
 constexpr std::size_t kLineSlack = 1024;
-constexpr BYTE kTrailerMark = 0x0C;
 
 // The messages of the error line, GBK.
 const char* FatalMessage(int nCode) {

@@ -6,6 +6,7 @@
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
+#include "feature/ixcommon_text_sizes.h"
 #include "feature/ixfunc.h"
 #include "vezeveza/encoding.h"
 
@@ -13,10 +14,9 @@ namespace {
 
 constexpr int kTagEntrySize = 260;
 constexpr int kTagLineSize = 4096;  // the field tag line, separator included, fits 4,095 bytes
-constexpr BYTE kTrailerMark = 0x0C;
 
 // A GBK text as UTF-8; empty when it does not convert.
-std::string ToUtf8(const std::string& gbk) {
+std::string TextToUtf8(const std::string& gbk) {
     if (gbk.empty()) return gbk;
     std::string utf8(gbk.size() * 3 + 1, '\0');
     int n = clibCodePageToUtf8(gbk.data(), static_cast<int>(gbk.size()), 936, utf8.data(), static_cast<int>(utf8.size()));
@@ -84,8 +84,8 @@ BOOL CIXCommon::AddFieldTag(DWORD dwPosition) {
             std::string keyText(key);
             std::string nameText(name);
             if (m_dwPkgOpt & IXPKGOPT_UTF8) {
-                keyText = ToUtf8(keyText);
-                nameText = ToUtf8(nameText);
+                keyText = TextToUtf8(keyText);
+                nameText = TextToUtf8(nameText);
             }
             length = std::snprintf(entry, sizeof(entry), "%d,%s,%s,%d,%d,%d,%d,%d", info.wFieldID, keyText.c_str(),
                                    nameText.c_str(), info.byType, info.byAlign, info.wWidth, info.byHidden,

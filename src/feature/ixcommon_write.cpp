@@ -13,16 +13,13 @@
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
+#include "feature/ixcommon_text_sizes.h"
 #include "feature/ixfunc.h"
 #include "feature/wtcache.h"
 #include "vezeveza/collection/clibstr.h"
 
 namespace {
 
-constexpr DWORD kMaxValueLength = 65535;  // values of this length or more are fatal 6
-constexpr int kNumberText = 260;
-constexpr int kScrambleText = 1024;
-constexpr int kCacheValue = 8194;
 const char kFlagError[] = "CIXCommon::SetItemFlagValue:设置字段失败";
 const char kLongError[] = "CIXCommon::SetItemLongValue:设置字段失败";
 

@@ -24,21 +24,17 @@
 
 #include "feature/ixbase.h"
 #include "feature/ixcommon.h"
+#include "feature/ixcommon_text_sizes.h"
 #include "feature/ixjson.h"
 #include "litexml/xml.h"
 #include "litexml/xmlprofile.h"
 
 namespace {
 
-constexpr WORD kValueBuffer = 65535;
-constexpr WORD kHeaderText = 260;
-constexpr WORD kNextPageText = 64;
 constexpr int kKeyText = 260;
 constexpr int kSeqText = 8;
 constexpr int kFlagText = 4;
-constexpr std::size_t kNameLength = sizeof(IXFIELDINFO::szName) - 1;
-// "未知错误" in GBK.
-const char kUnknownError[] = "\xCE\xB4\xD6\xAA\xB4\xED\xCE\xF3";
+constexpr std::size_t kXmlNameLength = sizeof(IXFIELDINFO::szName) - 1;
 
 std::string Decimal(long nValue) { return std::to_string(nValue); }
 
@@ -130,7 +126,7 @@ BOOL CIXCommon::SaveToXMLMIX(BOOL bRequest, const char* /*lpszStruct*/, char* pO
         const HXMLNODE node = newChild(infos, "FieldInfo");
         built = node && xml.SetAttribute(node, "Seq", Decimal(info.wFieldID).c_str()) &&
                 xml.SetAttribute(node, "Key", keys[c].c_str()) &&
-                xml.SetAttribute(node, "Name", std::string(info.szName, strnlen(info.szName, kNameLength)).c_str()) &&
+                xml.SetAttribute(node, "Name", std::string(info.szName, strnlen(info.szName, kXmlNameLength)).c_str()) &&
                 xml.SetAttribute(node, "DataType", Decimal(info.byType).c_str()) &&
                 xml.SetAttribute(node, "DispFlag", Decimal(info.byAlign).c_str()) &&
                 xml.SetAttribute(node, "ExpType", Decimal(info.wWidth).c_str()) &&

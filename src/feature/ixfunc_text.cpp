@@ -85,7 +85,7 @@ void IXBinToHex(const void* pData, int nCount, char* pOutput) {
 
 namespace {
 
-int HexDigit(char c) {
+int HexDigitOf(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
     if (c >= 'a' && c <= 'z') return c - 'a' + 10;
     return c - '0';
@@ -96,7 +96,7 @@ int HexDigit(char c) {
 void IXHexToBin(const char* pText, int nChars, void* pOutput) {
     auto* out = static_cast<BYTE*>(pOutput);
     for (int i = 0; i + 1 < nChars; i += 2) {
-        out[i / 2] = static_cast<BYTE>(HexDigit(pText[i]) * 16 + HexDigit(pText[i + 1]));
+        out[i / 2] = static_cast<BYTE>(HexDigitOf(pText[i]) * 16 + HexDigitOf(pText[i + 1]));
     }
 }
 

@@ -262,7 +262,7 @@ int CCalcContext::FreshRow(int i, int series, bool fill) {
 int CCalcContext::FillConstantRow(int i, float value) {
     float* buffer = pool.Take(CalcBufferFloats(barCount));
     if (!buffer) return -1;
-    FillRange(buffer, 0, barCount, value);
+    RefillRange(buffer, 0, barCount, value);
     SetTrailer(buffer, barCount, kDrawKindLine, 1);
     rows[i].buffer = buffer;
     rowSeries_[i] = 1;

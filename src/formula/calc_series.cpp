@@ -14,12 +14,30 @@ uint8_t CopyWholeBuffer(float* to, const float* from, int series, int n) {
     return static_cast<uint8_t>(series);
 }
 
-CALC_WIDE_LOOP void RefillNoValue(float* p, size_t count) {
-    // Eight words as one vector; the differences from the marker gather in
-    // four of them, so that the reads do not wait on one running OR.
+namespace {
+
+// Writes the word `bits` over p[0, count).
+CALC_WIDE_LOOP void FillBits(float* p, size_t count, uint32_t bits) {
+    const float v = std::bit_cast<float>(bits);
+    for (size_t i = 0; i < count; ++i) p[i] = v;
+}
+
+// The word `bits` over p[0, count), written only into the chunks that hold
+// something else: a buffer that holds it already is only read, which costs
+// less than writing it again.
+CALC_WIDE_LOOP void RefillBits(float* p, size_t count, uint32_t bits, bool bytesAlike) {
+    // Eight words as one vector; the differences gather in four of them, so
+    // that the reads do not wait on one running OR.
     typedef uint32_t Words8 __attribute__((vector_size(32)));
     constexpr size_t kWords = sizeof(Words8) / sizeof(float);
     constexpr size_t kChunk = 256;
+    const auto fill = [bits, bytesAlike](float* at, size_t n) {
+        if (bytesAlike) {
+            std::memset(at, static_cast<int>(bits & 0xFF), n * sizeof(float));
+        } else {
+            FillBits(at, n, bits);
+        }
+    };
     size_t i = 0;
     for (; i + kChunk <= count; i += kChunk) {
         Words8 differ[4] = {};
@@ -27,15 +45,24 @@ CALC_WIDE_LOOP void RefillNoValue(float* p, size_t count) {
             for (size_t k = 0; k < 4; ++k) {
                 Words8 words;
                 std::memcpy(&words, p + j + k * kWords, sizeof words);
-                differ[k] |= words ^ kNoValueBits;
+                differ[k] |= words ^ bits;
             }
         }
         const Words8 any = differ[0] | differ[1] | differ[2] | differ[3];
         bool differs = false;
         for (size_t k = 0; k < kWords; ++k) differs |= any[k] != 0;
-        if (differs) FillNoValue(p + i, kChunk);
+        if (differs) fill(p + i, kChunk);
     }
-    FillNoValue(p + i, count - i);
+    fill(p + i, count - i);
+}
+
+}  // namespace
+
+void RefillNoValue(float* p, size_t count) { RefillBits(p, count, kNoValueBits, true); }
+
+void RefillRange(float* x, int first, int end, float v) {
+    if (first < 0) first = 0;
+    if (end > first) RefillBits(x + first, static_cast<size_t>(end - first), std::bit_cast<uint32_t>(v), false);
 }
 
 int32_t TruncToInt(float v) {

@@ -112,6 +112,8 @@ int EndValid(const float* x, int n);
 int NoValueRunBefore(const float* x, int index);
 // Writes v into [first, end).
 void FillRange(float* x, int first, int end, float v);
+// The same, writing only where x does not hold v yet (see RefillNoValue).
+void RefillRange(float* x, int first, int end, float v);
 
 // In-place running smoothing from the first valid element f:
 // x[j+1] = (x[j] * (N - 1) + x[j+1]) / N; only when N > 0, n >= f + N and

@@ -48,9 +48,9 @@ bool IsDelimiter(char c) {
     return c == 0 || std::strchr(kDelimiters, c) != nullptr;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsExplainBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x81; }
+bool IsExplainLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x81; }
 
 const char* G(const char* utf8) { return GbkText(utf8); }
 
@@ -81,16 +81,16 @@ struct Phrase {
     const char* op;
     const char* text;
 };
-constexpr int32_t kIdOpen = 1001;
+constexpr int32_t kExplainIdOpen = 1001;
 constexpr int32_t kIdClose = 1004;
-const Phrase kPhrases[] = {{kIdOpen, kIdClose, ">", "收阴线"}, {kIdClose, kIdOpen, ">", "收阳线"},
-                           {kIdOpen, kIdClose, "<", "收阳线"}, {kIdClose, kIdOpen, "<", "收阴线"},
-                           {kIdClose, kIdOpen, "=", "平盘"},   {kIdOpen, kIdClose, "=", "平盘"},
-                           {kIdClose, kIdOpen, "==", "平盘"},  {kIdOpen, kIdClose, "==", "平盘"}};
+const Phrase kPhrases[] = {{kExplainIdOpen, kIdClose, ">", "收阴线"}, {kIdClose, kExplainIdOpen, ">", "收阳线"},
+                           {kExplainIdOpen, kIdClose, "<", "收阳线"}, {kIdClose, kExplainIdOpen, "<", "收阴线"},
+                           {kIdClose, kExplainIdOpen, "=", "平盘"},   {kExplainIdOpen, kIdClose, "=", "平盘"},
+                           {kIdClose, kExplainIdOpen, "==", "平盘"},  {kExplainIdOpen, kIdClose, "==", "平盘"}};
 
 // Explanation templates by number: {F} the function's title, {1}-{5} the
 // explained arguments. Numbers with a second form use it on the condition
-// described in Fill.
+// described in FillExplained.
 const char* const kTemplates[] = {
     nullptr,
     "{1}的{F}",
@@ -164,7 +164,7 @@ constexpr int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
 static_assert(kTemplateCount == 67);
 
 // A template filled in UTF-8 text pieces (converted to GBK) and GBK slots.
-std::string Fill(int number, const std::string& title, const std::vector<std::string>& slots) {
+std::string FillExplained(int number, const std::string& title, const std::vector<std::string>& slots) {
     const char* form = kTemplates[number];
     auto startsWithZero = [](const std::string& s) { return !s.empty() && s[0] == '0'; };
     if (number == 6 && startsWithZero(slots[2])) form = "{1}的历史{F}";
@@ -211,7 +211,7 @@ void CutGbk(std::string& text, size_t bytes) {
     if (text.size() <= bytes) return;
     size_t end = 0;
     while (end < bytes) {
-        const size_t step = IsLeadByte(text[end]) && end + 1 < text.size() ? 2 : 1;
+        const size_t step = IsExplainLeadByte(text[end]) && end + 1 < text.size() ? 2 : 1;
         if (end + step > bytes) break;
         end += step;
     }
@@ -273,7 +273,7 @@ const char* CExpLain::Explain(char* text) {
     char* w = text;
     bool comment = false;
     for (char* r = text; *r; ++r) {
-        if (!comment && IsLeadByte(*r) && r[1]) {
+        if (!comment && IsExplainLeadByte(*r) && r[1]) {
             *w++ = *r++;
             *w++ = *r;
             continue;
@@ -298,7 +298,7 @@ const char* CExpLain::Explain(char* text) {
     size_t start = 0;
     while (start < length) {
         size_t end = start;
-        while (end < length && text[end] != ';') end += IsLeadByte(text[end]) && end + 1 < length ? 2 : 1;
+        while (end < length && text[end] != ';') end += IsExplainLeadByte(text[end]) && end + 1 < length ? 2 : 1;
         std::memcpy(statement, text + start, end - start);
         statement[end - start] = 0;
         std::string one;
@@ -318,7 +318,7 @@ void CExpLain::ExplainStatement(const char* text, std::string& out) {
     while (walk.pos <= walk.length) {
         const char c = text[walk.pos];
         if (!IsDelimiter(c)) {
-            const size_t step = IsLeadByte(c) && walk.pos + 1 < walk.length ? 2 : 1;
+            const size_t step = IsExplainLeadByte(c) && walk.pos + 1 < walk.length ? 2 : 1;
             name.append(text + walk.pos, step);
             walk.pos += step;
             if (name.size() >= static_cast<size_t>(kMaxNameLength)) {
@@ -398,7 +398,7 @@ void CExpLain::ExplainName(Walk& walk, const std::string& name) {
         case kKindDynaInfo: {
             // FINANCE(7): the number in brackets picks the dictionary entry.
             size_t p = walk.pos;
-            while (IsBlank(walk.text[p])) ++p;
+            while (IsExplainBlank(walk.text[p])) ++p;
             if (walk.text[p] == '(') {
                 size_t q = p + 1;
                 while (walk.text[q] >= '0' && walk.text[q] <= '9') ++q;
@@ -422,7 +422,7 @@ void CExpLain::ExplainCall(Walk& walk, int index) {
     std::string& out = walk.out;
     const char* text = walk.text;
     size_t p = walk.pos;
-    while (IsBlank(text[p])) ++p;
+    while (IsExplainBlank(text[p])) ++p;
 
     std::vector<std::string> slots(kMaxArgs + 1);
     bool called = false;
@@ -445,7 +445,7 @@ void CExpLain::ExplainCall(Walk& walk, int index) {
         };
         for (; q < walk.length; ++q) {
             const char c = text[q];
-            if (IsLeadByte(c) && q + 1 < walk.length) {
+            if (IsExplainLeadByte(c) && q + 1 < walk.length) {
                 if (part.size() + 2 <= kMaxArgPart) part.append(text + q, 2);
                 ++q;
                 continue;
@@ -468,20 +468,20 @@ void CExpLain::ExplainCall(Walk& walk, int index) {
     for (const Phrase& row : kPhrases) phrased |= row.first == entry->id;
     if (phrased) {
         size_t s = walk.pos;
-        while (IsBlank(text[s])) ++s;
+        while (IsExplainBlank(text[s])) ++s;
         if (text[s] == '(') {
             ++s;
-            while (IsBlank(text[s])) ++s;
+            while (IsExplainBlank(text[s])) ++s;
         }
         std::string op;
-        while (op.size() < 3 && text[s] && IsDelimiter(text[s]) && !IsBlank(text[s])) op += text[s++];
+        while (op.size() < 3 && text[s] && IsDelimiter(text[s]) && !IsExplainBlank(text[s])) op += text[s++];
         std::string second;
         while (text[s] && !IsDelimiter(text[s]) && second.size() <= static_cast<size_t>(kMaxNameLength)) {
             second += text[s++];
         }
         const int secondIndex = FindFunctionIndex(second.c_str(), true);
         size_t e = s;
-        while (IsBlank(text[e])) ++e;
+        while (IsExplainBlank(text[e])) ++e;
         const char follow = text[e];
         const bool ends = follow == 0 || !(follow == '+' || follow == '*' || follow == '-' || follow == '/');
         if (!op.empty() && op.size() <= 2 && !second.empty() && second.size() <= static_cast<size_t>(kMaxNameLength) &&
@@ -512,7 +512,7 @@ void CExpLain::ExplainCall(Walk& walk, int index) {
         for (int k = 1; k <= kMaxArgs; ++k) {
             if (slots[k].empty()) slots[k].assign(1, '?');
         }
-        out += Fill(number, entry->title, slots);
+        out += FillExplained(number, entry->title, slots);
     } else {
         out += entry->title;
     }

@@ -101,6 +101,10 @@ private:
 
 using CalcFunction = int (*)(CCalcContext& ctx, float* out, CalcArgs& args);
 
+// The function of a word that yields no value: it writes nothing and
+// succeeds, so its output keeps the no-value marker.
+inline int CalcNoValue(CCalcContext&, float*, CalcArgs&) { return 0; }
+
 // Flags of a binding.
 constexpr uint32_t kCalcWritesEveryBar = 0x1;
 // The function reads its arguments (and the bars of the current security)

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool IsAlnum(char c) {
+bool IsKeywordAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
@@ -81,8 +81,8 @@ int FindKeywordOutsideComments(const char* text, const char* keyword, bool wordM
         }
         if (braces != 0) continue;
         if (wordMode) {
-            if (hit > text && IsAlnum(hit[-1])) continue;
-            if (IsAlnum(hit[length])) continue;
+            if (hit > text && IsKeywordAlnum(hit[-1])) continue;
+            if (IsKeywordAlnum(hit[length])) continue;
         }
         return static_cast<int>(hit - text);
     }

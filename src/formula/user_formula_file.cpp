@@ -25,7 +25,6 @@ constexpr size_t kRecordSize = sizeof(tag_INDEXINFO);
 constexpr size_t kPointersAt = offsetof(tag_INDEXINFO, lpszDefTxt);
 constexpr size_t kPointersEnd = offsetof(tag_INDEXINFO, nDelStatus);
 constexpr size_t kPasswordAt = offsetof(tag_INDEXINFO, lpszPassword);
-constexpr size_t kPasswordBytes = 16;
 
 uint32_t Get32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |

@@ -25,6 +25,8 @@ bool isBareChar(char c) {
 
 char closerOf(char opener) { return opener == '{' ? '}' : ']'; }
 
+// A token's text: nLength bytes at pszText, terminated for quoted tokens
+// only.
 struct CJsonToken {
     bool bPresent = false;
     bool bQuoted = false;
@@ -82,16 +84,13 @@ bool JsonScanToken(char*& p, bool bKeyMode, TMemBlock& block, CJsonToken& token)
         return true;
     }
     if (!isBareChar(quote)) return false;
+    // A bare word is read where it stands: its text is the nLength bytes at
+    // pszText, which no zero ends (the byte after it belongs to the text).
     const char* start = p;
     while (isBareChar(*p)) ++p;
-    const std::size_t length = static_cast<std::size_t>(p - start);
-    if (!Reserve(block, length + 1)) return false;
-    char* text = reinterpret_cast<char*>(block.m_pMem);
-    std::memcpy(text, start, length);
-    text[length] = '\0';
     token.bQuoted = false;
-    token.pszText = text;
-    token.nLength = static_cast<int>(length);
+    token.pszText = start;
+    token.nLength = static_cast<int>(p - start);
     return true;
 }
 

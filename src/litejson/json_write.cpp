@@ -19,7 +19,7 @@ constexpr int kBraceMeasure = 8;
 constexpr int kNullMeasure = 16;
 constexpr const char kNullText[] = "<null>";
 
-int typeOf(const JsonVariant* h) { return h ? (h->m_byType & JSON_TYPE_MASK) : JT_NULL; }
+int jsonTypeOf(const JsonVariant* h) { return h ? (h->m_byType & JSON_TYPE_MASK) : JT_NULL; }
 
 // A large tree does not fit the caches, and each node leads to its texts
 // and children through pointers: the writer asks for the memory of the
@@ -72,7 +72,7 @@ public:
     }
 
     bool Node(JsonVariant* h, int nDepth, bool bCompact) {
-        switch (typeOf(h)) {
+        switch (jsonTypeOf(h)) {
             case JT_STRING:
                 return Token("\"", 1) && Text(h->m_strValue, true) && Token("\"", 1);
             case JT_NUMBER:
@@ -90,7 +90,7 @@ private:
     // Children are read in place: the tree does not change while it is
     // written, and the caller's reference keeps every child alive.
     bool Container(JsonVariant* h, int nDepth, bool bCompact) {
-        const bool bObject = typeOf(h) == JT_OBJECT;
+        const bool bObject = jsonTypeOf(h) == JT_OBJECT;
         if (!Token(bObject ? (bCompact ? "{" : "{\r\n") : (bCompact ? "[" : "[\r\n"),
                    kBraceMeasure))
             return false;
@@ -162,7 +162,7 @@ BOOL JsonVariantToString(JsonVariant* hJsonVariant, BOOL bCompact, TClibStr& str
 }
 
 const char* JsonVariantGetText(JsonVariant* hJsonVariant, BOOL bEmptyForNull) {
-    switch (typeOf(hJsonVariant)) {
+    switch (jsonTypeOf(hJsonVariant)) {
         case JT_NULL:
             return hJsonVariant && !bEmptyForNull ? kNullText : "";
         case JT_OBJECT:
@@ -199,7 +199,7 @@ TClibStr& JsonVariantFormatValue(TClibStr& strOut, JsonVariant* hJsonVariant) {
         strOut.Empty();
         return strOut;
     }
-    switch (typeOf(hJsonVariant)) {
+    switch (jsonTypeOf(hJsonVariant)) {
         case JT_NULL:
             strOut = "null";
             break;

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char kXmlRootName[] = "NA";
-constexpr UINT kGbk = 936;
+constexpr UINT kXmlGbk = 936;
 
 bool isChildElement(int nType) {
     return nType == XML_NODE_PI || nType == XML_NODE_EMPTY || nType == XML_NODE_ELEMENT;
@@ -69,7 +69,7 @@ void JsonToXMLItem(JsonVariant* hNode, const CXMLItemRef& element) {
 BOOL JsonFromXMLText(const char* pszXml, TClibStr& strJson) {
     if (!pszXml) return FALSE;
     CXMLPro xml(kXmlRootName);
-    if (!xml.LoadFromBuffer(pszXml, static_cast<int>(std::strlen(pszXml)), kGbk)) return FALSE;
+    if (!xml.LoadFromBuffer(pszXml, static_cast<int>(std::strlen(pszXml)), kXmlGbk)) return FALSE;
     CJson result(JT_OBJECT);
     CXMLItemRef root(&xml, CXMLPathItem("//", FALSE));
     if (!root.IsValid() || !JsonNodeFromXMLItem(xml, root.GetNode(), result.m_hRoot)) return FALSE;
@@ -78,7 +78,7 @@ BOOL JsonFromXMLText(const char* pszXml, TClibStr& strJson) {
 }
 
 BOOL JsonToXMLText(const char* pszJson, TClibStr& strXml) {
-    JsonVariant* hRoot = JsonParseText(pszJson, kGbk, kGbk);
+    JsonVariant* hRoot = JsonParseText(pszJson, kXmlGbk, kXmlGbk);
     JsonVariant* hFirst =
         JsonVariantGetType(hRoot) == JT_OBJECT ? JsonVariantGetAt(hRoot, 0, FALSE) : nullptr;
     BOOL ok = FALSE;
@@ -88,7 +88,7 @@ BOOL JsonToXMLText(const char* pszJson, TClibStr& strXml) {
         if (root.IsValid()) {
             JsonToXMLItem(hFirst, root);
             CXMLItemRef whole(&xml, CXMLPathItem("/", FALSE));
-            ok = whole.GetXmlText(strXml, kGbk);
+            ok = whole.GetXmlText(strXml, kXmlGbk);
         }
     }
     JsonVariantRelease(hFirst);

@@ -9,9 +9,9 @@
 namespace {
 
 constexpr int kItemBlockSize = 10;
-constexpr const char* kItem = "ITEM";
+constexpr const char* kTreeItem = "ITEM";
 constexpr const char* kText = "TEXT";
-constexpr int kTextSize = 4096;
+constexpr int kTreeTextSize = 4096;
 
 POSITION ToPosition(HTREEITEM hItem) { return reinterpret_cast<POSITION>(hItem); }
 HTREEITEM ToHandle(POSITION position) { return reinterpret_cast<HTREEITEM>(position); }
@@ -224,10 +224,10 @@ int TTree::Walk(TTREEWALKPROC lpfnCallback, void* lpContext, HTREEITEM hItem, DW
 bool TTree::Exchange(HTREEITEM hItem, CXMLProfileSection& section) {
     if (section.IsStoring()) {
         if (!hItem) {
-            section.Enumerate(kItem, 0);
+            section.Enumerate(kTreeItem, 0);
             return true;
         }
-        CXMLProfileEnumerator items = section.Enumerate(kItem, GetChildCount(hItem));
+        CXMLProfileEnumerator items = section.Enumerate(kTreeItem, GetChildCount(hItem));
         HXMLNODE position = items.GetFirstPosition();
         for (HTREEITEM child = FirstChildOf(hItem); child && position; child = Rec(child)->hNextSibling) {
             CXMLProfileSection entry(items, position);
@@ -243,11 +243,11 @@ bool TTree::Exchange(HTREEITEM hItem, CXMLProfileSection& section) {
         return true;
     }
     DeleteChildren(hItem);
-    CXMLProfileEnumerator items = section.Enumerate(kItem, -1);
+    CXMLProfileEnumerator items = section.Enumerate(kTreeItem, -1);
     for (HXMLNODE position = items.GetFirstPosition(); position;) {
         CXMLProfileSection entry(items, position);
-        char text[kTextSize] = {};
-        bool hasText = entry.ExchangeString(kText, text, kTextSize, "");
+        char text[kTreeTextSize] = {};
+        bool hasText = entry.ExchangeString(kText, text, kTreeTextSize, "");
         HTREEITEM child = InsertItem(hasText ? text : nullptr, 0, hItem, TTREE_LAST);
         if (!child) continue;
         OnExchangeItem(child, entry);

@@ -22,8 +22,8 @@
 namespace {
 
 constexpr int kMaxIndent = 259;
-constexpr int kKeyedUnit = 24;
-constexpr int kDesMode3 = 3;
+constexpr int kWriteKeyedUnit = 24;
+constexpr int kWriteDesMode3 = 3;
 
 // Output that counts every byte and copies what fits into the destination.
 class XmlSink {
@@ -393,7 +393,7 @@ BOOL CXML::SaveToFile(const char* pszPath, const char* pszKey, UINT nWorkCodePag
         return FALSE;
     }
     std::size_t nSize = static_cast<std::size_t>(nNeeded);
-    if (pszKey) nSize = (nSize + kKeyedUnit - 1) / kKeyedUnit * kKeyedUnit;
+    if (pszKey) nSize = (nSize + kWriteKeyedUnit - 1) / kWriteKeyedUnit * kWriteKeyedUnit;
     CXmlTempBuffer buffer(nSize, true);
     if (!buffer.Get()) return FALSE;
     int nLength = 0;
@@ -407,9 +407,9 @@ BOOL CXML::SaveToFile(const char* pszPath, const char* pszKey, UINT nWorkCodePag
                    : FALSE;
     }
     std::size_t nEnciphered =
-        (static_cast<std::size_t>(nLength) + kKeyedUnit - 1) / kKeyedUnit * kKeyedUnit;
+        (static_cast<std::size_t>(nLength) + kWriteKeyedUnit - 1) / kWriteKeyedUnit * kWriteKeyedUnit;
     DESContext ctx;
-    DESInit(&ctx, pszKey, kDesMode3);
+    DESInit(&ctx, pszKey, kWriteDesMode3);
     DESEncryptBuffer(&ctx, buffer.Get(), static_cast<std::uint32_t>(nEnciphered));
     auto nText = static_cast<std::uint32_t>(nLength);
     unsigned char head[4] = {static_cast<unsigned char>(nText), static_cast<unsigned char>(nText >> 8),

@@ -211,10 +211,13 @@ bool MontRSquared(Limb* rr, const Mont& m, const TBigNum* n, const TBigMontCtx* 
     if (ctx && ctx->r_bits == 64 * m.k && BigNumUCmp(&ctx->modulus, n) == 0) {
         return FromNum(rr, m.k, &ctx->r_squared);
     }
-    bignum_detail::LocalNum power, rem, modulus;
+    // R^2 mod n as (R mod n)^2 mod n: R^2 itself needs one word more than a
+    // record holds when n has the widest width, 129 words.
+    bignum_detail::LocalNum power, rem, square, modulus;
     if (!BigNumCopy(&modulus, n)) return false;
     modulus.negative = 0;
-    if (!BigNumSetBit(&power, 128 * m.k) || !BigNumDiv(nullptr, &rem, &power, &modulus)) {
+    if (!BigNumSetBit(&power, 64 * m.k) || !BigNumDiv(nullptr, &rem, &power, &modulus) ||
+        !BigNumSqr(&square, &rem) || !BigNumDiv(nullptr, &rem, &square, &modulus)) {
         return false;
     }
     return FromNum(rr, m.k, &rem);

@@ -14,6 +14,9 @@ using bignum_detail::LocalNum;
 
 namespace ec_detail {
 namespace {
+// The binary field's own functions, apart from the prime field's of
+// ec_prime.cpp, which bear the same names.
+namespace binary {
 
 int Mul(const EcGroup* g, TBigNum* r, const TBigNum* a, const TBigNum* b) {
     return Gf2mModMulArr(r, a, b, g->poly);
@@ -315,7 +318,8 @@ constexpr EcMethod MakeBinaryMethod() {
 
 constexpr EcMethod kBinaryMethod = MakeBinaryMethod();
 
+}  // namespace binary
 }  // namespace
 }  // namespace ec_detail
 
-const EcMethod* EcMethodGF2m() { return &ec_detail::kBinaryMethod; }
+const EcMethod* EcMethodGF2m() { return &ec_detail::binary::kBinaryMethod; }

@@ -23,12 +23,12 @@ int MaxBlobSize(bool isPrivate) {
 
 // A key read from a blob copied into a zero-filled buffer of the largest
 // record size.
-struct BlobKey {
+struct SignBlobKey {
     RsaKeyNumbers numbers;
     RsaKey key;
     int bits = 0;
 
-    BlobKey(const unsigned char* blob, std::size_t length, bool isPrivate) {
+    SignBlobKey(const unsigned char* blob, std::size_t length, bool isPrivate) {
         std::vector<unsigned char> padded(static_cast<std::size_t>(MaxBlobSize(isPrivate)), 0);
         if (blob && length > 0) std::memcpy(padded.data(), blob, std::min(length, padded.size()));
         RsaKeyAttach(&key, &numbers, !isPrivate);
@@ -38,7 +38,7 @@ struct BlobKey {
         }
         security::Wipe(padded.data(), padded.size());
     }
-    ~BlobKey() { security::Wipe(&numbers, sizeof(numbers)); }
+    ~SignBlobKey() { security::Wipe(&numbers, sizeof(numbers)); }
     int ModulusBytes() const { return (BigNumNumBits(key.n) + 7) / 8; }
 };
 
@@ -68,7 +68,7 @@ bool PkiRsa2SignSha256(const unsigned char* privateBlob, std::size_t blobLength,
     if (!pSignature) return false;
     pSignature->clear();
     if (!digest) return false;
-    BlobKey k(privateBlob, blobLength, true);
+    SignBlobKey k(privateBlob, blobLength, true);
     if (k.bits == 0) return false;
     const int size = k.ModulusBytes();
     if (size <= 0 || size > RSA_SHA256_MAX_SIGNATURE) return false;
@@ -86,7 +86,7 @@ bool PkiRsa2VerifySha256(const unsigned char* publicBlob, std::size_t blobLength
                          const std::uint8_t digest[RSA_SHA256_DIGEST_SIZE],
                          const unsigned char* signature, std::size_t signatureLength) {
     if (!digest || !signature) return false;
-    BlobKey k(publicBlob, blobLength, false);
+    SignBlobKey k(publicBlob, blobLength, false);
     if (k.bits == 0) return false;
     const int size = k.ModulusBytes();
     if (size <= 0 || size > RSA_SHA256_MAX_SIGNATURE || signatureLength != static_cast<std::size_t>(size))

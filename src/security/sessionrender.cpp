@@ -14,7 +14,7 @@
 namespace {
 
 // Display names in GBK ("…加密算法", "SM4算法", "其它加密算法").
-const char* const kNames[11] = {
+const char* const kSessionNames[11] = {
     "RC2\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8",     "RC4\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8",
     "RC5\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8",     "RC6\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8",
     "IDEA\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8",    "D3DES\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8",
@@ -22,9 +22,9 @@ const char* const kNames[11] = {
     "DES\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8",     "BLOWFIS\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8",
     "SM4\xCB\xE3\xB7\xA8",
 };
-const char kOtherName[] = "\xC6\xE4\xCB\xFC\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8";
+const char kSessionOtherName[] = "\xC6\xE4\xCB\xFC\xBC\xD3\xC3\xDC\xCB\xE3\xB7\xA8";
 
-bool ValidType(int type) { return type >= 0 && type <= 10; }
+bool ValidSessionType(int type) { return type >= 0 && type <= 10; }
 
 std::unique_ptr<TBlockTransformation> CreateCipher(int type, const void* key, int length) {
     switch (type) {
@@ -90,41 +90,41 @@ bool TSessionRender::SetKey(const void* key, int keyLength) {
     if (text && text[0]) n = strnlen(text, limit);
     std::memcpy(m_keyText, text ? text : "", n);
     m_keyText[n] = '\0';
-    if (!ValidType(m_type)) return false;
+    if (!ValidSessionType(m_type)) return false;
     m_cipher = CreateCipher(m_type, key, key ? keyLength : 0);
     return true;
 }
 
 std::uint32_t TSessionRender::BlockSize() const {
-    return ValidType(m_type) && m_cipher ? m_cipher->BlockSize() : 0;
+    return ValidSessionType(m_type) && m_cipher ? m_cipher->BlockSize() : 0;
 }
 
 bool TSessionRender::EncryptBlock(const void* in, void* out) {
-    if (!ValidType(m_type) || m_type == 4 || !m_cipher) return false;
+    if (!ValidSessionType(m_type) || m_type == 4 || !m_cipher) return false;
     m_cipher->EncryptBlock(in, out);
     return true;
 }
 
 bool TSessionRender::DecryptBlock(const void* in, void* out) {
-    if (!ValidType(m_type) || m_type == 4 || !m_cipher) return false;
+    if (!ValidSessionType(m_type) || m_type == 4 || !m_cipher) return false;
     m_cipher->DecryptBlock(in, out);
     return true;
 }
 
 int TSessionRender::EncryptBuffer(void* in, std::uint32_t inLength, void* out,
                                   std::uint32_t outCapacity) {
-    if (!ValidType(m_type)) return 0;
+    if (!ValidSessionType(m_type)) return 0;
     if (!m_cipher) return -1;
     return CallBuffer<true>(m_type, *m_cipher, in, inLength, out ? out : in, outCapacity);
 }
 
 int TSessionRender::DecryptBuffer(void* in, std::uint32_t inLength, void* out,
                                   std::uint32_t outCapacity) {
-    if (!ValidType(m_type)) return 0;
+    if (!ValidSessionType(m_type)) return 0;
     if (!m_cipher) return -1;
     return CallBuffer<false>(m_type, *m_cipher, in, inLength, out ? out : in, outCapacity);
 }
 
 const char* TSessionRender::GetCipherName() const {
-    return ValidType(m_type) ? kNames[m_type] : kOtherName;
+    return ValidSessionType(m_type) ? kSessionNames[m_type] : kSessionOtherName;
 }

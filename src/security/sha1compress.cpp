@@ -12,7 +12,7 @@ namespace {
 using security::Rotl32;
 
 template <int Stage>
-inline std::uint32_t Mix(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+inline std::uint32_t Sha1Mix(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     if constexpr (Stage == 0) return d ^ (b & (c ^ d));
     if constexpr (Stage == 2) return (b & c) | (d & (b | c));
     return b ^ c ^ d;
@@ -43,7 +43,7 @@ void SHA1CompressBlocksPortable(std::uint32_t state[5], const unsigned char* blo
                 x = Rotl32(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15], 1);
                 w[t & 15] = x;
             }
-            const std::uint32_t next = Rotl32(a, 5) + Mix<Stage>(b, c, d) + e + kK[Stage] + x;
+            const std::uint32_t next = Rotl32(a, 5) + Sha1Mix<Stage>(b, c, d) + e + kK[Stage] + x;
             e = d;
             d = c;
             c = Rotl32(b, 30);
@@ -87,6 +87,7 @@ namespace {
     for (; count > 0; --count, blocks += 64) {
         const __m128i abcdSaved = abcd, eSaved = e0;
         __m128i msg[4], e[2] = {e0, _mm_setzero_si128()};
+#pragma GCC unroll 20
         for (int g = 0; g < 20; ++g) {
             __m128i& x = e[g & 1];
             __m128i& y = e[(g + 1) & 1];

@@ -5,6 +5,11 @@
 #include <cstring>
 
 #include "security/byteorder.h"
+#include "security/cpufeatures.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace security {
 namespace {
@@ -125,11 +130,61 @@ void Compress(typename F::Word h[8], const std::uint8_t* p) {
     h[7] += hh;
 }
 
-void Compress256(std::uint32_t h[8], const std::uint8_t* p) { Compress<Sha256Family>(h, p); }
-void Compress512(std::uint64_t h[8], const std::uint8_t* p) { Compress<Sha512Family>(h, p); }
+void Compress512Blocks(std::uint64_t h[8], const std::uint8_t* p, std::size_t count) {
+    for (; count > 0; --count, p += 128) Compress<Sha512Family>(h, p);
+}
 
-// Buffers bytes into blocks of B bytes and compresses each full block;
-// count is the byte count before this call.
+#if defined(__x86_64__)
+// The compression with the processor's SHA extensions. The eight words are
+// kept as the pairs ABEF and CDGH the instructions work on; each group g of
+// four rounds adds its constants to the schedule words msg[g % 4], which
+// from the fifth group on are made from the four before.
+[[gnu::target("sha,sse4.1")]] void Compress256ShaExtensions(std::uint32_t h[8], const std::uint8_t* p,
+                                                            std::size_t count) {
+    const __m128i order = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
+    const __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h));
+    const __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4));
+    const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+    const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+    __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+    __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+    for (; count > 0; --count, p += 64) {
+        const __m128i abefSaved = abef, cdghSaved = cdgh;
+        __m128i msg[4];
+#pragma GCC unroll 16
+        for (int g = 0; g < 16; ++g) {
+            __m128i& m = msg[g % 4];
+            if (g < 4) {
+                m = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * g)), order);
+            } else {
+                const __m128i& last = msg[(g + 3) % 4];
+                m = _mm_add_epi32(_mm_sha256msg1_epu32(m, msg[(g + 1) % 4]),
+                                  _mm_alignr_epi8(last, msg[(g + 2) % 4], 4));
+                m = _mm_sha256msg2_epu32(m, last);
+            }
+            __m128i k = _mm_add_epi32(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK256 + 4 * g)));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, k);
+            k = _mm_shuffle_epi32(k, 0x0E);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, k);
+        }
+        abef = _mm_add_epi32(abef, abefSaved);
+        cdgh = _mm_add_epi32(cdgh, cdghSaved);
+    }
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(h), _mm_blend_epi16(feba, dchg, 0xF0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(h + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+bool HasShaExtensions() {
+    static const bool has = kiv::cpu::HasShaAndSse41();
+    return has;
+}
+#endif
+
+// Buffers bytes into blocks of B bytes and compresses the full blocks, those
+// of the caller's data in one call; count is the byte count before this
+// call.
 template <std::size_t B, class Word, class Compress>
 void Feed(std::uint8_t* block, Word count, Word* h, const std::uint8_t* data, std::uint32_t length,
           Compress compress) {
@@ -141,13 +196,26 @@ void Feed(std::uint8_t* block, Word count, Word* h, const std::uint8_t* data, st
         data += take;
         length -= static_cast<std::uint32_t>(take);
         if (used < B) return;
-        compress(h, block);
+        compress(h, block, 1);
     }
-    for (; length >= B; data += B, length -= static_cast<std::uint32_t>(B)) compress(h, data);
-    std::memcpy(block, data, length);
+    const std::size_t whole = length / B;
+    if (whole) compress(h, data, whole);
+    data += whole * B;
+    std::memcpy(block, data, length - whole * B);
 }
 
 }  // namespace
+
+void Sha256CompressBlocksPortable(std::uint32_t h[8], const std::uint8_t* blocks, std::size_t count) {
+    for (; count > 0; --count, blocks += 64) Compress<Sha256Family>(h, blocks);
+}
+
+void Sha256CompressBlocks(std::uint32_t h[8], const std::uint8_t* blocks, std::size_t count) {
+#if defined(__x86_64__)
+    if (HasShaExtensions()) return Compress256ShaExtensions(h, blocks, count);
+#endif
+    Sha256CompressBlocksPortable(h, blocks, count);
+}
 
 void Sha256Start(Sha256State* s, bool is224) {
     std::memset(s, 0, sizeof *s);
@@ -157,7 +225,7 @@ void Sha256Start(Sha256State* s, bool is224) {
 
 void Sha256Feed(Sha256State* s, const std::uint8_t* data, std::uint32_t length) {
     if (!length) return;
-    Feed<64>(s->block, s->countLo, s->h, data, length, Compress256);
+    Feed<64>(s->block, s->countLo, s->h, data, length, Sha256CompressBlocks);
     const std::uint32_t old = s->countLo;
     s->countLo += length;
     if (s->countLo < old) ++s->countHi;
@@ -182,7 +250,7 @@ void Sha512Start(Sha512State* s, bool is384) {
 
 void Sha512Feed(Sha512State* s, const std::uint8_t* data, std::uint32_t length) {
     if (!length) return;
-    Feed<128>(s->block, s->countLo, s->h, data, length, Compress512);
+    Feed<128>(s->block, s->countLo, s->h, data, length, Compress512Blocks);
     const std::uint64_t old = s->countLo;
     s->countLo += length;
     if (s->countLo < old) ++s->countHi;

@@ -3,6 +3,7 @@
 // never allocate.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace security {
@@ -22,6 +23,12 @@ struct Sha512State {
     std::uint8_t block[128];
     bool is384;
 };
+
+// Compresses count consecutive 64-byte blocks into the eight chaining words,
+// with the processor's SHA extensions where it has them (read once with
+// CPUID); the portable one is the same in plain code on every processor.
+void Sha256CompressBlocks(std::uint32_t h[8], const std::uint8_t* blocks, std::size_t count);
+void Sha256CompressBlocksPortable(std::uint32_t h[8], const std::uint8_t* blocks, std::size_t count);
 
 void Sha256Start(Sha256State* s, bool is224);
 void Sha256Feed(Sha256State* s, const std::uint8_t* data, std::uint32_t length);

@@ -29,7 +29,7 @@
 namespace {
 
 constexpr unsigned int kMax = MP_MAX_DIGITS;
-constexpr unsigned int kWide = 2 * MP_MAX_DIGITS;
+constexpr unsigned int kRsaWide = 2 * MP_MAX_DIGITS;
 
 unsigned char RandomByte() {
     static thread_local std::random_device source;
@@ -61,12 +61,12 @@ MpDigit ModSmall(const MpDigit* a, unsigned int digits, MpDigit m) {
 }
 
 void AddSmall(MpDigit* a, MpDigit v, unsigned int digits) {
-    MpDigit b[kWide] = {v};
+    MpDigit b[kRsaWide] = {v};
     MpAdd(a, a, b, digits);
 }
 
 void SubSmall(MpDigit* a, MpDigit v, unsigned int digits) {
-    MpDigit b[kWide] = {v};
+    MpDigit b[kRsaWide] = {v};
     MpSub(a, a, b, digits);
 }
 
@@ -134,7 +134,7 @@ void StrongPrime(MpDigit* prime, unsigned int size, unsigned int digits, const M
         while (SmallRsaIsComposite(r, digits)) MpAdd(r, r, twoT, digits);
         if (MpCmp(r, s, digits) == 0) continue;
 
-        MpDigit rs[kWide], a[kMax], b[kMax], exponent[kMax], p0[kMax], step[kMax];
+        MpDigit rs[kRsaWide], a[kMax], b[kMax], exponent[kMax], p0[kMax], step[kMax];
         MpMult(rs, r, s, digits);
         MpAssign(exponent, r, digits);
         SubSmall(exponent, 1, digits);
@@ -152,7 +152,7 @@ void StrongPrime(MpDigit* prime, unsigned int size, unsigned int digits, const M
         MpAdd(step, rs, rs, digits);
 
         // p = p0 + j x 2rs, the first at or above 3 x 2^(size-2).
-        MpDigit low[kMax] = {}, gap[kMax], j[kMax], jStep[kWide], p[kMax];
+        MpDigit low[kMax] = {}, gap[kMax], j[kMax], jStep[kRsaWide], p[kMax];
         SetBit(low, size - 1);
         SetBit(low, size - 2);
         if (MpCmp(p0, low, digits) >= 0) {
@@ -182,7 +182,7 @@ void FillRecords(unsigned int bits, MpDigit* p, MpDigit* q, const MpDigit* e, un
     if (MpCmp(p, q, pDigits) < 0) {
         for (unsigned int i = 0; i < pDigits; ++i) std::swap(p[i], q[i]);
     }
-    MpDigit n[kWide] = {}, phi[kWide] = {}, pMinus1[kMax] = {}, qMinus1[kMax] = {};
+    MpDigit n[kRsaWide] = {}, phi[kRsaWide] = {}, pMinus1[kMax] = {}, qMinus1[kMax] = {};
     MpDigit d[kMax] = {}, dP[kMax] = {}, dQ[kMax] = {}, qInv[kMax] = {}, eWide[kMax] = {};
     MpMult(n, p, q, pDigits);
     MpAssign(pMinus1, p, pDigits);
@@ -207,7 +207,7 @@ void FillRecords(unsigned int bits, MpDigit* p, MpDigit* q, const MpDigit* e, un
     MpEncode(priv->primeExponent[0], 64, dP, pDigits);
     MpEncode(priv->primeExponent[1], 64, dQ, pDigits);
     MpEncode(priv->coefficient, 64, qInv, pDigits);
-    for (MpDigit* w : {n, phi}) security::Wipe(w, kWide * sizeof(MpDigit));
+    for (MpDigit* w : {n, phi}) security::Wipe(w, kRsaWide * sizeof(MpDigit));
     for (MpDigit* w : {pMinus1, qMinus1, d, dP, dQ, qInv}) security::Wipe(w, kMax * sizeof(MpDigit));
 }
 
@@ -362,7 +362,7 @@ int SmallRsaPrivateBlock(unsigned char* out, unsigned int* outLength, const unsi
     MpDecode(dP, kMax, key->primeExponent[0], 64);
     MpDecode(dQ, kMax, key->primeExponent[1], 64);
     MpDecode(qInv, kMax, key->coefficient, 64);
-    MpDigit cP[kMax], cQ[kMax], mP[kMax], mQ[kMax], t[kMax], m[kWide], mQWide[kWide] = {};
+    MpDigit cP[kMax], cQ[kMax], mP[kMax], mQ[kMax], t[kMax], m[kRsaWide], mQWide[kRsaWide] = {};
     MpMod(cP, c, kMax, p, kMax);
     MpModExp(mP, cP, dP, kMax, p, kMax);
     MpMod(cQ, c, kMax, q, kMax);
@@ -379,11 +379,11 @@ int SmallRsaPrivateBlock(unsigned char* out, unsigned int* outLength, const unsi
     MpModMult(t, t, qInv, p, kMax);
     MpMult(m, t, q, kMax);
     MpAssign(mQWide, mQ, kMax);
-    MpAdd(m, m, mQWide, kWide);
+    MpAdd(m, m, mQWide, kRsaWide);
     const unsigned int length = (key->bits + 7) / 8;
-    MpEncode(out, length, m, kWide);
+    MpEncode(out, length, m, kRsaWide);
     *outLength = length;
     for (MpDigit* w : {c, p, q, dP, dQ, qInv, cP, cQ, mP, mQ, t}) security::Wipe(w, kMax * sizeof(MpDigit));
-    for (MpDigit* w : {m, mQWide}) security::Wipe(w, kWide * sizeof(MpDigit));
+    for (MpDigit* w : {m, mQWide}) security::Wipe(w, kRsaWide * sizeof(MpDigit));
     return SMALLRSA_OK;
 }

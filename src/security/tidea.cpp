@@ -9,7 +9,7 @@
 namespace {
 
 // Multiplication modulo 65537, with 0 standing for 65536.
-inline std::uint16_t Mul(std::uint16_t a, std::uint16_t b) {
+inline std::uint16_t IdeaMul(std::uint16_t a, std::uint16_t b) {
     if (a == 0) return static_cast<std::uint16_t>(1 - b);
     if (b == 0) return static_cast<std::uint16_t>(1 - a);
     const std::uint32_t p = std::uint32_t(a) * b;
@@ -84,12 +84,12 @@ void TIDEA::Crypt(const unsigned char* in, unsigned char* out) const {
     std::uint16_t x3 = security::LoadBE16(in + 4), x4 = security::LoadBE16(in + 6);
     const std::uint16_t* z = m_subkeys;
     for (int round = 0; round < 8; ++round, z += 6) {
-        x1 = Mul(x1, z[0]);
+        x1 = IdeaMul(x1, z[0]);
         x2 = static_cast<std::uint16_t>(x2 + z[1]);
         x3 = static_cast<std::uint16_t>(x3 + z[2]);
-        x4 = Mul(x4, z[3]);
-        const std::uint16_t t0 = Mul(x1 ^ x3, z[4]);
-        const std::uint16_t t1 = Mul(static_cast<std::uint16_t>(t0 + (x2 ^ x4)), z[5]);
+        x4 = IdeaMul(x4, z[3]);
+        const std::uint16_t t0 = IdeaMul(x1 ^ x3, z[4]);
+        const std::uint16_t t1 = IdeaMul(static_cast<std::uint16_t>(t0 + (x2 ^ x4)), z[5]);
         const std::uint16_t t2 = static_cast<std::uint16_t>(t0 + t1);
         x1 ^= t1;
         x4 ^= t2;
@@ -97,10 +97,10 @@ void TIDEA::Crypt(const unsigned char* in, unsigned char* out) const {
         x2 = x3 ^ t1;
         x3 = swap;
     }
-    security::StoreBE16(out, Mul(x1, z[0]));
+    security::StoreBE16(out, IdeaMul(x1, z[0]));
     security::StoreBE16(out + 2, static_cast<std::uint16_t>(x3 + z[1]));
     security::StoreBE16(out + 4, static_cast<std::uint16_t>(x2 + z[2]));
-    security::StoreBE16(out + 6, Mul(x4, z[3]));
+    security::StoreBE16(out + 6, IdeaMul(x4, z[3]));
 }
 
 int TIDEA::EncryptBuffer(const void* in, std::uint32_t inLength, void* out,

@@ -11,11 +11,11 @@ constexpr BYTE kPairMagic[4] = {'S', 'K', 'P', 'K'};
 constexpr BYTE kCertMagic[4] = {'S', 'K', 'C', 'T'};
 constexpr int kHead = 20;
 
-void put32(std::vector<BYTE>& out, size_t at, DWORD value) {
+void putStored32(std::vector<BYTE>& out, size_t at, DWORD value) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<BYTE>(value >> (8 * i));
 }
 
-DWORD get32(const BYTE* p) {
+DWORD getStored32(const BYTE* p) {
     return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 |
            static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24;
 }
@@ -44,10 +44,10 @@ std::vector<BYTE> clibSealKeyPair(int nKeyType, int nIndex, const BYTE* pPublic,
     size_t plain = kHead + static_cast<size_t>(nPublic) + static_cast<size_t>(nPrivate);
     std::vector<BYTE> record((plain + 7) / 8 * 8, 0);
     std::memcpy(record.data(), kPairMagic, 4);
-    put32(record, 4, static_cast<DWORD>(nKeyType));
-    put32(record, 8, static_cast<DWORD>(TPKI::GetKeyBits(nKeyType, nIndex)));
-    put32(record, 12, static_cast<DWORD>(nPublic));
-    put32(record, 16, static_cast<DWORD>(nPrivate));
+    putStored32(record, 4, static_cast<DWORD>(nKeyType));
+    putStored32(record, 8, static_cast<DWORD>(TPKI::GetKeyBits(nKeyType, nIndex)));
+    putStored32(record, 12, static_cast<DWORD>(nPublic));
+    putStored32(record, 16, static_cast<DWORD>(nPrivate));
     std::memcpy(record.data() + kHead, pPublic, static_cast<size_t>(nPublic));
     std::memcpy(record.data() + kHead + nPublic, pPrivate, static_cast<size_t>(nPrivate));
     BlowfishContext cipher;
@@ -68,10 +68,10 @@ BOOL clibOpenKeyPair(const BYTE* pData, int nLength, int nKeyType, int nIndex, c
     BlowfishDecryptBuffer(&cipher, record.data(), static_cast<std::uint32_t>(record.size()));
     std::memset(&cipher, 0, sizeof(cipher));
     const BYTE* p = record.data();
-    DWORD publicSize = get32(p + 12);
-    DWORD privateSize = get32(p + 16);
-    bool ok = std::memcmp(p, kPairMagic, 4) == 0 && get32(p + 4) == static_cast<DWORD>(nKeyType) &&
-              get32(p + 8) == static_cast<DWORD>(TPKI::GetKeyBits(nKeyType, nIndex)) &&
+    DWORD publicSize = getStored32(p + 12);
+    DWORD privateSize = getStored32(p + 16);
+    bool ok = std::memcmp(p, kPairMagic, 4) == 0 && getStored32(p + 4) == static_cast<DWORD>(nKeyType) &&
+              getStored32(p + 8) == static_cast<DWORD>(TPKI::GetKeyBits(nKeyType, nIndex)) &&
               publicSize == static_cast<DWORD>(TPKI::GetKeySize(nKeyType, nIndex, true)) &&
               privateSize == static_cast<DWORD>(TPKI::GetKeySize(nKeyType, nIndex, false)) &&
               publicSize <= static_cast<DWORD>(kSkepPublicSlot) &&
@@ -92,13 +92,13 @@ BOOL clibOpenKeyPair(const BYTE* pData, int nLength, int nKeyType, int nIndex, c
 BOOL clibParseCertificate(const BYTE* pData, int nLength, int* pnKeyType, int* pnHashType,
                           std::vector<BYTE>* pPublic) {
     if (!pData || nLength < 16 || std::memcmp(pData, kCertMagic, 4) != 0) return FALSE;
-    DWORD size = get32(pData + 12);
+    DWORD size = getStored32(pData + 12);
     if (size == 0 || size > static_cast<DWORD>(kSkepPublicSlot) ||
         size != static_cast<DWORD>(nLength - 16)) {
         return FALSE;
     }
-    *pnKeyType = static_cast<int>(get32(pData + 4));
-    *pnHashType = static_cast<int>(get32(pData + 8));
+    *pnKeyType = static_cast<int>(getStored32(pData + 4));
+    *pnHashType = static_cast<int>(getStored32(pData + 8));
     // The key readers take a record without its length and read as much as
     // the record names: a record shorter than that must not let them read
     // past it.
@@ -111,9 +111,9 @@ std::vector<BYTE> clibMakeCertificate(int nKeyType, int nHashType, const BYTE* p
                                       int nPublic) {
     std::vector<BYTE> record(16 + static_cast<size_t>(nPublic), 0);
     std::memcpy(record.data(), kCertMagic, 4);
-    put32(record, 4, static_cast<DWORD>(nKeyType));
-    put32(record, 8, static_cast<DWORD>(nHashType));
-    put32(record, 12, static_cast<DWORD>(nPublic));
+    putStored32(record, 4, static_cast<DWORD>(nKeyType));
+    putStored32(record, 8, static_cast<DWORD>(nHashType));
+    putStored32(record, 12, static_cast<DWORD>(nPublic));
     std::memcpy(record.data() + 16, pPublic, static_cast<size_t>(nPublic));
     return record;
 }

@@ -26,7 +26,7 @@ constexpr int kExchangeHead = 6;
 constexpr int kEnvelopeHash = 7;
 constexpr int kSessionKeyRoom = 256;
 
-void put16(BYTE* p, int value) {
+void putPki16(BYTE* p, int value) {
     p[0] = static_cast<BYTE>(value);
     p[1] = static_cast<BYTE>(value >> 8);
 }
@@ -108,9 +108,9 @@ BOOL CSkepPeer::BuildKeyExchange(BYTE* pBlock, BYTE* pEnvelope, int* pnEnvelope)
     if (m_nLocalPublic <= 0 || m_nLocalPublic > kExchangeBlock - kExchangeHead) return FALSE;
     std::memset(pBlock, 0, kExchangeBlock);
     int index = TPKI::GetKeyBitsIndex(m_nPKIKeyType, m_bPKIKeyBits);
-    put16(pBlock, m_nPKIKeyType);
-    put16(pBlock + 2, TPKI::GetKeyBits(m_nPKIKeyType, index));
-    put16(pBlock + 4, m_nLocalPublic);
+    putPki16(pBlock, m_nPKIKeyType);
+    putPki16(pBlock + 2, TPKI::GetKeyBits(m_nPKIKeyType, index));
+    putPki16(pBlock + 4, m_nLocalPublic);
     std::memcpy(pBlock + kExchangeHead, m_abLocalPublic, static_cast<size_t>(m_nLocalPublic));
     if (!pEnvelope) return TRUE;
     if (!pnEnvelope || m_nServerKey <= 0) return FALSE;

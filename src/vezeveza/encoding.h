@@ -99,19 +99,22 @@ void clibJsonUnescapeInPlace(char* text);
 // the capacity is reached. Returns the unit count.
 int clibGbkToUtf16(const char* text, int length, WCHAR* units, int capacity);
 // UTF-16 to GBK: a unit below 0x80 is one byte, others their two-byte code;
-// a unit from 0x80 to 0xFF without a code is the default character '?', any
-// other without one is dropped. When a code does not fit the rest of the
+// a unit from 0x80 to 0xFF without a code, and a surrogate pair (GBK has no
+// character past the basic plane), is the default character '?', any other
+// without one is dropped. When a code does not fit the rest of the
 // buffer is filled with blanks and the conversion ends. Returns the byte
 // count; count <= 0 or null units give 0.
 int clibUtf16ToGbk(const WCHAR* units, int count, char* buffer, int size);
 // UTF-8 to UTF-16. The lead byte gives the sequence length (1 to 6 bytes);
-// continuation bytes are not validated and the value is cut to 16 bits. A
-// byte that cannot start a sequence becomes U+FFFD. A sequence running past
-// length ends the conversion, as does a full output. length <= 0 is
+// continuation bytes are not validated. A value from U+10000 to U+10FFFF
+// becomes a surrogate pair; a value past it, and a byte that cannot start a
+// sequence, become U+FFFD. A sequence running past length ends the
+// conversion, as does a full output (a pair is never cut). length <= 0 is
 // reported ("nInCount>0") and gives 0. Returns the unit count.
 int clibUtf8ToUtf16(const char* text, int length, WCHAR* units, int capacity);
-// UTF-16 to UTF-8 in one, two or three bytes per unit. When a unit does not
-// fit the rest of the buffer is filled with blanks and size is returned.
+// UTF-16 to UTF-8 in one, two or three bytes per unit, four per surrogate
+// pair (a lone surrogate takes three). When a character does not fit the
+// rest of the buffer is filled with blanks and size is returned.
 // Returns the byte count; count <= 0 or null units give 0.
 int clibUtf16ToUtf8(const WCHAR* units, int count, char* buffer, int size);
 // GBK straight to UTF-8: bytes below 0x81 and 0xFF are copied, an invalid

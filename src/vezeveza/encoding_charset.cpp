@@ -19,6 +19,8 @@ namespace {
 
 constexpr WCHAR kInvalidPairUnit = 0x20AC;
 constexpr unsigned kReplacementUnit = 0xFFFD;
+constexpr unsigned kLastCodePoint = 0x10FFFF;
+constexpr unsigned kFirstSupplementary = 0x10000;
 constexpr int kWorkUnits = 4096;
 
 enum class Charset { kNone, kGbk, kUtf8 };
@@ -57,26 +59,63 @@ unsigned gbkCodeOf(unsigned unit) {
     return g_awGbkEncodeCodes[page.wOffset + low - page.byFirst];
 }
 
-int utf8Size(unsigned unit) { return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3; }
+bool isHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
-// Writes the UTF-8 bytes of a unit (utf8Size of them) at out.
+bool isLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The UTF-8 size of a code point (a lone surrogate, as any unit of the
+// basic plane, takes three bytes).
+int utf8Size(unsigned unit) { return unit < 0x80 ? 1 : unit < 0x800 ? 2 : unit < kFirstSupplementary ? 3 : 4; }
+
+// Writes the UTF-8 bytes of a code point (utf8Size of them) at out.
 void putUtf8(unsigned unit, BYTE* out) {
     if (unit < 0x80) {
         out[0] = static_cast<BYTE>(unit);
     } else if (unit < 0x800) {
         out[0] = static_cast<BYTE>(0xC0 | (unit >> 6));
         out[1] = static_cast<BYTE>(0x80 | (unit & 0x3F));
-    } else {
+    } else if (unit < kFirstSupplementary) {
         out[0] = static_cast<BYTE>(0xE0 | (unit >> 12));
         out[1] = static_cast<BYTE>(0x80 | ((unit >> 6) & 0x3F));
         out[2] = static_cast<BYTE>(0x80 | (unit & 0x3F));
+    } else {
+        out[0] = static_cast<BYTE>(0xF0 | (unit >> 18));
+        out[1] = static_cast<BYTE>(0x80 | ((unit >> 12) & 0x3F));
+        out[2] = static_cast<BYTE>(0x80 | ((unit >> 6) & 0x3F));
+        out[3] = static_cast<BYTE>(0x80 | (unit & 0x3F));
     }
 }
 
-// Decodes the sequence at p (p < end) into *unit and returns the bytes it
-// takes, or 0 when the sequence runs past end. The lead byte alone sets the
-// length; continuation bytes give their low six bits unchecked. A byte that
-// cannot start a sequence takes one byte and gives U+FFFD.
+// The code point of the units at units[i] (i < count): a high surrogate
+// followed by a low one is one character; *taken is set to the units used.
+unsigned codePointAt(const WCHAR* units, int i, int count, int* taken) {
+    unsigned unit = units[i];
+    if (isHighSurrogate(unit) && i + 1 < count && isLowSurrogate(units[i + 1])) {
+        *taken = 2;
+        return kFirstSupplementary + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+    }
+    *taken = 1;
+    return unit;
+}
+
+// The UTF-16 units of a code point: one, or a surrogate pair from U+10000.
+int utf16Size(unsigned point) { return point < kFirstSupplementary ? 1 : 2; }
+
+void putUtf16(unsigned point, WCHAR* units) {
+    if (point < kFirstSupplementary) {
+        units[0] = static_cast<WCHAR>(point);
+        return;
+    }
+    point -= kFirstSupplementary;
+    units[0] = static_cast<WCHAR>(0xD800 + (point >> 10));
+    units[1] = static_cast<WCHAR>(0xDC00 + (point & 0x3FF));
+}
+
+// Decodes the sequence at p (p < end) into the code point *unit and returns
+// the bytes it takes, or 0 when the sequence runs past end. The lead byte
+// alone sets the length; continuation bytes give their low six bits
+// unchecked. A byte that cannot start a sequence takes one byte and gives
+// U+FFFD, as does a value past U+10FFFF.
 int decodeUtf8(const BYTE* p, const BYTE* end, unsigned* unit) {
     unsigned b = p[0];
     if (b < 0x80) {
@@ -111,7 +150,7 @@ int decodeUtf8(const BYTE* p, const BYTE* end, unsigned* unit) {
     }
     if (end - p <= extra) return 0;
     for (int i = 1; i <= extra; ++i) value = (value << 6) | (p[i] & 0x3F);
-    *unit = value & 0xFFFF;
+    *unit = value <= kLastCodePoint ? value : kReplacementUnit;
     return extra + 1;
 }
 
@@ -167,26 +206,29 @@ BYTE* fillBlanks(BYTE* out, BYTE* outEnd) {
     return outEnd;
 }
 
-// The bytes a unit takes in GBK (gbkBytesOf) and its single byte when it
-// takes one. ASCII is itself; a Latin-1 unit (0x80 to 0xFF) the table has no
-// code for becomes the code page's default character, since a lone byte
-// from 0x81 up would be read back as the lead of a pair; other units without
+// The bytes a code point takes in GBK (gbkBytesOf) and its single byte when
+// it takes one. ASCII is itself; a Latin-1 unit (0x80 to 0xFF) the table has
+// no code for becomes the code page's default character, since a lone byte
+// from 0x81 up would be read back as the lead of a pair, and so does a
+// character past the basic plane (GBK has none of them); other units without
 // a code are dropped.
 constexpr BYTE kGbkDefaultChar = '?';
 
+bool takesGbkDefault(unsigned unit) { return (unit >= 0x80 && unit < 0x100) || unit >= kFirstSupplementary; }
+
 int gbkBytesOf(unsigned unit) {
     if (unit < 0x80) return 1;
-    if (gbkCodeOf(unit)) return 2;
-    return unit < 0x100 ? 1 : 0;
+    if (unit < kFirstSupplementary && gbkCodeOf(unit)) return 2;
+    return takesGbkDefault(unit) ? 1 : 0;
 }
 
 // Writes the unit as GBK at out and moves out on (see gbkBytesOf). False
 // when it does not fit, and a two-byte code that does not fit leaves the
 // rest blank.
 bool putGbkUnit(unsigned unit, BYTE*& out, BYTE* outEnd) {
-    unsigned code = unit < 0x80 ? 0 : gbkCodeOf(unit);
+    unsigned code = unit < 0x80 || unit >= kFirstSupplementary ? 0 : gbkCodeOf(unit);
     if (!code) {
-        if (unit >= 0x100) return true;
+        if (unit >= 0x80 && !takesGbkDefault(unit)) return true;
         if (out == outEnd) return false;
         *out++ = unit < 0x80 ? static_cast<BYTE>(unit) : kGbkDefaultChar;
         return true;
@@ -214,21 +256,23 @@ bool putUtf8Unit(unsigned unit, BYTE*& out, BYTE* outEnd) {
     return true;
 }
 
-// UTF-16 units to a byte encoding given by a unit's size and its writer:
-// without a buffer the bytes needed, else the bytes written up to the first
-// unit that does not fit.
+// UTF-16 units to a byte encoding given by a character's size and its
+// writer, a surrogate pair taken as one character: without a buffer the
+// bytes needed, else the bytes written up to the first character that does
+// not fit.
 template <int (*sizeOf)(unsigned), bool (*put)(unsigned, BYTE*&, BYTE*)>
 int encodeUnits(const WCHAR* units, int count, char* buffer, int size) {
     if (!units || count <= 0) return 0;
+    int taken;
     if (!buffer) {
         int n = 0;
-        for (int i = 0; i < count; ++i) n += sizeOf(units[i]);
+        for (int i = 0; i < count; i += taken) n += sizeOf(codePointAt(units, i, count, &taken));
         return n;
     }
     BYTE* out = reinterpret_cast<BYTE*>(buffer);
     BYTE* const outEnd = out + (size > 0 ? size : 0);
-    for (int i = 0; i < count; ++i) {
-        if (!put(units[i], out, outEnd)) break;
+    for (int i = 0; i < count; i += taken) {
+        if (!put(codePointAt(units, i, count, &taken), out, outEnd)) break;
     }
     return static_cast<int>(out - reinterpret_cast<BYTE*>(buffer));
 }
@@ -339,12 +383,15 @@ int clibUtf8ToUtf16(const char* text, int length, WCHAR* units, int capacity) {
     const BYTE* p = reinterpret_cast<const BYTE*>(text);
     const BYTE* end = p + length;
     int n = 0;
-    unsigned unit;
+    unsigned point;
     for (int used; p < end && (!units || n < capacity); p += used) {
-        used = decodeUtf8(p, end, &unit);
+        used = decodeUtf8(p, end, &point);
         if (!used) break;
-        if (units) units[n] = static_cast<WCHAR>(unit);
-        ++n;
+        const int need = utf16Size(point);
+        // A pair is never cut: without room for both units the output is full.
+        if (units && capacity - n < need) break;
+        if (units) putUtf16(point, units + n);
+        n += need;
     }
     return n;
 }

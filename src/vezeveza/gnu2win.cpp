@@ -20,7 +20,7 @@ void reportFailure(int line, const char* condition) {
 }
 
 // Copies at most size - 1 characters and terminates; returns the count.
-DWORD copyCut(char* dest, DWORD size, const char* src) {
+DWORD copyWinCut(char* dest, DWORD size, const char* src) {
     if (!dest || size == 0) return 0;
     std::size_t n = strnlen(src, size - 1);
     std::memcpy(dest, src, n);
@@ -88,7 +88,7 @@ DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
         auto soname = reinterpret_cast<SoName>(dlsym(hModule, "_getsoname"));
         if (!soname) return 0;
         const char* text = soname();
-        return text ? copyCut(lpFilename, nSize, text) : 0;
+        return text ? copyWinCut(lpFilename, nSize, text) : 0;
     }
     char path[PATH_MAX + 1] = {};
     ssize_t n = readlink("/proc/self/exe", path, PATH_MAX);
@@ -96,13 +96,13 @@ DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
         reportFailure(__LINE__, "_NSGetExecutablePath(lpFilename,&nSize)==0");
         return 0;
     }
-    return copyCut(lpFilename, nSize, path);
+    return copyWinCut(lpFilename, nSize, path);
 }
 
 BOOL GetComputerName(LPSTR lpBuffer, DWORD* lpnSize) {
     char host[MAX_PATH] = {};
     gethostname(host, sizeof host - 1);
-    if (lpBuffer && lpnSize && *lpnSize > 0) copyCut(lpBuffer, *lpnSize, host);
+    if (lpBuffer && lpnSize && *lpnSize > 0) copyWinCut(lpBuffer, *lpnSize, host);
     if (lpnSize) *lpnSize = static_cast<DWORD>(std::strlen(host));
     return TRUE;
 }
@@ -112,8 +112,8 @@ BOOL GetUserName(LPSTR lpBuffer, DWORD* lpnSize) {
     if (*lpnSize == 0) return TRUE;
     char login[MAX_PATH] = {};
     if (getlogin_r(login, sizeof login) != 0) login[0] = '\0';
-    DWORD n = copyCut(lpBuffer, *lpnSize, login);
-    if (n == 0) n = copyCut(lpBuffer, *lpnSize, "root");
+    DWORD n = copyWinCut(lpBuffer, *lpnSize, login);
+    if (n == 0) n = copyWinCut(lpBuffer, *lpnSize, "root");
     *lpnSize = n;
     return TRUE;
 }

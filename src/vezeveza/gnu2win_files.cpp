@@ -35,7 +35,7 @@ struct FindSearch {
     int count = 0;
 };
 
-void copyCut(char* dest, const char* src, std::size_t len) {
+void copyFileCut(char* dest, const char* src, std::size_t len) {
     if (len > MAX_PATH - 1) len = MAX_PATH - 1;
     std::memcpy(dest, src, len);
     dest[len] = '\0';
@@ -62,7 +62,7 @@ void fillFindData(const FindSearch& search, _finddata_t* data) {
     std::memset(data, 0, sizeof *data);
     const FindEntry& entry = search.entries[static_cast<std::size_t>(search.index)];
     data->attrib = entry.directory ? _A_SUBDIR : 0;
-    copyCut(data->name, entry.name.c_str(), entry.name.size());
+    copyFileCut(data->name, entry.name.c_str(), entry.name.size());
     std::string path = std::string(search.dir) + entry.name;
     struct stat st;
     if (lstat(path.c_str(), &st) == 0) {
@@ -98,8 +98,8 @@ std::intptr_t _findfirst(const char* lpszPattern, _finddata_t* lpFindData) {
     void* memory = clibMalloc(sizeof(FindSearch));
     if (!memory) return -1;
     auto* search = new (memory) FindSearch;
-    copyCut(search->dir, lpszPattern, static_cast<std::size_t>(slash + 1 - lpszPattern));
-    copyCut(search->pattern, slash + 1, std::strlen(slash + 1));
+    copyFileCut(search->dir, lpszPattern, static_cast<std::size_t>(slash + 1 - lpszPattern));
+    copyFileCut(search->pattern, slash + 1, std::strlen(slash + 1));
     if (DIR* dir = opendir(search->dir)) {
         while (const dirent* entry = readdir(dir)) {
             bool directory = false;

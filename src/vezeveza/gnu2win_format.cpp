@@ -190,7 +190,7 @@ int run(Output& out, const char* format, va_list args) {
     return static_cast<int>(out.used());
 }
 
-int formatInto(char* buffer, std::size_t limit, const char* format, va_list args) {
+int formatWinInto(char* buffer, std::size_t limit, const char* format, va_list args) {
     if (!buffer || limit == 0) return -1;
     Output out(buffer, limit);
     return run(out, format, args);
@@ -201,25 +201,25 @@ int formatInto(char* buffer, std::size_t limit, const char* format, va_list args
 int clibFormatString(char* lpszBuffer, const char* lpszFormat, ...) {
     va_list args;
     va_start(args, lpszFormat);
-    int n = formatInto(lpszBuffer, kUnlimited, lpszFormat, args);
+    int n = formatWinInto(lpszBuffer, kUnlimited, lpszFormat, args);
     va_end(args);
     return n;
 }
 
 int clibFormatStringV(char* lpszBuffer, const char* lpszFormat, va_list args) {
-    return formatInto(lpszBuffer, kUnlimited, lpszFormat, args);
+    return formatWinInto(lpszBuffer, kUnlimited, lpszFormat, args);
 }
 
 int _snprintf(char* lpszBuffer, std::size_t nLimit, const char* lpszFormat, ...) {
     va_list args;
     va_start(args, lpszFormat);
-    int n = formatInto(lpszBuffer, nLimit, lpszFormat, args);
+    int n = formatWinInto(lpszBuffer, nLimit, lpszFormat, args);
     va_end(args);
     return n;
 }
 
 int _vsnprintf(char* lpszBuffer, std::size_t nLimit, const char* lpszFormat, va_list args) {
-    return formatInto(lpszBuffer, nLimit, lpszFormat, args);
+    return formatWinInto(lpszBuffer, nLimit, lpszFormat, args);
 }
 
 int clibPrintf(const char* lpszFormat, ...) {

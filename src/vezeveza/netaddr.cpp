@@ -47,7 +47,7 @@ bool isLoopback6(const CIPAddr& addr) {
     return addr.m_abAddr[15] == 1;
 }
 
-void copyCut(const std::string& text, char* buffer, int size) {
+void copyAddrCut(const std::string& text, char* buffer, int size) {
     if (!buffer || size <= 0) return;
     std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, text.data(), n);
@@ -229,7 +229,7 @@ DWORD clibStrToIPv4(const char* lpszText) {
 
 char* clibIPAddrToStr(const CIPAddr& addr, char* lpszBuffer, int nSize) {
     if (clibIsIPv4Addr(addr)) return clibIPv4ToStr(clibIPAddrToIPv4(addr), lpszBuffer, nSize);
-    copyCut(ipv6Text(addr), lpszBuffer, nSize);
+    copyAddrCut(ipv6Text(addr), lpszBuffer, nSize);
     return lpszBuffer;
 }
 
@@ -423,7 +423,7 @@ char* clibIPAddrMaskToStr(const CIPAddr& addr, const CIPAddr& mask, char* lpszBu
     if (clibIsIPv4Addr(addr))
         return clibIPv4MaskToStr(clibIPAddrToIPv4(addr), valueOf(mask.m_abAddr + 12), lpszBuffer,
                                  nSize);
-    copyCut(ipv6Text(addr) + "/" + std::to_string(prefixLength(mask.m_abAddr, 16)), lpszBuffer,
+    copyAddrCut(ipv6Text(addr) + "/" + std::to_string(prefixLength(mask.m_abAddr, 16)), lpszBuffer,
             nSize);
     return lpszBuffer;
 }

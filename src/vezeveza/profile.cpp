@@ -27,19 +27,19 @@
 namespace {
 
 constexpr int kCacheSize = 10;
-constexpr int kPathSize = 260;
+constexpr int kProfilePathSize = 260;
 
-bool isBlank(unsigned char c) {
+bool isProfileBlank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == 0x1A;
 }
 
 std::string_view trimLeft(std::string_view s) {
-    while (!s.empty() && isBlank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && isProfileBlank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     return s;
 }
 
 std::string_view trimRight(std::string_view s) {
-    while (!s.empty() && isBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && isProfileBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
     return s;
 }
 
@@ -206,7 +206,7 @@ CProfileAccess& profiles() {
 }  // namespace
 
 std::string CProfileAccess::resolve(const char* file) {
-    char path[kPathSize] = {};
+    char path[kProfilePathSize] = {};
     clibGetModuleRelPath(file ? file : "win.ini", path, sizeof path);
     return path;
 }
@@ -344,7 +344,7 @@ DWORD tinyList(char* buffer, DWORD size) {
     return 0;
 }
 
-DWORD copyOut(std::string_view text, char* buffer, DWORD size, bool stripQuotes) {
+DWORD copyProfileOut(std::string_view text, char* buffer, DWORD size, bool stripQuotes) {
     if (stripQuotes && text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
         text.back() == text.front()) {
         text = text.substr(1, text.size() - 2);
@@ -454,7 +454,7 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
     Lock lock(access.lock());
     ProfileRecord* record = access.open(file, false);
     if (!record) {
-        if (defaultValue) return copyOut(def, buffer, size, false);
+        if (defaultValue) return copyProfileOut(def, buffer, size, false);
         buffer[0] = '\0';
         return 0;
     }
@@ -472,12 +472,12 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
             }
             break;
         }
-        if (list.empty()) return copyOut(def, buffer, size, true);
+        if (list.empty()) return copyProfileOut(def, buffer, size, true);
         return list.finish();
     }
     ProfileKey* found = *key ? keyFor(*record, section, key, false, false) : nullptr;
-    if (found && found->hasValue) return copyOut(found->value, buffer, size, true);
-    return copyOut(def, buffer, size, true);
+    if (found && found->hasValue) return copyProfileOut(found->value, buffer, size, true);
+    return copyProfileOut(def, buffer, size, true);
 }
 
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,

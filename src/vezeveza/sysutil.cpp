@@ -8,7 +8,7 @@
 
 namespace {
 
-int hexValue(char c) {
+int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -103,8 +103,8 @@ char* clibUrlDecodeInPlace(char* lpszText) {
     if (!lpszText) return lpszText;
     char* w = lpszText;
     for (const char* r = lpszText; *r; ++w) {
-        int high = r[0] == '%' ? hexValue(r[1]) : -1;
-        int low = high >= 0 ? hexValue(r[2]) : -1;
+        int high = r[0] == '%' ? hexDigitValue(r[1]) : -1;
+        int low = high >= 0 ? hexDigitValue(r[2]) : -1;
         if (low >= 0) {
             *w = static_cast<char>(high * 16 + low);
             r += 3;

@@ -15,20 +15,20 @@
 namespace {
 
 bool isSep(char c) { return c == '/' || c == '\\'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isPathBlank(char c) { return c == ' ' || c == '\t'; }
 bool isSpecial(char c) { return std::strchr("/\\:?\";|<>", c) != nullptr && c != '\0'; }
 
 bool isNetworkPath(const std::string& s) { return s.size() >= 2 && isSep(s[0]) && isSep(s[1]); }
 
-void copyCut(char* dest, int size, const char* src, std::size_t len) {
+void copyPathCut(char* dest, int size, const char* src, std::size_t len) {
     if (!dest || size <= 0) return;
     if (len > static_cast<std::size_t>(size - 1)) len = static_cast<std::size_t>(size - 1);
     std::memmove(dest, src, len);
     dest[len] = '\0';
 }
 
-void copyCut(char* dest, int size, const std::string& src) {
-    copyCut(dest, size, src.data(), src.size());
+void copyPathCut(char* dest, int size, const std::string& src) {
+    copyPathCut(dest, size, src.data(), src.size());
 }
 
 const char* lastSep(const char* path) {
@@ -37,11 +37,11 @@ const char* lastSep(const char* path) {
     return slash > backslash ? slash : backslash;
 }
 
-void trimBlanks(std::string& s) {
+void trimPathBlanks(std::string& s) {
     std::size_t begin = 0;
-    while (begin < s.size() && isBlank(s[begin])) ++begin;
+    while (begin < s.size() && isPathBlank(s[begin])) ++begin;
     std::size_t end = s.size();
-    while (end > begin && isBlank(s[end - 1])) --end;
+    while (end > begin && isPathBlank(s[end - 1])) --end;
     s = s.substr(begin, end - begin);
 }
 
@@ -49,12 +49,12 @@ void trimBlanks(std::string& s) {
 std::string dropBlanksAroundSpecials(const std::string& s) {
     std::string out;
     for (std::size_t i = 0; i < s.size();) {
-        if (!isBlank(s[i])) {
+        if (!isPathBlank(s[i])) {
             out += s[i++];
             continue;
         }
         std::size_t j = i;
-        while (j < s.size() && isBlank(s[j])) ++j;
+        while (j < s.size() && isPathBlank(s[j])) ++j;
         bool touches = (!out.empty() && isSpecial(out.back())) || (j < s.size() && isSpecial(s[j]));
         if (!touches) out.append(s, i, j - i);
         i = j;
@@ -131,7 +131,7 @@ char* clibGetModuleDir(HMODULE hModule, char* lpszBuffer, int nSize) {
     char name[PATH_MAX + 1] = {};
     GetModuleFileName(hModule, name, sizeof name);
     const char* sep = lastSep(name);
-    copyCut(lpszBuffer, nSize, name, sep ? static_cast<std::size_t>(sep + 1 - name) : 0);
+    copyPathCut(lpszBuffer, nSize, name, sep ? static_cast<std::size_t>(sep + 1 - name) : 0);
     return lpszBuffer;
 }
 
@@ -145,13 +145,13 @@ char* clibFullPath(const char* lpszBaseDir, const char* lpszPath, char* lpszOut,
     if (!lpszOut || nSize <= 0) return lpszOut;
     std::string path = lpszPath ? lpszPath : "";
     if (path.size() > static_cast<std::size_t>(nSize - 1)) path.resize(static_cast<std::size_t>(nSize - 1));
-    trimBlanks(path);
+    trimPathBlanks(path);
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"') {
         path = path.substr(1, path.size() - 2);
-        trimBlanks(path);
+        trimPathBlanks(path);
     }
     path = dropBlanksAroundSpecials(path);
-    trimBlanks(path);
+    trimPathBlanks(path);
 
     std::string base = lpszBaseDir ? lpszBaseDir : "";
     std::string joined;
@@ -164,14 +164,14 @@ char* clibFullPath(const char* lpszBaseDir, const char* lpszPath, char* lpszOut,
     }
     if (joined.size() > MAX_PATH - 1) joined.resize(MAX_PATH - 1);
     if (joined.size() > static_cast<std::size_t>(nSize - 1)) joined.resize(static_cast<std::size_t>(nSize - 1));
-    copyCut(lpszOut, nSize, joined.empty() ? joined : normalise(joined));
+    copyPathCut(lpszOut, nSize, joined.empty() ? joined : normalise(joined));
     return lpszOut;
 }
 
 char* clibGetFileDir(const char* lpszPath, char* lpszOut, int nSize) {
     if (!lpszPath) lpszPath = "";
     const char* sep = lastSep(lpszPath);
-    copyCut(lpszOut, nSize, lpszPath, sep ? static_cast<std::size_t>(sep + 1 - lpszPath) : 0);
+    copyPathCut(lpszOut, nSize, lpszPath, sep ? static_cast<std::size_t>(sep + 1 - lpszPath) : 0);
     return lpszOut;
 }
 
@@ -179,7 +179,7 @@ char* clibGetFileName(const char* lpszPath, char* lpszOut, int nSize) {
     if (!lpszPath) lpszPath = "";
     const char* sep = lastSep(lpszPath);
     const char* name = sep ? sep + 1 : lpszPath;
-    copyCut(lpszOut, nSize, name, std::strlen(name));
+    copyPathCut(lpszOut, nSize, name, std::strlen(name));
     return lpszOut;
 }
 
@@ -188,7 +188,7 @@ char* clibGetFileTitle(const char* lpszPath, char* lpszOut, int nSize) {
     const char* sep = lastSep(lpszPath);
     const char* name = sep ? sep + 1 : lpszPath;
     const char* dot = std::strrchr(name, '.');
-    copyCut(lpszOut, nSize, name, dot ? static_cast<std::size_t>(dot - name) : std::strlen(name));
+    copyPathCut(lpszOut, nSize, name, dot ? static_cast<std::size_t>(dot - name) : std::strlen(name));
     return lpszOut;
 }
 
@@ -198,7 +198,7 @@ char* clibGetFileExt(const char* lpszPath, char* lpszOut, int nSize) {
     const char* name = sep ? sep + 1 : lpszPath;
     const char* dot = std::strrchr(name, '.');
     const char* ext = dot ? dot + 1 : name + std::strlen(name);
-    copyCut(lpszOut, nSize, ext, std::strlen(ext));
+    copyPathCut(lpszOut, nSize, ext, std::strlen(ext));
     return lpszOut;
 }
 

@@ -10,16 +10,16 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isFieldBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Leading blanks are removed by moving the text; trailing blanks become
 // terminators, but the first character always stays.
 void trimField(char* field) {
     std::size_t lead = 0;
-    while (isBlank(field[lead])) ++lead;
+    while (isFieldBlank(field[lead])) ++lead;
     std::size_t len = std::strlen(field + lead);
     if (lead) std::memmove(field, field + lead, len + 1);
-    while (len > 1 && isBlank(field[len - 1])) field[--len] = '\0';
+    while (len > 1 && isFieldBlank(field[len - 1])) field[--len] = '\0';
 }
 
 // Finds the bracket that closes the group opened at text[0]; null when the
@@ -71,7 +71,7 @@ int splitAt(char* text, const char* sep, std::size_t sepLen, bool bracket, bool 
     return count;
 }
 
-void copyCut(char* dest, int size, const char* src, std::size_t len) {
+void copyFieldCut(char* dest, int size, const char* src, std::size_t len) {
     if (size <= 0) return;
     if (len > static_cast<std::size_t>(size - 1)) len = static_cast<std::size_t>(size - 1);
     std::memcpy(dest, src, len);
@@ -226,7 +226,7 @@ char* clibGetFieldByStr(const char* lpszText, char* lpszBuffer, int nSize, int n
     }
     const char* fieldEnd = find(p);
     std::size_t len = fieldEnd ? static_cast<std::size_t>(fieldEnd - p) : std::strlen(p);
-    copyCut(lpszBuffer, nSize, p, len);
+    copyFieldCut(lpszBuffer, nSize, p, len);
     return lpszBuffer;
 }
 
@@ -244,13 +244,13 @@ char* clibGetKeyValue(const char* lpszList, char* lpszDest, int nSize, const cha
         if (!entry[0]) return lpszDest;
         char* cut = std::strchr(entry, chKeySep);
         char name[MAX_PATH];
-        copyCut(name, sizeof name, entry, cut ? static_cast<std::size_t>(cut - entry) : std::strlen(entry));
+        copyFieldCut(name, sizeof name, entry, cut ? static_cast<std::size_t>(cut - entry) : std::strlen(entry));
         trimField(name);
         if (strcasecmp(name, lpszKey) != 0) continue;
         if (cut) {
             const char* value = cut + 1;
             const char* valueEnd = std::strchr(value, chKeySep);
-            copyCut(lpszDest, nSize, value,
+            copyFieldCut(lpszDest, nSize, value,
                     valueEnd ? static_cast<std::size_t>(valueEnd - value) : std::strlen(value));
         }
         return lpszDest;
@@ -267,7 +267,7 @@ BOOL clibReadToken(const char** lppCursor, char chSep, long* lpResult,
                    const char* const* lppNames, int nNames) {
     if (!lppCursor || !*lppCursor || !lpResult) return FALSE;
     const char* p = *lppCursor;
-    while (isBlank(*p)) ++p;
+    while (isFieldBlank(*p)) ++p;
     if (!*p) return FALSE;
     const char* sep = std::strchr(p, chSep);
     if (!sep || chSep == '\0') return FALSE;
@@ -283,7 +283,7 @@ BOOL clibReadToken(const char** lppCursor, char chSep, long* lpResult,
         return FALSE;
     }
     char digits[32];
-    copyCut(digits, sizeof digits, p, len);
+    copyFieldCut(digits, sizeof digits, p, len);
     *lpResult = std::strtol(digits, nullptr, 10);
     return TRUE;
 }

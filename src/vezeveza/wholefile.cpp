@@ -1,6 +1,8 @@
 #include "vezeveza/wholefile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "vezeveza/check.h"
 
@@ -41,6 +44,51 @@ bool writeAll(int fd, const void* pData, std::size_t nLength) {
         nLength -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool allDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char ch : text)
+        if (ch < '0' || ch > '9') return false;
+    return true;
+}
+
+// The process id of a temporary name "<file>.~<pid>.<serial>.tmp" of the
+// file, or 0 when the name is no such temporary.
+long temporaryOwner(std::string_view name, std::string_view file) {
+    static constexpr std::string_view kTail = ".tmp";
+    if (name.size() <= file.size() + 2 + kTail.size() || name.substr(0, file.size()) != file)
+        return 0;
+    std::string_view rest = name.substr(file.size());
+    if (rest.substr(0, 2) != ".~" || rest.substr(rest.size() - kTail.size()) != kTail) return 0;
+    rest = rest.substr(2, rest.size() - 2 - kTail.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !allDigits(rest.substr(0, dot)) ||
+        !allDigits(rest.substr(dot + 1)))
+        return 0;
+    return std::strtol(std::string(rest.substr(0, dot)).c_str(), nullptr, 10);
+}
+
+// A process that no longer exists: its temporaries are what a crash left.
+bool isDeadProcess(long nPid) {
+    if (nPid <= 0 || nPid == static_cast<long>(::getpid())) return false;
+    return ::kill(static_cast<pid_t>(nPid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the temporaries of the target that processes which are gone left
+// behind (a crash between creating and renaming one). Temporaries of live
+// processes are writes in progress and stay.
+void removeStaleTemporaries(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* pDir = ::opendir(folder.c_str());
+    if (!pDir) return;
+    while (const dirent* pEntry = ::readdir(pDir)) {
+        if (isDeadProcess(temporaryOwner(pEntry->d_name, file)))
+            ::unlink((folder + pEntry->d_name).c_str());
+    }
+    ::closedir(pDir);
 }
 
 }  // namespace
@@ -86,5 +134,6 @@ bool clibWriteFileReplacing(const char* pszPath, const void* pData, std::size_t 
     bOk = (::close(fd) == 0) && bOk;
     bOk = bOk && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!bOk) ::unlink(temp.c_str());
+    removeStaleTemporaries(target);
     return bOk;
 }

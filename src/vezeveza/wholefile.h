@@ -38,5 +38,8 @@ int clibReadWholeFile(const char* pszPath, F&& fnBuffer) {
 // bits; a new one gets 0666 less the process's umask. False, with the target
 // untouched and the temporary file removed, when the path is null or empty or
 // names a directory, or any step fails (the data is synced before the rename).
+// The temporary is named "<file>.~<pid>.<serial>.tmp"; each call also removes
+// the temporaries of the same file that processes no longer running left
+// behind (a crash before the rename), whatever its own outcome.
 bool clibWriteFileReplacing(const char* pszPath, const void* pData, std::size_t nLength,
                             const void* pMore = nullptr, std::size_t nMore = 0);

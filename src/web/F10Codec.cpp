@@ -7,7 +7,7 @@
 
 namespace {
 
-void PutU16(QByteArray& out, std::uint16_t v) {
+void PutF10U16(QByteArray& out, std::uint16_t v) {
     out.append(static_cast<char>(v & 0xFF));
     out.append(static_cast<char>(v >> 8));
 }
@@ -44,21 +44,21 @@ int f10::RequestTarget(int setcode) { return setcode >= -1 && setcode <= 1 ? 0 :
 
 QByteArray getF10CFGReq_ALL(const QString& code, std::int32_t setcode) {
     QByteArray out;
-    PutU16(out, f10::kChapterListFunc);
-    PutU16(out, static_cast<std::uint16_t>(setcode));
+    PutF10U16(out, f10::kChapterListFunc);
+    PutF10U16(out, static_cast<std::uint16_t>(setcode));
     out.append(code.toUtf8());
-    PutU16(out, 0);
-    PutU16(out, 0);
+    PutF10U16(out, 0);
+    PutF10U16(out, 0);
     return out;
 }
 
 QByteArray getF10TxtReqEx(const QString& code, std::int32_t setcode, std::int32_t which, const QString& path,
                           std::int32_t nOffset, std::int32_t nLength) {
     QByteArray out;
-    PutU16(out, f10::kChapterTextFunc);
-    PutU16(out, static_cast<std::uint16_t>(setcode));
+    PutF10U16(out, f10::kChapterTextFunc);
+    PutF10U16(out, static_cast<std::uint16_t>(setcode));
     out.append(code.toUtf8());
-    PutU16(out, static_cast<std::uint16_t>(which));
+    PutF10U16(out, static_cast<std::uint16_t>(which));
     // Padded by bytes: a path whose characters take more bytes than one
     // still fills exactly 80.
     QByteArray pathBytes = path.toUtf8();
@@ -66,8 +66,8 @@ QByteArray getF10TxtReqEx(const QString& code, std::int32_t setcode, std::int32_
     out.append(pathBytes);
     PutI32(out, nOffset);
     PutI32(out, nLength);
-    PutU16(out, static_cast<std::uint16_t>(which));
-    PutU16(out, static_cast<std::uint16_t>(which));
+    PutF10U16(out, static_cast<std::uint16_t>(which));
+    PutF10U16(out, static_cast<std::uint16_t>(which));
     return out;
 }
 

@@ -217,33 +217,72 @@ TEST_F(CfgJsonTest, ChangeIsMarkedEvenWithoutHooks) {
     EXPECT_FALSE(cfg.IsChanged());
 }
 
-TEST_F(CfgJsonTest, UnreadableFileIsLoggedAndNeverOverwritten) {
+TEST_F(CfgJsonTest, ADamagedFileIsSetAsideAndAFreshOneWrittenAtTheNextFlush) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } damaged[] = {
+        {"not JSON", "{not json"},
+        {"cut short", R"({"PriChange":{"Status":{"zxg_1":{"Change":1,"serverver":"4")"},
+        {"zero bytes inside", std::string("{\"a\"\0\0\0: 1}", 11)},
+        {"noise", "\x8f\x01\xfe\x7f{{{\xff"},
+        {"an array, no object", "[1,2]"},
+        {"a bare word", "datacache"},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.name);
+        kivtest::TempDir dir;
+        const std::string target = dir.file("datacache.json");
+        kivtest::writeFile(target, d.bytes);
+        kivtest::FrameworkLogCapture log;
+        {
+            CCfgJson cfg(CfgType_Json, target.c_str(), false, false);
+            EXPECT_TRUE(log.contains("配置文件(" + target + ")无法解析,已改名为(" + target + ".damaged),重新生成"));
+            EXPECT_EQ(kivtest::readFile(target + ".damaged"), d.bytes) << "the damaged bytes are kept";
+            EXPECT_FALSE(std::filesystem::exists(target));
+            cfg.SetString("PriChange/Status/zxg_1", "serverver", "5", -1, false);
+            EXPECT_EQ(Str(cfg, "PriChange/Status/zxg_1", "serverver"), "5");
+            EXPECT_EQ(cfg.FlushCfg(true), 0);
+            EXPECT_EQ(kivtest::readFile(target), R"({"PriChange": {"Status": {"zxg_1": {"serverver": "5"}}}})");
+        }
+        // Damaged again: the earlier copy stays, the next one gets a number.
+        kivtest::writeFile(target, "{again");
+        CCfgJson cfg(CfgType_Json, target.c_str(), false, false);
+        EXPECT_EQ(kivtest::readFile(target + ".damaged"), d.bytes);
+        EXPECT_EQ(kivtest::readFile(target + ".damaged2"), "{again");
+        EXPECT_EQ(cfg.FlushCfg(true), 0) << "a fresh file even without a change";
+        EXPECT_EQ(kivtest::readFile(target), "{}");
+    }
+}
+
+TEST_F(CfgJsonTest, ADamagedFileThatMayNotBeWrittenBackStays) {
     kivtest::FrameworkLogCapture log;
     write("{not json");
     {
-        CCfgJson cfg(CfgType_Json, path().c_str(), false, false);
+        CCfgJson cfg(CfgType_Json, path().c_str(), false, true);
         EXPECT_TRUE(log.contains("JSON文件" + path() + "读取解释失败,请假检查配置"));
         cfg.SetString("S", "k", "v", -1, false);
         EXPECT_EQ(Str(cfg, "S", "k"), "");
-        EXPECT_EQ(cfg.FlushCfg(true), 21);
-        EXPECT_TRUE(cfg.IsChanged());
+        EXPECT_EQ(cfg.FlushCfg(true), 0) << "nothing to write back";
     }
     EXPECT_EQ(file(), "{not json");
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged"));
     // A valid text brings the file back.
     CCfgJson cfg(CfgType_Json, path().c_str(), false, false);
     EXPECT_EQ(cfg.SetCfgText("{\"ok\": 1}"), 0);
     EXPECT_EQ(file(), "{\"ok\": 1}");
 }
 
-TEST_F(CfgJsonTest, FailedReloadKeepsValuesAndTheFile) {
+TEST_F(CfgJsonTest, AFileDamagedOnDiskIsSetAsideAtTheReloadAndTheValuesHeldGoToTheFreshFile) {
     write("{\"v\": 1}");
     CCfgJson cfg(CfgType_Json, path().c_str(), false, false);
     write("{broken");
-    EXPECT_EQ(cfg.ReloadCfg(true), 21);
+    EXPECT_EQ(cfg.ReloadCfg(true), 0);
+    EXPECT_EQ(kivtest::readFile(path() + ".damaged"), "{broken");
     EXPECT_EQ(cfg.GetInt("", "v", -1, false), 1);
-    cfg.SetInt("", "v", 3, -1, false);
-    EXPECT_EQ(cfg.FlushCfg(true), 21);
-    EXPECT_EQ(file(), "{broken");
+    cfg.SetInt("", "w", 3, -1, false);
+    EXPECT_EQ(cfg.FlushCfg(true), 0);
+    EXPECT_EQ(file(), "{\"v\": 1,\"w\": 3}");
     write("{\"v\": 5}");
     EXPECT_EQ(cfg.ReloadCfg(true), 0);
     EXPECT_EQ(cfg.GetInt("", "v", -1, false), 5);

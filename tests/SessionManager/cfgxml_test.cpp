@@ -145,6 +145,19 @@ TEST_F(CfgXmlTest, TextThatDoesNotParseLeavesTheFile) {
     EXPECT_EQ(Str(cfg, "", "a"), "1");
 }
 
+// A fresh XML document has no root until a text gives one, so a damaged
+// XML file is not set aside: it stays, unwritten.
+TEST_F(CfgXmlTest, ADamagedFileStaysWhereItIs) {
+    write("<Cfg a=\"1\"");
+    {
+        CCfgXML cfg(CfgType_XML, path().c_str(), false, false);
+        cfg.SetString("S", "k", "v", -1, true);
+        EXPECT_EQ(cfg.FlushCfg(true), 21);
+    }
+    EXPECT_EQ(file(), "<Cfg a=\"1\"");
+    EXPECT_FALSE(std::filesystem::exists(path() + ".damaged"));
+}
+
 TEST_F(CfgXmlTest, NothingIsWrittenAtDestructionOrWithoutAFlush) {
     write("<Cfg/>");
     {

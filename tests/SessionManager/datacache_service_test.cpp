@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t kNow = 1700000000000LL;
+constexpr std::int64_t kDatacacheServiceNow = 1700000000000LL;
 
 std::string Utf8(const std::string& gbk) {
     char buffer[256];
@@ -45,7 +45,7 @@ protected:
         host.SetWeak("0");
     }
 
-    CacheHost host{kNow};
+    CacheHost host{kDatacacheServiceNow};
     QSession* session = nullptr;
     CDataCache* cache = nullptr;
 };
@@ -89,7 +89,7 @@ TEST_F(CacheServiceTest, DecisionTable) {
         host.SetWeak(row.weak ? "1" : "0");
         session->connected = row.connected ? TRUE : FALSE;
         if (std::string(row.stored) != "none")
-            host.StoreAnswer(body, 7, "4650", answer, std::string(row.stored) == "fresh" ? 1000 : 5000, kNow);
+            host.StoreAnswer(body, 7, "4650", answer, std::string(row.stored) == "fresh" ? 1000 : 5000, kDatacacheServiceNow);
         std::size_t nSent = session->sent.size(), nHost = session->host.size();
 
         host.Send(NewRedirect(4650, body, 7));
@@ -152,7 +152,7 @@ TEST_F(CacheServiceTest, FreshnessEndsAtTheTimeOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " age " << c.ageMs);
         std::string body = "tql-body-" + std::to_string(i++);
-        host.StoreAnswer(body, 0, c.name, "cached", c.ageMs, kNow);
+        host.StoreAnswer(body, 0, c.name, "cached", c.ageMs, kDatacacheServiceNow);
         std::size_t nSent = session->sent.size(), nHost = session->host.size();
         host.Send(NewTQL(c.name, body));
         EXPECT_EQ(session->host.size() - nHost, c.fromCache ? 1u : 0u);
@@ -186,12 +186,12 @@ TEST_F(CacheServiceTest, OnlyKeysOfTheTablePassThroughTheCache) {
 
 TEST_F(CacheServiceTest, WildcardEntriesAndTheRedirectDefault) {
     StartNormal(CacheSyscfg(",\"NeedCache\":\"A.*,50;.*,0\""));
-    host.StoreAnswer("b1", 0, "A:Z", "x", 60, kNow);
+    host.StoreAnswer("b1", 0, "A:Z", "x", 60, kDatacacheServiceNow);
     host.Send(NewTQL("A:Z", "b1"));
     EXPECT_EQ(session->sent.size(), 1u) << "A.* keeps answers 50 ms";
     // With ".*" in the table every redirect is cached; an unlisted number
     // stays fresh for the CTAJob_Redirect.* time-out of 2,000 ms.
-    host.StoreAnswer("r1", 0, "4999", "y", 1900, kNow);
+    host.StoreAnswer("r1", 0, "4999", "y", 1900, kDatacacheServiceNow);
     host.Send(NewRedirect(4999, "r1"));
     EXPECT_EQ(session->sent.size(), 1u);
     ASSERT_EQ(session->host.size(), 1u);
@@ -204,7 +204,7 @@ TEST_F(CacheServiceTest, WeakModeFromConstructionUntilTheQuoteLogin) {
     Start();
     EXPECT_EQ(cache->GetWeakNetwork(), 1);
     std::string body = QuoteRequest("600000", 1);
-    host.StoreAnswer(body, 0, "4650", "old", 60000, kNow);
+    host.StoreAnswer(body, 0, "4650", "old", 60000, kDatacacheServiceNow);
     host.Send(NewRedirect(4650, body));
     ASSERT_EQ(session->host.size(), 1u);
     EXPECT_EQ(session->host[0].body, "old");
@@ -224,7 +224,7 @@ TEST_F(CacheServiceTest, ModeTwoCountsAsNotWeak) {
     EXPECT_EQ(cache->GetWeakNetwork(), 2);
     std::string body = QuoteRequest("600001", 1);
     StandInMaintainSvr::hiddenKeys() = {"600001,1"};
-    host.StoreAnswer(body, 0, "4650", "old", 60000, kNow);
+    host.StoreAnswer(body, 0, "4650", "old", 60000, kDatacacheServiceNow);
     host.Send(NewRedirect(4650, body));
     EXPECT_EQ(session->host.size(), 0u);
     EXPECT_EQ(session->sent.size(), 1u);
@@ -237,7 +237,7 @@ TEST_F(CacheServiceTest, ARefreshThatCannotBeCreatedLeavesTheCachedAnswer) {
     Start();
     session->failCreateJob = true;
     std::string body = QuoteRequest("600002", 1);
-    host.StoreAnswer(body, 0, "4650", "old", 60000, kNow);
+    host.StoreAnswer(body, 0, "4650", "old", 60000, kDatacacheServiceNow);
     host.Send(NewRedirect(4650, body));
     EXPECT_EQ(session->host.size(), 1u);
     EXPECT_EQ(session->sent.size(), 0u);
@@ -249,7 +249,7 @@ TEST_F(CacheServiceTest, ARefreshThatCannotBeCreatedLeavesTheCachedAnswer) {
 TEST_F(CacheServiceTest, AFailedAnswerIsNeverStored) {
     Start();
     const std::string cachedBody = QuoteRequest("600004", 1);
-    host.StoreAnswer(cachedBody, 0, "4650", "old", 60000, kNow);
+    host.StoreAnswer(cachedBody, 0, "4650", "old", 60000, kDatacacheServiceNow);
     host.Send(NewRedirect(4650, cachedBody));
     ASSERT_EQ(session->sent.size(), 1u);
     QJob* pRefresh = session->TakeSent();
@@ -271,10 +271,10 @@ TEST_F(CacheServiceTest, AFailedAnswerIsNeverStored) {
 TEST_F(CacheServiceTest, BackgroundRefreshIsStoredAndDoesNotReachTheHost) {
     Start();
     std::string body = QuoteRequest("600003", 1);
-    host.StoreAnswer(body, 0, "4650", "old", 60000, kNow);
+    host.StoreAnswer(body, 0, "4650", "old", 60000, kDatacacheServiceNow);
     host.Send(NewRedirect(4650, body));
     ASSERT_EQ(session->sent.size(), 1u);
-    host.clock.set(kNow + 100);
+    host.clock.set(kDatacacheServiceNow + 100);
     QJob* pRefresh = session->TakeSent();
     session->Answer(pRefresh, "new");
     pRefresh->Release();
@@ -286,7 +286,7 @@ TEST_F(CacheServiceTest, BackgroundRefreshIsStoredAndDoesNotReachTheHost) {
 TEST_F(CacheServiceTest, TheCacheFlagJoinsTheHostsJobData) {
     StartNormal();
     std::string body = QuoteRequest("600004", 1);
-    host.StoreAnswer(body, 0, "4650", "a", 10, kNow);
+    host.StoreAnswer(body, 0, "4650", "a", 10, kDatacacheServiceNow);
     QJob* pJob = NewRedirect(4650, body);
     pJob->hasDataString = true;
     pJob->dataString = "{\"PageID\":\"3\",\"BatchID\":5}";
@@ -307,7 +307,7 @@ TEST_F(CacheServiceTest, JobDataThatIsNoObjectGivesWayToTheCacheFlag) {
     StartNormal();
     const char* const kData[] = {"", "{\"PageID\":", "null", "[1,2]", "[]", "7", "\"text\"", "true"};
     std::string body = QuoteRequest("600005", 1);
-    host.StoreAnswer(body, 0, "4650", "a", 10, kNow);
+    host.StoreAnswer(body, 0, "4650", "a", 10, kDatacacheServiceNow);
     for (const char* pszData : kData) {
         SCOPED_TRACE(pszData);
         const std::size_t nHost = session->host.size();
@@ -351,7 +351,7 @@ TEST_F(CacheServiceTest, RequestRowsReachTheFileOnTheTimersTick) {
     peek.open((host.host.tmp + "CacheData.db").c_str(), SQLITE_OPEN_READWRITE);
     const char* pszCount = "select count(*) from t_defcacheNewEx";
     EXPECT_EQ(peek.execScalar(pszCount, -1), 0) << "still in the cache's transaction";
-    host.clock.set(kNow + 2000);
+    host.clock.set(kDatacacheServiceNow + 2000);
     host.core->OnTimer();
     EXPECT_EQ(peek.execScalar(pszCount, -1), 2);
 }
@@ -360,16 +360,16 @@ TEST_F(CacheServiceTest, RequestRowsReachTheFileOnTheTimersTick) {
 
 TEST_F(CacheServiceTest, ABatchNumberIsHandedOutElevenTimesAtMost) {
     Start();
-    host.clock.set(kNow + 10000);
+    host.clock.set(kDatacacheServiceNow + 10000);
     int nFirst = 0;
     cache->GetOpt("GetBatchID", &nFirst);
     for (int i = 1; i < 11; ++i) {
-        host.clock.set(kNow + 10000 + 10 * i);
+        host.clock.set(kDatacacheServiceNow + 10000 + 10 * i);
         int n = 0;
         cache->GetOpt("GetBatchID", &n);
         EXPECT_EQ(n, nFirst) << "call " << i + 1;
     }
-    host.clock.set(kNow + 10000 + 110);
+    host.clock.set(kDatacacheServiceNow + 10000 + 110);
     int nTwelfth = 0;
     cache->GetOpt("GetBatchID", &nTwelfth);
     EXPECT_EQ(nTwelfth, nFirst + 1);
@@ -377,16 +377,16 @@ TEST_F(CacheServiceTest, ABatchNumberIsHandedOutElevenTimesAtMost) {
 
 TEST_F(CacheServiceTest, APauseAfterTheFirstSecondStartsANewBatch) {
     Start();
-    host.clock.set(kNow + 10000);
+    host.clock.set(kDatacacheServiceNow + 10000);
     int nBatch = 0;
     cache->GetOpt("GetBatchID", &nBatch);
     int n = 0;
     for (int t = 150; t <= 1050; t += 150) {
-        host.clock.set(kNow + 10000 + t);
+        host.clock.set(kDatacacheServiceNow + 10000 + t);
         cache->GetOpt("GetBatchID", &n);
         EXPECT_EQ(n, nBatch) << "at " << t;
     }
-    host.clock.set(kNow + 10000 + 1350);
+    host.clock.set(kDatacacheServiceNow + 10000 + 1350);
     cache->GetOpt("GetBatchID", &n);
     EXPECT_EQ(n, nBatch + 1);
 }
@@ -404,7 +404,7 @@ TEST_F(CacheServiceTest, ThreeMergedRequestsAreAnsweredByOne) {
     EXPECT_EQ(session->taken, 2);
     EXPECT_EQ(session->host.size(), 0u);
 
-    host.clock.set(kNow + 50);
+    host.clock.set(kDatacacheServiceNow + 50);
     QJob* pJob = session->TakeSent();
     session->Answer(pJob, "QUOTE");
     pJob->Release();
@@ -423,7 +423,7 @@ TEST_F(CacheServiceTest, TheSameRequestInTwoBatchesIsSentTwice) {
     StartNormal();
     std::string body = QuoteRequest("600519", 1);
     host.Send(NewRedirect(4650, body));
-    host.clock.set(kNow + 1500);
+    host.clock.set(kDatacacheServiceNow + 1500);
     host.Send(NewRedirect(4650, body));
     EXPECT_EQ(session->sent.size(), 2u);
 }
@@ -453,10 +453,10 @@ TEST_F(CacheServiceTest, MergedRequestsOfAFirstRequestThatNeverEndsTimeOut) {
     host.Send(pFirst);
     host.Send(NewRedirect(4650, body));
     host.Send(NewRedirect(4650, body));
-    host.clock.set(kNow + 4900);
+    host.clock.set(kDatacacheServiceNow + 4900);
     host.core->OnTimer();
     EXPECT_EQ(session->host.size(), 0u) << "within the job time-out and the grace";
-    host.clock.set(kNow + 6000);
+    host.clock.set(kDatacacheServiceNow + 6000);
     host.core->OnTimer();
     ASSERT_EQ(session->host.size(), 2u);
     for (const HostEvent& e : session->host) {
@@ -478,10 +478,10 @@ TEST_F(CacheServiceTest, WithoutJobTimeOutMergedRequestsWaitTenSeconds) {
     std::string body = QuoteRequest("600519", 1);
     host.Send(NewRedirect(4650, body));
     host.Send(NewRedirect(4650, body));
-    host.clock.set(kNow + 10000);
+    host.clock.set(kDatacacheServiceNow + 10000);
     cache->ExpireMergedRequests();
     EXPECT_EQ(session->host.size(), 0u);
-    host.clock.set(kNow + 10001);
+    host.clock.set(kDatacacheServiceNow + 10001);
     cache->ExpireMergedRequests();
     EXPECT_EQ(session->host.size(), 1u);
 }
@@ -491,13 +491,13 @@ TEST_F(CacheServiceTest, WithoutJobTimeOutMergedRequestsWaitTenSeconds) {
 TEST_F(CacheServiceTest, AnExpiredRowGetsTheNewAnswerAndKeepsItsRequest) {
     StartNormal();
     std::string body = QuoteRequest("600000", 1);
-    host.clock.set(kNow - 60000);
+    host.clock.set(kDatacacheServiceNow - 60000);
     CCacheRecord old(cache);
     ASSERT_TRUE(old.InsertFullData(RequestKey(body, 0).c_str(), "", "4650", {'O', 'L', 'D'}, {'x'}));
-    host.clock.set(kNow);
+    host.clock.set(kDatacacheServiceNow);
     host.Send(NewRedirect(4650, body));
     ASSERT_EQ(session->sent.size(), 1u);
-    host.clock.set(kNow + 300);
+    host.clock.set(kDatacacheServiceNow + 300);
     QJob* pJob = session->TakeSent();
     session->Answer(pJob, "fresh answer");
     pJob->Release();
@@ -505,8 +505,8 @@ TEST_F(CacheServiceTest, AnExpiredRowGetsTheNewAnswerAndKeepsItsRequest) {
     ASSERT_TRUE(row.QueryCache(RequestKey(body, 0).c_str(), "4650"));
     EXPECT_EQ(std::string(row.AnsData.begin(), row.AnsData.end()), "fresh answer");
     EXPECT_EQ(std::string(row.ReqData.begin(), row.ReqData.end()), "OLD");
-    EXPECT_EQ(row.UpdateTime, kNow + 300);
-    EXPECT_EQ(row.FullUpdateTime, kNow + 300);
+    EXPECT_EQ(row.UpdateTime, kDatacacheServiceNow + 300);
+    EXPECT_EQ(row.FullUpdateTime, kDatacacheServiceNow + 300);
     EXPECT_EQ(session->host.size(), 1u);
 }
 
@@ -564,7 +564,7 @@ TEST_F(CacheServiceTest, TheAverageAnswerTimeSwitchesWeakMode) {
     };
     for (const AverageCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "threshold " << c.threshold << " second " << c.secondAnswerMs);
-        CacheHost local(kNow);
+        CacheHost local(kDatacacheServiceNow);
         std::string syscfg = CacheSyscfg("", ",\"HQ\":{\"ShortLink\":{\"AverageUseTime\":" +
                                                  std::to_string(c.threshold) + "}}");
         ASSERT_EQ(local.Start(syscfg), 0);
@@ -573,15 +573,15 @@ TEST_F(CacheServiceTest, TheAverageAnswerTimeSwitchesWeakMode) {
         local.SetWeak("0");
         QSession* s = local.Session();
         local.Send(NewRedirect(4650, QuoteRequest("600000", 1)));
-        local.clock.set(kNow + 300);
+        local.clock.set(kDatacacheServiceNow + 300);
         local.Send(NewRedirect(4650, QuoteRequest("600001", 1)));
         ASSERT_EQ(s->sent.size(), 2u);
         QJob* pA = s->TakeSent();
         QJob* pB = s->TakeSent();
-        local.clock.set(kNow + 400);
+        local.clock.set(kDatacacheServiceNow + 400);
         s->Answer(pA, "a");
         EXPECT_EQ(pCache->GetWeakNetwork(), c.afterFirst);
-        local.clock.set(kNow + c.secondAnswerMs);
+        local.clock.set(kDatacacheServiceNow + c.secondAnswerMs);
         s->Answer(pB, "b");
         EXPECT_EQ(pCache->GetWeakNetwork(), c.afterSecond);
         pA->Release();
@@ -606,7 +606,7 @@ TEST_F(CacheServiceTest, WithoutAUsableDatabaseEveryRequestGoesOut) {
     ASSERT_EQ(session->host.size(), 2u);
     EXPECT_EQ(session->host[0].body, "answer");
     EXPECT_EQ(session->host[1].body, "answer");
-    host.clock.set(kNow + 5000);
+    host.clock.set(kDatacacheServiceNow + 5000);
     host.Send(NewRedirect(4650, body));
     EXPECT_EQ(session->sent.size(), 1u) << "nothing was stored, so it goes out again";
     EXPECT_EQ(liveJobs(), 1) << "only the job the session holds";
@@ -619,7 +619,7 @@ TEST_F(CacheServiceTest, WithoutAUsableDatabaseEveryRequestGoesOut) {
 namespace {
 
 TEST(CacheWithMaintenance, HiddenPagesComeFromTheQuoteMaintenance) {
-    FakeClock clock(kNow);
+    FakeClock clock(kDatacacheServiceNow);
     HostFixture host({CHQDataMaintainSvr::ClassInfo(), CDataCache::ClassInfo()});
     ASSERT_EQ(host.Start("{\"Public\":{\"LogLevel\":4,\"UserNewCache\":1,\"UseHQDataMaintain\":1}}"), 0);
     kiv::mobile::IDataService* pMaintain = host.Service("HQDataMaintainSvr");

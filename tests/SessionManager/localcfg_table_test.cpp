@@ -40,7 +40,7 @@ std::string Padded(const std::string& text) {
 
 // A text as an enciphered file holds it: the text, its terminator and zero
 // padding to ((n + 10) div 8) x 8 bytes, Blowfish ECB under the default key.
-std::string Encipher(const std::string& text) {
+std::string LocalcfgTableEncipher(const std::string& text) {
     std::string data = Padded(text);
     BlowfishContext ctx;
     BlowfishInit(&ctx, LOCALCFG_DAX_DEFAULT_KEY, 32);
@@ -182,7 +182,7 @@ TEST_P(LocalCfgTable, EveryCaseOnEveryKind) {
             kivtest::TempDir dir;
             std::string path = dir.file(bEncrypted ? "cfg.dax" : "cfg.txt");
             if (kInitial[k] != kNoFile)
-                kivtest::writeFile(path, bEncrypted ? Encipher(kInitial[k]) : kInitial[k]);
+                kivtest::writeFile(path, bEncrypted ? LocalcfgTableEncipher(kInitial[k]) : kInitial[k]);
             {
                 std::unique_ptr<ILocalCfg> cfg = Open(kind, path, bEncrypted);
                 EXPECT_EQ(c.run(cfg.get(), c.input[k]), c.expect[k].result);
@@ -191,7 +191,7 @@ TEST_P(LocalCfgTable, EveryCaseOnEveryKind) {
             if (e.file == kNoFile) {
                 EXPECT_FALSE(std::filesystem::exists(path));
             } else {
-                std::string golden = bEncrypted && e.dax == kWhole ? Encipher(e.file) : e.file;
+                std::string golden = bEncrypted && e.dax == kWhole ? LocalcfgTableEncipher(e.file) : e.file;
                 EXPECT_EQ(kivtest::readFile(path), golden);
             }
         }
@@ -210,7 +210,7 @@ TEST(LocalCfgDax, ValuesRoundTripThroughAFreshObject) {
         SCOPED_TRACE(kKindNames[row.kind]);
         kivtest::TempDir dir;
         std::string path = dir.file(row.name);
-        if (row.kind == kXml) kivtest::writeFile(path, Encipher(kEmptyXml));
+        if (row.kind == kXml) kivtest::writeFile(path, LocalcfgTableEncipher(kEmptyXml));
         {
             auto cfg = Open(row.kind, path, true);
             cfg->SetString("TAEngine/Log", "Path", "中文/taapi.log", -1, false);

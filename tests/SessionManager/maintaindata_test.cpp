@@ -360,16 +360,16 @@ TEST_F(MaintainDataTest, TheOrderQueueIsKeptAndAnswered) {
 
 // ---- Scenarios: a push, a volume drop, refresh mode -----------------------------------
 
-std::string PushBody(const std::string& record) {
+std::string MaintaindataPushBody(const std::string& record) {
     std::string body(2, '\0');
     PutU16(body, 0, static_cast<unsigned>(record.size()));
     return body + record;
 }
 
-void Push(QSession* pSession, const std::string& record) {
+void MaintaindataPush(QSession* pSession, const std::string& record) {
     auto* pJob = new QJob("CTAJob_Push", 0, 5);
     pJob->pushType = 111;
-    pJob->pushBody = PushBody(record);
+    pJob->pushBody = MaintaindataPushBody(record);
     kiv::mobile::SessionEvent e{kiv::mobile::SESSION_EVENT_PUSH, pSession, pJob};
     pSession->OnRecvAfter(&e, FALSE);
     pJob->Release();
@@ -384,7 +384,7 @@ TEST_F(MaintainDataTest, ScenarioAPushUpdatesQuoteTicksAndMinutes) {
     q.volume = 1010;
     q.last = 10.4f;
     q.time = 93410;
-    Push(session, PushRecord("600000", 1, q));
+    MaintaindataPush(session, PushRecord("600000", 1, q));
     EXPECT_EQ(host.Notices(), (std::vector<std::string>{"HQINFOUpdate", "TickUpdate", "ZSTUpdate"}));
     CMaintainData::ByteArray quote;
     p->GetQuoteAnswer(quote);
@@ -400,7 +400,7 @@ TEST_F(MaintainDataTest, ScenarioAPushUpdatesQuoteTicksAndMinutes) {
     // A push whose level count differs is dropped when the level is 1; the
     // level here is 0, so it is merged.
     q.volume = 1020;
-    Push(session, PushRecord("600000", 1, q, 10));
+    MaintaindataPush(session, PushRecord("600000", 1, q, 10));
     EXPECT_EQ(GetI16(Ticks(p), 29), 12);
 }
 
@@ -412,10 +412,10 @@ TEST_F(MaintainDataTest, ScenarioAVolumeDropSwitchesToRefresh) {
     CMaintainData* p = State("600000,1");
     session->DropSent();
     q.volume = 1999;
-    Push(session, PushRecord("600000", 1, q));
+    MaintaindataPush(session, PushRecord("600000", 1, q));
     EXPECT_EQ(p->GetMode(), 2) << "one hand less is not enough";
     q.volume = 1998;
-    Push(session, PushRecord("600000", 1, q));
+    MaintaindataPush(session, PushRecord("600000", 1, q));
     EXPECT_EQ(p->GetMode(), 0);
     EXPECT_TRUE(host.Notices().empty());
     EXPECT_FALSE(p->HasMinutes());
@@ -447,7 +447,7 @@ TEST_F(MaintainDataTest, ScenarioNoPushForTenSecondsSwitchesToRefresh) {
     CMaintainData* p = State("600000,1");
     host.Advance(3);
     EXPECT_EQ(p->GetMode(), 2);
-    Push(session, PushRecord("600000", 1, Quote{}));
+    MaintaindataPush(session, PushRecord("600000", 1, Quote{}));
     host.Advance(6);
     EXPECT_EQ(p->GetMode(), 2);
     host.Advance(6);

@@ -28,8 +28,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(FxtModule, FactoryBuildsTheKlinePage) {
     BareHost host;
     auto item = std::make_shared<KivItemInfo>();
@@ -49,3 +47,4 @@ TEST_F(FxtModule, FactoryBuildsTheKlinePage) {
     EXPECT_NE(dynamic_cast<KivFxtViewController*>(byName.get()), nullptr);
 }
 
+}  // namespace

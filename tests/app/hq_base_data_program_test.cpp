@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 40000;
+constexpr int kHqBaseDataProgramWaitMs = 40000;
 
 // Reads the probe and keeps the link open without a word.
 void Silent(int fd) {
@@ -103,7 +103,7 @@ protected:
         QObject::connect(delegate.get(), &KivAppDelegate::mainWindowShown, [this] { shown = true; });
         delegate->applicationDidFinishLaunching();
         const bool up = QTest::qWaitFor(
-            [&] { return delegate->hasLoginWindow() && delegate->GetTradeLoginWindow()->isVisible(); }, kWaitMs);
+            [&] { return delegate->hasLoginWindow() && delegate->GetTradeLoginWindow()->isVisible(); }, kHqBaseDataProgramWaitMs);
         EXPECT_TRUE(up) << "the login window";
         EXPECT_TRUE(delegate->m_rewritten) << "the silent host is in the quote cluster";
         EXPECT_TRUE(delegate->repointError().isEmpty()) << delegate->repointError().toStdString();
@@ -125,7 +125,7 @@ TEST_F(HqBaseDataProgram, TheSearchPicksTheMarketAndItsBaseDataLeadsToTheMainWin
     ASSERT_EQ(login->siteFinder().m_tradesites().size(), 2u);
     EXPECT_EQ(login->g_pHqComm, delegate->GetHqHostComm());
     login->FindFastedHqSite();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs)) << login->showTipsLabel->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kHqBaseDataProgramWaitMs)) << login->showTipsLabel->text().toStdString();
     EXPECT_TRUE(alerts.records().empty());
 
     // The market is the current host and the cluster's default from now on.
@@ -154,7 +154,7 @@ TEST_F(HqBaseDataProgram, AForcedUpgradeEndsTheProgramAfterItsAlert) {
     KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.74"));
     ASSERT_NE(login, nullptr);
     login->FindFastedHqSite();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return terminations > 0; }, kWaitMs)) << login->showTipsLabel->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminations > 0; }, kHqBaseDataProgramWaitMs)) << login->showTipsLabel->text().toStdString();
     ASSERT_EQ(alerts.records().size(), 1u);
     EXPECT_EQ(alerts.records()[0].request.informativeText, QStringLiteral("您的版本需要更新,请到券商官网下载新版本,谢谢!"));
     EXPECT_FALSE(shown) << "no main window after a forced upgrade";

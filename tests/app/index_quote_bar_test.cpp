@@ -103,8 +103,6 @@ QVariantMap Stock(const QString& setcode, const QString& code) {
     return {{QStringLiteral("ZQSETCODE"), setcode}, {QStringLiteral("ZQCODE"), code}};
 }
 
-}  // namespace
-
 TEST(IndexQuoteBarModel, TheFixedListMakesOneRequestOf120Bytes) {
     const std::vector<IndexQuoteRequest> requests = IndexQuoteBarModel().BuildRequests();
     ASSERT_EQ(requests.size(), 1u);
@@ -387,3 +385,5 @@ TEST_F(IndexQuoteBar, MovesTakeTheRiseFallAndLevelColours) {
     auto plain = MakeBar();
     EXPECT_EQ(plain->GetHqColor2(1), QColor(Qt::black));
 }
+
+}  // namespace

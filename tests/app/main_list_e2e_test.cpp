@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kMainListE2eWaitMs = 30000;
 
 // The background of a row's cell as the table draws it: the row's top
 // left corner, clear of its text and of the lines under it.
@@ -62,13 +62,13 @@ TEST(MainWindowList, TheQuotePageListFillsFromTheMarketAndFollowsTheSkin) {
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { list = QuotePageList(delegate); });
         delegate.applicationDidFinishLaunching();
         marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list != nullptr; }, kWaitMs)) << "the quote page shows its list";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list != nullptr; }, kMainListE2eWaitMs)) << "the quote page shows its list";
         ASSERT_TRUE(list->m_cellData());
         KivAppMainWindowController* main = delegate.appMainWindowController();
         main->window()->resize(1280, 720);
 
         NSRightClickSelTableView* table = list->tableView();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return table->model()->rowCount() > 2; }, kWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->model()->rowCount() > 2; }, kMainListE2eWaitMs))
             << "rows in the quote page's list: " << table->model()->rowCount();
         EXPECT_EQ(list->multiStockItems().array().size(), list->multiStockItems().GetPageSie());
         const QVariantMap first = list->multiStockItems().array().first().toMap();

@@ -27,8 +27,6 @@ protected:
     kivtest::ShellFake shell;
 };
 
-}  // namespace
-
 TEST(MessageCenterModel, TextRules) {
     const struct {
         const char* given;
@@ -143,3 +141,5 @@ TEST_F(MessageCenterWindow, ACentreThatIsGoneHearsNothing) {
     Post(QStringLiteral("无人接收"));
     EXPECT_FALSE(SharedWindow()->isVisible());
 }
+
+}  // namespace

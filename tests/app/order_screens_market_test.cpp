@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 40000;
+constexpr int kOrderScreensMarketWaitMs = 40000;
 
 // A query screen of the tab sets: records its refreshes in the run's log.
 class QueryStandIn : public KivMacBaseViewController {
@@ -124,7 +124,7 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
             [&] {
                 return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible();
             },
-            kWaitMs));
+            kOrderScreensMarketWaitMs));
         ASSERT_TRUE(delegate.tradeError().isEmpty()) << delegate.tradeError().toStdString();
         KivTradeLoginControllerV2* login =
             KivTradeLoginWindowController::existingInstance()->m_loginVC();
@@ -132,7 +132,7 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
         login->account_Combobox->setEditText(QStringLiteral("10001"));
         login->password_Text->setText(QStringLiteral("111111"));
         login->m_loginbutton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kOrderScreensMarketWaitMs));
         ASSERT_TRUE(alerts.records().empty())
             << alerts.records()[0].request.informativeText.toStdString();
 
@@ -146,7 +146,7 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
         auto* combo = dynamic_cast<KivComboBuyController*>(tabs->curVC());
         ASSERT_NE(combo, nullptr);
         EXPECT_EQ(combo->iteminfo()->itemID(), "ComboJY_Buy");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, kOrderScreensMarketWaitMs));
         EXPECT_TRUE(combo->m_buyvc()->m_bappearflag());
         auto* book = dynamic_cast<KivMmpViewController*>(combo->m_mmpvc());
         ASSERT_NE(book, nullptr);
@@ -161,7 +161,7 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
 
         // The code typed into the order form moves the order book.
         QTest::keyClicks(codeField, code);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return book->m_zqdm() == code; }, kWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return book->m_zqdm() == code; }, kOrderScreensMarketWaitMs))
             << "the book did not follow";
         EXPECT_EQ(combo->m_ggdict().value("ZQCODE").toString(), code);
         EXPECT_EQ(book->m_setcode(), market::kSH);
@@ -171,9 +171,9 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
                 const auto& levels = book->component()->mmpData();
                 return levels.size() >= 2 && levels[1].sellp > 0;
             },
-            kWaitMs));
+            kOrderScreensMarketWaitMs));
         EXPECT_FLOAT_EQ(book->component()->mmpData()[0].sellp, quote.m_levels[0].m_fSellPrice);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !priceField->text().isEmpty(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !priceField->text().isEmpty(); }, kOrderScreensMarketWaitMs));
         EXPECT_EQ(priceField->text(), QString::number(quote.m_levels[0].m_fSellPrice, 'f', 2));
 
         // The second ask, clicked in the book, is the order's price.
@@ -185,13 +185,13 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
         QTest::keyClicks(amountField, "100");
         const long long before = m.Desk()->Quantity("10001", market::kSH, stock->m_strCode);
         QTest::mouseClick(form->controlWidget(MrmcControl::BuyClickButton), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.records().empty(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.records().empty(); }, kOrderScreensMarketWaitMs));
         EXPECT_EQ(alerts.records()[0].request.messageText, QStringLiteral("交易确认"));
         EXPECT_TRUE(alerts.records()[0].request.informativeText.contains(
             QStringLiteral("委托价格:   ") + secondAsk));
         log.clear();
         ASSERT_TRUE(alerts.respond(kiv::platform::kAlertFirstButtonReturn));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.records().size() > 1; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.records().size() > 1; }, kOrderScreensMarketWaitMs));
         EXPECT_EQ(alerts.records()[1].request.informativeText, QStringLiteral("委托成功"));
         EXPECT_EQ(m.Desk()->Quantity("10001", market::kSH, stock->m_strCode), before + 100);
         EXPECT_EQ(m.Desk()->OrderCount("10001"), 1);
@@ -211,11 +211,11 @@ void BuyFromTheTradingPage(QueryTabs queryTabs) {
             ASSERT_TRUE(orders && orders->cancelView() && holdings && holdings->queryView());
             EXPECT_TRUE(orders->cancelView()->model().m_bdrwtcx) << "today's orders";
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return RowOf(orders->cancelView()->model(), code) >= 0; }, kWaitMs))
+                [&] { return RowOf(orders->cancelView()->model(), code) >= 0; }, kOrderScreensMarketWaitMs))
                 << "the order is not among today's orders";
             EXPECT_EQ(orders->cancelView()->model().numberOfRows(), 1);
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return RowOf(holdings->queryView()->model(), code) >= 0; }, kWaitMs))
+                [&] { return RowOf(holdings->queryView()->model(), code) >= 0; }, kOrderScreensMarketWaitMs))
                 << "the bought share is not among the holdings";
         }
         alerts.respond(kiv::platform::kAlertFirstButtonReturn);

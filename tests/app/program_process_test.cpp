@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 60000;
+constexpr int kProgramProcessWaitMs = 60000;
 
 // The environment of the program: its folders inside root, offscreen, with
 // the leak checker on.
@@ -63,28 +63,28 @@ TEST(StartUpProgram, ShowsTheLoginWindowAndStopsCleanlyOnAStopSignal) {
         program.setProcessEnvironment(ProgramEnvironment(root.path()));
         program.setProgram(KIV_PROGRAM);
         program.start();
-        ASSERT_TRUE(program.waitForStarted(kWaitMs)) << program.errorString().toStdString();
+        ASSERT_TRUE(program.waitForStarted(kProgramProcessWaitMs)) << program.errorString().toStdString();
         QByteArray log;
         const auto logged = [&](const char* line) {
             log += program.readAllStandardError();
             return log.contains(line);
         };
         if (c.shown) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return logged("the trading login window is shown"); }, kWaitMs))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return logged("the trading login window is shown"); }, kProgramProcessWaitMs))
                 << log.data();
             EXPECT_EQ(program.state(), QProcess::Running) << log.data();
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return logged("home path"); }, kWaitMs)) << log.data();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return logged("home path"); }, kProgramProcessWaitMs)) << log.data();
         }
 
         ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), c.signal), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, kProgramProcessWaitMs));
         log += program.readAllStandardError();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << log.data();
         EXPECT_EQ(program.exitCode(), 0) << log.data();
         EXPECT_FALSE(SanitizerSpoke(log)) << log.data();
         if (program.state() != QProcess::NotRunning) program.kill();
-        program.waitForFinished(kWaitMs);
+        program.waitForFinished(kProgramProcessWaitMs);
     }
 }
 

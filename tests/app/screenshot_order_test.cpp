@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 180000;
+constexpr int kScreenshotOrderWaitMs = 180000;
 
 // Runs the tool on the screens into folder -> its exit status, -1 when it
 // did not finish.
@@ -21,7 +21,7 @@ int RunTool(const QString& folder, const QStringList& screens) {
     tool.setProcessEnvironment(env);
     tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tool.start(QStringLiteral(KIV_SCREENSHOTS), QStringList{"--out", folder} + screens);
-    if (!tool.waitForFinished(kWaitMs)) {
+    if (!tool.waitForFinished(kScreenshotOrderWaitMs)) {
         tool.kill();
         tool.waitForFinished();
         return -1;

@@ -27,7 +27,7 @@ using namespace kiv::mobile;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kShellE2eWaitMs = 20000;
 
 std::string EngineCfg(int port) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
@@ -57,7 +57,7 @@ protected:
         connected.CallBackObj = &bridge;
         connected.Sel = [this](const QVariant&, const QVariant&) { ++connects; };
         ASSERT_TRUE(bridge.ConnectSession(0, connected));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return connects > 0; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connects > 0; }, kShellE2eWaitMs));
     }
     struct stat Stat() const {
         struct stat st {};
@@ -80,7 +80,7 @@ class SysConfigE2E : public ShellE2E {};
 TEST_F(IndexQuoteBarE2E, DrawsFourIndicesFromTheMarket) {
     Connect();
     IndexQuoteBarView bar;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.model().DrawnEntries().size() == 4; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.model().DrawnEntries().size() == 4; }, kShellE2eWaitMs));
     EXPECT_EQ(bar.model().DrawnEntries(), IndexQuoteBarModel::DefaultIndices());
     const QVariantMap sh = *bar.model().Quote(QStringLiteral("1999999"));
     EXPECT_EQ(sh.value(QStringLiteral("ZQNAME")), QStringLiteral("上证指数"));

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kStartupE2eWaitMs = 30000;
 
 // The shipped home pointed at the market, with the quote cluster "100"
 // renamed away: the engine's table then holds no cluster for the quote
@@ -87,7 +87,7 @@ TEST(StartUpEndToEnd, MainWindowWithFourIndexQuotesThenACleanClose) {
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
         marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kStartupE2eWaitMs));
         EXPECT_EQ(delegate.repointError(), QString());
         EXPECT_FALSE(delegate.GetTradeLoginWindow()->isVisible()) << "the login window let the user through";
 
@@ -107,7 +107,7 @@ TEST(StartUpEndToEnd, MainWindowWithFourIndexQuotesThenACleanClose) {
 
         auto* bar = dynamic_cast<IndexQuoteBarView*>(window->bottomBar());
         ASSERT_NE(bar, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->model().DrawnEntries().size() == 4; }, kWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->model().DrawnEntries().size() == 4; }, kStartupE2eWaitMs))
             << "drawn: " << bar->model().DrawnEntries().join(",").toStdString();
         EXPECT_TRUE(alerts.records().empty());
 
@@ -148,7 +148,7 @@ TEST(StartUpEndToEnd, WithoutTheQuoteClusterTheQuoteAlertShowsOnce) {
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
         marketrig::PressQuotesOnlyWhenShown(delegate);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.records().empty(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.records().empty(); }, kStartupE2eWaitMs));
         ASSERT_TRUE(delegate.renamed);
         EXPECT_EQ(delegate.repointError(), QString());
         EXPECT_FALSE(delegate.m_dicClusterGroup().contains("100"));

@@ -65,7 +65,7 @@ public:
     std::vector<Policy> policies;
 };
 
-QVariantMap HostSet(const QString& cluster, const QVariant& defHost, const QVariant& balance) {
+QVariantMap SysConfigHostSet(const QString& cluster, const QVariant& defHost, const QVariant& balance) {
     QVariantMap entry;
     if (defHost.isValid()) entry.insert(QStringLiteral("DefHost"), defHost);
     if (balance.isValid()) entry.insert(QStringLiteral("Balance"), balance);
@@ -134,10 +134,10 @@ TEST(SysConfigModel, ASavedPolicyOverridesTheConfiguration) {
         const char* balance;
     } cases[] = {
         {"no policy", QVariant(), "2", "YES"},
-        {"other cluster", HostSet(QStringLiteral("200"), QStringLiteral("1"), 0), "2", "YES"},
-        {"balance off", HostSet(QStringLiteral("100"), QStringLiteral("1"), 0), "1", "NO"},
-        {"balance on", HostSet(QStringLiteral("100"), QStringLiteral("1"), 1), "1", "YES"},
-        {"empty host keeps the configuration's", HostSet(QStringLiteral("100"), QString(), 0), "2", "NO"},
+        {"other cluster", SysConfigHostSet(QStringLiteral("200"), QStringLiteral("1"), 0), "2", "YES"},
+        {"balance off", SysConfigHostSet(QStringLiteral("100"), QStringLiteral("1"), 0), "1", "NO"},
+        {"balance on", SysConfigHostSet(QStringLiteral("100"), QStringLiteral("1"), 1), "1", "YES"},
+        {"empty host keeps the configuration's", SysConfigHostSet(QStringLiteral("100"), QString(), 0), "2", "NO"},
     };
     for (const auto& c : cases) {
         SysConfigModel model;
@@ -231,7 +231,7 @@ TEST(SysConfigModel, TheShippedRootNameIsReadToo) {
 
 TEST_F(SysConfigWindow, ShowsTheQuoteHostAndTheSettings) {
     custom.setNHQReflushTime(8);
-    auto window = Open(Config(kNoProxy), HostSet(QStringLiteral("100"), QStringLiteral("1"), 0));
+    auto window = Open(Config(kNoProxy), SysConfigHostSet(QStringLiteral("100"), QStringLiteral("1"), 0));
     EXPECT_EQ(window->hqSiteComboBox()->count(), 2);
     EXPECT_EQ(window->hqSiteComboBox()->currentText(), QStringLiteral("本地行情"));
     // A saved policy with Balance 0 turns best-host off though the configuration says YES.

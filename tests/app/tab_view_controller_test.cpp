@@ -16,7 +16,7 @@ using kivtest::message;
 using kivtest::screenLog;
 using kivtest::security;
 
-const std::string kLayout = kivtest::layoutWith(R"(
+const std::string kTabViewControllerLayout = kivtest::layoutWith(R"(
 <Item ID="CHARTS" Template="Tab" Title="图表">
   <Item ID="C_ZST" Type="ZST" Title="分时"/>
   <Item ID="C_FXT" Type="FXT" Title="K线"/>
@@ -65,7 +65,7 @@ kivtest::FakeScreen* fakeAt(KivTabViewController& tab, int index) {
 }
 
 TEST(TabViewController, BuildsOnlyTheFirstTabAndReportsToItself) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("CHARTS");
     KivTabViewController* tab = asTab(screen);
     ASSERT_NE(tab, nullptr);
@@ -80,7 +80,7 @@ TEST(TabViewController, BuildsOnlyTheFirstTabAndReportsToItself) {
 }
 
 TEST(TabViewController, SwitchingBuildsOnceAndReattachesTheSameScreen) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("CHARTS");
     KivTabViewController* tab = asTab(screen);
     kivtest::ParentProbe parent;
@@ -109,7 +109,7 @@ TEST(TabViewController, SwitchingBuildsOnceAndReattachesTheSameScreen) {
 }
 
 TEST(TabViewController, RootKeepsTheMessagesOfSwitchedChildren) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("CHARTS");
     KivTabViewController* tab = asTab(screen);
     tab->SelectIndex(2);
@@ -120,7 +120,7 @@ TEST(TabViewController, RootKeepsTheMessagesOfSwitchedChildren) {
 }
 
 TEST(TabViewController, SelectingTheShownTabRefreshesIt) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("CHARTS");
     KivTabViewController* tab = asTab(screen);
     tab->SelectIndex(0);
@@ -137,7 +137,7 @@ TEST(TabViewController, ShownSingleSecurityTabGetsTheCurrentSecurity) {
         int target;
     };
     for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{47, 1}}) {
-        kivtest::ScreenTree tree(kLayout);
+        kivtest::ScreenTree tree(kTabViewControllerLayout);
         auto screen = tree.build("CHARTS");
         KivTabViewController* tab = asTab(screen);
         tab->InitWithGGInfos({security("600000", c.setcode)});
@@ -151,7 +151,7 @@ TEST(TabViewController, ShownSingleSecurityTabGetsTheCurrentSecurity) {
         EXPECT_EQ(info.value("TARGET").toInt(), c.target) << "market " << c.setcode;
     }
     // Without a current code the dictionary has no "ZQCODE".
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("CHARTS");
     asTab(screen)->SelectIndex(1);
     auto* chart = dynamic_cast<kivtest::FakeGGScreen*>(asTab(screen)->curVC());
@@ -160,7 +160,7 @@ TEST(TabViewController, ShownSingleSecurityTabGetsTheCurrentSecurity) {
 }
 
 TEST(TabViewController, NewSecurityReachesOnlyTheShownSingleSecurityTab) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("CHARTS");
     KivTabViewController* tab = asTab(screen);
     tab->SelectIndex(1);
@@ -184,7 +184,7 @@ TEST(TabViewController, NewSecurityReachesOnlyTheShownSingleSecurityTab) {
 }
 
 TEST(TabViewController, GgviewComingDownReachesOnlyBuiltTabs) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("CHARTS");
     KivTabViewController* tab = asTab(screen);
     tab->SelectIndex(1);
@@ -200,7 +200,7 @@ TEST(TabViewController, GgviewComingDownReachesOnlyBuiltTabs) {
 TEST(TabViewController, ResizeWebAndZoomGoStraightUp) {
     for (const char* type : {"ResizeWeb", "ZSFXT_ZOOM"}) {
         for (const char* mark : {"", "MSG_DIRECTION_DELIVER", "MSG_DIRECTION_CONVERGE"}) {
-            kivtest::ScreenTree tree(kLayout);
+            kivtest::ScreenTree tree(kTabViewControllerLayout);
             auto screen = tree.build("CHARTS");
             KivTabViewController* tab = asTab(screen);
             kivtest::ParentProbe parent;
@@ -217,7 +217,7 @@ TEST(TabViewController, ResizeWebAndZoomGoStraightUp) {
 }
 
 TEST(TabViewController, UnbuildableTabLeavesTheAreaEmptyAndCountsTheSwitch) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("BROKEN");
     KivTabViewController* tab = asTab(screen);
     tab->SelectIndex(1);
@@ -230,7 +230,7 @@ TEST(TabViewController, UnbuildableTabLeavesTheAreaEmptyAndCountsTheSwitch) {
 }
 
 TEST(TabViewController, ItemWithoutChildrenGivesAnEmptyContainer) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("EMPTY");
     KivTabViewController* tab = asTab(screen);
     ASSERT_NE(tab, nullptr);
@@ -263,7 +263,7 @@ TEST(TabViewController, RecentlyViewedStart) {
 }
 
 TEST(TabViewController, BuiltChildTakesThePageFlag) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.host().CreateViewController(tree.item("CHARTS"), std::nullopt);
     KivTabViewController* tab = asTab(screen);
     tab->m_bgggnflag = true;
@@ -298,7 +298,7 @@ public:
 
 TEST_P(TabHoldingPicked, MovesToTheSellTabOfTheSameHostType) {
     const HoldingCase& c = GetParam();
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build(c.page);
     KivTabViewController* tab = asTab(screen);
     kiv::platform::setAlphaValue(tab->view(), c.alpha);
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldingCase{"no sell tab", "NOSELL", 1, 1.0, 0, 0}));
 
 TEST(TabViewController, SellTabBuiltBeforeIsNotToldAgain) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("TRADE");
     KivTabViewController* tab = asTab(screen);
     tab->SelectIndex(2);
@@ -343,7 +343,7 @@ TEST(TabViewController, SellTabBuiltBeforeIsNotToldAgain) {
 }
 
 TEST(TabViewController, BarAndChildAreaAfterResize) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("CHARTS", QSize(640, 400));
     KivTabViewController* tab = asTab(screen);
     EXPECT_EQ(tab->segment()->geometry(), QRect(0, 0, 640, 22));
@@ -359,7 +359,7 @@ TEST(TabViewController, BarAndChildAreaAfterResize) {
 }
 
 TEST(TabViewController, TheBarLeavesItsRightInsetToTheParent) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("CHARTS", QSize(640, 400));
     KivTabViewController* tab = asTab(screen);
     tab->setTabBarRightInset(250);
@@ -425,7 +425,7 @@ TEST(TabViewController, WebPagesAreLaidOutAgainAndTold) {
 }
 
 TEST(TabViewController, SchemeChangeReachesBuiltTabs) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("CHARTS");
     KivTabViewController* tab = asTab(screen);
     tab->SelectIndex(2);
@@ -435,7 +435,7 @@ TEST(TabViewController, SchemeChangeReachesBuiltTabs) {
 }
 
 TEST(TabViewController, DestroyedParentOfASwitchedChildIsNeverCalled) {
-    kivtest::ScreenTree tree(kLayout);
+    kivtest::ScreenTree tree(kTabViewControllerLayout);
     auto screen = tree.build("CHARTS");
     KivTabViewController* tab = asTab(screen);
     auto parent = std::make_unique<kivtest::ParentProbe>();

@@ -2,7 +2,8 @@
 // login window's own entries against the local market, a trading link the
 // market drops logged in again without a second login notice, the trading
 // password absent from every byte the market received and from the
-// program's logs, and the quotes-only road past a refused guest check.
+// program's logs, the quotes-only road past a refused guest check, and
+// passwords of any character typed into the login window.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -17,7 +18,9 @@
 #include "app/KivAppDelegate.h"
 #include "app/KivAppMainWindowController.h"
 #include "app/MainFrameWindow.h"
+#include "market/Universe.h"
 #include "marketrig/TradingDelegate.h"
+#include "support/passwords.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/KivQuotesOnlyRoad.h"
 #include "trade/core/widgets/KivTradeLoginWindowController.h"
@@ -28,7 +31,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 40000;
+constexpr int kTradeLoginMarketAccountsWaitMs = 40000;
 constexpr char kPassword[] = "111111";
 
 using marketrig::DemoAccountOf;
@@ -76,7 +79,7 @@ protected:
         QObject::connect(delegate.get(), &KivAppDelegate::mainWindowShown, [this] { shown = true; });
         delegate->applicationDidFinishLaunching();
         const bool up = QTest::qWaitFor(
-            [&] { return delegate->hasLoginWindow() && delegate->GetTradeLoginWindow()->isVisible(); }, kWaitMs);
+            [&] { return delegate->hasLoginWindow() && delegate->GetTradeLoginWindow()->isVisible(); }, kTradeLoginMarketAccountsWaitMs);
         EXPECT_TRUE(up) << "the login window";
         EXPECT_TRUE(delegate->repointError().isEmpty()) << delegate->repointError().toStdString();
         EXPECT_TRUE(delegate->tradeError().isEmpty()) << delegate->tradeError().toStdString();
@@ -97,7 +100,7 @@ protected:
     }
 
     bool AwaitOutcome() {
-        return QTest::qWaitFor([&] { return !posted.empty() || !alerts.records().empty(); }, kWaitMs);
+        return QTest::qWaitFor([&] { return !posted.empty() || !alerts.records().empty(); }, kTradeLoginMarketAccountsWaitMs);
     }
 
     std::unique_ptr<market::CMarket> m;
@@ -141,7 +144,7 @@ TEST_P(TradeLoginMarketAccounts, LogsInThroughItsBranchAndTheMainWindowFollows) 
     EXPECT_EQ(active->mainzjzh()->account(), c.account);
     EXPECT_EQ(static_cast<int>(active->gdinfo().size()), c.shareholderCodes);
     EXPECT_TRUE(login->password_Text->text().isEmpty()) << "the entry cleared after the attempt";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs)) << "the road goes on to the main window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradeLoginMarketAccountsWaitMs)) << "the road goes on to the main window";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,7 +182,7 @@ TEST_F(TradeLoginMarketE2E, ADroppedLinkLogsInAgainSilentlyAndThePasswordStaysOf
     const int checks = LoginChecks(*m);
 
     m->DropTradeLinks();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LoginChecks(*m) > checks; }, kWaitMs)) << "no login after the drop";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LoginChecks(*m) > checks; }, kTradeLoginMarketAccountsWaitMs)) << "no login after the drop";
     // Time for the re-login's answers to come back and be handled.
     QTest::qWait(2000);
     EXPECT_EQ(posted.size(), 1u) << "a re-login posts no second login notice";
@@ -210,9 +213,31 @@ TEST_F(TradeLoginMarketE2E, QuotesOnlyGoesOnWhenTheGuestCheckIsRefused) {
     const int checks = m->Quotes()->GuestCheckCount();
     m->FailGuestChecks(1, "系统繁忙");
     login->hqButton->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs)) << "the road ends whatever the guest check says";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradeLoginMarketAccountsWaitMs)) << "the road ends whatever the guest check says";
     EXPECT_GT(m->Quotes()->GuestCheckCount(), checks) << "the refused check reached the market";
     EXPECT_TRUE(alerts.records().empty()) << "a refused guest check shows nothing";
 }
+
+// A password of any character typed into the login window logs in: the
+// demo account's password is set to it first, as a change at the firm does.
+class TradeLoginMarketPasswords : public TradeLoginMarketE2E, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TradeLoginMarketPasswords, APasswordOfAnyCharactersLogsInFromTheLoginWindow) {
+    const kivtest::PasswordCase& c = kivtest::kAnyCharPasswords[GetParam()];
+    CTcLoopbackResult changed;
+    ASSERT_TRUE(m->Desk()->Call(
+        106, "10001", [&](WORD id) { return id == 136 ? market::Gbk(c.trade) : std::string(); }, &changed));
+    ASSERT_EQ(changed.m_nReturn, 0) << changed.m_strMessage;
+    KivTradeLoginControllerV2* login = Launch(QStringLiteral("9.5%1").arg(GetParam()));
+    ASSERT_NE(login, nullptr);
+    LogIn(*login, QStringLiteral("演示证券北京营业部"), QStringLiteral("10001"), QString::fromUtf8(c.trade));
+    ASSERT_TRUE(AwaitOutcome());
+    ASSERT_TRUE(alerts.records().empty()) << c.note << ": " << alerts.records()[0].request.informativeText.toStdString();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].value("ZJZH").toStringList().value(0), "10001");
+}
+
+INSTANTIATE_TEST_SUITE_P(TradeLoginMarket, TradeLoginMarketPasswords,
+                         ::testing::Range(0, static_cast<int>(kivtest::kAnyCharPasswordCount)));
 
 }  // namespace

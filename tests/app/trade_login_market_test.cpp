@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 40000;
+constexpr int kTradeLoginMarketWaitMs = 40000;
 constexpr int kDemoFirm = 7100;
 constexpr int kOrdinaryHost = 0;
 
@@ -60,7 +60,7 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
             QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
             delegate.applicationDidFinishLaunching();
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kWaitMs));
+                [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kTradeLoginMarketWaitMs));
             ASSERT_TRUE(delegate.repointError().isEmpty()) << delegate.repointError().toStdString();
             ASSERT_TRUE(delegate.tradeError().isEmpty()) << delegate.tradeError().toStdString();
             KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
@@ -69,7 +69,7 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
             login->password_Text->setText(QString::fromLatin1(c.password));
             login->m_loginbutton->click();
             if (c.passes) {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !posted.empty() || !alerts.records().empty(); }, kWaitMs));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !posted.empty() || !alerts.records().empty(); }, kTradeLoginMarketWaitMs));
                 ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
                 ASSERT_EQ(posted.size(), 1u);
                 EXPECT_EQ(posted[0].value("ZJZH").toStringList().value(0), "10001");
@@ -81,12 +81,12 @@ TEST(TradeLoginMarket, DemoAccountFromTheLoginWindowAndAWrongPassword) {
                 EXPECT_EQ(core.GetMainClientInfo(), active);
                 EXPECT_FALSE(active->gdinfo().empty()) << "the shareholder codes";
                 EXPECT_TRUE(login->password_Text->text().isEmpty()) << "the entry cleared after the attempt";
-                ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs)) << "the road goes on";
+                ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradeLoginMarketWaitMs)) << "the road goes on";
                 EXPECT_FALSE(delegate.GetTradeLoginWindow()->isVisible());
                 core.QuitAllClient();
                 delegate.appMainWindowController()->window()->close();
             } else {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.records().empty(); }, kWaitMs));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.records().empty(); }, kTradeLoginMarketWaitMs));
                 EXPECT_EQ(alerts.records()[0].request.messageText, "演示证券");
                 EXPECT_TRUE(alerts.records()[0].request.informativeText.contains("账号或密码错误"))
                     << alerts.records()[0].request.informativeText.toStdString();

@@ -33,11 +33,11 @@
 
 namespace {
 
-constexpr int kWaitMs = 40000;
+constexpr int kTradingPageMarketWaitMs = 40000;
 
-class TradingDelegate : public marketrig::MarketDelegate {
+class PageTradingDelegate : public marketrig::MarketDelegate {
 public:
-    TradingDelegate(int quotePort, int tradePort) : marketrig::MarketDelegate(quotePort), m_trade(tradePort) {}
+    PageTradingDelegate(int quotePort, int tradePort) : marketrig::MarketDelegate(quotePort), m_trade(tradePort) {}
     void OnUnZipOK() override {
         m_tradeError = marketrig::PointHomeAtTradePort(kiv::platform::paths::homeFolder(), m_trade);
         DropWebTabs();
@@ -95,18 +95,18 @@ TEST(TradingPageMarket, LoginLabelIdleLockAndUnlock) {
     KivJyCoreV2::ResetSharedInstanceForTesting();
     KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
     {
-        TradingDelegate delegate(m.QuotePort(), m.TradePort());
+        PageTradingDelegate delegate(m.QuotePort(), m.TradePort());
         delegate.setBundleVersion(QStringLiteral("9.41"));
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kWaitMs));
+            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kTradingPageMarketWaitMs));
         ASSERT_TRUE(delegate.m_tradeError.isEmpty()) << delegate.m_tradeError.toStdString();
         KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
         ASSERT_NE(login, nullptr);
         LogIn(login, "10001", "111111");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradingPageMarketWaitMs));
         ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
 
         // The trading page shows the demo account.
@@ -175,17 +175,17 @@ TEST(TradingPageMarket, TheCreditAccountHasItsPageAndAPickSwitchesTheOrdinaryAcc
     KivJyCoreV2::ResetSharedInstanceForTesting();
     KivJyCoreV2& core = KivJyCoreV2::sharedInstance();
     {
-        TradingDelegate delegate(m.QuotePort(), m.TradePort());
+        PageTradingDelegate delegate(m.QuotePort(), m.TradePort());
         delegate.setBundleVersion(QStringLiteral("9.75"));
         bool shown = false;
         QObject::connect(&delegate, &KivAppDelegate::mainWindowShown, [&] { shown = true; });
         delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kWaitMs));
+            [&] { return delegate.hasLoginWindow() && delegate.GetTradeLoginWindow()->isVisible(); }, kTradingPageMarketWaitMs));
         KivTradeLoginControllerV2* login = KivTradeLoginWindowController::existingInstance()->m_loginVC();
         ASSERT_NE(login, nullptr);
         LogIn(login, "10001", "111111");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kTradingPageMarketWaitMs));
         QWidget* window = delegate.appMainWindowController()->window();
         delegate.appMainWindowController()->SwitchJy();
         CustonComboBox* ordinary = ShownCombo(window);
@@ -199,9 +199,9 @@ TEST(TradingPageMarket, TheCreditAccountHasItsPageAndAPickSwitchesTheOrdinaryAcc
             delegate.menuClick(7100);
             ASSERT_TRUE(delegate.GetTradeLoginWindow()->isVisible());
             LogIn(login, account, "111111", branch);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return posted.size() > before || !alerts.records().empty(); }, kWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return posted.size() > before || !alerts.records().empty(); }, kTradingPageMarketWaitMs));
             ASSERT_TRUE(alerts.records().empty()) << alerts.records()[0].request.informativeText.toStdString();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.GetTradeLoginWindow()->isVisible(); }, kWaitMs));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.GetTradeLoginWindow()->isVisible(); }, kTradingPageMarketWaitMs));
         };
         logInFromTheMenu("演示证券融资融券部", "20001");
         CustonComboBox* credit = ShownCombo(window);

@@ -22,19 +22,19 @@ constexpr Vector kRfc4648[] = {
     {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
 };
 
-const BYTE* Bytes(const char* text) { return reinterpret_cast<const BYTE*>(text); }
+const BYTE* BytesOf(const char* text) { return reinterpret_cast<const BYTE*>(text); }
 
 TEST(Base64UI, EncodersFollowRfc4648) {
     for (const Vector& v : kRfc4648) {
         SCOPED_TRACE(v.plain);
         const auto length = static_cast<DWORD>(std::strlen(v.plain));
-        std::unique_ptr<char[]> text(Base64EncodeToNew(Bytes(v.plain), length));
+        std::unique_ptr<char[]> text(Base64EncodeToNew(BytesOf(v.plain), length));
         ASSERT_NE(text, nullptr);
         EXPECT_STREQ(text.get(), v.encoded);
 
         char into[16];
         std::memset(into, 'X', sizeof into);
-        EXPECT_EQ(Base64EncodeInto(Bytes(v.plain), static_cast<int>(length), into),
+        EXPECT_EQ(Base64EncodeInto(BytesOf(v.plain), static_cast<int>(length), into),
                   static_cast<int>(std::strlen(v.encoded)));
         EXPECT_STREQ(into, v.encoded);
     }

@@ -87,6 +87,30 @@ TEST(IXAnswer, ValueThatDoesNotFitIsFatal) {
     EXPECT_EQ(TextOf(own.ds), big + "|");
 }
 
+// A value whose separator no longer fits the room an own buffer keeps free
+// (1,024 bytes beyond the text) makes the buffer grow after the value was
+// written behind the text: the grown buffer holds the value too.
+TEST(IXAnswer, ValueThatMakesTheOwnBufferGrowIsKept) {
+    Answer own(0);
+    ASSERT_TRUE(own.ok);
+    ASSERT_TRUE(own.ds.AddItemValue("first"));
+    // A filler leaves 1,126 bytes of room: 1,024 kept free, 2 for a
+    // separator and its terminator, 100 for the value.
+    const DWORD room = own.ds.GetBufferSize() - own.ds.GetBufferLength();
+    ASSERT_GT(room, 2000u);
+    ASSERT_TRUE(own.ds.AddItemValue(std::string(room - 1127, 'f').c_str()));
+    ASSERT_EQ(own.ds.GetBufferSize() - own.ds.GetBufferLength(), 1126u);
+    const DWORD size = own.ds.GetBufferSize();
+    const std::string before = TextOf(own.ds);
+    const std::string value(100, 'v');
+    ASSERT_TRUE(own.ds.AddItemValue(value.c_str()));
+    EXPECT_GT(own.ds.GetBufferSize(), size) << "the buffer grew for the separator";
+    const std::string text = TextOf(own.ds);
+    ASSERT_EQ(text.size(), before.size() + value.size() + 1);
+    EXPECT_EQ(text.compare(0, before.size(), before), 0);
+    EXPECT_EQ(text.substr(before.size()), value + "|");
+}
+
 TEST(IXAnswer, NestedDataSetAsAnswerValues) {
     Answer parent;
     std::vector<char> nestedBuffer(256);

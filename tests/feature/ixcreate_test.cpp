@@ -35,7 +35,7 @@ IXFIELDINFO Field(WORD id, const char* name, BYTE type, BYTE align, WORD width, 
 
 // A dictionary with the fields 120 (Code) and 121 (Qty, cache-flagged) and
 // struct 1235 holding both.
-void FillDict(CIXDict& dict) {
+void IxcreateFillDict(CIXDict& dict) {
     const IXFIELDINFO fields[] = {Field(120, "Code", 1, 0, 6, 0, 0), Field(121, "Qty", 3, 2, 12, 1, 1)};
     ASSERT_TRUE(dict.RegisterFieldInfos(fields, 2, FALSE));
     const WORD ids[] = {120, 121};
@@ -157,7 +157,7 @@ TEST(IXCreate, RequestWithoutDictionaryIsDynamicIX) {
 
 TEST(IXCreate, RowsOnlyRequestFromTheDictionaryRoundTrip) {
     CIXDict dict;
-    FillDict(dict);
+    IxcreateFillDict(dict);
     std::vector<char> buffer(256);
     CIXCommon ds(&dict, static_cast<CWtCache*>(nullptr));
     ASSERT_TRUE(ds.CreateStructToNodeWrite(1235, buffer.data(), 256));
@@ -178,7 +178,7 @@ TEST(IXCreate, RowsOnlyRequestFromTheDictionaryRoundTrip) {
 
 TEST(IXCreate, RowsOnlyAnswerFromTheDictionary) {
     CIXDict dict;
-    FillDict(dict);
+    IxcreateFillDict(dict);
     Received in("0|ok|2|||\r\nx|y|\r\n", &dict);
     ASSERT_TRUE(in.ds.CreateStructToNodeRead(1235, in.Data(), in.Length()));
     EXPECT_EQ(in.ds.GetPkgOpt() & IXPKGOPT_KIND, static_cast<DWORD>(IXPKGOPT_KIND_2X));
@@ -190,7 +190,7 @@ TEST(IXCreate, RowsOnlyAnswerFromTheDictionary) {
 
 TEST(IXCreate, AnswerWithFieldInfosFromTheDictionaryRoundTrip) {
     CIXDict dict;
-    FillDict(dict);
+    IxcreateFillDict(dict);
     std::vector<char> buffer(512);
     CIXCommon ds(&dict, static_cast<CWtCache*>(nullptr));
     ASSERT_TRUE(ds.CreateStructAs("1235", buffer.data(), 0, 512, IXMODE_WRITE, 0x522));
@@ -238,7 +238,7 @@ TEST(IXCreate, WrapperOptions) {
     ASSERT_TRUE(ds.CreateStructToHostWrite("5", buffer.data(), 256, 0x912, FALSE));
     EXPECT_EQ(ds.GetPkgOpt(), 0xD22u) << "answer form, field infos and bit 8 added";
     CIXDict dict;
-    FillDict(dict);
+    IxcreateFillDict(dict);
     CIXCommon answer(&dict, static_cast<CWtCache*>(nullptr));
     ASSERT_TRUE(answer.CreateStructToHostWrite(1235, buffer.data(), 256, 0x912, TRUE));
     EXPECT_EQ(answer.GetPkgOpt(), 0x522u) << "the strip flag drops dynamic fields: the struct gives them";

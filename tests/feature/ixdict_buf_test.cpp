@@ -9,9 +9,9 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using IxdictBufBytes = std::vector<BYTE>;
 
-IXFIELDINFO Field(WORD id, WORD owner = 0, const char* name = "f") {
+IXFIELDINFO IxdictBufField(WORD id, WORD owner = 0, const char* name = "f") {
     IXFIELDINFO info{};
     info.wFieldID = id;
     info.byType = 10;
@@ -22,23 +22,23 @@ IXFIELDINFO Field(WORD id, WORD owner = 0, const char* name = "f") {
     return info;
 }
 
-void Put16(Bytes& b, WORD w) { b.push_back(w & 0xFF); b.push_back(w >> 8); }
-void Put32(Bytes& b, DWORD d) { for (int i = 0; i < 4; ++i) b.push_back((d >> (8 * i)) & 0xFF); }
-void PutField(Bytes& b, const IXFIELDINFO& f) {
+void Put16(IxdictBufBytes& b, WORD w) { b.push_back(w & 0xFF); b.push_back(w >> 8); }
+void Put32(IxdictBufBytes& b, DWORD d) { for (int i = 0; i < 4; ++i) b.push_back((d >> (8 * i)) & 0xFF); }
+void PutField(IxdictBufBytes& b, const IXFIELDINFO& f) {
     const auto* p = reinterpret_cast<const BYTE*>(&f);
     b.insert(b.end(), p, p + sizeof(f));
 }
 
 // Two fields and one struct of three references, version 5 build 6.
 void Fill(CIXDict& dict) {
-    IXFIELDINFO fields[] = {Field(1, 0, "code"), Field(2, 0, "name")};
+    IXFIELDINFO fields[] = {IxdictBufField(1, 0, "code"), IxdictBufField(2, 0, "name")};
     ASSERT_TRUE(dict.RegisterFieldInfos(fields, 2, FALSE));
     const WORD ids[] = {1, 2, 1};
     ASSERT_TRUE(dict.RegisterStruct(9, ids, 3, FALSE));
 }
 
-Bytes Export(const CIXDict& dict, WORD option) {
-    Bytes out(4096);
+IxdictBufBytes Export(const CIXDict& dict, WORD option) {
+    IxdictBufBytes out(4096);
     DWORD used = 0;
     EXPECT_TRUE(dict.ExportToBuf(out.data(), static_cast<DWORD>(out.size()), option, &used));
     out.resize(used);
@@ -48,11 +48,11 @@ Bytes Export(const CIXDict& dict, WORD option) {
 TEST(IXDictBuffer, VersionFourLayoutByteByByte) {
     CIXDict dict(5, 6);
     Fill(dict);
-    Bytes expected;
+    IxdictBufBytes expected;
     Put16(expected, 4);  // option word
     Put16(expected, 2);  // field count
-    PutField(expected, Field(1, 0, "code"));
-    PutField(expected, Field(2, 0, "name"));
+    PutField(expected, IxdictBufField(1, 0, "code"));
+    PutField(expected, IxdictBufField(2, 0, "name"));
     Put16(expected, 1);  // struct count
     Put16(expected, 3);  // its field count
     Put16(expected, 9);  // its ID
@@ -75,7 +75,7 @@ TEST(IXDictBuffer, ShortBuffersAndRefusals) {
     Fill(dict);
     ixtest::CapturedTrace trace;
     DWORD used = 99;
-    Bytes small(153);
+    IxdictBufBytes small(153);
     EXPECT_FALSE(dict.ExportToBuf(small.data(), 153, 4, &used));
     EXPECT_EQ(used, 0u);
     EXPECT_FALSE(dict.ExportToBuf(nullptr, 10, 4, &used));
@@ -85,7 +85,7 @@ TEST(IXDictBuffer, ShortBuffersAndRefusals) {
 TEST(IXDictBuffer, VersionZeroIsBareAndReadsBack) {
     CIXDict dict(5, 6);
     Fill(dict);
-    Bytes bare = Export(dict, 0);
+    IxdictBufBytes bare = Export(dict, 0);
     ASSERT_GE(bare.size(), 2u);
     EXPECT_EQ(bare[0], 2);  // the field count comes first
     EXPECT_EQ(bare[1], 0);
@@ -121,7 +121,7 @@ TEST(IXDictBuffer, TinyBuffers) {
 TEST(IXDictBuffer, CutTrailers) {
     CIXDict source(5, 6);
     Fill(source);
-    Bytes full = Export(source, 1);
+    IxdictBufBytes full = Export(source, 1);
     // Option word, field count and two records: 2 + 2 + 70.
     const DWORD afterFields = 74;
     CIXDict dict;
@@ -143,29 +143,29 @@ TEST(IXDictBuffer, CutTrailers) {
 
 TEST(IXDictBuffer, OldFormsWriteStructFieldsAsCommonOnes) {
     CIXDict dict;
-    IXFIELDINFO fields[] = {Field(10), Field(10, 7, "own10"), Field(11, 7, "own11")};
+    IXFIELDINFO fields[] = {IxdictBufField(10), IxdictBufField(10, 7, "own10"), IxdictBufField(11, 7, "own11")};
     ASSERT_TRUE(dict.RegisterFieldInfos(fields, 3, FALSE));
-    Bytes out = Export(dict, 2);
-    Bytes expected;
+    IxdictBufBytes out = Export(dict, 2);
+    IxdictBufBytes expected;
     Put16(expected, 2);
     Put16(expected, 2);
-    PutField(expected, Field(10));
-    PutField(expected, Field(11, 0, "own11"));
+    PutField(expected, IxdictBufField(10));
+    PutField(expected, IxdictBufField(11, 0, "own11"));
     ASSERT_GE(out.size(), expected.size());
-    EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(expected.size())), expected);
-    Bytes three = Export(dict, 3);
+    EXPECT_EQ(IxdictBufBytes(out.begin(), out.begin() + static_cast<long>(expected.size())), expected);
+    IxdictBufBytes three = Export(dict, 3);
     EXPECT_EQ(three[2], 1) << "v = 3 writes the common fields only";
 }
 
 TEST(IXDictBuffer, RoundTripOverForms) {
     CIXDict source(0x0309, 77);
     Fill(source);
-    IXFIELDINFO own = Field(3, 9, "own");
+    IXFIELDINFO own = IxdictBufField(3, 9, "own");
     ASSERT_TRUE(source.RegisterFieldInfos(&own, 1, FALSE));
     for (WORD v = 0; v <= 4; ++v) {
         for (BOOL bare : {FALSE, TRUE}) {
             if (bare != (v == 0)) continue;  // a bare buffer is exactly the v = 0 form
-            Bytes buffer = Export(source, v);
+            IxdictBufBytes buffer = Export(source, v);
             CIXDict back;
             DWORD used = 0;
             ASSERT_TRUE(back.ImportFromBuf(buffer.data(), static_cast<DWORD>(buffer.size()), bare, &used)) << "v=" << v;
@@ -176,7 +176,7 @@ TEST(IXDictBuffer, RoundTripOverForms) {
             EXPECT_EQ(back.GetFieldCount(), fields) << "v=" << v;
             EXPECT_EQ(back.GetStructCount(), v == 0 || v >= 4 ? 1 : 0) << "v=" << v;
             EXPECT_EQ(used, v >= 3 ? buffer.size() : buffer.size() - 32) << "v=" << v;
-            Bytes again = Export(back, v);
+            IxdictBufBytes again = Export(back, v);
             EXPECT_EQ(again, buffer) << "v=" << v;
         }
     }
@@ -185,19 +185,19 @@ TEST(IXDictBuffer, RoundTripOverForms) {
 TEST(IXDictBuffer, FailedImportLeavesTheDictionaryAsItWas) {
     CIXDict dict(5, 6);
     Fill(dict);
-    const Bytes before = Export(dict, 4);
+    const IxdictBufBytes before = Export(dict, 4);
     // A buffer whose second field record repeats the first one's key.
-    Bytes bad;
+    IxdictBufBytes bad;
     Put16(bad, 4);
     Put16(bad, 2);
-    PutField(bad, Field(1));
-    PutField(bad, Field(1));
+    PutField(bad, IxdictBufField(1));
+    PutField(bad, IxdictBufField(1));
     Put16(bad, 0);
     DWORD used = 0;
     EXPECT_FALSE(dict.ImportFromBuf(bad.data(), static_cast<DWORD>(bad.size()), FALSE, &used));
     EXPECT_EQ(Export(dict, 4), before);
     // A struct table cut in the middle of a struct.
-    Bytes cut = before;
+    IxdictBufBytes cut = before;
     cut.resize(80);
     EXPECT_FALSE(dict.ImportFromBuf(cut.data(), static_cast<DWORD>(cut.size()), FALSE, &used));
     EXPECT_EQ(Export(dict, 4), before);
@@ -208,12 +208,12 @@ TEST(IXDictBuffer, FailedImportLeavesTheDictionaryAsItWas) {
 TEST(IXDictBuffer, MapperSectionRoundTripAndFailure) {
     CIXDict dict;
     Fill(dict);
-    IXFIELDINFO renamed = Field(1, 9, "renamed");
+    IXFIELDINFO renamed = IxdictBufField(1, 9, "renamed");
     ASSERT_TRUE(dict.AddMappedFieldInfo(&renamed));
     const WORD newIDs[] = {2, 1};
     const WORD positions[] = {1, 0};
     ASSERT_TRUE(dict.AddMappedStructInfo(9, newIDs, positions, 2));
-    Bytes section(512);
+    IxdictBufBytes section(512);
     DWORD used = 0;
     ASSERT_TRUE(dict.ExportMapperAndGetUsed(section.data(), 512, 3, &used));
     // 2 + 35 + 2 + (4 + 4 + 4) + 12.
@@ -233,7 +233,7 @@ TEST(IXDictBuffer, MapperSectionRoundTripAndFailure) {
     EXPECT_EQ(idx[0], 1);
     EXPECT_STREQ(back.GetMappedFieldInfo(9, 1)->szName, "renamed");
 
-    Bytes cut(section.begin(), section.begin() + 40);
+    IxdictBufBytes cut(section.begin(), section.begin() + 40);
     EXPECT_FALSE(back.ImportMapperAndGetUsed(cut.data(), 40, 3, &used));
     EXPECT_EQ(back.GetMappedFieldCount(), 1) << "a failed mapper import keeps the mappers";
     EXPECT_EQ(back.GetMappedStructCount(), 1);

@@ -10,7 +10,7 @@
 
 namespace {
 
-IXFIELDINFO Field(WORD id, WORD owner = 0, const char* name = "f", BYTE hidden = 0) {
+IXFIELDINFO IxdictField(WORD id, WORD owner = 0, const char* name = "f", BYTE hidden = 0) {
     IXFIELDINFO info{};
     info.wFieldID = id;
     info.byType = 10;
@@ -54,10 +54,10 @@ TEST(IXDict, VersionFromADateTime) {
 TEST(IXDict, SameIDWithOtherOwnersAndRepeatedKeys) {
     ixtest::CapturedTrace trace;
     CIXDict dict;
-    IXFIELDINFO batch[] = {Field(10, 0), Field(10, 7)};
+    IXFIELDINFO batch[] = {IxdictField(10, 0), IxdictField(10, 7)};
     ASSERT_TRUE(dict.RegisterFieldInfos(batch, 2, FALSE));
     EXPECT_EQ(dict.GetFieldCount(), 2);
-    IXFIELDINFO repeat[] = {Field(11), Field(10, 7, "again")};
+    IXFIELDINFO repeat[] = {IxdictField(11), IxdictField(10, 7, "again")};
     EXPECT_FALSE(dict.RegisterFieldInfos(repeat, 2, FALSE));
     EXPECT_TRUE(trace.Has("CIXDict::RegisterFieldInfos:第1个字段被重载,字段ID:10,字段:again"));
     EXPECT_EQ(dict.GetFieldCount(), 3) << "records before the failing one stay";
@@ -69,7 +69,7 @@ TEST(IXDict, SameIDWithOtherOwnersAndRepeatedKeys) {
 
 TEST(IXDict, LargeBatchesAreStoredInKeyOrder) {
     std::vector<IXFIELDINFO> batch;
-    for (int i = 101; i >= 1; --i) batch.push_back(Field(static_cast<WORD>(i)));
+    for (int i = 101; i >= 1; --i) batch.push_back(IxdictField(static_cast<WORD>(i)));
     CIXDict merged;
     ASSERT_TRUE(merged.RegisterFieldInfos(batch.data(), 101, FALSE));
     std::vector<WORD> ascending;
@@ -85,8 +85,8 @@ TEST(IXDict, LargeBatchesAreStoredInKeyOrder) {
 
 TEST(IXDict, LargeBatchWithARepeatedKey) {
     std::vector<IXFIELDINFO> batch;
-    for (WORD i = 1; i <= 120; ++i) batch.push_back(Field(i, 0, "first"));
-    batch[119] = Field(5, 0, "last");  // a second record for key (0, 5)
+    for (WORD i = 1; i <= 120; ++i) batch.push_back(IxdictField(i, 0, "first"));
+    batch[119] = IxdictField(5, 0, "last");  // a second record for key (0, 5)
     CIXDict dict;
     ASSERT_TRUE(dict.RegisterFieldInfos(batch.data(), 120, TRUE));
     EXPECT_EQ(dict.GetFieldCount(), 119);
@@ -102,7 +102,7 @@ TEST(IXDict, LargeBatchWithARepeatedKey) {
 TEST(IXDict, StructRegistration) {
     ixtest::CapturedTrace trace;
     CIXDict dict;
-    IXFIELDINFO fields[] = {Field(1), Field(2), Field(3, 9)};
+    IXFIELDINFO fields[] = {IxdictField(1), IxdictField(2), IxdictField(3, 9)};
     ASSERT_TRUE(dict.RegisterFieldInfos(fields, 3, FALSE));
     const WORD ids[] = {1, 2};
     EXPECT_FALSE(dict.RegisterStruct(2, ids, 2, FALSE));
@@ -125,7 +125,7 @@ TEST(IXDict, StructInfoWithMapAndRoom) {
     std::vector<IXFIELDINFO> fields;
     std::vector<WORD> ids;
     for (WORD i = 1; i <= 129; ++i) {
-        fields.push_back(Field(i));
+        fields.push_back(IxdictField(i));
         ids.push_back(i);
     }
     ASSERT_TRUE(dict.RegisterFieldInfos(fields.data(), 129, FALSE));
@@ -163,7 +163,7 @@ void LoadExtensible(CIXDict& dict, BYTE hideOther) {
     word(5);
     word(3);
     dword(1);
-    IXFIELDINFO over = Field(3, 0, "renamed");
+    IXFIELDINFO over = IxdictField(3, 0, "renamed");
     const auto* o = reinterpret_cast<const BYTE*>(&over);
     section.insert(section.end(), o, o + sizeof(over));
     DWORD used = 0;
@@ -178,7 +178,7 @@ TEST(IXDict, RemapBySequence) {
         ASSERT_TRUE(dict.IsMappingAllowed());
         IXFIELDREF refs[IX_MAX_FIELDS] = {{0, 1, 0}, {0, 3, 0}, {0, 5, 0}};
         WORD positions[IX_MAX_FIELDS] = {0, 1, 2};
-        IXFIELDINFO infos[IX_MAX_FIELDS] = {Field(1, 0, "one"), Field(3, 0, "three"), Field(5, 0, "five")};
+        IXFIELDINFO infos[IX_MAX_FIELDS] = {IxdictField(1, 0, "one"), IxdictField(3, 0, "three"), IxdictField(5, 0, "five")};
         WORD count = 3;
         ASSERT_TRUE(dict.RemapMappedStructInfo(9, IX_MAX_FIELDS, refs, positions, infos, &count));
         std::vector<WORD> got;
@@ -199,9 +199,9 @@ TEST(IXDict, RemapBySequence) {
 TEST(IXDict, ClearKeepsMappersVersionAndBuild) {
     CIXDict dict(3, 4);
     LoadExtensible(dict, 0);
-    IXFIELDINFO infos[] = {Field(1)};
+    IXFIELDINFO infos[] = {IxdictField(1)};
     ASSERT_TRUE(dict.RegisterFieldInfos(infos, 1, FALSE));
-    const IXFIELDINFO renamed = Field(1, 0, "mapped");
+    const IXFIELDINFO renamed = IxdictField(1, 0, "mapped");
     ASSERT_TRUE(dict.AddMappedFieldInfo(&renamed));
     dict.Clear(FALSE);
     EXPECT_EQ(dict.GetFieldCount(), 0);
@@ -216,14 +216,14 @@ TEST(IXDict, ClearKeepsMappersVersionAndBuild) {
 
 TEST(IXDict, Lookups) {
     CIXDict dict;
-    IXFIELDINFO infos[] = {Field(20, 4), Field(20, 0, "Name"), Field(21, 0, "other")};
+    IXFIELDINFO infos[] = {IxdictField(20, 4), IxdictField(20, 0, "Name"), IxdictField(21, 0, "other")};
     ASSERT_TRUE(dict.RegisterFieldInfos(infos, 3, FALSE));
     int index = -2;
     EXPECT_EQ(dict.GetFieldInfoByID(20, &index), dict.GetFieldInfoAt(0));
     EXPECT_EQ(index, 0);
     EXPECT_EQ(dict.GetFieldInfoByID(99, &index), nullptr);
     EXPECT_EQ(index, -1);
-    IXFIELDINFO probe = Field(77, 5, "NAME");
+    IXFIELDINFO probe = IxdictField(77, 5, "NAME");
     EXPECT_EQ(dict.FindSameFieldInfo(&probe), 1) << "common fields only, name ignoring case";
     EXPECT_EQ(dict.GetMappedFieldInfo(0, 20), nullptr);
     EXPECT_STREQ(dict.GetFieldInfoWithMap(0, 20, TRUE)->szName, "Name");
@@ -231,7 +231,7 @@ TEST(IXDict, Lookups) {
 
 TEST(IXDict, PruneKeepsRequestAnswerPairs) {
     CIXDict dict;
-    IXFIELDINFO infos[] = {Field(1), Field(2), Field(3), Field(4), Field(5, 7)};
+    IXFIELDINFO infos[] = {IxdictField(1), IxdictField(2), IxdictField(3), IxdictField(4), IxdictField(5, 7)};
     ASSERT_TRUE(dict.RegisterFieldInfos(infos, 5, FALSE));
     const WORD request[] = {1};
     const WORD answer[] = {2};

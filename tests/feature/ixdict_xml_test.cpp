@@ -8,11 +8,11 @@
 
 namespace {
 
-std::string Data(const char* name) { return std::string(KIV_TEST_DATA) + "/" + name; }
+std::string IxdictXmlData(const char* name) { return std::string(KIV_TEST_DATA) + "/" + name; }
 
 TEST(IXDictXml, ReadsFieldsAndSessions) {
     CIXDict dict;
-    ASSERT_TRUE(dict.ImportFromXML(Data("ixdict.xml").c_str()));
+    ASSERT_TRUE(dict.ImportFromXML(IxdictXmlData("ixdict.xml").c_str()));
     EXPECT_EQ(dict.GetVersion(), 0x0309) << "3.1 in single precision gives minor 9";
     EXPECT_EQ(dict.GetBuildNo(), 42);
     ASSERT_EQ(dict.GetFieldCount(), 4);
@@ -53,22 +53,22 @@ TEST(IXDictXml, VersionTexts) {
 
 TEST(IXDictXml, FailedImportLeavesTheDictionaryAsItWas) {
     CIXDict dict;
-    ASSERT_TRUE(dict.ImportFromXML(Data("ixdict.xml").c_str()));
+    ASSERT_TRUE(dict.ImportFromXML(IxdictXmlData("ixdict.xml").c_str()));
     ixtest::CapturedTrace trace;
-    EXPECT_FALSE(dict.ImportFromXML(Data("ixdict_badref.xml").c_str()));
+    EXPECT_FALSE(dict.ImportFromXML(IxdictXmlData("ixdict_badref.xml").c_str()));
     EXPECT_TRUE(trace.Has("CIXDict::ImportFromXML:至少有一个功能引用了不存在的字段ID"));
     EXPECT_EQ(dict.GetFieldCount(), 4);
     EXPECT_EQ(dict.GetStructCount(), 2);
     EXPECT_EQ(dict.GetVersion(), 0x0309);
-    EXPECT_FALSE(dict.ImportFromXML(Data("no-such-file.xml").c_str()));
+    EXPECT_FALSE(dict.ImportFromXML(IxdictXmlData("no-such-file.xml").c_str()));
     EXPECT_TRUE(trace.Has("CIXDict::ImportFromXML:装载TinyXML文件失败"));
     EXPECT_EQ(dict.GetFieldCount(), 4);
 }
 
 TEST(IXDictXml, MapperFile) {
     CIXDict dict;
-    ASSERT_TRUE(dict.ImportFromXML(Data("ixdict.xml").c_str()));
-    ASSERT_TRUE(dict.LoadMapperFromFile(Data("ixmapper.xml").c_str(), TRUE));
+    ASSERT_TRUE(dict.ImportFromXML(IxdictXmlData("ixdict.xml").c_str()));
+    ASSERT_TRUE(dict.LoadMapperFromFile(IxdictXmlData("ixmapper.xml").c_str(), TRUE));
     EXPECT_TRUE(dict.IsMappingAllowed());
     ASSERT_EQ(dict.GetMappedFieldCount(), 1) << "an entry whose source field is missing is skipped";
     const IXFIELDINFO* renamed = dict.GetMappedFieldInfo(0, 220);
@@ -99,11 +99,11 @@ TEST(IXDictXml, MapperFile) {
 
 TEST(IXDictXml, MapperWithOnlyAnExtensiblePart) {
     CIXDict dict;
-    ASSERT_TRUE(dict.LoadMapperFromFile(Data("ixmapper_extonly.xml").c_str(), TRUE));
+    ASSERT_TRUE(dict.LoadMapperFromFile(IxdictXmlData("ixmapper_extonly.xml").c_str(), TRUE));
     EXPECT_TRUE(dict.IsMappingAllowed());
     EXPECT_EQ(dict.GetExtStructCount(), 1);
     ixtest::CapturedTrace trace;
-    EXPECT_FALSE(dict.LoadMapperFromFile(Data("ixmapper_bad.xml").c_str(), FALSE));
+    EXPECT_FALSE(dict.LoadMapperFromFile(IxdictXmlData("ixmapper_bad.xml").c_str(), FALSE));
     EXPECT_TRUE(trace.Has("CIXDict::LoadMapperFromFile:字段ID为0"));
     EXPECT_TRUE(dict.IsMappingAllowed()) << "a failed load changes nothing";
     EXPECT_EQ(dict.GetExtStructCount(), 1);

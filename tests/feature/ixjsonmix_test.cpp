@@ -19,7 +19,7 @@ using ixtest::Info;
 using ixtest::Keys;
 using ixtest::RequestText;
 using ixtest::Rows;
-using Table = std::vector<std::vector<std::string>>;
+using IxjsonmixTable = std::vector<std::vector<std::string>>;
 
 std::string Save(CIXCommon& ds, BOOL bRequest, const char* lpszStruct, DWORD dwSize = 65536) {
     std::vector<char> out(dwSize);
@@ -33,11 +33,11 @@ bool Load(CIXCommon& ds, BOOL bRequest, const char* lpszStruct, const std::strin
     return ds.LoadFromJSONMIX(bRequest, lpszStruct, text.data(), static_cast<DWORD>(text.size()));
 }
 
-CIXCommon NewSet() { return CIXCommon(nullptr, static_cast<CWtCache*>(nullptr)); }
+CIXCommon IxjsonmixNewSet() { return CIXCommon(nullptr, static_cast<CWtCache*>(nullptr)); }
 
 // Columns deliberately not in alphabetical order.
 const std::vector<std::string> kKeys = {"zeta", "alpha", "mid"};
-const Table kRows = {{"z1", "a1", "m1"}, {"z2", "a 2", ""}};
+const IxjsonmixTable kRows = {{"z1", "a1", "m1"}, {"z2", "a 2", ""}};
 
 AnswerSpec TwoRowAnswer() {
     AnswerSpec spec;
@@ -62,7 +62,7 @@ TEST(IXJsonMix, RequestFormWithStructName) {
 TEST(IXJsonMix, RequestFormWithoutStructNameOrKeys) {
     // Without field keys the keys are the decimal field IDs.
     std::vector<char> buffer(512);
-    CIXCommon writer = NewSet();
+    CIXCommon writer = IxjsonmixNewSet();
     ASSERT_TRUE(writer.CreateStructAs("S", buffer.data(), 0, 512, IXMODE_WRITE, 0x912));
     ASSERT_TRUE(writer.SetItemValue(120, "600000"));
     ASSERT_TRUE(writer.SetItemValue(7, "x"));
@@ -73,17 +73,17 @@ TEST(IXJsonMix, RequestFormWithoutStructNameOrKeys) {
     EXPECT_EQ(json, "[{\"120\": \"600000\",\"7\": \"x\",\"@FIELDSEQ\": [\"120\",\"7\"]}]");
     EXPECT_EQ(Save(in->ds, TRUE, ""), json) << "an empty name is no name";
 
-    CIXCommon back = NewSet();
+    CIXCommon back = IxjsonmixNewSet();
     ASSERT_TRUE(Load(back, TRUE, "R", json));
     EXPECT_STREQ(back.GetStructName(), "R") << "the reader's name stands in";
     EXPECT_EQ(ixtest::Ids(back), (std::vector<WORD>{120, 7})) << "numeric keys are the IDs";
-    EXPECT_EQ(Rows(back), (Table{{"600000", "x"}}));
+    EXPECT_EQ(Rows(back), (IxjsonmixTable{{"600000", "x"}}));
 }
 
 TEST(IXJsonMix, RequestRoundTripKeepsColumnOrder) {
     auto in = ixtest::OpenRequest(RequestText("S", kKeys, kRows));
     const std::string json = Save(in->ds, TRUE, "S");
-    CIXCommon back = NewSet();
+    CIXCommon back = IxjsonmixNewSet();
     ASSERT_TRUE(Load(back, TRUE, "other", json));
     EXPECT_EQ(back.GetMode() & IXMODE_DIRECTION, static_cast<DWORD>(IXMODE_READ));
     EXPECT_STREQ(back.GetStructName(), "S") << "@PRONAME names the struct";
@@ -94,7 +94,7 @@ TEST(IXJsonMix, RequestRoundTripKeepsColumnOrder) {
 
 TEST(IXJsonMix, RequestFieldInfosTravelInEveryRow) {
     std::vector<char> buffer(1024);
-    CIXCommon writer = NewSet();
+    CIXCommon writer = IxjsonmixNewSet();
     ASSERT_TRUE(writer.CreateStructAs("S", buffer.data(), 0, 1024, IXMODE_WRITE, 0xE12));
     const IXFIELDINFO infos[] = {Info(5, "Five", 1, 2, 3, 1, 0), Info(9, "Nine", 4, 0, 300, 0, 1)};
     ASSERT_TRUE(writer.AddField(&infos[0], "five"));
@@ -112,7 +112,7 @@ TEST(IXJsonMix, RequestFieldInfosTravelInEveryRow) {
     EXPECT_EQ(json, "[{\"@PRONAME\": \"S\",\"five\": \"a\",\"nine\": \"n\"," + row +
                         ",{\"@PRONAME\": \"S\",\"five\": \"b\",\"nine\": \"n\"," + row + "]");
 
-    CIXCommon back = NewSet();
+    CIXCommon back = IxjsonmixNewSet();
     ASSERT_TRUE(Load(back, TRUE, "S", json));
     ASSERT_NE(back.GetPkgOpt() & IXPKGOPT_FIELDINFOS, 0u);
     ASSERT_EQ(back.GetFieldNum(), 2);
@@ -123,20 +123,20 @@ TEST(IXJsonMix, RequestFieldInfosTravelInEveryRow) {
 }
 
 TEST(IXJsonMix, RequestWithoutFieldListTakesTheMemberNames) {
-    CIXCommon ds = NewSet();
+    CIXCommon ds = IxjsonmixNewSet();
     ASSERT_TRUE(Load(ds, TRUE, "S", "[{\"b\": \"1\",\"@proname\": \"P\",\"a\": \"2\"},{\"a\": \"4\",\"b\": \"3\"}]"));
     EXPECT_STREQ(ds.GetStructName(), "S") << "the name check is exact, the skip is not";
     EXPECT_EQ(Keys(ds), (std::vector<std::string>{"b", "a"})) << "@PRONAME in any case is no field";
-    EXPECT_EQ(Rows(ds), (Table{{"1", "2"}, {"3", "4"}})) << "values set by key, whatever the member order";
+    EXPECT_EQ(Rows(ds), (IxjsonmixTable{{"1", "2"}, {"3", "4"}})) << "values set by key, whatever the member order";
 }
 
 TEST(IXJsonMix, RequestSeqWithoutInfosGivesFieldsByKey) {
-    CIXCommon ds = NewSet();
+    CIXCommon ds = IxjsonmixNewSet();
     ASSERT_TRUE(Load(ds, TRUE, "S", "[{\"@FIELDSEQ\": [\"k\",\"12\"],\"12\": \"x\",\"k\": \"y\"}]"));
     EXPECT_EQ(ds.GetPkgOpt() & IXPKGOPT_FIELDINFOS, 0u);
     EXPECT_EQ(Keys(ds), (std::vector<std::string>{"k", "12"}));
     EXPECT_EQ(ixtest::Ids(ds), (std::vector<WORD>{1, 12}));
-    EXPECT_EQ(Rows(ds), (Table{{"y", "x"}}));
+    EXPECT_EQ(Rows(ds), (IxjsonmixTable{{"y", "x"}}));
 }
 
 TEST(IXJsonMix, AnswerFormByteExact) {
@@ -150,11 +150,11 @@ TEST(IXJsonMix, AnswerFormByteExact) {
 TEST(IXJsonMix, AnswerRoundTripKeepsColumnsRowsAndReturnLine) {
     auto in = ixtest::OpenAnswer(AnswerText(TwoRowAnswer()));
     const std::string json = Save(in->ds, FALSE, nullptr);
-    CIXCommon back = NewSet();
+    CIXCommon back = IxjsonmixNewSet();
     ASSERT_TRUE(Load(back, FALSE, "9", json));
     EXPECT_EQ(Keys(back), (std::vector<std::string>{"zeta", "alpha"}));
     EXPECT_EQ(ixtest::Ids(back), (std::vector<WORD>{30, 10}));
-    EXPECT_EQ(Rows(back), (Table{{"z1", "a1"}, {"z2", "a2"}}));
+    EXPECT_EQ(Rows(back), (IxjsonmixTable{{"z1", "a1"}, {"z2", "a2"}}));
     EXPECT_EQ(back.GetReturnNo(), 0);
     EXPECT_EQ(back.GetTotalReturn(), 2) << "the written row count";
     char text[64];
@@ -181,16 +181,16 @@ TEST(IXJsonMix, AnswerWithoutInfosWritesAnEmptyInfoListAndIdsForEmptyKeys) {
     const std::string json = Save(in->ds, FALSE, nullptr);
     EXPECT_EQ(json, "[[0,\"\",1,\"\",\"\"],[\"name\",\"32\"],[],[\"n\",\"v\"]]");
 
-    CIXCommon back = NewSet();
+    CIXCommon back = IxjsonmixNewSet();
     ASSERT_TRUE(Load(back, FALSE, "9", json));
     EXPECT_EQ(back.GetPkgOpt() & IXPKGOPT_FIELDINFOS, 0u) << "fields by key from element 1";
     EXPECT_EQ(Keys(back), (std::vector<std::string>{"name", "32"}));
     EXPECT_EQ(ixtest::Ids(back), (std::vector<WORD>{1, 32}));
-    EXPECT_EQ(Rows(back), (Table{{"n", "v"}}));
+    EXPECT_EQ(Rows(back), (IxjsonmixTable{{"n", "v"}}));
 }
 
 TEST(IXJsonMix, FieldInfoEntriesFillTheirGaps) {
-    CIXCommon ds = NewSet();
+    CIXCommon ds = IxjsonmixNewSet();
     // No id: position + 1; no key: the key list's; null elements count as
     // missing; long names are cut to 20 bytes.
     ASSERT_TRUE(Load(ds, FALSE, "9",
@@ -201,11 +201,11 @@ TEST(IXJsonMix, FieldInfoEntriesFillTheirGaps) {
     EXPECT_STREQ(ds.GetFieldInfoAt(1)->szName, "abcdefghijklmnopqrst");
     EXPECT_EQ(int{ds.GetFieldInfoAt(1)->byType}, 7);
     EXPECT_EQ(int{ds.GetFieldInfoAt(0)->byType}, 0);
-    EXPECT_EQ(Rows(ds), (Table{{"a", "b", "c"}}));
+    EXPECT_EQ(Rows(ds), (IxjsonmixTable{{"a", "b", "c"}}));
 }
 
 TEST(IXJsonMix, ShortReturnLineAndEmptyNextPageReadAsNothing) {
-    CIXCommon ds = NewSet();
+    CIXCommon ds = IxjsonmixNewSet();
     ASSERT_TRUE(Load(ds, FALSE, "9", "[[3,null],[\"k\"],[],[\"v\"]]"));
     EXPECT_EQ(ds.GetReturnNo(), 3);
     char text[64];
@@ -224,7 +224,7 @@ TEST(IXJsonMix, Utf8AnswerWritesValuesAndNamesInUtf8) {
     spec.fields = {{Info(5, "\xD6\xD0", 0, 0, 0, 0, 0), "k\xD6\xD0"}};
     spec.rows = {{"\xCE\xC4"}};
     std::vector<char> buffer;
-    CIXCommon ds = NewSet();
+    CIXCommon ds = IxjsonmixNewSet();
     ixtest::WriteAnswer(ds, buffer, spec);
     EXPECT_EQ(Save(ds, FALSE, nullptr),
               "[[0,\"\",1,\"\",\"\"],[\"k\xD6\xD0\"],[[5,\"k\xE4\xB8\xAD\",\"\xE4\xB8\xAD\",0,0,0,0,0]],"
@@ -238,9 +238,9 @@ TEST(IXJsonMix, LongValuesTravelWhole) {
     auto in = ixtest::OpenRequest(RequestText("S", {"k"}, {{longValue}}));
     const std::string json = Save(in->ds, TRUE, nullptr);
     EXPECT_NE(json.find("\"" + longValue + "\""), std::string::npos);
-    CIXCommon back = NewSet();
+    CIXCommon back = IxjsonmixNewSet();
     ASSERT_TRUE(Load(back, TRUE, "S", json));
-    EXPECT_EQ(Rows(back), (Table{{longValue}}));
+    EXPECT_EQ(Rows(back), (IxjsonmixTable{{longValue}}));
 }
 
 TEST(IXJsonMix, BufferAndStringForms) {
@@ -257,7 +257,7 @@ TEST(IXJsonMix, BufferAndStringForms) {
 
 TEST(IXJsonMix, WriterRefusesADataSetBeingWritten) {
     std::vector<char> buffer(256);
-    CIXCommon writer = NewSet();
+    CIXCommon writer = IxjsonmixNewSet();
     ASSERT_TRUE(writer.CreateStructAs("S", buffer.data(), 0, 256, IXMODE_WRITE, 0xB12));
     ASSERT_TRUE(writer.SetItemValue("k", "v"));
     ASSERT_TRUE(writer.AddEOL());
@@ -266,7 +266,7 @@ TEST(IXJsonMix, WriterRefusesADataSetBeingWritten) {
 
 TEST(IXJsonMix, ReaderFailures) {
     CapturedTrace trace;
-    CIXCommon ds = NewSet();
+    CIXCommon ds = IxjsonmixNewSet();
     EXPECT_FALSE(Load(ds, FALSE, "9", "[[0,\"m\""));
     EXPECT_TRUE(trace.Has("CIXCommon::LoadFromJSONMIX:读取源缓冲区失败"));
     EXPECT_FALSE(Load(ds, FALSE, "9", ""));

@@ -14,7 +14,7 @@ namespace {
 using ixtest::CapturedTrace;
 using ixtest::Received;
 
-std::string Bytes(const char* p, std::size_t n) { return std::string(p, n); }
+std::string IxmergeBytes(const char* p, std::size_t n) { return std::string(p, n); }
 
 // A dictionary with struct 1235 of one field, for rows-only pages.
 struct RowsOnlyDict {
@@ -44,18 +44,18 @@ bool Merge(std::string& merged, const std::string& page, CIXDict* pDict = nullpt
 TEST(IXMerge, IntoAnEmptyText) {
     RowsOnlyDict d;
     const std::string page = "0|ok|5||P2|\r\nx|\r\ny|\r\n";
-    std::string merged = Bytes("\r\n\0", 3);
+    std::string merged = IxmergeBytes("\r\n\0", 3);
     ASSERT_TRUE(Merge(merged, page, &d.dict));
-    EXPECT_EQ(merged, page + Bytes("\0", 1)) << "exactly the page's head, rows and zero byte";
+    EXPECT_EQ(merged, page + IxmergeBytes("\0", 1)) << "exactly the page's head, rows and zero byte";
 }
 
 TEST(IXMerge, TwoPagesWithAttachments) {
     RowsOnlyDict d;
     std::string merged;
-    ASSERT_TRUE(Merge(merged, "0|a|2|||\r\nr1|\r\n" + Bytes("\0AB\x02\0\0\0\x0C", 8), &d.dict));
-    EXPECT_EQ(merged, "0|a|2|||\r\nr1|\r\n" + Bytes("\0AB\x02\0\0\0\x0C\0", 9));
-    ASSERT_TRUE(Merge(merged, "0|b|4|||\r\nr2|\r\n" + Bytes("\0C\x01\0\0\0\x0C", 7), &d.dict));
-    EXPECT_EQ(merged, "0|b|4|||\r\nr1|\r\nr2|\r\n" + Bytes("\0ABC\x03\0\0\0\x0C\0", 10))
+    ASSERT_TRUE(Merge(merged, "0|a|2|||\r\nr1|\r\n" + IxmergeBytes("\0AB\x02\0\0\0\x0C", 8), &d.dict));
+    EXPECT_EQ(merged, "0|a|2|||\r\nr1|\r\n" + IxmergeBytes("\0AB\x02\0\0\0\x0C\0", 9));
+    ASSERT_TRUE(Merge(merged, "0|b|4|||\r\nr2|\r\n" + IxmergeBytes("\0C\x01\0\0\0\x0C", 7), &d.dict));
+    EXPECT_EQ(merged, "0|b|4|||\r\nr1|\r\nr2|\r\n" + IxmergeBytes("\0ABC\x03\0\0\0\x0C\0", 10))
         << "the last page's return line, both pages' rows, one trailer of both attachments";
 
     Received in(merged, &d.dict);
@@ -63,17 +63,17 @@ TEST(IXMerge, TwoPagesWithAttachments) {
     EXPECT_EQ(in.ds.GetLineCount(), 2u);
     EXPECT_EQ(in.ds.GetTotalReturn(), 4);
     ASSERT_EQ(in.ds.GetAttachSize(), 3u);
-    EXPECT_EQ(Bytes(in.ds.GetAttachPtr(), 3), "ABC");
+    EXPECT_EQ(IxmergeBytes(in.ds.GetAttachPtr(), 3), "ABC");
 }
 
 TEST(IXMerge, AttachmentOnOneSideOnly) {
     RowsOnlyDict d;
     std::string merged;
     ASSERT_TRUE(Merge(merged, "0|a|1|||\r\nr1|\r\n", &d.dict));
-    ASSERT_TRUE(Merge(merged, "0|b|2|||\r\nr2|\r\n" + Bytes("\0Z\x01\0\0\0\x0C", 7), &d.dict));
-    EXPECT_EQ(merged, "0|b|2|||\r\nr1|\r\nr2|\r\n" + Bytes("\0Z\x01\0\0\0\x0C\0", 8));
+    ASSERT_TRUE(Merge(merged, "0|b|2|||\r\nr2|\r\n" + IxmergeBytes("\0Z\x01\0\0\0\x0C", 7), &d.dict));
+    EXPECT_EQ(merged, "0|b|2|||\r\nr1|\r\nr2|\r\n" + IxmergeBytes("\0Z\x01\0\0\0\x0C\0", 8));
     ASSERT_TRUE(Merge(merged, "0|c|3|||\r\nr3|\r\n", &d.dict));
-    EXPECT_EQ(merged, "0|c|3|||\r\nr1|\r\nr2|\r\nr3|\r\n" + Bytes("\0Z\x01\0\0\0\x0C\0", 8));
+    EXPECT_EQ(merged, "0|c|3|||\r\nr1|\r\nr2|\r\nr3|\r\n" + IxmergeBytes("\0Z\x01\0\0\0\x0C\0", 8));
 }
 
 // A tagged answer page with the given line end.
@@ -95,7 +95,7 @@ TEST(IXMerge, EveryLineEnd) {
         ASSERT_TRUE(Merge(merged, TaggedPage(c.first, "a", "r1"))) << c.note;
         ASSERT_TRUE(Merge(merged, TaggedPage(c.second, "b", "r2"))) << c.note;
         const std::string& e = c.first;
-        EXPECT_EQ(merged, "IX,SPEC=546,STRUCT=5" + e + "0|b|1|||" + e + "10|" + e + "r1|" + e + "r2|" + e + Bytes("\0", 1))
+        EXPECT_EQ(merged, "IX,SPEC=546,STRUCT=5" + e + "0|b|1|||" + e + "10|" + e + "r1|" + e + "r2|" + e + IxmergeBytes("\0", 1))
             << c.note << ": the header lines of the last page, the merged text's line end throughout";
 
         Received in(merged);
@@ -121,7 +121,7 @@ TEST(IXMerge, RowsWithoutALineEndAreClosed) {
     std::vector<char> merged(256);
     DWORD length = 0;
     ASSERT_TRUE(page.MergeTo(merged.data(), 256, &length));
-    EXPECT_EQ(Bytes(merged.data(), length), "IX,SPEC=2338,STRUCT=5\r\n0||1|||\r\n10|\r\nr|\r\n" + Bytes("\0", 1));
+    EXPECT_EQ(IxmergeBytes(merged.data(), length), "IX,SPEC=2338,STRUCT=5\r\n0||1|||\r\n10|\r\nr|\r\n" + IxmergeBytes("\0", 1));
 }
 
 TEST(IXMerge, Failures) {
@@ -138,7 +138,7 @@ TEST(IXMerge, Failures) {
     EXPECT_FALSE(in.ds.MergeTo(buffer.data(), static_cast<DWORD>(buffer.size()), &length));
     EXPECT_TRUE(trace.Has("CIXCommon::MergeTo:合并的数据集太大"));
     EXPECT_EQ(length, merged.size());
-    EXPECT_EQ(Bytes(buffer.data(), merged.size()), merged) << "nothing changed";
+    EXPECT_EQ(IxmergeBytes(buffer.data(), merged.size()), merged) << "nothing changed";
 
     std::string noLineEnd = "0|a|1|||";
     noLineEnd += '\0';
@@ -148,7 +148,7 @@ TEST(IXMerge, Failures) {
     EXPECT_FALSE(in.ds.MergeTo(bad.data(), 64, &length));
     EXPECT_TRUE(trace.Has("CIXCommon::MergeTo:原数据集存在问题"));
 
-    std::string badCount = "0|a|1|||\r\nr|\r\n" + Bytes("\0\xFF\0\0\0\x0C\0", 7);
+    std::string badCount = "0|a|1|||\r\nr|\r\n" + IxmergeBytes("\0\xFF\0\0\0\x0C\0", 7);
     std::vector<char> counted(badCount.begin(), badCount.end());
     counted.resize(128);
     length = static_cast<DWORD>(badCount.size());

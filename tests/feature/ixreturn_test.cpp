@@ -16,7 +16,7 @@ using ixtest::Received;
 using ixtest::TextOf;
 
 // Struct 1235 with the fields 120 and 121, for answers without header tags.
-void FillDict(CIXDict& dict) {
+void IxreturnFillDict(CIXDict& dict) {
     IXFIELDINFO fields[2] = {};
     fields[0].wFieldID = 120;
     fields[1].wFieldID = 121;
@@ -51,7 +51,7 @@ TEST(IXReturnLine, Layouts) {
     };
     for (const Case& c : cases) {
         CIXDict dict;
-        FillDict(dict);
+        IxreturnFillDict(dict);
         std::vector<char> buffer(512);
         CIXCommon ds(&dict, static_cast<CWtCache*>(nullptr));
         ASSERT_TRUE(ds.CreateStructAs("1235", buffer.data(), 0, 512, IXMODE_WRITE, c.pkgOpt)) << c.note;
@@ -83,7 +83,7 @@ TEST(IXReturnLine, Layouts) {
 
 TEST(IXReturnLine, TotalOfRowsOnlyAnswers) {
     CIXDict dict;
-    FillDict(dict);
+    IxreturnFillDict(dict);
     struct Row {
         std::string text;
         int total;

@@ -23,7 +23,7 @@ const std::string kZhongGbk = "\xD6\xD0";
 const std::string kEmoji = "\xF0\x9F\x98\x80";  // beyond what GBK holds
 
 // An IX answer text: fields 120 "code" and 121 (no key), field infos.
-std::string Answer(const std::vector<std::vector<std::string>>& rows, int total, const std::string& message = "ok") {
+std::string IxwrapperAnswer(const std::vector<std::vector<std::string>>& rows, int total, const std::string& message = "ok") {
     AnswerSpec spec;
     spec.fields = {{Info(120, "Code", 1, 0, 6, 0, 0), "code"}, {Info(121, "Qty", 3, 2, 12, 1, 1), ""}};
     spec.rows = rows;
@@ -112,7 +112,7 @@ TEST(IXWrapper, GbkSettersCutAtTheFirstForeignCharacterAndReplaceBars) {
 
 TEST(IXWrapper, AnswerGetters) {
     IXCommon ix;
-    ASSERT_TRUE(ix.ReadInitIXStr("9", Answer({{"600000", "100"}, {"000001", "(null)"}}, 40, "bad|detail")));
+    ASSERT_TRUE(ix.ReadInitIXStr("9", IxwrapperAnswer({{"600000", "100"}, {"000001", "(null)"}}, 40, "bad|detail")));
     EXPECT_EQ(ix.GetReturnNo(), 0);
     EXPECT_EQ(ix.GetTotalReturn(), 40);
     EXPECT_EQ(ix.GetErrInfo(kIXEncodingUTF8), "bad") << "the part before the bar";
@@ -153,7 +153,7 @@ TEST(IXWrapper, AnswerGetters) {
 
 TEST(IXWrapper, EmptyMessageIsNone) {
     IXCommon ix;
-    ASSERT_TRUE(ix.ReadInitIXStr("9", Answer({}, 0, "")));
+    ASSERT_TRUE(ix.ReadInitIXStr("9", IxwrapperAnswer({}, 0, "")));
     EXPECT_EQ(ix.GetErrInfo(kIXEncodingUTF8), std::nullopt);
 }
 
@@ -201,7 +201,7 @@ TEST(IXWrapper, Http5XAnswerIsGbkInside) {
 
 TEST(IXWrapper, BorrowedDataSetOutlivesTheWrapper) {
     std::vector<char> text;
-    const std::string answer = Answer({{"600000", "1"}}, 1);
+    const std::string answer = IxwrapperAnswer({{"600000", "1"}}, 1);
     text.assign(answer.begin(), answer.end());
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
     ASSERT_TRUE(ds.CreateStructToNodeRead("9", text.data(), static_cast<DWORD>(text.size())));
@@ -272,7 +272,7 @@ TEST(IXWrapper, FieldCacheOfTheSessionFillsTheRequest) {
 
 TEST(IXWrapper, JsonArrayOfAnAnswerHoldsOnlyItsRows) {
     IXCommon ix;
-    ASSERT_TRUE(ix.ReadInitIXStr("9", Answer({{"600000", "a\r\nb"}, {"000001", "c\\nd"}}, 40)));
+    ASSERT_TRUE(ix.ReadInitIXStr("9", IxwrapperAnswer({{"600000", "a\r\nb"}, {"000001", "c\\nd"}}, 40)));
     EXPECT_EQ(IXCommon::GetJsonStrFromIXCommon(&ix, kIXEncodingUTF8),
               "[[\"0\",\"ok\",\"2\",\"\",\"ok\"],[\"code\",\"F121\"],"
               "[[\"0\",\"120\",\"Code\",\"1\",\"\",\"0\",\"0\",\"\"],[\"0\",\"121\",\"Qty\",\"3\",\"\",\"0\",\"1\",\"\"]],"

@@ -18,26 +18,26 @@ using ixtest::Info;
 using ixtest::Keys;
 using ixtest::RequestText;
 using ixtest::Rows;
-using Table = std::vector<std::vector<std::string>>;
+using IxxmlmixTable = std::vector<std::vector<std::string>>;
 
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n";
 
-std::string Save(CIXCommon& ds, BOOL bRequest, DWORD dwSize = 65536) {
+std::string IxxmlmixSave(CIXCommon& ds, BOOL bRequest, DWORD dwSize = 65536) {
     std::vector<char> out(dwSize);
     DWORD size = dwSize;
     if (!ds.SaveToXMLMIX(bRequest, "ignored", out.data(), &size)) return "(failed)";
     return std::string(out.data(), size);
 }
 
-bool Load(CIXCommon& ds, BOOL bRequest, const char* lpszStruct, const std::string& text) {
+bool IxxmlmixLoad(CIXCommon& ds, BOOL bRequest, const char* lpszStruct, const std::string& text) {
     return ds.LoadFromXMLMIX(bRequest, lpszStruct, text.data(), static_cast<DWORD>(text.size()));
 }
 
-CIXCommon NewSet() { return CIXCommon(nullptr, static_cast<CWtCache*>(nullptr)); }
+CIXCommon IxxmlmixNewSet() { return CIXCommon(nullptr, static_cast<CWtCache*>(nullptr)); }
 
 TEST(IXXmlMix, RequestFormByteExact) {
     auto in = ixtest::OpenRequest(RequestText("S", {"zeta", "alpha"}, {{"z1", "a<1"}}));
-    EXPECT_EQ(Save(in->ds, TRUE), kHead +
+    EXPECT_EQ(IxxmlmixSave(in->ds, TRUE), kHead +
                                       "<Root>\r\n"
                                       "\t<Struct ID=\"S\"/>\r\n"
                                       "\t<FieldSeqs>\r\n"
@@ -57,13 +57,13 @@ TEST(IXXmlMix, RequestFormByteExact) {
 
 TEST(IXXmlMix, RequestWithoutRowsHasNoRowsElement) {
     std::vector<char> buffer(512);
-    CIXCommon writer = NewSet();
+    CIXCommon writer = IxxmlmixNewSet();
     ASSERT_TRUE(writer.CreateStructAs("S", buffer.data(), 0, 512, IXMODE_WRITE, 0xE12));
     const IXFIELDINFO info = Info(7, "Seven", 1, 2, 3, 0, 1);
     ASSERT_TRUE(writer.AddField(&info, "seven"));
     ASSERT_TRUE(writer.SetEOR());
     auto in = ixtest::OpenRequest(ixtest::TextOf(writer));
-    EXPECT_EQ(Save(in->ds, TRUE), kHead +
+    EXPECT_EQ(IxxmlmixSave(in->ds, TRUE), kHead +
                                       "<Root>\r\n"
                                       "\t<Struct ID=\"S\"/>\r\n"
                                       "\t<FieldSeqs>\r\n"
@@ -77,16 +77,16 @@ TEST(IXXmlMix, RequestWithoutRowsHasNoRowsElement) {
 }
 
 TEST(IXXmlMix, RequestRoundTripKeepsColumnOrder) {
-    const Table rows = {{"z1", "a1", "m1"}, {"z2", "", "m&2"}};
+    const IxxmlmixTable rows = {{"z1", "a1", "m1"}, {"z2", "", "m&2"}};
     auto in = ixtest::OpenRequest(RequestText("S", {"zeta", "alpha", "mid"}, rows));
-    const std::string xml = Save(in->ds, TRUE);
-    CIXCommon back = NewSet();
-    ASSERT_TRUE(Load(back, TRUE, "other", xml));
+    const std::string xml = IxxmlmixSave(in->ds, TRUE);
+    CIXCommon back = IxxmlmixNewSet();
+    ASSERT_TRUE(IxxmlmixLoad(back, TRUE, "other", xml));
     EXPECT_STREQ(back.GetStructName(), "S");
     EXPECT_EQ(back.GetMode() & IXMODE_DIRECTION, static_cast<DWORD>(IXMODE_READ));
     EXPECT_EQ(Keys(back), (std::vector<std::string>{"zeta", "alpha", "mid"}));
     EXPECT_EQ(Rows(back), rows);
-    EXPECT_EQ(Save(back, TRUE), xml);
+    EXPECT_EQ(IxxmlmixSave(back, TRUE), xml);
 }
 
 TEST(IXXmlMix, AnswerRoundTripKeepsColumnsRowsAndReturnLine) {
@@ -97,7 +97,7 @@ TEST(IXXmlMix, AnswerRoundTripKeepsColumnsRowsAndReturnLine) {
     spec.cookies = "1=2";
     spec.nextPage = "7";
     auto in = ixtest::OpenAnswer(AnswerText(spec));
-    const std::string xml = Save(in->ds, FALSE);
+    const std::string xml = IxxmlmixSave(in->ds, FALSE);
     EXPECT_NE(xml.find("<Header ErrNo=\"0\" ErrInfo=\"ok\" RecNum=\"2\" Cookie=\"1=2\" PageId=\"7\"/>"),
               std::string::npos)
         << xml;
@@ -105,8 +105,8 @@ TEST(IXXmlMix, AnswerRoundTripKeepsColumnsRowsAndReturnLine) {
               std::string::npos)
         << xml;
 
-    CIXCommon back = NewSet();
-    ASSERT_TRUE(Load(back, FALSE, "9", xml));
+    CIXCommon back = IxxmlmixNewSet();
+    ASSERT_TRUE(IxxmlmixLoad(back, FALSE, "9", xml));
     EXPECT_EQ(Keys(back), (std::vector<std::string>{"zeta", "alpha"}));
     EXPECT_EQ(ixtest::Ids(back), (std::vector<WORD>{30, 10}));
     EXPECT_STREQ(back.GetFieldInfoAt(1)->szName, "Alpha");
@@ -115,7 +115,7 @@ TEST(IXXmlMix, AnswerRoundTripKeepsColumnsRowsAndReturnLine) {
     EXPECT_STREQ(back.GetNextPageID(text, sizeof text), "P7");
     EXPECT_STREQ(back.GetCookies(text, sizeof text), "1=2");
     EXPECT_EQ(back.GetTotalReturn(), 2);
-    EXPECT_EQ(Save(back, FALSE), xml);
+    EXPECT_EQ(IxxmlmixSave(back, FALSE), xml);
 }
 
 TEST(IXXmlMix, UnknownErrorAndPageIdWithoutItsMarker) {
@@ -123,33 +123,33 @@ TEST(IXXmlMix, UnknownErrorAndPageIdWithoutItsMarker) {
     spec.returnNo = -2;
     spec.nextPage = "P9";
     auto in = ixtest::OpenAnswer(AnswerText(spec));
-    const std::string xml = Save(in->ds, FALSE);
+    const std::string xml = IxxmlmixSave(in->ds, FALSE);
     EXPECT_NE(xml.find("<Header ErrNo=\"-2\" ErrInfo=\"\xCE\xB4\xD6\xAA\xB4\xED\xCE\xF3\" RecNum=\"0\" Cookie=\"\" "
                        "PageId=\"P9\"/>"),
               std::string::npos)
         << xml;
-    CIXCommon back = NewSet();
-    ASSERT_TRUE(Load(back, FALSE, "9", xml));
+    CIXCommon back = IxxmlmixNewSet();
+    ASSERT_TRUE(IxxmlmixLoad(back, FALSE, "9", xml));
     char text[64];
     EXPECT_STREQ(back.GetNextPageID(text, sizeof text), "PP9") << "the reader keeps the text it finds";
     EXPECT_EQ(back.GetReturnNo(), -2);
 }
 
 TEST(IXXmlMix, RequestWithoutFieldSeqsTakesTheFirstRowsNames) {
-    CIXCommon ds = NewSet();
-    ASSERT_TRUE(Load(ds, TRUE, "Given",
+    CIXCommon ds = IxxmlmixNewSet();
+    ASSERT_TRUE(IxxmlmixLoad(ds, TRUE, "Given",
                      "<Root><Rows>"
                      "<Row><Fields><Field Name=\"b\" Value=\"1\"/><Field Name=\"a\" Value=\"2\"/></Fields></Row>"
                      "<Row><Fields><Field Name=\"a\" Value=\"4\"/><Field Name=\"b\" Value=\"3\"/></Fields></Row>"
                      "</Rows></Root>"));
     EXPECT_STREQ(ds.GetStructName(), "Given");
     EXPECT_EQ(Keys(ds), (std::vector<std::string>{"b", "a"}));
-    EXPECT_EQ(Rows(ds), (Table{{"1", "2"}, {"3", "4"}}));
+    EXPECT_EQ(Rows(ds), (IxxmlmixTable{{"1", "2"}, {"3", "4"}}));
 }
 
 TEST(IXXmlMix, FieldInfoAttributesAreReadCut) {
-    CIXCommon ds = NewSet();
-    ASSERT_TRUE(Load(ds, FALSE, "9",
+    CIXCommon ds = IxxmlmixNewSet();
+    ASSERT_TRUE(IxxmlmixLoad(ds, FALSE, "9",
                      "<Root><Header ErrNo=\"0\" RecNum=\"1\"/>"
                      "<FieldSeqs><FieldSeq Key=\"a\"/><FieldSeq Key=\"b\"/></FieldSeqs>"
                      "<FieldInfos><FieldInfo Key=\"a\" DataType=\"1234\" ExpType=\"65\"/>"
@@ -163,32 +163,32 @@ TEST(IXXmlMix, FieldInfoAttributesAreReadCut) {
     EXPECT_EQ(ds.GetFieldIDAt(1), static_cast<WORD>(1234567)) << "Seq read from seven characters";
     EXPECT_EQ(Keys(ds), (std::vector<std::string>{"a", ""})) << "a missing Key reads as an empty one";
     EXPECT_EQ(int{ds.GetFieldInfoAt(1)->byCache}, 1);
-    EXPECT_EQ(Rows(ds), (Table{{"x", "y"}}));
+    EXPECT_EQ(Rows(ds), (IxxmlmixTable{{"x", "y"}}));
 }
 
 TEST(IXXmlMix, LongValuesTravelWhole) {
     const std::string longValue(5000, 'v');
     auto in = ixtest::OpenRequest(RequestText("S", {"k"}, {{longValue}}));
-    const std::string xml = Save(in->ds, TRUE);
-    CIXCommon back = NewSet();
-    ASSERT_TRUE(Load(back, TRUE, "S", xml));
-    EXPECT_EQ(Rows(back), (Table{{longValue}}));
+    const std::string xml = IxxmlmixSave(in->ds, TRUE);
+    CIXCommon back = IxxmlmixNewSet();
+    ASSERT_TRUE(IxxmlmixLoad(back, TRUE, "S", xml));
+    EXPECT_EQ(Rows(back), (IxxmlmixTable{{longValue}}));
 }
 
 TEST(IXXmlMix, Failures) {
     auto in = ixtest::OpenRequest(RequestText("S", {"k"}, {{"v"}}));
-    const std::string xml = Save(in->ds, TRUE);
+    const std::string xml = IxxmlmixSave(in->ds, TRUE);
     ASSERT_NE(xml, "(failed)");
     CapturedTrace trace;
-    EXPECT_EQ(Save(in->ds, TRUE, static_cast<DWORD>(xml.size())), "(failed)") << "no room for the terminator";
+    EXPECT_EQ(IxxmlmixSave(in->ds, TRUE, static_cast<DWORD>(xml.size())), "(failed)") << "no room for the terminator";
     EXPECT_TRUE(trace.Has("CIXCommon::SaveToXMLMIX:缓冲区不足"));
-    EXPECT_EQ(Save(in->ds, TRUE, static_cast<DWORD>(xml.size()) + 1), xml);
+    EXPECT_EQ(IxxmlmixSave(in->ds, TRUE, static_cast<DWORD>(xml.size()) + 1), xml);
 
-    CIXCommon ds = NewSet();
-    EXPECT_FALSE(Load(ds, TRUE, "S", "<Root><unclosed"));
+    CIXCommon ds = IxxmlmixNewSet();
+    EXPECT_FALSE(IxxmlmixLoad(ds, TRUE, "S", "<Root><unclosed"));
     EXPECT_TRUE(trace.Has("CIXCommon::LoadFromXMLMIX:读取源缓冲区失败"));
     EXPECT_FALSE(ds.LoadFromXMLMIX(TRUE, "S", nullptr, 3));
-    EXPECT_FALSE(Load(ds, TRUE, "S",
+    EXPECT_FALSE(IxxmlmixLoad(ds, TRUE, "S",
                       "<Root><FieldSeqs><FieldSeq Key=\"a\"/></FieldSeqs>"
                       "<Rows><Row><Fields><Field Name=\"other\" Value=\"1\"/></Fields></Row>"
                       "<Row><Fields><Field Name=\"late\" Value=\"1\"/></Fields></Row></Rows></Root>"));

@@ -8,7 +8,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kBarStatus = 1057, kBarsCount = 1056, kCurrBarsCount = 1058, kTotalBarsCount = 1059,
                   kIsLastBar = 1060, kBarsLast = 1061, kBarsNext = 1062, kBarsSince = 1065, kBarsSinceN = 1064,
                   kCount = 1066, kBarsLastCount = 1067;

@@ -10,7 +10,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 
 class BuiltinTest : public RuntimeTest {
 protected:

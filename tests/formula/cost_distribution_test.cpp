@@ -11,7 +11,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kCost = 1182, kCostEx = 1192, kWinner = 1189, kPWinner = 1191, kLWinner = 1190, kPPart = 1193,
                   kLfs = 1197;
 

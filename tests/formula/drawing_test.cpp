@@ -6,7 +6,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 
 using DrawingTest = RuntimeTest;
 

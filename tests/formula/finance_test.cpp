@@ -7,7 +7,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kFinance = 1240, kDynaInfo = 1243, kCapital = 1241, kTotalCapital = 1242, kMinDiff = 1251,
                   kMultiplier = 1252, kTqFlag = 1253, kUsedDataNum = 1254, kFinValue = 1324, kFinOne = 1325;
 

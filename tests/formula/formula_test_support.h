@@ -11,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
 namespace formulatest {
+
+// A bar without value in an expected series.
+inline constexpr double N = NAN;
 
 // GBK form of an expected UTF-8 text.
 inline std::string G(const std::string& utf8) { return Utf8ToGbk(utf8); }

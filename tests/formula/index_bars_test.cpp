@@ -11,7 +11,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kIndexA = 1200, kIndexAdv = 1201, kIndexDec = 1202, kIndexC = 1203, kIndexH = 1204,
                   kIndexL = 1205, kIndexO = 1206, kIndexV = 1207, kHyIndexC = 1211, kHyIndexAdv = 1209,
                   kUnderlyC = 1319;

@@ -9,7 +9,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 
 // Expected values worked out from the definitions on the fixture's closes
 // (10.2, 10.5, 11.0, 10.8, 11.2, ...), e.g. MA5 at bar 4 = (10.2 + 10.5 +

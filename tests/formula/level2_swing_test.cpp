@@ -5,7 +5,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kTradeNum = 1216, kTradeInNum = 1217, kL2VolNum = 1222, kL2Vol = 1223, kL2Amo = 1224,
                   kActInVol = 1227, kBidCancelVol = 1233, kAvgBidPx = 1235, kCurBuyOrder = 1225;
 constexpr int32_t kDHigh = 1040, kDOpen = 1041, kDLow = 1042, kDClose = 1043, kDVol = 1044;

@@ -9,7 +9,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 
 using LibraryFormulaTest = RuntimeTest;
 

@@ -5,11 +5,10 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kNot = 1141, kIf = 1143, kIfn = 1144, kValueWhen = 1249, kMax = 1145, kMin = 1146,
                   kCross = 1148, kLongCross = 1147, kTestSkip = 1063;
 
-struct Case {
+struct LogicChoiceCase {
     const char* what;
     int32_t id;
     std::vector<Series> args;
@@ -19,7 +18,7 @@ struct Case {
 TEST(LogicChoice, ExampleVectors) {
     const Series tens = {10, 10, 10, 10};
     const Series twenties = {20, 20, 20, 20};
-    const std::vector<Case> cases = {
+    const std::vector<LogicChoiceCase> cases = {
         {"NOT: only an exact 0 gives 1", kNot, {{0, 1, NAN, kNo, 0.000001f}}, {1, 0, 0, 0, 0}},
         {"NOT from the first valid bar", kNot, {{kNo, 0}}, {N, 1}},
         {"IF: NaN and the marker take A", kIf, {{1, NAN, 0, kNo}, tens, twenties}, {10, 10, 20, 10}},
@@ -27,7 +26,11 @@ TEST(LogicChoice, ExampleVectors) {
         {"IFN the other way round", kIfn, {{1, NAN, 0, kNo}, tens, twenties}, {20, 20, 10, 20}},
         {"VALUEWHEN: never on bar 0", kValueWhen, {{1, 0, 1, 0}, {5, 6, 7, 8}}, {N, N, 7, 7}},
         {"VALUEWHEN from the first bar with a condition", kValueWhen, {{1, kNo, 1, 0}, {5, 6, 7, 8}}, {N, N, 7, 7}},
-        {"MAX: equal within the tolerance gives B", kMax, {{1.000004f, 3}, {1, 2}}, {1, 3}},
+        {"MAX is exact: 4e-6 above B gives A", kMax, {{1.000004f, 3}, {1, 2}}, {1.000004f, 3}},
+        {"MAX of prices under 0.001", kMax, {{0.0005f, 0.000495f}, {0.000495f, 0.0005f}}, {0.0005f, 0.0005f}},
+        {"MIN of prices under 0.001", kMin, {{0.0005f, 0.000495f}, {0.000495f, 0.0005f}}, {0.000495f, 0.000495f}},
+        {"MAX above a million", kMax, {{2000000.125f, 2000000}, {2000000, 2000000.125f}},
+         {2000000.125f, 2000000.125f}},
         {"MAX of a value and no value is the value", kMax, {{5, 1}, {1, kNo}}, {5, 1}},
         {"MAX of no value and a value is the value", kMax, {{1, kNo}, {0, 5}}, {1, 5}},
         {"MAX from the first bar where both have values", kMax, {{kNo, 1}, {3, 0}}, {N, 1}},
@@ -43,7 +46,7 @@ TEST(LogicChoice, ExampleVectors) {
         {"LONGCROSS: N beyond the history stops at bar 0", kLongCross, {{1, 1, 3}, Series(3, 2), Series(3, 10)},
          {N, 0, 1}},
     };
-    for (const Case& c : cases) {
+    for (const LogicChoiceCase& c : cases) {
         LibraryCall call(static_cast<int>(c.expected.size()));
         ExpectSeries(call(c.id, c.args), c.expected, 1e-6, c.what);
     }

@@ -8,13 +8,12 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kAcos = 1161, kAsin = 1162, kAtan = 1163, kCos = 1164, kSin = 1165, kTan = 1166, kExp = 1167,
                   kLn = 1168, kLog = 1169, kSqrt = 1170, kPow = 1171, kAbs = 1172, kCeiling = 1173, kFloor = 1174,
                   kIntPart = 1175, kBetween = 1176, kFracPart = 1177, kRound = 1178, kRound2 = 1318, kSign = 1179,
                   kMod = 1180, kRand = 1181;
 
-struct Case {
+struct MathematicsCase {
     const char* what;
     int32_t id;
     std::vector<Series> args;
@@ -23,7 +22,7 @@ struct Case {
 
 TEST(Mathematics, ExampleVectors) {
     const double ln2 = std::log(2.0), ln3 = std::log(3.0);
-    const std::vector<Case> cases = {
+    const std::vector<MathematicsCase> cases = {
         {"LN(0.5) at a valid bar 0", kLn, {{0.5f, 2}}, {std::log(0.5), ln2}},
         {"LN repeats the last logarithm for zeros", kLn, {{2, 3, 0, 0}}, {ln2, ln3, ln3, ln3}},
         {"LN skips bar 0 outside the domain", kLn, {{0, 2}}, {N, ln2}},
@@ -59,7 +58,7 @@ TEST(Mathematics, ExampleVectors) {
         {"RAND(1) is 1", kRand, {{1, 1}}, {1, 1}},
         {"RAND outside 1..1000000", kRand, {{0, 2000000, kNo}}, {N, N, N}},
     };
-    for (const Case& c : cases) {
+    for (const MathematicsCase& c : cases) {
         LibraryCall call(static_cast<int>(c.expected.size()));
         ExpectSeries(call(c.id, c.args), c.expected, 1e-5 * 1, c.what);
     }

@@ -10,7 +10,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr float M = kNoValue;
 
 // Direct calls of library functions on plain series.
@@ -178,6 +177,19 @@ TEST(MovingAverage, SelectionSearches) {
     EXPECT_FALSE(IsValidValue(call(kFindHigh, {&var, &zero, &five, &none})[10])) << "T < 1";
 }
 
+// Prices under a thousandth lie closer together than 1e-5: the searches
+// and ranges still tell them apart.
+TEST(MovingAverage, SearchesAndRangesAreExactForTinyValues) {
+    DirectCall call(5);
+    std::vector<float> var = {0.0005f, 0.000495f, 0.000498f, 0.000499f, 0.000497f};
+    auto zero = call.Const(0), four = call.Const(4), five = call.Const(5), one = call.Const(1), two = call.Const(2);
+    EXPECT_EQ(call(kFindHigh, {&var, &zero, &five, &two})[4], 0.000499f) << "second largest";
+    EXPECT_EQ(call(kFindLow, {&var, &zero, &five, &one})[4], 0.000495f) << "smallest";
+    EXPECT_EQ(call(kFindHighBars, {&var, &zero, &four, &one})[4], 1.0f) << "the highest of bars 1-4 is bar 3";
+    ExpectSeries(call(kTopRange, {&var}), {0, 0, 1, 2, 0}, 0, "TOPRANGE");
+    ExpectSeries(call(kLowRange, {&var}), {0, 1, 0, 0, 2}, 0, "LOWRANGE");
+}
+
 TEST(MovingAverage, TiesAmongHighsKeepTheEarlierBar) {
     DirectCall call(5);
     std::vector<float> var = {3, 7, 7, 1, 2};
@@ -210,7 +222,7 @@ std::vector<double> ReferenceRange(const std::vector<float>& x, bool top) {
     for (int k = b; k < n; ++k) {
         int count = 0;
         for (int j = k - 1; j >= 0; --j) {
-            const bool pass = top ? x[k] - x[j] > kCalcEpsilon : x[k] - x[j] < -kCalcEpsilon;
+            const bool pass = top ? x[k] > x[j] : x[k] < x[j];
             if (!pass) break;
             ++count;
         }

@@ -5,7 +5,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 
 using PeriodReferenceTest = RuntimeTest;
 

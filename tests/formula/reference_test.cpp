@@ -8,11 +8,10 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kRef = 1075, kRefV = 1076, kRefX = 1106, kRefXV = 1077, kRefDate = 1078, kSum = 1079,
                   kMular = 1080, kDma = 1088;
 
-struct Case {
+struct ReferenceCase {
     const char* what;
     int32_t id;
     std::vector<Series> args;
@@ -20,7 +19,7 @@ struct Case {
 };
 
 TEST(Reference, ExampleVectors) {
-    const std::vector<Case> cases = {
+    const std::vector<ReferenceCase> cases = {
         {"REF by 2: bars 0 and 1 repeat X[0]", kRef, {{10, 20, 30, 40}, {2, 2, 2, 2}}, {10, 10, 10, 20}},
         {"REFV by 2 leaves them empty", kRefV, {{10, 20, 30, 40}, {2, 2, 2, 2}}, {N, N, 10, 20}},
         {"REFX by 1: the last bar is empty", kRefX, {{10, 20, 30}, {1, 1, 1}}, {20, 30, N}},
@@ -48,7 +47,7 @@ TEST(Reference, ExampleVectors) {
         {"DMA: a gap leaves no value and the average goes on", kDma, {{10, kNo, 30}, {0.5f, 0.5f, 0.5f}},
          {10, N, 20}},
     };
-    for (const Case& c : cases) {
+    for (const ReferenceCase& c : cases) {
         LibraryCall call(static_cast<int>(c.expected.size()));
         ExpectSeries(call(c.id, c.args), c.expected, 1e-5, c.what);
     }

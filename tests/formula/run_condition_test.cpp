@@ -8,10 +8,9 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kUpNDay = 1114, kDownNDay = 1115, kNDay = 1116, kExist = 1117, kEvery = 1118, kLast = 1119;
 
-struct Case {
+struct RunConditionCase {
     const char* what;
     int32_t id;
     std::vector<Series> args;
@@ -19,7 +18,7 @@ struct Case {
 };
 
 TEST(RunCondition, ExampleVectors) {
-    const std::vector<Case> cases = {
+    const std::vector<RunConditionCase> cases = {
         {"UPNDAY N=3 on 1..5", kUpNDay, {{1, 2, 3, 4, 5}, Series(5, 3)}, {N, N, 0, 1, 1}},
         {"UPNDAY: a flat pair breaks the run", kUpNDay, {{1, 2, 2.000005f, 3, 4}, Series(5, 2)}, {N, 0, 0, 0, 1}},
         {"UPNDAY: N beyond the bars writes nothing", kUpNDay, {{1, 2, 3, 4}, Series(4, 5)}, {N, N, N, N}},
@@ -40,7 +39,7 @@ TEST(RunCondition, ExampleVectors) {
         {"LAST: a range past the last bar ends there", kLast, {{1, 0}, Series(2, 0), Series(2, -5)}, {0, 0}},
         {"LAST: no value counts as nonzero", kLast, {{1, kNo, 1}, Series(3, 0), Series(3, 0)}, {1, 1, 1}},
     };
-    for (const Case& c : cases) {
+    for (const RunConditionCase& c : cases) {
         LibraryCall call(static_cast<int>(c.expected.size()));
         ExpectSeries(call(c.id, c.args), c.expected, 0, c.what);
     }

@@ -9,7 +9,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kCode = 1092, kStkName = 1093, kHyBlock = 1094, kDyBlock = 1095, kHyZsCode = 1108, kHySyl = 1109,
                   kInBlock = 1110, kNameLike = 1111, kCodeLike = 1112, kNameInclude = 1113, kDpZsCode = 1120,
                   kBetaValue = 1248;

@@ -8,12 +8,11 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kBackSet = 1054, kFilter = 1081, kFilterX = 1082, kTFilt = 1083, kTFilter = 1084,
                   kTtFilter = 1085, kAlignRight = 1055, kRange = 1089, kReverse = 1074, kDrawNull = 1053,
                   kZtPrice = 1090, kDtPrice = 1091, kTr = 1086;
 
-struct Case {
+struct SignalShapingCase {
     const char* what;
     int32_t id;
     std::vector<Series> args;
@@ -23,7 +22,7 @@ struct Case {
 TEST(SignalShaping, ExampleVectors) {
     const Series a = {0, 1, 0, 1, 0};
     const Series b = {0, 0, 1, 0, 1};
-    const std::vector<Case> cases = {
+    const std::vector<SignalShapingCase> cases = {
         {"BACKSET, N=2", kBackSet, {{0, 0, 1, 0, 0, 1, 0}, Series(7, 2)}, {0, 1, 1, 0, 1, 1, 0}},
         {"BACKSET: the no-value marker is a signal", kBackSet, {{0, kNo, 0}, {1, 1, 1}}, {0, 1, 0}},
         {"BACKSET: nothing before the first valid bar", kBackSet, {{kNo, 0, 1}, {5, 5, 5}}, {N, 1, 1}},
@@ -50,7 +49,7 @@ TEST(SignalShaping, ExampleVectors) {
         {"REVERSE", kReverse, {{kNo, 1, -2, kNo, 3}}, {N, -1, 2, N, -3}},
         {"TFILT computes nothing", kTFilt, {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}, {N, N}},
     };
-    for (const Case& c : cases) {
+    for (const SignalShapingCase& c : cases) {
         LibraryCall call(static_cast<int>(c.expected.size()));
         ExpectSeries(call(c.id, c.args), c.expected, 1e-6, c.what);
     }

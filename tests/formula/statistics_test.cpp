@@ -14,12 +14,11 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kStd = 1149, kStdP = 1150, kVar = 1151, kVarP = 1152, kAveDev = 1153, kDevSq = 1154,
                   kForcast = 1155, kSlope = 1156, kCovar = 1157, kRelate = 1158, kBeta = 1159, kBetaEx = 1160,
                   kStdDev = 1316;
 
-struct Case {
+struct StatisticsCase {
     const char* what;
     int32_t id;
     std::vector<Series> args;
@@ -28,7 +27,7 @@ struct Case {
 
 TEST(Statistics, ExampleVectors) {
     const double ln2 = std::log(2.0);
-    const std::vector<Case> cases = {
+    const std::vector<StatisticsCase> cases = {
         {"VAR, N=3", kVar, {{1, 2, 3, 4, 5}, Series(5, 3)}, {N, N, 1, 1, 1}},
         {"STD, N=3", kStd, {{1, 2, 3, 4, 5}, Series(5, 3)}, {N, N, 1, 1, 1}},
         {"VAR over exactly N valid bars: the last bar", kVar, {{kNo, 1, 2, 3}, Series(4, 3)}, {N, N, N, 1}},
@@ -57,7 +56,7 @@ TEST(Statistics, ExampleVectors) {
         {"BETAEX: a constant Y repeats (no value yet)", kBetaEx, {{1, 2, 3}, {5, 5, 5}, Series(3, 2)}, {N, N, N}},
         {"COVAR from the later first valid bar", kCovar, {{1, 2, 3, 4}, {kNo, 4, 6, 8}, Series(4, 2)}, {N, N, 1, 1}},
     };
-    for (const Case& c : cases) {
+    for (const StatisticsCase& c : cases) {
         LibraryCall call(static_cast<int>(c.expected.size()));
         ExpectSeries(call(c.id, c.args), c.expected, 1e-5, c.what);
     }

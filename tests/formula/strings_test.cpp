@@ -7,7 +7,6 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kConToStr = 1033, kVarToStr = 1034, kStrToCon = 1035, kStrCat = 1036, kVarCat = 1037,
                   kStrCmp = 1038, kFindStr = 1039, kStrSpace = 1303;
 

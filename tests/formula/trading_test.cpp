@@ -5,19 +5,18 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
-constexpr float M = kNoValue;
+constexpr float TradingM = kNoValue;
 constexpr int32_t kBuy = 1257, kCloseAllK = 1264, kBuyPosition = 1277, kBuyAvgPrice = 1279, kBuyProfitLoss = 1280,
                   kTotalMargin = 1293, kFeeRate = 1294, kMarginRate = 1295;
 
 TEST(TradingSignals, AMarkNeedsAConditionAndAPrice) {
     BarCall call(BarsWithCloses({1, 1, 1}));
-    call(kBuy, {std::vector<float>{1, 0, 1}, std::vector<float>{10, 11, M}});
+    call(kBuy, {std::vector<float>{1, 0, 1}, std::vector<float>{10, 11, TradingM}});
     const std::vector<float>& out = call.Out();
     EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + 3), (std::vector<float>{1, 0, 0}));
     EXPECT_EQ(std::vector<float>(out.begin() + 3, out.begin() + 5), (std::vector<float>{10, 11}));
     EXPECT_FALSE(IsValidValue(out[5]));
-    call(kCloseAllK, {std::vector<float>{M, 1, 1}, std::vector<float>{10, 11, 12}});
+    call(kCloseAllK, {std::vector<float>{TradingM, 1, 1}, std::vector<float>{10, 11, 12}});
     EXPECT_EQ(std::vector<float>(call.Out().begin(), call.Out().begin() + 3), (std::vector<float>{0, 1, 1}));
 }
 

@@ -5,8 +5,7 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
-constexpr float M = kNoValue;
+constexpr float TurningPointsM = kNoValue;
 constexpr int32_t kZig = 1194, kZiga = 1315, kPeak = 1183, kPeakBars = 1184, kTrough = 1187, kTroughBars = 1188,
                   kSar = 1185, kSarTurn = 1186, kNewSar = 1196;
 
@@ -53,7 +52,7 @@ TEST(TurningPoints, ZigSelectsAFieldOnlyWhenKIsConstantOnItsLastElevenBars) {
 
 TEST(TurningPoints, ZigKeepsZeroBeforeTheFirstValidPrice) {
     BarCall call(BarsWithCloses({1, 1, 1, 1, 1, 1, 1}));
-    ExpectSeries(call(kZig, {F({M, M, 10, 12, 11, 15, 13}), call.Const(10)}), {0, 0, 10, 12.5, 13.75, 15, 13}, 1e-5,
+    ExpectSeries(call(kZig, {F({TurningPointsM, TurningPointsM, 10, 12, 11, 15, 13}), call.Const(10)}), {0, 0, 10, 12.5, 13.75, 15, 13}, 1e-5,
                  "leading gaps");
 }
 

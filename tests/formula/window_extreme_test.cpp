@@ -14,10 +14,9 @@
 namespace formulatest {
 namespace {
 
-constexpr double N = NAN;
 constexpr int32_t kHhv = 1068, kHhvBars = 1069, kHod = 1070, kLlv = 1071, kLlvBars = 1072, kLod = 1073;
 
-struct Case {
+struct WindowExtremeCase {
     const char* what;
     int32_t id;
     Series x;
@@ -26,14 +25,17 @@ struct Case {
 };
 
 TEST(WindowExtreme, ExampleVectors) {
-    const std::vector<Case> cases = {
+    const std::vector<WindowExtremeCase> cases = {
         {"HHV of 1,3,3,2, N=3", kHhv, {1, 3, 3, 2}, {3, 3, 3, 3}, {1, 3, 3, 3}},
         {"HHVBARS of 1,3,3,2: the later equal high", kHhvBars, {1, 3, 3, 2}, {3, 3, 3, 3}, {0, 0, 0, 1}},
         {"HHV, N=2 slides", kHhv, {5, 1, 2, 4, 3}, {2, 2, 2, 2, 2}, {5, 5, 2, 4, 4}},
         {"HHV, N=0: the whole history", kHhv, {5, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {5, 5, 5, 5, 5}},
         {"LLV of 3,1,1,2, N=3", kLlv, {3, 1, 1, 2}, {3, 3, 3, 3}, {3, 1, 1, 1}},
         {"LLVBARS of 3,1,1,2: the later equal low", kLlvBars, {3, 1, 1, 2}, {3, 3, 3, 3}, {0, 0, 0, 1}},
-        {"HHV within 1e-5 counts as equal (the later wins)", kHhvBars, {2, 2.000005f, 1}, {3, 3, 3}, {0, 0, 1}},
+        {"HHV is the exact maximum of values 5e-6 apart", kHhv, {2.000005f, 2, 1}, {3, 3, 3},
+         {2.000005f, 2.000005f, 2.000005f}},
+        {"LLV is the exact minimum of values 5e-6 apart", kLlv, {1.999995f, 2, 3}, {3, 3, 3},
+         {1.999995f, 1.999995f, 1.999995f}},
         {"HHV starts at the first valid bar", kHhv, {kNo, kNo, 4, 2}, {2, 2, 2, 2}, {N, N, 4, 4}},
         {"HHV passes over a gap", kHhv, {3, kNo, 1, NAN, 2}, {3, 3, 3, 3, 3}, {3, 3, 3, 1, 2}},
         {"LLV keeps the low before a gap", kLlv, {1, kNo, 5}, {3, 3, 3}, {1, 1, 1}},
@@ -46,9 +48,34 @@ TEST(WindowExtreme, ExampleVectors) {
         {"HOD, N=0: the whole series", kHod, {1, 2, 3, 0}, {0, 0, 0, 0}, {1, 1, 1, 4}},
         {"HOD, N beyond the series: the whole series", kHod, {1, 2, 3, 0}, {9, 9, 9, 9}, {1, 1, 1, 4}},
     };
-    for (const Case& c : cases) {
+    for (const WindowExtremeCase& c : cases) {
         LibraryCall call(static_cast<int>(c.x.size()));
         ExpectSeries(call(c.id, {c.x, c.windows}), c.expected, 1e-6, c.what);
+    }
+}
+
+// Prices under a thousandth lie closer together than 1e-5, prices above a
+// million one float step (0.125 at 2e6) apart: the extremes are exact at
+// both ends and the latest of equal values is the one the bars count from.
+TEST(WindowExtreme, ExtremesAreExactForTinyAndHugeValues) {
+    const std::vector<Case> cases = {
+        {"HHV of prices under 0.001", kHhv, {0.0005f, 0.000495f, 0.0004f, 0.00049f}, {3, 3, 3, 3},
+         {0.0005f, 0.0005f, 0.0005f, 0.000495f}},
+        {"LLV of prices under 0.001", kLlv, {0.0004f, 0.000405f, 0.0005f, 0.000401f}, {3, 3, 3, 3},
+         {0.0004f, 0.0004f, 0.0004f, 0.000401f}},
+        {"HHVBARS of prices under 0.001", kHhvBars, {0.0005f, 0.000495f, 0.0004f}, {3, 3, 3}, {0, 1, 2}},
+        {"LLVBARS of prices under 0.001", kLlvBars, {0.0004f, 0.000405f, 0.0005f}, {3, 3, 3}, {0, 1, 2}},
+        {"HHV above a million", kHhv, {2000000.125f, 2000000, 1999999.875f}, {3, 3, 3},
+         {2000000.125f, 2000000.125f, 2000000.125f}},
+        {"HHVBARS above a million: the later equal high", kHhvBars, {3000000, 3000000, 1}, {3, 3, 3}, {0, 0, 1}},
+        {"LLVBARS above a million: the later equal low", kLlvBars, {3000000, 3000000, 4000000}, {3, 3, 3},
+         {0, 0, 1}},
+        {"HOD of prices under 0.001", kHod, {0.0005f, 0.000495f, 0.000498f}, {3, 3, 3}, {1, 2, 2}},
+        {"LOD of prices under 0.001", kLod, {0.0005f, 0.000495f, 0.000498f}, {3, 3, 3}, {1, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        LibraryCall call(static_cast<int>(c.x.size()));
+        ExpectSeries(call(c.id, {c.x, c.windows}), c.expected, 0, c.what);
     }
 }
 
@@ -75,7 +102,7 @@ TEST(WindowExtreme, ArgumentsWithoutAnyValueWriteNothing) {
 enum class Pick { High, Low, HighBars, LowBars };
 
 // The scan of one window: the candidate moves to each later valid bar that
-// passes it; a candidate without value gives way to any valid bar.
+// equals or passes it; a candidate without value gives way to any valid bar.
 std::vector<double> ScanEveryWindow(const Series& x, const Series& windows, Pick pick) {
     const int n = static_cast<int>(x.size());
     std::vector<double> out(n, NAN);
@@ -89,12 +116,8 @@ std::vector<double> ScanEveryWindow(const Series& x, const Series& windows, Pick
         for (int j = s + 1; j <= i; ++j) {
             if (!IsValidValue(x[j])) continue;
             bool move = !IsValidValue(x[c]);
-            switch (pick) {
-                case Pick::High:
-                case Pick::HighBars: move = move || x[c] < x[j] + kCalcEpsilon; break;
-                case Pick::Low: move = move || !(x[c] <= x[j] - kCalcEpsilon); break;
-                case Pick::LowBars: move = move || x[j] < x[c] + kCalcEpsilon; break;
-            }
+            const bool high = pick == Pick::High || pick == Pick::HighBars;
+            move = move || (high ? x[c] <= x[j] : x[j] <= x[c]);
             if (move) c = j;
         }
         if (pick == Pick::HighBars || pick == Pick::LowBars) out[i] = i - c;
@@ -113,15 +136,14 @@ std::vector<double> RankBySortedArray(const Series& x, int Nw, bool high) {
     for (int i = 0; i < n; ++i) {
         if (i >= c) {
             for (int k = 0; k < c; ++k) {
-                if (std::fabs(arr[k] - x[i - c]) < kCalcEpsilon) {
+                if (arr[k] == x[i - c]) {
                     std::memmove(&arr[k], &arr[k] + 1, sizeof(float) * (c - k - 1));
                     break;
                 }
             }
         }
-        const float t = high ? x[i] + kCalcEpsilon : x[i] - kCalcEpsilon;
         int k = 0;
-        while (k < c - 1 && !(high ? arr[k] < t : arr[k] > t)) ++k;
+        while (k < c - 1 && !(high ? arr[k] <= x[i] : arr[k] >= x[i])) ++k;
         if (k < c - 1) std::memmove(&arr[k] + 1, &arr[k], sizeof(float) * (c - 1 - k));
         arr[k] = x[i];
         out[i] = k + 1;
@@ -134,8 +156,8 @@ Series RandomSeries(std::mt19937& random, int n) {
     Series x(n);
     for (int i = 0; i < n; ++i) {
         const int r = pick(random);
-        // Few distinct levels, values 4e-6 apart (equal within the
-        // tolerance), chains of such values, and bars without value.
+        // Few distinct levels, values 4e-6 apart and chains of such
+        // values, equal values, and bars without value.
         x[i] = r == 0 ? kNo : r == 1 ? NAN : static_cast<float>(r % 5) + 0.000004f * static_cast<float>(r % 4);
     }
     return x;
@@ -175,10 +197,9 @@ Series PlainWindows(const Series& windows) {
 }
 
 // Values on every bar after `lead` bars without value, of one of four
-// kinds: levels 4e-6 apart (equal within the tolerance) and chains of them;
-// levels one float step apart above 256, where adding the tolerance changes
-// nothing and equal values do not displace each other; infinities among
-// small levels; a walk in steps of 0.01 that often comes back to a value.
+// kinds: levels 4e-6 apart and chains of them; levels one float step apart
+// above 256; infinities among small levels; a walk in steps of 0.01 that
+// often comes back to a value.
 Series GaplessSeries(std::mt19937& random, int n, int lead, int kind) {
     std::uniform_int_distribution<int> pick(0, 19);
     std::uniform_int_distribution<int> step(-3, 3);
@@ -202,7 +223,7 @@ Series GaplessSeries(std::mt19937& random, int n, int lead, int kind) {
 }
 
 // Same value or both without one: no tolerance, infinities included.
-void ExpectExactly(const Series& got, const std::vector<double>& expected, const std::string& what) {
+void WindowExtremeExpectExactly(const Series& got, const std::vector<double>& expected, const std::string& what) {
     ASSERT_EQ(got.size(), expected.size()) << what;
     for (size_t i = 0; i < got.size(); ++i) {
         if (std::isnan(expected[i])) {
@@ -240,11 +261,11 @@ TEST(WindowExtreme, OneLengthOverSeriesWithoutGapsGivesTheScanOfEveryWindow) {
                 LibraryCall call(n);
                 Series xs = x;
                 Series ns = windows;
-                ExpectExactly(call.InPlace(f.id, {&xs, &ns}), expected, what);
-                ExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()), what + ", N after");
+                WindowExtremeExpectExactly(call.InPlace(f.id, {&xs, &ns}), expected, what);
+                WindowExtremeExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()), what + ", N after");
                 Series xu = x;
                 Series nu = windows;
-                ExpectExactly(CallUnprepared(call, f.id, &xu, &nu, 7.0f), expected, what + ", unprepared");
+                WindowExtremeExpectExactly(CallUnprepared(call, f.id, &xu, &nu, 7.0f), expected, what + ", unprepared");
             }
         }
     }
@@ -265,12 +286,12 @@ TEST(WindowExtreme, RewrittenWindowsMeanTheirLengthAgain) {
             Series xs = x;
             Series ns(n, c);
             call.InPlace(kHhv, {&xs, &ns});
-            ExpectExactly(call.InPlace(kLlvBars, {&xs, &ns}), ScanEveryWindow(x, rewritten, Pick::LowBars),
+            WindowExtremeExpectExactly(call.InPlace(kLlvBars, {&xs, &ns}), ScanEveryWindow(x, rewritten, Pick::LowBars),
                           what + ", second call");
-            ExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()), what + ", N after");
+            WindowExtremeExpectExactly(ns, std::vector<double>(rewritten.begin(), rewritten.end()), what + ", N after");
             Series stray = rewritten;
             stray[static_cast<size_t>(n) - 5] = static_cast<float>(n - 4);
-            ExpectExactly(call(kHhv, {x, stray}), ScanEveryWindow(x, PlainWindows(stray), Pick::High),
+            WindowExtremeExpectExactly(call(kHhv, {x, stray}), ScanEveryWindow(x, PlainWindows(stray), Pick::High),
                           what + ", stray bar count");
         }
     }
@@ -295,7 +316,7 @@ TEST(WindowExtreme, EveryLengthOverSeriesWithoutGapsGivesTheScanOfEveryWindow) {
                 LibraryCall call(n);
                 Series xs = x;
                 Series ns = windows;
-                ExpectExactly(call.InPlace(functions[f].id, {&xs, &ns}), expected[f],
+                WindowExtremeExpectExactly(call.InPlace(functions[f].id, {&xs, &ns}), expected[f],
                               "function " + std::to_string(f) + " n " + std::to_string(n) + " N " + std::to_string(w));
             }
         }
@@ -318,7 +339,7 @@ TEST(WindowExtreme, SeriesWithGapsOrChangingLengthsWriteEveryBar) {
                 LibraryCall call(n);
                 Series xu = x;
                 Series nu = windows;
-                ExpectExactly(CallUnprepared(call, id, &xu, &nu, 7.0f), ScanEveryWindow(x, rewritten, pick),
+                WindowExtremeExpectExactly(CallUnprepared(call, id, &xu, &nu, 7.0f), ScanEveryWindow(x, rewritten, pick),
                               what + " function " + std::to_string(id));
             }
         }

@@ -35,7 +35,7 @@ std::string ValueOf(CJson& document, const char* name) {
     return JsonVariantGetText(member, TRUE);
 }
 
-bool Load(CJson& document, const std::string& bytes, UINT source, UINT target) {
+bool JsonDocLoad(CJson& document, const std::string& bytes, UINT source, UINT target) {
     return document.LoadFromBuffer(bytes.data(), static_cast<int>(bytes.size()), source, target) !=
            FALSE;
 }
@@ -43,53 +43,83 @@ bool Load(CJson& document, const std::string& bytes, UINT source, UINT target) {
 TEST(JsonDocument, ByteOrderMarksOverrideTheSourceCodePage) {
     CJson document;
     std::string le = "\xFF\xFE" + Utf16("{\"a\":\"", false) + kUtf16Le + Utf16("\"}", false) + "x";
-    ASSERT_TRUE(Load(document, le, 65001, 936));
+    ASSERT_TRUE(JsonDocLoad(document, le, 65001, 936));
     EXPECT_EQ(ValueOf(document, "a"), kGbk);
 
     std::string be =
         "\xFE\xFF" + Utf16("{\"a\":\"", true) + "\x4E\x2D\x65\x87" + Utf16("\"}", true);
-    ASSERT_TRUE(Load(document, be, 936, 936));
+    ASSERT_TRUE(JsonDocLoad(document, be, 936, 936));
     EXPECT_EQ(ValueOf(document, "a"), kGbk);
 
     std::string utf8 = "\xEF\xBB\xBF{\"a\":\"" + kUtf8 + "\"}";
-    ASSERT_TRUE(Load(document, utf8, 936, 936));
+    ASSERT_TRUE(JsonDocLoad(document, utf8, 936, 936));
     EXPECT_EQ(ValueOf(document, "a"), kGbk);
 }
 
 TEST(JsonDocument, UnmarkedTextFollowsTheSourceCodePage) {
     CJson document;
-    ASSERT_TRUE(Load(document, "{\"a\":\"" + kUtf8 + "\"}", 65001, 936));
+    ASSERT_TRUE(JsonDocLoad(document, "{\"a\":\"" + kUtf8 + "\"}", 65001, 936));
     EXPECT_EQ(ValueOf(document, "a"), kGbk);
     ASSERT_TRUE(
-        Load(document, Utf16("{\"a\":\"", false) + kUtf16Le + Utf16("\"}", false), 1200, 936));
+        JsonDocLoad(document, Utf16("{\"a\":\"", false) + kUtf16Le + Utf16("\"}", false), 1200, 936));
     EXPECT_EQ(ValueOf(document, "a"), kGbk);
-    ASSERT_TRUE(Load(document, "{\"a\":\"" + kGbk + "\"}", 936, 65001));
+    ASSERT_TRUE(JsonDocLoad(document, "{\"a\":\"" + kGbk + "\"}", 936, 65001));
     EXPECT_EQ(ValueOf(document, "a"), kGbk);
 }
 
 TEST(JsonDocument, UnicodeTargetsKeepEveryCharacter) {
     CJson document;
-    ASSERT_TRUE(Load(document, "\xEF\xBB\xBF{\"a\":\"" + kUtf8 + kUtf8 + "\"}", 936, 65001));
+    ASSERT_TRUE(JsonDocLoad(document, "\xEF\xBB\xBF{\"a\":\"" + kUtf8 + kUtf8 + "\"}", 936, 65001));
     EXPECT_EQ(ValueOf(document, "a"), kUtf8 + kUtf8);
-    ASSERT_TRUE(Load(document, "\xFF\xFE" + Utf16("[\"", false) + kUtf16Le + Utf16("\"]", false),
+    ASSERT_TRUE(JsonDocLoad(document, "\xFF\xFE" + Utf16("[\"", false) + kUtf16Le + Utf16("\"]", false),
                      936, 65001));
     Handle first(JsonVariantGetAt(document.m_hRoot, 0, FALSE));
     EXPECT_EQ(std::string(JsonVariantGetText(first, FALSE)), kUtf8);
 }
 
+// Characters past the basic plane in UTF-8 text: a GBK document holds the
+// code page's default character in their place, a UTF-8 one the character,
+// and the text around them stays.
+TEST(JsonDocument, CharactersPastTheBasicPlane) {
+    struct Case {
+        std::string utf8;
+        std::string gbk;
+        const char* note;
+    } cases[] = {
+        {"a\xF0\xA4\xB8\x80"
+         "b",
+         "a?b", "CJK extension B"},
+        {"c\xF0\xA0\x80\x80"
+         "d",
+         "c?d", "U+20000, whose low 16 bits are zero"},
+        {"\xF0\x9F\x98\x80" + kUtf8, "?" + kGbk, "an emoji before Chinese"},
+    };
+    for (const Case& c : cases) {
+        CJson document;
+        const std::string text = "{\"a\":\"" + c.utf8 + "\",\"b\":1}";
+        ASSERT_TRUE(Load(document, text, 65001, 936)) << c.note;
+        EXPECT_EQ(ValueOf(document, "a"), c.gbk) << c.note;
+        EXPECT_EQ(ValueOf(document, "b"), "1") << c.note;
+        ASSERT_TRUE(Load(document, text, 65001, 65001)) << c.note;
+        EXPECT_EQ(ValueOf(document, "a"), c.utf8) << c.note;
+        ASSERT_TRUE(Load(document, "\xEF\xBB\xBF" + text, 936, 65001)) << c.note;
+        EXPECT_EQ(ValueOf(document, "a"), c.utf8) << c.note;
+    }
+}
+
 TEST(JsonDocument, FailedLoadsLeaveTheDocumentEmpty) {
     CJson document;
-    ASSERT_TRUE(Load(document, "[1]", 936, 936));
-    EXPECT_FALSE(Load(document, "\xEF\xBB\xBF[1]", 936, 950));
+    ASSERT_TRUE(JsonDocLoad(document, "[1]", 936, 936));
+    EXPECT_FALSE(JsonDocLoad(document, "\xEF\xBB\xBF[1]", 936, 950));
     EXPECT_EQ(document.m_hRoot, nullptr);
-    ASSERT_TRUE(Load(document, "[1]", 936, 936));
+    ASSERT_TRUE(JsonDocLoad(document, "[1]", 936, 936));
     EXPECT_FALSE(document.LoadFromBuffer(nullptr, 0, 936, 936));
     EXPECT_EQ(document.m_hRoot, nullptr);
-    EXPECT_FALSE(Load(document,
+    EXPECT_FALSE(JsonDocLoad(document,
                       "\xFF\xFE"
                       "a",
                       936, 936));
-    EXPECT_FALSE(Load(document, "\xEF\xBB\xBF", 936, 936));
+    EXPECT_FALSE(JsonDocLoad(document, "\xEF\xBB\xBF", 936, 936));
 }
 
 TEST(JsonDocument, SizeAskedForDependsOnTheTargetCodePage) {
@@ -127,7 +157,7 @@ std::string Save(CJson& document, UINT target, bool* ok, int room = 0) {
 
 TEST(JsonDocument, SavedTextIsConvertedToTheTargetCodePage) {
     CJson document;
-    ASSERT_TRUE(Load(document, "{\"a\":\"" + kGbk + "\"}", 936, 936));
+    ASSERT_TRUE(JsonDocLoad(document, "{\"a\":\"" + kGbk + "\"}", 936, 936));
     bool ok = false;
     EXPECT_EQ(Save(document, 936, &ok), "{\"a\": \"" + kGbk + "\"}");
     EXPECT_TRUE(ok);
@@ -143,7 +173,7 @@ TEST(JsonDocument, SavedTextIsConvertedToTheTargetCodePage) {
 
 TEST(JsonDocument, SavesThatCannotBeDoneFail) {
     CJson document;
-    ASSERT_TRUE(Load(document, "{\"a\":\"" + kGbk + "\"}", 936, 936));
+    ASSERT_TRUE(JsonDocLoad(document, "{\"a\":\"" + kGbk + "\"}", 936, 936));
     bool ok = true;
     Save(document, 950, &ok);
     EXPECT_FALSE(ok);
@@ -239,7 +269,7 @@ TEST(JsonDocument, ReleasingADocumentGivesItsNodesBack) {
     {
         CJson document;
         ASSERT_TRUE(
-            Load(document, "{'a': [1, {'b': [true, null]}, 'x'], 'c': {}, 'd': 'e'}", 936, 936));
+            JsonDocLoad(document, "{'a': [1, {'b': [true, null]}, 'x'], 'c': {}, 'd': 'e'}", 936, 936));
         JsonPoolCounts during = JsonPoolGetCounts();
         EXPECT_EQ(during.nVariants - before.nVariants, 10);
         EXPECT_EQ(during.nObjectLists - before.nObjectLists, 3);

@@ -14,7 +14,7 @@ std::string Text(const TTree& tree, HTREEITEM item) {
     return text ? text : "<none>";
 }
 
-std::vector<std::string> Children(const TTree& tree, HTREEITEM parent) {
+std::vector<std::string> CollTreeChildren(const TTree& tree, HTREEITEM parent) {
     std::vector<std::string> out;
     for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
         out.push_back(Text(tree, item));
@@ -42,11 +42,11 @@ TEST(TTree, InsertionPlaces) {
     HTREEITEM a = tree.InsertItem("A", 0, TTREE_ROOT, TTREE_LAST);
     HTREEITEM b = tree.InsertItem("B", 0, TTREE_ROOT, TTREE_LAST);
     tree.InsertItem("C", 0, TTREE_ROOT, TTREE_LAST);
-    EXPECT_EQ(Children(tree, TTREE_ROOT), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(CollTreeChildren(tree, TTREE_ROOT), (std::vector<std::string>{"A", "B", "C"}));
     tree.InsertItem("D", 0, TTREE_ROOT, TTREE_FIRST);
-    EXPECT_EQ(Children(tree, TTREE_ROOT), (std::vector<std::string>{"D", "A", "B", "C"}));
+    EXPECT_EQ(CollTreeChildren(tree, TTREE_ROOT), (std::vector<std::string>{"D", "A", "B", "C"}));
     tree.InsertItem("E", 0, TTREE_ROOT, b);
-    EXPECT_EQ(Children(tree, TTREE_ROOT), (std::vector<std::string>{"D", "A", "B", "E", "C"}));
+    EXPECT_EQ(CollTreeChildren(tree, TTREE_ROOT), (std::vector<std::string>{"D", "A", "B", "E", "C"}));
     HTREEITEM child = tree.InsertItem("A.1", 0, a, TTREE_LAST);
     ASSERT_NE(child, nullptr);
     // After an item of another parent: nothing is created.
@@ -134,7 +134,7 @@ TEST(TTree, DeletingSubtrees) {
     EXPECT_EQ(s.tree.GetCount(), 7);
     EXPECT_TRUE(s.tree.DeleteItem(s.a));
     EXPECT_EQ(s.tree.GetCount(), 3);
-    EXPECT_EQ(Children(s.tree, TTREE_ROOT), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(CollTreeChildren(s.tree, TTREE_ROOT), (std::vector<std::string>{"B", "C"}));
     EXPECT_FALSE(s.tree.DeleteItem(nullptr));
     EXPECT_FALSE(s.tree.DeleteItem(TTREE_ROOT));
     EXPECT_FALSE(s.tree.DeleteChildren(nullptr));
@@ -142,7 +142,7 @@ TEST(TTree, DeletingSubtrees) {
     EXPECT_EQ(s.tree.GetCount(), 2);
     EXPECT_FALSE(s.tree.ItemHasChildren(s.c));
     EXPECT_TRUE(s.tree.DeleteItem(s.c));
-    EXPECT_EQ(Children(s.tree, TTREE_ROOT), (std::vector<std::string>{"B"}));
+    EXPECT_EQ(CollTreeChildren(s.tree, TTREE_ROOT), (std::vector<std::string>{"B"}));
     EXPECT_EQ(s.tree.GetNextSiblingItem(s.b), nullptr);
     EXPECT_TRUE(s.tree.DeleteChildren(TTREE_ROOT));
     EXPECT_EQ(s.tree.GetCount(), 0);
@@ -157,7 +157,7 @@ TEST(TTree, DeletingAMiddleSibling) {
     Sample s;
     HTREEITEM a3 = s.tree.InsertItem("A3", 0, s.a, TTREE_LAST);
     EXPECT_TRUE(s.tree.DeleteItem(s.a2));
-    EXPECT_EQ(Children(s.tree, s.a), (std::vector<std::string>{"A1", "A3"}));
+    EXPECT_EQ(CollTreeChildren(s.tree, s.a), (std::vector<std::string>{"A1", "A3"}));
     EXPECT_EQ(s.tree.GetPrevSiblingItem(a3), s.a1);
 }
 

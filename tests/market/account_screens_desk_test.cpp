@@ -223,8 +223,12 @@ using PasswordChangeDesk = AccountScreensDesk;
 
 TEST_F(PasswordChangeDesk, BothPasswordsChangeByTheScreensFields) {
     ITcLoopbackDesk::Account account;
-    EXPECT_EQ(Call(106, {{136, "12345"}}).m_nReturn, -40) << "too short";
-    EXPECT_EQ(Call(106, {{136, "12345a"}}).m_nReturn, -40) << "digits only";
+    // A new password is 1 to 16 bytes of GBK text without control bytes.
+    EXPECT_EQ(Call(106, {{136, ""}}).m_nReturn, -40) << "empty";
+    EXPECT_EQ(Call(106, {{136, std::string(17, '1')}}).m_nReturn, -40) << "17 bytes";
+    EXPECT_EQ(Call(106, {{136, "12\t456"}}).m_nReturn, -40) << "a control byte";
+    EXPECT_EQ(Call(106, {{136, "12\x7f" "456"}}).m_nReturn, -40) << "DEL";
+    EXPECT_EQ(Call(106, {{136, ""}}).m_strMessage, "新密码应为1到16个字符") << "the text of the refusals";
     ASSERT_EQ(Call(106, {{136, "123456"}}).m_nReturn, 0);
     EXPECT_FALSE(m->Desk()->CheckLogin("10001", "111111", "", &account));
     EXPECT_TRUE(m->Desk()->CheckLogin("10001", "123456", "", &account));

@@ -52,7 +52,7 @@ struct Rows {
     std::vector<std::vector<std::string>> rows;  // type, id, name, trade unit, exchange, bank name
 };
 
-Rows Read(const std::string& text) {
+Rows OptionLoginRead(const std::string& text) {
     std::vector<char> bytes(text.begin(), text.end());
     bytes.push_back('\0');
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
@@ -84,7 +84,7 @@ TEST_F(MarketOptionLogin, NamesServed) {
 TEST_F(MarketOptionLogin, AnOptionAccountGetsItsRowsByType) {
     for (const char* user : {"30001", "300000001"}) {
         SCOPED_TRACE(user);
-        const Rows read = Read(market::OptionLoginAnswer(*m->Desk(), LoginRequest(user, "111111")));
+        const Rows read = OptionLoginRead(market::OptionLoginAnswer(*m->Desk(), LoginRequest(user, "111111")));
         ASSERT_EQ(read.nReturn, 0) << read.message;
         std::vector<std::vector<std::string>> want = {
             {"9", "300000001", "赵六", "", "", ""},
@@ -112,7 +112,7 @@ TEST_F(MarketOptionLogin, Refusals) {
                           Case{"not an IX text", "garbage", "请求格式错误"},
                           Case{"empty", "", "请求格式错误"}}) {
         SCOPED_TRACE(c.name);
-        const Rows read = Read(market::OptionLoginAnswer(*m->Desk(), c.body));
+        const Rows read = OptionLoginRead(market::OptionLoginAnswer(*m->Desk(), c.body));
         EXPECT_NE(read.nReturn, 0);
         EXPECT_EQ(read.message, market::Gbk(c.message));
         EXPECT_TRUE(read.rows.empty());
@@ -135,7 +135,7 @@ TEST_F(MarketOptionLogin, TheTradingPortAnswersTheLoginAndRecordsWhatItReceives)
     IJob* done = call(kOptionLogin);
     ASSERT_NE(done, nullptr);
     ASSERT_EQ(IntOf(done, "ErrType"), 0);
-    const Rows read = Read(BytesOf(done, "Body"));
+    const Rows read = OptionLoginRead(BytesOf(done, "Body"));
     done->Release();
     EXPECT_EQ(read.nReturn, 0) << read.message;
     EXPECT_EQ(read.rows.size(), 5u);

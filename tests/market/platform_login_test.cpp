@@ -12,7 +12,7 @@
 namespace {
 
 // A request of named fields, as the client writes it.
-std::string Request(const std::vector<std::pair<std::string, std::string>>& fields) {
+std::string PlatformLoginRequest(const std::vector<std::pair<std::string, std::string>>& fields) {
     std::vector<char> buffer(4096);
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
     EXPECT_TRUE(ds.CreateStructAs("ACL.checkuser", buffer.data(), 0, 4096, IXMODE_WRITE, 0xB12));
@@ -27,7 +27,7 @@ struct Answer {
     std::vector<std::string> values;  // KIVID, YYB, QSID, Token, OID, ZH
 };
 
-Answer Read(const std::string& text) {
+Answer PlatformLoginRead(const std::string& text) {
     std::vector<char> bytes(text.begin(), text.end());
     bytes.push_back('\0');
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
@@ -44,7 +44,7 @@ Answer Read(const std::string& text) {
 }
 
 TEST(MarketPlatformLogin, AccountAndTokenLogins) {
-    const Answer account = Read(market::CheckUserAnswer(Request({{"InputZH", "13800138000"}, {"LoginType", "99"}})));
+    const Answer account = PlatformLoginRead(market::CheckUserAnswer(PlatformLoginRequest({{"InputZH", "13800138000"}, {"LoginType", "99"}})));
     EXPECT_EQ(account.nReturn, 0);
     ASSERT_EQ(account.values.size(), 6u);
     EXPECT_EQ(account.values[0], "KIV13800138000");
@@ -52,11 +52,11 @@ TEST(MarketPlatformLogin, AccountAndTokenLogins) {
     EXPECT_EQ(account.values[5], "13800138000");
 
     const Answer byToken =
-        Read(market::CheckUserAnswer(Request({{"InputZH", ""}, {"LoginType", "2"}, {"Token", account.values[3]}})));
+        PlatformLoginRead(market::CheckUserAnswer(PlatformLoginRequest({{"InputZH", ""}, {"LoginType", "2"}, {"Token", account.values[3]}})));
     EXPECT_EQ(byToken.nReturn, 0);
     EXPECT_EQ(byToken.values, account.values) << "the token names its account";
 
-    const Answer guest = Read(market::CheckUserAnswer(Request({{"InputZH", "guest"}, {"LoginType", "99"}})));
+    const Answer guest = PlatformLoginRead(market::CheckUserAnswer(PlatformLoginRequest({{"InputZH", "guest"}, {"LoginType", "99"}})));
     ASSERT_EQ(guest.values.size(), 6u);
     EXPECT_EQ(guest.values[0], "guest");
 }
@@ -66,15 +66,15 @@ TEST(MarketPlatformLogin, RefusedRequests) {
         const char* note;
         std::string body;
     } rows[] = {
-        {"forged token", Request({{"LoginType", "2"}, {"Token", "TK-zz"}})},
-        {"token of no account", Request({{"LoginType", "2"}, {"Token", "TK-"}})},
-        {"odd token", Request({{"LoginType", "2"}, {"Token", "TK-313"}})},
-        {"no account", Request({{"LoginType", "99"}})},
+        {"forged token", PlatformLoginRequest({{"LoginType", "2"}, {"Token", "TK-zz"}})},
+        {"token of no account", PlatformLoginRequest({{"LoginType", "2"}, {"Token", "TK-"}})},
+        {"odd token", PlatformLoginRequest({{"LoginType", "2"}, {"Token", "TK-313"}})},
+        {"no account", PlatformLoginRequest({{"LoginType", "99"}})},
         {"not a request", "garbage"},
         {"empty", ""},
     };
     for (const auto& row : rows) {
-        const Answer answer = Read(market::CheckUserAnswer(row.body));
+        const Answer answer = PlatformLoginRead(market::CheckUserAnswer(row.body));
         EXPECT_EQ(answer.nReturn, -1) << row.note;
         EXPECT_TRUE(answer.values.empty()) << row.note;
     }
@@ -88,7 +88,7 @@ TEST(MarketPlatformLogin, LevelTwoRightsAndTheCheckBySignOnToken) {
     for (const auto& row : rows) {
         // The level-2 check names no account: its sign-on token does.
         const std::string text = market::CheckUserAnswer(
-            Request({{"LoginType", "1"}, {"Token", market::TokenOf(row.account)}, {"CHANNEL", "2"}}));
+            PlatformLoginRequest({{"LoginType", "1"}, {"Token", market::TokenOf(row.account)}, {"CHANNEL", "2"}}));
         std::vector<char> bytes(text.begin(), text.end());
         bytes.push_back('\0');
         CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
@@ -101,7 +101,7 @@ TEST(MarketPlatformLogin, LevelTwoRightsAndTheCheckBySignOnToken) {
         ds.GetItemValueFromKey("RightEx", value, sizeof value);
         EXPECT_STREQ(value, row.rights);
     }
-    EXPECT_EQ(Read(market::CheckUserAnswer(Request({{"LoginType", "1"}, {"Token", "TK-zz"}}))).nReturn, -1);
+    EXPECT_EQ(PlatformLoginRead(market::CheckUserAnswer(PlatformLoginRequest({{"LoginType", "1"}, {"Token", "TK-zz"}}))).nReturn, -1);
 }
 
 }  // namespace

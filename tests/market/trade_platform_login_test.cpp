@@ -12,7 +12,7 @@
 namespace {
 
 // A request of fields by id (and by key), as the client writes it.
-std::string Request(const char* pszStruct, const std::vector<std::pair<WORD, std::string>>& fields,
+std::string TradePlatformLoginRequest(const char* pszStruct, const std::vector<std::pair<WORD, std::string>>& fields,
                     const std::vector<std::pair<std::string, std::string>>& keyed = {}) {
     std::vector<char> buffer(4096);
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
@@ -24,17 +24,17 @@ std::string Request(const char* pszStruct, const std::vector<std::pair<WORD, std
     return std::string(ds.GetBuffer(), ds.GetBufferUsedSize() - 1);
 }
 
-struct Answer {
+struct TradePlatformLoginAnswer {
     int nReturn = 0;
     std::map<WORD, std::string> values;
     std::map<WORD, bool> cached;
 };
 
-Answer Read(const std::string& text, const std::vector<WORD>& ids) {
+TradePlatformLoginAnswer TradePlatformLoginRead(const std::string& text, const std::vector<WORD>& ids) {
     std::vector<char> bytes(text.begin(), text.end());
     bytes.push_back('\0');
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
-    Answer answer;
+    TradePlatformLoginAnswer answer;
     EXPECT_TRUE(ds.CreateStructToNodeRead("100", bytes.data(), static_cast<DWORD>(text.size())));
     answer.nReturn = ds.GetReturnNo();
     if (ds.GetLineCount() == 0 || !ds.MoveToLine(1)) return answer;
@@ -54,26 +54,26 @@ TEST(MarketTradePlatformLogin, NamesServed) {
 }
 
 TEST(MarketTradePlatformLogin, LoginReLoginAndFetch) {
-    const Answer login = Read(market::TradePlatformLoginAnswer("ab:100", Request("100", {{120, "10001"}, {134, "pw"}})),
+    const TradePlatformLoginAnswer login = TradePlatformLoginRead(market::TradePlatformLoginAnswer("ab:100", TradePlatformLoginRequest("100", {{120, "10001"}, {134, "pw"}})),
                               {120, 1248, 1213});
     EXPECT_EQ(login.nReturn, 0);
     EXPECT_EQ(login.values.at(120), "10001");
     EXPECT_EQ(login.values.at(1248), market::ReloginTokenOf("10001"));
     EXPECT_FALSE(login.values.at(1213).empty());
 
-    const Answer relogin = Read(market::TradePlatformLoginAnswer(
-                                    "ab:100", Request("100", {{120, "10001"}, {1214, "1"}, {1248, login.values.at(1248)}})),
+    const TradePlatformLoginAnswer relogin = TradePlatformLoginRead(market::TradePlatformLoginAnswer(
+                                    "ab:100", TradePlatformLoginRequest("100", {{120, "10001"}, {1214, "1"}, {1248, login.values.at(1248)}})),
                                 {120});
     EXPECT_EQ(relogin.nReturn, 0) << "the token stands for the password";
 
-    const Answer fetch = Read(market::TradePlatformLoginAnswer(
-                                  "ab:112", Request("112", {{120, "10001"}, {125, "9"}, {134, "pw"}, {1300, "v"}})),
+    const TradePlatformLoginAnswer fetch = TradePlatformLoginRead(market::TradePlatformLoginAnswer(
+                                  "ab:112", TradePlatformLoginRequest("112", {{120, "10001"}, {125, "9"}, {134, "pw"}, {1300, "v"}})),
                               {120, 1211, 1213, 1300});
     EXPECT_EQ(fetch.nReturn, 0);
     EXPECT_EQ(fetch.values.at(1211), "1");
     EXPECT_EQ(fetch.values.at(1300), "v") << "extra fields come back";
 
-    const Answer options = Read(market::TradePlatformLoginAnswer("opt:login", Request("0", {{134, "pw"}}, {{"user_id", "U1"}})), {});
+    const TradePlatformLoginAnswer options = TradePlatformLoginRead(market::TradePlatformLoginAnswer("opt:login", TradePlatformLoginRequest("0", {{134, "pw"}}, {{"user_id", "U1"}})), {});
     EXPECT_EQ(options.nReturn, 0);
 }
 
@@ -82,16 +82,16 @@ TEST(MarketTradePlatformLogin, Refusals) {
         const char* name;
         std::string body;
     } rows[] = {
-        {"ab:100", Request("100", {{134, "pw"}})},
-        {"ab:100", Request("100", {{120, "10001"}})},
-        {"ab:100", Request("100", {{120, "10001"}, {1214, "1"}, {1248, market::ReloginTokenOf("10002")}})},
+        {"ab:100", TradePlatformLoginRequest("100", {{134, "pw"}})},
+        {"ab:100", TradePlatformLoginRequest("100", {{120, "10001"}})},
+        {"ab:100", TradePlatformLoginRequest("100", {{120, "10001"}, {1214, "1"}, {1248, market::ReloginTokenOf("10002")}})},
         {"ab:100", "garbage"},
-        {"ab:112", Request("112", {{120, "10001"}, {125, "3"}})},
+        {"ab:112", TradePlatformLoginRequest("112", {{120, "10001"}, {125, "3"}})},
         {"ab:112", ""},
-        {"opt:login", Request("0", {}, {{"user_id", "U1"}})},
+        {"opt:login", TradePlatformLoginRequest("0", {}, {{"user_id", "U1"}})},
     };
     for (const auto& row : rows) {
-        const Answer answer = Read(market::TradePlatformLoginAnswer(row.name, row.body), {120});
+        const TradePlatformLoginAnswer answer = TradePlatformLoginRead(market::TradePlatformLoginAnswer(row.name, row.body), {120});
         EXPECT_EQ(answer.nReturn, -1) << row.name << " " << row.body.size();
         EXPECT_TRUE(answer.values.empty());
     }

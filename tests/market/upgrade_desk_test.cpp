@@ -29,7 +29,7 @@ namespace {
 using market::CUpgradeDesk;
 using market::UpgradePackage;
 
-std::string Request(const std::string& file, std::uint32_t offset) {
+std::string UpgradeDeskRequest(const std::string& file, std::uint32_t offset) {
     std::string r(74, '\0');
     r.replace(0, 6, "Update");
     r.replace(16, file.size(), file);
@@ -99,19 +99,19 @@ TEST(MarketUpgrades, PiecesStayInsideTheFileAndSignaturesVerify) {
     const std::string bytes(100000, 'p');
     desk.Offer(p, bytes);
 
-    const std::string first = Body(desk.ChunkAnswer(Request("pkg.bin", 0)));
+    const std::string first = Body(desk.ChunkAnswer(UpgradeDeskRequest("pkg.bin", 0)));
     ASSERT_EQ(first.size(), 22u + 61440u);
     EXPECT_EQ(static_cast<unsigned char>(first[0]) | (static_cast<unsigned char>(first[1]) << 8) |
                   (static_cast<unsigned char>(first[2]) << 16),
               100000);
-    const std::string last = Body(desk.ChunkAnswer(Request("pkg.bin", 61440)));
+    const std::string last = Body(desk.ChunkAnswer(UpgradeDeskRequest("pkg.bin", 61440)));
     EXPECT_EQ(last.size(), 22u + 38560u);
-    EXPECT_EQ(Body(desk.ChunkAnswer(Request("pkg.bin", 200000))).size(), 22u) << "past the end: an empty piece";
-    EXPECT_EQ(desk.ChunkAnswer(Request("other.bin", 0)).m_kind, CTALoopbackReply::kError);
-    EXPECT_EQ(desk.ChunkAnswer(Request("../pkg.bin", 0)).m_kind, CTALoopbackReply::kError);
+    EXPECT_EQ(Body(desk.ChunkAnswer(UpgradeDeskRequest("pkg.bin", 200000))).size(), 22u) << "past the end: an empty piece";
+    EXPECT_EQ(desk.ChunkAnswer(UpgradeDeskRequest("other.bin", 0)).m_kind, CTALoopbackReply::kError);
+    EXPECT_EQ(desk.ChunkAnswer(UpgradeDeskRequest("../pkg.bin", 0)).m_kind, CTALoopbackReply::kError);
     EXPECT_EQ(desk.ChunkAnswer("short").m_kind, CTALoopbackReply::kError);
 
-    const std::string sig = Body(desk.ChunkAnswer(Request("pkg.bin.sig", 0))).substr(22);
+    const std::string sig = Body(desk.ChunkAnswer(UpgradeDeskRequest("pkg.bin.sig", 0))).substr(22);
     ASSERT_EQ(sig.size(), 128u);
     std::uint8_t digest[RSA_SHA256_DIGEST_SIZE];
     Sha256OfBuffer(bytes.data(), bytes.size(), digest);

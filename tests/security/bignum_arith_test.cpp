@@ -10,7 +10,7 @@
 namespace {
 
 using bntest::Bn;
-using bntest::FromHex;
+using bntest::NumFromHex;
 using bntest::Hex;
 using bntest::ToBn;
 using bntest::ToHex;
@@ -26,24 +26,24 @@ TEST(BigNumArith, SignedSumsAndDifferences) {
         {"FFFFFFFFFFFFFFFF", "1", "010000000000000000", "FFFFFFFFFFFFFFFE"},
     };
     for (const Row& row : rows) {
-        TBigNum a = FromHex(row.a), b = FromHex(row.b), r = Zero();
+        TBigNum a = NumFromHex(row.a), b = NumFromHex(row.b), r = Zero();
         ASSERT_EQ(BigNumAdd(&r, &a, &b), 1);
         EXPECT_EQ(ToHex(r), row.sum) << row.a << " + " << row.b;
         EXPECT_EQ(r.negative, r.used ? r.negative : 0) << "zero sum is never negative";
         ASSERT_EQ(BigNumSub(&r, &a, &b), 1);
         EXPECT_EQ(ToHex(r), row.difference) << row.a << " - " << row.b;
     }
-    TBigNum five = FromHex("5"), minusFive = FromHex("-5"), r = Zero();
+    TBigNum five = NumFromHex("5"), minusFive = NumFromHex("-5"), r = Zero();
     BigNumAdd(&r, &five, &minusFive);
     EXPECT_EQ(r.used, 0);
     EXPECT_EQ(r.negative, 0);
 }
 
 TEST(BigNumArith, MagnitudeSubtractionRefusesSmallerMinuend) {
-    TBigNum one = FromHex("1"), two = FromHex("2"), wide = FromHex("100000000"), r = Zero();
+    TBigNum one = NumFromHex("1"), two = NumFromHex("2"), wide = NumFromHex("100000000"), r = Zero();
     EXPECT_EQ(BigNumUSub(&r, &one, &two), 0);
     EXPECT_EQ(BigNumUSub(&r, &one, &wide), 0);
-    TBigNum minusTwo = FromHex("-2");
+    TBigNum minusTwo = NumFromHex("-2");
     EXPECT_EQ(BigNumUSub(&r, &wide, &minusTwo), 1);
     EXPECT_EQ(ToHex(r), "FFFFFFFE");
     EXPECT_EQ(BigNumUAdd(&r, &minusTwo, &one), 1);
@@ -51,23 +51,23 @@ TEST(BigNumArith, MagnitudeSubtractionRefusesSmallerMinuend) {
 }
 
 TEST(BigNumArith, Shifts) {
-    TBigNum a = FromHex("80000000"), r = Zero();
+    TBigNum a = NumFromHex("80000000"), r = Zero();
     ASSERT_EQ(BigNumLShift1(&r, &a), 1);
     EXPECT_EQ(r.used, 2);
     EXPECT_EQ(ToHex(r), "0100000000");
 
-    TBigNum two = FromHex("123456789ABCDEF0");
+    TBigNum two = NumFromHex("123456789ABCDEF0");
     ASSERT_EQ(BigNumRShift(&r, &two, 64), 1);
     EXPECT_EQ(r.used, 0);
     TBigNum same = two;
     ASSERT_EQ(BigNumRShift(&same, &same, 0), 1);
     EXPECT_EQ(ToHex(same), "123456789ABCDEF0");
 
-    TBigNum minusOne = FromHex("-1");
+    TBigNum minusOne = NumFromHex("-1");
     ASSERT_EQ(BigNumRShift1(&r, &minusOne), 1);
     EXPECT_EQ(r.used, 0);
     EXPECT_EQ(r.negative, 1);
-    TBigNum minus = FromHex("-123456789");
+    TBigNum minus = NumFromHex("-123456789");
     ASSERT_EQ(BigNumRShift(&r, &minus, 4), 1);
     EXPECT_EQ(ToHex(r), "-12345678");
     ASSERT_EQ(BigNumLShift(&r, &minus, 36), 1);
@@ -93,34 +93,34 @@ TEST(BigNumArith, ShiftPastCapacityFailsInsteadOfStopping) {
 }
 
 TEST(BigNumArith, SingleWordOperations) {
-    TBigNum a = FromHex("-1");
+    TBigNum a = NumFromHex("-1");
     ASSERT_EQ(BigNumAddWord(&a, 1), 1);
     EXPECT_EQ(a.used, 0);
     EXPECT_EQ(a.negative, 0);
-    a = FromHex("0");
+    a = NumFromHex("0");
     ASSERT_EQ(BigNumSubWord(&a, 5), 1);
     EXPECT_EQ(ToHex(a), "-05");
-    a = FromHex("3");
+    a = NumFromHex("3");
     ASSERT_EQ(BigNumSubWord(&a, 5), 1);
     EXPECT_EQ(ToHex(a), "-02");
-    a = FromHex("-3");
+    a = NumFromHex("-3");
     ASSERT_EQ(BigNumAddWord(&a, 5), 1);
     EXPECT_EQ(ToHex(a), "02");
-    a = FromHex("-3");
+    a = NumFromHex("-3");
     ASSERT_EQ(BigNumSubWord(&a, 5), 1);
     EXPECT_EQ(ToHex(a), "-08");
-    a = FromHex("100000000");
+    a = NumFromHex("100000000");
     ASSERT_EQ(BigNumSubWord(&a, 1), 1);
     EXPECT_EQ(ToHex(a), "FFFFFFFF");
     EXPECT_EQ(a.used, 1);
-    a = FromHex("FFFFFFFF");
+    a = NumFromHex("FFFFFFFF");
     ASSERT_EQ(BigNumAddWord(&a, 2), 1);
     EXPECT_EQ(ToHex(a), "0100000001");
 
-    TBigNum seven = FromHex("-7");
+    TBigNum seven = NumFromHex("-7");
     EXPECT_EQ(BigNumModWord(&seven, 0), 0xFFFFFFFFu);
     EXPECT_EQ(BigNumModWord(&seven, 3), 1u);
-    a = FromHex("-123456789");
+    a = NumFromHex("-123456789");
     ASSERT_EQ(BigNumMulWord(&a, 0x10), 1);
     EXPECT_EQ(ToHex(a), "-1234567890");
     ASSERT_EQ(BigNumMulWord(&a, 0), 1);
@@ -128,23 +128,23 @@ TEST(BigNumArith, SingleWordOperations) {
 }
 
 TEST(BigNumArith, ProductsAndSquares) {
-    TBigNum a = FromHex("-2"), b = FromHex("3"), r = Zero();
+    TBigNum a = NumFromHex("-2"), b = NumFromHex("3"), r = Zero();
     ASSERT_EQ(BigNumMul(&r, &a, &b), 1);
     EXPECT_EQ(ToHex(r), "-06");
     ASSERT_EQ(BigNumMul(&a, &a, &b), 1);
     EXPECT_EQ(ToHex(a), "-06");
     ASSERT_EQ(BigNumMul(&b, &a, &b), 1);
     EXPECT_EQ(ToHex(b), "-12");
-    TBigNum zero = Zero(), minus = FromHex("-5");
+    TBigNum zero = Zero(), minus = NumFromHex("-5");
     ASSERT_EQ(BigNumMul(&r, &minus, &zero), 1);
     EXPECT_EQ(r.used, 0);
     EXPECT_EQ(r.negative, 0);
 
-    TBigNum small = FromHex("FFFF");
+    TBigNum small = NumFromHex("FFFF");
     ASSERT_EQ(BigNumSqr(&r, &small), 1);
     EXPECT_EQ(r.used, 1);
     EXPECT_EQ(ToHex(r), "FFFE0001");
-    TBigNum big = FromHex("10000");
+    TBigNum big = NumFromHex("10000");
     ASSERT_EQ(BigNumSqr(&r, &big), 1);
     EXPECT_EQ(r.used, 2);
     ASSERT_EQ(BigNumSqr(&minus, &minus), 1);
@@ -181,7 +181,7 @@ TEST(BigNumArith, DivisionTruncatesTowardZero) {
         {"-3", "5", "0", "-03"},    {"-8", "-2", "04", "0"},  {"FFFFFFFFFFFFFFFF", "FFFFFFFF", "0100000001", "0"},
     };
     for (const Row& row : rows) {
-        TBigNum a = FromHex(row.a), d = FromHex(row.d), q = Zero(), m = Zero();
+        TBigNum a = NumFromHex(row.a), d = NumFromHex(row.d), q = Zero(), m = Zero();
         ASSERT_EQ(BigNumDiv(&q, &m, &a, &d), 1) << row.a << " / " << row.d;
         EXPECT_EQ(ToHex(q), row.q) << row.a << " / " << row.d;
         EXPECT_EQ(ToHex(m), row.m) << row.a << " % " << row.d;
@@ -195,14 +195,14 @@ TEST(BigNumArith, DivisionTruncatesTowardZero) {
 }
 
 TEST(BigNumArith, DivisionFailures) {
-    TBigNum a = FromHex("7"), zero = Zero(), q = FromHex("55"), m = FromHex("66");
+    TBigNum a = NumFromHex("7"), zero = Zero(), q = NumFromHex("55"), m = NumFromHex("66");
     EXPECT_EQ(BigNumDiv(&q, &m, &a, &zero), 0);
     EXPECT_EQ(ToHex(q), "55");
     EXPECT_EQ(ToHex(m), "66");
-    TBigNum bad = FromHex("7");
+    TBigNum bad = NumFromHex("7");
     bad.used = 2;
     bad.words[1] = 0;
-    TBigNum two = FromHex("2");
+    TBigNum two = NumFromHex("2");
     EXPECT_EQ(BigNumDiv(&q, &m, &bad, &two), 0);
     ASSERT_EQ(BigNumDiv(nullptr, &m, &a, &two), 1);
     EXPECT_EQ(ToHex(m), "01");
@@ -214,7 +214,7 @@ TEST(BigNumArith, WidestDividendDividesWithoutRunningOutOfRoom) {
     TBigNum a = Zero();
     for (int i = 0; i < BIGNUM_WORDS; ++i) a.words[i] = 0xFFFFFFFFu;
     a.used = BIGNUM_WORDS;
-    TBigNum d = FromHex("FFFFFFFF"), q = Zero(), m = Zero();
+    TBigNum d = NumFromHex("FFFFFFFF"), q = Zero(), m = Zero();
     ASSERT_EQ(BigNumDiv(&q, &m, &a, &d), 1);
     EXPECT_EQ(m.used, 0);
     EXPECT_EQ(q.used, BIGNUM_WORDS);

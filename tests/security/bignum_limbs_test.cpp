@@ -22,8 +22,8 @@ namespace {
 using bntest::ToBn;
 using limbs::Limb;
 
-struct Num : TBigNum {
-    Num() { BigNumInit(this); }
+struct LimbNum : TBigNum {
+    LimbNum() { BigNumInit(this); }
 };
 
 // An odd modulus of exactly k limbs; every third one has all-ones limbs
@@ -51,7 +51,7 @@ TEST(Limbs, MontgomeryKernelsMatchOpenSsl) {
     bntest::BnCtx ctx(BN_CTX_new());
     for (int k : {1, 2, 3, 4, 5, 8, 9, 16, 17, 24, 32, 33, 48, 64, 65}) {
         SCOPED_TRACE(k);
-        Num n;
+        LimbNum n;
         Modulus(rng, k, &n);
         limbs::Mont mont;
         ASSERT_TRUE(limbs::MontSet(&mont, &n));
@@ -59,7 +59,7 @@ TEST(Limbs, MontgomeryKernelsMatchOpenSsl) {
         BN_MONT_CTX* ref = BN_MONT_CTX_new();
         ASSERT_TRUE(BN_MONT_CTX_set(ref, ToBn(n).get(), ctx.get()));
         for (int trial = 0; trial < 20; ++trial) {
-            Num a, b, out;
+            LimbNum a, b, out;
             Below(rng, n, &a);
             Below(rng, n, &b);
             if (trial == 0) {  // n - 1 squared and times itself
@@ -113,20 +113,20 @@ TEST(Limbs, ExponentiationsAtRsaSizesMatchOpenSsl) {
     bntest::BnCtx ctx(BN_CTX_new());
     for (int k : {8, 16, 24, 32, 48, 64}) {
         SCOPED_TRACE(k);
-        Num n, a, e, r;
+        LimbNum n, a, e, r;
         Modulus(rng, k, &n);
         Below(rng, n, &a);
         TBigMontCtx mont;
         BigMontInit(&mont);
         ASSERT_TRUE(BigMontSet(&mont, &n));
-        std::vector<Num> exponents(5);
+        std::vector<LimbNum> exponents(5);
         BigNumSetWord(&exponents[0], 1);
         BigNumCopy(&exponents[1], &n);
         BigNumSubWord(&exponents[1], 1);
         for (int i = 0; i < 64 * k - 1; ++i) BigNumSetBit(&exponents[2], i);
         BigNumSetBit(&exponents[3], 64 * k - 7);
         Below(rng, n, &exponents[4]);
-        for (const Num& x : exponents) {
+        for (const LimbNum& x : exponents) {
             bntest::Bn expected = bntest::NewBn();
             BN_mod_exp(expected.get(), ToBn(a).get(), ToBn(x).get(), ToBn(n).get(), ctx.get());
             ASSERT_EQ(BigNumModExpMontCT(&r, &a, &x, &n, &mont), 1);
@@ -149,7 +149,7 @@ struct Recorder {
 TEST(Limbs, SecretExponentTakesTheSameStepsAndReadsWhateverItsBits) {
     std::mt19937_64 rng(3);
     const int k = 16;
-    Num n, base;
+    LimbNum n, base;
     Modulus(rng, k, &n);
     Below(rng, n, &base);
     limbs::Mont mont;
@@ -166,8 +166,8 @@ TEST(Limbs, SecretExponentTakesTheSameStepsAndReadsWhateverItsBits) {
     }
     // Exponents of 1,024 bits: the top bit set and the rest all ones, all
     // zeros, alternating, or random.
-    std::vector<Num> exponents(4);
-    for (Num& e : exponents) BigNumSetBit(&e, 1023);
+    std::vector<LimbNum> exponents(4);
+    for (LimbNum& e : exponents) BigNumSetBit(&e, 1023);
     for (int i = 0; i < 1023; ++i) BigNumSetBit(&exponents[1], i);
     for (int i = 0; i < 1023; i += 2) BigNumSetBit(&exponents[2], i);
     for (int i = 0; i < 1023; ++i) {
@@ -186,7 +186,7 @@ TEST(Limbs, SecretExponentTakesTheSameStepsAndReadsWhateverItsBits) {
             EXPECT_EQ(r.steps, first.steps);
             EXPECT_EQ(r.reads, first.reads);
         }
-        Num out;
+        LimbNum out;
         limbs::MontMul(acc, acc, one, mont);
         limbs::ToNum(&out, acc, k);
         bntest::Bn expected = bntest::NewBn();

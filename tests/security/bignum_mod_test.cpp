@@ -10,14 +10,14 @@
 namespace {
 
 using bntest::Bn;
-using bntest::FromHex;
+using bntest::NumFromHex;
 using bntest::Hex;
 using bntest::ToBn;
 using bntest::ToHex;
 using bntest::Zero;
 
 TEST(BigNumMod, RemainderSigns) {
-    TBigNum a = FromHex("-7"), three = FromHex("3"), minusThree = FromHex("-3"), r = Zero();
+    TBigNum a = NumFromHex("-7"), three = NumFromHex("3"), minusThree = NumFromHex("-3"), r = Zero();
     ASSERT_EQ(BigNumNNMod(&r, &a, &three), 1);
     EXPECT_EQ(ToHex(r), "02");
     ASSERT_EQ(BigNumNNMod(&r, &a, &minusThree), 1);
@@ -30,7 +30,7 @@ TEST(BigNumMod, RemainderSigns) {
 }
 
 TEST(BigNumMod, QuickOperationsOnReducedOperands) {
-    TBigNum m = FromHex("0B"), a = FromHex("7"), b = FromHex("9"), r = Zero();
+    TBigNum m = NumFromHex("0B"), a = NumFromHex("7"), b = NumFromHex("9"), r = Zero();
     ASSERT_EQ(BigNumModAddQuick(&r, &a, &b, &m), 1);
     EXPECT_EQ(ToHex(r), "05");
     ASSERT_EQ(BigNumModSubQuick(&r, &a, &b, &m), 1);
@@ -39,18 +39,18 @@ TEST(BigNumMod, QuickOperationsOnReducedOperands) {
     EXPECT_EQ(ToHex(r), "03");
     ASSERT_EQ(BigNumModLShiftQuick(&r, &a, 10, &m), 1);
     EXPECT_EQ(ToHex(r), "07");  // 7 * 1024 = 7168 = 651 * 11 + 7
-    TBigNum longer = FromHex("10");  // five bits against the four of 11
+    TBigNum longer = NumFromHex("10");  // five bits against the four of 11
     EXPECT_EQ(BigNumModLShiftQuick(&r, &longer, 1, &m), 0);
 }
 
 TEST(BigNumMod, MontgomerySetUp) {
     TBigMontCtx ctx;
     BigMontInit(&ctx);
-    TBigNum even = FromHex("0A");
+    TBigNum even = NumFromHex("0A");
     EXPECT_EQ(BigMontSet(&ctx, &even), 0);
     TBigNum zero = Zero();
     EXPECT_EQ(BigMontSet(&ctx, &zero), 0);
-    TBigNum seven = FromHex("7");
+    TBigNum seven = NumFromHex("7");
     ASSERT_EQ(BigMontSet(&ctx, &seven), 1);
     EXPECT_EQ(ctx.r_bits, 32);
     EXPECT_EQ(ToHex(ctx.r_squared), "02");
@@ -74,13 +74,13 @@ TEST(BigNumMod, MontgomerySetUp) {
 }
 
 TEST(BigNumMod, ExponentiationEdges) {
-    TBigNum two = FromHex("2"), ten = FromHex("0A"), thousand = FromHex("3E8"), r = Zero();
+    TBigNum two = NumFromHex("2"), ten = NumFromHex("0A"), thousand = NumFromHex("3E8"), r = Zero();
     ASSERT_EQ(BigNumModExp(&r, &two, &ten, &thousand), 1);
     EXPECT_EQ(ToHex(r), "18");
     ASSERT_EQ(BigNumModExpRecp(&r, &two, &ten, &thousand), 1);
     EXPECT_EQ(ToHex(r), "18");
 
-    TBigNum m = FromHex("F123456789ABCDEF1"), zero = Zero(), base = FromHex("123");
+    TBigNum m = NumFromHex("F123456789ABCDEF1"), zero = Zero(), base = NumFromHex("123");
     using Exp = int (*)(TBigNum*, const TBigNum*, const TBigNum*, const TBigNum*);
     Exp variants[] = {
         [](TBigNum* o, const TBigNum* a, const TBigNum* p, const TBigNum* mod) {
@@ -91,7 +91,7 @@ TEST(BigNumMod, ExponentiationEdges) {
         },
         BigNumModExpRecp, BigNumModExpSimple, BigNumModExp};
     for (Exp exp : variants) {
-        r = FromHex("77");
+        r = NumFromHex("77");
         ASSERT_EQ(exp(&r, &base, &zero, &m), 1);
         EXPECT_EQ(ToHex(r), "01");
         ASSERT_EQ(exp(&r, &zero, &ten, &m), 1);
@@ -99,7 +99,7 @@ TEST(BigNumMod, ExponentiationEdges) {
         ASSERT_EQ(exp(&r, &m, &ten, &m), 1) << "base reducing to zero";
         EXPECT_EQ(r.used, 0);
     }
-    TBigNum evenM = FromHex("10");
+    TBigNum evenM = NumFromHex("10");
     EXPECT_EQ(BigNumModExpMont(&r, &base, &ten, &evenM, nullptr), 0);
     EXPECT_EQ(BigNumModExpMontCT(&r, &base, &ten, &evenM, nullptr), 0);
     EXPECT_EQ(BigNumModExpMontWord(&r, 3, &ten, &evenM, nullptr), 0);
@@ -107,8 +107,8 @@ TEST(BigNumMod, ExponentiationEdges) {
 }
 
 TEST(BigNumMod, ConstantTimeExponentIsRefusedOrRoutedToTheConstantTimeLadder) {
-    TBigNum base = FromHex("1234567"), m = FromHex("FFFFFFFFFFFFFFC5");  // 2^64 - 59, prime
-    TBigNum p = FromHex("ABCDEF0123"), r = Zero(), expect = Zero();
+    TBigNum base = NumFromHex("1234567"), m = NumFromHex("FFFFFFFFFFFFFFC5");  // 2^64 - 59, prime
+    TBigNum p = NumFromHex("ABCDEF0123"), r = Zero(), expect = Zero();
     ASSERT_EQ(BigNumModExpSimple(&expect, &base, &p, &m), 1);
     p.flags |= BIGNUM_FLAG_CONSTTIME;
     EXPECT_EQ(BigNumExp(&r, &base, &p), -1);
@@ -141,7 +141,7 @@ TEST(BigNumMod, WordBaseOverflowingEveryStepAgreesWithMontgomery) {
 }
 
 TEST(BigNumMod, PlainPower) {
-    TBigNum a = FromHex("-3"), p = FromHex("5"), r = Zero();
+    TBigNum a = NumFromHex("-3"), p = NumFromHex("5"), r = Zero();
     ASSERT_EQ(BigNumExp(&r, &a, &p), 1);
     EXPECT_EQ(ToHex(r), "-F3");
     TBigNum zero = Zero();
@@ -150,7 +150,7 @@ TEST(BigNumMod, PlainPower) {
     ASSERT_EQ(BigNumExp(&a, &a, &p), 1) << "result in place of the base";
     EXPECT_EQ(ToHex(a), "-F3");
     EXPECT_EQ(BigNumExp(nullptr, &a, &p), 0);
-    TBigNum big = FromHex("100000000"), huge = FromHex("200");
+    TBigNum big = NumFromHex("100000000"), huge = NumFromHex("200");
     EXPECT_EQ(BigNumExp(&r, &big, &huge), 0) << "2^16384 does not fit";
 }
 
@@ -167,7 +167,7 @@ TEST(BigNumMod, NistReductionEdges) {
     BigNumSqr(&square, p);
     ASSERT_EQ(BigNumNistMod256(&r, &square, p, nullptr), 1);
     EXPECT_EQ(r.used, 0);
-    TBigNum negative = FromHex("-5");
+    TBigNum negative = NumFromHex("-5");
     ASSERT_EQ(BigNumNistMod256(&r, &negative, p, nullptr), 1);
     TBigNum expect = *p;
     BigNumSubWord(&expect, 5);
@@ -227,22 +227,22 @@ TEST(BigNumMod, NistReductionsAgreeWithReference) {
 TEST(BigNumMod, ReciprocalDivision) {
     TBigRecpCtx recp;
     BigRecpInit(&recp);
-    TBigNum d = FromHex("-7");
+    TBigNum d = NumFromHex("-7");
     ASSERT_EQ(BigRecpSet(&recp, &d), 1);
     EXPECT_EQ(recp.divisor_bits, 3);
     EXPECT_EQ(recp.recip_shift, 0);
-    TBigNum a = FromHex("64"), q = Zero(), rem = Zero();  // 100
+    TBigNum a = NumFromHex("64"), q = Zero(), rem = Zero();  // 100
     ASSERT_EQ(BigNumDivRecp(&q, &rem, &a, &recp), 1);
     EXPECT_EQ(ToHex(q), "-0E");
     EXPECT_EQ(ToHex(rem), "02");
     rem = Zero();
     ASSERT_EQ(BigNumDivRecp(nullptr, &rem, &a, &recp), 1);
     EXPECT_EQ(ToHex(rem), "02");
-    TBigNum small = FromHex("-5");
+    TBigNum small = NumFromHex("-5");
     ASSERT_EQ(BigNumDivRecp(&q, &rem, &small, &recp), 1);
     EXPECT_EQ(q.used, 0);
     EXPECT_EQ(ToHex(rem), "-05");
-    TBigNum r = Zero(), m = FromHex("3");
+    TBigNum r = Zero(), m = NumFromHex("3");
     EXPECT_EQ(BigNumReciprocal(&r, &m, 10), 10);
     EXPECT_EQ(ToHex(r), "0155");  // 1024 / 3 = 341
     TBigNum zero = Zero();
@@ -389,8 +389,32 @@ TEST(BigNumMod, ExponentiationsAgreeWithReference) {
     }
 }
 
+// The widest moduli the Montgomery ladders take, 129 words (4,097 to 4,128
+// bits), whose R^2 is wider than a number record: both ladders agree with
+// the reference at both ends of that width.
+TEST(BigNumMod, MontgomeryTakesTheWidestModuli) {
+    bntest::Operands ops(4128);
+    bntest::BnCtx ctx(BN_CTX_new());
+    for (int bits : {4097, 4128}) {
+        SCOPED_TRACE(bits);
+        TBigNum m, a, p;
+        ops.Bits(&m, bits);
+        m.words[0] |= 1;
+        ops.Number(&a, m.used - 1, false);
+        ops.Bits(&p, 64);
+        Bn expect = bntest::NewBn();
+        BN_mod_exp(expect.get(), ToBn(a).get(), ToBn(p).get(), ToBn(m).get(), ctx.get());
+        TBigNum r;
+        BigNumInit(&r);
+        ASSERT_EQ(BigNumModExpMont(&r, &a, &p, &m, nullptr), 1);
+        EXPECT_TRUE(bntest::Same(r, expect.get())) << "montgomery";
+        ASSERT_EQ(BigNumModExpMontCT(&r, &a, &p, &m, nullptr), 1);
+        EXPECT_TRUE(bntest::Same(r, expect.get())) << "constant time";
+    }
+}
+
 TEST(BigNumMod, ExponentZeroGivesOneEvenForModulusOne) {
-    TBigNum one = FromHex("1"), zero = Zero(), base = FromHex("5"), r = Zero();
+    TBigNum one = NumFromHex("1"), zero = Zero(), base = NumFromHex("5"), r = Zero();
     ASSERT_EQ(BigNumModExp(&r, &base, &zero, &one), 1);
     EXPECT_EQ(ToHex(r), "01");
     ASSERT_EQ(BigNumModExp(&r, &base, &base, &one), 1);

@@ -15,7 +15,7 @@
 namespace {
 
 using bntest::Bn;
-using bntest::FromHex;
+using bntest::NumFromHex;
 using bntest::Hex;
 using bntest::ToBn;
 
@@ -82,7 +82,7 @@ TEST_F(BigNumPrime, RandomBitsNeedEntropy) {
 }
 
 TEST_F(BigNumPrime, RandomRanges) {
-    TBigNum r = FromWord(9), one = FromWord(1), zero = FromWord(0), minus = FromHex("-8");
+    TBigNum r = FromWord(9), one = FromWord(1), zero = FromWord(0), minus = NumFromHex("-8");
     ASSERT_EQ(BigNumRandRange(&r, &one, &pool_), 1);
     EXPECT_EQ(r.used, 0);
     EXPECT_EQ(BigNumRandRange(&r, &zero, &pool_), 0);
@@ -101,7 +101,7 @@ TEST_F(BigNumPrime, RandomRanges) {
         }
         EXPECT_EQ(seen.size(), bound) << "every value below " << bound << " occurs";
     }
-    TBigNum wide = FromHex("8000000000000000000000000000000000000001");
+    TBigNum wide = NumFromHex("8000000000000000000000000000000000000001");
     for (int i = 0; i < 50; ++i) {
         ASSERT_EQ(BigNumRandRange(&r, &wide, &pool_), 1);
         ASSERT_LT(BigNumCmp(&r, &wide), 0);
@@ -115,7 +115,7 @@ TEST_F(BigNumPrime, SmallCasesAndCarmichaelNumbers) {
     } rows[] = {{"2", 1}, {"1", 0}, {"0", 0}, {"-7", 0}, {"3", 1}, {"4", 0}, {"5", 1}, {"9", 0},
                 {"-2", 0}, {"0D", 1}, {"0F", 0}};
     for (const Row& row : rows) {
-        TBigNum n = FromHex(row.n);
+        TBigNum n = NumFromHex(row.n);
         EXPECT_EQ(BigNumIsPrime(&n, 0, &pool_), row.prime) << row.n;
     }
     // Carmichael numbers fool the Fermat test for every base coprime to them.
@@ -131,7 +131,7 @@ TEST_F(BigNumPrime, SmallCasesAndCarmichaelNumbers) {
     // Strong pseudoprimes to every prime base up to 37 (3317044064679887385961981)
     // and up to 23 (3825123056546413051): composites only random bases catch.
     for (const char* hex : {"2BE6951ADC5B22410A5FD", "351591274F9AF9FB"}) {
-        TBigNum n = FromHex(hex);
+        TBigNum n = NumFromHex(hex);
         EXPECT_EQ(BigNumIsPrime(&n, 0, &pool_), 0) << hex;
     }
 }
@@ -152,8 +152,8 @@ TEST_F(BigNumPrime, KnownPrimes) {
     BigNumSetBit(&curve, 255);
     BigNumSubWord(&curve, 19);
     primes.push_back(curve);
-    primes.push_back(FromHex("FFFFFFFB"));
-    primes.push_back(FromHex("FFFFFFFFFFFFFFC5"));
+    primes.push_back(NumFromHex("FFFFFFFB"));
+    primes.push_back(NumFromHex("FFFFFFFFFFFFFFC5"));
     for (const TBigNum& p : primes) {
         EXPECT_EQ(BigNumIsPrime(&p, 0, &pool_), 1) << Hex(p);
         // The product with another prime is composite.
@@ -224,7 +224,7 @@ TEST_F(BigNumPrime, SquareRootEdges) {
 
 TEST_F(BigNumPrime, SquareRootsAgreeWithReference) {
     std::vector<TBigNum> primes = {*BigNumNistPrime224(), *BigNumNistPrime256(),
-                                   *BigNumNistPrime384(), FromHex("FFFFFFFB"),
+                                   *BigNumNistPrime384(), NumFromHex("FFFFFFFB"),
                                    FromWord(65537), FromWord(7681) /* 15 * 2^9 + 1 */};
     TBigNum c25519 = FromWord(0);
     BigNumSetBit(&c25519, 255);

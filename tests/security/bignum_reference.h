@@ -29,7 +29,7 @@ using BnCtx = std::unique_ptr<BN_CTX, CtxFree>;
 inline Bn NewBn() { return Bn(BN_new()); }
 
 // A record read from hex text; a text that does not read fails the test.
-inline TBigNum FromHex(const char* text) {
+inline TBigNum NumFromHex(const char* text) {
     TBigNum a;
     EXPECT_EQ(BigNumFromHex(&a, text), 1) << text;
     return a;
@@ -103,7 +103,13 @@ public:
     void Number(TBigNum* r, int words, bool allowNegative = true) {
         BigNumInit(r);
         for (int i = 0; i < words; ++i) r->words[i] = Word();
-        if (words > 0 && r->words[words - 1] == 0) r->words[words - 1] = Word() | 1u << Below(32);
+        if (words > 0 && r->words[words - 1] == 0) {
+            // Drawn one after the other: the order of two draws in one
+            // expression is the compiler's, and every build must draw the
+            // same numbers.
+            const uint32_t word = Word();
+            r->words[words - 1] = word | 1u << Below(32);
+        }
         r->used = words;
         r->negative = allowNegative && words > 0 && Coin() ? 1 : 0;
     }

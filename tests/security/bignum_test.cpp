@@ -10,7 +10,7 @@
 namespace {
 
 using bntest::Bn;
-using bntest::FromHex;
+using bntest::NumFromHex;
 using bntest::ToHex;
 
 TEST(BigNum, InitGivesFullCapacityStaticZero) {
@@ -25,7 +25,7 @@ TEST(BigNum, InitGivesFullCapacityStaticZero) {
 }
 
 TEST(BigNum, ClearKeepsFlags) {
-    TBigNum a = FromHex("-FFFFFFFF11");
+    TBigNum a = NumFromHex("-FFFFFFFF11");
     a.flags |= BIGNUM_FLAG_CONSTTIME;
     BigNumClear(&a);
     EXPECT_EQ(a.used, 0);
@@ -35,11 +35,11 @@ TEST(BigNum, ClearKeepsFlags) {
 }
 
 TEST(BigNum, ToHexWritesEvenDigitsAndRefusesShortBuffers) {
-    EXPECT_EQ(ToHex(FromHex("1")), "01");
-    EXPECT_EQ(ToHex(FromHex("0")), "0");
-    EXPECT_EQ(ToHex(FromHex("-1234")), "-1234");
-    EXPECT_EQ(ToHex(FromHex("100000000")), "0100000000");
-    TBigNum a = FromHex("123456789");  // two words
+    EXPECT_EQ(ToHex(NumFromHex("1")), "01");
+    EXPECT_EQ(ToHex(NumFromHex("0")), "0");
+    EXPECT_EQ(ToHex(NumFromHex("-1234")), "-1234");
+    EXPECT_EQ(ToHex(NumFromHex("100000000")), "0100000000");
+    TBigNum a = NumFromHex("123456789");  // two words
     char buffer[18];
     EXPECT_EQ(BigNumToHex(&a, buffer, 8 * a.used + 1), nullptr);
     EXPECT_STREQ(BigNumToHex(&a, buffer, 8 * a.used + 2), "0123456789");
@@ -48,22 +48,22 @@ TEST(BigNum, ToHexWritesEvenDigitsAndRefusesShortBuffers) {
 }
 
 TEST(BigNum, ToHexOfNegativeZeroFitsItsBuffer) {
-    TBigNum a = FromHex("-");
+    TBigNum a = NumFromHex("-");
     char buffer[2];
     EXPECT_STREQ(BigNumToHex(&a, buffer, sizeof(buffer)), "0");
 }
 
 TEST(BigNum, FromHexEdges) {
-    TBigNum a = FromHex("00000001");
+    TBigNum a = NumFromHex("00000001");
     EXPECT_EQ(a.used, 1);
     EXPECT_EQ(a.words[0], 1u);
-    a = FromHex("-");
+    a = NumFromHex("-");
     EXPECT_EQ(a.used, 0);
     EXPECT_EQ(a.negative, 1);
-    a = FromHex("12x34");
+    a = NumFromHex("12x34");
     EXPECT_EQ(a.used, 1);
     EXPECT_EQ(a.words[0], 0x12u);
-    a = FromHex("aBcDeF0123456789");
+    a = NumFromHex("aBcDeF0123456789");
     EXPECT_EQ(a.used, 2);
     EXPECT_EQ(a.words[0], 0x23456789u);
     EXPECT_EQ(a.words[1], 0xABCDEF01u);
@@ -104,10 +104,10 @@ TEST(BigNum, FromBinReadsBigEndianAndRefusesOversizedInput) {
 
 TEST(BigNum, ToBinWritesNoLeadingZero) {
     unsigned char out[8] = {0xEE};
-    TBigNum zero = FromHex("0");
+    TBigNum zero = NumFromHex("0");
     EXPECT_EQ(BigNumToBin(&zero, out), 0);
     EXPECT_EQ(out[0], 0xEE);
-    TBigNum n = FromHex("100");
+    TBigNum n = NumFromHex("100");
     ASSERT_EQ(BigNumToBin(&n, out), 2);
     EXPECT_EQ(out[0], 1);
     EXPECT_EQ(out[1], 0);
@@ -135,43 +135,43 @@ TEST(BigNum, BitLengths) {
     } rows[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {0xFF, 8}, {0x100, 9}, {0xFFFF, 16},
                 {0x10000, 17}, {0xFFFFFF, 24}, {0x1000000, 25}, {0x80000000u, 32}};
     for (const Row& row : rows) EXPECT_EQ(BigNumNumBitsWord(row.w), row.bits) << row.w;
-    TBigNum a = FromHex("1FFFFFFFF");
+    TBigNum a = NumFromHex("1FFFFFFFF");
     EXPECT_EQ(BigNumNumBits(&a), 33);
-    a = FromHex("0");
+    a = NumFromHex("0");
     EXPECT_EQ(BigNumNumBits(&a), 0);
 }
 
 TEST(BigNum, CompareBySignThenMagnitude) {
-    TBigNum neg = FromHex("-1");
-    TBigNum pos = FromHex("FFFFFFFFFFFF");
+    TBigNum neg = NumFromHex("-1");
+    TBigNum pos = NumFromHex("FFFFFFFFFFFF");
     EXPECT_EQ(BigNumCmp(&neg, &pos), -1);
     EXPECT_EQ(BigNumCmp(&pos, &neg), 1);
-    TBigNum small = FromHex("-5");
-    TBigNum large = FromHex("-500000000");
+    TBigNum small = NumFromHex("-5");
+    TBigNum large = NumFromHex("-500000000");
     EXPECT_EQ(BigNumCmp(&small, &large), 1);
     EXPECT_EQ(BigNumCmp(&large, &small), -1);
     EXPECT_EQ(BigNumCmp(&large, &large), 0);
     EXPECT_EQ(BigNumCmp(nullptr, nullptr), 0);
     EXPECT_EQ(BigNumCmp(nullptr, &pos), 1);
     EXPECT_EQ(BigNumCmp(&pos, nullptr), -1);
-    TBigNum negZero = FromHex("-");
-    TBigNum zero = FromHex("0");
+    TBigNum negZero = NumFromHex("-");
+    TBigNum zero = NumFromHex("0");
     EXPECT_EQ(BigNumCmp(&negZero, &zero), -1);
 
-    TBigNum three = FromHex("300000000000000000");
-    TBigNum one = FromHex("7");
+    TBigNum three = NumFromHex("300000000000000000");
+    TBigNum one = NumFromHex("7");
     EXPECT_EQ(BigNumUCmp(&three, &one), 2);
     EXPECT_EQ(BigNumUCmp(&one, &three), -2);
-    TBigNum x = FromHex("200000001");
-    TBigNum y = FromHex("-100000002");
+    TBigNum x = NumFromHex("200000001");
+    TBigNum y = NumFromHex("-100000002");
     EXPECT_EQ(BigNumUCmp(&x, &y), 1);
 }
 
 TEST(BigNum, SetNegativeNeverMarksZero) {
-    TBigNum a = FromHex("0");
+    TBigNum a = NumFromHex("0");
     BigNumSetNegative(&a, 1);
     EXPECT_EQ(a.negative, 0);
-    a = FromHex("5");
+    a = NumFromHex("5");
     BigNumSetNegative(&a, 7);
     EXPECT_EQ(a.negative, 1);
     BigNumSetNegative(&a, 0);
@@ -179,8 +179,8 @@ TEST(BigNum, SetNegativeNeverMarksZero) {
 }
 
 TEST(BigNum, SwapIfExchangesWordsButNotSigns) {
-    TBigNum a = FromHex("-111111112222222233333333");
-    TBigNum b = FromHex("44444444");
+    TBigNum a = NumFromHex("-111111112222222233333333");
+    TBigNum b = NumFromHex("44444444");
     TBigNum a0 = a, b0 = b;
     BigNumSwapIf(0, &a, &b, 3);
     EXPECT_EQ(std::memcmp(&a, &a0, sizeof(a)), 0);
@@ -195,7 +195,7 @@ TEST(BigNum, SwapIfExchangesWordsButNotSigns) {
 }
 
 TEST(BigNum, CopyTakesValueAndSignButNotFlags) {
-    TBigNum src = FromHex("-ABCDEF0123456789");
+    TBigNum src = NumFromHex("-ABCDEF0123456789");
     src.flags |= BIGNUM_FLAG_CONSTTIME;
     TBigNum dst;
     BigNumInit(&dst);
@@ -214,7 +214,7 @@ TEST(BigNum, CopyTakesValueAndSignButNotFlags) {
 }
 
 TEST(BigNum, SetWordAndOne) {
-    TBigNum a = FromHex("-123456789ABC");
+    TBigNum a = NumFromHex("-123456789ABC");
     EXPECT_EQ(BigNumSetWord(&a, 0), 1);
     EXPECT_EQ(a.used, 0);
     EXPECT_EQ(a.negative, 0);

@@ -10,7 +10,7 @@
 namespace {
 
 using bntest::Bn;
-using bntest::FromHex;
+using bntest::NumFromHex;
 using bntest::Hex;
 using bntest::ToBn;
 using bntest::ToHex;
@@ -21,7 +21,7 @@ TEST(BigNumTheory, Gcd) {
     } rows[] = {{"0", "0", "0"}, {"-0C", "12", "06"}, {"0", "-5", "05"},
                 {"30", "0", "30"}, {"11", "0D", "01"}, {"-400000000", "-600000000", "0200000000"}};
     for (const Row& row : rows) {
-        TBigNum a = FromHex(row.a), b = FromHex(row.b), r = FromHex("-99");
+        TBigNum a = NumFromHex(row.a), b = NumFromHex(row.b), r = NumFromHex("-99");
         ASSERT_EQ(BigNumGcd(&r, &a, &b), 1);
         EXPECT_EQ(ToHex(r), row.gcd) << row.a << ", " << row.b;
         EXPECT_EQ(r.negative, 0);
@@ -29,7 +29,7 @@ TEST(BigNumTheory, Gcd) {
 }
 
 TEST(BigNumTheory, ModInverse) {
-    TBigNum r = FromHex("0");
+    TBigNum r = NumFromHex("0");
     struct Row {
         const char *a, *n, *inverse;  // null: none
         bool constTime;
@@ -40,7 +40,7 @@ TEST(BigNumTheory, ModInverse) {
         {"3", "-7", "05", false}, {"5", "1", "0", false},
     };
     for (const Row& row : rows) {
-        TBigNum a = FromHex(row.a), n = FromHex(row.n);
+        TBigNum a = NumFromHex(row.a), n = NumFromHex(row.n);
         if (row.constTime) n.flags |= BIGNUM_FLAG_CONSTTIME;
         TBigNum* got = BigNumModInverse(&r, &a, &n);
         if (!row.inverse) {
@@ -50,9 +50,9 @@ TEST(BigNumTheory, ModInverse) {
             EXPECT_EQ(ToHex(r), row.inverse) << row.a << " mod " << row.n;
         }
     }
-    TBigNum a = FromHex("3"), n = FromHex("7");
+    TBigNum a = NumFromHex("3"), n = NumFromHex("7");
     EXPECT_EQ(BigNumModInverse(nullptr, &a, &n), nullptr);
-    TBigNum wide = FromHex("0");
+    TBigNum wide = NumFromHex("0");
     BigNumSetBit(&wide, 2048);
     BigNumAddWord(&wide, 1);
     EXPECT_EQ(BigNumModInverse(&r, &a, &wide), nullptr) << "2,049-bit modulus";
@@ -68,7 +68,7 @@ TEST(BigNumTheory, Kronecker) {
                 {"-1", "0", 1},  {"2", "4", 0},   {"5", "0C", -1}, {"-1", "-7", 1},
                 {"0", "1", 1},   {"0", "3", 0},   {"-2", "0F", -1}};
     for (const Row& row : rows) {
-        TBigNum a = FromHex(row.a), b = FromHex(row.b);
+        TBigNum a = NumFromHex(row.a), b = NumFromHex(row.b);
         EXPECT_EQ(BigNumKronecker(&a, &b), row.symbol) << "(" << row.a << " / " << row.b << ")";
     }
 }

@@ -15,7 +15,7 @@ using sectest::Bytes;
 using sectest::FromHex;
 using sectest::ToHex;
 
-struct Vector {
+struct DesVector {
     const char* key;
     const char* plain;
     const char* cipher;
@@ -23,7 +23,7 @@ struct Vector {
 
 // FIPS 81 ECB example and NIST SP 800-17 known answers (variable plain text,
 // variable key, substitution table).
-const Vector kVectors[] = {
+const DesVector kDesVectors[] = {
     {"0123456789ABCDEF", "4E6F772069732074", "3FA40E8A984D4815"},
     {"0123456789ABCDEF", "68652074696D6520", "6A271787AB8883F9"},
     {"0123456789ABCDEF", "666F7220616C6C20", "893D51EC4B563B53"},
@@ -69,7 +69,7 @@ std::string CryptCore(const Bytes& key, const Bytes& block, int direction) {
 }
 
 TEST(DESCore, PublishedVectors) {
-    for (const Vector& v : kVectors) {
+    for (const DesVector& v : kDesVectors) {
         SCOPED_TRACE(std::string(v.key) + " " + v.plain);
         EXPECT_EQ(CryptCore(FromHex(v.key), FromHex(v.plain), 0), v.cipher);
         EXPECT_EQ(CryptCore(FromHex(v.key), FromHex(v.cipher), 1), v.plain);

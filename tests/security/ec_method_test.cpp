@@ -23,26 +23,10 @@ using ectest::OurText;
 using ectest::SslPoint;
 using ectest::SslText;
 
-struct Num : TBigNum {
-    Num() { BigNumInit(this); }
-    explicit Num(const char* hex) { BigNumFromHex(this, hex); }
-};
-
-struct Point : EcPoint {
-    explicit Point(const EcGroup* g) { EcPointInit(g, this); }
-};
-
-struct Curve {
-    EcGroup group;
-    EcPoint generator;
-    bool built = false;
-};
-
-std::unique_ptr<Curve> Build(int id) {
-    auto c = std::make_unique<Curve>();
-    c->built = EcGroupFromCurveId(&c->group, id, &c->generator) == &c->group;
-    return c;
-}
+using ectest::Build;
+using ectest::Curve;
+using ectest::Num;
+using ectest::Point;
 
 // A group of a table curve rebuilt on another method.
 std::unique_ptr<Curve> Rebuild(int id, const EcMethod* meth) {

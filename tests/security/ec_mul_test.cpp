@@ -164,7 +164,7 @@ TEST(EcPointMulPublic, BothTermsOnEveryPrimeCurveMatchOpenSsl) {
 
 // Records the steps and table reads of a multiplication; tables are named
 // by the order in which they are first read.
-struct Recorder {
+struct EcMulRecorder {
     std::string steps;
     std::vector<std::pair<int, int>> reads;
     std::map<const void*, int> tables;
@@ -178,7 +178,7 @@ struct Recorder {
 
 // Every read of a table of `count` entries must run over all of them in
 // order.
-void ExpectWholeTables(const Recorder& r, int count) {
+void ExpectWholeTables(const EcMulRecorder& r, int count) {
     ASSERT_EQ(r.reads.size() % count, 0u);
     for (size_t i = 0; i < r.reads.size(); ++i) {
         EXPECT_EQ(r.reads[i].second, static_cast<int>(i % count));
@@ -205,12 +205,12 @@ void ExpectSameSteps(const F& f, const EcGroup* g, int bits) {
     BigNumSetBit(&scalars[3], bits - 2);
     for (int i = 0; i < bits; i += 3) BigNumSetBit(&scalars[4], i);
     Random(rng, bits - 1, &scalars[5]);
-    Recorder first;
+    EcMulRecorder first;
     for (size_t i = 0; i < scalars.size(); ++i) {
         SCOPED_TRACE(bntest::Hex(scalars[i]));
         Limb s[kFieldLimbs + 1] = {};
         ASSERT_TRUE(limbs::FromNum(s, kFieldLimbs + 1, &scalars[i]));
-        Recorder r;
+        EcMulRecorder r;
         Jac<F> out;
         MulSecret(f, r, out, p, s, kFieldLimbs + 1, bits);
         EXPECT_EQ(r.steps.find('X'), std::string::npos);
@@ -259,14 +259,14 @@ TEST(EcSecretMultiply, GeneratorTableTakesTheSameStepsAndReadsWhateverTheScalar)
     for (int i = 0; i < 255; ++i) BigNumSetBit(&scalars[2], i);
     BigNumSetBit(&scalars[3], 200);
     Random(rng, 255, &scalars[4]);
-    Recorder first;
+    EcMulRecorder first;
     auto ref = ectest::ReferenceGroup(415);
     bntest::BnCtx ctx(BN_CTX_new());
     for (size_t i = 0; i < scalars.size(); ++i) {
         SCOPED_TRACE(bntest::Hex(scalars[i]));
         Limb s[4] = {};
         ASSERT_TRUE(limbs::FromNum(s, 4, &scalars[i]));
-        Recorder r;
+        EcMulRecorder r;
         Jac<FieldConst<PrimeP256>> out;
         MulBaseSecret(f, r, out, *table, s);
         EXPECT_EQ(r.steps.find('X'), std::string::npos);

@@ -13,13 +13,13 @@ namespace {
 using sectest::Bytes;
 using sectest::ToHex;
 
-struct Vector {
+struct Md5Vector {
     const char* message;
     const char* digest;
 };
 
 // RFC 1321, appendix A.5.
-const Vector kVectors[] = {
+const Md5Vector kMd5Vectors[] = {
     {"", "d41d8cd98f00b204e9800998ecf8427e"},
     {"a", "0cc175b9c0f1b6a831c399e269772661"},
     {"abc", "900150983cd24fb0d6963f7d28e17f72"},
@@ -32,7 +32,7 @@ const Vector kVectors[] = {
 };
 
 TEST(MD5, Rfc1321Vectors) {
-    for (const Vector& v : kVectors) {
+    for (const Md5Vector& v : kMd5Vectors) {
         SCOPED_TRACE(v.message);
         char hex[33];
         MD5HexOfString(v.message, hex);

@@ -17,30 +17,30 @@ namespace {
 
 using sectest::Bytes;
 
-struct Num : TBigNum {
-    Num() { BigNumInit(this); }
-    explicit Num(const char* hex) { BigNumFromHex(this, hex); }
+struct PkiblobNum : TBigNum {
+    PkiblobNum() { BigNumInit(this); }
+    explicit PkiblobNum(const char* hex) { BigNumFromHex(this, hex); }
 };
 
 TEST(PkiBlobNumber, EncodingOfKnownNumbers) {
     unsigned char out[64];
     int length = 0;
-    Num one("1");
+    PkiblobNum one("1");
     ASSERT_EQ(PkiWriteBlobNumber(out, &length, sizeof(out), &one), 0);
     EXPECT_EQ(sectest::ToHex(out, static_cast<size_t>(length)), "010001000000");
 
-    Num big("80000000000000000000000000000000000000000000000000000001");  // 224 bits
+    PkiblobNum big("80000000000000000000000000000000000000000000000000000001");  // 224 bits
     ASSERT_EQ(PkiWriteBlobNumber(out, &length, sizeof(out), &big), 0);
     EXPECT_EQ(length, 30);
     EXPECT_EQ(sectest::ToHex(out, 6), "070001000000");
     EXPECT_EQ(out[29], 0x80);
-    Num back;
+    PkiblobNum back;
     int readLength = 0;
     ASSERT_EQ(PkiReadBlobNumber(&back, &readLength, out, length), 0);
     EXPECT_EQ(readLength, 30);
     EXPECT_EQ(BigNumCmp(&back, &big), 0);
 
-    Num negative("-1234567890");
+    PkiblobNum negative("-1234567890");
     ASSERT_EQ(PkiWriteBlobNumber(out, &length, sizeof(out), &negative), 0);
     EXPECT_EQ(sectest::ToHex(out, static_cast<size_t>(length)), "02019078563412000000");
 }
@@ -48,14 +48,14 @@ TEST(PkiBlobNumber, EncodingOfKnownNumbers) {
 TEST(PkiBlobNumber, RefusedNumbersAndBounds) {
     unsigned char out[64];
     int length = 0;
-    Num zero;
+    PkiblobNum zero;
     EXPECT_EQ(PkiWriteBlobNumber(out, &length, sizeof(out), &zero), 1);
-    Num one("1");
+    PkiblobNum one("1");
     EXPECT_EQ(PkiWriteBlobNumber(out, &length, 5, &one), 1);
     EXPECT_EQ(PkiWriteBlobNumber(out, &length, 1, &one), 1);
     ASSERT_EQ(PkiWriteBlobNumber(out, &length, 6, &one), 0);
 
-    Num n;
+    PkiblobNum n;
     const unsigned char topZero[] = {0, 0, 1, 0, 0, 0};
     EXPECT_EQ(PkiReadBlobNumber(&n, &length, topZero, sizeof(topZero)), 1);
     const unsigned char zeroTopWord[] = {2, 0, 1, 0, 0, 0, 0, 0, 0, 0};
@@ -71,7 +71,7 @@ TEST(PkiBlobNumber, RefusedNumbersAndBounds) {
 struct CurveKey {
     EcGroup group;
     EcPoint generator, pub;
-    Num priv;
+    PkiblobNum priv;
     EcKey key;
     bool ok = false;
 
@@ -124,7 +124,7 @@ TEST(PkiCurveBlob, PublicPointsAreHeldValuesAndAreChecked) {
     ASSERT_EQ(PkiWriteCurvePublicBlob(&k->key, 2, blob), 0);
     // X as held: Montgomery form of the affine x (Z is R mod p after the
     // multiplication has been made affine, or a Jacobian Z otherwise).
-    Num x;
+    PkiblobNum x;
     int length = 0;
     ASSERT_EQ(PkiReadBlobNumber(&x, &length, blob + 1, 102), 0);
     EXPECT_EQ(BigNumCmp(&x, &k->pub.X), 0);

@@ -26,7 +26,7 @@ struct Pair {
     Bytes pub, priv;
 };
 
-Pair Generate(int bits) {
+Pair PkieccGenerate(int bits) {
     int privSize = 0, pubSize = 0;
     PkiEccKeySizes(bits, &privSize, &pubSize);
     Pair p{Bytes(static_cast<size_t>(pubSize)), Bytes(static_cast<size_t>(privSize))};
@@ -84,7 +84,7 @@ TEST(PkiEcc, EncryptionRoundTripsOnEveryCurve) {
     std::mt19937 rng(123);
     for (int bits : {192, 224, 256, 384, 521}) {
         SCOPED_TRACE(bits);
-        Pair pair = Generate(bits);
+        Pair pair = PkieccGenerate(bits);
         ASSERT_FALSE(pair.pub.empty());
         for (size_t n : {size_t{0}, size_t{1}, size_t{54}, size_t{200}}) {
             SCOPED_TRACE(n);
@@ -97,7 +97,7 @@ TEST(PkiEcc, EncryptionRoundTripsOnEveryCurve) {
 }
 
 TEST(PkiEcc, OneByteTakesOneBlockWithAnEmptySecondHalf) {
-    Pair pair = Generate(224);
+    Pair pair = PkieccGenerate(224);
     ASSERT_FALSE(pair.pub.empty());
     Bytes c, back;
     ASSERT_TRUE(Apply(PkiEccEncrypt, Bytes{0x5A}, pair.pub, &c));
@@ -117,7 +117,7 @@ TEST(PkiEcc, OneByteTakesOneBlockWithAnEmptySecondHalf) {
 }
 
 TEST(PkiEcc, EveryBlockTakesItsOwnRandomScalar) {
-    Pair pair = Generate(224);
+    Pair pair = PkieccGenerate(224);
     ASSERT_FALSE(pair.pub.empty());
     Bytes text(108, 'A');  // two blocks of 54 identical bytes
     Bytes c;
@@ -140,7 +140,7 @@ TEST(PkiEcc, EveryBlockTakesItsOwnRandomScalar) {
 }
 
 TEST(PkiEcc, HalvesAboveThePrimeAreRefused) {
-    Pair pair = Generate(224);
+    Pair pair = PkieccGenerate(224);
     ASSERT_FALSE(pair.pub.empty());
     // 27 bytes FF make a half of FF..FF1B, above p = 2^224 - 2^96 + 1.
     Bytes text(27, 0xFF), c;
@@ -153,7 +153,7 @@ TEST(PkiEcc, HalvesAboveThePrimeAreRefused) {
 }
 
 TEST(PkiEcc, DecryptionRefusesDamagedInputAndKeepsNothing) {
-    Pair pair = Generate(256);
+    Pair pair = PkieccGenerate(256);
     ASSERT_FALSE(pair.pub.empty());
     Bytes text(150, 'z'), c, back;
     ASSERT_TRUE(Apply(PkiEccEncrypt, text, pair.pub, &c));
@@ -175,7 +175,7 @@ TEST(PkiEcc, DecryptionRefusesDamagedInputAndKeepsNothing) {
 }
 
 TEST(PkiEcc, SignedEnvelopes) {
-    Pair pair = Generate(224);
+    Pair pair = PkieccGenerate(224);
     ASSERT_FALSE(pair.pub.empty());
     Bytes text(128, 'q'), env, back;
     ASSERT_TRUE(Apply(PkiEccSignEnvelope, text, pair.priv, &env));
@@ -211,7 +211,7 @@ TEST(PkiEcc, SignedEnvelopes) {
     EXPECT_FALSE(Apply(PkiEccVerifyEnvelope, longer, pair.pub, &back, 200));
     EXPECT_FALSE(Apply(PkiEccVerifyEnvelope, Bytes(env.begin(), env.end() - 1), pair.pub, &back, 128));
     // Another key's signatures do not pass.
-    Pair other = Generate(224);
+    Pair other = PkieccGenerate(224);
     EXPECT_FALSE(Apply(PkiEccVerifyEnvelope, env, other.pub, &back, 128));
 
     Bytes empty{0, 0, 0, 0};
@@ -268,7 +268,7 @@ TEST(PkiEcdsa, SignaturesCrossVerifyWithOpenSsl) {
     for (int index = 0; index < 5; ++index) {
         const int bits = PKI_ECC_SIZES[index], id = PKI_ECC_CURVES[index];
         SCOPED_TRACE(bits);
-        Pair pair = Generate(bits);
+        Pair pair = PkieccGenerate(bits);
         ASSERT_FALSE(pair.pub.empty());
         auto pub = std::make_unique<PkiCurveKey>(), priv = std::make_unique<PkiCurveKey>();
         ASSERT_EQ(PkiCurveKeyLoad(pub.get(), id, pair.pub.data(), true), 0);
@@ -311,7 +311,7 @@ TEST(PkiEcdsa, SignaturesCrossVerifyWithOpenSsl) {
 }
 
 TEST(PkiEcdsa, OutOfRangeValuesAreInvalid) {
-    Pair pair = Generate(256);
+    Pair pair = PkieccGenerate(256);
     auto pub = std::make_unique<PkiCurveKey>(), priv = std::make_unique<PkiCurveKey>();
     ASSERT_EQ(PkiCurveKeyLoad(pub.get(), 415, pair.pub.data(), true), 0);
     ASSERT_EQ(PkiCurveKeyLoad(priv.get(), 415, pair.priv.data(), false), 0);

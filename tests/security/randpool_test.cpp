@@ -30,7 +30,7 @@ std::string Sha1Hex(const std::string& message, size_t piece) {
     return DigestHex(digest);
 }
 
-bool FixedSeed(unsigned char* out, size_t count) {
+bool RandpoolFixedSeed(unsigned char* out, size_t count) {
     for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(i * 7 + 3);
     return true;
 }
@@ -103,7 +103,7 @@ TEST(RandPool, NewStateSeedsItselfAndOutputAdvancesByWholeRounds) {
 }
 
 TEST(RandPool, OutputEndingExactlyAtThePoolEndWrapsToTheStart) {
-    SeedScope scope(FixedSeed);
+    SeedScope scope(RandpoolFixedSeed);
     StirOnce();
     RandPool state = NewState();
     unsigned char out[10] = {};
@@ -162,7 +162,7 @@ TEST(RandPool, AdditionHashesEachPieceWithThePoolAndCounters) {
 }
 
 TEST(RandPool, FixedSeedGivesRepeatableOutput) {
-    SeedScope scope(FixedSeed);
+    SeedScope scope(RandpoolFixedSeed);
     StirOnce();
     RandPool a = NewState(), b = NewState();
     // The rounds also hash what the output buffer held before, so both
@@ -200,7 +200,7 @@ TEST(RandPool, FailingSeedSourceIsReportedAndRetried) {
     EXPECT_EQ(RandPoolPseudoBytes(out, sizeof(out), &state), -1);
     EXPECT_EQ(state.seeded, 0);
     for (unsigned char byte : out) EXPECT_EQ(byte, 0);
-    RandPoolSetSeedSource(FixedSeed);
+    RandPoolSetSeedSource(RandpoolFixedSeed);
     EXPECT_EQ(RandPoolBytes(out, sizeof(out), &state), 1);
     EXPECT_EQ(state.seeded, 1);
 }
@@ -218,7 +218,7 @@ TEST(RandPool, LowEntropyIsReportedAndSpent) {
 }
 
 TEST(RandPool, SeedAloneAddsFiveHundredTwelveBytes) {
-    SeedScope scope(FixedSeed);
+    SeedScope scope(RandpoolFixedSeed);
     RandPool state = NewState();
     ASSERT_TRUE(RandPoolSeed(&state));
     EXPECT_EQ(state.length, 512);

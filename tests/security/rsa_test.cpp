@@ -21,10 +21,10 @@ namespace {
 
 using sectest::Bytes;
 
-struct PkeyFree {
+struct RsaPkeyFree {
     void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
 };
-using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+using RsaPkey = std::unique_ptr<EVP_PKEY, RsaPkeyFree>;
 
 struct CtxFree {
     void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); }
@@ -33,14 +33,14 @@ using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, CtxFree>;
 
 // An OpenSSL key and the same key in our records.
 struct TestKey {
-    Pkey pkey;
+    RsaPkey pkey;
     RsaKeyNumbers numbers;
     RsaKey key;
     RsaKeyNumbers publicNumbers;
     RsaKey publicKey;
 };
 
-std::unique_ptr<TestKey> OpenSslKey(int bits) {
+std::unique_ptr<TestKey> RsaOpenSslKey(int bits) {
     sectest::LoadProviders();
     auto k = std::make_unique<TestKey>();
     PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
@@ -133,7 +133,7 @@ protected:
 TEST_F(Rsa, RawOperationsMatchOpenSsl) {
     for (int bits : {512, 1024, 2048}) {
         SCOPED_TRACE(bits);
-        auto k = OpenSslKey(bits);
+        auto k = RsaOpenSslKey(bits);
         ASSERT_TRUE(k);
         const size_t size = static_cast<size_t>(bits / 8);
         Bytes m = sectest::RandomBytes(rng_, size);
@@ -157,7 +157,7 @@ TEST_F(Rsa, RawOperationsMatchOpenSsl) {
 TEST_F(Rsa, PaddedOperationsMatchOpenSslBothWays) {
     for (int bits : {512, 2048}) {
         SCOPED_TRACE(bits);
-        auto k = OpenSslKey(bits);
+        auto k = RsaOpenSslKey(bits);
         ASSERT_TRUE(k);
         const size_t size = static_cast<size_t>(bits / 8);
         for (size_t length : {size_t{0}, size_t{1}, size_t{20}, size - 11}) {
@@ -182,7 +182,7 @@ TEST_F(Rsa, PaddedOperationsMatchOpenSslBothWays) {
 }
 
 TEST_F(Rsa, ZeroFillModeCarriesTextUpToTheFirstZero) {
-    auto k = OpenSslKey(512);
+    auto k = RsaOpenSslKey(512);
     ASSERT_TRUE(k);
     Bytes text = sectest::Text("0123456789");
     Bytes c = OursPublicEncrypt(&k->publicKey, text, RSA_ZERO_PADDING);
@@ -203,7 +203,7 @@ TEST_F(Rsa, ZeroFillModeCarriesTextUpToTheFirstZero) {
 }
 
 TEST_F(Rsa, BlocksNotBelowTheModulusFailEveryWay) {
-    auto k = OpenSslKey(512);
+    auto k = RsaOpenSslKey(512);
     ASSERT_TRUE(k);
     Bytes n(64);
     BigNumToBin(&k->numbers.n, n.data());
@@ -220,7 +220,7 @@ TEST_F(Rsa, BlocksNotBelowTheModulusFailEveryWay) {
 }
 
 TEST_F(Rsa, PaddingChecksAndUnknownModes) {
-    auto k = OpenSslKey(512);
+    auto k = RsaOpenSslKey(512);
     ASSERT_TRUE(k);
     // 00 02, seven non-zero bytes, 00, data: one byte of padding too few.
     Bytes block(64, 0x33);
@@ -254,7 +254,7 @@ TEST_F(Rsa, PaddingChecksAndUnknownModes) {
 }
 
 TEST_F(Rsa, KeysTheOperationsRefuse) {
-    auto k = OpenSslKey(512);
+    auto k = RsaOpenSslKey(512);
     ASSERT_TRUE(k);
     Bytes m(20, 0x41);
     RsaKey cached = k->key;
@@ -285,7 +285,7 @@ TEST_F(Rsa, KeysTheOperationsRefuse) {
 }
 
 TEST_F(Rsa, CrtFaultFallsBackToTheExponent) {
-    auto k = OpenSslKey(1024);
+    auto k = RsaOpenSslKey(1024);
     ASSERT_TRUE(k);
     Bytes m = sectest::RandomBytes(rng_, 128);
     m[0] = 0x12;

@@ -85,7 +85,7 @@ TEST(TRC2, OnlyTheFirst128KeyBytesCount) {
     EXPECT_EQ(EncryptOne(a, block), EncryptOne(c, block));
 }
 
-struct Vector {
+struct SessionciphersVector {
     const char* key;
     const char* plain;
     const char* cipher;
@@ -94,14 +94,14 @@ struct Vector {
 TEST(TRC5, Rc5_32_12_16Vectors) {
     // R. Rivest, "The RC5 Encryption Algorithm", test vectors; the words are
     // little-endian, as the bytes stand.
-    const Vector vectors[] = {
+    const SessionciphersVector vectors[] = {
         {"00000000000000000000000000000000", "0000000000000000", "21A5DBEE154B8F6D"},
         {"915F4619BE41B2516355A50110A9CE91", "21A5DBEE154B8F6D", "F7C013AC5B2B8952"},
         {"783348E75AEB0F2FD7B169BB8DC16787", "F7C013AC5B2B8952", "2F42B3B70369FC92"},
         {"DC49DB1375A5584F6485B413B5F12BAF", "2F42B3B70369FC92", "65C178B284D197CC"},
         {"5269F149D41BA0152497574D7F153125", "65C178B284D197CC", "EB44E415DA319824"},
     };
-    for (const Vector& v : vectors) {
+    for (const SessionciphersVector& v : vectors) {
         SCOPED_TRACE(v.key);
         const Bytes key = FromHex(v.key);
         TRC5 c(key.data(), 16, 12);
@@ -112,7 +112,7 @@ TEST(TRC5, Rc5_32_12_16Vectors) {
 
 TEST(TRC6, Rc6_32_20Vectors) {
     // The RC6 submission's test vectors for 128-, 192- and 256-bit keys.
-    const Vector vectors[] = {
+    const SessionciphersVector vectors[] = {
         {"00000000000000000000000000000000", "00000000000000000000000000000000",
          "8FC3A53656B1F778C129DF4E9848A41E"},
         {"0123456789ABCDEF0112233445566778", "02132435465768798A9BACBDCEDFE0F1",
@@ -126,7 +126,7 @@ TEST(TRC6, Rc6_32_20Vectors) {
         {"0123456789ABCDEF0112233445566778899AABBCCDDEEFF01032547698BADCFE",
          "02132435465768798A9BACBDCEDFE0F1", "C8241816F0D7E48920AD16A1674E5D48"},
     };
-    for (const Vector& v : vectors) {
+    for (const SessionciphersVector& v : vectors) {
         SCOPED_TRACE(v.key);
         const Bytes key = FromHex(v.key);
         TRC6 c(key.data(), static_cast<int>(key.size()), 20);

@@ -20,7 +20,7 @@ namespace {
 using sectest::Bytes;
 using sectest::ToHex;
 
-const std::string kKey = "0123456789abcdef-session";
+const std::string kSessionrenderKey = "0123456789abcdef-session";
 
 Bytes EncryptWith(int type, const std::string& key, const Bytes& plain) {
     TSessionRender r;
@@ -64,11 +64,11 @@ TEST(TSessionRender, EachTypeUsesItsCipherAndRoundTripsInPlace) {
     const Bytes plain = sectest::Text("a message body of forty-one bytes or so..");
     for (int type = 0; type <= 10; ++type) {
         SCOPED_TRACE(type);
-        const Bytes c = EncryptWith(type, kKey, plain);
-        EXPECT_EQ(ToHex(c), ToHex(EncryptDirect(type, kKey, plain)));
+        const Bytes c = EncryptWith(type, kSessionrenderKey, plain);
+        EXPECT_EQ(ToHex(c), ToHex(EncryptDirect(type, kSessionrenderKey, plain)));
         TSessionRender r;
         r.SetCipherType(type);
-        ASSERT_TRUE(r.SetKey(kKey.data(), static_cast<int>(kKey.size())));
+        ASSERT_TRUE(r.SetKey(kSessionrenderKey.data(), static_cast<int>(kSessionrenderKey.size())));
         EXPECT_EQ(r.BlockSize(), blocks[type]);
         Bytes buf = c;
         ASSERT_EQ(r.DecryptBuffer(buf.data(), static_cast<std::uint32_t>(buf.size()), nullptr,
@@ -82,7 +82,7 @@ TEST(TSessionRender, DistinctTypesGiveDistinctBuffers) {
     const Bytes plain = sectest::Text("the same text for every type");
     for (int a = 0; a <= 10; ++a) {
         for (int b = a + 1; b <= 10; ++b) {
-            const bool same = EncryptWith(a, kKey, plain) == EncryptWith(b, kKey, plain);
+            const bool same = EncryptWith(a, kSessionrenderKey, plain) == EncryptWith(b, kSessionrenderKey, plain);
             // Types 0 and 1 are one cipher; DES and DDES agree on a fresh key.
             EXPECT_EQ(same, (a == 0 && b == 1) || (a == 7 && b == 8)) << a << " " << b;
         }
@@ -138,7 +138,7 @@ TEST(TSessionRender, BlockOperationsOfOtherTypes) {
         SCOPED_TRACE(type);
         TSessionRender r;
         r.SetCipherType(type);
-        ASSERT_TRUE(r.SetKey(kKey.data(), static_cast<int>(kKey.size())));
+        ASSERT_TRUE(r.SetKey(kSessionrenderKey.data(), static_cast<int>(kSessionrenderKey.size())));
         const Bytes plain = sectest::Text("twenty-four byte unit!!!");
         Bytes c(24), p(24);
         ASSERT_TRUE(r.EncryptBlock(plain.data(), c.data()));
@@ -183,10 +183,10 @@ TEST(TSessionRender, NoCipherBeforeTheKey) {
 
 TEST(TSessionRender, DesBufferDecryptsAsDoubleDes) {
     const Bytes plain = sectest::Text("session body");
-    Bytes c = EncryptWith(8, kKey, plain);
+    Bytes c = EncryptWith(8, kSessionrenderKey, plain);
     TSessionRender r;
     r.SetCipherType(7);
-    ASSERT_TRUE(r.SetKey(kKey.data(), static_cast<int>(kKey.size())));
+    ASSERT_TRUE(r.SetKey(kSessionrenderKey.data(), static_cast<int>(kSessionrenderKey.size())));
     ASSERT_EQ(r.DecryptBuffer(c.data(), static_cast<std::uint32_t>(c.size()), nullptr,
                               static_cast<std::uint32_t>(c.size())),
               12);
@@ -196,7 +196,7 @@ TEST(TSessionRender, DesBufferDecryptsAsDoubleDes) {
 TEST(TSessionRender, SeparateOutputBuffer) {
     TSessionRender r;
     r.SetCipherType(10);
-    ASSERT_TRUE(r.SetKey(kKey.data(), 16));
+    ASSERT_TRUE(r.SetKey(kSessionrenderKey.data(), 16));
     Bytes in = sectest::Text("plain text");
     const Bytes before = in;
     Bytes out(20, 0xEE);

@@ -20,7 +20,7 @@ struct BnFree {
     void operator()(BIGNUM* b) const { BN_free(b); }
 };
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
-struct CtxFree {
+struct SmallrsaCtxFree {
     void operator()(BN_CTX* c) const { BN_CTX_free(c); }
 };
 
@@ -55,7 +55,7 @@ TEST(SmallMp, EncodeDecodeIsBigEndianRightAligned) {
 
 TEST(SmallMp, ArithmeticMatchesOpenSslBignum) {
     std::mt19937 rng(4691);
-    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+    std::unique_ptr<BN_CTX, SmallrsaCtxFree> ctx(BN_CTX_new());
     for (int i = 0; i < 300; ++i) {
         const unsigned int digits = 1 + rng() % MP_MAX_DIGITS;
         auto b = RandomDigits(rng, digits, 1 + rng() % digits);
@@ -95,7 +95,7 @@ TEST(SmallMp, ArithmeticMatchesOpenSslBignum) {
 
 TEST(SmallMp, ModularOperationsMatchOpenSslBignum) {
     std::mt19937 rng(4692);
-    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+    std::unique_ptr<BN_CTX, SmallrsaCtxFree> ctx(BN_CTX_new());
     for (int i = 0; i < 60; ++i) {
         const unsigned int digits = 1 + rng() % 17;
         auto m = RandomDigits(rng, digits, digits);
@@ -141,7 +141,7 @@ TEST(SmallMp, DigitHelpers) {
 }
 
 bool IsPrime(const unsigned char* p, std::size_t n) {
-    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+    std::unique_ptr<BN_CTX, SmallrsaCtxFree> ctx(BN_CTX_new());
     const Bn b = FromBytes(p, n);
     return BN_check_prime(b.get(), ctx.get(), nullptr) == 1;
 }
@@ -150,7 +150,7 @@ bool IsPrime(const unsigned char* p, std::size_t n) {
 // and q^-1 mod p, with p > q both prime.
 void CheckKey(const SmallRsaPublicKey& pub, const SmallRsaPrivateKey& priv, unsigned int bits,
               unsigned long e) {
-    std::unique_ptr<BN_CTX, CtxFree> c(BN_CTX_new());
+    std::unique_ptr<BN_CTX, SmallrsaCtxFree> c(BN_CTX_new());
     EXPECT_EQ(pub.bits, bits);
     EXPECT_EQ(priv.bits, bits);
     const Bn n = FromBytes(pub.modulus, 128), eb = FromBytes(pub.exponent, 128);
@@ -286,7 +286,7 @@ TEST(SmallRsa, PrivateBlockInvertsPublicBlockAndMatchesOpenSsl) {
     SmallRsaPrivateKey priv;
     ASSERT_EQ(SmallRsaGenerateKeys(768, 1, &pub, &priv), 0);
     std::mt19937 rng(4693);
-    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+    std::unique_ptr<BN_CTX, SmallrsaCtxFree> ctx(BN_CTX_new());
     const Bn n = FromBytes(pub.modulus, 128), e = FromBytes(pub.exponent, 128);
     for (int i = 0; i < 20; ++i) {
         Bytes block = sectest::RandomBytes(rng, 96);
@@ -305,7 +305,7 @@ TEST(SmallRsa, PrivateBlockInvertsPublicBlockAndMatchesOpenSsl) {
 }
 
 TEST(SmallRsa, FindPrimeTakesTheFirstPassingCandidate) {
-    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+    std::unique_ptr<BN_CTX, SmallrsaCtxFree> ctx(BN_CTX_new());
     std::mt19937 rng(4694);
     for (int i = 0; i < 20; ++i) {
         const unsigned int bits = 20 + rng() % 40;

@@ -72,13 +72,13 @@ TEST(TPKISizes, RecordSizes) {
     }
 }
 
-struct KeyPair {
+struct TpkiKeyPair {
     Bytes pub, priv;
 };
 
 // RSA2 blobs of an OpenSSL-made key, for the sizes whose generation takes
 // too long for a sanitizer run.
-KeyPair Rsa2FromOpenSsl(int bits, int index) {
+TpkiKeyPair Rsa2FromOpenSsl(int bits, int index) {
     sectest::LoadProviders();
     EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
     EVP_PKEY* key = nullptr;
@@ -101,7 +101,7 @@ KeyPair Rsa2FromOpenSsl(int bits, int index) {
         BN_free(b);
     }
     EVP_PKEY_free(key);
-    KeyPair pair{Bytes(kPublicSlot), Bytes(kPrivateSlot)};
+    TpkiKeyPair pair{Bytes(kPublicSlot), Bytes(kPrivateSlot)};
     if (PkiRsa2WritePublicBlob(&rsa, index, pair.pub.data()) != 0 ||
         PkiRsa2WritePrivateBlob(&rsa, index, pair.priv.data()) != 0) {
         return {};
@@ -125,7 +125,7 @@ TEST(TPKI, RoundTripOverEveryKeyTypeAndSize) {
             const int bits = TPKI::GetKeyBits(type, index);
             SCOPED_TRACE("type " + std::to_string(type) + " index " + std::to_string(index) +
                          " bits " + std::to_string(bits));
-            KeyPair pair;
+            TpkiKeyPair pair;
             const int pubSize = TPKI::GetKeySize(type, index, true);
             const int privSize = TPKI::GetKeySize(type, index, false);
             if (type == 1 && bits >= 2048) {

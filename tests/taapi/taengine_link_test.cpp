@@ -16,10 +16,10 @@ namespace {
 
 using namespace tatest;
 using namespace kiv::taapi;
-using Clock = std::chrono::steady_clock;
+using TaengineLinkClock = std::chrono::steady_clock;
 
-std::int64_t MsSince(Clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+std::int64_t MsSince(TaengineLinkClock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(TaengineLinkClock::now() - start).count();
 }
 
 // Executes a job of the class that needs no settings and returns it
@@ -78,7 +78,7 @@ TEST_F(TAEngineLink, OpensToTheBestOfThreeHostsOneDownOneSlow) {
     EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, ClosedPort()), Host(2, slow.GetPort()),
                                                    Host(3, fast.GetPort())})));
     IClient* client = f.Client(100);
-    const auto start = Clock::now();
+    const auto start = TaengineLinkClock::now();
     IJob* open = f.Open(client);
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(IntOf(open, "ErrType"), 0) << TextOf(open, "ErrInfo");
@@ -99,7 +99,7 @@ TEST_F(TAEngineLink, OpensToTheBestOfThreeHostsOneDownOneSlow) {
     EXPECT_STREQ(ethernet, "127.0.0.1");
     EXPECT_STREQ(internet, "127.0.0.1");
     // The losing link to the slow host is closed, not kept.
-    const auto wait = Clock::now();
+    const auto wait = TaengineLinkClock::now();
     while (slow.GetConnectionCount() > 0 && MsSince(wait) < 2000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -412,12 +412,12 @@ TEST_F(TAEngineLink, RequestsMarkedNoTouchDoNotPutHeartbeatsOff) {
         ASSERT_EQ(IntOf(open, "ErrType"), 0);
         open->Release();
         const int before = server.GetHeartbeatCount();
-        const auto start = Clock::now();
+        const auto start = TaengineLinkClock::now();
         auto last = start;
         int longGaps = 0;
         while (MsSince(start) < 5 * kIntervalMs) {
             if (MsSince(last) >= kIntervalMs / 2) ++longGaps;
-            last = Clock::now();
+            last = TaengineLinkClock::now();
             IJob* job = f.Job(client, "TestEcho");
             job->Set("Body", "q", 1);
             job->Set("NoTouch", noTouch);
@@ -448,7 +448,7 @@ TEST_F(TAEngineLink, ASilentServerTimesJobsOutThenLosesTheLink) {
     ASSERT_EQ(IntOf(open, "ErrType"), 0);
     open->Release();
     server.SetSilent(TRUE);
-    const auto start = Clock::now();
+    const auto start = TaengineLinkClock::now();
     IJob* echo = RunEcho(f, client, "anyone?", 100);
     ASSERT_NE(echo, nullptr);
     EXPECT_EQ(IntOf(echo, "ErrType"), TAERR_TYPE_LOCAL);
@@ -476,7 +476,7 @@ TEST_F(TAEngineLink, AnswerDelayAndAnswerNothingSpareTheLink) {
     EngineFixture f(EngineXml("", ClusterXml(100, {Host(1, server.GetPort())})));
     IClient* client = f.Client(100);
     server.SetAnswerDelay(300);
-    const auto openStart = Clock::now();
+    const auto openStart = TaengineLinkClock::now();
     IJob* open = f.Open(client);
     ASSERT_NE(open, nullptr);
     ASSERT_EQ(IntOf(open, "ErrType"), 0);
@@ -491,7 +491,7 @@ TEST_F(TAEngineLink, AnswerDelayAndAnswerNothingSpareTheLink) {
         SCOPED_TRACE(c.delayMs);
         server.SetAnswerDelay(c.delayMs);
         server.SetAnswerNothing(c.nothing);
-        const auto start = Clock::now();
+        const auto start = TaengineLinkClock::now();
         IJob* echo = RunEcho(f, client, "ping", c.nothing ? 200 : 0);
         ASSERT_NE(echo, nullptr);
         if (c.minMs < 0) {
@@ -761,7 +761,7 @@ TEST_F(TAEngineLink, ManyJobsInFlightCompleteExactlyOnce) {
         });
     }
     for (std::thread& thread : threads) thread.join();
-    const auto start = Clock::now();
+    const auto start = TaengineLinkClock::now();
     while (tally.total < kThreads * kPerThread && MsSince(start) < 20000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -842,7 +842,7 @@ TEST_F(TAEngineLink, AClientReleasedWhileItOpensKeepsNoLink) {
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(IntOf(open, "ErrCode"), TAERR_CONNECT_FAILED);
     open->Release();
-    const auto start = Clock::now();
+    const auto start = TaengineLinkClock::now();
     while (server.GetConnectionCount() > 0 && MsSince(start) < 2000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

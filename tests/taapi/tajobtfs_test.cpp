@@ -22,12 +22,12 @@ namespace fs = std::filesystem;
 
 constexpr int kPiece = 32768;
 
-void WriteFile(const std::string& path, const std::string& data) {
+void TajobtfsWriteFile(const std::string& path, const std::string& data) {
     std::ofstream out(path, std::ios::binary);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
-std::string ReadFile(const std::string& path) {
+std::string TajobtfsReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -86,7 +86,7 @@ TEST(TAJobTFS, FilesGoUpAndComeDownEqual) {
             const std::string data = Noise(size, static_cast<unsigned>(size));
             const std::string up = dir.path() + "/up.dat";
             const std::string down = dir.path() + "/down.dat";
-            WriteFile(up, data);
+            TajobtfsWriteFile(up, data);
             IJob* done = s.Run(Upload(s, route, up));
             ASSERT_NE(done, nullptr);
             EXPECT_EQ(IntOf(done, "ErrType"), 0) << TextOf(done, "ErrInfo");
@@ -102,7 +102,7 @@ TEST(TAJobTFS, FilesGoUpAndComeDownEqual) {
             EXPECT_EQ(IntOf(done, "ErrType"), 0) << TextOf(done, "ErrInfo");
             EXPECT_EQ(ServerPath(done), s.jobs().ServerPathOf(route));
             done->Release();
-            EXPECT_TRUE(ReadFile(down) == data);
+            EXPECT_TRUE(TajobtfsReadFile(down) == data);
             EXPECT_FALSE(fs::exists(down + ".part"));
             EXPECT_FALSE(fs::exists(down + ".part.info"));
         }
@@ -116,7 +116,7 @@ TEST(TAJobTFS, AnUploadCutOffGoesOnWhereItEnded) {
     kivtest::TempDir dir;
     const std::string data = Noise(300000);
     const std::string local = dir.path() + "/zxg.dat";
-    WriteFile(local, data);
+    TajobtfsWriteFile(local, data);
     const std::string route = "memtrans|10086_group.dat";
     // The fourth piece finds the link gone.
     s.jobs().SetFault(TA_FUNC_TFS_UP_PIECE, 3, CTALoopbackReply::kClose);
@@ -145,7 +145,7 @@ TEST(TAJobTFS, AnUploadCutOffGoesOnWhereItEnded) {
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(IntOf(done, "ErrType"), 0) << TextOf(done, "ErrInfo");
     done->Release();
-    EXPECT_TRUE(ReadFile(dir.path() + "/back.dat") == data);
+    EXPECT_TRUE(TajobtfsReadFile(dir.path() + "/back.dat") == data);
 }
 
 TEST(TAJobTFS, ADownloadCutOffGoesOnWhereItEnded) {
@@ -171,7 +171,7 @@ TEST(TAJobTFS, ADownloadCutOffGoesOnWhereItEnded) {
     EXPECT_EQ(IntOf(done, "ErrType"), 0) << TextOf(done, "ErrInfo");
     done->Release();
     job->Release();
-    EXPECT_TRUE(ReadFile(local) == data);
+    EXPECT_TRUE(TajobtfsReadFile(local) == data);
     EXPECT_EQ(s.jobs().GetDownloadedBytes(), 300000) << "pieces were fetched twice";
     EXPECT_FALSE(fs::exists(local + ".part"));
 }
@@ -196,7 +196,7 @@ TEST(TAJobTFS, APartialFileOfAnotherVersionIsNotContinued) {
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(IntOf(done, "ErrType"), 0) << TextOf(done, "ErrInfo");
     done->Release();
-    EXPECT_TRUE(ReadFile(local) == changed);
+    EXPECT_TRUE(TajobtfsReadFile(local) == changed);
 }
 
 TEST(TAJobTFS, ServerErrorsTimeOutsAndDropsEndTheTransfer) {
@@ -234,7 +234,7 @@ TEST(TAJobTFS, ServerErrorsTimeOutsAndDropsEndTheTransfer) {
         const std::string route = "memtrans|f.dat";
         const std::string local = dir.path() + "/f.dat";
         if (row.upload) {
-            WriteFile(local, data);
+            TajobtfsWriteFile(local, data);
         } else {
             s.jobs().PutFile(route, data);
         }
@@ -278,7 +278,7 @@ TEST(TAJobTFS, JobTimeOutBoundsEachAnswerNotTheTransfer) {
     EXPECT_EQ(IntOf(done, "ErrType"), 0) << TextOf(done, "ErrInfo");
     done->Release();
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-    EXPECT_TRUE(ReadFile(dir.path() + "/slow.dat") == data);
+    EXPECT_TRUE(TajobtfsReadFile(dir.path() + "/slow.dat") == data);
 }
 
 TEST(TAJobTFS, LocalFilesThatCannotBeUsedFailWithoutSending) {
@@ -324,7 +324,7 @@ TEST(TAJobTFS, NamesFromTheServerNeverLeaveTheTargetFolder) {
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(IntOf(done, "ErrType"), 0) << TextOf(done, "ErrInfo");
     done->Release();
-    EXPECT_EQ(ReadFile(folder + "/good.dat"), "payload");
+    EXPECT_EQ(TajobtfsReadFile(folder + "/good.dat"), "payload");
 }
 
 TEST(TAJobTFS, PlainFileNames) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using TapacketTcBytes = std::vector<BYTE>;
 
 const BYTE kKey[24] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 
@@ -57,8 +57,8 @@ private:
     TSessionRender session_;
 };
 
-Bytes Body(size_t n) {
-    Bytes body(n);
+TapacketTcBytes Body(size_t n) {
+    TapacketTcBytes body(n);
     for (size_t i = 0; i < n; ++i) body[i] = static_cast<BYTE>("tc answer "[i % 10] + i / 997);
     return body;
 }
@@ -76,11 +76,11 @@ TEST(TAPacketTc, AnswersReadBackThroughTheTcFunctions) {
             frame.m_dwTransId = 0x0A0B0C0D;
             frame.m_wFuncNo = 3013;
             frame.m_body = Body(5000);
-            Bytes packet;
+            TapacketTcBytes packet;
             ASSERT_TRUE(server.Encode(frame, packet, nullptr));
             ASSERT_EQ(TcCheckPacket(packet.data(), static_cast<DWORD>(packet.size())),
                       packet.size());
-            Bytes buffer = packet;
+            TapacketTcBytes buffer = packet;
             buffer.resize(std::max<size_t>(TcAnswerNeededSize(packet.data()), packet.size()) + 64);
             SameKeys keys;
             std::vector<BYTE> scratch;
@@ -89,7 +89,7 @@ TEST(TAPacketTc, AnswersReadBackThroughTheTcFunctions) {
                                        static_cast<DWORD>(packet.size()), &keys, scratch, 65536,
                                        &length));
             ASSERT_EQ(length, frame.m_body.size());
-            EXPECT_EQ(Bytes(buffer.begin() + 16, buffer.begin() + 16 + length), frame.m_body);
+            EXPECT_EQ(TapacketTcBytes(buffer.begin() + 16, buffer.begin() + 16 + length), frame.m_body);
             EXPECT_EQ(TcGetDword(buffer.data() + 5), 0x0A0B0C0Du);
             EXPECT_EQ(TcGetWord(buffer.data() + 10), 3013);
         }
@@ -101,9 +101,9 @@ TEST(TAPacketTc, RequestsPackedByTheTcFunctionsReadBack) {
         for (int compress : {int(TC_COMPRESS_NEVER), 2}) {
             SCOPED_TRACE("cipher " + std::to_string(cipher) + " compress " +
                          std::to_string(compress));
-            const Bytes option = {1, 2, 3};
-            const Bytes body = Body(3000);
-            Bytes buffer(12 + option.size() + body.size() + 256);
+            const TapacketTcBytes option = {1, 2, 3};
+            const TapacketTcBytes body = Body(3000);
+            TapacketTcBytes buffer(12 + option.size() + body.size() + 256);
             TcWriteRequestHeader(buffer.data(), static_cast<BYTE>(cipher), TRUE, 77,
                                  static_cast<BYTE>(option.size()), 4654);
             std::memcpy(buffer.data() + 12, option.data(), option.size());

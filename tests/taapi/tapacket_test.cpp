@@ -17,23 +17,23 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using TapacketBytes = std::vector<BYTE>;
 
-Bytes B(std::initializer_list<int> values) {
-    Bytes out;
+TapacketBytes B(std::initializer_list<int> values) {
+    TapacketBytes out;
     for (int v : values) out.push_back(static_cast<BYTE>(v));
     return out;
 }
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+TapacketBytes TapacketText(const std::string& s) { return TapacketBytes(s.begin(), s.end()); }
 
-Bytes Key24() {
-    Bytes key;
+TapacketBytes Key24() {
+    TapacketBytes key;
     for (int i = 1; i <= 24; ++i) key.push_back(static_cast<BYTE>(i * 7));
     return key;
 }
 
-CTAFrame MakeFrame(BYTE kind, DWORD id, WORD func, const Bytes& body) {
+CTAFrame MakeFrame(BYTE kind, DWORD id, WORD func, const TapacketBytes& body) {
     CTAFrame frame;
     frame.m_nKind = kind;
     frame.m_dwTransId = id;
@@ -42,8 +42,8 @@ CTAFrame MakeFrame(BYTE kind, DWORD id, WORD func, const Bytes& body) {
     return frame;
 }
 
-Bytes Encode(CTAPacketCodec& codec, const CTAFrame& frame) {
-    Bytes out;
+TapacketBytes Encode(CTAPacketCodec& codec, const CTAFrame& frame) {
+    TapacketBytes out;
     std::string error;
     EXPECT_TRUE(codec.Encode(frame, out, &error)) << error;
     return out;
@@ -53,21 +53,21 @@ Bytes Encode(CTAPacketCodec& codec, const CTAFrame& frame) {
 
 TEST(TAPacketHeader, Family11RequestAndAnswer) {
     CTAPacketCodec client(TA_FAMILY_11, TA_ROLE_CLIENT);
-    EXPECT_EQ(Encode(client, MakeFrame(TA_FRAME_REQUEST, 0x01020304, 0x1234, Text("abc"))),
+    EXPECT_EQ(Encode(client, MakeFrame(TA_FRAME_REQUEST, 0x01020304, 0x1234, TapacketText("abc"))),
               B({0x0B, 0x01, 0x04, 0x03, 0x02, 0x01, 0x34, 0x12, 0x03, 0x00, 0x00, 0x03, 0x00,
                  0x00, 'a', 'b', 'c'}));
     CTAPacketCodec server(TA_FAMILY_11, TA_ROLE_SERVER);
-    EXPECT_EQ(Encode(server, MakeFrame(TA_FRAME_PUSH, 7, 0x0102, Bytes(0x10203, 'x'))).size(),
+    EXPECT_EQ(Encode(server, MakeFrame(TA_FRAME_PUSH, 7, 0x0102, TapacketBytes(0x10203, 'x'))).size(),
               14u + 0x10203u);
-    Bytes answer = Encode(server, MakeFrame(TA_FRAME_PUSH, 7, 0x0102, Bytes(0x10203, 'x')));
-    EXPECT_EQ(Bytes(answer.begin(), answer.begin() + 14),
+    TapacketBytes answer = Encode(server, MakeFrame(TA_FRAME_PUSH, 7, 0x0102, TapacketBytes(0x10203, 'x')));
+    EXPECT_EQ(TapacketBytes(answer.begin(), answer.begin() + 14),
               B({0x0B, 0x03, 0x07, 0x00, 0x00, 0x00, 0x02, 0x01, 0x03, 0x02, 0x01, 0x03, 0x02,
                  0x01}));
 }
 
 TEST(TAPacketHeader, Family14RequestWithOptionArea) {
     CTAPacketCodec client(TA_FAMILY_14, TA_ROLE_CLIENT);
-    CTAFrame frame = MakeFrame(TA_FRAME_REQUEST, 0x01020304, 0x1234, Text("abc"));
+    CTAFrame frame = MakeFrame(TA_FRAME_REQUEST, 0x01020304, 0x1234, TapacketText("abc"));
     frame.m_option = B({0xAA, 0xBB});
     EXPECT_EQ(Encode(client, frame), B({0x0E, 0x04, 0x03, 0x02, 0x01, 0x02, 0x03, 0x00, 0x03, 0x00,
                                         0x34, 0x12, 0xAA, 0xBB, 'a', 'b', 'c'}));
@@ -75,7 +75,7 @@ TEST(TAPacketHeader, Family14RequestWithOptionArea) {
 
 TEST(TAPacketHeader, Family14Answer) {
     CTAPacketCodec server(TA_FAMILY_14, TA_ROLE_SERVER);
-    EXPECT_EQ(Encode(server, MakeFrame(TA_FRAME_ANSWER, 0x01020304, 0x1234, Text("abc"))),
+    EXPECT_EQ(Encode(server, MakeFrame(TA_FRAME_ANSWER, 0x01020304, 0x1234, TapacketText("abc"))),
               B({0x00, 0x00, 0x00, 0x00, 0x0E, 0x04, 0x03, 0x02, 0x01, 0x00, 0x34, 0x12, 0x03,
                  0x00, 0x03, 0x00, 'a', 'b', 'c'}));
 }
@@ -86,88 +86,88 @@ TEST(TAPacketHeader, Family14000RequestAndAnswer) {
     const std::string request =
         "POST /taapi HTTP/1.1\r\nHost: 10.1.2.3:80\r\nContent-Type: application/octet-stream\r\n"
         "Content-Length: 15\r\n\r\n";
-    Bytes expected = Text(request);
-    Bytes inner = B({0x0E, 0x05, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x03, 0x00, 0x09, 0x00, 'a',
+    TapacketBytes expected = TapacketText(request);
+    TapacketBytes inner = B({0x0E, 0x05, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x03, 0x00, 0x09, 0x00, 'a',
                      'b', 'c'});
     expected.insert(expected.end(), inner.begin(), inner.end());
-    EXPECT_EQ(Encode(client, MakeFrame(TA_FRAME_REQUEST, 5, 9, Text("abc"))), expected);
+    EXPECT_EQ(Encode(client, MakeFrame(TA_FRAME_REQUEST, 5, 9, TapacketText("abc"))), expected);
 
     CTAPacketCodec server(TA_FAMILY_HTTP, TA_ROLE_SERVER);
-    expected = Text(
+    expected = TapacketText(
         "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 19\r\n\r\n");
     inner = B({0x00, 0x00, 0x00, 0x00, 0x0E, 0x05, 0x00, 0x00, 0x00, 0x00, 0x09, 0x00, 0x03, 0x00,
                0x03, 0x00, 'a', 'b', 'c'});
     expected.insert(expected.end(), inner.begin(), inner.end());
-    EXPECT_EQ(Encode(server, MakeFrame(TA_FRAME_ANSWER, 5, 9, Text("abc"))), expected);
+    EXPECT_EQ(Encode(server, MakeFrame(TA_FRAME_ANSWER, 5, 9, TapacketText("abc"))), expected);
 }
 
 TEST(TAPacketHeader, FlagByteCarriesCompressionAndCipher) {
     CTAPacketCodec client(TA_FAMILY_11, TA_ROLE_CLIENT);
     client.SetCompression(TA_COMPRESS_ALWAYS, 0);
-    const Bytes key = Key24();
+    const TapacketBytes key = Key24();
     ASSERT_TRUE(client.SetCipher(TA_CIPHER_BLOWFISH, key.data(), 24, 10));
-    const Bytes packet = Encode(client, MakeFrame(TA_FRAME_REQUEST, 1, 2, Bytes(300, 'q')));
+    const TapacketBytes packet = Encode(client, MakeFrame(TA_FRAME_REQUEST, 1, 2, TapacketBytes(300, 'q')));
     EXPECT_EQ(packet[0], 0x0B | 0x10 | 0x40);
 
     CTAPacketCodec tc(TA_FAMILY_14, TA_ROLE_CLIENT);
     ASSERT_TRUE(tc.SetCipher(TA_CIPHER_3DES, key.data(), 24, 10));
-    EXPECT_EQ(Encode(tc, MakeFrame(TA_FRAME_REQUEST, 1, 2, Text("x")))[0], 0x0E | 0x60);
+    EXPECT_EQ(Encode(tc, MakeFrame(TA_FRAME_REQUEST, 1, 2, TapacketText("x")))[0], 0x0E | 0x60);
 }
 
 // ---- What the cipher and compression modes put on the wire -----------------
 
 TEST(TAPacketBody, BlowfishPadsToEightAndMatchesTheCipher) {
     CTAPacketCodec client(TA_FAMILY_14, TA_ROLE_CLIENT);
-    const Bytes key = Key24();
+    const TapacketBytes key = Key24();
     ASSERT_TRUE(client.SetCipher(TA_CIPHER_BLOWFISH, key.data(), 24, 10));
-    Bytes body(100);
+    TapacketBytes body(100);
     for (int i = 0; i < 100; ++i) body[i] = static_cast<BYTE>(i);
-    const Bytes packet = Encode(client, MakeFrame(TA_FRAME_REQUEST, 1, 2, body));
+    const TapacketBytes packet = Encode(client, MakeFrame(TA_FRAME_REQUEST, 1, 2, body));
     ASSERT_EQ(packet.size(), 12u + 104u);
     EXPECT_EQ(packet[6] | packet[7] << 8, 104);  // packed
     EXPECT_EQ(packet[8] | packet[9] << 8, 100);  // unpacked
 
-    Bytes expected = body;
+    TapacketBytes expected = body;
     expected.resize(104, 0);
     BlowfishContext ctx;
     BlowfishInit(&ctx, key.data(), 24);
     ASSERT_TRUE(BlowfishEncryptBuffer(&ctx, expected.data(), 104));
-    EXPECT_EQ(Bytes(packet.begin() + 12, packet.end()), expected);
+    EXPECT_EQ(TapacketBytes(packet.begin() + 12, packet.end()), expected);
 }
 
 TEST(TAPacketBody, TripleDesPadsToFortyEightAndMatchesTheCipher) {
     CTAPacketCodec client(TA_FAMILY_14, TA_ROLE_CLIENT);
-    const Bytes key = Key24();
+    const TapacketBytes key = Key24();
     ASSERT_TRUE(client.SetCipher(TA_CIPHER_3DES, key.data(), 24, 10));
-    const Bytes body(100, 0x5A);
-    const Bytes packet = Encode(client, MakeFrame(TA_FRAME_REQUEST, 1, 2, body));
+    const TapacketBytes body(100, 0x5A);
+    const TapacketBytes packet = Encode(client, MakeFrame(TA_FRAME_REQUEST, 1, 2, body));
     ASSERT_EQ(packet.size(), 12u + 144u);
     EXPECT_EQ(packet[8] | packet[9] << 8, 100);
 
-    Bytes expected = body;
+    TapacketBytes expected = body;
     expected.resize(144, 0);
     DESContext des{};
     DESKeyFromRaw3(&des, key.data());
     ASSERT_TRUE(DESEncryptBuffer(&des, expected.data(), 144));
-    EXPECT_EQ(Bytes(packet.begin() + 12, packet.end()), expected);
+    EXPECT_EQ(TapacketBytes(packet.begin() + 12, packet.end()), expected);
 }
 
 TEST(TAPacketBody, SessionCipherWritesTheCipherBufferForm) {
     CTAPacketCodec client(TA_FAMILY_11, TA_ROLE_CLIENT);
-    const Bytes key = Key24();
+    const TapacketBytes key = Key24();
     ASSERT_TRUE(client.SetCipher(TA_CIPHER_SESSION, key.data(), 24, 10));
-    const Bytes body = Text("session body of 33 bytes, padded");
-    const Bytes packet = Encode(client, MakeFrame(TA_FRAME_REQUEST, 1, 2, body));
+    const TapacketBytes body = TapacketText("session body of 33 bytes, padded");
+    const TapacketBytes packet = Encode(client, MakeFrame(TA_FRAME_REQUEST, 1, 2, body));
 
     TSessionRender render;
     render.SetCipherType(10);
     render.SetKey(key.data(), 24);
-    Bytes expected(body.size() + 64);
+    TapacketBytes expected(body.size() + 64);
     const int n = render.EncryptBuffer(const_cast<BYTE*>(body.data()), body.size(), expected.data(),
                                        expected.size());
     ASSERT_GT(n, 0);
     expected.resize(n);
-    EXPECT_EQ(Bytes(packet.begin() + 14, packet.end()), expected);
+    EXPECT_EQ(TapacketBytes(packet.begin() + 14, packet.end()), expected);
     EXPECT_EQ(packet[8], n);           // packed: 48 bytes of blocks and the 4-byte length
     EXPECT_EQ(packet[11], body.size());
 }
@@ -175,16 +175,16 @@ TEST(TAPacketBody, SessionCipherWritesTheCipherBufferForm) {
 TEST(TAPacketBody, CompressionFromSizeHonoursTheMinimumAndTheForceFlag) {
     CTAPacketCodec client(TA_FAMILY_14, TA_ROLE_CLIENT);
     client.SetCompression(TA_COMPRESS_FROM_SIZE, 1024);
-    CTAFrame frame = MakeFrame(TA_FRAME_REQUEST, 1, 2, Bytes(1000, 'a'));
+    CTAFrame frame = MakeFrame(TA_FRAME_REQUEST, 1, 2, TapacketBytes(1000, 'a'));
     EXPECT_EQ(Encode(client, frame).size(), 12u + 1000u);
     frame.m_dwFlags = TA_FRAMEF_FORCE_COMPRESS;
-    const Bytes forced = Encode(client, frame);
+    const TapacketBytes forced = Encode(client, frame);
     EXPECT_EQ(forced[0] & 0x10, 0x10);
     const DWORD packed = forced[6] | forced[7] << 8;
-    Bytes inflated(1000);
+    TapacketBytes inflated(1000);
     uLongf n = 1000;
     ASSERT_EQ(uncompress(inflated.data(), &n, forced.data() + 12, packed), Z_OK);
-    EXPECT_EQ(inflated, Bytes(1000, 'a'));
+    EXPECT_EQ(inflated, TapacketBytes(1000, 'a'));
 
     frame.m_dwFlags = 0;
     frame.m_body.assign(1024, 'b');
@@ -193,29 +193,29 @@ TEST(TAPacketBody, CompressionFromSizeHonoursTheMinimumAndTheForceFlag) {
 
 TEST(TAPacketBody, NoCipherFlagSendsPlain) {
     CTAPacketCodec client(TA_FAMILY_11, TA_ROLE_CLIENT);
-    const Bytes key = Key24();
+    const TapacketBytes key = Key24();
     ASSERT_TRUE(client.SetCipher(TA_CIPHER_3DES, key.data(), 24, 10));
-    CTAFrame frame = MakeFrame(TA_FRAME_REQUEST, 1, 2, Text("plain"));
+    CTAFrame frame = MakeFrame(TA_FRAME_REQUEST, 1, 2, TapacketText("plain"));
     frame.m_dwFlags = TA_FRAMEF_NO_CIPHER;
-    const Bytes packet = Encode(client, frame);
+    const TapacketBytes packet = Encode(client, frame);
     EXPECT_EQ(packet[0], 0x0B);
-    EXPECT_EQ(Bytes(packet.begin() + 14, packet.end()), Text("plain"));
+    EXPECT_EQ(TapacketBytes(packet.begin() + 14, packet.end()), TapacketText("plain"));
 }
 
 TEST(TAPacketBody, LimitsOfTheFamilies) {
     CTAPacketCodec tc(TA_FAMILY_14, TA_ROLE_CLIENT);
-    Bytes out;
+    TapacketBytes out;
     std::string error;
-    EXPECT_FALSE(tc.Encode(MakeFrame(TA_FRAME_REQUEST, 1, 2, Bytes(65536)), out, &error));
+    EXPECT_FALSE(tc.Encode(MakeFrame(TA_FRAME_REQUEST, 1, 2, TapacketBytes(65536)), out, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(out.empty());
-    CTAFrame options = MakeFrame(TA_FRAME_REQUEST, 1, 2, Text("x"));
+    CTAFrame options = MakeFrame(TA_FRAME_REQUEST, 1, 2, TapacketText("x"));
     options.m_option.assign(256, 1);
     EXPECT_FALSE(tc.Encode(options, out, nullptr));
     CTAPacketCodec f11(TA_FAMILY_11, TA_ROLE_CLIENT);
     f11.SetMaxBody(1000);
-    EXPECT_FALSE(f11.Encode(MakeFrame(TA_FRAME_REQUEST, 1, 2, Bytes(1001)), out, nullptr));
-    EXPECT_TRUE(f11.Encode(MakeFrame(TA_FRAME_REQUEST, 1, 2, Bytes(1000)), out, nullptr));
+    EXPECT_FALSE(f11.Encode(MakeFrame(TA_FRAME_REQUEST, 1, 2, TapacketBytes(1001)), out, nullptr));
+    EXPECT_TRUE(f11.Encode(MakeFrame(TA_FRAME_REQUEST, 1, 2, TapacketBytes(1000)), out, nullptr));
     CTAPacketCodec unkeyed(TA_FAMILY_11, TA_ROLE_CLIENT);
     EXPECT_FALSE(unkeyed.SetCipher(TA_CIPHER_BLOWFISH, nullptr, 0, 10));
     EXPECT_FALSE(unkeyed.SetCipher(4, Key24().data(), 24, 10));
@@ -237,13 +237,13 @@ std::string Describe(const RoundTripCase& c) {
 
 void Configure(CTAPacketCodec& codec, const RoundTripCase& c) {
     codec.SetCompression(c.compress, 200);
-    const Bytes key = Key24();
+    const TapacketBytes key = Key24();
     ASSERT_TRUE(codec.SetCipher(c.cipher, key.data(), 24, 10));
     codec.RequireCipher(c.cipher, FALSE);
 }
 
-Bytes RandomBody(std::mt19937& rng, size_t n, bool compressible) {
-    Bytes body(n);
+TapacketBytes RandomBody(std::mt19937& rng, size_t n, bool compressible) {
+    TapacketBytes body(n);
     for (size_t i = 0; i < n; ++i) {
         body[i] = compressible ? static_cast<BYTE>("quote data "[i % 11]) : static_cast<BYTE>(rng());
     }
@@ -264,8 +264,8 @@ TEST(TAPacketRoundTrip, EveryFamilyCompressionAndCipherBothWays) {
                 Configure(server, c);
                 CTAPacketReader toServer(&server);
                 CTAPacketReader toClient(&client);
-                Bytes upstream;
-                Bytes downstream;
+                TapacketBytes upstream;
+                TapacketBytes downstream;
                 std::vector<CTAFrame> sentUp;
                 std::vector<CTAFrame> sentDown;
                 DWORD id = 1;
@@ -312,15 +312,15 @@ TEST(TAPacketRoundTrip, EveryFamilyCompressionAndCipherBothWays) {
 
 // ---- Streams in pieces, cut short and broken ----------------------------------
 
-Bytes SamplePackets(int family, int cipher, int role, std::vector<CTAFrame>* frames) {
+TapacketBytes SamplePackets(int family, int cipher, int role, std::vector<CTAFrame>* frames) {
     CTAPacketCodec codec(family, role);
     codec.SetCompression(TA_COMPRESS_FROM_SIZE, 64);
-    const Bytes key = Key24();
+    const TapacketBytes key = Key24();
     codec.SetCipher(cipher, key.data(), 24, 10);
-    Bytes stream;
+    TapacketBytes stream;
     for (DWORD id = 1; id <= 3; ++id) {
         CTAFrame frame = MakeFrame(role == TA_ROLE_CLIENT ? TA_FRAME_REQUEST : TA_FRAME_ANSWER, id,
-                                   WORD(100 + id), Bytes(40 * id * id, BYTE('a' + id)));
+                                   WORD(100 + id), TapacketBytes(40 * id * id, BYTE('a' + id)));
         codec.Encode(frame, stream, nullptr);
         frames->push_back(frame);
     }
@@ -332,9 +332,9 @@ TEST(TAPacketStream, OneByteAtATimeGivesTheSameFrames) {
         for (int cipher = 0; cipher <= 3; ++cipher) {
             SCOPED_TRACE("family " + std::to_string(family) + " cipher " + std::to_string(cipher));
             std::vector<CTAFrame> frames;
-            const Bytes stream = SamplePackets(family, cipher, TA_ROLE_SERVER, &frames);
+            const TapacketBytes stream = SamplePackets(family, cipher, TA_ROLE_SERVER, &frames);
             CTAPacketCodec client(family, TA_ROLE_CLIENT);
-            const Bytes key = Key24();
+            const TapacketBytes key = Key24();
             client.SetCipher(cipher, key.data(), 24, 10);
             client.RequireCipher(cipher, FALSE);
             CTAPacketReader reader(&client);
@@ -361,9 +361,9 @@ TEST(TAPacketStream, EveryTruncationWaitsForMore) {
     for (int family : {TA_FAMILY_11, TA_FAMILY_14, TA_FAMILY_HTTP}) {
         SCOPED_TRACE("family " + std::to_string(family));
         std::vector<CTAFrame> frames;
-        const Bytes stream = SamplePackets(family, TA_CIPHER_BLOWFISH, TA_ROLE_CLIENT, &frames);
+        const TapacketBytes stream = SamplePackets(family, TA_CIPHER_BLOWFISH, TA_ROLE_CLIENT, &frames);
         CTAPacketCodec server(family, TA_ROLE_SERVER);
-        const Bytes key = Key24();
+        const TapacketBytes key = Key24();
         server.SetCipher(TA_CIPHER_BLOWFISH, key.data(), 24, 10);
         server.RequireCipher(TA_CIPHER_BLOWFISH, FALSE);
         // The first packet alone: every proper prefix is incomplete.
@@ -415,15 +415,15 @@ TEST(TAPacketStream, BrokenPacketsAreErrorsAndStayErrors) {
         const int writer = c.role == TA_ROLE_CLIENT ? TA_ROLE_SERVER : TA_ROLE_CLIENT;
         CTAPacketCodec out(c.family, writer);
         CTAPacketCodec in(c.family, c.role);
-        const Bytes key = Key24();
+        const TapacketBytes key = Key24();
         out.SetCipher(TA_CIPHER_BLOWFISH, key.data(), 24, 10);
         in.SetCipher(TA_CIPHER_BLOWFISH, key.data(), 24, 10);
         out.SetCompression(TA_COMPRESS_ALWAYS, 0);
         in.RequireCipher(TA_CIPHER_BLOWFISH, FALSE);
         in.SetMaxBody(60000);
-        Bytes packet;
+        TapacketBytes packet;
         CTAFrame frame = MakeFrame(writer == TA_ROLE_CLIENT ? TA_FRAME_REQUEST : TA_FRAME_ANSWER, 9,
-                                   9, Bytes(100, 'z'));
+                                   9, TapacketBytes(100, 'z'));
         ASSERT_TRUE(out.Encode(frame, packet, nullptr));
         ASSERT_LT(c.offset, packet.size());
         packet[c.offset] = c.value;
@@ -446,10 +446,10 @@ TEST(TAPacketStream, BrokenPacketsAreErrorsAndStayErrors) {
 TEST(TAPacketStream, PlainFramesRefusedOnceACipherIsRequired) {
     CTAPacketCodec client(TA_FAMILY_11, TA_ROLE_CLIENT);
     CTAPacketCodec server(TA_FAMILY_11, TA_ROLE_SERVER);
-    const Bytes key = Key24();
+    const TapacketBytes key = Key24();
     ASSERT_TRUE(server.SetCipher(TA_CIPHER_SESSION, key.data(), 24, 10));
     server.RequireCipher(TA_CIPHER_SESSION, TRUE);
-    Bytes packet = Encode(client, MakeFrame(TA_FRAME_REQUEST, 1, 1, Text("hello")));
+    TapacketBytes packet = Encode(client, MakeFrame(TA_FRAME_REQUEST, 1, 1, TapacketText("hello")));
     CTAPacketReader open(&server);
     open.Feed(packet.data(), packet.size());
     CTAFrame got;
@@ -461,12 +461,12 @@ TEST(TAPacketStream, PlainFramesRefusedOnceACipherIsRequired) {
 }
 
 TEST(TAPacketStream, HttpHeadsOfOtherShapes) {
-    const Bytes key = Key24();
+    const TapacketBytes key = Key24();
     CTAPacketCodec client(TA_FAMILY_HTTP, TA_ROLE_CLIENT);
-    const Bytes inner = B({0, 0, 0, 0, 0x0E, 1, 0, 0, 0, 0, 9, 0, 2, 0, 2, 0, 'o', 'k'});
-    auto readOne = [&](const std::string& head, const Bytes& body) {
+    const TapacketBytes inner = B({0, 0, 0, 0, 0x0E, 1, 0, 0, 0, 0, 9, 0, 2, 0, 2, 0, 'o', 'k'});
+    auto readOne = [&](const std::string& head, const TapacketBytes& body) {
         CTAPacketReader reader(&client);
-        Bytes all = Text(head);
+        TapacketBytes all = TapacketText(head);
         all.insert(all.end(), body.begin(), body.end());
         reader.Feed(all.data(), all.size());
         CTAFrame got;
@@ -475,10 +475,10 @@ TEST(TAPacketStream, HttpHeadsOfOtherShapes) {
     };
     auto r = readOne("HTTP/1.1 200 OK\r\ncontent-length:  18\r\nX-Other: 1\r\n\r\n", inner);
     EXPECT_EQ(r.first, TAPKT_FRAME);
-    EXPECT_EQ(r.second, Text("ok"));
+    EXPECT_EQ(r.second, TapacketText("ok"));
     EXPECT_EQ(readOne("HTTP/1.1 200 OK\r\nContent-Length: 19\r\n\r\n", inner).first,
               TAPKT_NEED_MORE);
-    Bytes longer = inner;
+    TapacketBytes longer = inner;
     longer.push_back(0);
     EXPECT_EQ(readOne("HTTP/1.1 200 OK\r\nContent-Length: 19\r\n\r\n", longer).first,
               TAPKT_ERROR);
@@ -488,7 +488,7 @@ TEST(TAPacketStream, HttpHeadsOfOtherShapes) {
     EXPECT_EQ(readOne("HTTP/1.1 404 Not Found\r\nContent-Length: 18\r\n\r\n", inner).first,
               TAPKT_ERROR);
     CTAPacketReader endless(&client);
-    const Bytes junk(TA_HTTP_HEAD_LIMIT, 'h');
+    const TapacketBytes junk(TA_HTTP_HEAD_LIMIT, 'h');
     endless.Feed(junk.data(), junk.size());
     CTAFrame got;
     EXPECT_EQ(endless.Next(got), TAPKT_ERROR);

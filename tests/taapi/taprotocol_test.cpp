@@ -5,12 +5,12 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using TaprotocolBytes = std::vector<BYTE>;
 
 TEST(TAProtocol, ErrorAnswerBytes) {
     // Keyed parts: count 2, four index slots of key and 32-bit length, then
     // the parts: code 5 and the text "x" with its zero.
-    const Bytes expected = {2,   1, 4, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    const TaprotocolBytes expected = {2,   1, 4, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                             0,   0, 0, 0, 5, 0, 0, 0, 'x', 0};
     EXPECT_EQ(TABuildErrorAnswer(CTAErrorAnswer{5, "x"}), expected);
     CTAErrorAnswer error;
@@ -38,7 +38,7 @@ TEST(TAProtocol, RoundTrips) {
 
     CTAOpenAnswer answer;
     answer.m_nCipher = 3;
-    answer.m_keyModulus = Bytes(64, 0xC1);
+    answer.m_keyModulus = TaprotocolBytes(64, 0xC1);
     answer.m_keyExponent = {1, 0, 1};
     answer.m_strClientAddress = "10.1.2.3";
     CTAOpenAnswer parsedAnswer;
@@ -58,8 +58,8 @@ TEST(TAProtocol, RoundTrips) {
     EXPECT_FALSE(TAParseTimeAnswer(TABuildTimeAnswer(1, 1000), &seconds, &millis));
 
     CTAKeyRequest key;
-    key.m_encryptedKey = Bytes(64, 7);
-    key.m_nonce = Bytes(TA_NONCE_SIZE, 9);
+    key.m_encryptedKey = TaprotocolBytes(64, 7);
+    key.m_nonce = TaprotocolBytes(TA_NONCE_SIZE, 9);
     CTAKeyRequest parsedKey;
     ASSERT_TRUE(TAParseKeyRequest(TABuildKeyRequest(key), parsedKey));
     EXPECT_EQ(parsedKey.m_nonce, key.m_nonce);
@@ -68,28 +68,28 @@ TEST(TAProtocol, RoundTrips) {
 }
 
 TEST(TAProtocol, BrokenBodiesAreRefused) {
-    const Bytes good = TABuildErrorAnswer(CTAErrorAnswer{5, "text"});
+    const TaprotocolBytes good = TABuildErrorAnswer(CTAErrorAnswer{5, "text"});
     CTAErrorAnswer error;
     for (size_t cut = 0; cut < good.size(); ++cut) {
-        EXPECT_FALSE(TAParseErrorAnswer(Bytes(good.begin(), good.begin() + cut), error))
+        EXPECT_FALSE(TAParseErrorAnswer(TaprotocolBytes(good.begin(), good.begin() + cut), error))
             << "cut at " << cut;
     }
-    Bytes unterminated = good;
+    TaprotocolBytes unterminated = good;
     unterminated.back() = 'z';
     EXPECT_FALSE(TAParseErrorAnswer(unterminated, error));
-    Bytes longer = good;
+    TaprotocolBytes longer = good;
     longer.push_back(0);
     EXPECT_FALSE(TAParseErrorAnswer(longer, error));
     CTAOpenRequest request;
     EXPECT_FALSE(TAParseOpenRequest(good, request));
-    EXPECT_FALSE(TAParseOpenRequest(Bytes(), request));
+    EXPECT_FALSE(TAParseOpenRequest(TaprotocolBytes(), request));
 }
 
 TEST(TAProtocol, RsaEncryptRefusesUnusableKeys) {
-    Bytes out;
+    TaprotocolBytes out;
     const BYTE data[24] = {};
-    EXPECT_FALSE(TARsaEncrypt(Bytes(), Bytes{1, 0, 1}, data, 24, out));
-    EXPECT_FALSE(TARsaEncrypt(Bytes(8, 0xFF), Bytes{1, 0, 1}, data, 24, out));
+    EXPECT_FALSE(TARsaEncrypt(TaprotocolBytes(), TaprotocolBytes{1, 0, 1}, data, 24, out));
+    EXPECT_FALSE(TARsaEncrypt(TaprotocolBytes(8, 0xFF), TaprotocolBytes{1, 0, 1}, data, 24, out));
     EXPECT_TRUE(out.empty());
 }
 

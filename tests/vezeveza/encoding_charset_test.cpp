@@ -177,7 +177,11 @@ TEST(ClibUtf8ToUtf16, Rules) {
         {"A", {'A'}, "one byte"},
         {"\xC3\xA9", {0x00E9}, "two bytes"},
         {"\xE4\xB8\xAD", {0x4E2D}, "three bytes"},
-        {"\xF0\x9F\x98\x80", {0xF600}, "four bytes, cut to 16 bits"},
+        {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}, "four bytes: a surrogate pair"},
+        {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}, "U+10FFFF, the last code point"},
+        {"\xF4\x90\x80\x80", {0xFFFD}, "past U+10FFFF: the replacement character"},
+        {"\xF8\x88\x80\x80\x80", {0xFFFD}, "five bytes past U+10FFFF"},
+        {"\xED\xA0\xBD\xED\xB8\x80", {0xD83D, 0xDE00}, "a pair written as two three-byte units"},
         {"\xF8\x80\x80\x84\x85", {0x0105}, "five bytes"},
         {"\xFC\x80\x80\x80\x81\x82", {0x0042}, "six bytes"},
         {"\xE4\x41\x42", {0x4042}, "continuation bytes not checked"},
@@ -190,6 +194,63 @@ TEST(ClibUtf8ToUtf16, Rules) {
         {std::string("\0", 1), {0}, "zero byte"},
     };
     for (const Case& c : cases) EXPECT_EQ(utf8ToUtf16(c.utf8), c.units) << c.note;
+}
+
+// Characters past the basic plane as names and messages carry them: CJK
+// extension B (U+20000 and up) and emoji. Each entry point keeps the
+// characters around them; UTF-16 holds the pair, GBK its default character.
+struct SupplementaryCase {
+    std::string utf8;
+    Units utf16;
+    std::string gbk;
+    const char* note;
+};
+
+const SupplementaryCase kSupplementary[] = {
+    {"a\xF0\xA4\xB8\x80"
+     "b",
+     {'a', 0xD853, 0xDE00, 'b'}, "a?b", "U+24E00 between letters"},
+    {"c\xF0\xA0\x80\x80"
+     "d",
+     {'c', 0xD840, 0xDC00, 'd'}, "c?d", "U+20000, whose low 16 bits are zero"},
+    {"\xF0\xA0\xAE\xB7\xE5\x90\x89", {0xD842, 0xDFB7, 0x5409}, "?\xBC\xAA", "U+20BB7 beside U+5409"},
+    {"\xF0\x9F\x98\x80!", {0xD83D, 0xDE00, '!'}, "?!", "an emoji"},
+    {"\xE5\xBC\xA0\xF0\xAA\x9A\xB2\xF0\x9F\x91\x8D",
+     {0x5F20, 0xD869, 0xDEB2, 0xD83D, 0xDC4D},
+     "\xD5\xC5??",
+     "a name with U+2A6B2 and an emoji"},
+};
+
+TEST(Supplementary, EveryEntryPoint) {
+    for (const SupplementaryCase& c : kSupplementary) {
+        EXPECT_EQ(utf8ToUtf16(c.utf8), c.utf16) << c.note;
+        EXPECT_EQ(utf16ToUtf8(c.utf16), c.utf8) << c.note;
+        EXPECT_EQ(utf8ToGbk(c.utf8), c.gbk) << c.note;
+        EXPECT_EQ(utf16ToGbk(c.utf16), c.gbk) << c.note;
+        WCHAR wide[16];
+        int n = MultiByteToWideChar(65001, 0, c.utf8.data(), static_cast<int>(c.utf8.size()), wide, 16);
+        EXPECT_EQ(Units(wide, wide + n), c.utf16) << c.note;
+        char bytes[32];
+        n = WideCharToMultiByte(65001, 0, c.utf16.data(), static_cast<int>(c.utf16.size()), bytes, 32,
+                                nullptr, nullptr);
+        EXPECT_EQ(std::string(bytes, n), c.utf8) << c.note;
+        EXPECT_EQ(clibUtf8ToCodePageStr(c.utf8.c_str(), 936, bytes, 32), static_cast<int>(c.gbk.size()))
+            << c.note;
+        EXPECT_EQ(std::string(bytes), c.gbk) << c.note;
+    }
+}
+
+TEST(Supplementary, APairIsNeverCut) {
+    const std::string text = "a\xF0\x9F\x98\x80";
+    WCHAR out[3] = {0, 0x7E, 0x7E};
+    EXPECT_EQ(clibUtf8ToUtf16(text.data(), static_cast<int>(text.size()), out, 2), 1) << "no room for the pair";
+    EXPECT_EQ(out[1], 0x7E) << "half a pair is never written";
+    EXPECT_EQ(clibUtf8ToUtf16(text.data(), static_cast<int>(text.size()), nullptr, 0), 3);
+    EXPECT_EQ(utf8ToUtf16(text, 3), (Units{'a', 0xD83D, 0xDE00}));
+    EXPECT_EQ(utf16ToUtf8({'a', 0xD83D, 0xDE00}, 4), "a   ");
+    // A lone surrogate keeps its three bytes, as before.
+    EXPECT_EQ(utf16ToUtf8({0xDE00, 'a'}), "\xED\xB8\x80"
+                                          "a");
 }
 
 TEST(ClibUtf8ToUtf16, LengthCapacityAndCountOnly) {

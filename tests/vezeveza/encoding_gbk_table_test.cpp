@@ -18,7 +18,7 @@
 
 namespace {
 
-using Units = std::vector<WCHAR>;
+using EncodingGbkTableUnits = std::vector<WCHAR>;
 
 constexpr unsigned kFirstEncodedUnit = 0x80;  // ASCII is written as itself
 constexpr unsigned kFirstUserDefinedUnit = 0xE000;
@@ -67,13 +67,13 @@ public:
 
     bool ok() const { return m_cnv != nullptr; }
 
-    Units decode(const std::string& bytes) {
+    EncodingGbkTableUnits decode(const std::string& bytes) {
         UChar out[8];
         UErrorCode err = U_ZERO_ERROR;
         ucnv_reset(m_cnv);
         int n =
             ucnv_toUChars(m_cnv, out, 8, bytes.data(), static_cast<int32_t>(bytes.size()), &err);
-        return U_SUCCESS(err) ? Units(out, out + n) : Units{};
+        return U_SUCCESS(err) ? EncodingGbkTableUnits(out, out + n) : EncodingGbkTableUnits{};
     }
     std::string encode(WCHAR unit) {
         UChar in[1] = {unit};
@@ -88,14 +88,14 @@ private:
     UConverter* m_cnv = nullptr;
 };
 
-std::string utf16le(const Units& units) {
+std::string utf16le(const EncodingGbkTableUnits& units) {
     std::string bytes;
     for (WCHAR u : units) bytes += static_cast<char>(u & 0xFF), bytes += static_cast<char>(u >> 8);
     return bytes;
 }
 
-Units fromUtf16le(const std::string& bytes) {
-    Units units;
+EncodingGbkTableUnits fromUtf16le(const std::string& bytes) {
+    EncodingGbkTableUnits units;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
         units.push_back(static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]) |
                                            static_cast<unsigned char>(bytes[i + 1]) << 8));
@@ -127,22 +127,22 @@ std::vector<std::string> allPairs() {
 
 // The routines on exact heap copies, so that AddressSanitizer sees any
 // access past the input or the output.
-std::unique_ptr<char[]> exactText(const std::string& text) {
+std::unique_ptr<char[]> exactTableText(const std::string& text) {
     std::unique_ptr<char[]> copy(new char[text.size()]);
     std::memcpy(copy.get(), text.data(), text.size());
     return copy;
 }
 
-Units ourGbkToUtf16(const std::string& gbk) {
-    auto text = exactText(gbk);
+EncodingGbkTableUnits ourGbkToUtf16(const std::string& gbk) {
+    auto text = exactTableText(gbk);
     int length = static_cast<int>(gbk.size());
     int count = clibGbkToUtf16(text.get(), length, nullptr, 0);
     std::unique_ptr<WCHAR[]> out(new WCHAR[count]);
     EXPECT_EQ(clibGbkToUtf16(text.get(), length, out.get(), count), count);
-    return Units(out.get(), out.get() + count);
+    return EncodingGbkTableUnits(out.get(), out.get() + count);
 }
 
-std::string ourUtf16ToGbk(const Units& units) {
+std::string ourUtf16ToGbk(const EncodingGbkTableUnits& units) {
     int count = static_cast<int>(units.size());
     int size = clibUtf16ToGbk(units.data(), count, nullptr, 0);
     std::unique_ptr<char[]> out(new char[size]);
@@ -151,7 +151,7 @@ std::string ourUtf16ToGbk(const Units& units) {
 }
 
 std::string ourGbkToUtf8(const std::string& gbk) {
-    auto text = exactText(gbk);
+    auto text = exactTableText(gbk);
     int length = static_cast<int>(gbk.size());
     int size = clibGbkToUtf8(text.get(), length, nullptr, 0);
     std::unique_ptr<char[]> out(new char[size]);
@@ -160,7 +160,7 @@ std::string ourGbkToUtf8(const std::string& gbk) {
 }
 
 std::string ourUtf8ToGbk(const std::string& utf8) {
-    auto text = exactText(utf8);
+    auto text = exactTableText(utf8);
     int length = static_cast<int>(utf8.size());
     int size = clibUtf8ToGbk(text.get(), length, nullptr, 0);
     std::unique_ptr<char[]> out(new char[size]);
@@ -168,7 +168,7 @@ std::string ourUtf8ToGbk(const std::string& utf8) {
     return std::string(out.get(), size);
 }
 
-std::string ourUtf16ToUtf8(const Units& units) {
+std::string ourUtf16ToUtf8(const EncodingGbkTableUnits& units) {
     int count = static_cast<int>(units.size());
     int size = clibUtf16ToUtf8(units.data(), count, nullptr, 0);
     std::unique_ptr<char[]> out(new char[size]);
@@ -176,13 +176,13 @@ std::string ourUtf16ToUtf8(const Units& units) {
     return std::string(out.get(), size);
 }
 
-Units ourUtf8ToUtf16(const std::string& utf8) {
-    auto text = exactText(utf8);
+EncodingGbkTableUnits ourUtf8ToUtf16(const std::string& utf8) {
+    auto text = exactTableText(utf8);
     int length = static_cast<int>(utf8.size());
     int count = clibUtf8ToUtf16(text.get(), length, nullptr, 0);
     std::unique_ptr<WCHAR[]> out(new WCHAR[count]);
     EXPECT_EQ(clibUtf8ToUtf16(text.get(), length, out.get(), count), count);
-    return Units(out.get(), out.get() + count);
+    return EncodingGbkTableUnits(out.get(), out.get() + count);
 }
 
 // The index of the first element where two sequences differ; -1 when equal.
@@ -199,7 +199,7 @@ TEST(GbkTable, DecodesEveryPairAsIconvDoes) {
     ASSERT_TRUE(toUtf16.ok() && toUtf8.ok());
     int compared = 0;
     for (const std::string& gbk : allPairs()) {
-        Units ours = ourGbkToUtf16(gbk);
+        EncodingGbkTableUnits ours = ourGbkToUtf16(gbk);
         ASSERT_EQ(ours.size(), 1u) << hex(gbk);
         std::optional<std::string> expected = toUtf16.convert(gbk);
         if (!expected) {
@@ -223,7 +223,7 @@ TEST(GbkTable, EncodesEveryUnitAsIconvDoes) {
     int compared = 0;
     for (unsigned unit = kFirstEncodedUnit; unit <= 0xFFFF; ++unit) {
         if (isSurrogate(unit)) continue;
-        const Units units = {static_cast<WCHAR>(unit)};
+        const EncodingGbkTableUnits units = {static_cast<WCHAR>(unit)};
         std::string ours = ourUtf16ToGbk(units);
         std::optional<std::string> expected = fromUtf16.convert(utf16le(units));
         if (expected && expected->size() == 2) {
@@ -271,7 +271,7 @@ TEST(GbkTable, MatchesWindows936OfIcuBothWays) {
 // UTF-16 and through UTF-8 alike.
 TEST(GbkTable, EveryPairComesBackThroughBothWays) {
     for (const std::string& gbk : allPairs()) {
-        Units units = ourGbkToUtf16(gbk);
+        EncodingGbkTableUnits units = ourGbkToUtf16(gbk);
         ASSERT_EQ(units.size(), 1u) << hex(gbk);
         ASSERT_EQ(hex(ourUtf16ToGbk(units)), hex(gbk)) << std::hex << unsigned{units[0]};
         ASSERT_EQ(hex(ourUtf8ToGbk(ourGbkToUtf8(gbk))), hex(gbk)) << std::hex << unsigned{units[0]};
@@ -303,7 +303,7 @@ TEST(GbkTable, WholeTextConvertsAsIconvDoes) {
 TEST(Utf16AndUtf8, EveryUnitConvertsAsIconvDoes) {
     Iconv toUtf8("UTF-8", "UTF-16LE");
     ASSERT_TRUE(toUtf8.ok());
-    Units units;
+    EncodingGbkTableUnits units;
     for (unsigned unit = 1; unit <= 0xFFFF; ++unit)
         if (!isSurrogate(unit)) units.push_back(static_cast<WCHAR>(unit));
     std::string expected = toUtf8.convert(utf16le(units)).value();

@@ -13,26 +13,26 @@ namespace {
 
 // A heap buffer of exactly n bytes filled with '~', so that AddressSanitizer
 // flags any byte written or read past it.
-std::unique_ptr<char[]> exactBuffer(int n) {
+std::unique_ptr<char[]> exactBytes(int n) {
     std::unique_ptr<char[]> buffer(new char[n]);
     std::memset(buffer.get(), '~', n);
     return buffer;
 }
 
-std::string bytes(const char* p, int n) { return std::string(p, n); }
+std::string encodingBytes(const char* p, int n) { return std::string(p, n); }
 
 // ---- Hexadecimal --------------------------------------------------------
 
 TEST(ClibBinToHex, WritesUpperCaseDigitsAndReturnsTheBuffer) {
     const unsigned char data[] = {0x0A, 0xFF};
-    auto buf = exactBuffer(5);
+    auto buf = exactBytes(5);
     EXPECT_EQ(clibBinToHex(data, 2, buf.get(), 5), buf.get());
     EXPECT_STREQ(buf.get(), "0AFF");
 }
 
 TEST(ClibBinToHex, ShortBufferIsEmptiedAndTheSharedEmptyTextReturned) {
     const unsigned char data[] = {0x0A, 0xFF};
-    auto buf = exactBuffer(4);
+    auto buf = exactBytes(4);
     const char* result = clibBinToHex(data, 2, buf.get(), 4);
     EXPECT_NE(result, buf.get());
     EXPECT_STREQ(result, "");
@@ -56,7 +56,7 @@ TEST(ClibBinToHex, EveryByteValue) {
         std::snprintf(pair, sizeof pair, "%02X", i);
         expected += pair;
     }
-    auto buf = exactBuffer(513);
+    auto buf = exactBytes(513);
     EXPECT_EQ(std::string(clibBinToHex(data.data(), 256, buf.get(), 513)), expected);
     EXPECT_STREQ(clibBinToHex(data.data(), 0, buf.get(), 1), "");
 }
@@ -109,7 +109,7 @@ TEST(ClibHash16, RoundTripsThirtyTwoDigits) {
     const char text[] = "00112233445566778899AABBCCDDEEFF";
     CHash16 value = clibHexToHash16(text);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(value.m_abValue[i], 0x11 * i) << i;
-    auto buf = exactBuffer(33);
+    auto buf = exactBytes(33);
     EXPECT_EQ(clibHash16ToHex(value, buf.get(), 33), buf.get());
     EXPECT_STREQ(buf.get(), text);
     EXPECT_EQ(clibHexToHash16("00112233445566778899aabbccddeeff"), value);
@@ -125,7 +125,7 @@ TEST(ClibHash16, OtherLengthsGiveZeros) {
 
 TEST(ClibHash16ToHex, ShortBufferIsLeftAlone) {
     CHash16 value = clibHexToHash16("00112233445566778899AABBCCDDEEFF");
-    auto buf = exactBuffer(32);
+    auto buf = exactBytes(32);
     const char* result = clibHash16ToHex(value, buf.get(), 32);
     EXPECT_NE(result, buf.get());
     EXPECT_STREQ(result, "");
@@ -156,14 +156,14 @@ const Base64Case kBase64Cases[] = {
 TEST(ClibBase64Encode, StandardVectorsIntoExactBuffers) {
     for (const Base64Case& c : kBase64Cases) {
         int need = static_cast<int>(std::strlen(c.encoded)) + 1;
-        auto buf = exactBuffer(need);
+        auto buf = exactBytes(need);
         int n = static_cast<int>(std::strlen(c.plain));
         EXPECT_EQ(clibBase64Encode(c.plain, n, buf.get(), need), need - 1) << c.plain;
         EXPECT_STREQ(buf.get(), c.encoded) << c.plain;
         EXPECT_EQ(clibBase64Encode(c.plain, -1, buf.get(), need), need - 1) << c.plain;
         EXPECT_STREQ(buf.get(), c.encoded) << c.plain;
         if (need > 1) {
-            auto small = exactBuffer(need - 1);
+            auto small = exactBytes(need - 1);
             EXPECT_EQ(clibBase64Encode(c.plain, n, small.get(), need - 1), -1) << c.plain;
         }
     }
@@ -173,13 +173,13 @@ TEST(ClibBase64Encode, ZeroesTheWholeBufferFirst) {
     char buf[16];
     std::memset(buf, 'x', sizeof buf);
     EXPECT_EQ(clibBase64Encode("a", 1, buf, sizeof buf), 4);
-    EXPECT_EQ(bytes(buf, 16), std::string("YQ==") + std::string(12, '\0'));
+    EXPECT_EQ(encodingBytes(buf, 16), std::string("YQ==") + std::string(12, '\0'));
     std::memset(buf, 'x', sizeof buf);
     EXPECT_EQ(clibBase64Encode(nullptr, 3, buf, sizeof buf), 0);
-    EXPECT_EQ(bytes(buf, 16), std::string(16, '\0'));
+    EXPECT_EQ(encodingBytes(buf, 16), std::string(16, '\0'));
     std::memset(buf, 'x', sizeof buf);
     EXPECT_EQ(clibBase64Encode("abcdefghijklmnop", 16, buf, sizeof buf), -1);
-    EXPECT_EQ(bytes(buf, 16), std::string(16, '\0'));
+    EXPECT_EQ(encodingBytes(buf, 16), std::string(16, '\0'));
 }
 
 TEST(ClibBase64Encode, SizesAndEmptyInput) {
@@ -194,15 +194,15 @@ TEST(ClibBase64Encode, SizesAndEmptyInput) {
 TEST(ClibBase64Decode, StandardVectorsAndTheTerminator) {
     for (const Base64Case& c : kBase64Cases) {
         int n = static_cast<int>(std::strlen(c.plain));
-        auto buf = exactBuffer(n + 1);
+        auto buf = exactBytes(n + 1);
         EXPECT_EQ(clibBase64Decode(c.encoded, buf.get(), n + 1), n) << c.encoded;
-        EXPECT_EQ(bytes(buf.get(), n + 1), std::string(c.plain, n + 1)) << c.encoded;
-        auto str = exactBuffer(n + 1);
+        EXPECT_EQ(encodingBytes(buf.get(), n + 1), std::string(c.plain, n + 1)) << c.encoded;
+        auto str = exactBytes(n + 1);
         EXPECT_EQ(clibBase64DecodeStr(c.encoded, str.get(), n + 1), n) << c.encoded;
         EXPECT_STREQ(str.get(), c.plain);
         if (n > 0) {
             // Exactly as large as the bytes: no room for the terminator.
-            auto tight = exactBuffer(n);
+            auto tight = exactBytes(n);
             EXPECT_EQ(clibBase64Decode(c.encoded, tight.get(), n), -1) << c.encoded;
             EXPECT_EQ(clibBase64DecodeStr(c.encoded, tight.get(), n), -1) << c.encoded;
         }
@@ -287,7 +287,7 @@ TEST(ClibUrlEncode, EveryByteValue) {
 TEST(ClibUrlEncode, EveryShortSizeFailsInsideTheBuffer) {
     const char* text = "a b.c";  // "a%20b%2Ec", 9 characters
     for (int size = 0; size <= 10; ++size) {
-        auto buf = exactBuffer(size);
+        auto buf = exactBytes(size);
         int n = clibUrlEncode(text, buf.get(), size);
         if (size == 10) {
             EXPECT_EQ(n, 9);
@@ -319,14 +319,14 @@ TEST(ClibUrlDecode, PairsPlusAndInvalidEscapes) {
         char out[32];
         EXPECT_EQ(clibUrlDecode(c.text, out, sizeof out), static_cast<int>(c.decoded.size()))
             << c.text;
-        EXPECT_EQ(bytes(out, static_cast<int>(c.decoded.size()) + 1), c.decoded + '\0') << c.text;
+        EXPECT_EQ(encodingBytes(out, static_cast<int>(c.decoded.size()) + 1), c.decoded + '\0') << c.text;
     }
 }
 
 TEST(ClibUrlDecode, EveryShortSizeFailsInsideTheBuffer) {
     const char* text = "a+b%2ec%zz";  // "a b.c%zz", 8 characters
     for (int size = 0; size <= 9; ++size) {
-        auto buf = exactBuffer(size);
+        auto buf = exactBytes(size);
         int n = clibUrlDecode(text, buf.get(), size);
         if (size == 9) {
             EXPECT_EQ(n, 8);
@@ -340,9 +340,9 @@ TEST(ClibUrlDecode, EveryShortSizeFailsInsideTheBuffer) {
 // ---- JSON ---------------------------------------------------------------
 
 TEST(ClibJsonEscape, QuoteAndSlashWithoutTerminator) {
-    auto buf = exactBuffer(4);  // a terminator would land past the buffer
+    auto buf = exactBytes(4);  // a terminator would land past the buffer
     EXPECT_EQ(clibJsonEscape("\"/", buf.get(), 4), 4);
-    EXPECT_EQ(bytes(buf.get(), 4), "\\\"\\/");
+    EXPECT_EQ(encodingBytes(buf.get(), 4), "\\\"\\/");
     EXPECT_EQ(clibJsonEscape("\"/", buf.get(), 3), -1);
 }
 
@@ -361,14 +361,14 @@ TEST(ClibJsonEscape, EscapesAndCopies) {
         char out[32];
         int n = clibJsonEscape(c.text, out, sizeof out);
         EXPECT_EQ(n, static_cast<int>(std::strlen(c.escaped))) << c.escaped;
-        EXPECT_EQ(bytes(out, n), c.escaped);
+        EXPECT_EQ(encodingBytes(out, n), c.escaped);
     }
 }
 
 TEST(ClibJsonEscape, EveryShortSizeFails) {
     const char* text = "a\"b";  // a\"b, 4 characters
     for (int size = 0; size < 4; ++size) {
-        auto buf = exactBuffer(size);
+        auto buf = exactBytes(size);
         EXPECT_EQ(clibJsonEscape(text, buf.get(), size), -1) << size;
     }
 }
@@ -411,7 +411,7 @@ TEST(ClibJsonUnescape, StopsWhereTheNextPieceDoesNotFit) {
         {"a\\u4E2Db", 3, "a"}, {"\\n\\t", 2, "\n"}, {"x", 1, ""},
     };
     for (const Case& c : cases) {
-        auto buf = exactBuffer(c.size);
+        auto buf = exactBytes(c.size);
         clibJsonUnescape(c.text, buf.get(), c.size);
         EXPECT_STREQ(buf.get(), c.unescaped) << c.text << " size " << c.size;
     }

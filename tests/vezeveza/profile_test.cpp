@@ -23,7 +23,7 @@ using kivtest::writeFile;
 
 // The bytes of a literal with NULs inside, without its implicit terminator.
 template <std::size_t N>
-std::string bytes(const char (&text)[N]) {
+std::string profileBytes(const char (&text)[N]) {
     return std::string(text, N - 1);
 }
 
@@ -100,22 +100,22 @@ TEST_F(Profile, ReadsIntegers) {
 TEST_F(Profile, ListsSectionsKeysAndEntries) {
     char buffer[256];
     DWORD n = GetPrivateProfileString("Main", nullptr, "", buffer, sizeof buffer, file.c_str());
-    EXPECT_EQ(listBytes(buffer, sizeof buffer), bytes("Name\0Path\0Lone\0Spaced\0\0"));
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), profileBytes("Name\0Path\0Lone\0Spaced\0\0"));
     EXPECT_EQ(n, 22u);
 
     n = GetPrivateProfileSection("Main", buffer, sizeof buffer, file.c_str());
     const std::string main =
-        bytes("Name=\"Quoted value\"\0Path='single'\0Lone='\0Spaced=padded value\0flag\0\0");
+        profileBytes("Name=\"Quoted value\"\0Path='single'\0Lone='\0Spaced=padded value\0flag\0\0");
     EXPECT_EQ(listBytes(buffer, sizeof buffer), main);
     EXPECT_EQ(n, main.size() - 1);
 
     n = GetPrivateProfileSection("Numbers", buffer, sizeof buffer, file.c_str());
     EXPECT_EQ(listBytes(buffer, sizeof buffer),
-              bytes("count=42\0neg=-7\0lead=\"  12\"\0junk=12abc\0empty=\0\0"))
+              profileBytes("count=42\0neg=-7\0lead=\"  12\"\0junk=12abc\0empty=\0\0"))
         << "keys with an empty name are left out";
 
     n = GetPrivateProfileSectionNames(buffer, sizeof buffer, file.c_str());
-    EXPECT_EQ(listBytes(buffer, sizeof buffer), bytes("Main\0Numbers\0main\0Empty\0\0"));
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), profileBytes("Main\0Numbers\0main\0Empty\0\0"));
     n = GetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof buffer, file.c_str());
     EXPECT_EQ(n, 24u);
 
@@ -132,13 +132,13 @@ TEST_F(Profile, ListsThatDoNotFitAreCut) {
     std::memset(buffer, '#', sizeof buffer);
     DWORD n = GetPrivateProfileSection("Main", buffer, 12, file.c_str());
     EXPECT_EQ(n, 10u);
-    EXPECT_EQ(std::string(buffer, 12), bytes("Name=\"Quot\0\0"));
+    EXPECT_EQ(std::string(buffer, 12), profileBytes("Name=\"Quot\0\0"));
     EXPECT_EQ(buffer[12], '#');
 
     std::memset(buffer, '#', sizeof buffer);
     n = GetPrivateProfileString("Main", nullptr, "", buffer, 8, file.c_str());
     EXPECT_EQ(n, 6u);
-    EXPECT_EQ(std::string(buffer, 8), bytes("Name\0P\0\0"));
+    EXPECT_EQ(std::string(buffer, 8), profileBytes("Name\0P\0\0"));
 
     std::memset(buffer, '#', sizeof buffer);
     EXPECT_EQ(GetPrivateProfileSection("Main", buffer, 2, file.c_str()), 0u);
@@ -173,14 +173,14 @@ TEST_F(Profile, ListsAreCutInsideTheBufferAtEveryBoundary) {
         DWORD result;
     };
     const Row rows[] = {
-        {3, bytes("a\0\0"), 1},
-        {9, bytes("abcdefg\0\0"), 7},
-        {10, bytes("abcdefgh\0\0"), 8},
-        {11, bytes("abcdefgh\0\0\0"), 9},
-        {12, bytes("abcdefgh\0x\0\0"), 10},
-        {13, bytes("abcdefgh\0xy\0\0"), 11},
-        {14, bytes("abcdefgh\0xyz\0\0"), 13},
-        {15, bytes("abcdefgh\0xyz\0\0#"), 13},
+        {3, profileBytes("a\0\0"), 1},
+        {9, profileBytes("abcdefg\0\0"), 7},
+        {10, profileBytes("abcdefgh\0\0"), 8},
+        {11, profileBytes("abcdefgh\0\0\0"), 9},
+        {12, profileBytes("abcdefgh\0x\0\0"), 10},
+        {13, profileBytes("abcdefgh\0xy\0\0"), 11},
+        {14, profileBytes("abcdefgh\0xyz\0\0"), 13},
+        {15, profileBytes("abcdefgh\0xyz\0\0#"), 13},
     };
     for (const Reader& reader : readers) {
         for (const Row& row : rows) {
@@ -196,7 +196,7 @@ TEST_F(Profile, ListsAreCutInsideTheBufferAtEveryBoundary) {
     writeFile(cfg, "[s]\r\nk=123456\r\nx=1\r\n");
     std::unique_ptr<char[]> buffer(new char[10]);
     EXPECT_EQ(GetPrivateProfileSection("s", buffer.get(), 10, cfg.c_str()), 8u);
-    EXPECT_EQ(std::string(buffer.get(), 10), bytes("k=123456\0\0"));
+    EXPECT_EQ(std::string(buffer.get(), 10), profileBytes("k=123456\0\0"));
 }
 
 // A comment is never a key, even with '=' inside, and is written back as it
@@ -209,9 +209,9 @@ TEST_F(Profile, CommentLinesAreNoKeysAndStayAsWritten) {
     EXPECT_EQ(getString("s", ";k", "none", commented), "none");
     char buffer[64];
     GetPrivateProfileSection("s", buffer, sizeof buffer, commented.c_str());
-    EXPECT_EQ(listBytes(buffer, sizeof buffer), bytes("key=1\0\0"));
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), profileBytes("key=1\0\0"));
     GetPrivateProfileString("s", nullptr, "", buffer, sizeof buffer, commented.c_str());
-    EXPECT_EQ(listBytes(buffer, sizeof buffer), bytes("key\0\0"));
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), profileBytes("key\0\0"));
     EXPECT_TRUE(WritePrivateProfileString("s", ";k", "3", commented.c_str()));
     EXPECT_TRUE(WritePrivateProfileString("s", "key", "2", commented.c_str()));
     EXPECT_TRUE(WritePrivateProfileString("s", "; host", nullptr, commented.c_str()));
@@ -265,7 +265,7 @@ TEST_F(Profile, SectionHeaderWithoutBracketHidesTheRestButAWriteKeepsIt) {
     EXPECT_EQ(getString("c", "z", "hidden", broken), "hidden");
     char buffer[64];
     GetPrivateProfileSectionNames(buffer, sizeof buffer, broken.c_str());
-    EXPECT_EQ(listBytes(buffer, sizeof buffer), bytes("a\0\0"));
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), profileBytes("a\0\0"));
 
     EXPECT_TRUE(WritePrivateProfileString("a", "x", "5", broken.c_str()));
     EXPECT_EQ(readFile(broken), "[a]\r\nx=5\r\n" + tail);
@@ -380,7 +380,7 @@ TEST_F(Profile, WriteSectionReplacesEveryKeyOfTheName) {
     EXPECT_TRUE(WritePrivateProfileSection("main", "x=1\0no equals\0y = 2\0x=3\0", file.c_str()));
     char buffer[128];
     GetPrivateProfileSection("Main", buffer, sizeof buffer, file.c_str());
-    EXPECT_EQ(listBytes(buffer, sizeof buffer), bytes("x=1\0y=2\0x=3\0\0"))
+    EXPECT_EQ(listBytes(buffer, sizeof buffer), profileBytes("x=1\0y=2\0x=3\0\0"))
         << "appended, duplicates kept";
     std::string text = readFile(file);
     EXPECT_NE(text.find("[Main]\r\nx=1\r\ny=2\r\nx=3\r\n[Numbers]"), std::string::npos);

@@ -8,9 +8,9 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using SequenceBytes = std::vector<BYTE>;
 
-Bytes bytesOf(const CSequence& s) { return Bytes(s.m_pBuffer, s.m_pBuffer + s.m_dwLength); }
+SequenceBytes sequenceBytesOf(const CSequence& s) { return SequenceBytes(s.m_pBuffer, s.m_pBuffer + s.m_dwLength); }
 
 TEST(CSequence, BuildsPacketByteForByte) {
     BYTE buffer[64];
@@ -23,9 +23,9 @@ TEST(CSequence, BuildsPacketByteForByte) {
     EXPECT_TRUE(s.WriteWordData("xyz", 3));
     EXPECT_TRUE(s.WriteByteData("q", 1));
     EXPECT_TRUE(s.Write("\x01\x02", 2));
-    const Bytes expected = {0x7F, 0x78, 0x56, 0x34, 0x12, 0xEF, 0xBE, 'a', 'b', 0x00, 0x03,
+    const SequenceBytes expected = {0x7F, 0x78, 0x56, 0x34, 0x12, 0xEF, 0xBE, 'a', 'b', 0x00, 0x03,
                             0x00, 'x',  'y',  'z',  0x01, 'q',  0x01, 0x02};
-    EXPECT_EQ(bytesOf(s), expected);
+    EXPECT_EQ(sequenceBytesOf(s), expected);
     EXPECT_EQ(s.m_dwCursor, expected.size());
     EXPECT_FALSE(s.m_bOverflow);
     EXPECT_EQ(buffer[expected.size()], 0xEE) << "nothing written behind the data";
@@ -199,7 +199,7 @@ TEST(CSequence, WordBlockHoldsItsByteCount) {
     EXPECT_EQ(p, 1u);
     s.Write("abc", 3);
     EXPECT_TRUE(s.EndWordBlock(p));
-    EXPECT_EQ(bytesOf(s), (Bytes{0x55, 0x03, 0x00, 'a', 'b', 'c'}));
+    EXPECT_EQ(sequenceBytesOf(s), (SequenceBytes{0x55, 0x03, 0x00, 'a', 'b', 'c'}));
     EXPECT_EQ(s.m_dwCursor, 6u);
     EXPECT_FALSE(s.m_bOverflow);
 }
@@ -214,7 +214,7 @@ TEST(CSequence, NestedWordBlocksCloseInnerFirst) {
     EXPECT_TRUE(s.EndWordBlock(inner));
     s.WriteByte(2);
     EXPECT_TRUE(s.EndWordBlock(outer));
-    EXPECT_EQ(bytesOf(s), (Bytes{0x07, 0x00, 0x01, 0x03, 0x00, 'x', 'y', 0x00, 0x02}));
+    EXPECT_EQ(sequenceBytesOf(s), (SequenceBytes{0x07, 0x00, 0x01, 0x03, 0x00, 'x', 'y', 0x00, 0x02}));
 
     CSequence r(buffer, s.m_dwLength, s.m_dwLength);
     CSequence block;
@@ -375,11 +375,11 @@ TEST(CSequence, CopyDataZeroFillsAndChecksTheDestinationSize) {
     std::memset(dest, 0x55, sizeof dest);
     ASSERT_TRUE(r.CopyWordData(dest, sizeof dest, n));
     EXPECT_EQ(n, 3u);
-    EXPECT_EQ(Bytes(dest, dest + 5), (Bytes{'a', 'b', 'c', 0, 0}));
+    EXPECT_EQ(SequenceBytes(dest, dest + 5), (SequenceBytes{'a', 'b', 'c', 0, 0}));
     EXPECT_EQ(r.m_dwCursor, 5u);
     ASSERT_TRUE(r.CopyByteData(dest, sizeof dest, n));
     EXPECT_EQ(n, 2u);
-    EXPECT_EQ(Bytes(dest, dest + 5), (Bytes{'x', 'y', 0, 0, 0}));
+    EXPECT_EQ(SequenceBytes(dest, dest + 5), (SequenceBytes{'x', 'y', 0, 0, 0}));
     EXPECT_EQ(r.m_dwCursor, 8u);
     EXPECT_FALSE(r.CopyByteData(dest, sizeof dest, n));
 }

@@ -144,7 +144,8 @@ TEST(ClibUrlDecodeToGbk, Table) {
         {"%E4%B8%AD%E6%96%87", "\xd6\xd0\xce\xc4"},
         {"a%20%e4%b8%ad+b", "a \xd6\xd0+b"},
         {"plain", "plain"},
-        {"%F0%9F%98%80", nullptr},  // no GBK form
+        {"%F0%9F%98%80", "?"},      // past the basic plane: GBK's default character
+        {"%E0%B8%81", nullptr},     // no GBK form: dropped, nothing left
         {"%00", nullptr},           // decodes to an empty text
         {"", nullptr},
     };

@@ -8,11 +8,11 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using VariantdataBytes = std::vector<BYTE>;
 
 // Count 2; slots (04, 04 00 00 00) and (08, 03 00 00 00); two zero slots;
 // then the data 01 00 00 00 and 61 62 00.
-const Bytes kExample = {
+const VariantdataBytes kExample = {
     0x02,                                              // count
     0x04, 0x04, 0x00, 0x00, 0x00,                      // slot 0
     0x08, 0x03, 0x00, 0x00, 0x00,                      // slot 1
@@ -21,8 +21,8 @@ const Bytes kExample = {
     0x01, 0x00, 0x00, 0x00, 0x61, 0x62, 0x00,          // data
 };
 
-Bytes used(const Bytes& buffer, const CVariantData& v) {
-    return Bytes(buffer.begin(), buffer.begin() + v.GetUsedSize());
+VariantdataBytes used(const VariantdataBytes& buffer, const CVariantData& v) {
+    return VariantdataBytes(buffer.begin(), buffer.begin() + v.GetUsedSize());
 }
 
 // A record built from empty in a buffer of the given capacity.
@@ -30,7 +30,7 @@ struct Record {
     explicit Record(DWORD capacity) : buffer(capacity, 0xCC) {
         ok = v.Create(buffer.data(), capacity, 0);
     }
-    Bytes buffer;
+    VariantdataBytes buffer;
     CVariantData v;
     BOOL ok;
 };
@@ -46,7 +46,7 @@ TEST(CVariantData, BuildsTheExampleRecord) {
 }
 
 TEST(CVariantData, AttachesTheExampleOnlyWithItsExactUsedSize) {
-    Bytes buffer = kExample;
+    VariantdataBytes buffer = kExample;
     CVariantData v;
     EXPECT_TRUE(v.Create(buffer.data(), 28, 28));
     EXPECT_EQ(v.GetItemSize(4), 4u);
@@ -59,7 +59,7 @@ TEST(CVariantData, AttachesTheExampleOnlyWithItsExactUsedSize) {
     CVariantData shorter;
     EXPECT_FALSE(shorter.Create(buffer.data(), 28, 27));
     EXPECT_FALSE(shorter.HasItem(4)) << "a failed attach leaves the object detached";
-    Bytes longer = kExample;
+    VariantdataBytes longer = kExample;
     longer.push_back(0);
     CVariantData more;
     EXPECT_FALSE(more.Create(longer.data(), 29, 29));
@@ -71,21 +71,21 @@ TEST(CVariantData, AttachesTheExampleOnlyWithItsExactUsedSize) {
 TEST(CVariantData, RejectsCorruptedAndTruncatedRecords) {
     struct Row {
         const char* note;
-        Bytes bytes;
+        VariantdataBytes bytes;
     };
-    Bytes lengthTooBig = kExample;
+    VariantdataBytes lengthTooBig = kExample;
     lengthTooBig[2] = 0x05;  // part 0 claims 5 bytes
-    Bytes hugeLength = kExample;
+    VariantdataBytes hugeLength = kExample;
     hugeLength[5] = 0xFF;  // part 0 claims more than 4 GB
-    Bytes wrapping = kExample;
+    VariantdataBytes wrapping = kExample;
     wrapping[2] = 0xFF;
     wrapping[3] = 0xFF;
     wrapping[4] = 0xFF;
     wrapping[5] = 0xFF;  // lengths that wrap a 32-bit sum back to 28
     wrapping[7] = 0x08;
-    Bytes countTooBig = kExample;
+    VariantdataBytes countTooBig = kExample;
     countTooBig[0] = 0xFF;  // index of 256 slots reaches far past the buffer
-    Bytes countFive = kExample;
+    VariantdataBytes countFive = kExample;
     countFive[0] = 5;  // header of 41 bytes in a 28-byte record
     const Row rows[] = {
         {"length larger than the data", lengthTooBig},
@@ -93,12 +93,12 @@ TEST(CVariantData, RejectsCorruptedAndTruncatedRecords) {
         {"sum wraps 32 bits", wrapping},
         {"header far past the buffer", countTooBig},
         {"header past the used size", countFive},
-        {"truncated inside the data", Bytes(kExample.begin(), kExample.begin() + 25)},
-        {"truncated inside the index", Bytes(kExample.begin(), kExample.begin() + 9)},
-        {"only the count byte", Bytes{0x00}},
+        {"truncated inside the data", VariantdataBytes(kExample.begin(), kExample.begin() + 25)},
+        {"truncated inside the index", VariantdataBytes(kExample.begin(), kExample.begin() + 9)},
+        {"only the count byte", VariantdataBytes{0x00}},
     };
     for (const Row& row : rows) {
-        Bytes buffer = row.bytes;
+        VariantdataBytes buffer = row.bytes;
         CVariantData v;
         EXPECT_FALSE(v.Create(buffer.data(), static_cast<DWORD>(buffer.size()),
                               static_cast<DWORD>(buffer.size())))
@@ -110,15 +110,15 @@ TEST(CVariantData, RejectsCorruptedAndTruncatedRecords) {
 }
 
 TEST(CVariantData, CreateEmptyNeedsTwentyOneBytes) {
-    Bytes small(20, 0xCC);
+    VariantdataBytes small(20, 0xCC);
     CVariantData v;
     EXPECT_FALSE(v.Create(small.data(), 20, 0));
-    EXPECT_EQ(small, Bytes(20, 0xCC)) << "a failed start leaves the buffer alone";
+    EXPECT_EQ(small, VariantdataBytes(20, 0xCC)) << "a failed start leaves the buffer alone";
 
     Record r(21);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.v.GetUsedSize(), 21u);
-    EXPECT_EQ(r.buffer, Bytes(21, 0));
+    EXPECT_EQ(r.buffer, VariantdataBytes(21, 0));
     EXPECT_FALSE(r.v.SetItem(1, "a", 1));
     EXPECT_TRUE(r.v.SetItem(1, nullptr, 0)) << "an empty part needs no room";
     EXPECT_FALSE(r.v.SetItemString(2, -1, "", -1)) << "the zero byte needs one";
@@ -128,7 +128,7 @@ TEST(CVariantData, CreateEmptyNeedsTwentyOneBytes) {
 TEST(CVariantData, CreateEmptyZeroesTheWholeCapacity) {
     Record r(40);
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.buffer, Bytes(40, 0));
+    EXPECT_EQ(r.buffer, VariantdataBytes(40, 0));
 }
 
 TEST(CVariantData, EveryOperationFailsWhileDetached) {
@@ -145,7 +145,7 @@ TEST(CVariantData, EveryOperationFailsWhileDetached) {
     EXPECT_EQ(v.GetItemPtr(1), nullptr);
     EXPECT_EQ(v.GetItemSize(1), CVariantData::kNotFound);
     EXPECT_EQ(v.GetItem(1, dest, sizeof dest), CVariantData::kNotFound);
-    EXPECT_EQ(Bytes(dest, dest + 4), Bytes(4, 7)) << "destination untouched while detached";
+    EXPECT_EQ(VariantdataBytes(dest, dest + 4), VariantdataBytes(4, 7)) << "destination untouched while detached";
 }
 
 TEST(CVariantData, EmptyRecordReportsEveryKeyAbsent) {
@@ -167,14 +167,14 @@ TEST(CVariantData, FifthPartGrowsTheHeaderAndRemovalShrinksIt) {
     ASSERT_TRUE(r.v.SetItem(5, five, 2));
     EXPECT_EQ(r.v.GetUsedSize(), 41u + 6u);
     EXPECT_EQ(r.v.GetItemPtr(1), r.buffer.data() + 41) << "data area moved up 20 bytes";
-    const Bytes grown = {
+    const VariantdataBytes grown = {
         0x05, 1, 1, 0, 0, 0, 2, 1, 0, 0, 0, 3, 1, 0, 0, 0, 4, 1, 0, 0, 0, 5, 2, 0, 0, 0,
         0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0x55, 0x56,
     };
     EXPECT_EQ(used(r.buffer, r.v), grown);
 
     ASSERT_TRUE(r.v.RemoveItem(2));
-    const Bytes shrunk = {
+    const VariantdataBytes shrunk = {
         0x04, 1, 1, 0, 0, 0, 3, 1, 0, 0, 0, 4, 1, 0, 0, 0, 5, 2, 0, 0, 0, 1, 3, 4, 0x55, 0x56,
     };
     EXPECT_EQ(used(r.buffer, r.v), shrunk);
@@ -210,7 +210,7 @@ TEST(CVariantData, ReplacingWithoutRoomChangesNothing) {
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(r.v.SetItem(1, "ab", 2));
     ASSERT_TRUE(r.v.SetItem(2, "c", 1));
-    Bytes before = r.buffer;
+    VariantdataBytes before = r.buffer;
     EXPECT_FALSE(r.v.SetItem(1, "abcd", 4));
     EXPECT_EQ(r.buffer, before);
     EXPECT_EQ(r.v.GetUsedSize(), 24u);
@@ -222,7 +222,7 @@ TEST(CVariantData, GrowthFailsBeforeAnythingMoves) {
     Record r(21 + 4 + 20);
     ASSERT_TRUE(r.ok);
     for (BYTE key = 1; key <= 4; ++key) ASSERT_TRUE(r.v.SetItem(key, &key, 1));
-    Bytes before = r.buffer;
+    VariantdataBytes before = r.buffer;
     EXPECT_FALSE(r.v.SetItem(5, "x", 1)) << "20 header bytes + 1 do not fit";
     EXPECT_EQ(r.buffer, before);
     EXPECT_TRUE(r.v.SetItem(5, nullptr, 0));
@@ -270,11 +270,11 @@ TEST(CVariantData, GetItemIntoSmallDestinationFailsZeroFilled) {
     r.v.SetItem(3, "abcdef", 6);
     BYTE dest[4] = {9, 9, 9, 9};
     EXPECT_EQ(r.v.GetItem(3, dest, sizeof dest), CVariantData::kNotFound);
-    EXPECT_EQ(Bytes(dest, dest + 4), Bytes(4, 0));
+    EXPECT_EQ(VariantdataBytes(dest, dest + 4), VariantdataBytes(4, 0));
     BYTE big[8];
     std::memset(big, 9, sizeof big);
     EXPECT_EQ(r.v.GetItem(3, big, sizeof big), 6u);
-    EXPECT_EQ(Bytes(big, big + 8), (Bytes{'a', 'b', 'c', 'd', 'e', 'f', 0, 0}));
+    EXPECT_EQ(VariantdataBytes(big, big + 8), (VariantdataBytes{'a', 'b', 'c', 'd', 'e', 'f', 0, 0}));
     EXPECT_EQ(r.v.GetItem(4, big, sizeof big), CVariantData::kNotFound);
     r.v.SetItem(5, nullptr, 0);
     EXPECT_EQ(r.v.GetItem(5, big, sizeof big), 0u);
@@ -286,7 +286,7 @@ TEST(CVariantData, SetItemStringStoresTextAndZero) {
         int maximum;
         const char* text;
         int length;
-        Bytes part;
+        VariantdataBytes part;
     };
     const Row rows[] = {
         {-1, "ab", -1, {'a', 'b', 0}},
@@ -303,14 +303,14 @@ TEST(CVariantData, SetItemStringStoresTextAndZero) {
         ASSERT_TRUE(r.v.SetItemString(1, row.maximum, row.text, row.length)) << row.text;
         const BYTE* p = r.v.GetItemPtr(1);
         ASSERT_EQ(r.v.GetItemSize(1), row.part.size()) << row.maximum << " " << row.length;
-        EXPECT_EQ(Bytes(p, p + row.part.size()), row.part) << row.maximum << " " << row.length;
+        EXPECT_EQ(VariantdataBytes(p, p + row.part.size()), row.part) << row.maximum << " " << row.length;
     }
     Record r(64);
     EXPECT_FALSE(r.v.SetItemString(1, -1, nullptr, -1));
 }
 
 TEST(CVariantData, FirstSlotWinsForDuplicateKeysReadFromElsewhere) {
-    Bytes buffer = kExample;
+    VariantdataBytes buffer = kExample;
     buffer[6] = 0x04;  // both slots carry key 4
     CVariantData v;
     ASSERT_TRUE(v.Create(buffer.data(), 28, 28));
@@ -321,7 +321,7 @@ TEST(CVariantData, FirstSlotWinsForDuplicateKeysReadFromElsewhere) {
 }
 
 TEST(CVariantData, RemoveAbsentKeyFailsAndChangesNothing) {
-    Bytes buffer = kExample;
+    VariantdataBytes buffer = kExample;
     CVariantData v;
     ASSERT_TRUE(v.Create(buffer.data(), 28, 28));
     EXPECT_FALSE(v.RemoveItem(5));
@@ -329,7 +329,7 @@ TEST(CVariantData, RemoveAbsentKeyFailsAndChangesNothing) {
     ASSERT_TRUE(v.RemoveItem(4));
     ASSERT_TRUE(v.RemoveItem(8));
     EXPECT_EQ(v.GetUsedSize(), 21u);
-    EXPECT_EQ(used(buffer, v), Bytes(21, 0));
+    EXPECT_EQ(used(buffer, v), VariantdataBytes(21, 0));
 }
 
 TEST(CVariantData, InfoDescribesTheNewPart) {

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -136,6 +141,70 @@ TEST(WholeFile, AFailedWriteKeepsTheOldContent) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(kivtest::readFile(path), "old");
     EXPECT_EQ(entriesIn(dir.path()), 1) << "the temporary file is removed";
+}
+
+// A process id that is gone: a child that has exited and been reaped.
+pid_t deadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+std::set<std::string> namesIn(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+TEST(WholeFile, ASaveRemovesTheTemporariesThatDeadProcessesLeftOfTheSameFile) {
+    kivtest::TempDir dir;
+    const std::string dead = std::to_string(deadPid());
+    const pid_t sleeper = ::fork();
+    if (sleeper == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string live = std::to_string(sleeper);
+    const std::string own = std::to_string(::getpid());
+    const struct {
+        std::string name;
+        bool stays;
+    } files[] = {
+        {"cfg.~" + dead + ".0.tmp", false},
+        {"cfg.~" + dead + ".17.tmp", false},
+        {"cfg.~" + live + ".3.tmp", true},    // a write in progress elsewhere
+        {"cfg.~" + own + ".999.tmp", true},   // a write of this process
+        {"other.~" + dead + ".0.tmp", true},  // another file's
+        {"cfg.~" + dead + ".x.tmp", true},
+        {"cfg.~" + dead + ".0.tmp.keep", true},
+        {"cfg.~.0.tmp", true},
+    };
+    for (const auto& f : files) kivtest::writeFile(dir.file(f.name), "half");
+    ASSERT_TRUE(clibWriteFileReplacing(dir.file("cfg").c_str(), "new", 3));
+    ::kill(sleeper, SIGKILL);
+    ::waitpid(sleeper, nullptr, 0);
+    const std::set<std::string> names = namesIn(dir.path());
+    for (const auto& f : files) EXPECT_EQ(names.count(f.name), f.stays ? 1u : 0u) << f.name;
+    EXPECT_EQ(kivtest::readFile(dir.file("cfg")), "new");
+}
+
+TEST(WholeFile, WritersKilledMidwayLeaveNothingOnceTheFileIsSavedAgain) {
+    kivtest::TempDir dir;
+    const std::string path = dir.file("state.json");
+    const std::string big(256 * 1024, 'x');
+    for (int i = 0; i < 20; ++i) {
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            for (;;) clibWriteFileReplacing(path.c_str(), big.data(), big.size());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 + i % 5));
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+    }
+    ASSERT_TRUE(clibWriteFileReplacing(path.c_str(), "saved", 5));
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"state.json"});
+    EXPECT_EQ(kivtest::readFile(path), "saved");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ QByteArray I32(std::int32_t v) {
 }
 
 // One 152-byte chapter record.
-QByteArray Record(const QByteArray& title, const QByteArray& path, std::int32_t offset, std::int32_t length) {
+QByteArray F10codecRecord(const QByteArray& title, const QByteArray& path, std::int32_t offset, std::int32_t length) {
     return title.leftJustified(64, '\0', true) + path.leftJustified(80, '\0', true) + I32(offset) + I32(length);
 }
 
@@ -61,7 +61,7 @@ TEST(F10Codec, ChapterList) {
     // 公司概况 and 最新提示 in GBK.
     const QByteArray gongsi = Gbk("b9abcbbeb8c5bff6");
     const QByteArray zuixin = Gbk("d7eed0c2cce1cabe");
-    const QByteArray two = Count(2) + Record(zuixin, "f10/600000.txt", 0, 1200) + Record(gongsi, "f10/600000.txt", 1200, 3400);
+    const QByteArray two = Count(2) + F10codecRecord(zuixin, "f10/600000.txt", 0, 1200) + F10codecRecord(gongsi, "f10/600000.txt", 1200, 3400);
     ASSERT_EQ(two.size(), 306);
     QList<F10Title_Unit> units;
     getF10CFGAsn_ALL(two, units);
@@ -84,12 +84,12 @@ TEST(F10Codec, ChapterList) {
         int records;
         const char* note;
     } rows[] = {
-        {Count(-1) + Record("a", "b", 0, 1), 0, "N -1"},
+        {Count(-1) + F10codecRecord("a", "b", 0, 1), 0, "N -1"},
         {Count(0), 0, "N 0"},
-        {Count(2) + Record("a", "b", 0, 1) + Record("c", "d", 1, 1).left(100), 1, "a cut second record is dropped"},
-        {Count(3) + Record("a", "b", 0, 1), 1, "N larger than the answer"},
+        {Count(2) + F10codecRecord("a", "b", 0, 1) + F10codecRecord("c", "d", 1, 1).left(100), 1, "a cut second record is dropped"},
+        {Count(3) + F10codecRecord("a", "b", 0, 1), 1, "N larger than the answer"},
         {QByteArray("\x01"), 0, "no count"},
-        {Count(1) + Record(Gbk("81"), "b", 0, 1), 1, "an undecodable title is empty"},
+        {Count(1) + F10codecRecord(Gbk("81"), "b", 0, 1), 1, "an undecodable title is empty"},
     };
     for (const Row& row : rows) {
         units.clear();

@@ -22,7 +22,7 @@ using webtest::ChapterText;
 constexpr int kWidth = 800;
 constexpr int kHeight = 500;
 
-QVariantMap Answer(const QByteArray& data) { return {{"ERR_CODE", 0}, {"KEY_DATA", data}}; }
+QVariantMap F10Answer(const QByteArray& data) { return {{"ERR_CODE", 0}, {"KEY_DATA", data}}; }
 
 class F10PageTest : public ::testing::Test {
 protected:
@@ -33,8 +33,8 @@ protected:
     // Shows 600000 with n chapters and the first chapter's text.
     void Load(int n) {
         m_view->getF10Data("600000", 1, true);
-        ASSERT_TRUE(m_host.Relay(4211, Answer(ChapterList(n))));
-        ASSERT_TRUE(m_host.Relay(4212, Answer(ChapterText(UTF8ToGBK(QStringLiteral("公司简介"))))));
+        ASSERT_TRUE(m_host.Relay(4211, F10Answer(ChapterList(n))));
+        ASSERT_TRUE(m_host.Relay(4212, F10Answer(ChapterText(UTF8ToGBK(QStringLiteral("公司简介"))))));
     }
 
     webtest::F10Home m_home;
@@ -131,7 +131,7 @@ TEST_F(F10PageTest, FailureTexts) {
         {4212, {{"ERR_CODE", 5}, {"ERR_INFO", QStringLiteral("行情主站忙")}}, QStringLiteral("暂无数据")},
         {4211, {}, QStringLiteral("暂无数据")},
         {4212, {}, QStringLiteral("暂无数据")},
-        {4212, Answer(ChapterText(QByteArray::fromHex("ff41"))), QStringLiteral("暂无数据")},
+        {4212, F10Answer(ChapterText(QByteArray::fromHex("ff41"))), QStringLiteral("暂无数据")},
     };
     for (const Row& row : rows) {
         ASSERT_TRUE(m_host.Relay(row.func, row.answer));
@@ -185,10 +185,10 @@ TEST_F(F10PageTest, BlackSchemeColours) {
 TEST_F(F10PageTest, AnswersForAHiddenPageAreDropped) {
     m_view->getF10Data("600000", 1, true);
     m_view->OnViewWillDisappear();
-    EXPECT_FALSE(m_host.Relay(4211, Answer(ChapterList(3))));
+    EXPECT_FALSE(m_host.Relay(4211, F10Answer(ChapterList(3))));
     EXPECT_TRUE(m_view->titleValue().isEmpty());
     m_view->OnViewWillAppear();
-    EXPECT_TRUE(m_host.Relay(4211, Answer(ChapterList(3))));
+    EXPECT_TRUE(m_host.Relay(4211, F10Answer(ChapterList(3))));
     EXPECT_EQ(m_view->titleValue().size(), 3);
     m_view.reset();
     EXPECT_TRUE(m_host.centre.empty()) << "a destroyed page leaves no registration";
@@ -203,9 +203,9 @@ TEST_F(F10PageTest, ControllerHandsTheSecurityOn) {
     EXPECT_EQ(m_host.sent[0].target, 1) << "market 2";
     EXPECT_EQ(controller.m_zqdm(), "200002");
     controller.viewDidDisappear();
-    EXPECT_FALSE(m_host.Relay(4211, Answer(ChapterList(1))));
+    EXPECT_FALSE(m_host.Relay(4211, F10Answer(ChapterList(1))));
     controller.viewDidAppear();
-    EXPECT_TRUE(m_host.Relay(4211, Answer(ChapterList(1))));
+    EXPECT_TRUE(m_host.Relay(4211, F10Answer(ChapterList(1))));
 }
 
 }  // namespace

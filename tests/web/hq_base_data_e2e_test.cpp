@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kHqBaseDataE2eWaitMs = 20000;
 
 class HqBaseDataE2E : public webtest::ECommBench {
 protected:
@@ -52,7 +52,7 @@ protected:
 TEST_F(HqBaseDataE2E, StandardRoadEndsInSuccessWithBothCodeTables) {
     Make({});
     ASSERT_TRUE(chain->getBaseInfo());
-    ASSERT_TRUE(webtest::LocalServer::WaitFor([&] { return successes + failures > 0; }, kWaitMs));
+    ASSERT_TRUE(webtest::LocalServer::WaitFor([&] { return successes + failures > 0; }, kHqBaseDataE2eWaitMs));
     EXPECT_EQ(successes, 1);
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(chain->shenzhen().size(), Count(true, 0));
@@ -64,7 +64,7 @@ TEST_F(HqBaseDataE2E, ExtendedRoadFetchesTheTradingTimeFile) {
     kivtest::TempDir dir;
     Make(QString::fromStdString(dir.file("timecfg.ini")));
     ASSERT_TRUE(chain->getsfBaseInfo(7100));
-    ASSERT_TRUE(webtest::LocalServer::WaitFor([&] { return successes + failures > 0; }, kWaitMs));
+    ASSERT_TRUE(webtest::LocalServer::WaitFor([&] { return successes + failures > 0; }, kHqBaseDataE2eWaitMs));
     EXPECT_EQ(successes, 1);
     EXPECT_EQ(chain->extended().size(), Count(false, 0));
     std::ifstream got(dir.file("timecfg.ini"), std::ios::binary), want(std::string(KIV_SOURCE_DIR) + "/home/syscfg/timecfg.ini",

@@ -20,7 +20,7 @@ using webtest::ParserHome;
 const std::vector<webtest::Column> kFundColumns = {{132, "币种"}, {300, "余额"}, {301, "可用"}, {302, "可取"},
                                                    {161, "冻结"}, {280, "在途"}, {310, "总资产"}};
 
-QStringList TextsOf(const ParseRecv::ItemList& items) {
+QStringList ParsefundTextsOf(const ParseRecv::ItemList& items) {
     QStringList texts;
     for (int i = 0; i + 1 < items.size(); ++i) texts << items[i].toString();
     return texts;
@@ -52,13 +52,13 @@ TEST_F(ParseRecvFundTest, MoneyRowsPerCurrency) {
     ZjgfInfoClass holder = Holder();
     ParseRecv::ItemList items;
     p.getItemData2(items, 0, 10, false, &holder, 7);
-    EXPECT_EQ(TextsOf(items),
+    EXPECT_EQ(ParsefundTextsOf(items),
               QStringList({QStringLiteral("人民币"), "1000.00", "800.00", "3000.00", "3870.00", "120.00"}))
         << "total = available 800 + value 3000 + frozen 50 + in transit 20";
     EXPECT_EQ(items.last().value<KivRgba>(), ParseRecv::kRed);
     items.clear();
     p.getItemData2(items, 1, 10, false, &holder, 7);
-    EXPECT_EQ(TextsOf(items), QStringList({QStringLiteral("美元"), "10.500", "2.250", "0.000", "2.250", "0.000"}))
+    EXPECT_EQ(ParsefundTextsOf(items), QStringList({QStringLiteral("美元"), "10.500", "2.250", "0.000", "2.250", "0.000"}))
         << "three decimals for US dollars";
     EXPECT_EQ(items.last().value<KivRgba>(), ParserHome::note());
 
@@ -131,7 +131,7 @@ TEST_F(ParseRecvFundTest, OtherKindsAndUnslottedCurrenciesLeaveTheRecord) {
 
     items.clear();
     p.getItemData2(items, 1, 10, false, &holder, 7);
-    EXPECT_EQ(TextsOf(items), QStringList({QStringLiteral("港币"), "30.00", "20.00", "0.00", "23.00", "0.00"}))
+    EXPECT_EQ(ParsefundTextsOf(items), QStringList({QStringLiteral("港币"), "30.00", "20.00", "0.00", "23.00", "0.00"}))
         << "the row from its own values: available 20 + frozen 1 + in transit 2";
     const st_zjgfinfo after = holder.stzjgf();
     EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "no slot is written";

@@ -54,12 +54,22 @@ CCloudService::CCloudService(CTALoopbackJobs& jobs, CCloudStore& store, const CM
 
 void CCloudService::FailNext(const std::string& strName, int nReturnCode, int nTimes) {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_faults[strName] = Fault{nTimes, false, nReturnCode};
+    m_faults[strName] = Fault{nTimes, Fault::kReturnCode, nReturnCode};
 }
 
 void CCloudService::LeaveUnanswered(const std::string& strName, int nTimes) {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_faults[strName] = Fault{nTimes, true, 0};
+    m_faults[strName] = Fault{nTimes, Fault::kSilent, 0};
+}
+
+void CCloudService::AnswerEmpty(const std::string& strName, int nTimes) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_faults[strName] = Fault{nTimes, Fault::kEmpty, 0};
+}
+
+void CCloudService::SetPushOnUpload(bool bPush) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_bPushOnUpload = bPush;
 }
 
 void CCloudService::PushCloudUpdate(const std::string& strText) {
@@ -98,11 +108,12 @@ CTALoopbackReply CCloudService::Handle(const CTATqlRequest& request) {
         if (fault != m_faults.end() && fault->second.m_nTimes > 0) {
             const Fault taken = fault->second;
             if (--fault->second.m_nTimes == 0) m_faults.erase(fault);
-            if (taken.m_bSilent) {
-                CTALoopbackReply reply;
+            CTALoopbackReply reply;
+            if (taken.m_kind == Fault::kSilent) {
                 reply.m_kind = CTALoopbackReply::kNone;
                 return reply;
             }
+            if (taken.m_kind == Fault::kEmpty) return reply;
             return Answer(name, {}, taken.m_nReturnCode, "服务器处理失败");
         }
     }
@@ -154,6 +165,13 @@ CTALoopbackReply CCloudService::UpFile(const std::string& strName, const std::st
     file.m_strRemark = request.Value("Remark", 511);
     file.m_nChangeMs = m_clock.NowEpochMs();
     const int nVersion = m_store.PutFile(strUser, bPersonal, group, file);
+    bool bPush;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        bPush = m_bPushOnUpload && !bPersonal;
+    }
+    // Queued: the server's thread sends it after this answer.
+    if (bPush) PushCloudUpdate(R"({"type":4,"content":{"DataType":1,"GroupName":")" + group + R"("}})");
     return Answer(strName, {{std::to_string(nVersion), group}});
 }
 

@@ -17,9 +17,12 @@
 // store (routes "memtrans|<user>_<group>.dat" and
 // "CloudSource|<user>|<title>.<ext>") stay in the loopback's file store.
 //
-// Test controls: a function can be made to answer with a return code, or to
-// answer nothing (the caller's job times out), a number of times; a
-// cloud-update push (type 105) can be sent to every opened link.
+// Test controls: a function can be made to answer with a return code, with
+// an empty body, or to answer nothing (the caller's job times out), a number
+// of times; a cloud-update push (type 105) can be sent to every opened link,
+// and, as the platform's cloud does, after every stored watch-list group
+// ({"type":4,"content":{"DataType":1,"GroupName":...}}, on every link, the
+// uploader's own included).
 //
 // Thread-safety: handlers run on the server's thread; the controls may be
 // called from any thread.
@@ -52,6 +55,9 @@ public:
     // (and no rows), or not at all.
     void FailNext(const std::string& strName, int nReturnCode, int nTimes = 1);
     void LeaveUnanswered(const std::string& strName, int nTimes = 1);
+    void AnswerEmpty(const std::string& strName, int nTimes = 1);
+    // Pushes a cloud update after each stored watch-list group.
+    void SetPushOnUpload(bool bPush);
     // Sends a cloud-update push with the text on every opened link.
     void PushCloudUpdate(const std::string& strText);
     // Requests handled per function.
@@ -61,8 +67,9 @@ public:
 
 private:
     struct Fault {
+        enum Kind { kReturnCode, kSilent, kEmpty };
         int m_nTimes = 0;
-        bool m_bSilent = false;
+        Kind m_kind = kReturnCode;
         int m_nReturnCode = 0;
     };
     CTALoopbackReply Handle(const CTATqlRequest& request);
@@ -87,6 +94,7 @@ private:
     mutable std::mutex m_lock;  // faults and counts
     std::map<std::string, Fault> m_faults;
     std::map<std::string, int> m_counts;
+    bool m_bPushOnUpload = false;
 };
 
 }  // namespace market

@@ -82,7 +82,7 @@ std::string Bars(const std::vector<std::pair<std::string, std::string>>& pairs) 
 }
 
 template <std::size_t N>
-const char* Pick(Rng& rng, const char* const (&pool)[N]) {
+const char* PickText(Rng& rng, const char* const (&pool)[N]) {
     return pool[static_cast<std::size_t>(rng.Range(0, static_cast<int>(N) - 1))];
 }
 
@@ -131,7 +131,7 @@ std::string Tips(const Context& c, Rng& rng) {
     }
     out += Table({"项目", "数值"}, rows);
     out += "\r\n★最新动态\r\n";
-    for (int i = 0; i < 5; ++i) out += "  " + DateText(c.q.m_nDate, -i * 7) + "  " + Pick(rng, kNotices) + "\r\n";
+    for (int i = 0; i < 5; ++i) out += "  " + DateText(c.q.m_nDate, -i * 7) + "  " + PickText(rng, kNotices) + "\r\n";
     return out;
 }
 
@@ -221,8 +221,8 @@ std::string Peers(const Context& c) {
 std::string Managers(Rng& rng) {
     std::vector<std::vector<std::string>> rows;
     for (const char* title : kTitles) {
-        rows.push_back({std::string(Pick(rng, kSurnames)) + Pick(rng, kGiven), title, std::to_string(rng.Range(38, 66)),
-                        Pick(rng, kEducation)});
+        rows.push_back({std::string(PickText(rng, kSurnames)) + PickText(rng, kGiven), title, std::to_string(rng.Range(38, 66)),
+                        PickText(rng, kEducation)});
     }
     return Head("高管介绍") + Table({"姓名", "职务", "年龄", "学历"}, rows);
 }
@@ -239,7 +239,7 @@ std::string CapitalOps(const Context& c, Rng& rng) {
 std::string Notices(const Context& c, Rng& rng) {
     std::string out = Head("公司公告");
     for (int k = 0; k < 40; ++k) {
-        out += DateText(c.q.m_nDate, -k * 9) + "  " + c.s.m_strName + ": " + Pick(rng, kNotices) + "\r\n";
+        out += DateText(c.q.m_nDate, -k * 9) + "  " + c.s.m_strName + ": " + PickText(rng, kNotices) + "\r\n";
     }
     return out;
 }
@@ -254,7 +254,7 @@ std::string Operations(const Context& c, Rng& rng) {
 std::string Seats(const Context& c, Rng& rng) {
     std::vector<std::vector<std::string>> rows;
     for (int k = 0; k < 10; ++k) {
-        rows.push_back({k < 5 ? "买入" : "卖出", Pick(rng, kSeats), Fmt("%.2f", rng.Uniform() * 9000), Fmt("%.2f", rng.Uniform() * 3000)});
+        rows.push_back({k < 5 ? "买入" : "卖出", PickText(rng, kSeats), Fmt("%.2f", rng.Uniform() * 9000), Fmt("%.2f", rng.Uniform() * 3000)});
     }
     return Head("龙虎榜单") + DateText(c.q.m_nDate) + " 日涨幅偏离值达7%\r\n" + Table({"方向", "营业部名称", "买入(万元)", "卖出(万元)"}, rows);
 }
@@ -262,7 +262,7 @@ std::string Seats(const Context& c, Rng& rng) {
 std::string Reports(const Context& c, Rng& rng) {
     std::vector<std::vector<std::string>> rows;
     for (int k = 0; k < 8; ++k) {
-        rows.push_back({DateText(c.q.m_nDate, -k * 13), Pick(rng, kInstitutions), Pick(rng, kRatings),
+        rows.push_back({DateText(c.q.m_nDate, -k * 13), PickText(rng, kInstitutions), PickText(rng, kRatings),
                         Fmt("%.2f", c.q.Price() * (1.05 + rng.Uniform() * 0.4))});
     }
     return Head("研究报告") + Table({"日期", "机构", "评级", "目标价"}, rows);
@@ -287,7 +287,7 @@ std::string Related(const Context& c) {
 std::string Events(const Context& c, Rng& rng) {
     std::string out = Head("大事提醒");
     for (int k = 1; k <= 5; ++k) {
-        out += DateText(c.q.m_nDate, k * 3) + "  " + Pick(rng, kNotices) + "\r\n";
+        out += DateText(c.q.m_nDate, k * 3) + "  " + PickText(rng, kNotices) + "\r\n";
     }
     return out;
 }

@@ -17,7 +17,7 @@ namespace {
 
 enum : std::uint64_t { kStreamNews = 501, kStreamSeats = 502, kStreamTips = 503 };
 
-std::string Fmt(const char* pszFormat, double d) {
+std::string InfoFmt(const char* pszFormat, double d) {
     char text[64];
     std::snprintf(text, sizeof text, pszFormat, d);
     return text;
@@ -312,8 +312,8 @@ Reply CQuoteAnswers::Tips4668(const std::string& body) {
     if (!p) return Reply::Error(kErrNoSecurity, "证券代码不存在");
     const Quote q = m_data.QuoteAt(*p, Now(), 0);
     const std::string text = p->m_strName + "今日" + (q.ChangePercent() >= 0 ? "上涨" : "下跌") +
-                             Fmt("%.2f%%", std::fabs(q.ChangePercent())) + "，成交额" +
-                             Fmt("%.2f", q.m_dAmount / 1e8) + "亿元，换手率" + Fmt("%.2f%%", q.m_fTurnover) + "。";
+                             InfoFmt("%.2f%%", std::fabs(q.ChangePercent())) + "，成交额" +
+                             InfoFmt("%.2f", q.m_dAmount / 1e8) + "亿元，换手率" + InfoFmt("%.2f%%", q.m_fTurnover) + "。";
     RecordWriter w(27);
     w.I16(0, p->m_nSetcode);
     w.Text(2, p->m_strCode, 22);

@@ -11,7 +11,7 @@ constexpr int kMorningOpen = 9 * 3600 + 30 * 60;
 constexpr int kMorningClose = 11 * 3600 + 30 * 60;
 constexpr int kAfternoonOpen = 13 * 3600;
 constexpr int kAfternoonClose = 15 * 3600;
-constexpr int kAuctionStart = 9 * 3600 + 15 * 60;
+constexpr int kClockAuctionStart = 9 * 3600 + 15 * 60;
 constexpr int kTradingSeconds = (kMorningClose - kMorningOpen) + (kAfternoonClose - kAfternoonOpen);
 
 std::string Format(const MarketTime& t) {
@@ -42,7 +42,7 @@ MarketTime CMarketClock::LiveTimeOf(const MarketTime& real) {
 }
 
 MarketTime CMarketClock::CalendarTimeOf(const MarketTime& real) {
-    if (IsTradingDay(real.m_nDate) && real.m_nSeconds >= kAuctionStart) return real;
+    if (IsTradingDay(real.m_nDate) && real.m_nSeconds >= kClockAuctionStart) return real;
     MarketTime t;
     t.m_nDate = PrevTradingDay(real.m_nDate);
     t.m_nSeconds = 86399;

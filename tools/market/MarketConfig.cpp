@@ -11,7 +11,7 @@ namespace market {
 
 namespace {
 
-std::string Trim(const std::string& text) {
+std::string TrimConfig(const std::string& text) {
     const char* const kSpace = " \t\r\n";
     const std::size_t b = text.find_first_not_of(kSpace);
     if (b == std::string::npos) return std::string();
@@ -25,17 +25,17 @@ bool ReadIni(const std::string& strPath, Sections* pSections, std::vector<std::s
     if (!in) return false;
     std::string line, section;
     while (std::getline(in, line)) {
-        line = Trim(line);
+        line = TrimConfig(line);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.front() == '[' && line.back() == ']') {
-            section = Trim(line.substr(1, line.size() - 2));
+            section = TrimConfig(line.substr(1, line.size() - 2));
             if (!pSections->count(section)) pOrder->push_back(section);
             (*pSections)[section];
             continue;
         }
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        (*pSections)[section][Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
+        (*pSections)[section][TrimConfig(line.substr(0, eq))] = TrimConfig(line.substr(eq + 1));
     }
     return true;
 }
@@ -47,11 +47,11 @@ bool ToInt(const std::string& text, long long* pValue) {
     return *end == '\0';
 }
 
-std::vector<std::string> Split(const std::string& text, char c) {
+std::vector<std::string> SplitConfig(const std::string& text, char c) {
     std::vector<std::string> out;
     std::string piece;
     std::istringstream in(text);
-    while (std::getline(in, piece, c)) out.push_back(Trim(piece));
+    while (std::getline(in, piece, c)) out.push_back(TrimConfig(piece));
     return out;
 }
 
@@ -223,8 +223,8 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
                 account.m_strRiskState = value;
             } else if (key == "Funds") {
                 // account:nojyflag, separated by commas.
-                for (const std::string& item : Split(value, ',')) {
-                    const std::vector<std::string> parts = Split(item, ':');
+                for (const std::string& item : SplitConfig(value, ',')) {
+                    const std::vector<std::string> parts = SplitConfig(item, ':');
                     long long nNoTrade = 0;
                     if (parts.size() != 2 || parts[0].empty() || !ToInt(parts[1], &nNoTrade)) return fail(section, key);
                     account.m_funds.push_back(DemoFund{parts[0], static_cast<int>(nNoTrade)});
@@ -236,8 +236,8 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
                 account.m_strOrdinary = value;
             } else if (key == "Contracts") {
                 // setcode:code:quantity:price:date, separated by commas.
-                for (const std::string& item : Split(value, ',')) {
-                    const std::vector<std::string> parts = Split(item, ':');
+                for (const std::string& item : SplitConfig(value, ',')) {
+                    const std::vector<std::string> parts = SplitConfig(item, ':');
                     long long nSetcode = 0, nQuantity = 0, nDate = 0;
                     if (parts.size() != 5 || !ToInt(parts[0], &nSetcode) || !ToInt(parts[2], &nQuantity) ||
                         nQuantity <= 0 || !ToInt(parts[4], &nDate) || nDate < 19900101) {
@@ -249,8 +249,8 @@ bool ReadMarketConfig(const std::string& strPath, MarketOptions* pOptions, std::
                 }
             } else if (key == "Holdings") {
                 // setcode:code:quantity:cost, separated by commas.
-                for (const std::string& item : Split(value, ',')) {
-                    const std::vector<std::string> parts = Split(item, ':');
+                for (const std::string& item : SplitConfig(value, ',')) {
+                    const std::vector<std::string> parts = SplitConfig(item, ':');
                     long long nSetcode = 0, nQuantity = 0;
                     if (parts.size() != 4 || !ToInt(parts[0], &nSetcode) || !ToInt(parts[2], &nQuantity) || nQuantity < 0) {
                         return fail(section, key);
@@ -273,7 +273,7 @@ bool ReadFirmKey(const std::string& strPath, std::vector<BYTE>* pPublic, std::ve
     if (!in || !std::getline(in, lines[0]) || !std::getline(in, lines[1])) return false;
     std::vector<BYTE>* outs[2] = {pPublic, pPrivate};
     for (int i = 0; i < 2; ++i) {
-        const std::string hex = Trim(lines[i]);
+        const std::string hex = TrimConfig(lines[i]);
         if (hex.empty() || hex.size() % 2 != 0) return false;
         outs[i]->clear();
         for (std::size_t k = 0; k < hex.size(); k += 2) {

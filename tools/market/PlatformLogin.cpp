@@ -24,7 +24,7 @@ bool AccountOfToken(const std::string& token, std::string* pAccount) {
     return !pAccount->empty();
 }
 
-const std::vector<std::string> kKeys = {"KIVID", "YYB", "QSID", "Token", "OID", "ZH", "RightEx"};
+const std::vector<std::string> kPlatformKeys = {"KIVID", "YYB", "QSID", "Token", "OID", "ZH", "RightEx"};
 
 // The level-2 rights of an account: those whose name begins with "l2".
 std::string RightsOf(const std::string& account) { return account.compare(0, 2, "l2") == 0 ? "SZK" : "AB"; }
@@ -55,7 +55,7 @@ bool IsGuestCheck(const std::string& body) {
     return std::string(account) == "guest";
 }
 
-std::string CheckUserRefusal(const std::string& strText) { return TqlAnswer(kName, kKeys, {}, -1, strText.c_str()); }
+std::string CheckUserRefusal(const std::string& strText) { return TqlAnswer(kName, kPlatformKeys, {}, -1, strText.c_str()); }
 
 std::string CheckUserAnswer(const std::string& body) {
     std::vector<char> text(body.begin(), body.end());
@@ -63,7 +63,7 @@ std::string CheckUserAnswer(const std::string& body) {
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
     if (body.empty() || !ds.CreateStructToHostRead(kName, text.data(), static_cast<DWORD>(body.size())) ||
         !ds.MoveToLine(1))
-        return TqlAnswer(kName, kKeys, {}, -1, "请求格式错误");
+        return TqlAnswer(kName, kPlatformKeys, {}, -1, "请求格式错误");
     char account[256] = {}, loginType[16] = {}, token[512] = {};
     ds.GetItemValueFromKey("InputZH", account, sizeof account);
     ds.GetItemValueFromKey("LoginType", loginType, sizeof loginType);
@@ -72,10 +72,10 @@ std::string CheckUserAnswer(const std::string& body) {
     // A token login, or a check that names no account but carries the
     // sign-on token (the level-2 check), is for the token's account.
     const bool bByToken = std::string(loginType) == "2" || (user.empty() && *token);
-    if (bByToken && !AccountOfToken(token, &user)) return TqlAnswer(kName, kKeys, {}, -1, "令牌无效");
-    if (user.empty()) return TqlAnswer(kName, kKeys, {}, -1, "账号为空");
+    if (bByToken && !AccountOfToken(token, &user)) return TqlAnswer(kName, kPlatformKeys, {}, -1, "令牌无效");
+    if (user.empty()) return TqlAnswer(kName, kPlatformKeys, {}, -1, "账号为空");
     const std::string kivID = user == "guest" ? user : "KIV" + user;
-    return TqlAnswer(kName, kKeys, {{kivID, "1", "101", TokenOf(user), "OID-" + HexOf(user), user, RightsOf(user)}}, 0, "成功");
+    return TqlAnswer(kName, kPlatformKeys, {{kivID, "1", "101", TokenOf(user), "OID-" + HexOf(user), user, RightsOf(user)}}, 0, "成功");
 }
 
 }  // namespace market

@@ -60,7 +60,7 @@ double LongPeriodVolumeScale(const Security& s, int nPeriod) {
     }
 }
 
-int HhmmssOf(int nSeconds) {
+int QuoteHhmmssOf(int nSeconds) {
     nSeconds %= 86400;
     return nSeconds / 3600 * 10000 + nSeconds / 60 % 60 * 100 + nSeconds % 60;
 }
@@ -491,7 +491,7 @@ Reply CQuoteAnswers::Ticks4646(const std::string& body) {
     std::size_t at = 35;
     for (int i = nBegin; i < nEnd; ++i) {
         const Tick& t = path->Ticks()[static_cast<std::size_t>(i)];
-        w.I32(at, HhmmssOf(t.m_nSeconds));
+        w.I32(at, QuoteHhmmssOf(t.m_nSeconds));
         w.I32(at + 4, static_cast<std::int64_t>(std::llround(t.m_fPrice * 1000.0)));
         w.I32(at + 8, t.m_nVolume);
         w.U8(at + 13, static_cast<unsigned>(t.m_nFlag));

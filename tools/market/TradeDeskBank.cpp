@@ -46,10 +46,14 @@ bool ReadAmount(const std::string& text, double* pAmount) {
     return *pAmount > 0;
 }
 
+// A new password is 1 to 16 bytes of GBK text: any printable character,
+// blanks and Chinese text included; control bytes never.
 bool ValidNewPassword(const std::string& text) {
-    if (text.size() < 6 || text.size() > 16) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
+    if (text.empty() || text.size() > 16) return false;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return false;
+    }
     return true;
 }
 
@@ -195,7 +199,7 @@ bool CTradeDesk::AccountCall(WORD wFunc, State& state, const std::function<std::
     case kTradePassword: {
         // The current password (134) is checked with every call.
         const std::string fresh = field(136);
-        if (!ValidNewPassword(fresh)) return Refuse(pResult, -40, "新密码应为6到16位数字", 120), true;
+        if (!ValidNewPassword(fresh)) return Refuse(pResult, -40, "新密码应为1到16个字符", 120), true;
         state.m_strTradeHash = HashPassword(config.m_strAccount, fresh);
         pResult->m_fields = {120};
         pResult->m_rows = {{config.m_strAccount}};
@@ -206,7 +210,7 @@ bool CTradeDesk::AccountCall(WORD wFunc, State& state, const std::function<std::
     case kFundPassword: {
         if (!FundPasswordMatches(state, field(135))) return Refuse(pResult, -41, "当前资金密码错误", 120), true;
         const std::string fresh = field(137);
-        if (!ValidNewPassword(fresh)) return Refuse(pResult, -40, "新密码应为6到16位数字", 120), true;
+        if (!ValidNewPassword(fresh)) return Refuse(pResult, -40, "新密码应为1到16个字符", 120), true;
         state.m_strFundHash = HashPassword(config.m_strAccount, fresh);
         pResult->m_fields = {120};
         pResult->m_rows = {{config.m_strAccount}};

@@ -47,7 +47,7 @@ std::string Answer(const char* pszStruct, const std::vector<Field>& fields, int 
     return std::string(ds.GetBuffer(), ds.GetBufferUsedSize() - 1);
 }
 
-std::string Refuse(const char* pszMessage) { return Answer("100", {}, -1, pszMessage); }
+std::string RefusePlatform(const char* pszMessage) { return Answer("100", {}, -1, pszMessage); }
 
 // The first row of a request; false when it does not read.
 bool ReadRequest(const char* pszStruct, const std::string& body, CIXCommon& ds, std::vector<char>& text) {
@@ -67,13 +67,13 @@ std::string CustomerName(const std::string& account) { return "客户" + account
 std::string TradingLogin(const std::string& body) {
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
     std::vector<char> text;
-    if (!ReadRequest("100", body, ds, text)) return Refuse("请求格式错误");
+    if (!ReadRequest("100", body, ds, text)) return RefusePlatform("请求格式错误");
     const std::string account = FieldOf(ds, 120);
-    if (account.empty()) return Refuse("账号为空");
+    if (account.empty()) return RefusePlatform("账号为空");
     if (FieldOf(ds, 1214) == "1") {
-        if (FieldOf(ds, 1248) != ReloginTokenOf(account)) return Refuse("令牌无效");
+        if (FieldOf(ds, 1248) != ReloginTokenOf(account)) return RefusePlatform("令牌无效");
     } else if (FieldOf(ds, 134).empty()) {
-        return Refuse("密码为空");
+        return RefusePlatform("密码为空");
     }
     return Answer("100",
                   {{120, "ZJZH", account, false},
@@ -85,10 +85,10 @@ std::string TradingLogin(const std::string& body) {
 std::string FetchCache(const std::string& body) {
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
     std::vector<char> text;
-    if (!ReadRequest("112", body, ds, text)) return Refuse("请求格式错误");
-    if (FieldOf(ds, 125) != "9") return Refuse("缓存类别错误");
+    if (!ReadRequest("112", body, ds, text)) return RefusePlatform("请求格式错误");
+    if (FieldOf(ds, 125) != "9") return RefusePlatform("缓存类别错误");
     const std::string account = FieldOf(ds, 120);
-    if (account.empty()) return Refuse("账号为空");
+    if (account.empty()) return RefusePlatform("账号为空");
     std::vector<Field> fields{{120, "ZJZH", account, false},
                               {1213, "KHMC", CustomerName(account), true},
                               {1211, "YYB", "1", true}};
@@ -102,11 +102,11 @@ std::string FetchCache(const std::string& body) {
 std::string OptionsLogin(const std::string& body) {
     CIXCommon ds(nullptr, static_cast<CWtCache*>(nullptr));
     std::vector<char> text;
-    if (!ReadRequest("0", body, ds, text)) return Refuse("请求格式错误");
+    if (!ReadRequest("0", body, ds, text)) return RefusePlatform("请求格式错误");
     char user[256] = {};
     ds.GetItemValueFromKey("user_id", user, sizeof user);
-    if (!*user) return Refuse("账号为空");
-    if (FieldOf(ds, 134).empty()) return Refuse("密码为空");
+    if (!*user) return RefusePlatform("账号为空");
+    if (FieldOf(ds, 134).empty()) return RefusePlatform("密码为空");
     return TqlAnswer("0", {"user_id"}, {{user}}, 0, "登录成功");
 }
 

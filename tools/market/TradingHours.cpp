@@ -14,7 +14,7 @@ int MinutesOf(const std::string& strHhmm) {
     return n / 100 * 60 + n % 100;
 }
 
-std::string Trim(const std::string& text) {
+std::string TrimHours(const std::string& text) {
     const char* const kSpace = " \t\r\n";
     const std::size_t b = text.find_first_not_of(kSpace);
     if (b == std::string::npos) return std::string();
@@ -63,13 +63,13 @@ bool CTradingHours::Load(const std::string& strPath, std::string* pstrError) {
     m_rows.clear();
     std::string line;
     while (std::getline(in, line)) {
-        line = Trim(line);
+        line = TrimHours(line);
         if (line.empty()) continue;
         std::vector<std::string> fields;
         std::size_t nStart = 0;
         for (;;) {
             const std::size_t nComma = line.find(',', nStart);
-            fields.push_back(Trim(line.substr(nStart, nComma == std::string::npos ? std::string::npos : nComma - nStart)));
+            fields.push_back(TrimHours(line.substr(nStart, nComma == std::string::npos ? std::string::npos : nComma - nStart)));
             if (nComma == std::string::npos) break;
             nStart = nComma + 1;
         }

@@ -25,7 +25,7 @@ constexpr std::size_t kRequestSize = 74;
 constexpr int kErrBadRequest = 20003;
 constexpr int kErrNoFile = 20004;
 
-std::string Trim(const std::string& text) {
+std::string TrimDesk(const std::string& text) {
     const std::size_t b = text.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return std::string();
     return text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
@@ -99,17 +99,17 @@ bool CUpgradeDesk::Load(std::string* pError) {
     std::vector<UpgradePackage> packages;
     std::string line;
     while (std::getline(in, line)) {
-        line = Trim(line);
+        line = TrimDesk(line);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.front() == '[' && line.back() == ']') {
             packages.emplace_back();
-            packages.back().m_strFile = Trim(line.substr(1, line.size() - 2));
+            packages.back().m_strFile = TrimDesk(line.substr(1, line.size() - 2));
             continue;
         }
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos || packages.empty()) continue;
-        const std::string key = Trim(line.substr(0, eq));
-        const std::string value = Trim(line.substr(eq + 1));
+        const std::string key = TrimDesk(line.substr(0, eq));
+        const std::string value = TrimDesk(line.substr(eq + 1));
         UpgradePackage& p = packages.back();
         if (key == "Name") p.m_strName = value;
         else if (key == "UnZipPath") p.m_strUnZipPath = value;

@@ -9,6 +9,9 @@
 //
 // A screen is built fresh for each rendering, on the main thread, after the
 // tool has unpacked the default home folder into a temporary caches folder.
+// The screen files compile in batches: each keeps its helpers and screens in
+// a namespace named after the file (<file>_shots), so that the helpers of
+// two files may bear the same names.
 #pragma once
 
 #include <functional>

@@ -25,11 +25,16 @@
 
 namespace {
 
-// A random walk, the same for every run.
+// A random walk of daily moves up to 3% reflected into a band of 5 to 80
+// (a move past an edge comes back by as much in the ratio of prices), the
+// same for every run: prices stay where a market has them however many bars
+// there are, instead of drifting towards zero and into denormal floats.
 struct Series {
     std::vector<CallerBar> bars;
     std::vector<double> high;
     std::vector<double> close;
+
+    static constexpr float kLowest = 5, kHighest = 80;
 
     explicit Series(int n) {
         uint64_t state = 42;
@@ -40,7 +45,10 @@ struct Series {
         float price = 20;
         for (int i = 0; i < n; ++i) {
             const float open = price;
-            const float c = static_cast<float>(open * (1 + (random01() - 0.5) * 0.06));
+            const float moved = static_cast<float>(open * (1 + (random01() - 0.5) * 0.06));
+            const float c = moved > kHighest  ? kHighest * kHighest / moved
+                            : moved < kLowest ? kLowest * kLowest / moved
+                                              : moved;
             const float h = std::fmax(open, c) * static_cast<float>(1 + random01() * 0.02);
             const float l = std::fmin(open, c) * static_cast<float>(1 - random01() * 0.02);
             CallerBar bar;

@@ -5,14 +5,13 @@
 
 #include "SessionManager/DataService_FW/TPMRequests.h"
 #include "SessionManager/DataService_FW/TPMSvc.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "taapi/taapi.h"
 
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 constexpr DWORD kBackstageFlags = 64;
 

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "SessionManager/DataService_FW/BehaviorTime.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "litejson/json.h"
@@ -17,12 +18,10 @@ using namespace kiv::mobile;
 
 namespace {
 
-const ServiceClassInfo g_classInfo = {"CBehaviorAnalysisSvc", "BehaviorAnalysisSvc", sizeof(CBehaviorAnalysisSvc),
-                                      1, &CreateDataService<CBehaviorAnalysisSvc>};
+const ServiceClassInfo kBehaviorAnalysisSvcInfo = {"CBehaviorAnalysisSvc", "BehaviorAnalysisSvc", sizeof(CBehaviorAnalysisSvc),
+                                                   1, &CreateDataService<CBehaviorAnalysisSvc>};
 
 constexpr unsigned kDefaultUpGapSeconds = 480;
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 bool IsCmdOrInit(const char* pszOper) {
     return strcasecmp(Safe(pszOper), "CMD") == 0 || strcasecmp(Safe(pszOper), "Init") == 0;
@@ -39,9 +38,9 @@ std::atomic<CBehaviorAnalysisSvc::PFN_RANDOM> g_pfnRandom{&DefaultRandom};
 
 }  // namespace
 
-const ServiceClassInfo* CBehaviorAnalysisSvc::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CBehaviorAnalysisSvc::ClassInfo() { return &kBehaviorAnalysisSvcInfo; }
 
-const ServiceClassInfo* CBehaviorAnalysisSvc::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CBehaviorAnalysisSvc::GetClassInfo() { return &kBehaviorAnalysisSvcInfo; }
 
 CBehaviorAnalysisSvc::PFN_RANDOM CBehaviorAnalysisSvc::SetRandomSource(PFN_RANDOM pfnRandom) {
     return g_pfnRandom.exchange(pfnRandom ? pfnRandom : &DefaultRandom);

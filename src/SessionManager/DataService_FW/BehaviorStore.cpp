@@ -11,6 +11,7 @@
 
 #include "SessionManager/DataService_FW/BehaviorAnalysisSvc.h"
 #include "SessionManager/DataService_FW/BehaviorTime.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "litejson/json.h"
@@ -85,8 +86,6 @@ const char* const kPugByTime =
 const char* const kPugByOpNum =
     "select *, sum(op_num) as all_op_num  from t_behavior_analysis WHERE oper_type='PageChange' AND page_id like "
     ":prefix || '%' ESCAPE '\\' group by page_id ORDER BY all_op_num  DESC;";
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 std::string LikeEscaped(const char* pszPrefix) {
     std::string out;

@@ -9,6 +9,7 @@
 #include "SessionManager/DataService_FW/BehaviorAnalysisSvc.h"
 #include "SessionManager/DataService_FW/BehaviorRecords.h"
 #include "SessionManager/DataService_FW/BehaviorTime.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "litejson/json.h"
@@ -17,8 +18,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 // Only this much of an answer is read; the last byte stays zero.
 constexpr int kAnswerBuffer = 1024;

@@ -249,6 +249,7 @@ bool CCloudSyncTask::ApplyRow(CIXAnswer& answer, int nFroceDownAll, bool bFirstR
     if (!bNeedUpload) {
         m_pDataSvc->SetPriInfo(key.c_str(), 0, 1, fileName.c_str());
         m_pDataSvc->SetDownTimeOfKey(key);
+        m_pDataSvc->NoteDownContent(key, md5);
     } else if ((nFroceDownAll == 0 || nFroceDownAll == 1) && row.bAutoSync) {
         m_pDataSvc->RecordState(key.c_str(), 1, 0, fileName.c_str(), true);
     }

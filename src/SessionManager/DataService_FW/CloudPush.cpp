@@ -1,6 +1,7 @@
 // CCloudSvc: the server's cloud-update pushes.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "SessionManager/DataService_FW/CloudSvc.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::int64_t kUploadEchoSeconds = 2;
 
 constexpr int kPushTypeCloudUpdate = 4;
-constexpr int kMessageDataChanged = 100;
+constexpr int kPushDataChanged = 100;
 
 }  // namespace
 
@@ -59,7 +60,7 @@ int CCloudSvc::OnCloudPush(const char* pszText, int nLength) {
             content.SetMember("nSet", JsonVariantCreateString(set.c_str()));
         }
         if (IAppInfo* pAppInfo = m_pIAppCore ? m_pIAppCore->GetAppInfo() : nullptr)
-            pAppInfo->PostAppMessage(kMessageDataChanged, content.Text());
+            pAppInfo->PostAppMessage(kPushDataChanged, content.Text());
         return kPushTypeCloudUpdate;
     }
 
@@ -70,7 +71,12 @@ int CCloudSvc::OnCloudPush(const char* pszText, int nLength) {
         if (found != m_mapSyncDataKey.end()) tUpload = found->second;
     }
     if (AppClockNowSeconds() - tUpload < kUploadEchoSeconds) {
+        // Another device's change pushed just after this one's upload looks
+        // the same: the push is taken again once the window has passed
+        // (OnTimer); an echo then finds nothing new.
         FWLOG(XLOG_INFO, "推送信号为当前正在上传的数据,忽略数据(Key=%s)", key.c_str());
+        CAutoLock lock(&m_lock);
+        m_mapDeferredPush[key] = text;
         return kPushTypeCloudUpdate;
     }
     if (nDataType == 1) {
@@ -80,6 +86,24 @@ int CCloudSvc::OnCloudPush(const char* pszText, int nLength) {
         Run(0, "", 0);
     }
     return kPushTypeCloudUpdate;
+}
+
+void CCloudSvc::ReplayDeferredPushes() {
+    std::vector<std::string> due;
+    {
+        CAutoLock lock(&m_lock);
+        const std::int64_t tNow = AppClockNowSeconds();
+        for (auto it = m_mapDeferredPush.begin(); it != m_mapDeferredPush.end();) {
+            auto upload = m_mapSyncDataKey.find(it->first);
+            if (upload != m_mapSyncDataKey.end() && tNow - upload->second < kUploadEchoSeconds) {
+                ++it;
+                continue;
+            }
+            due.push_back(it->second);
+            it = m_mapDeferredPush.erase(it);
+        }
+    }
+    for (const std::string& text : due) OnCloudPush(text.c_str(), static_cast<int>(text.size()));
 }
 
 void CCloudSvc::DeleteBlockFiles(const std::string& strTitle) {

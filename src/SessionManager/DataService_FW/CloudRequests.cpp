@@ -267,10 +267,7 @@ int CCloudSyncTask::OnUploadAnswer(const char* pszName, const char* pBody, int n
         FWLOG(XLOG_WARN, "同步数据(%s)失败[%s]", m_jsonDataInfo.Text(), error.c_str());
         CJsonRef empty(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
         m_pDataSvc->PostLocalAnswer(empty.Get(), nullptr, "", nReturn, error.c_str(), true);
-        {
-            CAutoLock lock(&m_pDataSvc->m_lock);
-            m_pDataSvc->m_strBatchError = error;
-        }
+        m_pDataSvc->NoteBatchFailure(m_nTaskID, error);
         // The item stays to be sent again by the timer.
         m_pDataSvc->MarkSyncFailed(m_strDataKey, fileName);
     }

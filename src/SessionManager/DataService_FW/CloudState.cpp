@@ -8,21 +8,13 @@
 #include "SessionManager/DataService_FW/CloudSvc.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "litejson/json_variant.h"
+#include "security/md5.h"
 
 using namespace kiv::mobile;
-
-namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-// A change this many seconds or less after a download of its key is the
-// download's own echo.
-constexpr std::int64_t kDownloadEchoSeconds = 3;
-
-}  // namespace
 
 std::string MakeCloudDataKey(const char* pszName, int nType) {
     std::string name = Safe(pszName);
@@ -46,13 +38,7 @@ void CCloudSvc::SetPriInfo(const char* pszName, int nChange, int nSync, const ch
 void CCloudSvc::RecordState(const char* pszName, int nChange, int nSync, const char* pszFileName, bool bOwnSync) {
     const char* pszFile = Safe(pszFileName);
     std::string key = MakeCloudDataKey(pszName, -1);
-    std::int64_t tDown = 0;
-    {
-        CAutoLock lock(&m_lock);
-        auto found = m_mapDownTime.find(key);
-        if (found != m_mapDownTime.end()) tDown = found->second;
-    }
-    if (nChange == 1 && AppClockNowSeconds() - tDown <= kDownloadEchoSeconds) {
+    if (nChange == 1 && !bOwnSync && IsDownloadEcho(key, pszFile)) {
         FWLOG(XLOG_INFO, "刚下载完成,忽略修改消息(GroupName= %s)", Safe(pszName));
         return;
     }
@@ -102,6 +88,34 @@ void CCloudSvc::RecordState(const char* pszName, int nChange, int nSync, const c
         m_pILocalCfgInfo->SetInt(pszSection, "SyncFailTimes", 0, -1, false);
     }
     m_pILocalCfgInfo->FlushCfg(true);
+}
+
+bool CCloudSvc::IsDownloadEcho(const std::string& strKey, const char* pszFileName) {
+    std::string md5;
+    {
+        CAutoLock lock(&m_lock);
+        auto found = m_mapDownContent.find(strKey);
+        if (found == m_mapDownContent.end()) return false;
+        md5 = found->second;
+    }
+    std::string path, bytes;
+    if (MakeUserFilePath(UserFolder().c_str(), Safe(pszFileName), "", path) && ReadFileBytes(path, bytes)) {
+        char szMD5[33] = {};
+        MD5HexOfBuffer(bytes.data(), static_cast<int>(bytes.size()), szMD5);
+        if (md5 == szMD5) return true;
+    }
+    CAutoLock lock(&m_lock);
+    m_mapDownContent.erase(strKey);
+    return false;
+}
+
+void CCloudSvc::NoteDownContent(const std::string& strKey, const std::string& strMD5) {
+    CAutoLock lock(&m_lock);
+    if (strMD5.empty()) {
+        m_mapDownContent.erase(strKey);
+    } else {
+        m_mapDownContent[strKey] = strMD5;
+    }
 }
 
 std::int64_t CCloudSvc::ServerNow() {
@@ -156,14 +170,16 @@ void CCloudSvc::UpAllData(bool bWithWatchList, bool bForce) {
     m_bOnTimeBatchCmp = false;
     {
         // The batch is queued whole before its first task starts, so that
-        // the task that ends it is known when the answers come.
+        // every task of it is known when the answers come.
         CAutoLock lock(&m_lock);
         m_bRunning = true;
+        m_bBatchQueuing = true;
+        m_setBatchTasks.clear();
+        m_strBatchError.clear();
     }
     if (bWithWatchList) RunWatchList(true, 1, 0, true);
     {
         CAutoLock lock(&m_lock);
-        m_strBatchError.clear();
         m_strBatchEndTitle = "blocknew.cfg";
     }
     CJsonRef groupList(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
@@ -176,7 +192,6 @@ void CCloudSvc::UpAllData(bool bWithWatchList, bool bForce) {
 
     std::string bytes;
     ReadGroupList(bytes);
-    int nAccepted = 0;
     for (int i = 0; i < BlockRecordCount(bytes); ++i) {
         std::string key = BlockRecordKey(bytes, i);
         if (strcasecmp(key.c_str(), "JY_WDCC") == 0) continue;
@@ -192,23 +207,22 @@ void CCloudSvc::UpAllData(bool bWithWatchList, bool bForce) {
         block.SetMember("Explain", JsonVariantCreateString(BlockRecordName(bytes, i).c_str()));
         block.SetMember("FroceUpAll", JsonVariantCreateBool(bForce ? TRUE : FALSE));
         if (SetOpt("AddSyncTask", block.Text(), 0) != 0) continue;
-        ++nAccepted;
         CAutoLock lock(&m_lock);
         m_strBatchEndTitle = key;
     }
-    if (BlockRecordCount(bytes) == 0 || nAccepted == 0) {
+    // The batch answers once, when its last task has ended: at once when
+    // none of them was taken.
+    std::string error;
+    bool bAnswerNow;
+    {
+        CAutoLock lock(&m_lock);
+        m_bBatchQueuing = false;
+        bAnswerNow = m_setBatchTasks.empty();
+        error = m_strBatchError;
+    }
+    if (bAnswerNow) {
         m_bOnTimeBatchCmp = true;
-        std::string error;
-        {
-            // Answered here: the group list's own answer does not answer
-            // again.
-            CAutoLock lock(&m_lock);
-            error = m_strBatchError;
-            m_strBatchEndTitle.clear();
-        }
-        CJsonRef content(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
-        PostLocalAnswer(content.Get(), "UpAllData", error.empty() ? "板块同步完成" : error.c_str(),
-                        error.empty() ? 0 : -1, "", false);
+        AnswerBatch(error);
     }
     RunNextTask();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "litejson/json.h"
@@ -15,19 +16,17 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 bool Is(const char* pszKey, const char* pszName) { return std::strcmp(Safe(pszKey), pszName) == 0; }
 
-const ServiceClassInfo g_classInfo = {"CCloudSvc", "CloudSvc", sizeof(CCloudSvc), 1,
-                                      &CreateDataService<CCloudSvc>};
+const ServiceClassInfo kCloudSvcInfo = {"CCloudSvc", "CloudSvc", sizeof(CCloudSvc), 1,
+                                        &CreateDataService<CCloudSvc>};
 
 constexpr int kAutoSyncSeconds = 2;
 
 }  // namespace
 
-const ServiceClassInfo* CCloudSvc::ClassInfo() { return &g_classInfo; }
-const ServiceClassInfo* CCloudSvc::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CCloudSvc::ClassInfo() { return &kCloudSvcInfo; }
+const ServiceClassInfo* CCloudSvc::GetClassInfo() { return &kCloudSvcInfo; }
 
 CCloudSvc::CCloudSvc(IMBClient* pClient, IAppCore* pCore) : CRunDataService(pClient, pCore, "CloudSvc") {
     if (pClient) pClient->AddEventHook(this);
@@ -106,6 +105,11 @@ int CCloudSvc::SetOptV(const char* pszKey, va_list args) {
     if (Is(pszKey, "ConnectExit")) return ConnectExit();
     if (Is(pszKey, "SetDownTime")) {
         SetTimeOfKey(m_mapDownTime, va_arg(args, const char*), -1);
+        return 0;
+    }
+    if (Is(pszKey, "SetDownContent")) {
+        const char* pszName = va_arg(args, const char*);
+        NoteDownContent(MakeCloudDataKey(pszName, -1), Safe(va_arg(args, const char*)));
         return 0;
     }
     if (Is(pszKey, "SetDataChangePush")) {

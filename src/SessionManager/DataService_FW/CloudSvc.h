@@ -8,7 +8,9 @@
 // State: per synchronised item a status record "PriChange/Status/<data key>"
 // in "datacache.json" of the core's temporary folder, shared with the
 // watch-list service (SetPriInfo below); the data key of a name and a data
-// type is MakeCloudDataKey's.
+// type is MakeCloudDataKey's. A change reported for an item whose file
+// holds exactly what its last download wrote is that download's echo and
+// is not recorded; the first change of other content ends the echo.
 //
 // SetOpt keys (texts GBK; result 0 unless stated):
 //   "SetDataInfo" (json), "SetDataInfoMB" (json; 1 without a client or
@@ -20,7 +22,8 @@
 //   "CfgService", the auto-sync timer added or killed, forwarded to
 //   "SelfStockDS"), "ConnectExit" (int, only while the timer exists: timer
 //   killed, disabled, client dropped, batch flags cleared), "SetDownTime"
-//   (name), "SetDataChangePush" (push text), "UserID" (text), "SetSyncDataKey"
+//   (name), "SetDownContent" (name, MD5 text of the list a download wrote),
+//   "SetDataChangePush" (push text), "UserID" (text), "SetSyncDataKey"
 //   (name, int data type), "PutSyncDataKey" (name, int data type, unused),
 //   "DownAllData" (int DownZXG, int force, data types or null),
 //   "DownAllDataEx" (the same, std::uint64_t caller data), "UpAllData" (int
@@ -35,7 +38,9 @@
 //
 // Cloud pushes: a push job of type 105 whose text OnCloudPush answers with 4
 // is consumed by the service's hook. A change of an item uploaded from here
-// within 2 s is the echo of that upload and is ignored; a delete of a block
+// within 2 s is taken for the echo of that upload and set aside; the timer
+// takes it again once the 2 s have passed (another device's change pushed
+// just then is never lost; an echo finds nothing new); a delete of a block
 // (data type 3) deletes its files; every delete is posted to the user
 // interface as message 100. A pushed Title that fails the name guard
 // (UserFileName.h) is logged and dropped.
@@ -49,15 +54,16 @@
 // is answered locally ("Local:CloudSvc": {"DataID", "DataType", "Title",
 // "TaskType"}, code 0 with its success text or -1 with its failure) and
 // deleted; a job error is answered with the error type and text. The task
-// whose Title ends an upload-everything batch also answers "Local:UpAllData"
-// ("板块同步完成" 0, or the batch's failure text and -1). No local answer of
-// the queue sets the error fields.
+// The upload-everything batch answers "Local:UpAllData" once, when the last
+// of its tasks has ended by an answer, a job error or a failed start:
+// "板块同步完成" 0, or the batch's first failure text and -1. No local answer
+// of the queue sets the error fields.
 //
 // Auto-sync timer (every 2 s on the core's tick, while the client's session
 // is connected and logged in): until the initial download after a login
 // succeeds it is retried (at most three times, then given up; a failed
 // download of everything, by its answer or a job error, is released for
-// the retry); afterwards,
+// the retry); afterwards it takes again the pushes set aside as echoes, and
 // while local changes are pending and no batch runs, every status record
 // changed more than 2 s ago (server clock), not synchronised, failed at most
 // twice and not being deleted is uploaded (types 0 and 2 to 5; the
@@ -69,7 +75,7 @@
 // keep the record changed, the upload counting "SyncFailTimes".
 //
 // A seam for tests of the options: with a task recorder set, tasks are
-// handed to it instead of being set up and queued.
+// handed to it instead of being set up and queued; they never end.
 //
 // Run (caller data, text, length), reached through Request: stores the
 // caller data, starts the start-up download under auto-sync, runs the queue.
@@ -163,8 +169,8 @@ public:
     // The display name of a block key, or "".
     std::string GetBlockName(const char* pszKey);
     // Queues the upload of "blocknew.cfg" and of every block but "JY_WDCC",
-    // and with bWithWatchList the watch-list run; answers "UpAllData" at
-    // once when no block task was taken.
+    // and with bWithWatchList the watch-list run; answers "UpAllData" when
+    // the last of these tasks has ended, at once when none was taken.
     void UpAllData(bool bWithWatchList, bool bForce);
 
 private:
@@ -184,6 +190,8 @@ private:
     // Deletes "<title>.blk" with the title as given, in upper and in lower
     // case.
     void DeleteBlockFiles(const std::string& strTitle);
+    // Takes again the pushes set aside as echoes whose 2 s have passed.
+    void ReplayDeferredPushes();
     // The host's user folder, ending with its separator ("" without one).
     std::string UserFolder();
     // The host user's "blocknew.cfg"; false when it does not open.
@@ -201,8 +209,18 @@ private:
     // Claims the queue's runner: true when no task was in flight.
     bool ClaimRunner();
     // The queue's end of a task: it leaves the map, an empty queue ends the
-    // batch, the running flag is cleared, and the next task starts.
-    void EndTask(std::uint64_t nTaskID);
+    // batch, the running flag is cleared, and the next task starts. A task
+    // of the upload-everything batch ends there too, with its failure text
+    // ("" when it succeeded).
+    void EndTask(std::uint64_t nTaskID, const std::string& strFailure);
+    // The batch's first failure, when the task is one of the batch.
+    void NoteBatchFailure(std::uint64_t nTaskID, const std::string& strFailure);
+    // A task of the upload-everything batch ended: the last one answers
+    // the batch.
+    void EndBatchTask(std::uint64_t nTaskID, const std::string& strFailure);
+    // The batch's one answer "Local:UpAllData": "板块同步完成" 0, or the first
+    // failure and -1.
+    void AnswerBatch(const std::string& strError);
     // A failed synchronisation of an item: its record stays changed and not
     // synchronised, with one more "SyncFailTimes", so the timer tries it
     // again.
@@ -218,6 +236,11 @@ private:
     // The upload and download times of a data key (0 when none).
     std::int64_t TimeOfKey(const std::map<std::string, std::int64_t>& times, const std::string& strKey);
     void SetDownTimeOfKey(const std::string& strKey);
+    // Keeps the MD5 of what a download of the key wrote (none: nothing).
+    void NoteDownContent(const std::string& strKey, const std::string& strMD5);
+    // The item's file (in the user folder) holds what its last download
+    // wrote. A file with other content ends the echo of that download.
+    bool IsDownloadEcho(const std::string& strKey, const char* pszFileName);
     bool IsAutoSync() const { return m_bAutoSyncPriData; }
 
     CJsonRef m_jsonCurDataInfo;
@@ -229,9 +252,11 @@ private:
     std::atomic<bool> m_bAutoSyncPriData{false};
     std::atomic<bool> m_bLoginSyncCmp{true};
     std::map<std::string, std::int64_t> m_mapDownTime;
+    std::map<std::string, std::string> m_mapDownContent;  // data key -> MD5
     std::atomic<bool> m_bConnectExit{true};
     char m_szUserID[64] = {};
     std::map<std::string, std::int64_t> m_mapSyncDataKey;
+    std::map<std::string, std::string> m_mapDeferredPush;  // data key -> push text
     std::string m_strOID;
     std::string m_bufBlockCfg;
     std::string m_strAppendParam;
@@ -239,7 +264,12 @@ private:
     std::atomic<unsigned> m_nInitSyncTimes{0};
     std::atomic<bool> m_bInitDownStarted{false};
     std::atomic<bool> m_bOnTimeBatchCmp{true};
+    // The first failure of the upload-everything batch.
     std::string m_strBatchError;
+    // The batch's tasks that have not ended; while the batch is being
+    // queued it cannot end.
+    std::set<std::uint64_t> m_setBatchTasks;
+    bool m_bBatchQueuing = false;
     std::atomic<bool> m_bAllowUpEmpty{false};
     std::set<std::string> m_mapPendingChange;  // status sections
     // Ids of queued tasks not yet started: new ones in front, the next to

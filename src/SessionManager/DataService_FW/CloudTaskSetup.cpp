@@ -10,6 +10,7 @@
 #include "SessionManager/DataService_FW/SyncPacking.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "SessionManager/appcore/FileUtil.h"
@@ -20,8 +21,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 // A task set up this many seconds or less after a download, an upload or a
 // pushed delete of its key is an echo of that and is dropped.

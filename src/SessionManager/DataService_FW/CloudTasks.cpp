@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "SessionManager/DataService_FW/CloudSvc.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "litejson/json.h"
@@ -11,9 +12,7 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-bool Is(const char* pszText, const char* pszWanted) { return std::strcmp(Safe(pszText), pszWanted) == 0; }
+bool IsTask(const char* pszText, const char* pszWanted) { return std::strcmp(Safe(pszText), pszWanted) == 0; }
 
 }  // namespace
 
@@ -24,16 +23,18 @@ int CCloudSvc::AddSyncTask(const char* pszText, int nTaskType) {
         CAutoLock lock(&m_lock);
         recorder = m_recorder;
     }
+    const auto nTaskID = static_cast<std::uint64_t>(NextSerial());
     if (recorder) {
         recorder(Safe(pszText), nTaskType);
+        CAutoLock lock(&m_lock);
+        if (m_bBatchQueuing) m_setBatchTasks.insert(nTaskID);
         return 0;
     }
-    const auto nTaskID = static_cast<std::uint64_t>(NextSerial());
     auto task = std::make_unique<CCloudSyncTask>(this, m_pIMBClient, m_pIAppCore, nTaskID);
     if (task->SetInfo(pszText, nTaskType) != 0) {
         FWLOG(XLOG_INFO, "设置参数失败(Param= %s)", Safe(pszText));
         CAutoLock lock(&m_lock);
-        m_strBatchError = "设置参数失败";
+        if (m_bBatchQueuing && m_strBatchError.empty()) m_strBatchError = "设置参数失败";
         return 1;
     }
     bool bRun;
@@ -42,6 +43,7 @@ int CCloudSvc::AddSyncTask(const char* pszText, int nTaskType) {
         FWLOG(XLOG_INFO, "设置参数成功(pParam= %s,Runing=%d)", Safe(pszText), m_bRunning ? 1 : 0);
         m_listTaskId.push_front(nTaskID);
         m_mapTask[nTaskID] = std::move(task);
+        if (m_bBatchQueuing) m_setBatchTasks.insert(nTaskID);
     }
     bRun = ClaimRunner();
     if (bRun) RunNextTask();
@@ -87,19 +89,47 @@ void CCloudSvc::RunNextTask() {
         // may be gone then: nothing of it is touched after a successful Run.
         const std::string title = pTask->GetTitle();
         if (pTask->Run() == 0) return;
-        CAutoLock lock(&m_lock);
-        FWLOG(XLOG_WARN, "开始执行任务执行失败(%s)(list=%d,map=%d)", title.c_str(),
-              static_cast<int>(m_listTaskId.size()), static_cast<int>(m_mapTask.size()));
-        m_mapTask.erase(nTaskID);
-        if (m_listTaskId.empty()) {
-            m_bRunning = false;
-            m_bOnTimeBatchCmp = true;
-            m_strBatchError.clear();
-            FWLOG(XLOG_WARN, "本批次任务执行完成(list=%d,map=%d,OnTimeBatchCmp=%d)", 0,
-                  static_cast<int>(m_mapTask.size()), 1);
-            return;
+        bool bDrained;
+        {
+            CAutoLock lock(&m_lock);
+            FWLOG(XLOG_WARN, "开始执行任务执行失败(%s)(list=%d,map=%d)", title.c_str(),
+                  static_cast<int>(m_listTaskId.size()), static_cast<int>(m_mapTask.size()));
+            m_mapTask.erase(nTaskID);
+            bDrained = m_listTaskId.empty();
+            if (bDrained) {
+                m_bRunning = false;
+                m_bOnTimeBatchCmp = true;
+                FWLOG(XLOG_WARN, "本批次任务执行完成(list=%d,map=%d,OnTimeBatchCmp=%d)", 0,
+                      static_cast<int>(m_mapTask.size()), 1);
+            }
         }
+        EndBatchTask(nTaskID, "任务(" + title + ")无法开始");
+        if (bDrained) return;
     }
+}
+
+void CCloudSvc::NoteBatchFailure(std::uint64_t nTaskID, const std::string& strFailure) {
+    CAutoLock lock(&m_lock);
+    if (!strFailure.empty() && m_strBatchError.empty() && m_setBatchTasks.count(nTaskID)) m_strBatchError = strFailure;
+}
+
+void CCloudSvc::EndBatchTask(std::uint64_t nTaskID, const std::string& strFailure) {
+    NoteBatchFailure(nTaskID, strFailure);
+    std::string error;
+    {
+        CAutoLock lock(&m_lock);
+        if (!m_setBatchTasks.erase(nTaskID)) return;
+        if (m_bBatchQueuing || !m_setBatchTasks.empty()) return;
+        error = m_strBatchError;
+    }
+    AnswerBatch(error);
+}
+
+void CCloudSvc::AnswerBatch(const std::string& strError) {
+    CJsonRef content(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
+    PostLocalAnswer(content.Get(), "UpAllData", strError.empty() ? "板块同步完成" : strError.c_str(),
+                    strError.empty() ? 0 : -1, "", false);
+    if (!m_bAutoSyncPriData) m_bLocalChange = false;
 }
 
 std::size_t CCloudSvc::TaskMapCount() {
@@ -125,17 +155,17 @@ bool CCloudSvc::OnError(kiv::taapi::IJob*, const char* pszClassName, const char*
     return true;
 }
 
-void CCloudSvc::EndTask(std::uint64_t nTaskID) {
+void CCloudSvc::EndTask(std::uint64_t nTaskID, const std::string& strFailure) {
     {
         CAutoLock lock(&m_lock);
         m_mapTask.erase(nTaskID);
         if (m_listTaskId.empty()) {
             m_bOnTimeBatchCmp = true;
-            m_strBatchError.clear();
             FWLOG(XLOG_INFO, "设置批次状态(%d)", 1);
         }
         m_bRunning = false;
     }
+    EndBatchTask(nTaskID, strFailure);
     RunNextTask();
 }
 
@@ -152,7 +182,6 @@ void CCloudSvc::OnTaskAnswer(std::uint64_t nTaskID, const char* pszClassName, co
             FWLOG(XLOG_WARN, "功能未找到(dwData=%d,FuncName=%s,ClsName=%s)", static_cast<int>(nTaskID),
                   Safe(pszName), Safe(pszClassName));
             m_bOnTimeBatchCmp = true;
-            m_strBatchError.clear();
             m_bRunning = false;
         } else {
             pTask = found->second.get();
@@ -177,34 +206,22 @@ void CCloudSvc::OnTaskAnswer(std::uint64_t nTaskID, const char* pszClassName, co
             FWLOG(XLOG_INFO, "板块(%s)同步失败(%s)(FailTimes=%d)[Data=%s]", pTask->GetInfoText("Title").c_str(),
                   Safe(pszErrorText), nFails, pTask->GetInfoJson().c_str());
         }
-        EndTask(nTaskID);
+        EndTask(nTaskID, *Safe(pszErrorText) ? Safe(pszErrorText) : "任务(" + pTask->GetTitle() + ")请求失败");
         return;
     }
 
     const std::string data(pData && nLength > 0 ? std::string(pData, static_cast<std::size_t>(nLength)) : "");
-    if (Is(pszClassName, "CTAJob_TFSUpLoadEx")) {
+    if (IsTask(pszClassName, "CTAJob_TFSUpLoadEx")) {
         pTask->NextFile();
         pTask->Upload();
-    } else if (Is(pszName, "SHARE:clouddata")) {
+    } else if (IsTask(pszName, "SHARE:clouddata")) {
         pTask->OnUploadAnswer(pszName, data.data(), nLength);
-    } else if (Is(pszName, "SHARE:queryclouddetail")) {
+    } else if (IsTask(pszName, "SHARE:queryclouddetail")) {
         pTask->OnDetailAnswer(pszName, data.data(), nLength);
-    } else if (Is(pszName, "SHARE:deleteclouddata")) {
+    } else if (IsTask(pszName, "SHARE:deleteclouddata")) {
         pTask->OnDeleteAnswer(pszName, data.data(), nLength);
     }
 
-    std::string batchEnd, batchError;
-    {
-        CAutoLock lock(&m_lock);
-        batchEnd = m_strBatchEndTitle;
-        batchError = m_strBatchError;
-    }
-    if (!batchEnd.empty() && pTask->GetTitle() == batchEnd) {
-        CJsonRef content(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
-        PostLocalAnswer(content.Get(), "UpAllData", batchError.empty() ? "板块同步完成" : batchError.c_str(),
-                        batchError.empty() ? 0 : -1, "", false);
-        if (!m_bAutoSyncPriData) m_bLocalChange = false;
-    }
     if (!pTask->IsFinished()) {
         // The task waits for the answer of the job its handler sent.
         RunNextTask();
@@ -224,7 +241,7 @@ void CCloudSvc::OnTaskAnswer(std::uint64_t nTaskID, const char* pszClassName, co
         FWLOG(XLOG_WARN, "任务(%s)完成(list=%d,map=%d)", pTask->GetTitle().c_str(),
               static_cast<int>(m_listTaskId.size()), static_cast<int>(m_mapTask.size()));
     }
-    EndTask(nTaskID);
+    EndTask(nTaskID, nCode != 0 ? text : std::string());
 }
 
 // ---- State shared with the tasks --------------------------------------------------

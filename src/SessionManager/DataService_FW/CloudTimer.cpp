@@ -45,6 +45,7 @@ void CCloudSvc::OnTimer(DWORD dwTimerID) {
         }
         return;
     }
+    ReplayDeferredPushes();
     if (!m_bLocalChange || !m_bOnTimeBatchCmp) return;
     ScanChanges();
 }

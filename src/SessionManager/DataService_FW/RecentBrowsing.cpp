@@ -11,6 +11,7 @@
 #include "SessionManager/DataService_FW/BehaviorAnalysisSvc.h"
 #include "SessionManager/DataService_FW/BehaviorRecords.h"
 #include "SessionManager/DataService_FW/BehaviorTime.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "litejson/json.h"
 #include "security/md5.h"
@@ -22,8 +23,6 @@ namespace {
 // A batch goes out at each reported element whose index is a non-zero
 // multiple of this.
 constexpr int kBatchElements = 200;
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 // The process-wide state, shared by every service object.
 struct RecentState {

@@ -7,6 +7,8 @@
 #include "SessionManager/DataService_FW/SelfStockDS.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/DataService_FW/ZxgMerge.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/FileUtil.h"
 #include "SessionManager/quote/JsonRef.h"
@@ -17,7 +19,8 @@ std::atomic<bool> CSelfStockDS::s_bCacheInvalid{true};
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
+// Room of the removed set: a whole list of 6,500 bytes and more fits.
+constexpr std::size_t kRemovedRoom = 0xFFFF;
 
 // The whole file; false when it does not open or is empty.
 bool ReadBytes(const std::string& strPath, std::string& bytes) {
@@ -96,7 +99,7 @@ bool CSelfStockDS::ContainsItem(const std::string& strText, const std::string& s
     return text.compare(0, strItem.size(), strItem) == 0 || text.find("\r\n" + strItem) != std::string::npos;
 }
 
-bool CSelfStockDS::MergeList(const char* pszServerText, std::string& localBytes) {
+bool CSelfStockDS::MergeList(const char* pszServerText, std::string& localBytes, const std::string& strRemoved) {
     std::string server = Safe(pszServerText);
     while (!server.empty() && (server.back() == '\r' || server.back() == '\n')) server.pop_back();
     server += "\r\n";
@@ -106,6 +109,7 @@ bool CSelfStockDS::MergeList(const char* pszServerText, std::string& localBytes)
 
     std::set<std::string_view> keys;
     for (std::string_view line : SplitZxgLines(local)) keys.insert(line);
+    for (std::string_view line : SplitZxgLines(strRemoved)) keys.insert(line);
     bool bAdded = false;
     std::vector<std::string_view> serverLines = SplitZxgLines(server);
     for (std::string_view line : serverLines) {
@@ -116,6 +120,62 @@ bool CSelfStockDS::MergeList(const char* pszServerText, std::string& localBytes)
     if (local.empty()) return false;
     if (m_settings.bMergedAfterUp && WithoutLineEnds(server) != WithoutLineEnds(localBytes)) return true;
     return bAdded;
+}
+
+std::string CSelfStockDS::WriteDownloadedList(const std::string& strPath, const char* pszGroup,
+                                              const std::string& strServer, DownMerge merge, bool* pDiffers) {
+    CAutoLock lock(&m_lock);
+    std::string written = strServer;
+    bool bDiffers = false;
+    if (merge != DownMerge::kOverwrite) {
+        const std::string removed = RemovedLines(pszGroup);
+        // The file itself: every edit writes it together with the cache,
+        // and other writers of group files (the cloud's block downloads)
+        // write only the file.
+        std::string local;
+        ReadFileBytes(strPath, local);
+        if (merge == DownMerge::kIntoLocal) {
+            bDiffers = MergeList(strServer.c_str(), local, removed);
+            written.swap(local);
+        } else {
+            written = MergeOntoServerList(strServer, local, removed);
+            bDiffers = !SameLines(written, strServer);
+        }
+    }
+    SaveFile(strPath, written);
+    KeepRemovedHeldBy(pszGroup, strServer);
+    if (pDiffers) *pDiffers = bDiffers;
+    return written;
+}
+
+std::string CSelfStockDS::RemovedLines(const char* pszGroup) {
+    if (!m_pILocalCfgInfo) return std::string();
+    const std::string section = "PriChange/Status/" + MakeSyncKey(pszGroup);
+    std::vector<char> buffer(kRemovedRoom, '\0');
+    m_pILocalCfgInfo->GetString(section.c_str(), "Removed", buffer.data(), static_cast<int>(buffer.size()), -1,
+                                false);
+    return buffer.data();
+}
+
+void CSelfStockDS::NoteListEdit(const char* pszKey, const std::string& strBefore, const std::string& strAfter) {
+    if (!m_pILocalCfgInfo || IsUnsyncedGroupKey(pszKey)) return;
+    CAutoLock lock(&m_lock);
+    const std::string removed = RemovedLines(pszKey);
+    const std::string updated = LinesNotIn(removed + LinesNotIn(strBefore, strAfter), strAfter);
+    if (updated == removed) return;
+    const std::string section = "PriChange/Status/" + MakeSyncKey(pszKey);
+    m_pILocalCfgInfo->SetString(section.c_str(), "Removed", updated.c_str(), -1, true);
+}
+
+void CSelfStockDS::KeepRemovedHeldBy(const char* pszGroup, const std::string& strHeld) {
+    if (!m_pILocalCfgInfo) return;
+    CAutoLock lock(&m_lock);
+    const std::string removed = RemovedLines(pszGroup);
+    if (removed.empty()) return;
+    const std::string kept = LinesAlsoIn(removed, strHeld);
+    if (kept == removed) return;
+    const std::string section = "PriChange/Status/" + MakeSyncKey(pszGroup);
+    m_pILocalCfgInfo->SetString(section.c_str(), "Removed", kept.c_str(), -1, true);
 }
 
 std::string CSelfStockDS::MakeSyncKey(const char* pszName) {

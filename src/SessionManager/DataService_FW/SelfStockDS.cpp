@@ -13,15 +13,13 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-const ServiceClassInfo g_classInfo = {"CSelfStockDS", "SelfStockDS", sizeof(CSelfStockDS), 1,
-                                      &CreateDataService<CSelfStockDS>};
+const ServiceClassInfo kSelfStockDSInfo = {"CSelfStockDS", "SelfStockDS", sizeof(CSelfStockDS), 1,
+                                           &CreateDataService<CSelfStockDS>};
 
 }  // namespace
 
-const ServiceClassInfo* CSelfStockDS::ClassInfo() { return &g_classInfo; }
-const ServiceClassInfo* CSelfStockDS::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CSelfStockDS::ClassInfo() { return &kSelfStockDSInfo; }
+const ServiceClassInfo* CSelfStockDS::GetClassInfo() { return &kSelfStockDSInfo; }
 
 CSelfStockDS::CSelfStockDS(IMBClient* pClient, IAppCore* pCore)
     : CRunDataService(pClient, pCore, "SelfStockDS") {

@@ -21,9 +21,9 @@
 //   "ReNameGroup" (const char* old name, const char* new name): 0, -1 new
 //     key listed, -2 no key or a refused key.
 //   "AddZXG" (const char* key, const char* code, unsigned setcode): 0 added
-//     or present, 1 list full (more than 6500 bytes) or a refused key.
+//     or present, 1 list full (more than 6500 bytes), -1 a refused key.
 //   "AddZxgArr" (const char* key, const char* json [[setcode, code]...]): 0,
-//     1 when the new lines exceed 6500 bytes or a refused key.
+//     1 when the new lines exceed 6500 bytes, -1 a refused key.
 //   "DelZXG" (key, code, setcode): 0. "DelAllZXG" (key, int report): 0.
 //   "ExistZXG" (key, code, setcode): 1 present, 0 absent.
 //   "GetAllZXG" (key, char* out, int size): 0, 1 when the list is empty;
@@ -33,7 +33,9 @@
 // The recently-viewed lists "zjll" and "hqggzjll" keep at most 500 bytes,
 // their oldest lines giving way; changes to them and to "JY_WDCC" are not
 // reported to the cloud. Other edits are reported to "CloudSvc"
-// ("SetPriInfo" with the synchronisation key, change 1, sync 0).
+// ("SetPriInfo" with the synchronisation key, change 1, sync 0), and the
+// lines an edit removes are kept in the list's removed set (RemovedLines)
+// until the cloud's copy lacks them too, so that no merge brings them back.
 //
 // Setting options (each answers 0): "GroupName" (const char*, int local
 // change), "IfSyncPri" (int), "SyncIMBClient" (IMBClient*),
@@ -69,6 +71,14 @@
 // gets the job's error. A request that cannot be sent (no client for the
 // session, no session, a job that cannot be created or is refused) ends the
 // run at once with -1 "自选股服务异常,请退出重试".
+//
+// No addition is lost: a group list is never uploaded over a server version
+// it did not last agree with (a forced upload fetches the server's list
+// first), and a download onto a list changed here since its last
+// synchronisation lays the local additions over the server's list
+// (MergeOntoServerList) and uploads the union when it differs; an empty
+// server list never empties such a list. A merge never brings back a line
+// of the removed set. MergeDown 1 keeps MergeList's merge.
 //
 // File cache: a map of full path to bytes under the base lock. LoadFile
 // hands out a copy. A process-wide invalid flag (set at start, by
@@ -157,9 +167,35 @@ public:
     // Whether the list text holds the item (a whole line with its CR LF).
     static bool ContainsItem(const std::string& strText, const std::string& strItem);
     // Merges the server's lines into the local bytes; every line is keyed on
-    // its whole text, so none is dropped and none doubled. True when the
-    // lists still differ (with MergedAfterUp, whole texts compared).
-    bool MergeList(const char* pszServerText, std::string& localBytes);
+    // its whole text, so none is dropped and none doubled, and lines of the
+    // removed set are not added. True when the lists still differ (with
+    // MergedAfterUp, whole texts compared).
+    bool MergeList(const char* pszServerText, std::string& localBytes, const std::string& strRemoved = {});
+
+    // How a downloaded list meets the local one.
+    enum class DownMerge {
+        kOverwrite,  // the server's list replaces the local one
+        kIntoLocal,  // MergeList: the server's lines added to the local list
+        kOntoServer, // MergeOntoServerList: the local additions over the server's list
+    };
+    // Under the base lock, so that no edit of the user falls between the
+    // read and the write: reads the local list, merges the server's as
+    // asked (a line removed here since the last synchronisation never comes
+    // back), writes and caches the result, and keeps only the removed lines
+    // the server still holds -> the list written; *pDiffers: the list
+    // written differs from the server's (kIntoLocal: MergeList's answer).
+    std::string WriteDownloadedList(const std::string& strPath, const char* pszGroup, const std::string& strServer,
+                                    DownMerge merge, bool* pDiffers);
+    // The lines the user removed from the group's list since its last
+    // synchronisation (CR LF-terminated; "Removed" of its status record).
+    std::string RemovedLines(const char* pszGroup);
+    // After an edit of a reported list: the lines it lost join the removed
+    // set, the lines it holds leave it. Call under the base lock, with the
+    // list before and after the edit.
+    void NoteListEdit(const char* pszKey, const std::string& strBefore, const std::string& strAfter);
+    // Keeps only the removed lines that the list the server holds still
+    // has (the others are settled there).
+    void KeepRemovedHeldBy(const char* pszGroup, const std::string& strHeld);
     // "zxg_1", "blocknew.cfg_2", "<name>_3"; a name holding '_' unchanged.
     static std::string MakeSyncKey(const char* pszName);
     // "SetPriInfo" on the cloud service, when there is one.
@@ -251,9 +287,9 @@ private:
     // Reports a change of a group's list unless it is one of the lists never
     // reported ("zjll", "hqggzjll", "JY_WDCC").
     void ReportListChange(const char* pszKey);
-    // Writes the list of a [[setcode, code]...] text over the file; false
-    // (nothing written) when the text holds no pair. Callers report.
-    bool RewriteList(const std::string& strPath, const char* pszJson);
+    // Writes the list of a [[setcode, code]...] text over the group's file;
+    // false (nothing written) when the text holds no pair. Callers report.
+    bool RewriteList(const char* pszKey, const std::string& strPath, const char* pszJson);
     // The file of a group key, when the key passes the name guard.
     bool GroupFilePath(const char* pszKey, std::string& strPath);
     std::string GroupListPath();

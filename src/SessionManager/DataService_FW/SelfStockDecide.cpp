@@ -8,6 +8,7 @@
 #include "SessionManager/DataService_FW/CloudSvc.h"
 #include "SessionManager/DataService_FW/SelfStockDS.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "security/md5.h"
 #include "vezeveza/datetime.h"
@@ -16,9 +17,7 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-std::string MD5Hex(const std::string& bytes) {
+std::string DecideMD5Hex(const std::string& bytes) {
     char szMD5[33] = {};
     MD5HexOfBuffer(bytes.data(), static_cast<int>(bytes.size()), szMD5);
     return szMD5;
@@ -91,7 +90,7 @@ void CSelfStockSyncTask::Decide() {
     const std::string localVer = StatusText("serverver", 127);
     m_bZip = settings.bQueryVer ? StatusInt("Zip") == 1 : settings.bZip;
     const bool bFileOpens = ReadFileBytes(m_strPath, m_data);
-    m_strMD5 = MD5Hex(m_data);
+    m_strMD5 = DecideMD5Hex(m_data);
     if (m_nKind == KIND_FORMULA) {
         char szSynced[33] = {};
         std::string section = std::string("SelfStock/") + m_szCurentGroup;
@@ -107,11 +106,21 @@ void CSelfStockSyncTask::Decide() {
         m_bForceUp = true;
     }
 
+    // A group list the server has moved on from since the local list last
+    // agreed with it is never uploaded as it stands: the server's list is
+    // fetched and the local one laid over it first.
+    const bool bServerMoved = m_nKind == KIND_GROUP && !serverVer.empty() && serverVer != localVer;
+    const auto upload = [&] {
+        if (!bServerMoved) return Upload();
+        FWLOG(XLOG_INFO, "服务器版本(%s)与本地同步版本(%s)不同,先下载合并再上传", serverVer.c_str(), localVer.c_str());
+        m_bMergeOnto = true;
+        SendDown(m_szCurentGroup);
+    };
     if (!settings.bAutoSyncPriData || m_nMergeDown != 0 || m_bForceUp) {
         const bool bSame = !localVer.empty() && localVer == serverVer;
         const bool bUpload = bSame ? m_nMergeDown == 0 && (m_bLocalChange || m_bForceUp) : m_bForceUp;
         if (bUpload) {
-            Upload();
+            upload();
         } else {
             SendDown(m_szCurentGroup);
         }
@@ -140,7 +149,7 @@ void CSelfStockSyncTask::Decide() {
         if (bFileOpens && !m_data.empty()) {
             FWLOG(XLOG_INFO, "服务器最后修改时间(%s)小于本地最新修改时间(%s),自动判断为上传本地数据",
                   svcUpdateTime.c_str(), szLocal);
-            Upload();
+            upload();
             return;
         }
     } else if (nChange == 0 && nSync == 1 && serverVer == localVer) {

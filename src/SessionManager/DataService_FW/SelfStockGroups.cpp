@@ -16,8 +16,6 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 constexpr int kPinyinBuffer = 128;
 
 // The strict pinyin initials of a name (empty when a character has none).

@@ -6,6 +6,7 @@
 
 #include "SessionManager/DataService_FW/SelfStockDS.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "litejson/json.h"
@@ -13,8 +14,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 constexpr std::size_t kMaxListBytes = 6500;
 constexpr std::size_t kMaxRecentBytes = 500;
@@ -70,7 +69,7 @@ void AppendString(JsonVariant* hArray, const std::string& text) {
     JsonVariantRelease(hText);
 }
 
-void CopyOut(const std::string& text, char* pszOut, int nSize) {
+void CopyItemOut(const std::string& text, char* pszOut, int nSize) {
     if (pszOut && nSize > 0) clibSnprintf(pszOut, nSize, "%s", text.c_str());
 }
 
@@ -80,16 +79,18 @@ int CSelfStockDS::AddZXG(va_list args) {
     auto [pszKey, pszCode, nSetcode] = ReadItemArgs(args);
     FWLOG(XLOG_INFO, "添加自选股(GruopName=%s,StockCode=%s)", pszKey, pszCode);
     std::string path;
-    if (!GroupFilePath(pszKey, path)) return 1;
+    if (!GroupFilePath(pszKey, path)) return -1;
     std::string line = MakeZxgLine(pszCode, nSetcode);
     {
         CAutoLock lock(&m_lock);
         std::string bytes = LoadFile(path);
         if (ContainsItem(bytes, line)) return 0;
         if (bytes.size() > kMaxListBytes) return 1;
+        const std::string before = bytes;
         bytes.insert(0, line);
         if (IsRecentList(pszKey)) TrimRecentList(bytes);
         SaveFile(path, bytes);
+        NoteListEdit(pszKey, before, bytes);
     }
     ReportListChange(pszKey);
     return 0;
@@ -100,7 +101,7 @@ int CSelfStockDS::AddZxgArr(va_list args) {
     const char* pszJson = Safe(va_arg(args, const char*));
     FWLOG(XLOG_INFO, "批量添加自选股(GruopName=%s,StockList=%s)", pszKey, pszJson);
     std::string path;
-    if (!GroupFilePath(pszKey, path)) return 1;
+    if (!GroupFilePath(pszKey, path)) return -1;
     CJsonRef pairs(JsonParseText(pszJson, 936, 936));
     {
         CAutoLock lock(&m_lock);
@@ -117,6 +118,7 @@ int CSelfStockDS::AddZxgArr(va_list args) {
         }
         if (added.empty()) return 0;
         SaveFile(path, added + bytes);
+        NoteListEdit(pszKey, bytes, added + bytes);
     }
     ReportListChange(pszKey);
     return 0;
@@ -137,8 +139,10 @@ int CSelfStockDS::DelZXG(va_list args) {
             if (nPos == std::string::npos) return 0;
             nPos += 2;
         }
+        const std::string before = bytes;
         bytes.erase(nPos, line.size());
         SaveFile(path, bytes);
+        NoteListEdit(pszKey, before, bytes);
     }
     ReportListChange(pszKey);
     return 0;
@@ -152,8 +156,10 @@ int CSelfStockDS::DelAllZXG(va_list args) {
     if (!GroupFilePath(pszKey, path)) return 0;
     {
         CAutoLock lock(&m_lock);
-        if (LoadFile(path).empty()) return 0;
+        const std::string before = LoadFile(path);
+        if (before.empty()) return 0;
         SaveFile(path, std::string());
+        if (nReport == 1) NoteListEdit(pszKey, before, std::string());
     }
     if (nReport == 1) ReportListChange(pszKey);
     return 0;
@@ -194,11 +200,11 @@ int CSelfStockDS::GetAllZXG(va_list args) {
             AppendString(pair.Get(), item.code);
         }
         text = items.Text();
-        CopyOut(text, pszOut, nSize);
+        CopyItemOut(text, pszOut, nSize);
         FWLOG(XLOG_INFO, "获取所有(GruopName=%s,ZXGList=%s)", pszKey, text.c_str());
         if (bRepeats) {
             FWLOG(XLOG_INFO, "获取自选股时有重复数据,重新设置(GruopName=%s,ZXGList=%s)", pszKey, text.c_str());
-            bWritten = RewriteList(path, text.c_str());
+            bWritten = RewriteList(pszKey, path, text.c_str());
         }
     }
     if (bWritten) ReportListChange(pszKey);
@@ -238,21 +244,23 @@ int CSelfStockDS::SetAllZXG(va_list args) {
     const char* pszJson = Safe(va_arg(args, const char*));
     FWLOG(XLOG_INFO, "重新设置自选股(GruopName=%s,StockList=%s)", pszKey, pszJson);
     std::string path;
-    if (!GroupFilePath(pszKey, path) || !RewriteList(path, pszJson)) return 1;
+    if (!GroupFilePath(pszKey, path) || !RewriteList(pszKey, path, pszJson)) return 1;
     ReportListChange(pszKey);
     return 0;
 }
 
 void CSelfStockDS::ReportListChange(const char* pszKey) {
-    for (const char* pszName : {"zjll", "hqggzjll", "JY_WDCC"}) {
-        if (strcasecmp(pszKey, pszName) == 0) return;
-    }
+    if (IsUnsyncedGroupKey(pszKey)) return;
     ReportPriInfo(pszKey, 1, 0, (std::string(pszKey) + ".blk").c_str());
 }
 
-bool CSelfStockDS::RewriteList(const std::string& strPath, const char* pszJson) {
+bool CSelfStockDS::RewriteList(const char* pszKey, const std::string& strPath, const char* pszJson) {
     CJsonRef pairs(JsonParseText(Safe(pszJson), 936, 936));
     if (pairs.Type() != JT_ARRAY || pairs.Count() == 0) return false;
-    SaveFile(strPath, ListContent(pairs));
+    CAutoLock lock(&m_lock);
+    const std::string before = LoadFile(strPath);
+    const std::string after = ListContent(pairs);
+    SaveFile(strPath, after);
+    NoteListEdit(pszKey, before, after);
     return true;
 }

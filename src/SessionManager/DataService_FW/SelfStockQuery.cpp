@@ -4,6 +4,7 @@
 
 #include "SessionManager/DataService_FW/SelfStockDS.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "feature/ixanswer.h"
@@ -15,10 +16,8 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 constexpr std::size_t kQueryRequestSize = 1024;
-constexpr int kRequestJobType = 5;
+constexpr int kQueryJobType = 5;
 
 bool IsQueryName(const char* pszName) {
     return std::strcmp(Safe(pszName), "ZXG:QueryVer") == 0 ||
@@ -33,7 +32,7 @@ IDataService* CSelfStockDS::CloudService() {
 
 bool CSelfStockDS::SendTQL(const char* pszName, const char* pBody, int nLength) {
     if (!m_pIAppCore || !m_pISession || !m_pIAppCore->FindClientBySession(m_pISession)) return false;
-    kiv::taapi::IJob* pJob = m_pISession->CreateJob("CTAJob_InetTQL", 0, kRequestJobType);
+    kiv::taapi::IJob* pJob = m_pISession->CreateJob("CTAJob_InetTQL", 0, kQueryJobType);
     if (!pJob) return false;
     pJob->Set("Name", pszName);
     pJob->Set("Body", pBody, nLength);
@@ -42,7 +41,7 @@ bool CSelfStockDS::SendTQL(const char* pszName, const char* pBody, int nLength) 
 
 bool CSelfStockDS::SendFile(const char* pszRoute, const char* pszLocalPath) {
     if (!m_pIAppCore || !m_pISession || !m_pIAppCore->FindClientBySession(m_pISession)) return false;
-    kiv::taapi::IJob* pJob = m_pISession->CreateJob("CTAJob_TFSUpLoadEx", 0, kRequestJobType);
+    kiv::taapi::IJob* pJob = m_pISession->CreateJob("CTAJob_TFSUpLoadEx", 0, kQueryJobType);
     if (!pJob) return false;
     pJob->Set("TFSParam", pszRoute, pszLocalPath, 0);
     return SendJob(pJob, 0);

@@ -3,14 +3,11 @@
 #include "SessionManager/DataService_FW/SelfStockDS.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "litejson/json_variant.h"
 
 using namespace kiv::mobile;
-
-namespace {
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-}  // namespace
 
 int CSelfStockDS::Run(std::uint64_t dwData, const char* pszParam, int) {
     RunContext context;

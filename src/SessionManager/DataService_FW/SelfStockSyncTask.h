@@ -6,7 +6,9 @@
 // A task decides (Decide: the versions and change times kept in the status
 // record "PriChange/Status/<synchronisation key>" of "datacache.json")
 // whether to download the server's copy, upload the local file or leave it,
-// then carries the transfer out. Every path ends in
+// then carries the transfer out. An upload of a group list over a server
+// version other than the one the list last agreed with becomes a download
+// merged onto the local list, then the upload of the union. Every path ends in
 // CSelfStockDS::CompleteTask, which moves the run on to the next task or
 // ends it; the task may be deleted by that call, so a member that calls it
 // touches nothing afterwards.
@@ -84,11 +86,17 @@ public:
     // packing.
     std::string m_data;
     int m_nMergeDown = 1;
+    // The download lands on a local list that is to be uploaded: it is
+    // merged onto the server's list, and the result goes up when it
+    // differs from the server's.
+    bool m_bMergeOnto = false;
     bool m_bZip = false;
     kiv::mobile::IAppCore* m_pIAppCore;
     kiv::mobile::ISession* m_pISession;  // one reference held
     int m_nKind;
     std::string m_strMD5;  // of m_data as read, 32 lower-case digits
+    // The list an upload of a group sends, before packing.
+    std::string m_strUploadList;
     // "PriChange/Status/<synchronisation key of the group>".
     std::string m_strStatusSection;
 
@@ -96,10 +104,14 @@ private:
     // Sends a request; when it cannot be sent the run ends (the task is
     // then deleted).
     void Send(const char* pszFuncName, const char* pBody, int nLength);
-    // Writes a downloaded watch-list group (merged with the local list
-    // under MergeDown); false when an upload of the merged list took the
-    // task over.
+    // Writes a downloaded watch-list group: merged into the local list under
+    // MergeDown, laid under the local additions when the local list changed
+    // since the last synchronisation, else as it came; false when an upload
+    // of the merged list took the task over.
     bool ApplyGroup(const std::string& strGroupName, const std::string& strData, bool bPacked);
+    // The group's list changed here since its last synchronisation (its
+    // status record says so, or lines were removed).
+    bool LocalListChanged();
     // Creates the groups of a downloaded group list, or writes a formula
     // file under the name its Remark gives.
     void ApplyPersonalized(const std::string& strRemark, const std::string& strData);

@@ -7,6 +7,7 @@
 #include "SessionManager/DataService_FW/SyncPacking.h"
 #include "SessionManager/DataService_FW/UserFileName.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/FileUtil.h"
 #include "SessionManager/quote/JsonRef.h"
@@ -20,15 +21,13 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 constexpr std::size_t kDownRequestSize = 1024;
 constexpr std::size_t kUpRequestSize = 8192;
 // Room of the downloaded data, and of the inflated data ("PriCS.dat" may
 // inflate to 1 MiB).
 constexpr std::size_t kDataRoom = 65536;
 constexpr std::size_t kFormulaSetRoom = 1048576;
-constexpr int kMessageDataChanged = 100;
+constexpr int kTransferDataChanged = 100;
 constexpr const char* kDataChangedText = R"({"DataType":1})";
 constexpr const char* kOverLimitText = "您的自选股数量超过限制，请删除部分后重试";
 
@@ -39,7 +38,29 @@ std::string WithLineEnds(std::string text) {
     return text;
 }
 
-std::string LocalTimeText(const std::string& seconds) {
+// What failed, for an answer whose return number is not 0: the server's
+// message, or what was wrong with the answer itself.
+std::string FailureText(CIXAnswer& answer, const std::string& body, const char* pszStep, int nReturn) {
+    std::string message = answer.GetErrmsg(127);
+    if (!message.empty()) return message;
+    char szText[128];
+    if (body.empty()) {
+        clibSnprintf(szText, sizeof szText, "自选股%s失败:服务器应答为空", pszStep);
+    } else if (!answer.IsOpen()) {
+        clibSnprintf(szText, sizeof szText, "自选股%s失败:服务器应答无法解析", pszStep);
+    } else {
+        clibSnprintf(szText, sizeof szText, "自选股%s失败:服务器返回%d", pszStep, nReturn);
+    }
+    return szText;
+}
+
+std::string MD5Hex(const std::string& bytes) {
+    char szMD5[33] = {};
+    MD5HexOfBuffer(bytes.data(), static_cast<int>(bytes.size()), szMD5);
+    return szMD5;
+}
+
+std::string TransferTimeText(const std::string& seconds) {
     char szTime[32] = {};
     clibTimeToDateTimeStr(static_cast<time_t>(std::atoll(seconds.c_str())), szTime, sizeof szTime);
     return szTime;
@@ -99,7 +120,7 @@ void CSelfStockSyncTask::OnDownAnswer(const char* pszName, const char* pBody, in
     answer.Open(pszName, body.data(), body.size());
     const int nReturn = answer.GetReturnNo();
     if (nReturn != 0) {
-        Complete(nReturn, answer.GetErrmsg(127).c_str());
+        Complete(nReturn, FailureText(answer, body, "下载", nReturn).c_str());
         return;
     }
     if (answer.GetLineCount() < 1 || !answer.MoveToLine(1)) {
@@ -131,7 +152,7 @@ void CSelfStockSyncTask::OnDownAnswer(const char* pszName, const char* pBody, in
     }
     SetStatus("LastSyncMD5", m_strMD5.c_str());
     if (IAppInfo* pAppInfo = m_pIAppCore ? m_pIAppCore->GetAppInfo() : nullptr)
-        pAppInfo->PostAppMessage(kMessageDataChanged, kDataChangedText);
+        pAppInfo->PostAppMessage(kTransferDataChanged, kDataChangedText);
     Complete(0, "数据同步完成");
 }
 
@@ -139,37 +160,46 @@ bool CSelfStockSyncTask::ApplyGroup(const std::string& strGroupName, const std::
     char szFileName[48];
     clibSnprintf(szFileName, sizeof szFileName, "%s.blk", strGroupName.c_str());
     // Packed data that inflated to nothing leaves the file alone; an empty
-    // plain list empties it.
+    // plain list empties it, unless the local list changed since the last
+    // synchronisation.
     if (bPacked && strData.empty()) return true;
     // A list's lines end in CR LF; "\r\r" is a broken line end.
-    std::string data = WithLineEnds(strData.substr(0, std::strlen(strData.c_str())));
+    const std::string server = WithLineEnds(strData.substr(0, std::strlen(strData.c_str())));
     const CSelfStockDS::RunContext& run = m_pSelfStockDS->GetRunContext();
-    bool bMergeChanged = false;
-    if (m_nMergeDown == 1) {
-        std::string local;
-        ReadFileBytes(m_strPath, local);
-        bMergeChanged = m_pSelfStockDS->MergeList(data.c_str(), local);
-        data.swap(local);
-        m_pSelfStockDS->SetMergeChanged(bMergeChanged);
+    // A local list that changed since the last synchronisation is never
+    // overwritten: its additions stay on top of the server's list.
+    const bool bOntoServer = m_bMergeOnto || LocalListChanged();
+    const CSelfStockDS::DownMerge merge = m_nMergeDown == 1 ? CSelfStockDS::DownMerge::kIntoLocal
+                                          : bOntoServer     ? CSelfStockDS::DownMerge::kOntoServer
+                                                            : CSelfStockDS::DownMerge::kOverwrite;
+    bool bDiffers = false;
+    const std::string written = m_pSelfStockDS->WriteDownloadedList(m_strPath, m_szCurentGroup, server, merge, &bDiffers);
+    if (merge != CSelfStockDS::DownMerge::kOverwrite) {
+        FWLOG(XLOG_INFO, "自选股下载合并(GroupName=%s,Mode=%d,Differs=%d)", m_szCurentGroup, static_cast<int>(merge),
+              bDiffers ? 1 : 0);
     }
-    m_pSelfStockDS->ReportRunResult(m_szCurentGroup, bMergeChanged ? 1 : 0, bMergeChanged ? 0 : 1, szFileName);
+    m_pSelfStockDS->SetMergeChanged(bDiffers);
+    m_pSelfStockDS->ReportRunResult(m_szCurentGroup, bDiffers ? 1 : 0, bDiffers ? 0 : 1, szFileName);
     if (IDataService* pCloud = m_pSelfStockDS->CloudService()) {
         FWLOG(XLOG_INFO, "自选股设置下载时间");
         pCloud->SetOpt("SetDownTime", m_szCurentGroup);
+        pCloud->SetOpt("SetDownContent", m_szCurentGroup, MD5Hex(written).c_str());
     }
-    m_pSelfStockDS->SaveFile(m_strPath, data);
     if (IAppInfo* pAppInfo = m_pIAppCore ? m_pIAppCore->GetAppInfo() : nullptr)
-        pAppInfo->PostAppMessage(kMessageDataChanged, kDataChangedText);
-    if (m_nMergeDown == 1 && run.settings.bMergedAfterUp && !run.settings.bAutoSyncPriData) {
-        // The merged list goes back to the server at once.
-        ReadFileBytes(m_strPath, m_data);
-        char szMD5[33] = {};
-        MD5HexOfBuffer(m_data.data(), static_cast<int>(m_data.size()), szMD5);
-        m_strMD5 = szMD5;
-        Upload();
-        return false;
-    }
-    return true;
+        pAppInfo->PostAppMessage(kTransferDataChanged, kDataChangedText);
+    const bool bUpload = (m_nMergeDown == 1 && run.settings.bMergedAfterUp && !run.settings.bAutoSyncPriData) ||
+                         (merge == CSelfStockDS::DownMerge::kOntoServer && bDiffers);
+    if (!bUpload) return true;
+    // The merged list goes back to the server at once, with what the user
+    // added meanwhile.
+    ReadFileBytes(m_strPath, m_data);
+    m_strMD5 = MD5Hex(m_data);
+    Upload();
+    return false;
+}
+
+bool CSelfStockSyncTask::LocalListChanged() {
+    return (StatusInt("Change") == 1 && StatusInt("Sync") == 0) || !m_pSelfStockDS->RemovedLines(m_szCurentGroup).empty();
 }
 
 void CSelfStockSyncTask::ApplyPersonalized(const std::string& strRemark, const std::string& strData) {
@@ -196,6 +226,7 @@ void CSelfStockSyncTask::ApplyPersonalized(const std::string& strRemark, const s
 
 void CSelfStockSyncTask::Upload() {
     const CSelfStockDS::RunContext& run = m_pSelfStockDS->GetRunContext();
+    if (m_nKind == KIND_GROUP) m_strUploadList = m_data;
     // Empty data stays empty: packed, it would overwrite the cloud's copy.
     const bool bEmpty = m_data.empty();
     if (m_data.size() < kPackFrom) m_bZip = false;
@@ -251,7 +282,7 @@ void CSelfStockSyncTask::SendUp() {
     if (!run.strAppendParam.empty()) IXVERIFY(request.SetItemValue("AppendParam", run.strAppendParam.c_str()));
     CJsonRef remark(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
     remark.SetMember("FileName", JsonVariantCreateString(m_strFileName.c_str()));
-    remark.SetMember("LastChangeTime", JsonVariantCreateString(LocalTimeText(StatusText("LastChangeTime", 31)).c_str()));
+    remark.SetMember("LastChangeTime", JsonVariantCreateString(TransferTimeText(StatusText("LastChangeTime", 31)).c_str()));
     IXVERIFY(request.SetItemValue("Remark", remark.Text()));
     const int nChange = StatusInt("Change");
     const bool bVersionEmptied = nChange != 0 && nQSID == 55;
@@ -297,12 +328,14 @@ void CSelfStockSyncTask::OnUpAnswer(const char* pszName, const char* pBody, int 
         const int nFails = StatusInt("SyncFailTimes") + 1;
         SetStatus("SyncFailTimes", nFails);
         FWLOG(XLOG_INFO, "自选股上传失败次数(%d)", nFails);
-        Complete(nReturn, answer.GetErrmsg(127).c_str());
+        Complete(nReturn, FailureText(answer, body, "上传", nReturn).c_str());
         return;
     }
     SetStatus("serverver", version.c_str());
     SetStatus("LastSyncMD5", m_strMD5.c_str());
     if (m_nKind == KIND_GROUP) {
+        // The cloud now holds the list sent: removals it lacks are settled.
+        m_pSelfStockDS->KeepRemovedHeldBy(m_szCurentGroup, m_strUploadList);
         m_pSelfStockDS->ReportPriInfo(m_szCurentGroup, 0, 1, m_strFileName.c_str());
     } else {
         m_pSelfStockDS->ReportPriInfo(m_strFileName.c_str(), 0, 1, m_strFileName.c_str());

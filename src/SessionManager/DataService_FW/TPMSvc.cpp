@@ -11,6 +11,7 @@
 
 #include "SessionManager/DataService_FW/TPMLoginRecord.h"
 #include "SessionManager/DataService_FW/TPMRequests.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "litejson/json.h"
@@ -21,9 +22,7 @@ using namespace kiv::mobile;
 
 namespace {
 
-const ServiceClassInfo g_classInfo = {"CTPMSvc", "TPMSvc", sizeof(CTPMSvc), 1, &CreateDataService<CTPMSvc>};
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
+const ServiceClassInfo kTPMSvcInfo = {"CTPMSvc", "TPMSvc", sizeof(CTPMSvc), 1, &CreateDataService<CTPMSvc>};
 
 constexpr DWORD kPushSwapFlags = 8;
 constexpr DWORD kTPMLinkFlags = 16;
@@ -39,9 +38,9 @@ std::string MachineField(IAppCore* pCore, int nField, int nMax) {
 
 }  // namespace
 
-const ServiceClassInfo* CTPMSvc::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CTPMSvc::ClassInfo() { return &kTPMSvcInfo; }
 
-const ServiceClassInfo* CTPMSvc::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CTPMSvc::GetClassInfo() { return &kTPMSvcInfo; }
 
 CTPMSvc::CTPMSvc(IMBClient* pClient, IAppCore* pCore)
     : CDataServiceBase(pClient, pCore, "TPMSvc"), m_BackstageTP(this, pCore) {

@@ -103,3 +103,10 @@ bool IsReservedGroupKey(const char* pszKey) {
     }
     return false;
 }
+
+bool IsUnsyncedGroupKey(const char* pszKey) {
+    for (const char* pszName : {"zjll", "hqggzjll", "JY_WDCC"}) {
+        if (strcasecmp(pszKey ? pszKey : "", pszName) == 0) return true;
+    }
+    return false;
+}

@@ -69,3 +69,6 @@ std::string MakeBlockRecord(const char* pszName, const char* pszKey);
 // The first record whose key equals the key without regard to case, or -1.
 int FindBlockRecord(const std::string& bytes, const char* pszKey);
 bool IsReservedGroupKey(const char* pszKey);
+// The lists that are never reported to the cloud ("zjll", "hqggzjll",
+// "JY_WDCC", without regard to case).
+bool IsUnsyncedGroupKey(const char* pszKey);

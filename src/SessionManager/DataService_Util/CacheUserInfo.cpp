@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "SessionManager/quote/JsonRef.h"
@@ -18,10 +19,8 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-const ServiceClassInfo g_classInfo = {"CCacheUserInfo", "CacheUserInfo", sizeof(CCacheUserInfo), 1,
-                                      &CreateDataService<CCacheUserInfo>};
+const ServiceClassInfo kCacheUserInfoInfo = {"CCacheUserInfo", "CacheUserInfo", sizeof(CCacheUserInfo), 1,
+                                             &CreateDataService<CCacheUserInfo>};
 
 constexpr int kTimeoutSeconds = 10;
 
@@ -61,9 +60,9 @@ void Keep(char (&field)[N], const char* pszValue) {
 
 }  // namespace
 
-const ServiceClassInfo* CCacheUserInfo::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CCacheUserInfo::ClassInfo() { return &kCacheUserInfoInfo; }
 
-const ServiceClassInfo* CCacheUserInfo::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CCacheUserInfo::GetClassInfo() { return &kCacheUserInfoInfo; }
 
 CCacheUserInfo::CCacheUserInfo(IMBClient* pClient, IAppCore* pCore)
     : CDataServiceBase(pClient, pCore, "CacheUserInfo") {

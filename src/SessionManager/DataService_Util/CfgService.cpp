@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "litejson/json.h"
@@ -11,10 +12,8 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-const ServiceClassInfo g_classInfo = {"CCfgService", "CfgService", sizeof(CCfgService), 1,
-                                      &CreateDataService<CCfgService>};
+const ServiceClassInfo kCfgServiceInfo = {"CCfgService", "CfgService", sizeof(CCfgService), 1,
+                                          &CreateDataService<CCfgService>};
 
 // The files "CfgData" may open when the system configuration names none.
 constexpr const char* kDefaultCfgDataFiles = "userset.json,UserSetCfg.json,cache.json,memcache.json";
@@ -33,12 +32,12 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
-const ServiceClassInfo* CCfgService::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CCfgService::ClassInfo() { return &kCfgServiceInfo; }
 
 CCfgService::CCfgService(IMBClient* pClient, IAppCore* pCore)
     : CRunDataService(pClient, pCore, "CfgService") {}
 
-const ServiceClassInfo* CCfgService::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CCfgService::GetClassInfo() { return &kCfgServiceInfo; }
 
 int CCfgService::Run(std::uint64_t, const char*, int) { return 0; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "feature/ixcommon.h"
 #include "litexml/ixverify.h"
@@ -16,10 +17,8 @@ using namespace kiv::mobile;
 
 namespace {
 
-const ServiceClassInfo g_classInfo = {"CCryptoService", "CryptoSvr", sizeof(CCryptoService), 1,
-                                      &CreateDataService<CCryptoService>};
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
+const ServiceClassInfo kCryptoServiceInfo = {"CCryptoService", "CryptoSvr", sizeof(CCryptoService), 1,
+                                             &CreateDataService<CCryptoService>};
 
 constexpr DWORD kRecordBuffer = 512;
 constexpr int kWorkBuffer = 1024;
@@ -38,9 +37,9 @@ struct WipedBuffer {
 
 }  // namespace
 
-const ServiceClassInfo* CCryptoService::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CCryptoService::ClassInfo() { return &kCryptoServiceInfo; }
 
-const ServiceClassInfo* CCryptoService::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CCryptoService::GetClassInfo() { return &kCryptoServiceInfo; }
 
 CCryptoService::CCryptoService(IMBClient* pClient, IAppCore* pCore)
     : CDataServiceBase(pClient, pCore, "CryptoSvr"), m_strCipherKey(kDefaultBlowfishCryptoKey) {

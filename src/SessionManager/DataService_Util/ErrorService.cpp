@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "litejson/json.h"
@@ -11,18 +12,16 @@ using namespace kiv::mobile;
 
 namespace {
 
-const ServiceClassInfo g_classInfo = {"CErrorService", "ErrorSvc", sizeof(CErrorService), 1,
-                                      &CreateDataService<CErrorService>};
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
+const ServiceClassInfo kErrorServiceInfo = {"CErrorService", "ErrorSvc", sizeof(CErrorService), 1,
+                                            &CreateDataService<CErrorService>};
 
 constexpr int kDefaultReNotifySeconds = 4;
 
 }  // namespace
 
-const ServiceClassInfo* CErrorService::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CErrorService::ClassInfo() { return &kErrorServiceInfo; }
 
-const ServiceClassInfo* CErrorService::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CErrorService::GetClassInfo() { return &kErrorServiceInfo; }
 
 // The service belongs to no client: each failed job names its own.
 CErrorService::CErrorService(IMBClient*, IAppCore* pCore) : CDataServiceBase(nullptr, pCore, "ErrorSvc") {

@@ -5,22 +5,21 @@
 #include <sstream>
 #include <string>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 
 using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-const ServiceClassInfo g_classInfo = {"CFileSecurityMagSvc", "FileSecurityMagSvc", sizeof(CFileSecurityMagSvc), 1,
-                                      &CreateDataService<CFileSecurityMagSvc>};
+const ServiceClassInfo kFileSecurityMagSvcInfo = {"CFileSecurityMagSvc", "FileSecurityMagSvc", sizeof(CFileSecurityMagSvc), 1,
+                                                  &CreateDataService<CFileSecurityMagSvc>};
 
 }  // namespace
 
-const ServiceClassInfo* CFileSecurityMagSvc::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CFileSecurityMagSvc::ClassInfo() { return &kFileSecurityMagSvcInfo; }
 
-const ServiceClassInfo* CFileSecurityMagSvc::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CFileSecurityMagSvc::GetClassInfo() { return &kFileSecurityMagSvcInfo; }
 
 CFileSecurityMagSvc::CFileSecurityMagSvc(IMBClient* pClient, IAppCore* pCore)
     : CRunDataService(pClient, pCore, "FileSecurityMagSvc") {

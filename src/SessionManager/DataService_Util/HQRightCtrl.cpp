@@ -17,8 +17,8 @@ using namespace kiv::mobile;
 
 namespace {
 
-const ServiceClassInfo g_classInfo = {"CHQRightCtrl", "HQRightCtrl", sizeof(CHQRightCtrl), 1,
-                                      &CreateDataService<CHQRightCtrl>};
+const ServiceClassInfo kHQRightCtrlInfo = {"CHQRightCtrl", "HQRightCtrl", sizeof(CHQRightCtrl), 1,
+                                           &CreateDataService<CHQRightCtrl>};
 
 constexpr int kMessageBlocked = 101;
 constexpr int kErrTypeLocal = 101;
@@ -28,7 +28,7 @@ constexpr int kGroupCodeBytes = 23;   // the code of a 4651 request
 constexpr int kGroupBodyBytes = 49;   // 26 + 23: a 4651 body holds its code
 
 template <std::size_t N>
-void Keep(char (&field)[N], const char* pszValue) {
+void KeepField(char (&field)[N], const char* pszValue) {
     clibSnprintf(field, N, "%s", pszValue ? pszValue : "");
 }
 
@@ -55,9 +55,9 @@ bool Occurs(const char* pszText, const char* pszPart) { return std::strstr(pszTe
 
 }  // namespace
 
-const ServiceClassInfo* CHQRightCtrl::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CHQRightCtrl::ClassInfo() { return &kHQRightCtrlInfo; }
 
-const ServiceClassInfo* CHQRightCtrl::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CHQRightCtrl::GetClassInfo() { return &kHQRightCtrlInfo; }
 
 CHQRightCtrl::CHQRightCtrl(IMBClient* pClient, IAppCore* pCore)
     : CDataServiceBase(pClient, pCore, "HQRightCtrl") {
@@ -85,7 +85,7 @@ void CHQRightCtrl::LoadRules() {
         if (entry.Type() == JT_NULL) continue;
         TargetRightEntry& target = m_targets[static_cast<std::size_t>(i)];
         target.bEnabled = true;
-        Keep(target.szRight, entry.Member("Right").Text());
+        KeepField(target.szRight, entry.Member("Right").Text());
         const CJsonRef relation = entry.Member("Relation");
         target.nRelation = relation.Type() == JT_NULL ? 1 : relation.Int();
     }
@@ -94,13 +94,13 @@ void CHQRightCtrl::LoadRules() {
     for (int i = 0; i < rules.Count(); ++i) {
         const CJsonRef item = rules.At(i);
         RightRule rule{};
-        Keep(rule.Right, item.Member("Right").Text());
+        KeepField(rule.Right, item.Member("Right").Text());
         rule.Target = item.MemberInt("Target");
-        Keep(rule.SetCodes, item.Member("SetCodes").Text());
-        Keep(rule.Range, item.Member("Range").Text());
-        Keep(rule.TipInfo, item.Member("TipInfo").Text());
-        Keep(rule.DoMains, item.Member("DoMains").Text());
-        Keep(rule.UnCodes, item.Member("UnCodes").Text());
+        KeepField(rule.SetCodes, item.Member("SetCodes").Text());
+        KeepField(rule.Range, item.Member("Range").Text());
+        KeepField(rule.TipInfo, item.Member("TipInfo").Text());
+        KeepField(rule.DoMains, item.Member("DoMains").Text());
+        KeepField(rule.UnCodes, item.Member("UnCodes").Text());
         AddRule(rule);
     }
 }

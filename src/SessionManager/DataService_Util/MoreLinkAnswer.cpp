@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SessionManager/DataService_Util/MoreLinkSvc.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "taapi/taapi.h"
@@ -13,16 +14,14 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-constexpr int kErrTypeLocal = 101;
+constexpr int kLinkErrTypeLocal = 101;
 constexpr int kErrCodeCancelled = 20001;
 constexpr int kErrCodeLinkFailed = 20004;
 constexpr std::int64_t kCountedUseTime = 30;  // ms: faster answers are not measured
 constexpr DWORD kForceOffDrops = 4;
 constexpr DWORD kWatchMaxErrors = 2;
 
-bool IsRedirect(kiv::taapi::IJob* pJob) {
+bool IsRedirectJob(kiv::taapi::IJob* pJob) {
     const char* pszClass = nullptr;
     if (pJob) pJob->Get("ObjClsName", &pszClass);
     return std::strcmp(Safe(pszClass), "CTAJob_Redirect") == 0;
@@ -110,7 +109,7 @@ void CMoreLinkSvc::RecordUseTime(SessionEvent* pEvent) {
     pEvent->pJob->Get("ObjClsName", &pszClass);
     FWLOG(XLOG_DEBUG, "CMoreLinkSvc 连接窗口控制个数 m_dwSendPendingNum=%d,pIJob=%p,ObjClsName=%s,WeakNetwork=%d,UseTime=%d",
           m_dwSendPendingNum, pEvent->pJob, Safe(pszClass), m_bWeakNetwork, static_cast<int>(nUseTime));
-    if (nUseTime <= kCountedUseTime || !IsRedirect(pEvent->pJob)) return;
+    if (nUseTime <= kCountedUseTime || !IsRedirectJob(pEvent->pJob)) return;
     m_useTimes[m_nRing % kUseTimeSlots] = nUseTime;
     ++m_nRing;
     std::int64_t nSum = 0;
@@ -184,7 +183,7 @@ void CMoreLinkSvc::OnLinkEvent(CShortLink* pLink, SessionEvent* pEvent) {
         }
         if (kiv::taapi::IJob* pParked = pLink->TakePending()) {
             pParked->Set("ErrInfo", "短链接链接失败");
-            pParked->Set("ErrType", kErrTypeLocal);
+            pParked->Set("ErrType", kLinkErrTypeLocal);
             pParked->Set("ErrCode", kErrCodeLinkFailed);
             SetEmptyBody(pParked);
             SessionEvent failed{E_JobComplete, pLinkSession, pParked};
@@ -268,7 +267,7 @@ void CMoreLinkSvc::Deliver(kiv::taapi::IJob* pJob) {
 }
 
 void CMoreLinkSvc::CancelJob(kiv::taapi::IJob* pJob) {
-    pJob->Set("ErrType", kErrTypeLocal);
+    pJob->Set("ErrType", kLinkErrTypeLocal);
     pJob->Set("ErrCode", kErrCodeCancelled);
     pJob->Set("ErrInfo", "请求撤销!");
     Deliver(pJob);
@@ -392,7 +391,7 @@ void CMoreLinkSvc::Watch() {
         CAutoLock lock(&m_lock);
         const std::int64_t tNow = AppClockNowMs();
         for (auto& [pJob, tSent] : m_mapWindow) {
-            if (!IsRedirect(pJob) || tNow - tSent <= 2 * static_cast<std::int64_t>(m_dwOneReqMaxUseTime)) continue;
+            if (!IsRedirectJob(pJob) || tNow - tSent <= 2 * static_cast<std::int64_t>(m_dwOneReqMaxUseTime)) continue;
             if (m_dwShortLinkErrorCount <= kWatchMaxErrors) {
                 FWLOG(XLOG_WARN, "CMoreLinkSvc 定时器监控弱网络情况 pIJob=%p,UseTime=%d", pJob, static_cast<int>(tNow - tSent));
                 SetWeakNetwork(true, 0);

@@ -20,10 +20,8 @@ using namespace kiv::mobile;
 
 namespace {
 
-const ServiceClassInfo g_classInfo = {"CMoreLinkSvc", "MoreLinkSvc", sizeof(CMoreLinkSvc), 1,
-                                      &CreateDataService<CMoreLinkSvc>};
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
+const ServiceClassInfo kMoreLinkSvcInfo = {"CMoreLinkSvc", "MoreLinkSvc", sizeof(CMoreLinkSvc), 1,
+                                           &CreateDataService<CMoreLinkSvc>};
 
 constexpr const char* kMainSessionName = "HQSession";
 
@@ -75,9 +73,9 @@ bool IsNamed(CXML& xml, HXMLNODE hNode, const char* pszName) {
 
 }  // namespace
 
-const ServiceClassInfo* CMoreLinkSvc::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CMoreLinkSvc::ClassInfo() { return &kMoreLinkSvcInfo; }
 
-const ServiceClassInfo* CMoreLinkSvc::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CMoreLinkSvc::GetClassInfo() { return &kMoreLinkSvcInfo; }
 
 CMoreLinkSvc::PFN_HOSTDRAW CMoreLinkSvc::SetHostDraw(PFN_HOSTDRAW pfnDraw) {
     PFN_HOSTDRAW pfnOld = g_pfnDraw.exchange(pfnDraw ? pfnDraw : &DrawHost);

@@ -8,8 +8,8 @@ using namespace kiv::mobile;
 
 namespace {
 
-const ServiceClassInfo g_classInfo = {"CPushMsgBackSvc", "PushMsgBackSvc", sizeof(CPushMsgBackSvc), 1,
-                                      &CreateDataService<CPushMsgBackSvc>};
+const ServiceClassInfo kPushMsgBackSvcInfo = {"CPushMsgBackSvc", "PushMsgBackSvc", sizeof(CPushMsgBackSvc), 1,
+                                              &CreateDataService<CPushMsgBackSvc>};
 
 constexpr int kPushTypeMessage = 105;
 
@@ -33,9 +33,9 @@ std::string PushAckBody(const char* pBody, int nLength) {
     return std::string(text.Str(), static_cast<std::size_t>(text.GetLength()));
 }
 
-const ServiceClassInfo* CPushMsgBackSvc::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CPushMsgBackSvc::ClassInfo() { return &kPushMsgBackSvcInfo; }
 
-const ServiceClassInfo* CPushMsgBackSvc::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CPushMsgBackSvc::GetClassInfo() { return &kPushMsgBackSvcInfo; }
 
 CPushMsgBackSvc::CPushMsgBackSvc(IMBClient* pClient, IAppCore* pCore)
     : CDataServiceBase(pClient, pCore, "PushMsgBackSvc") {

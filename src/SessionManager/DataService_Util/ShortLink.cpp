@@ -1,5 +1,6 @@
 #include "SessionManager/DataService_Util/ShortLink.h"
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "taapi/taapi.h"
@@ -9,8 +10,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 constexpr int kBalanceLazyTimeOut = 3;
 constexpr int kJobTypeRequest = 5;

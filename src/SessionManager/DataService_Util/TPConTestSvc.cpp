@@ -1,5 +1,6 @@
 #include "SessionManager/DataService_Util/TPConTestSvc.h"
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "litejson/json.h"
 #include "taapi/taapi.h"
@@ -9,19 +10,17 @@ using namespace kiv::mobile;
 
 namespace {
 
-const ServiceClassInfo g_classInfo = {"CTPConTestSvc", "TPConTestSvc", sizeof(CTPConTestSvc), 1,
-                                      &CreateDataService<CTPConTestSvc>};
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
+const ServiceClassInfo kTPConTestSvcInfo = {"CTPConTestSvc", "TPConTestSvc", sizeof(CTPConTestSvc), 1,
+                                            &CreateDataService<CTPConTestSvc>};
 
 constexpr int kRetrySeconds = 10;
 constexpr int kTestClientType = 64;
 
 }  // namespace
 
-const ServiceClassInfo* CTPConTestSvc::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CTPConTestSvc::ClassInfo() { return &kTPConTestSvcInfo; }
 
-const ServiceClassInfo* CTPConTestSvc::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CTPConTestSvc::GetClassInfo() { return &kTPConTestSvcInfo; }
 
 CTPConTestSvc::CTPConTestSvc(IMBClient* pClient, IAppCore* pCore)
     : CRunDataService(pClient, pCore, "TPConTestSvc") {}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SessionManager/DataService_Util/UpgradeService.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "litejson/json.h"
@@ -19,8 +20,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 // The size of a file; -1 when it cannot be read.
 long long FileSize(const std::string& path) {

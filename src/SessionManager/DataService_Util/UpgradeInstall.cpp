@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "SessionManager/DataService_Util/UpgradeService.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
+#include "SessionManager/appcore/FileUtil.h"
 #include "SessionManager/appcore/ISession.h"
 #include "SessionManager/quote/JsonRef.h"
 #include "archive/unzipfile.h"
@@ -26,8 +28,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 constexpr int kConfigXmlMax = 131072;
 
@@ -62,13 +62,10 @@ bool WriteLoadSetting(const std::string& folder, const std::string& name) {
     JsonVariantToString(hRoot, FALSE, strText);
     JsonVariantRelease(hName);
     JsonVariantRelease(hRoot);
+    // Replaced whole: the resource reader never finds the file missing or
+    // cut short, and a failed write leaves the package in use named.
     const std::string path = folder + "loadsetting.json";
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(strText.Str(), strText.GetLength());
-    out.close();
-    return static_cast<bool>(out);
+    return WriteFileReplacing(path.c_str(), strText.Str(), static_cast<std::size_t>(strText.GetLength()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "SessionManager/DataService_Util/UpgradeService.h"
 #include "SessionManager/IXRequest.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "SessionManager/quote/JsonRef.h"
@@ -18,8 +19,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 constexpr const char* kQueryName = "VersionAdm2:QueryUpgradeInfo";
 constexpr DWORD kRequestBuffer = 8192;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kQueryName = "VersionAdm2:QueryUpgradeInfo";
+constexpr const char* kRecordsQueryName = "VersionAdm2:QueryUpgradeInfo";
 constexpr int kKeptEntries = 30;
 
 void PutLE16(unsigned char* p, std::uint16_t v) {
@@ -75,7 +75,7 @@ bool ReadUpgradeQueryAnswer(const char* pBody, int nLength, int* pnReturn, std::
     std::vector<char> text(pBody, pBody + nLength);
     text.push_back('\0');
     CIXCommon answer(nullptr, nullptr);
-    if (!answer.CreateStructToNodeRead(kQueryName, text.data(), static_cast<DWORD>(nLength))) return false;
+    if (!answer.CreateStructToNodeRead(kRecordsQueryName, text.data(), static_cast<DWORD>(nLength))) return false;
     *pnReturn = answer.GetReturnNo();
     char szMessage[128] = {};
     answer.GetErrmsg(szMessage, sizeof szMessage);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "litejson/json_variant.h"
 
@@ -11,22 +12,20 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
+const ServiceClassInfo kUpgradeServiceInfo = {"CUpgradeService", "UpgradeService", sizeof(CUpgradeService), 1,
+                                              &CreateDataService<CUpgradeService>};
 
-const ServiceClassInfo g_classInfo = {"CUpgradeService", "UpgradeService", sizeof(CUpgradeService), 1,
-                                      &CreateDataService<CUpgradeService>};
+constexpr const char* kServiceQueryName = "VersionAdm2:QueryUpgradeInfo";
 
-constexpr const char* kQueryName = "VersionAdm2:QueryUpgradeInfo";
+bool IsZipPackage(const char* pszName) { return std::strstr(pszName, ".zip") || std::strstr(pszName, ".ZIP"); }
 
-bool IsZipName(const char* pszName) { return std::strstr(pszName, ".zip") || std::strstr(pszName, ".ZIP"); }
-
-void SetInt(JsonVariant* hObject, const char* pszName, int nValue) {
+void SetUpgradeInt(JsonVariant* hObject, const char* pszName, int nValue) {
     JsonVariant* hValue = JsonVariantCreateInt(nValue);
     JsonVariantSetByName(hObject, pszName, hValue);
     JsonVariantRelease(hValue);
 }
 
-void SetText(JsonVariant* hObject, const char* pszName, const char* pszValue) {
+void SetUpgradeText(JsonVariant* hObject, const char* pszName, const char* pszValue) {
     JsonVariant* hValue = JsonVariantCreateString(pszValue);
     JsonVariantSetByName(hObject, pszName, hValue);
     JsonVariantRelease(hValue);
@@ -34,9 +33,9 @@ void SetText(JsonVariant* hObject, const char* pszName, const char* pszValue) {
 
 }  // namespace
 
-const ServiceClassInfo* CUpgradeService::ClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CUpgradeService::ClassInfo() { return &kUpgradeServiceInfo; }
 
-const ServiceClassInfo* CUpgradeService::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CUpgradeService::GetClassInfo() { return &kUpgradeServiceInfo; }
 
 CUpgradeService::CUpgradeService(IMBClient* pClient, IAppCore* pCore)
     : CRunDataService(pClient, pCore, "UpgradeService") {
@@ -92,7 +91,7 @@ int CUpgradeService::Run(std::uint64_t dwData, const char*, int) {
     if (m_bModuleMode) {
         clibSnprintf(m_szCurFile, sizeof m_szCurFile, "%s", m_szModuleName);
         m_nCurUpdateType = 1;
-        const char* pszName = IsZipName(m_szModuleName) ? m_szModuleName : Safe(m_pIAppCore->GetDeviceName());
+        const char* pszName = IsZipPackage(m_szModuleName) ? m_szModuleName : Safe(m_pIAppCore->GetDeviceName());
         clibSnprintf(pkg.PKGName, sizeof pkg.PKGName, "%s", pszName);
         clibSnprintf(pkg.PKGFileName, sizeof pkg.PKGFileName, "%s", m_szModuleName);
         m_PkgList.push_back(pkg);
@@ -184,7 +183,7 @@ void CUpgradeService::OnAnswer(kiv::taapi::IJob*, const char* pszClassName, cons
                                int nBodyLength, std::int64_t) {
     std::lock_guard<std::recursive_mutex> lock(m_runLock);
     if (m_bClosing) return;
-    if (std::strcmp(Safe(pszClassName), "CTAJob_InetTQL") == 0 && std::strcmp(Safe(pszName), kQueryName) == 0) {
+    if (std::strcmp(Safe(pszClassName), "CTAJob_InetTQL") == 0 && std::strcmp(Safe(pszName), kServiceQueryName) == 0) {
         m_bQuerying = false;
         OnQueryAnswer(pBody, nBodyLength);
         return;
@@ -206,7 +205,7 @@ bool CUpgradeService::OnError(kiv::taapi::IJob*, const char* pszClassName, const
                               std::int64_t) {
     std::lock_guard<std::recursive_mutex> lock(m_runLock);
     if (m_bClosing) return true;
-    if (std::strcmp(Safe(pszClassName), "CTAJob_InetTQL") == 0 && std::strcmp(Safe(pszName), kQueryName) == 0)
+    if (std::strcmp(Safe(pszClassName), "CTAJob_InetTQL") == 0 && std::strcmp(Safe(pszName), kServiceQueryName) == 0)
         m_bQuerying = false;
     if (m_phase == Phase::kSignature) {
         SignatureFailed("签名文件下载失败");
@@ -222,16 +221,16 @@ void CUpgradeService::PostNotice(const char* pszName, JsonVariant* hContent, int
 
 void CUpgradeService::PostError(int nCode, const char* pszText, bool bWithState) {
     JsonVariant* hObject = JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT);
-    if (bWithState) SetInt(hObject, "UpdateState", 0);
+    if (bWithState) SetUpgradeInt(hObject, "UpdateState", 0);
     PostNotice("UpgradeService", hObject, nCode, pszText, true);
     JsonVariantRelease(hObject);
 }
 
 void CUpgradeService::PostProgress(int nSize, int nDone) {
     JsonVariant* hObject = JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT);
-    SetText(hObject, "FName", m_szCurFile);
-    SetInt(hObject, "FSize", nSize);
-    SetInt(hObject, "AlreadDownLen", nDone);
+    SetUpgradeText(hObject, "FName", m_szCurFile);
+    SetUpgradeInt(hObject, "FSize", nSize);
+    SetUpgradeInt(hObject, "AlreadDownLen", nDone);
     PostNotice("UPDS_progress", hObject, 0, "", false);
     JsonVariantRelease(hObject);
 }
@@ -239,14 +238,14 @@ void CUpgradeService::PostProgress(int nSize, int nDone) {
 void CUpgradeService::AddPkgList(JsonVariant* hObject) {
     std::string list;
     for (const UpgradePkgInfo& pkg : m_PkgList) list += std::string(pkg.PKGFileName) + ",";
-    SetText(hObject, "PkgList", list.c_str());
+    SetUpgradeText(hObject, "PkgList", list.c_str());
 }
 
 JsonVariant* CUpgradeService::DoneObject(int nUpdateState, bool bAllDone) {
     JsonVariant* hObject = JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT);
-    SetInt(hObject, "UpdateState", nUpdateState);
+    SetUpgradeInt(hObject, "UpdateState", nUpdateState);
     AddPkgList(hObject);
-    if (bAllDone) SetInt(hObject, "AllDone", 1);
+    if (bAllDone) SetUpgradeInt(hObject, "AllDone", 1);
     return hObject;
 }
 

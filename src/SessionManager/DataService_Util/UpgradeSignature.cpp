@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SessionManager/DataService_Util/UpgradeService.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "security/rsasign.h"
 #include "security/sha2core.h"
@@ -17,8 +18,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 // The SHA-256 of a file; false when it cannot be read.
 bool FileSha256(const std::string& path, std::uint8_t digest[RSA_SHA256_DIGEST_SIZE]) {

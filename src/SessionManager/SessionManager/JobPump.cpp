@@ -6,6 +6,7 @@
 
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/SessionManager/KIVSession.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "taapi/taapi.h"
 
@@ -13,8 +14,6 @@ using namespace kiv::mobile;
 using kiv::taapi::IJob;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 struct JobEventEntry {
     const char* pszClassName;
@@ -36,7 +35,7 @@ constexpr const char* kPushClasses[] = {
 // The push type of a kick-out.
 constexpr int kKickOutPush = 102;
 // The job type of requests, which pushes take.
-constexpr int kRequestJobType = 5;
+constexpr int kPumpJobType = 5;
 
 // Gives back one reference when it goes, whatever ends the handling.
 template <class T>
@@ -103,7 +102,7 @@ void CKIVSession::OnJobEvent(IJob* pJob) {
     pJob->Get("ObjClsName", &pszClassName);
     pszClassName = Safe(pszClassName);
     const int nEvent = JobToEvent(pszClassName, pJob);
-    if (nEvent == E_PKickout || nEvent == E_Push) pJob->Set("JobType", kRequestJobType);
+    if (nEvent == E_PKickout || nEvent == E_Push) pJob->Set("JobType", kPumpJobType);
     if (nEvent == E_Time) {
         OnTime(pJob);
         return;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "SessionManager/SessionManager/KIVSession.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "taapi/taapi.h"
 #include "taapi/taengine.h"
@@ -13,8 +14,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 // Results of Init.
 constexpr int kNoEngine = 10;

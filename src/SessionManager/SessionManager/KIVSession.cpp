@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "SessionManager/SessionManager/KIVSSManager.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "taapi/taapi.h"
@@ -17,8 +18,6 @@ using namespace kiv::mobile;
 using kiv::taapi::IJob;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 // Events being fired on this thread, and what their actions left to do
 // once the outermost one has made its state changes.

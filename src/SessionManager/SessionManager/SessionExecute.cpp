@@ -5,6 +5,7 @@
 
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/SessionManager/KIVSession.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "taapi/taapi.h"
@@ -14,12 +15,10 @@ using kiv::taapi::IJob;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 // Job type of login and open jobs.
 constexpr int kLoginJobType = 2;
 // Results of the core's result table.
-constexpr int kBadPointer = 8;
+constexpr int kExecuteBadPointer = 8;
 constexpr int kLogining = 19;
 constexpr int kNotInitialized = 20;
 
@@ -30,7 +29,7 @@ constexpr int kNotInitialized = 20;
           pJob, nJobType, pszClassName, nState)
 
 int CKIVSession::Execute(IJob* pJob) {
-    if (!pJob) return kBadPointer;
+    if (!pJob) return kExecuteBadPointer;
     const char* pszClassName = nullptr;
     int nJobType = 0;
     pJob->Get("ObjClsName", &pszClassName);

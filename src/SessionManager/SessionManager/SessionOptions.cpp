@@ -5,6 +5,7 @@
 
 #include "SessionManager/SessionManager/KIVSSManager.h"
 #include "SessionManager/SessionManager/KIVSession.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "taapi/taapi.h"
@@ -14,12 +15,10 @@ using kiv::taapi::IJob;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-bool Is(const char* pszKey, const char* pszName) { return std::strcmp(pszKey, pszName) == 0; }
+bool IsOption(const char* pszKey, const char* pszName) { return std::strcmp(pszKey, pszName) == 0; }
 
 bool IsOpenClass(const char* pszClassName) {
-    return Is(pszClassName, "CTAJob_OpenEx") || Is(pszClassName, "CTAJob_Open");
+    return IsOption(pszClassName, "CTAJob_OpenEx") || IsOption(pszClassName, "CTAJob_Open");
 }
 
 // The text cut to the field.
@@ -50,9 +49,9 @@ int CKIVSession::SetOptV(const char* pszKey, va_list args) {
     int nHostID = 0;
     {
         std::unique_lock<std::recursive_mutex> lock(m_eventLock);
-        if (Is(pszKey, "ConnOption")) {
+        if (IsOption(pszKey, "ConnOption")) {
             m_dwConnOption = va_arg(args, DWORD);
-        } else if (Is(pszKey, "HostID")) {
+        } else if (IsOption(pszKey, "HostID")) {
             char szHostID[8];
             CopyText(szHostID, va_arg(args, const char*));
             if (std::strcmp(szHostID, m_szHostID) != 0) nFire = E_ChangeNet;
@@ -60,18 +59,18 @@ int CKIVSession::SetOptV(const char* pszKey, va_list args) {
             m_nHostID = std::atoi(m_szHostID);
             m_bUseBalance = false;
             m_bHostFixed = true;
-        } else if (Is(pszKey, "TODisCon")) {
+        } else if (IsOption(pszKey, "TODisCon")) {
             nFire = E_TODisCon;
-        } else if (Is(pszKey, "DisConnect")) {
+        } else if (IsOption(pszKey, "DisConnect")) {
             nFire = E_ChangeNet;
-        } else if (Is(pszKey, "ChangeNet")) {
+        } else if (IsOption(pszKey, "ChangeNet")) {
             if (va_arg(args, int) != 0 && !m_bIsConnected) nFire = E_ChangeNet;
-        } else if (Is(pszKey, "LazyTimeOut")) {
+        } else if (IsOption(pszKey, "LazyTimeOut")) {
             int nSeconds = va_arg(args, int);
             m_nLazyTimeOut = nSeconds != 0 ? nSeconds : 60;
-        } else if (Is(pszKey, "MaxReConTimes")) {
+        } else if (IsOption(pszKey, "MaxReConTimes")) {
             m_wMaxReConTimes = static_cast<WORD>(va_arg(args, int));
-        } else if (Is(pszKey, "ClientInfo")) {
+        } else if (IsOption(pszKey, "ClientInfo")) {
             CopyText(m_identity.szValue1, va_arg(args, const char*));
             CopyText(m_identity.szValue2, va_arg(args, const char*));
             m_identity.nValue3 = va_arg(args, int);
@@ -82,42 +81,42 @@ int CKIVSession::SetOptV(const char* pszKey, va_list args) {
             CopyText(m_identity.szValue12, va_arg(args, const char*));
             m_identity.nValue7 = va_arg(args, int);
             if (m_pClient) SendIdentity();
-        } else if (Is(pszKey, "SessionName")) {
+        } else if (IsOption(pszKey, "SessionName")) {
             CopyText(m_szSessionName, va_arg(args, const char*));
-        } else if (Is(pszKey, "OpenJobName")) {
+        } else if (IsOption(pszKey, "OpenJobName")) {
             CopyText(m_szOpenJobName, va_arg(args, const char*));
-        } else if (Is(pszKey, "YYS")) {
+        } else if (IsOption(pszKey, "YYS")) {
             CopyText(m_szYYS, va_arg(args, const char*));
-        } else if (Is(pszKey, "ClassName")) {
+        } else if (IsOption(pszKey, "ClassName")) {
             CopyText(m_szClassName, va_arg(args, const char*));
-        } else if (Is(pszKey, "ClusterID")) {
+        } else if (IsOption(pszKey, "ClusterID")) {
             std::string strCluster = Safe(va_arg(args, const char*));
             lock.unlock();
             SwitchCluster(strCluster.c_str());
             return 0;
-        } else if (Is(pszKey, "Separator")) {
+        } else if (IsOption(pszKey, "Separator")) {
             m_cSeparator = static_cast<BYTE>(va_arg(args, int));
-        } else if (Is(pszKey, "TimingReConn")) {
+        } else if (IsOption(pszKey, "TimingReConn")) {
             m_bTimingReConn = va_arg(args, int) != 0;
-        } else if (Is(pszKey, "TimingTime")) {
+        } else if (IsOption(pszKey, "TimingTime")) {
             m_nTimingTime = va_arg(args, int);
-        } else if (Is(pszKey, "UseBalance")) {
+        } else if (IsOption(pszKey, "UseBalance")) {
             m_bUseBalance = va_arg(args, int) == 1;
             m_bHostFixed = false;
             m_nHostID = 0;
             m_szHostID[0] = '\0';
             nFire = E_ChangeNet;
-        } else if (Is(pszKey, "PushQueueTag")) {
+        } else if (IsOption(pszKey, "PushQueueTag")) {
             m_wPushQueueTag = static_cast<WORD>(va_arg(args, int));
-        } else if (Is(pszKey, "UseJobCache")) {
+        } else if (IsOption(pszKey, "UseJobCache")) {
             m_bUseJobCache = va_arg(args, int) == 1;
-        } else if (Is(pszKey, "JobTimeOut")) {
+        } else if (IsOption(pszKey, "JobTimeOut")) {
             m_nJobTimeOut = va_arg(args, int);
-        } else if (Is(pszKey, "MaxTimeOutTimes")) {
+        } else if (IsOption(pszKey, "MaxTimeOutTimes")) {
             m_wMaxTimeOutTimes = static_cast<WORD>(va_arg(args, int));
-        } else if (Is(pszKey, "UseIPV6")) {
+        } else if (IsOption(pszKey, "UseIPV6")) {
             m_bUseIPV6 = (va_arg(args, int) & 1) != 0;
-        } else if (Is(pszKey, "UseBGBalance")) {
+        } else if (IsOption(pszKey, "UseBGBalance")) {
             m_bUseBGBalance = (va_arg(args, int) & 1) != 0;
             m_bIsBackground = false;
             if (m_bUseBGBalance) {
@@ -126,13 +125,13 @@ int CKIVSession::SetOptV(const char* pszKey, va_list args) {
                 SetUpBackground();
                 return 0;
             }
-        } else if (Is(pszKey, "SetBestHost")) {
+        } else if (IsOption(pszKey, "SetBestHost")) {
             bRecordBestHost = true;
             nClusterID = std::atoi(m_szClusterID);
             nHostID = m_nHostID;
-        } else if (Is(pszKey, "ShortLink")) {
+        } else if (IsOption(pszKey, "ShortLink")) {
             m_bShortLink = true;
-        } else if (Is(pszKey, "LastExecTime")) {
+        } else if (IsOption(pszKey, "LastExecTime")) {
             m_tLastExecTime = AppClockNowSeconds();
         } else {
             m_properties[pszKey] = Safe(va_arg(args, const char*));
@@ -224,19 +223,19 @@ int CKIVSession::GetOpt(const char* pszKey, ...) {
     pszKey = Safe(pszKey);
     if (!pszBuffer || nSize <= 0) return 0;
     std::lock_guard<std::recursive_mutex> lock(m_eventLock);
-    if (Is(pszKey, "ConnOption")) {
+    if (IsOption(pszKey, "ConnOption")) {
         clibSnprintf(pszBuffer, nSize, "%u", static_cast<unsigned>(m_dwConnOption));
-    } else if (Is(pszKey, "LazyTimeOut")) {
+    } else if (IsOption(pszKey, "LazyTimeOut")) {
         clibSnprintf(pszBuffer, nSize, "%d", m_nLazyTimeOut);
-    } else if (Is(pszKey, "MaxReConTimes")) {
+    } else if (IsOption(pszKey, "MaxReConTimes")) {
         clibSnprintf(pszBuffer, nSize, "%d", m_wMaxReConTimes);
-    } else if (Is(pszKey, "HostID")) {
+    } else if (IsOption(pszKey, "HostID")) {
         clibSnprintf(pszBuffer, nSize, "%s", m_szHostID);
-    } else if (Is(pszKey, "ServerNow")) {
+    } else if (IsOption(pszKey, "ServerNow")) {
         const std::int64_t tNow = AppClockNowSeconds();
         std::int64_t tServer = tNow + m_nServerTimeDiff;
         clibSnprintf(pszBuffer, nSize, "%lld", static_cast<long long>(tServer ? tServer : tNow));
-    } else if (Is(pszKey, "ClusterID")) {
+    } else if (IsOption(pszKey, "ClusterID")) {
         clibSnprintf(pszBuffer, nSize, "%s", m_szClusterID);
     } else {
         auto it = m_properties.find(pszKey);

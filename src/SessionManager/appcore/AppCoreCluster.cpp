@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SessionManager/AppCore.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/MBClient.h"
 #include "litejson/json.h"
@@ -23,9 +24,7 @@ namespace {
 // The serial numbers of every service of the process.
 std::atomic<int> g_nSerialNo{0};
 
-constexpr int kConfigXmlMax = 131072;
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
+constexpr int kClusterXmlMax = 131072;
 
 // The first child element of the name whose attribute ID equals the text.
 HXMLNODE FindChildWithID(CXML& xml, HXMLNODE hParent, const char* pszName, const char* pszID) {
@@ -144,8 +143,8 @@ int CAppCore::UpdateConfigXml(int nKind, ...) {
         nLength = static_cast<int>(std::strlen(pszHostXml));
         text.assign(pszHostXml, pszHostXml + nLength);
     } else if (m_pTAAPICfg) {
-        text.assign(kConfigXmlMax + 1, '\0');
-        nLength = m_pTAAPICfg->GetCfgData(text.data(), kConfigXmlMax);
+        text.assign(kClusterXmlMax + 1, '\0');
+        nLength = m_pTAAPICfg->GetCfgData(text.data(), kClusterXmlMax);
         if (nLength < 0) nLength = 0;
     }
     text.push_back('\0');

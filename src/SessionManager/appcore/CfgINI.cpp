@@ -12,10 +12,6 @@
 using kiv::mobile::CfgType_INI;
 using kiv::mobile::CfgType_Json;
 
-namespace {
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-}  // namespace
-
 CCfgINI::CCfgINI(DWORD dwType, const char* pszPath, bool bEncrypted, bool bNoWriteBack)
     : CLocalCfgBase(dwType, pszPath, bEncrypted, bNoWriteBack) {
     if (!FileExists(m_szPath)) FWLOG(XLOG_NOTICE, "配置文件(%s)不存在", m_szPath);

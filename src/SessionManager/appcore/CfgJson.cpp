@@ -259,7 +259,9 @@ int CCfgJson::ReloadCfg(bool bLock) {
     CCfgScopedLock lock(&m_lock, bLock);
     if (m_CFGType == CfgType_Json && !LoadFile(nullptr, 0))
         return kiv::mobile::CFG_RESULT_PARSE_FAILED;
-    TakeDocumentRoot();
+    // A file damaged on disk was set aside: the values held go to the fresh
+    // file.
+    if (!m_bSetAside || !m_hRoot) TakeDocumentRoot();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "SessionManager/DataServiceBase.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "feature/ixcommon.h"
 #include "litejson/json.h"
@@ -14,28 +15,26 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-constexpr DWORD kRequestBuffer = 256;
-constexpr DWORD kAnswerBuffer = 1024;
+constexpr DWORD kLocalRequestBuffer = 256;
+constexpr DWORD kLocalAnswerBuffer = 1024;
 
 // The IX answer: one row of "Content" (compact JSON) and "ContentType", and
 // the return line (code, text). Empty when it cannot be written.
 std::vector<char> BuildIXBody(const char* pszName, const char* pszContent,
                               const char* pszContentType, int nErrorCode,
                               const char* pszErrorText) {
-    char szRequest[kRequestBuffer] = {};
+    char szRequest[kLocalRequestBuffer] = {};
     CIXCommon request(nullptr, nullptr);
-    request.CreateStructToNodeWrite(pszName, szRequest, kRequestBuffer);
+    request.CreateStructToNodeWrite(pszName, szRequest, kLocalRequestBuffer);
     request.ModifyPkgOpt(512, 0);
     request.InitBuffer();
     request.SetItemValue("Req", "");
     request.AddEOL();
     if (!request.SetEOR()) IXVerifyFailed(__FILE__, __LINE__, "IXReq.SetEOR()");
 
-    std::vector<char> answerBuffer(kAnswerBuffer, '\0');
+    std::vector<char> answerBuffer(kLocalAnswerBuffer, '\0');
     CIXCommon answer(nullptr, nullptr);
-    answer.CreateStructToHostWrite(pszName, answerBuffer.data(), kAnswerBuffer,
+    answer.CreateStructToHostWrite(pszName, answerBuffer.data(), kLocalAnswerBuffer,
                                    request.GetPkgOpt(), FALSE);
     answer.ModifyModeFlags(16, 0);
     answer.ModifyPkgOpt(0, 1024);

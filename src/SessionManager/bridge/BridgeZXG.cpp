@@ -4,6 +4,7 @@
 // the bridge enforces the group and item limits, keeps the cache behind
 // "ExistZXG", and tells the other screens about changes.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <QJsonDocument>
@@ -23,7 +24,9 @@ namespace {
 constexpr int kMaxGroups = 400;
 constexpr int kMaxItems = 700;
 constexpr int kMaxGroupNameBytes = 48;
-constexpr int kItemBufferSize = 20480;
+// The watch-list service's answer to an addition over its byte limit.
+constexpr int kServiceListFull = 1;
+constexpr std::size_t kFirstTextRoom = 20480;
 
 const QString kType = QStringLiteral("MSGTYPE");
 const QString kGroup = QStringLiteral("GroupName");
@@ -36,10 +39,26 @@ QByteArray JsonText(const QVariant& value) {
     return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Indented);
 }
 
+// The service escapes its JSON byte by byte, so a GBK character whose
+// second byte is that of "\\" has it doubled: the text with each such pair
+// whole again, to be decoded before it is parsed.
+QByteArray WholeGbkCharacters(QByteArrayView escaped) {
+    QByteArray text;
+    text.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        text += escaped[i];
+        const auto byte = static_cast<unsigned char>(escaped[i]);
+        if (byte < 0x81 || byte == 0xFF || i + 1 >= escaped.size()) continue;
+        text += escaped[++i];
+        if (escaped[i] == '\\' && i + 1 < escaped.size() && escaped[i + 1] == '\\') ++i;
+    }
+    return text;
+}
+
 // A service text (GBK) as the JSON it holds; invalid when it does not
 // decode or parse.
 QVariant ParseServiceJson(const char* pszText) {
-    const std::optional<QString> text = DecodeGB18030(QByteArrayView(pszText, std::strlen(pszText)));
+    const std::optional<QString> text = DecodeGB18030(WholeGbkCharacters(QByteArrayView(pszText, std::strlen(pszText))));
     if (!text) return QVariant();
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
@@ -48,6 +67,20 @@ QVariant ParseServiceJson(const char* pszText) {
 }
 
 QString ItemKey(const QString& code, int nSetcode) { return code + QLatin1Char('_') + QString::number(nSetcode); }
+
+// The whole text a service option writes into a caller's buffer (cut to
+// the buffer, zero-terminated): the buffer grows until the text no longer
+// fills it, so a long list is never cut into JSON that does not parse.
+std::vector<char> WholeText(const std::function<void(char* pBuffer, int nSize)>& fill) {
+    constexpr std::size_t kMaxRoom = 64u << 20;
+    std::vector<char> buffer(kFirstTextRoom, '\0');
+    for (;;) {
+        fill(buffer.data(), static_cast<int>(buffer.size()));
+        buffer.back() = '\0';
+        if (std::strlen(buffer.data()) + 1 < buffer.size() || buffer.size() >= kMaxRoom) return buffer;
+        buffer.assign(buffer.size() * 2, '\0');
+    }
+}
 
 void Post(const char* pszName, const QVariantMap& request) {
     kiv::platform::NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(pszName), QVariant(),
@@ -64,13 +97,14 @@ int SessionMgrBridge::ZXGItemCount(const QByteArray& groupGbk, const QByteArray&
 }
 
 QVariant SessionMgrBridge::ZXGGroupList() {
-    char* pBuffer = SessionMgr::Instance().AnswerBuffer();
-    std::memset(pBuffer, 0, SessionMgr::kAnswerBufferSize);
-    if (IDataService* pService = SelfStock()) pService->SetOpt("GetAllGroup", pBuffer, SessionMgr::kAnswerBufferSize);
-    pBuffer[SessionMgr::kAnswerBufferSize - 1] = '\0';
-    if (*pBuffer == '\0' || !DecodeGB18030(QByteArrayView(pBuffer, std::strlen(pBuffer)))) return QVariant();
+    IDataService* pService = SelfStock();
+    const std::vector<char> text = WholeText([pService](char* pBuffer, int nSize) {
+        if (pService) pService->SetOpt("GetAllGroup", pBuffer, nSize);
+    });
+    const char* pszText = text.data();
+    if (*pszText == '\0' || !DecodeGB18030(QByteArrayView(pszText, std::strlen(pszText)))) return QVariant();
     QVariantList groups;
-    for (const QVariant& entry : ParseServiceJson(pBuffer).toList()) {
+    for (const QVariant& entry : ParseServiceJson(pszText).toList()) {
         const QVariantMap group = entry.toMap();
         if (!group.contains(kGroup) || group.value(kGroup).toString() == QLatin1String("JY_WDCC")) continue;
         groups.append(entry);
@@ -79,13 +113,13 @@ QVariant SessionMgrBridge::ZXGGroupList() {
 }
 
 QVariant SessionMgrBridge::ZXGItems(const QByteArray& groupGbk) {
-    std::vector<char> buffer(kItemBufferSize, '\0');
-    if (IDataService* pService = SelfStock())
-        pService->SetOpt("GetAllZXG", groupGbk.constData(), buffer.data(), kItemBufferSize);
-    buffer.back() = '\0';
-    if (buffer.front() == '\0' || !DecodeGB18030(QByteArrayView(buffer.data(), std::strlen(buffer.data()))))
-        return QVariantMap();
-    return ParseServiceJson(buffer.data());
+    IDataService* pService = SelfStock();
+    const std::vector<char> text = WholeText([pService, &groupGbk](char* pBuffer, int nSize) {
+        if (pService) pService->SetOpt("GetAllZXG", groupGbk.constData(), pBuffer, nSize);
+    });
+    const char* pszText = text.data();
+    if (*pszText == '\0' || !DecodeGB18030(QByteArrayView(pszText, std::strlen(pszText)))) return QVariantMap();
+    return ParseServiceJson(pszText);
 }
 
 QVariant SessionMgrBridge::OperateZXG(const QVariantMap& request) {
@@ -127,10 +161,13 @@ QVariant SessionMgrBridge::OperateZXG(const QVariantMap& request) {
             return false;
         }
         if (code.isEmpty()) return QVariant();
-        // Success only when the service took the security.
-        if (!pService || pService->SetOpt("AddZXG", groupGbk.constData(), UTF8ToGBK(code).constData(),
-                                          static_cast<unsigned>(nSetcode)) != 0)
-            return false;
+        // Success only when the service took the security; its own limit
+        // (the list's bytes) is a full list as much as the item count.
+        const int nResult = pService ? pService->SetOpt("AddZXG", groupGbk.constData(), UTF8ToGBK(code).constData(),
+                                                         static_cast<unsigned>(nSetcode))
+                                     : -1;
+        if (nResult == kServiceListFull) Post("MSG_ZXG_ADD_FULL", request);
+        if (nResult != 0) return false;
         if (!bNoMessage) Post("MSG_ZXG_ADD", request);
         return true;
     }
@@ -144,8 +181,10 @@ QVariant SessionMgrBridge::OperateZXG(const QVariantMap& request) {
         if (securities.isEmpty()) return QVariant();
         const QByteArray json = JsonText(securities);
         if (json.isEmpty()) return QVariant();
-        if (!pService || pService->SetOpt("AddZxgArr", groupGbk.constData(), UTF8ToGBK(json).constData()) != 0)
-            return false;
+        const int nResult =
+            pService ? pService->SetOpt("AddZxgArr", groupGbk.constData(), UTF8ToGBK(json).constData()) : -1;
+        if (nResult == kServiceListFull) Post("MSG_ZXG_ADD_FULL", request);
+        if (nResult != 0) return false;
         if (!bNoMessage) Post("MSG_ZXG_ADD", request);
         return true;
     }

@@ -14,7 +14,7 @@ using namespace kiv::mobile;
 
 namespace {
 
-constexpr char kKickoutText[] = "E_PKickout";
+constexpr char kDispatchKickoutText[] = "E_PKickout";
 
 const AnswerFormRow* FindForm(std::span<const AnswerFormRow> forms, const QByteArray& className) {
     auto it = std::find_if(forms.begin(), forms.end(),
@@ -79,7 +79,7 @@ void SessionMgrBridge::OnConnectionEvent(const DispatchPolicy& policy, int nType
             break;
         case E_PKickout:
             if (!policy.bKickout) return;
-            connectText = QString::fromLatin1(kKickoutText);
+            connectText = QString::fromLatin1(kDispatchKickoutText);
             break;
         default:
             if (policy.bLogConnect) FWLOG(XLOG_INFO, "%s Event=%d", policy.pszHandler, event.nEvent);

@@ -19,7 +19,6 @@
 // the session layer, and CAppInfo serves engine threads on its own.
 #pragma once
 
-#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -173,10 +172,6 @@ public:
 
     void Shutdown();
 
-    // The answer buffer one bridge call at a time writes into.
-    static constexpr int kAnswerBufferSize = 40960;
-    char* AnswerBuffer() { return m_answerBuffer.data(); }
-
     // The session halves of the bridge's request calls (SessionJobs.cpp):
     // each creates the job with the job index as its job data, sets its
     // options and submits it -> whether it was submitted.
@@ -225,5 +220,4 @@ private:
     std::map<int, std::unique_ptr<CWtCache>> m_caches;
     kiv::platform::Timer m_tick;
     int m_nUseOldUpdate = 0;
-    std::array<char, kAnswerBufferSize> m_answerBuffer{};
 };

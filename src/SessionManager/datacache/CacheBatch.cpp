@@ -4,6 +4,7 @@
 #include <string>
 
 #include "SessionManager/DataCache.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "taapi/taapi.h"
@@ -11,8 +12,6 @@
 using namespace kiv::mobile;
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 XLog* CacheLog() { return &XLog::Cache(); }
 

@@ -17,9 +17,7 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
-XLog* CacheLog() { return &XLog::Cache(); }
+XLog* InterceptLog() { return &XLog::Cache(); }
 
 // A text property of a job; empty when absent.
 std::string JobText(kiv::taapi::IJob* pJob, const char* pszKey) {
@@ -93,7 +91,7 @@ CDataCache::CDataCache(IMBClient*, IAppCore* pCore) : CDataServiceBase(nullptr, 
     m_strDbPath = std::string(pCore ? Safe(pCore->GetTmpPath()) : "") + "CacheData.db";
 
     DbScope scope(this);
-    XLOG(CacheLog(), XLOG_INFO, "sqlite3_threadsafe=%d", CppSQLite3DB::threadSafe());
+    XLOG(InterceptLog(), XLOG_INFO, "sqlite3_threadsafe=%d", CppSQLite3DB::threadSafe());
     OpenDatabase();
     if (m_bUseCache && pCore) {
         pCore->AddSessionHook(this);
@@ -211,7 +209,7 @@ void CDataCache::OnCfgChange(ILocalCfg*, const char* pszSection, const char* psz
     if (std::strcmp(Safe(pszSection), "Network") != 0 || std::strcmp(Safe(pszKey), "WeakNetwork") != 0)
         return;
     std::lock_guard<std::mutex> lock(m_lockBatch);
-    XLOG(CacheLog(), XLOG_INFO, "通知更改网络模式(WeakNetwork=%s)", Safe(pszValue));
+    XLOG(InterceptLog(), XLOG_INFO, "通知更改网络模式(WeakNetwork=%s)", Safe(pszValue));
     m_nWeakNetwork = std::atoi(Safe(pszValue));
 }
 
@@ -275,16 +273,16 @@ int CDataCache::Intercept(ISession* pSession, SessionEvent* pEvent, const std::s
     clibSnprintf(info.szReqKey, sizeof info.szReqKey, "%s_%d", szMD5, info.nTarget);
 
     if (nFuncID == 4650) {
-        XLOG(CacheLog(), XLOG_INFO,
+        XLOG(InterceptLog(), XLOG_INFO,
              "4650----code=%.22s,has_hqinfo=%d,has_extinfo=%d,has_statinfo=%d,has_cwinfo=%d,has_bspnum=%d",
              request.bytes + 4, static_cast<signed char>(request.bytes[26]),
              static_cast<signed char>(request.bytes[27]), static_cast<signed char>(request.bytes[28]),
              static_cast<signed char>(request.bytes[29]), static_cast<signed char>(request.bytes[31]));
     } else if (nFuncID == 4651 && request.bytes[22] == 1 && request.bytes[23] == 0) {
-        XLOG(CacheLog(), XLOG_INFO, "4651----code=%s,mars1=%x,marks2=%x", info.szCode,
+        XLOG(InterceptLog(), XLOG_INFO, "4651----code=%s,mars1=%x,marks2=%x", info.szCode,
              ReadDWord(request.bytes + 2), ReadDWord(request.bytes + 6));
     }
-    XLOG(CacheLog(), XLOG_INFO, "GetKey FuncID=%s,code=%s, MD5=%s", info.szFuncKey, info.szCode,
+    XLOG(InterceptLog(), XLOG_INFO, "GetKey FuncID=%s,code=%s, MD5=%s", info.szFuncKey, info.szCode,
          info.szReqKey);
 
     {
@@ -301,7 +299,7 @@ int CDataCache::Intercept(ISession* pSession, SessionEvent* pEvent, const std::s
     CCacheRecord record(this);
     record.QueryCache(info.szReqKey, info.szFuncKey);
     record.ReqData.assign(pBody, pBody + nLength);
-    XLOG(CacheLog(), XLOG_INFO, "原始请求 FuncID=%s,code=%s, MD5=%s,pIJob=%p", info.szFuncKey,
+    XLOG(InterceptLog(), XLOG_INFO, "原始请求 FuncID=%s,code=%s, MD5=%s,pIJob=%p", info.szFuncKey,
          info.szCode, info.szReqKey, static_cast<void*>(pJob));
 
     const bool bHidden = IsHidePageReq(info);
@@ -315,7 +313,7 @@ int CDataCache::Intercept(ISession* pSession, SessionEvent* pEvent, const std::s
     if ((bWeak || !bConnected) && bCached) {
         kiv::taapi::IJob* pRefresh =
             CreateRefreshJob(pSession, strFuncKey, strClass, pJob, pBody, nLength);
-        XLOG(CacheLog(), XLOG_INFO, "弱网络模式下,且是链接状态,则先应该缓存数据(Key=%s,Func=%s,JobRefresh=%p)",
+        XLOG(InterceptLog(), XLOG_INFO, "弱网络模式下,且是链接状态,则先应该缓存数据(Key=%s,Func=%s,JobRefresh=%p)",
              info.szReqKey, info.szFuncKey, static_cast<void*>(pRefresh));
         pJob->Set("Body", record.AnsData.data(), static_cast<int>(record.AnsData.size()));
         MarkCacheFlag(pJob);
@@ -349,7 +347,7 @@ bool CDataCache::IsExpired(const std::string& strClass, const std::string& strFu
     if (nTimeOut == 0) nTimeOut = kDefaultFreshMs;
     bool bExpired = AppClockNowMs() - record.UpdateTime > nTimeOut;
     if (!bExpired) {
-        XLOG(CacheLog(), XLOG_INFO, "Func=%s 未超时,使用缓存数据（MD=%s,Code=%s,SetCode=%d）",
+        XLOG(InterceptLog(), XLOG_INFO, "Func=%s 未超时,使用缓存数据（MD=%s,Code=%s,SetCode=%d）",
              info.szFuncKey, info.szReqKey, info.szCode, info.nSetCode);
     }
     return bExpired;
@@ -372,7 +370,7 @@ int CDataCache::AnswerFromCache(ISession* pSession, kiv::taapi::IJob* pJob,
                                 const CCacheReqInfo& info, const CCacheRecord& record,
                                 bool bHidden) {
     const bool bCached = !record.AnsData.empty();
-    XLOG(CacheLog(), XLOG_INFO, "缓存未超时,直接应答缓存数据(ReqNo=%s;REQMD5=%s,HidePageReq=%d)",
+    XLOG(InterceptLog(), XLOG_INFO, "缓存未超时,直接应答缓存数据(ReqNo=%s;REQMD5=%s,HidePageReq=%d)",
          info.szFuncKey, info.szReqKey, bHidden ? 1 : 0);
     if (bHidden && !bCached) {
         pJob->Set("ErrInfo", kHiddenNoCacheText);
@@ -417,7 +415,7 @@ int CDataCache::SendJob(ISession* pSession, int nEvent, kiv::taapi::IJob* pJob,
             std::lock_guard<std::mutex> lock(m_lockBatch);
             if (CPageFrameInfo* pFrame = FindFrame(info.dwBatchID)) ++pFrame->MergeReqNum;
         }
-        XLOG(CacheLog(), XLOG_INFO, "Func=%s 拦截请求 （MD=%s,Code=%s,SetCode=%d,pJob=%p）",
+        XLOG(InterceptLog(), XLOG_INFO, "Func=%s 拦截请求 （MD=%s,Code=%s,SetCode=%d,pJob=%p）",
              info.szFuncKey, info.szReqKey, info.szCode, info.nSetCode,
              static_cast<void*>(pRequestJob));
         if (info.bRefresh) pJob->Release();
@@ -439,17 +437,17 @@ int CDataCache::SendJob(ISession* pSession, int nEvent, kiv::taapi::IJob* pJob,
                      info, *pFrame);
         }
         m_mapJob2CInfo[pJob] = info;
-        XLOG(CacheLog(), XLOG_INFO, "m_mapJob2CInfo.SetAt------ JobP=%p", static_cast<void*>(pJob));
+        XLOG(InterceptLog(), XLOG_INFO, "m_mapJob2CInfo.SetAt------ JobP=%p", static_cast<void*>(pJob));
     }
     if (!info.bRefresh) {
-        XLOG(CacheLog(), XLOG_INFO, "未拦截请求 FuncID=%s,code=%s, MD5=%s,pIJob=%p", info.szFuncKey,
+        XLOG(InterceptLog(), XLOG_INFO, "未拦截请求 FuncID=%s,code=%s, MD5=%s,pIJob=%p", info.szFuncKey,
              info.szCode, info.szReqKey, static_cast<void*>(pJob));
         return 0;
     }
-    XLOG(CacheLog(), XLOG_INFO, "发送后台数据刷新(Key=%s,ReqNo=%s)", info.szReqKey, info.szFuncKey);
+    XLOG(InterceptLog(), XLOG_INFO, "发送后台数据刷新(Key=%s,ReqNo=%s)", info.szReqKey, info.szFuncKey);
     pSession->Execute(pJob);
     pJob->Release();
-    XLOG(CacheLog(), XLOG_INFO, "Func=%s 拦截请求3 （MD=%s,Code=%s,SetCode=%d,pJob=%p）",
+    XLOG(InterceptLog(), XLOG_INFO, "Func=%s 拦截请求3 （MD=%s,Code=%s,SetCode=%d,pJob=%p）",
          info.szFuncKey, info.szReqKey, info.szCode, info.nSetCode,
          static_cast<void*>(pRequestJob));
     return 1;
@@ -480,7 +478,7 @@ CPageFrameInfo* CDataCache::FindFrame(DWORD dwBatchID) {
 
 void CDataCache::LogFrame(const char* pszFormat, const CCacheReqInfo& info,
                           const CPageFrameInfo& frame) {
-    XLOG(CacheLog(), XLOG_INFO, pszFormat, info.szReqKey, info.szFuncKey,
+    XLOG(InterceptLog(), XLOG_INFO, pszFormat, info.szReqKey, info.szFuncKey,
          static_cast<int>(frame.BatchID), static_cast<unsigned long long>(frame.StartRefresh),
          static_cast<unsigned long long>(frame.RefreshCpl), frame.CacheDirectRetNum,
          frame.CacheTimeInRetNum, frame.JobTotalNum, frame.SendNum, frame.MergeReqNum,

@@ -27,7 +27,7 @@ const char* Hex(const void* pData, int nLength, char* pszBuffer) {
 
 bool Is4651(const std::string& strFuncKey) { return strFuncKey == "4651"; }
 
-XLog* CacheLog() { return &XLog::Cache(); }
+XLog* RecordLog() { return &XLog::Cache(); }
 
 }  // namespace
 
@@ -59,12 +59,12 @@ bool CCacheRecord::ReadRow(const char* pszStatementKey, const char* pszFirstKey,
 bool CCacheRecord::QueryCache(const char* pszReqKey, const char* pszFuncKey) {
     MD5 = pszReqKey ? pszReqKey : "";
     ReqNo = pszFuncKey ? pszFuncKey : "";
-    XLOG(CacheLog(), XLOG_INFO, "查询缓存数据(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
+    XLOG(RecordLog(), XLOG_INFO, "查询缓存数据(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
     ReadRow(":MD5", MD5.c_str(), ReqNo.c_str(), false);
-    XLOG(CacheLog(), XLOG_INFO, "查询缓存数据完成(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
+    XLOG(RecordLog(), XLOG_INFO, "查询缓存数据完成(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
     if (Is4651(ReqNo)) {
         char szReq[kHexBuffer], szAns[kHexBuffer];
-        XLOG(CacheLog(), XLOG_INFO, "查询缓存数据 4651(ReqNo=%s;REQMD5=%s,DataReq=%s,DataAns=%s)",
+        XLOG(RecordLog(), XLOG_INFO, "查询缓存数据 4651(ReqNo=%s;REQMD5=%s,DataReq=%s,DataAns=%s)",
              ReqNo.c_str(), MD5.c_str(), Hex(ReqData.data(), Size(ReqData), szReq),
              Hex(AnsData.data(), Size(AnsData), szAns));
     }
@@ -74,9 +74,9 @@ bool CCacheRecord::QueryCache(const char* pszReqKey, const char* pszFuncKey) {
 bool CCacheRecord::QueryCacheByCodeKey(const char* pszCodeKey, const char* pszFuncKey) {
     const char* pszCode = pszCodeKey ? pszCodeKey : "";
     const char* pszFunc = pszFuncKey ? pszFuncKey : "";
-    XLOG(CacheLog(), XLOG_INFO, "查询缓存数据(ReqNo=%s;REQMD5=%s)", pszFunc, pszCode);
+    XLOG(RecordLog(), XLOG_INFO, "查询缓存数据(ReqNo=%s;REQMD5=%s)", pszFunc, pszCode);
     ReadRow(":CodeKey", pszCode, pszFunc, true);
-    XLOG(CacheLog(), XLOG_INFO, "查询缓存数据完成(ReqNo=%s;REQMD5=%s)", pszFunc, pszCode);
+    XLOG(RecordLog(), XLOG_INFO, "查询缓存数据完成(ReqNo=%s;REQMD5=%s)", pszFunc, pszCode);
     return Found;
 }
 
@@ -85,10 +85,10 @@ bool CCacheRecord::InsertRequest(const CCacheReqInfo& info, const char* pszFuncK
     MD5 = info.szReqKey;
     ReqNo = pszFuncKey ? pszFuncKey : "";
     if (nLength < 0 || !pBody) nLength = 0;
-    XLOG(CacheLog(), XLOG_INFO, "插入请求数据(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
+    XLOG(RecordLog(), XLOG_INFO, "插入请求数据(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
     if (Is4651(ReqNo)) {
         char szReq[kHexBuffer];
-        XLOG(CacheLog(), XLOG_INFO, "插入请求数据 4651(ReqNo=%s;REQMD5=%s,Data=%s)", ReqNo.c_str(),
+        XLOG(RecordLog(), XLOG_INFO, "插入请求数据 4651(ReqNo=%s;REQMD5=%s,Data=%s)", ReqNo.c_str(),
              MD5.c_str(), Hex(pBody, nLength, szReq));
     }
     char szCodeKey[64];
@@ -109,7 +109,7 @@ bool CCacheRecord::InsertRequest(const CCacheReqInfo& info, const char* pszFuncK
             Owner->OnDbException(e);
         }
     }
-    XLOG(CacheLog(), XLOG_INFO, "插入请求数据完成(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
+    XLOG(RecordLog(), XLOG_INFO, "插入请求数据完成(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
     return bInserted;
 }
 
@@ -119,10 +119,10 @@ bool CCacheRecord::InsertFullData(const char* pszReqKey, const char* pszCodeKey,
     MD5 = pszReqKey ? pszReqKey : "";
     ReqNo = pszFuncKey ? pszFuncKey : "";
     UpdateTime = FullUpdateTime = AppClockNowMs();
-    XLOG(CacheLog(), XLOG_INFO, "插入全量数据(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
+    XLOG(RecordLog(), XLOG_INFO, "插入全量数据(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
     if (Is4651(ReqNo)) {
         char szReq[kHexBuffer], szAns[kHexBuffer];
-        XLOG(CacheLog(), XLOG_INFO, "插入全量数据 4651(ReqNo=%s;REQMD5=%s,DataReq=%s,DataAns=%s)",
+        XLOG(RecordLog(), XLOG_INFO, "插入全量数据 4651(ReqNo=%s;REQMD5=%s,DataReq=%s,DataAns=%s)",
              ReqNo.c_str(), MD5.c_str(), Hex(reqData.data(), Size(reqData), szReq),
              Hex(ansData.data(), Size(ansData), szAns));
     }
@@ -145,14 +145,14 @@ bool CCacheRecord::InsertFullData(const char* pszReqKey, const char* pszCodeKey,
             Owner->OnDbException(e);
         }
     }
-    XLOG(CacheLog(), XLOG_INFO, "插入全量数据完成(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
+    XLOG(RecordLog(), XLOG_INFO, "插入全量数据完成(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
     return bInserted;
 }
 
 bool CCacheRecord::UpdateCache() {
     UpdateTime = AppClockNowMs();
     if (FullUpdateTime == 0) FullUpdateTime = UpdateTime;
-    XLOG(CacheLog(), XLOG_INFO, "更新缓存(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
+    XLOG(RecordLog(), XLOG_INFO, "更新缓存(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
     bool bChanged = false;
     {
         CDataCache::DbScope scope(Owner);
@@ -169,10 +169,10 @@ bool CCacheRecord::UpdateCache() {
             Owner->OnDbException(e);
         }
     }
-    XLOG(CacheLog(), XLOG_INFO, "更新缓存完成(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
+    XLOG(RecordLog(), XLOG_INFO, "更新缓存完成(ReqNo=%s;REQMD5=%s)", ReqNo.c_str(), MD5.c_str());
     if (Is4651(ReqNo)) {
         char szReq[kHexBuffer], szAns[kHexBuffer];
-        XLOG(CacheLog(), XLOG_INFO, "更新缓存完成(ReqNo=%s;REQMD5=%s,DataReq=%s,DataAns=%s)",
+        XLOG(RecordLog(), XLOG_INFO, "更新缓存完成(ReqNo=%s;REQMD5=%s,DataReq=%s,DataAns=%s)",
              ReqNo.c_str(), MD5.c_str(), Hex(ReqData.data(), Size(ReqData), szReq),
              Hex(AnsData.data(), Size(AnsData), szAns));
     }

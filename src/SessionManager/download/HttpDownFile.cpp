@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "clibmiscadv/httpheaders.h"
 #include "plexsock/plexsock.h"
@@ -16,8 +17,6 @@
 #include "vezeveza/clibmisc/rsmanager.h"
 
 namespace {
-
-const char* Safe(const char* psz) { return psz ? psz : ""; }
 
 constexpr int kWaitMs = 50;
 constexpr int kHeadRoom = 1024;

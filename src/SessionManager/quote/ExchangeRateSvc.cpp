@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "SessionManager/quote/RecordBytes.h"
@@ -15,14 +16,12 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 IDataService* CreateExchangeRateSvc(IMBClient* pClient, IAppCore* pCore) {
     return new CExchangeRateSvc(pClient, pCore);
 }
 
-const ServiceClassInfo g_classInfo = {"CExchangeRateSvc", "ExchangeRateSvc",
-                                      sizeof(CExchangeRateSvc), 1, &CreateExchangeRateSvc};
+const ServiceClassInfo kExchangeRateSvcInfo = {"CExchangeRateSvc", "ExchangeRateSvc",
+                                               sizeof(CExchangeRateSvc), 1, &CreateExchangeRateSvc};
 
 constexpr float kMinRate = 0.0001f;
 constexpr int kRefreshSeconds = 1800;
@@ -39,8 +38,8 @@ float Round4(double dValue) {
 
 }  // namespace
 
-const ServiceClassInfo* CExchangeRateSvc::ClassInfo() { return &g_classInfo; }
-const ServiceClassInfo* CExchangeRateSvc::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CExchangeRateSvc::ClassInfo() { return &kExchangeRateSvcInfo; }
+const ServiceClassInfo* CExchangeRateSvc::GetClassInfo() { return &kExchangeRateSvcInfo; }
 
 CExchangeRateSvc::CExchangeRateSvc(IMBClient* pClient, IAppCore* pCore)
     : CDataServiceBase(pClient, pCore, "ExchangeRateSvc") {

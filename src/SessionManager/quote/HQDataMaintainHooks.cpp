@@ -22,8 +22,6 @@ using namespace quoterec;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 bool IsMaintainedFunc(int nFuncID) {
     switch (nFuncID) {
         case 4650: case 4651: case 4653: case 4654: case 4655: case 4671: case 4680:

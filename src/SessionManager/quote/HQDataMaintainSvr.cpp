@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "SessionManager/HQDataMaintain.h"
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "SessionManager/quote/MaintainData.h"
@@ -21,8 +22,6 @@ using namespace quoterec;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 void IXCheck(BOOL bDone, const char* pszText) {
     if (!bDone) IXVerifyFailed(__FILE__, __LINE__, pszText);
 }
@@ -34,7 +33,7 @@ std::string SecurityKey(const char* pszCode, int nSetCode) {
 }
 
 // A member of a JSON item; null when absent (the caller releases it).
-std::string MemberText(JsonVariant* hItem, const char* pszName) {
+std::string ItemMemberText(JsonVariant* hItem, const char* pszName) {
     JsonVariant* hMember = JsonVariantGetByName(hItem, pszName, FALSE);
     std::string strText = hMember ? JsonVariantGetText(hMember, TRUE) : "";
     JsonVariantRelease(hMember);
@@ -75,9 +74,9 @@ public:
     // One row of a view item; the request key becomes "%s,%d" for an item
     // of the state's own view.
     void AddRow(JsonVariant* hItem, int nOperType, std::string& strReqKey) {
-        IXCheck(IXReq.SetItemValue("CODE", MemberText(hItem, "CODE").c_str()),
+        IXCheck(IXReq.SetItemValue("CODE", ItemMemberText(hItem, "CODE").c_str()),
                 "IXReq.SetItemValue(\"CODE\", jsonItem[\"CODE\"].AsStr())");
-        IXCheck(IXReq.SetItemValue("SC", MemberText(hItem, "SC").c_str()),
+        IXCheck(IXReq.SetItemValue("SC", ItemMemberText(hItem, "SC").c_str()),
                 "IXReq.SetItemValue(\"SC\", jsonItem[\"SC\"].AsStr())");
         IXCheck(IXReq.SetItemLongValue("LX", MemberInt(hItem, "LX")),
                 "IXReq.SetItemLongValue(\"LX\", jsonItem[\"LX\"].AsInteger())");
@@ -85,9 +84,9 @@ public:
         IXCheck(IXReq.SetItemLongValue("OperType", nOperType),
                 nOperType == 1 ? "IXReq.SetItemLongValue(\"OperType\", 1)"
                                : "IXReq.SetItemLongValue(\"OperType\", 0)");
-        if (MemberText(hItem, "ViewID") == "CMaintainData") {
+        if (ItemMemberText(hItem, "ViewID") == "CMaintainData") {
             IXCheck(IXReq.SetItemLongValue("PushType", 0), "IXReq.SetItemLongValue(\"PushType\", 0)");
-            strReqKey = SecurityKey(MemberText(hItem, "CODE").c_str(), MemberInt(hItem, "SC"));
+            strReqKey = SecurityKey(ItemMemberText(hItem, "CODE").c_str(), MemberInt(hItem, "SC"));
         } else {
             IXCheck(IXReq.SetItemLongValue("PushType", 1), "IXReq.SetItemLongValue(\"PushType\", 1)");
         }
@@ -446,7 +445,7 @@ void CHQDataMaintainSvr::MoreSubscribe(const char* pszViewID, const char* pszDat
     const bool bPage = strViewID.rfind("GGVIEW", 0) == 0;
     if (bPage || strViewID.rfind("MaintainData", 0) == 0) {
         ForEachItem(pszData, [&](JsonVariant* hItem) {
-            m_setCurPage.insert(SecurityKey(MemberText(hItem, "CODE").c_str(), MemberInt(hItem, "SC")));
+            m_setCurPage.insert(SecurityKey(ItemMemberText(hItem, "CODE").c_str(), MemberInt(hItem, "SC")));
         });
         if (bPage) return;
     }
@@ -460,7 +459,7 @@ void CHQDataMaintainSvr::MoreSubscribe(const char* pszViewID, const char* pszDat
         }
     }
     ForEachItem(pszData, [&](JsonVariant* hItem) {
-        std::string strCode = MemberText(hItem, "CODE");
+        std::string strCode = ItemMemberText(hItem, "CODE");
         if (strCode.empty()) return;
         JsonVariant* hViewID = JsonVariantCreateString(pszViewID);
         JsonVariantSetByName(hItem, "ViewID", hViewID);

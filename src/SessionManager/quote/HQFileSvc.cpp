@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "SessionManager/appcore/FileUtil.h"
@@ -16,14 +17,12 @@ using namespace kiv::mobile;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 IDataService* CreateHQFileSvc(IMBClient* pClient, IAppCore* pCore) {
     return new CHQFileSvc(pClient, pCore);
 }
 
-const ServiceClassInfo g_classInfo = {"CHQFileSvc", "HQFileSvc", sizeof(CHQFileSvc), 0,
-                                      &CreateHQFileSvc};
+const ServiceClassInfo kHQFileSvcInfo = {"CHQFileSvc", "HQFileSvc", sizeof(CHQFileSvc), 0,
+                                         &CreateHQFileSvc};
 
 constexpr int kFileInfoFunc = 4629;
 constexpr int kFileChunkFunc = 4631;
@@ -50,8 +49,8 @@ bool IsCacheName(const std::string& name) {
 
 }  // namespace
 
-const ServiceClassInfo* CHQFileSvc::ClassInfo() { return &g_classInfo; }
-const ServiceClassInfo* CHQFileSvc::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CHQFileSvc::ClassInfo() { return &kHQFileSvcInfo; }
+const ServiceClassInfo* CHQFileSvc::GetClassInfo() { return &kHQFileSvcInfo; }
 
 CHQFileSvc::CHQFileSvc(IMBClient* pClient, IAppCore* pCore)
     : CDataServiceBase(pClient, pCore, "HQFileSvc") {

@@ -39,7 +39,7 @@ const char* NoticeText(const char* pszKind) {
     return kQueueText;
 }
 
-void IXCheck(BOOL bDone, const char* pszText) {
+void MaintainIXCheck(BOOL bDone, const char* pszText) {
     if (!bDone) IXVerifyFailed(__FILE__, __LINE__, pszText);
 }
 
@@ -208,15 +208,15 @@ void CMaintainData::Subscribe(int nLX, const char* pszCode, int nSetCode, bool b
     IXReq.CreateStructToNodeWrite("FastHQ.Subscribe", buffer.data(), static_cast<DWORD>(buffer.size()));
     IXReq.ModifyPkgOpt(512, 0);
     IXReq.InitBuffer();
-    IXCheck(IXReq.SetItemValue("CODE", pszCodeText), "IXReq.SetItemValue(\"CODE\", m_strCode.Str())");
-    IXCheck(IXReq.SetItemLongValue("SC", nSetCode), "IXReq.SetItemLongValue(\"SC\", m_nSetCode)");
-    IXCheck(IXReq.SetItemLongValue("LX", nLX), "IXReq.SetItemLongValue(\"LX\", nLX)");
-    IXCheck(IXReq.SetItemLongValue("PkgType", 0), "IXReq.SetItemLongValue(\"PkgType\", 0)");
-    IXCheck(IXReq.SetItemLongValue("OperType", bUnsubscribe ? 0 : 1),
+    MaintainIXCheck(IXReq.SetItemValue("CODE", pszCodeText), "IXReq.SetItemValue(\"CODE\", m_strCode.Str())");
+    MaintainIXCheck(IXReq.SetItemLongValue("SC", nSetCode), "IXReq.SetItemLongValue(\"SC\", m_nSetCode)");
+    MaintainIXCheck(IXReq.SetItemLongValue("LX", nLX), "IXReq.SetItemLongValue(\"LX\", nLX)");
+    MaintainIXCheck(IXReq.SetItemLongValue("PkgType", 0), "IXReq.SetItemLongValue(\"PkgType\", 0)");
+    MaintainIXCheck(IXReq.SetItemLongValue("OperType", bUnsubscribe ? 0 : 1),
             "IXReq.SetItemLongValue(\"OperType\", nOperType)");
-    IXCheck(IXReq.SetItemLongValue("PushType", 3), "IXReq.SetItemLongValue(\"PushType\", 3)");
+    MaintainIXCheck(IXReq.SetItemLongValue("PushType", 3), "IXReq.SetItemLongValue(\"PushType\", 3)");
     IXReq.AddEOL();
-    IXCheck(IXReq.SetEOR(), "IXReq.SetEOR()");
+    MaintainIXCheck(IXReq.SetEOR(), "IXReq.SetEOR()");
     ISession* pSession = m_pOwner->GetSession();
     kiv::taapi::IJob* pJob = pSession ? pSession->CreateJob("CTAJob_InetTQL", 0, 5) : nullptr;
     if (!pJob) return;

@@ -42,7 +42,7 @@ struct Layout {
 };
 
 // Setcode and code of the information block at 0 and 2 of a new answer.
-void PutSecurity(std::string& out, const Layout& page) {
+void PutPageSecurity(std::string& out, const Layout& page) {
     quoterec::CopyBytes(out.data(), 0, page.p, 0, 24);
 }
 
@@ -66,7 +66,7 @@ void PutSummary(std::string& out, int nAt, const Layout& page) {
 // An answer of a head, the records of one section and the summary.
 std::string RecordsWithSummary(const Layout& page, int nHead, int nSection, int nCountAt, int nFlagAt) {
     std::string out(static_cast<std::size_t>(nHead + page.Bytes(nSection) + kSummaryBytes), '\0');
-    PutSecurity(out, page);
+    PutPageSecurity(out, page);
     quoterec::PutU8(out.data(), nFlagAt, 1);
     quoterec::PutU16(out.data(), nCountAt, static_cast<unsigned>(page.count[nSection]));
     quoterec::CopyBytes(out.data(), nHead, page.p, page.offset[nSection], page.Bytes(nSection));
@@ -91,7 +91,7 @@ std::string MinuteAnswer(const Layout& page) {
 
 std::string Answer4669(const Layout& page) {
     std::string out(static_cast<std::size_t>(36 + page.Bytes(kRecords4669)), '\0');
-    PutSecurity(out, page);
+    PutPageSecurity(out, page);
     quoterec::PutU16(out.data(), 24, static_cast<unsigned>(page.count[kRecords4669]));
     quoterec::CopyBytes(out.data(), 36, page.p, page.offset[kRecords4669], page.Bytes(kRecords4669));
     return out;

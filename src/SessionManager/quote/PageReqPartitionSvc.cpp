@@ -19,14 +19,12 @@ using kiv::taapi::IJob;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 IDataService* CreatePageReqPartitionSvc(IMBClient* pClient, IAppCore* pCore) {
     return new CPageReqPartitionSvc(pClient, pCore);
 }
 
-const ServiceClassInfo g_classInfo = {"CPageReqPartitionSvc", "PageReqPartitionSvc",
-                                      sizeof(CPageReqPartitionSvc), 1, &CreatePageReqPartitionSvc};
+const ServiceClassInfo kPageReqPartitionSvcInfo = {"CPageReqPartitionSvc", "PageReqPartitionSvc",
+                                                   sizeof(CPageReqPartitionSvc), 1, &CreatePageReqPartitionSvc};
 
 constexpr int kTimerSeconds = 3;
 constexpr std::int64_t kHoldAfterStartMs = 2999;
@@ -50,8 +48,8 @@ std::size_t KeyBytes(int nFuncID) { return nFuncID == 4651 ? 48 : nFuncID == 465
 
 }  // namespace
 
-const ServiceClassInfo* CPageReqPartitionSvc::ClassInfo() { return &g_classInfo; }
-const ServiceClassInfo* CPageReqPartitionSvc::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CPageReqPartitionSvc::ClassInfo() { return &kPageReqPartitionSvcInfo; }
+const ServiceClassInfo* CPageReqPartitionSvc::GetClassInfo() { return &kPageReqPartitionSvcInfo; }
 
 CPageReqPartitionSvc::CPageReqPartitionSvc(IMBClient* pClient, IAppCore* pCore)
     : CDataServiceBase(pClient, pCore, "PageReqPartitionSvc") {

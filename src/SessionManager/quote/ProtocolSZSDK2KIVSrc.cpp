@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "SessionManager/TextHelpers.h"
 #include "SessionManager/XLog.h"
 #include "SessionManager/appcore/AppClock.h"
 #include "SessionManager/quote/JsonRef.h"
@@ -18,14 +19,12 @@ using kiv::taapi::IJob;
 
 namespace {
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 IDataService* CreateProtocolSZSDK2KIVSrc(IMBClient* pClient, IAppCore* pCore) {
     return new CProtocolSZSDK2KIVSrc(pClient, pCore);
 }
 
-const ServiceClassInfo g_classInfo = {"CProtocolSZSDK2KIVSrc", "ProtocolSZSDK2KIVSrc",
-                                      sizeof(CProtocolSZSDK2KIVSrc), 1, &CreateProtocolSZSDK2KIVSrc};
+const ServiceClassInfo kProtocolSZSDK2KIVSrcInfo = {"CProtocolSZSDK2KIVSrc", "ProtocolSZSDK2KIVSrc",
+                                                    sizeof(CProtocolSZSDK2KIVSrc), 1, &CreateProtocolSZSDK2KIVSrc};
 
 std::atomic<PFN_GETBREEDTYPESTR> g_pfnBreedType{nullptr};
 
@@ -55,12 +54,12 @@ void RequestSecurity(int nFuncID, const std::string& request, int* pnMarket, std
     *pCode = text(4, 22);
 }
 
-CJsonRef NewObject() { return CJsonRef(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT)); }
+CJsonRef NewJsonObject() { return CJsonRef(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT)); }
 
 }  // namespace
 
-const ServiceClassInfo* CProtocolSZSDK2KIVSrc::ClassInfo() { return &g_classInfo; }
-const ServiceClassInfo* CProtocolSZSDK2KIVSrc::GetClassInfo() { return &g_classInfo; }
+const ServiceClassInfo* CProtocolSZSDK2KIVSrc::ClassInfo() { return &kProtocolSZSDK2KIVSrcInfo; }
+const ServiceClassInfo* CProtocolSZSDK2KIVSrc::GetClassInfo() { return &kProtocolSZSDK2KIVSrcInfo; }
 
 void CProtocolSZSDK2KIVSrc::SetBreedTypeSource(PFN_GETBREEDTYPESTR pfnSource) {
     g_pfnBreedType.store(pfnSource);
@@ -187,7 +186,7 @@ void CProtocolSZSDK2KIVSrc::TakeForHost(ISession* pSession, IJob* pJob, int nFun
         }
         m_requestCopies[pJob] = body;
     }
-    CJsonRef request = NewObject();
+    CJsonRef request = NewJsonObject();
     request.SetMember("FuncID", JsonVariantCreateInt(nFuncID));
     CJsonRef data(JsonVariantCreateChild(request.Get(), "Data", JT_OBJECT));
     data.SetMember("setcode", JsonVariantCreateInt(nMarket));
@@ -234,7 +233,7 @@ int CProtocolSZSDK2KIVSrc::OnQuoteSend(ISession* pSession, IJob* pJob, int nFunc
             if (nAge < kAnswerFreshSeconds && tNow - sub.tLastLevel2 < kLevel2FreshSeconds) {
                 bFresh = true;
                 if (!sub.latest.empty()) {
-                    if (nFuncID == 4650) level2::Patch4650(slot.cached, sub.latest, NewObject());
+                    if (nFuncID == 4650) level2::Patch4650(slot.cached, sub.latest, NewJsonObject());
                     else level2::Patch4651(slot.cached, sub.latest, sub.slots[0].cached);
                 }
                 answer = slot.cached;
@@ -467,7 +466,7 @@ int CProtocolSZSDK2KIVSrc::OnRecvAfter(ISession* pSession, SessionEvent* pEvent)
             nResult = 1;
         } else {
             if (!sub.latest.empty()) {
-                if (nFuncID == 4650) level2::Patch4650(slot.cached, sub.latest, NewObject());
+                if (nFuncID == 4650) level2::Patch4650(slot.cached, sub.latest, NewJsonObject());
                 else level2::Patch4651(slot.cached, sub.latest, sub.slots[0].cached);
             }
             patched = slot.cached;

@@ -25,11 +25,11 @@ void PutText(char* pBuffer, int nOffset, int nWidth, const char* pszText) {
     clibSnprintf(pBuffer + nOffset, nWidth, "%s", pszText);
 }
 
-void SetInt(const CJsonRef& object, const char* pszName, int nValue) {
+void SetTransInt(const CJsonRef& object, const char* pszName, int nValue) {
     object.SetMember(pszName, JsonVariantCreateInt(nValue));
 }
 
-void SetText(const CJsonRef& object, const char* pszName, const std::string& text) {
+void SetTransText(const CJsonRef& object, const char* pszName, const std::string& text) {
     object.SetMember(pszName, JsonVariantCreateString(text.c_str()));
 }
 
@@ -62,25 +62,25 @@ int F10CfgToJson(const char* p, int n, const CJsonRef& out) {
     if (n < 2) return -2;
     int nCount = GetI16(p, 0);
     if (!RecordsFit(n, 2, nCount, kF10CfgItem)) return -2;
-    SetInt(out, "titlenum", nCount);
+    SetTransInt(out, "titlenum", nCount);
     CJsonRef list = NewList(out, "list");
     for (int i = 0; i < nCount; ++i) {
         const char* pItem = p + 2 + i * kF10CfgItem;
         CJsonRef item = NewItem(list);
-        SetText(item, "sTitle", GetText(pItem, 0, 12));
-        SetText(item, "sFilePath", GetText(pItem, 12, 80));
-        SetInt(item, "nOffset", GetI32(pItem, 92));
-        SetInt(item, "nLength", GetI32(pItem, 96));
+        SetTransText(item, "sTitle", GetText(pItem, 0, 12));
+        SetTransText(item, "sFilePath", GetText(pItem, 12, 80));
+        SetTransInt(item, "nOffset", GetI32(pItem, 92));
+        SetTransInt(item, "nLength", GetI32(pItem, 96));
     }
     return 0;
 }
 
 int F10TxtToJson(const char* p, int n, const CJsonRef& out) {
     if (n < 12) return -2;
-    SetInt(out, "setcode", GetI16(p, 0));
-    SetText(out, "code", GetText(p, 2, 8));
-    SetInt(out, "num", GetI16(p, 10));
-    SetText(out, "buf", AnswerText(p, n, 12, -1));
+    SetTransInt(out, "setcode", GetI16(p, 0));
+    SetTransText(out, "code", GetText(p, 2, 8));
+    SetTransInt(out, "num", GetI16(p, 10));
+    SetTransText(out, "buf", AnswerText(p, n, 12, -1));
     return 0;
 }
 
@@ -88,43 +88,43 @@ int InfoTitleToJson(const char* p, int n, const CJsonRef& out) {
     if (n < 10) return -2;
     int nCount = GetI16(p, 8);
     if (!RecordsFit(n, 10, nCount, kInfoTitleItem)) return -2;
-    SetInt(out, "totalnum", GetI32(p, 0));
-    SetInt(out, "from_order", GetI32(p, 4));
-    SetInt(out, "titlenum", nCount);
+    SetTransInt(out, "totalnum", GetI32(p, 0));
+    SetTransInt(out, "from_order", GetI32(p, 4));
+    SetTransInt(out, "titlenum", nCount);
     CJsonRef list = NewList(out, "list");
     for (int i = 0; i < nCount; ++i) {
         const char* pItem = p + 10 + i * kInfoTitleItem;
         CJsonRef item = NewItem(list);
-        SetInt(item, "rec_id", GetI32(pItem, 0));
-        SetInt(item, "time_ymd", GetI32(pItem, 4));
-        SetInt(item, "time_hms", GetI32(pItem, 8));
-        SetText(item, "title", GetText(pItem, 12, 121));
-        SetInt(item, "delflag", static_cast<signed char>(pItem[133]));
-        SetText(item, "unused", GetText(pItem, 135, 2));
-        SetInt(item, "show_id", static_cast<signed char>(pItem[137]));
-        SetInt(item, "proc_id", static_cast<signed char>(pItem[138]));
-        SetText(item, "info_src", GetText(pItem, 139, 31));
-        SetInt(item, "info_format", static_cast<signed char>(pItem[170]));
-        SetText(item, "info_url", GetText(pItem, 171, 201));
+        SetTransInt(item, "rec_id", GetI32(pItem, 0));
+        SetTransInt(item, "time_ymd", GetI32(pItem, 4));
+        SetTransInt(item, "time_hms", GetI32(pItem, 8));
+        SetTransText(item, "title", GetText(pItem, 12, 121));
+        SetTransInt(item, "delflag", static_cast<signed char>(pItem[133]));
+        SetTransText(item, "unused", GetText(pItem, 135, 2));
+        SetTransInt(item, "show_id", static_cast<signed char>(pItem[137]));
+        SetTransInt(item, "proc_id", static_cast<signed char>(pItem[138]));
+        SetTransText(item, "info_src", GetText(pItem, 139, 31));
+        SetTransInt(item, "info_format", static_cast<signed char>(pItem[170]));
+        SetTransText(item, "info_url", GetText(pItem, 171, 201));
     }
     return 0;
 }
 
 int FileToJson(const char* p, int n, const CJsonRef& out) {
     if (n < 8) return -2;
-    SetInt(out, "flag", GetI32(p, 0));
-    SetInt(out, "num", GetI32(p, 4));
-    SetText(out, "buf", AnswerText(p, n, 8, -1));
+    SetTransInt(out, "flag", GetI32(p, 0));
+    SetTransInt(out, "num", GetI32(p, 4));
+    SetTransText(out, "buf", AnswerText(p, n, 8, -1));
     return 0;
 }
 
 int XmlBlockToJson(const char* p, int n, const CJsonRef& out) {
     if (n < 27) return -2;
-    SetInt(out, "blocktype", static_cast<signed char>(p[0]));
-    SetInt(out, "blockstyle", static_cast<signed char>(p[1]));
-    SetText(out, "blockid", GetText(p, 2, 21));
-    SetInt(out, "num", GetI32(p, 23));
-    SetText(out, "buf", AnswerText(p, n, 27, -1));
+    SetTransInt(out, "blocktype", static_cast<signed char>(p[0]));
+    SetTransInt(out, "blockstyle", static_cast<signed char>(p[1]));
+    SetTransText(out, "blockid", GetText(p, 2, 21));
+    SetTransInt(out, "num", GetI32(p, 23));
+    SetTransText(out, "buf", AnswerText(p, n, 27, -1));
     return 0;
 }
 

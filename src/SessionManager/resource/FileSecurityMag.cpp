@@ -22,8 +22,6 @@ constexpr std::size_t kListChars = 511;
 constexpr std::size_t kRuleChars = 259;
 constexpr std::size_t kMaxKeyLength = 32767;
 
-const char* Safe(const char* psz) { return psz ? psz : ""; }
-
 // The text split at the separator, each part cut of trailing blanks and tabs.
 std::vector<std::string> Split(const std::string& text, char chSep) {
     std::vector<std::string> parts;
@@ -46,7 +44,7 @@ std::vector<std::string> SplitList(const char* pszList) {
     return parts;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
+bool HasPrefix(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
@@ -127,7 +125,7 @@ void CFileSecurityMag::Init(const char* pszHome, const char* pszSecurityList,
 
 bool CFileSecurityMag::ResolvePath(const std::string& strPath, std::string* pRelative) const {
     std::string home = m_strHome + "/";
-    if (m_strHome.empty() || !StartsWith(strPath, home)) return false;
+    if (m_strHome.empty() || !HasPrefix(strPath, home)) return false;
     std::string relative = strPath.substr(home.size());
     if (relative.find("..") == std::string::npos) {
         *pRelative = relative;
@@ -156,7 +154,7 @@ const std::string* CFileSecurityMag::FindPrefix(const std::vector<std::string>& 
                                                 const std::string& strRelative) {
     FWLOG(XLOG_INFO, "strNoHomePath (%s)", strRelative.c_str());
     for (const std::string& entry : list) {
-        if (!entry.empty() && StartsWith(strRelative, entry)) return &entry;
+        if (!entry.empty() && HasPrefix(strRelative, entry)) return &entry;
     }
     return nullptr;
 }
@@ -297,7 +295,7 @@ bool CFileSecurityMag::MatchDecryptRule(const CRuleList& list, const char* pszNa
         const std::string& rule = list.rules[static_cast<std::size_t>(i)];
         std::size_t star = rule.find('*');
         std::string prefix = rule.substr(0, star);
-        if (!prefix.empty() && !StartsWith(name, prefix)) continue;
+        if (!prefix.empty() && !HasPrefix(name, prefix)) continue;
         if (star == std::string::npos) return true;
         std::size_t second = rule.find('*', star + 1);
         std::string ext = rule.substr(star + 1, second == std::string::npos ? std::string::npos : second - star - 1);

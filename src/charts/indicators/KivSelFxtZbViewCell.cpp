@@ -22,7 +22,7 @@ QSizeF sizeOf(const QImage& image) {
     return image.isNull() ? QSizeF(0, 0) : QSizeF(image.size()) / image.devicePixelRatio();
 }
 
-QColor colourOf(const KivColour& c, const QColor& fallback) { return c ? toQColor(*c) : fallback; }
+QColor cellColourOf(const KivColour& c, const QColor& fallback) { return c ? toQColor(*c) : fallback; }
 
 // The image at its own size, centred in r (scaled down to fit).
 void drawIcon(QPainter& painter, const QImage& image, const QRectF& r) {
@@ -57,11 +57,11 @@ ChooserLook chooserLook(KIVCoreSDKDelegateios* sdk) {
     look.sub = GetKivSkinImg2(group, QStringLiteral("zbsub"));
     look.del = GetKivSkinImg2(group, QStringLiteral("zbdel"));
     const ColourInfo* colours = sdk ? sdk->GetColorInfo() : nullptr;
-    look.back = colours ? colourOf(colours->GGHQ4_BackColor(), Qt::white) : QColor(Qt::white);
-    look.titleBack = colours ? colourOf(colours->GGHQ4_TitleBackColor(), Qt::lightGray) : QColor(Qt::lightGray);
-    look.text = colours ? colourOf(colours->GGHQ4_IndexTextColor(), Qt::black) : QColor(Qt::black);
-    look.selected = colours ? colourOf(colours->GGHQ4_SelectedTextColor(), Qt::red) : QColor(Qt::red);
-    look.note = colours ? colourOf(colours->GGHQ4_NoteTextColor(), Qt::gray) : QColor(Qt::gray);
+    look.back = colours ? cellColourOf(colours->GGHQ4_BackColor(), Qt::white) : QColor(Qt::white);
+    look.titleBack = colours ? cellColourOf(colours->GGHQ4_TitleBackColor(), Qt::lightGray) : QColor(Qt::lightGray);
+    look.text = colours ? cellColourOf(colours->GGHQ4_IndexTextColor(), Qt::black) : QColor(Qt::black);
+    look.selected = colours ? cellColourOf(colours->GGHQ4_SelectedTextColor(), Qt::red) : QColor(Qt::red);
+    look.note = colours ? cellColourOf(colours->GGHQ4_NoteTextColor(), Qt::gray) : QColor(Qt::gray);
     const PositionInfo* sizes = sdk ? sdk->GetPosInfo() : nullptr;
     look.font = kivFontOfSize(sizes && sizes->GGBAR_Font() > 0 ? sizes->GGBAR_Font() : 14,
                               sizes && sizes->GGBAR_FontBold() != 0);

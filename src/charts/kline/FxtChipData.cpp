@@ -11,7 +11,7 @@ namespace kiv::charts {
 
 namespace {
 
-bool isValue(float v) { return !std::isnan(v) && v != kNoValue; }
+bool isChipValue(float v) { return !std::isnan(v) && v != kNoValue; }
 
 // Float noise in a bar's level count: (10.03f - 10.0f + 0.01f) * 100 is
 // 3.99997, yet the bar has four levels.
@@ -126,8 +126,8 @@ void FxtChipData::CalcChip(const FxtModel& m, bool available, int offset, int le
         m_maxchipprice = m_minchipprice = kNoValue;
         for (const Analyse_Unit& b : bars) {
             if (b.highp < 0.00001f || b.lowp < 0.00001f) continue;
-            m_maxchipprice = isValue(m_maxchipprice) ? std::max(m_maxchipprice, b.highp) : b.highp;
-            m_minchipprice = isValue(m_minchipprice) ? std::min(m_minchipprice, b.lowp) : b.lowp;
+            m_maxchipprice = isChipValue(m_maxchipprice) ? std::max(m_maxchipprice, b.highp) : b.highp;
+            m_minchipprice = isChipValue(m_minchipprice) ? std::min(m_minchipprice, b.lowp) : b.lowp;
         }
         const EKivSinHqInfo& q = *m.currInfo;
         const int d = q.xsflag;
@@ -178,9 +178,9 @@ float FxtChipData::GetMinPrice_chip(const FxtModel& m) {
 // bars'), kept the larger (or smaller) while period and adjustment stay.
 float FxtChipData::runningExtreme(const FxtModel& m, float chip, float visible, float& tot, int& lastPeriod,
                                   int& lastFq, bool highest) {
-    float a = isValue(chip) ? chip : visible;
-    if (isValue(tot) && lastPeriod == m.periodIndex && lastFq == m.fqFlag) {
-        if (isValue(a)) tot = highest ? std::max(tot, a) : std::min(tot, a);
+    float a = isChipValue(chip) ? chip : visible;
+    if (isChipValue(tot) && lastPeriod == m.periodIndex && lastFq == m.fqFlag) {
+        if (isChipValue(a)) tot = highest ? std::max(tot, a) : std::min(tot, a);
         a = tot;
     } else {
         tot = a;

@@ -21,8 +21,8 @@ namespace kiv::charts {
 
 namespace {
 
-bool usable(float v) { return !std::isnan(v) && v != kNoValue; }
-bool valid(float x, float y) { return usable(x) && usable(y); }
+bool kindUsable(float v) { return !std::isnan(v) && v != kNoValue; }
+bool kindValid(float x, float y) { return kindUsable(x) && kindUsable(y); }
 
 QColor packed(std::uint32_t c) { return toQColor(EKivGetData::GetNSColor2(c)); }
 
@@ -78,7 +78,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
     const int decimals = std::clamp(m_.currInfo ? m_.currInfo->xsflag : 2, 0, 6);
     const auto number = [&](float v) { return QString::number(static_cast<double>(v), 'f', decimals); };
     const auto image = [&](const QString& folder, const QString& name, float x, float yy) {
-        if (!skinImage || !plainImageName(name) || !valid(x, yy)) return;
+        if (!skinImage || !plainImageName(name) || !kindValid(x, yy)) return;
         const QImage img = skinImage(folder, name);
         if (img.isNull()) return;
         const QSizeF size = QSizeF(img.size()) / img.devicePixelRatio();
@@ -96,7 +96,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 const float hi = u.GetKValue_high(k), op = u.GetKValue_open(k);
                 const float lo = u.GetKValue_low(k), cl = u.GetKValue_close(k);
                 const float yH = y(hi), yO = y(op), yL = y(lo), yC = y(cl);
-                if (!usable(yH) || !usable(yO) || !usable(yL) || !usable(yC)) return true;
+                if (!kindUsable(yH) || !kindUsable(yO) || !kindUsable(yL) || !kindUsable(yC)) return true;
                 const float x = slotX(i, rect.x);
                 const QColor col = cl > op ? colours.HQ_KPCOLOR : cl < op ? colours.HQ_KNCOLOR2 : colours.HQ_LEVELCOLOR;
                 if (settings.nklinetype == 2) {
@@ -128,7 +128,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 if (!u.GetStickValue_has(k)) return true;
                 const float yU = y(u.GetStickValue_up(k)), yD = y(u.GetStickValue_dn(k));
                 const float x = slotX(i, rect.x);
-                if (!usable(yU) || !usable(yD) || !usable(x)) return true;
+                if (!kindUsable(yU) || !kindUsable(yD) || !kindUsable(x)) return true;
                 const float ws = u.GetStickValue_width(k);
                 float hw = 0;
                 if (ws < -0.00001f) hw = m_.m_dWidth * 0.5f * w;
@@ -187,7 +187,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 if (!u.GetTextValue_has(k)) return true;
                 const float x = slotX(i, rect.x), yy = y(u.GetTextValue(k));
                 const QString text = QString::fromStdString(u.GetTextString(k));
-                if (valid(x, yy) && !text.isEmpty()) drawText8(p, text, x, yy, rect, packed(own));
+                if (kindValid(x, yy) && !text.isEmpty()) drawText8(p, text, x, yy, rect, packed(own));
                 return true;
             });
             break;
@@ -200,7 +200,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 if (u.GetZbType(k) == -1) return true;
                 const float Y0 = y(u.GetBandValue(k, 0)), Y1 = y(u.GetBandValue(k, 1));
                 const float Y2 = y(u.GetBandValue(k, 2)), Y3 = y(u.GetBandValue(k, 3));
-                if (!usable(Y0) || !usable(Y1) || !usable(Y2) || !usable(Y3)) return true;
+                if (!kindUsable(Y0) || !kindUsable(Y1) || !kindUsable(Y2) || !kindUsable(Y3)) return true;
                 const QColor A = packed(u.GetBandColor(k, 0)), B = packed(u.GetBandColor(k, 1));
                 const double xp = slotX(i - 1, rect.x), xq = slotX(i, rect.x);
                 const auto shape = [&](std::initializer_list<QPointF> pts, const QColor& col) {
@@ -228,7 +228,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
             each(range.first, [&](int i, const zb_Unit& u) {
                 if (!u.GetNumValue_has(k)) return true;
                 const float x = slotX(i, rect.x), yy = y(u.GetNumValue(k));
-                if (valid(x, yy)) drawText8(p, number(u.GetNum(k)), x + 2, yy, rect, c);
+                if (kindValid(x, yy)) drawText8(p, number(u.GetNum(k)), x + 2, yy, rect, c);
                 return true;
             });
             break;
@@ -242,7 +242,7 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 const float px = static_cast<float>(rect.x + 1 + rect.width * fx);
                 const float py = static_cast<float>(rect.y + rect.height * fy);
                 const QString s = text ? QString::fromStdString(u.GetTextString_Fix(k)) : number(u.GetNum_Fix(k));
-                if (!valid(px, py) || s.isEmpty()) return true;
+                if (!kindValid(px, py) || s.isEmpty()) return true;
                 drawText8(p, s, px, py, rect, c);
                 return false;
             });
@@ -310,13 +310,13 @@ void DataFxtDrawViewEx::drawLineKind(QPainter& p, int kind, const FxtRect& rect,
                 const float slope = u.GetSL_Slope(k), len = u.GetSL_Len(k);
                 const int dir = static_cast<int>(u.GetSL_Direct(k));
                 const float y0 = y(vs), x0 = slotX(i, rect.x);
-                if (!valid(x0, y0)) return true;
+                if (!kindValid(x0, y0)) return true;
                 const auto dashes = [&](int sign, int limit) {
                     QPointF anchor(x0, y0);
                     int counted = 0;
                     for (int s = 1; sign > 0 ? i + s < limit : i - s >= limit; ++s) {
                         const float yk = y(vs + sign * s * slope);
-                        if (!usable(yk) || yk >= bottom || yk < rect.y) continue;
+                        if (!kindUsable(yk) || yk >= bottom || yk < rect.y) continue;
                         const QPointF pt(slotX(i + sign * s, rect.x), yk);
                         if (counted++ % 2 == 0) {
                             if (pt.y() != anchor.y()) p.drawLine(QLineF(anchor, pt));

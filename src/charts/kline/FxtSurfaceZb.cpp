@@ -18,8 +18,8 @@ namespace kiv::charts {
 
 namespace {
 
-bool usable(float v) { return !std::isnan(v) && v != kNoValue; }
-bool valid(float x, float y) { return usable(x) && usable(y); }
+bool zbUsable(float v) { return !std::isnan(v) && v != kNoValue; }
+bool zbValid(float x, float y) { return zbUsable(x) && zbUsable(y); }
 
 QPen flatPen(const QColor& c, double width) {
     QPen pen(c, width);
@@ -137,9 +137,9 @@ void DataFxtDrawViewEx::drawZb(QPainter& p, const FxtRect& rect, const std::vect
             const float x = slotX(i, rect.x);
             const float yL = getZBYPos(b.lowp, 2, index, topflag), yH = getZBYPos(b.highp, 2, index, topflag);
             const float yO = getZBYPos(b.openp, 2, index, topflag), yC = getZBYPos(b.closep, 2, index, topflag);
-            if (!valid(x, yL) || !valid(x, yH)) continue;
+            if (!zbValid(x, yL) || !zbValid(x, yH)) continue;
             batch.line(c, QLineF(x, yL, x, yH));
-            if (valid(x, yO) && valid(x, yC)) {
+            if (zbValid(x, yO) && zbValid(x, yC)) {
                 batch.line(c, QLineF(x - 1, yO, x, yO));
                 batch.line(c, QLineF(x, yC, x + 1, yC));
             }
@@ -197,7 +197,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
                 const zb_Unit* u = unitAt(i);
                 if (!u) return;
                 const float x = slotX(i, rect.x), y = yOf(u);
-                if (!valid(x, y)) return;
+                if (!zbValid(x, y)) return;
                 const Analyse_Unit& b = m_.m_AnalyseData[static_cast<std::size_t>(at)];
                 bool rising;
                 if (b.closep > b.openp) rising = true;
@@ -220,7 +220,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
         }
         case 2: {  // COLORSTICK
             const float y0 = getZBYPos(0.0f, 1, index, topflag);
-            if (!usable(y0)) break;
+            if (!zbUsable(y0)) break;
             // The zero line and the sticks stand on whole pixels.
             p.setRenderHint(QPainter::Antialiasing, false);
             p.save();
@@ -234,7 +234,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
                 const float v = GetZbValue(u, line);
                 const float x = slotX(i, rect.x);
                 const float len = getZBYPos2(v, 3, index, topflag);
-                if (!valid(x, len)) return;
+                if (!zbValid(x, len)) return;
                 batch.line(v > 0 ? colours.HQ_KPCOLOR : colours.HQ_KNCOLOR2, QLineF(x, y0, x, y0 - len));
             });
             batch.flush();
@@ -248,7 +248,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
                 const zb_Unit* u = unitAt(i);
                 if (!u || IsNanZb(u, line)) return;
                 const float x = slotX(i, rect.x), y = yOf(u);
-                if (valid(x, y)) batch.fill(colour, QRectF(x - 1.5, y - 1.5, 3, 3));
+                if (zbValid(x, y)) batch.fill(colour, QRectF(x - 1.5, y - 1.5, 3, 3));
             });
             break;
         }
@@ -258,11 +258,11 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
                 const zb_Unit* u = unitAt(i);
                 if (!u || IsNanZb(u, line)) return;
                 const float x = slotX(i, rect.x), y = yOf(u);
-                if (!valid(x, y)) return;
+                if (!zbValid(x, y)) return;
                 float next = NAN;
                 if (i + 1 < m_.m_DrawNum && m_.m_LeftNum + i + 1 < count) next = yOf(unitAt(i + 1));
-                const bool nextValid = valid(x, next);
-                const float e = usable(next) ? next : y;
+                const bool nextValid = zbValid(x, next);
+                const float e = zbUsable(next) ? next : y;
                 const bool up = (nextValid && y > next) || (y < lastY && y == e);
                 const QColor& c = up ? colours.HQ_KPCOLOR : colours.HQ_KNCOLOR2;
                 p.setPen(flatPen(c, p.pen().widthF()));
@@ -283,7 +283,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
                     return;
                 }
                 const float x = slotX(i, rect.x), y = yOf(u);
-                if (!valid(x, y) || !usable(ym)) return;
+                if (!zbValid(x, y) || !zbUsable(ym)) return;
                 p.drawLine(QLineF(x, ym, x, y));
                 if (prev) p.drawLine(QLineF(*prev, QPointF(x, y)));
                 prev = QPointF(x, y);
@@ -296,7 +296,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
                 const zb_Unit* u = unitAt(i);
                 if (!u || IsNanZb(u, line)) return;
                 const float x = slotX(i, rect.x), y = yOf(u);
-                if (!valid(x, y)) return;
+                if (!zbValid(x, y)) return;
                 lines.emplace_back(x - 1, y - 1, x + 1, y + 1);
                 lines.emplace_back(x + 1, y - 1, x - 1, y + 1);
             });
@@ -309,7 +309,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
                 const zb_Unit* u = unitAt(i);
                 if (!u || IsNanZb(u, line)) return;
                 const float x = slotX(i, rect.x), y = yOf(u);
-                if (valid(x, y)) drawAtMyPoint(p, QStringLiteral("."), QPointF(x, y), font, 0, colour);
+                if (zbValid(x, y)) drawAtMyPoint(p, QStringLiteral("."), QPointF(x, y), font, 0, colour);
             });
             break;
         }
@@ -328,7 +328,7 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
                 const float x = slotX(i, rect.x), y = u ? yOf(u) : NAN;
                 if (firstSlot) {
                     firstSlot = false;
-                    if (!gap && valid(x, y)) {
+                    if (!gap && zbValid(x, y)) {
                         down = true;
                         at = QPointF(x, y);
                         path.moveTo(at);
@@ -340,14 +340,14 @@ void DataFxtDrawViewEx::drawStyle(QPainter& p, int style, const FxtRect& rect, c
                     return;
                 }
                 if (!down) {
-                    if (valid(x, y)) {
+                    if (zbValid(x, y)) {
                         down = true;
                         at = QPointF(x, y);
                         path.moveTo(at);
                     }
                     return;
                 }
-                if (valid(x, y)) {
+                if (zbValid(x, y)) {
                     path.lineTo(x, y);
                     at = QPointF(x, y);
                 } else {
@@ -371,7 +371,10 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::v
     pen.setWidthF(settings.GGK_fxt_xxx * w);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    const auto [max, min] = paneRange(topflag, index);
+    // Plain names, not a structured binding: the lambda below captures max.
+    const std::pair<float, float> pane = paneRange(topflag, index);
+    const float max = pane.first;
+    const float min = pane.second;
     if (max - min > -0.0001f && max - min < 0.0001f) return;
     const bool volPane = index == m_.m_nvolzbindex;
     const double bottom = rect.bottom();
@@ -405,7 +408,7 @@ void DataFxtDrawViewEx::drawPlain(QPainter& p, const FxtRect& rect, const std::v
             continue;
         }
         const float y = yOf(GetZbValue(&u, line));
-        if (!valid(x, y)) {
+        if (!zbValid(x, y)) {
             stroke();
             continue;
         }

@@ -74,9 +74,10 @@ public:
     // The page controller the chart's page messages go to (may be null).
     void setPage(KivVCProtocol* page) { m_input->setPage(page); }
     // The crosshair's data box (null until the crosshair first showed it),
-    // and the same when it is the chart's own plain box.
+    // and the same when it is the chart's own plain box (named from the
+    // global namespace: the screens' box of that name is in kiv::screens).
     ZstDetailBox* detailBox() const { return m_detail; }
-    DataDetailComponent* detailComponent() const;
+    ::DataDetailComponent* detailComponent() const;
     // The host's box in place of the plain one (an empty factory gives the
     // plain one back); a box already made stays until the next.
     void setDetailBoxFactory(ZstDetailBoxFactory factory) { m_detailFactory = std::move(factory); }

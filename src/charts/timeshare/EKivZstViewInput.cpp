@@ -22,7 +22,7 @@ namespace {
 
 FxtPoint pointOf(const QMouseEvent* event) { return {event->position().x(), event->position().y()}; }
 
-QColor qcolour(const KivColour& c, const QColor& fallback) {
+QColor inputQcolour(const KivColour& c, const QColor& fallback) {
     if (!c) return fallback;
     return QColor::fromRgbF(static_cast<float>(c->red), static_cast<float>(c->green), static_cast<float>(c->blue),
                             static_cast<float>(c->alpha));
@@ -179,13 +179,13 @@ void EKivZstView::markStyle() {
     s.today = kiv::platform::Clock::current().now().date().toString(QStringLiteral("yyyyMMdd")).toInt();
     s.backingScale = devicePixelRatioF();
     if (const ColourInfo* c = layout_.env().colours) {
-        s.signalUp = qcolour(c->HQDPYDJL_Up(), s.signalUp);
-        s.signalDown = qcolour(c->HQDPYDJL_Down(), s.signalDown);
-        s.signalText = qcolour(c->HQDPYDJL_CtrlTxtColor(), s.signalText);
-        s.buyColour = qcolour(c->GGKEX_BColor(), s.buyColour);
-        s.sellColour = qcolour(c->GGKEX_SColor(), s.sellColour);
-        s.bothColour = qcolour(c->GGKEX_TColor(), s.bothColour);
-        s.costColour = qcolour(c->GGKEX_CbxColor(), s.costColour);
+        s.signalUp = inputQcolour(c->HQDPYDJL_Up(), s.signalUp);
+        s.signalDown = inputQcolour(c->HQDPYDJL_Down(), s.signalDown);
+        s.signalText = inputQcolour(c->HQDPYDJL_CtrlTxtColor(), s.signalText);
+        s.buyColour = inputQcolour(c->GGKEX_BColor(), s.buyColour);
+        s.sellColour = inputQcolour(c->GGKEX_SColor(), s.sellColour);
+        s.bothColour = inputQcolour(c->GGKEX_TColor(), s.bothColour);
+        s.costColour = inputQcolour(c->GGKEX_CbxColor(), s.costColour);
     }
     if (const PositionInfo* pos = m_SDKDelegate ? m_SDKDelegate->GetPosInfo() : nullptr) {
         if (pos->HQDPZSTSZ_TitleFont() > 0) s.signalFont = pos->HQDPZSTSZ_TitleFont();

@@ -57,7 +57,7 @@ const QFont& fontOf(float size, bool bold) {
     return it->second;
 }
 
-std::optional<QColor> qcolour(const ZstColour& c) {
+std::optional<QColor> labelQcolour(const ZstColour& c) {
     if (!c) return std::nullopt;
     return toQColor(*c);
 }
@@ -174,11 +174,11 @@ void EKivZstView::applyLayout() {
         w->setRepaintsOnChange(false);
         w->setFont(fontOf(r.fontSize, r.bold));
         w->setText(r.text);
-        w->setTextColor(qcolour(r.textColor));
-        w->setBackgroundColor(qcolour(r.background).value_or(Qt::transparent));
+        w->setTextColor(labelQcolour(r.textColor));
+        w->setBackgroundColor(labelQcolour(r.background).value_or(Qt::transparent));
         w->setAlignment(r.alignment);
         w->setUserInteractionEnabled(r.clickable);
-        w->border = r.border ? std::optional<QColor>(qcolour(r.borderColor).value_or(Qt::gray)) : std::nullopt;
+        w->border = r.border ? std::optional<QColor>(labelQcolour(r.borderColor).value_or(Qt::gray)) : std::nullopt;
         w->setFrame(toRect(r.frame));
         w->setAlpha(r.alpha);
         kiv::platform::setAlphaValue(w, r.alphaValue);

@@ -15,9 +15,9 @@ namespace kiv::charts {
 
 namespace {
 
-constexpr float kTiny = 0.00001f;
+constexpr float kSeriesTiny = 0.00001f;
 
-bool usableBase(float v) { return zstUsablePoint(0, v) && v >= kTiny; }
+bool usableBase(float v) { return zstUsablePoint(0, v) && v >= kSeriesTiny; }
 
 // The 27 indexes that carry lead values.
 bool leadIndex(const QString& code) {
@@ -86,7 +86,7 @@ void ZstPainter::auctionPoints() {
     ZstPolyline line(c_);
     for (std::size_t k = 0; k < steps.size(); ++k) {
         const Jhjj_Unit& s = steps[k];
-        if (k > 0 && s.fPrice < kTiny) continue;
+        if (k > 0 && s.fPrice < kSeriesTiny) continue;
         const double x = g_.auctionX(s.Second);
         const double y = m_.getYFromValue(s.fPrice, 1);
         if (k > 0 && !zstUsablePoint(x, y)) break;
@@ -106,7 +106,7 @@ void ZstPainter::leadBars() {
     const std::vector<Minute_Unit>& d = m_.m_MinuteData;
     float most = 0;
     for (const Minute_Unit& u : d) {
-        if (u.now >= kTiny) most = std::max(most, std::fabs(u.lead));
+        if (u.now >= kSeriesTiny) most = std::max(most, std::fabs(u.lead));
     }
     const Pane p0 = pane(ZstModel::kTop);
     c_.setLineWidth(0.5);
@@ -114,10 +114,10 @@ void ZstPainter::leadBars() {
     const double scale = most < 0.0001f ? 3 : 3 * most;
     for (std::size_t j = 0; j < d.size(); ++j) {
         const Minute_Unit& u = d[j];
-        if (u.now < kTiny || std::fabs(u.lead) < 0.0001f) continue;
+        if (u.now < kSeriesTiny || std::fabs(u.lead) < 0.0001f) continue;
         const double length = std::fabs(u.lead) * (p0.height / 2) / scale;
         const double x = g_.L + g_.A + std::max(1.0, static_cast<double>(j) * g_.w);
-        const bool up = u.lead > kTiny;
+        const bool up = u.lead > kSeriesTiny;
         c_.setColour(colour(up ? style_.colours->HQ_KPCOLOR : style_.colours->HQ_KNCOLOR2));
         c_.strokeLine({x, up ? y0 - length : y0 + length}, {x, y0});
     }
@@ -130,7 +130,7 @@ void ZstPainter::minuteLine(const std::vector<Minute_Unit>& data, const std::fun
     const double x0 = g_.L + g_.A + 1;
     const double y0 = priceY(value(data[0]), 0);
     ZstPolyline line(c_);
-    const bool opening = !m_.m_bduorzst && openPrice > kTiny && data[0].nowvol != 0 && value(data[0]) > kTiny;
+    const bool opening = !m_.m_bduorzst && openPrice > kSeriesTiny && data[0].nowvol != 0 && value(data[0]) > kSeriesTiny;
     // The opening segment runs from the zone's edge at the opening price
     // to the first minute; without a first point there is no start.
     const double yOpen = opening ? priceY(openPrice, 0) : NAN;
@@ -141,7 +141,7 @@ void ZstPainter::minuteLine(const std::vector<Minute_Unit>& data, const std::fun
     }
     for (int i = 1; i < static_cast<int>(data.size()); ++i) {
         const float v = value(data[static_cast<std::size_t>(i)]);
-        if (v < kTiny) continue;
+        if (v < kSeriesTiny) continue;
         const double x = g_.x(i);
         const double y = priceY(v, i);
         if (!zstUsablePoint(x, y)) break;
@@ -167,9 +167,9 @@ void ZstPainter::overlayLine() {
     const float base = m_.m_fbaseprice;
     const float lay = m_.m_fbaseprice_layzs;
     if (!usableBase(base) || !usableBase(lay)) return;
-    const auto toPrice = [base, lay](float v) { return v < kTiny ? v : base * ((v - lay) / lay + 1); };
+    const auto toPrice = [base, lay](float v) { return v < kSeriesTiny ? v : base * ((v - lay) / lay + 1); };
     c_.setColour(style_.overlay);
-    const float open = m_.m_fopenprice_layzs > kTiny ? toPrice(m_.m_fopenprice_layzs) : 0;
+    const float open = m_.m_fopenprice_layzs > kSeriesTiny ? toPrice(m_.m_fopenprice_layzs) : 0;
     minuteLine(m_.m_MinuteData_LayZs, [&](const Minute_Unit& u) { return toPrice(u.now); }, open);
 }
 

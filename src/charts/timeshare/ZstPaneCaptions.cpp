@@ -20,7 +20,7 @@ namespace {
 constexpr float kValueFont = 12;
 constexpr float kGap = 5;
 
-QString decodedName(const char* field, std::size_t size) {
+QString captionDecodedName(const char* field, std::size_t size) {
     return QString::fromStdString(GbkToUtf8(std::string(field, strnlen(field, size))));
 }
 
@@ -81,7 +81,7 @@ void ZstLayout::captionLines(int pane, int fromLabel, int cursor, const ZstCapti
             continue;
         }
         const QString name =
-            line.names ? decodedName(line.rec->aLine[at].acLineName, sizeof line.rec->aLine[at].acLineName) : QString();
+            line.names ? captionDecodedName(line.rec->aLine[at].acLineName, sizeof line.rec->aLine[at].acLineName) : QString();
         const float v = line.entry->GetValue(at + 1);
         QString text;
         if (IsValidValue(v)) {
@@ -106,7 +106,7 @@ ZstCaptionLine ZstLayout::captionLine(int pane, const zb_Unit* entry, float limi
     line.entry = entry;
     line.limit = limit;
     if (line.rec) {
-        const QString name = decodedName(line.rec->acCode, sizeof line.rec->acCode);
+        const QString name = captionDecodedName(line.rec->acCode, sizeof line.rec->acCode);
         line.names = name != QLatin1String("MA") && name != QLatin1String("VOL");
     }
     return line;
@@ -172,7 +172,7 @@ void ZstLayout::ShowTopZbInfo(int index) {
         blankCaptions(pane, 1);
         return;
     }
-    const QString name = decodedName(line.rec->acCode, sizeof line.rec->acCode);
+    const QString name = captionDecodedName(line.rec->acCode, sizeof line.rec->acCode);
     line.threeDecimals = name == QLatin1String("MA") && m_.m_custom && m_.m_custom->m_bjjzq_maxsflag_3() &&
                          m_.currInfo && m_.currInfo->xsflag >= 3 && m_.IsJjzqflag();
     captionLines(pane, 1, 0, line);
@@ -219,7 +219,7 @@ void ZstLayout::ShowMidZbInfo(int index) {
         return;
     }
     const float v = entry->GetValue(at + 1);
-    const QString name = line.names ? decodedName(line.rec->aLine[at].acLineName, sizeof line.rec->aLine[at].acLineName)
+    const QString name = line.names ? captionDecodedName(line.rec->aLine[at].acLineName, sizeof line.rec->aLine[at].acLineName)
                                     : QString();
     QString text;
     bool summary = false;

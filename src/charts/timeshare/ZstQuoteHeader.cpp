@@ -35,7 +35,7 @@ enum Title {
 
 QString shown(const QString& text) { return KivUtil::F(text).value_or(QString()); }
 
-float right(const ZstLabel* l) { return static_cast<float>(l->frame.x + l->frame.width); }
+float headerRight(const ZstLabel* l) { return static_cast<float>(l->frame.x + l->frame.width); }
 
 }  // namespace
 
@@ -192,9 +192,9 @@ void ZstLayout::drawZsCaption() {
     if (TH) {
         P->fontSize = 28;
         P->bold = true;
-        P->frame = {right(name) + 35.0, 3, w39 + 5, static_cast<double>(H)};
+        P->frame = {headerRight(name) + 35.0, 3, w39 + 5, static_cast<double>(H)};
     } else {
-        P->frame = {right(name) + 16.0, 3, w39, static_cast<double>(H)};
+        P->frame = {headerRight(name) + 16.0, 3, w39, static_cast<double>(H)};
         P->fontSize = shrinkToFit(P->text, static_cast<float>(P->frame.width), 38);
     }
     // Change, percentage and the arrow.
@@ -208,11 +208,11 @@ void ZstLayout::drawZsCaption() {
     if (TH) {
         A->frame = {};
         C->frame = {P->frame.x - 10, 1.5 * h, measurer_.measure(C->text, 14).width() + 5, 0.5 * h};
-        R->frame = {right(C) + 2.0, 1.5 * h, measurer_.measure(R->text, 14).width() + 5, 0.5 * h};
+        R->frame = {headerRight(C) + 2.0, 1.5 * h, measurer_.measure(R->text, 14).width() + 5, 0.5 * h};
     } else {
         A->fontSize = 13;
-        C->frame = {right(P) + 5.0, 2, measurer_.measure(C->text, 15).width(), static_cast<double>(h)};
-        R->frame = {right(P) + 5.0, h + 5.0, measurer_.measure(R->text, 15).width(), static_cast<double>(h)};
+        C->frame = {headerRight(P) + 5.0, 2, measurer_.measure(C->text, 15).width(), static_cast<double>(h)};
+        R->frame = {headerRight(P) + 5.0, h + 5.0, measurer_.measure(R->text, 15).width(), static_cast<double>(h)};
         A->frame = {P->frame.x - 16, h + 7.0 - d, measurer_.measure(A->text, 14).width(), static_cast<double>(h)};
         C->fontSize = shrinkToFit(C->text, static_cast<float>(C->frame.width), 14);
         R->fontSize = shrinkToFit(R->text, static_cast<float>(R->frame.width), 14);
@@ -223,7 +223,7 @@ void ZstLayout::drawZsCaption() {
 
     // The table from the right; a pair whose titles would start left of X0
     // is hidden with its values.
-    const float x0 = std::max(TH ? right(P) : right(C), right(R)) + 5;
+    const float x0 = std::max(TH ? headerRight(P) : headerRight(C), headerRight(R)) + 5;
     const float G = TH ? 15 : 10;
     float E = xmax;
     // Each label as wide as its text, in whole points and 2 more so that
@@ -302,7 +302,7 @@ void ZstLayout::drawZsCaption1() {
     if (TH) {
         C->fontSize = R->fontSize = 14;
         C->frame = {P->frame.x - 10, C->frame.y, measurer_.measure(C->text, 14).width() + 5, C->frame.height};
-        R->frame = {right(C) + 2.0, C->frame.y, measurer_.measure(R->text, 14).width() + 5, C->frame.height};
+        R->frame = {headerRight(C) + 2.0, C->frame.y, measurer_.measure(R->text, 14).width() + 5, C->frame.height};
     } else {
         C->fontSize = shrinkToFit(C->text, static_cast<float>(C->frame.width), 14);
         R->fontSize = shrinkToFit(R->text, static_cast<float>(R->frame.width), 14);

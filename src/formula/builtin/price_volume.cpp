@@ -11,9 +11,8 @@
 
 namespace {
 
-constexpr float kEps = kCalcEpsilon;
 
-uint16_t IssueCount(const PackedBar& bar, int offset) {
+uint16_t VolumeIssueCount(const PackedBar& bar, int offset) {
     uint16_t count;
     std::memcpy(&count, bar.extra + offset, sizeof count);
     return count;
@@ -61,8 +60,8 @@ void VolumeIndex(CCalcContext& ctx) {
         const float pv = bars[i - 1].volume;
         const float c = bars[i].close;
         const float pc = bars[i - 1].close;
-        const bool moved = kRising ? v >= pv + kEps : v <= pv - kEps;
-        L[0][i] = moved && std::fabs(pc) >= kEps ? L[0][i - 1] * c / pc : L[0][i - 1];
+        const bool moved = kRising ? v >= pv + kCalcEpsilon : v <= pv - kCalcEpsilon;
+        L[0][i] = moved && std::fabs(pc) >= kCalcEpsilon ? L[0][i - 1] * c / pc : L[0][i - 1];
     }
     CopySeries(L[0], L[1], n);
     SmoothInPlace(L[1], n, Param(ctx, 0));
@@ -77,7 +76,7 @@ void Score(float* line, int n, int i, int sign) {
 
 // x crosses above y at bar i (x below y at i - 1, above at i).
 bool CrossesAbove(const float* x, const float* y, int i) {
-    return x[i - 1] + kEps <= y[i - 1] && y[i] <= x[i] - kEps;
+    return x[i - 1] + kCalcEpsilon <= y[i - 1] && y[i] <= x[i] - kCalcEpsilon;
 }
 
 }  // namespace
@@ -89,8 +88,8 @@ void BuiltinMsi(CCalcContext& ctx) {
     const PackedBar* bars = ctx.bars;
     L[2][0] = 0;
     for (int i = 1; i < n; ++i) {
-        const float advancing = static_cast<float>(IssueCount(bars[i], 0)) - IssueCount(bars[i - 1], 0);
-        const float declining = static_cast<float>(IssueCount(bars[i], 2)) - IssueCount(bars[i - 1], 2);
+        const float advancing = static_cast<float>(VolumeIssueCount(bars[i], 0)) - VolumeIssueCount(bars[i - 1], 0);
+        const float declining = static_cast<float>(VolumeIssueCount(bars[i], 2)) - VolumeIssueCount(bars[i - 1], 2);
         L[2][i] = advancing - declining;
     }
     CopySeries(L[2], L[3], n);
@@ -128,11 +127,11 @@ void BuiltinAsi(CCalcContext& ctx) {
         const float k = std::fabs(high - pl);
         const float q = std::fabs(pc - po) * 0.25f;
         const float m = std::fmax(std::fmax(a, b), k);
-        if (std::fabs(m - a) < kEps) r = 0.5f * b + a + q;
-        else if (std::fabs(m - b) < kEps) r = 0.5f * a + b + q;
-        else if (std::fabs(m - k) < kEps) r = k + q;
+        if (std::fabs(m - a) < kCalcEpsilon) r = 0.5f * b + a + q;
+        else if (std::fabs(m - b) < kCalcEpsilon) r = 0.5f * a + b + q;
+        else if (std::fabs(m - k) < kCalcEpsilon) r = k + q;
         const float x = (close - open) * 0.5f + (close - pc) + pc - po;
-        const float si = std::fabs(r) < kEps || p1 == 0 ? 0.0f : 50 * x / r * std::fmax(a, b) / p1;
+        const float si = std::fabs(r) < kCalcEpsilon || p1 == 0 ? 0.0f : 50 * x / r * std::fmax(a, b) / p1;
         L[0][i] = L[0][i - 1] + si;
     }
     CopySeries(L[0], L[1], n);
@@ -203,7 +202,7 @@ void BuiltinVty(CCalcContext& ctx) {
         L[0][i] = stop;
         const float close = bars[i].close;
         if (rising) {
-            if (close + kEps <= stop) {
+            if (close + kCalcEpsilon <= stop) {
                 rising = false;
                 extreme = close;
                 stop = close + L[1][i];
@@ -211,7 +210,7 @@ void BuiltinVty(CCalcContext& ctx) {
                 extreme = std::fmax(extreme, close);
                 stop = extreme - L[1][i];
             }
-        } else if (close - kEps < stop) {
+        } else if (close - kCalcEpsilon < stop) {
             extreme = std::fmin(extreme, close);
             stop = extreme + L[1][i];
         } else {
@@ -232,7 +231,7 @@ void BuiltinNdb(CCalcContext& ctx) {
     if (!ctx.bars || !TakeLines(ctx, L, 3)) return;
     const PackedBar* bars = ctx.bars;
     const bool special = std::strncmp(ctx.code, "ST", 2) == 0;
-    const double eps = kEps;
+    const double eps = kCalcEpsilon;
     for (int i = 1; i < n; ++i) {
         const double c = bars[i].close, pc = bars[i - 1].close, h = bars[i].high, l = bars[i].low;
         if ((special && c + eps >= 1.05 * pc) || c + eps > 1.1 * pc) {
@@ -265,7 +264,7 @@ void BuiltinKdjKiv(CCalcContext& ctx) {
         float highest;
         float lowest;
         WindowExtremes(bars, i, N, &highest, &lowest);
-        L[3][i] = std::fabs(highest - lowest) < kEps ? 50.0f : (bars[i].close - lowest) / (highest - lowest) * 100;
+        L[3][i] = std::fabs(highest - lowest) < kCalcEpsilon ? 50.0f : (bars[i].close - lowest) / (highest - lowest) * 100;
     }
     L[0][N - 2] = L[1][N - 2] = L[2][N - 2] = 50;
     if (N > n) return;

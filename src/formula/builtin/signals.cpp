@@ -16,7 +16,7 @@
 namespace {
 
 // Library function ids used here.
-constexpr int32_t kOpen = 1001, kHigh = 1002, kLow = 1003, kClose = 1004;
+constexpr int32_t kOpenId = 1001, kHighId = 1002, kLowId = 1003, kCloseId = 1004;
 constexpr int32_t kSub = 45, kMul = 42, kDiv = 47, kLess = 60, kGreater = 62, kLessEqual = 120,
                   kEqual = 61, kAnd = 38, kOr = 124;
 constexpr int32_t kRef = 1075, kHhv = 1068, kLlv = 1071, kBackset = 1054, kMa = 1132, kEma = 1134, kSma = 1130,
@@ -75,7 +75,7 @@ struct Rate {
 Rate SharedRate(Composer& f) {
     float* thirteen = f.Num(13);
     float* one = f.Num(1);
-    float* x1 = f.Call(kEma, {f.Call(kEma, {f.Price(kClose), thirteen}), thirteen});
+    float* x1 = f.Call(kEma, {f.Call(kEma, {f.Price(kCloseId), thirteen}), thirteen});
     float* r1 = f.Call(kRef, {x1, one});
     float* x2 = f.Op(f.Op(f.Op(x1, kSub, r1), kDiv, r1), kMul, f.Num(1000));
     return {x2, f.Call(kRef, {x2, one})};
@@ -84,7 +84,7 @@ Rate SharedRate(Composer& f) {
 // 100 * WINNER(CLOSE * 0.95) > 50 AND COST(85) < CLOSE: most chips are in
 // profit even 5 % lower, and the close is above the 85 % cost.
 float* ChipsInProfit(Composer& f) {
-    float* close = f.Price(kClose);
+    float* close = f.Price(kCloseId);
     float* w = f.Op(f.Num(100), kMul, f.Call(kWinner, {f.Op(close, kMul, f.Num(0.95f))}));
     return f.Op(f.Op(w, kGreater, f.Num(50)), kAnd, f.Op(f.Call(kCost, {f.Num(85)}), kLess, close));
 }
@@ -95,10 +95,10 @@ float* Stick(Composer& f, float* condition, float* height) {
 
 // RSV of the 38-bar range, K and D.
 void SlowStochastic(Composer& f, float** k, float** d) {
-    float* close = f.Price(kClose);
+    float* close = f.Price(kCloseId);
     float* n38 = f.Num(38);
-    float* ll = f.Call(kLlv, {f.Price(kLow), n38});
-    float* hh = f.Call(kHhv, {f.Price(kHigh), n38});
+    float* ll = f.Call(kLlv, {f.Price(kLowId), n38});
+    float* hh = f.Call(kHhv, {f.Price(kHighId), n38});
     float* rsv = f.Op(f.Op(f.Op(close, kSub, ll), kMul, f.Num(100)), kDiv, f.Op(hh, kSub, ll));
     *k = f.Call(kSma, {rsv, f.Num(5), f.Num(1)});
     *d = f.Call(kSma, {*k, f.Num(10), f.Num(1)});
@@ -154,7 +154,7 @@ void BuiltinBhhzd(CCalcContext& ctx) {
 
 void BuiltinBhhzt(CCalcContext& ctx) {
     Composer f(ctx);
-    float* close = f.Price(kClose);
+    float* close = f.Price(kCloseId);
     float* averages[4] = {f.Call(kMa, {close, f.Num(5)}), f.Call(kMa, {close, f.Num(10)}),
                           f.Call(kMa, {close, f.Num(20)}), f.Call(kMa, {close, f.Num(60)})};
     float* k = nullptr;
@@ -165,7 +165,7 @@ void BuiltinBhhzt(CCalcContext& ctx) {
     float* one = f.Num(1);
     float* x4 = f.Call(kRef, {r.x2, f.Num(2)});
     float* p = f.Op(r.x2, kGreater, zero);
-    float* falling = f.Op(close, kLess, f.Price(kOpen));
+    float* falling = f.Op(close, kLess, f.Price(kOpenId));
     float* kAboveD = f.Op(k, kGreater, d);
     // P AND X3 < X4 AND X2 > X3 AND K > D: the rate turned up while K
     // leads D.
@@ -199,7 +199,7 @@ void BuiltinBhhzt(CCalcContext& ctx) {
     // A signal on the bar after one of the same side is dropped.
     buy = f.Call(kIf, {f.Call(kRef, {buy, one}), zero, buy});
     sell = f.Call(kIf, {f.Call(kRef, {sell, one}), zero, sell});
-    f.Line(0, f.Call(kDrawIcon, {buy, f.Price(kLow), one}, kDrawKindIcon, 3));
-    f.Line(1, f.Call(kDrawIcon, {sell, f.Price(kHigh), f.Num(2)}, kDrawKindIcon, 3));
+    f.Line(0, f.Call(kDrawIcon, {buy, f.Price(kLowId), one}, kDrawKindIcon, 3));
+    f.Line(1, f.Call(kDrawIcon, {sell, f.Price(kHighId), f.Num(2)}, kDrawKindIcon, 3));
     for (int m = 0; m < 4; ++m) f.Line(2 + m, averages[m]);
 }

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr float kEps = kCalcEpsilon;
 
 // Stop-and-reverse from bar `first` on: line[first - 1] holds the starting
 // stop, the trend starts long with the extreme at bar 0's high. Turning
@@ -36,8 +35,8 @@ void StopAndReverse(const PackedBar* bars, int n, int first, float* line, float 
         float stop = line[i - 1];
         const float high = bars[i].high, low = bars[i].low;
         const float highBefore = bars[i - 1].high, lowBefore = bars[i - 1].low;
-        if (rising && stop < low + kEps) {
-            if (extreme <= high - kEps) {
+        if (rising && stop < low + kCalcEpsilon) {
+            if (extreme <= high - kCalcEpsilon) {
                 extreme = high;
                 factor = std::fmin(factor + step, limit);
             }
@@ -47,8 +46,8 @@ void StopAndReverse(const PackedBar* bars, int n, int first, float* line, float 
             stop = std::fmax(std::fmax(extreme + (low - extreme) * factor, high), highBefore);
             rising = false;
             extreme = low;
-        } else if (high - kEps < stop) {
-            if (low + kEps <= extreme) {
+        } else if (high - kCalcEpsilon < stop) {
+            if (low + kCalcEpsilon <= extreme) {
                 extreme = low;
                 factor = std::fmin(factor + step, limit);
             }
@@ -140,14 +139,14 @@ void CentModel(CCalcContext& ctx) {
         if (high > highest) highest = high;
         if (low < lowest) lowest = low;
     }
-    if (!(highest >= kEps) || highest > kMaxGridPrice || lowest > kMaxGridPrice || !(lowest >= kEps)) return;
+    if (!(highest >= kCalcEpsilon) || highest > kMaxGridPrice || lowest > kMaxGridPrice || !(lowest >= kCalcEpsilon)) return;
     CentGrid grid(lowest, highest);
     std::vector<CapitalPair> capital;
     if (!RequestCapital(ctx, capital)) return;
     const int band = Param(ctx, 2);
     for (int i = start; i < n; ++i) {
         const float f = capital[i].circulating;
-        if (!(f >= kEps)) {
+        if (!(f >= kCalcEpsilon)) {
             if (i > 0) L[0][i] = L[0][i - 1];
             continue;
         }
@@ -182,7 +181,7 @@ void BinModel(CCalcContext& ctx, Emit emit) {
     ctx.RequestRecord(kCalcDataSecurityInfo, record, 1);
     float capital;
     std::memcpy(&capital, record + 49, sizeof capital);
-    if (!bars || n <= 0 || !(capital >= kEps)) return;
+    if (!bars || n <= 0 || !(capital >= kCalcEpsilon)) return;
     constexpr int kBins = 200;
     // Amounts are whole shares; 64 bits so a large float cannot wrap.
     uint64_t bins[kBins] = {};
@@ -197,8 +196,8 @@ void BinModel(CCalcContext& ctx, Emit emit) {
         low = std::fmin(low, barLow);
         top = std::fmax(top, barHigh);
         const float w = (top - low) / kBins;
-        if (w >= kEps) {
-            if (previousLow - low > kEps || top - previousTop > kEps) {
+        if (w >= kCalcEpsilon) {
+            if (previousLow - low > kCalcEpsilon || top - previousTop > kCalcEpsilon) {
                 uint64_t moved[kBins] = {};
                 for (int k = 0; k < kBins; ++k) {
                     const uint64_t a = bins[k];
@@ -206,7 +205,7 @@ void BinModel(CCalcContext& ctx, Emit emit) {
                     const int j = static_cast<int>(p);
                     const float f = p - j;
                     if (j >= kBins) continue;
-                    if ((w - w * f) + kEps <= previousWidth - kEps && j + 1 < kBins) {
+                    if ((w - w * f) + kCalcEpsilon <= previousWidth - kCalcEpsilon && j + 1 < kBins) {
                         moved[j] += static_cast<uint64_t>(f * a);
                         moved[j + 1] += static_cast<uint64_t>((1 - f) * a);
                     } else {
@@ -230,10 +229,10 @@ void BinModel(CCalcContext& ctx, Emit emit) {
             const float close = bar.close;
             for (int k = 0; k < kBins; ++k) {
                 const double thousands = static_cast<double>(bins[k] / 1000);
-                if (close >= top - k * w + kEps) below += thousands;
+                if (close >= top - k * w + kCalcEpsilon) below += thousands;
                 else above += thousands;
             }
-            if (below + above > kEps) emit(i, below / (below + above) * 100, -above / (below + above) * 100);
+            if (below + above > kCalcEpsilon) emit(i, below / (below + above) * 100, -above / (below + above) * 100);
         }
         previousLow = low;
         previousTop = top;
@@ -283,13 +282,13 @@ void BuiltinZxnh(CCalcContext& ctx) {
         float v = L[2][m];
         int best = m;
         int j = m + 1;
-        if (L[1][m] + kEps <= bars[m].close) {
-            for (; j < n && bars[j].close > L[1][j] - kEps; ++j) {
-                if (L[2][j] >= v + kEps) best = j, v = L[2][j];
+        if (L[1][m] + kCalcEpsilon <= bars[m].close) {
+            for (; j < n && bars[j].close > L[1][j] - kCalcEpsilon; ++j) {
+                if (L[2][j] >= v + kCalcEpsilon) best = j, v = L[2][j];
             }
         } else {
-            for (; j < n && bars[j].close < L[1][j] + kEps; ++j) {
-                if (L[2][j] <= v - kEps) best = j, v = L[2][j];
+            for (; j < n && bars[j].close < L[1][j] + kCalcEpsilon; ++j) {
+                if (L[2][j] <= v - kCalcEpsilon) best = j, v = L[2][j];
             }
         }
         if (best > 4) L[0][best] = 1;
@@ -343,7 +342,7 @@ void BuiltinMcst(CCalcContext& ctx) {
     line[0] = f > 0 ? static_cast<float>(r / f) : 0.0f;
     for (int i = 1; i < n; ++i) {
         const double v = bars[i].volume;
-        if (f <= 1 - kEps || v <= 1 - kEps) {
+        if (f <= 1 - kCalcEpsilon || v <= 1 - kCalcEpsilon) {
             line[i] = line[i - 1];
             continue;
         }

@@ -10,17 +10,17 @@
 namespace kiv::formula {
 
 QString AnswerLineBreaks(QString text) {
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
-        .replace(QLatin1Char('\n'), QStringLiteral("<br>"))
-        .replace(QStringLiteral("/n"), QStringLiteral("<br>"));
+    return kiv::quote::OldLineBreaksAsLineFeeds(text)
+        .replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
+        .replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
 QString PageText(QString text) {
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
+    return kiv::quote::OldLineBreaksAsLineFeeds(text)
+        .replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
         .replace(QLatin1Char('\n'), QStringLiteral("<br>"))
         .replace(QLatin1Char('\''), QStringLiteral("<dyh>"))
-        .replace(QLatin1Char('"'), QStringLiteral("<syh>"))
-        .replace(QStringLiteral("/n"), QStringLiteral("<br>"));
+        .replace(QLatin1Char('"'), QStringLiteral("<syh>"));
 }
 
 QString FormulaText(QString pageText) { return kiv::quote::NormaliseFormulaLineBreaks(std::move(pageText)); }

@@ -12,13 +12,16 @@
 
 namespace kiv::formula {
 
-// Every CR LF, then every LF, then every "/n" as "<br>": the line breaks of
-// an answer message.
+// Every CR LF, then every LF as "<br>": the line breaks of an answer
+// message. The old "/n" counts as one only where it cannot be a division
+// (kiv::quote::OldLineBreaksAsLineFeeds).
 QString AnswerLineBreaks(QString text);
-// A formula or help text as the page shows it: line breaks as "<br>", the
-// single quote as "<dyh>" and the double quote as "<syh>".
+// A formula or help text as the page shows it: line breaks (as
+// AnswerLineBreaks takes them) as "<br>", the single quote as "<dyh>" and
+// the double quote as "<syh>". A division "/n" stays as it is.
 QString PageText(QString text);
-// The page's text back: "<br>", "/r/n" and "/n" as line feeds.
+// The page's text back: "<br>" and CR LF as line feeds, the old "/r/n" and
+// "/n" only where they cannot be a division.
 QString FormulaText(QString pageText);
 // The text as a JSON string literal, quotes included.
 QString JsonString(const QString& text);

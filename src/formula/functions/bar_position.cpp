@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -152,7 +153,7 @@ int BarsLastCount(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kBarPositionBindings[] = {
     {1057, BarStatus}, {1056, BarsCount},  {1058, CurrBarsCount}, {1059, TotalBarsCount},
     {1060, IsLastBar}, {1061, BarsLast},   {1062, BarsNext},      {1065, BarsSince},
     {1064, BarsSinceN}, {1066, Count},     {1067, BarsLastCount},
@@ -160,4 +161,4 @@ const CalcFunctionBinding kBindings[] = {
 
 }  // namespace
 
-const CalcFunctionFamily g_barPositionFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_barPositionFunctions = {kBarPositionBindings, std::size(kBarPositionBindings)};

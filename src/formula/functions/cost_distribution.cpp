@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -327,11 +328,12 @@ int LockFactor(CCalcContext& ctx, float* out, CalcArgs&) {
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kCostDistributionBindings[] = {
     {1182, Cost},       {1192, CostEx},        {1189, Winner},     {1191, PastWinner},
     {1190, RecentWinner}, {1193, UnchangedPart}, {1197, LockFactor},
 };
 
 }  // namespace
 
-const CalcFunctionFamily g_costDistributionFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_costDistributionFunctions = {kCostDistributionBindings,
+                                                        std::size(kCostDistributionBindings)};

@@ -10,6 +10,7 @@
 #include "formula/functions/families.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -187,7 +188,7 @@ int Sgn(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kDrawingBindings[] = {
     {1124, DrawKLine},
     {1125, CopyDrawing<5, 4, -1>},   // STICKLINE
     {1126, CopyDrawing<3, 3, -1>},   // DRAWICON
@@ -208,4 +209,4 @@ const CalcFunctionBinding kBindings[] = {
 
 }  // namespace
 
-const CalcFunctionFamily g_drawingFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_drawingFunctions = {kDrawingBindings, std::size(kDrawingBindings)};

@@ -16,11 +16,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-constexpr float kEps = kCalcEpsilon;
 // Room for the records whose size the host decides (minutes traded, one
 // financial value); only their first bytes are read.
 constexpr size_t kSmallRecordRoom = 256;
@@ -59,9 +59,9 @@ float CirculatingShares(const HostRecord& security, int setcode) {
 // trade yet; 0 when neither is positive.
 float QuotePrice(const HostRecord& quote, bool atLeastEps = false) {
     const float last = quote.F32(18);
-    if (atLeastEps ? last >= kEps : last > kEps) return last;
+    if (atLeastEps ? last >= kCalcEpsilon : last > kCalcEpsilon) return last;
     const float previous = quote.F32(2);
-    return previous > kEps ? previous : 0.0f;
+    return previous > kCalcEpsilon ? previous : 0.0f;
 }
 
 bool StartsWith(const char* code, const char* prefix) { return std::strncmp(code, prefix, std::strlen(prefix)) == 0; }
@@ -143,7 +143,7 @@ void FinanceItem(CCalcContext& ctx, int item, float* out) {
         case 37: {
             const float total = s.F32(61);
             const float earnings = s.F32(185);
-            value = total > 1 && (earnings > kEps || earnings < -kEps) ? s.F32(165) / total / earnings * 4 : 0.0f;
+            value = total > 1 && (earnings > kCalcEpsilon || earnings < -kCalcEpsilon) ? s.F32(165) / total / earnings * 4 : 0.0f;
             break;
         }
         case 38: {
@@ -207,17 +207,17 @@ void DynaItem(CCalcContext& ctx, int item, float* out) {
         case 8: value = static_cast<float>(q.Get<uint32_t>(22)); break;
         case 9: value = static_cast<float>(q.Get<uint32_t>(26)); break;
         case 10: value = q.F32(30); break;
-        case 12: value = last > kEps ? last - previous : 0.0f; break;
+        case 12: value = last > kCalcEpsilon ? last - previous : 0.0f; break;
         case 13: {
-            if (!(previous > kEps)) return;
+            if (!(previous > kCalcEpsilon)) return;
             const float high = q.F32(10);
             const float low = q.F32(14);
-            value = (high > kEps && low > kEps ? high - low : 0.0f) / previous;
+            value = (high > kCalcEpsilon && low > kCalcEpsilon ? high - low : 0.0f) / previous;
             break;
         }
         case 14:
-            if (!(previous > kEps)) return;
-            value = last > kEps ? (last - previous) / previous : 0.0f;
+            if (!(previous > kCalcEpsilon)) return;
+            value = last > kCalcEpsilon ? (last - previous) / previous : 0.0f;
             break;
         case 16: value = static_cast<float>(SecurityRecord(ctx).Get<int32_t>(11)); break;
         case 17: {
@@ -245,7 +245,7 @@ void DynaItem(CCalcContext& ctx, int item, float* out) {
         case 39: {
             const float earnings = SecurityRecord(ctx).F32(185);
             const float price = QuotePrice(q);
-            if (index || !(earnings >= kEps) || !(price > 0)) return;
+            if (index || !(earnings >= kCalcEpsilon) || !(price > 0)) return;
             value = price / earnings;
             break;
         }
@@ -378,11 +378,11 @@ int FinOne(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kFinanceBindings[] = {
     {1241, Capital},    {1242, TotalCapital}, {1251, MinDiff},  {1252, Multiplier}, {1253, AdjustFlag},
     {1254, UsedBars},   {1240, Finance},      {1243, DynaInfo}, {1324, FinValue},   {1325, FinOne},
 };
 
 }  // namespace
 
-const CalcFunctionFamily g_financeFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_financeFunctions = {kFinanceBindings, std::size(kFinanceBindings)};

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -150,7 +151,7 @@ int UnderlyingClose(CCalcContext& ctx, float* out, CalcArgs&) {
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kIndexBarsBindings[] = {
     {1206, MarketIndexField<kOpen>},     {1204, MarketIndexField<kHigh>},
     {1205, MarketIndexField<kLow>},      {1203, MarketIndexField<kClose>},
     {1200, MarketIndexField<kAmount>},   {1207, MarketIndexField<kVolume>},
@@ -190,4 +191,4 @@ void MarketIndexClose(CCalcContext& ctx, float* out) {
     AlignedField(ctx, out, code, market, kClose);
 }
 
-const CalcFunctionFamily g_indexBarsFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_indexBarsFunctions = {kIndexBarsBindings, std::size(kIndexBarsBindings)};

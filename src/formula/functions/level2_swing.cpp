@@ -18,13 +18,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <tuple>
 #include <vector>
 
 namespace {
 
 constexpr int kFields = kLevel2RecordSize / 4;
-constexpr float kEps = kCalcEpsilon;
 
 bool Level2Period(int period) {
     return period == kPeriodDay || period == kPeriodWeek || period == kPeriodMonth || period == kPeriodNDay ||
@@ -54,8 +54,8 @@ void Merge(const Level2Record& r, const PackedBar& bar, Level2Record& slot) {
     slot.Set(41, slot.Get(41) + r.Get(41) + slot.Get(45));
     slot.Set(44, r.Get(44));
     slot.Set(45, r.Get(45));
-    slot.Set(42, r.Get(42) < kEps ? bar.low : r.Get(42));
-    slot.Set(43, r.Get(43) < kEps ? bar.high : r.Get(43));
+    slot.Set(42, r.Get(42) < kCalcEpsilon ? bar.low : r.Get(42));
+    slot.Set(43, r.Get(43) < kCalcEpsilon ? bar.high : r.Get(43));
 }
 
 // The aligned records of the context's bars, fetched and aligned on first
@@ -190,7 +190,7 @@ int SwingBar(CCalcContext& ctx, float* out, CalcArgs&) {
     for (int k = 1; k < n; ++k) {
         const float before = source[k - 1].close;
         const float close = source[k].close;
-        const int move = before <= close - kEps ? 1 : before >= close + kEps ? -1 : 0;
+        const int move = before <= close - kCalcEpsilon ? 1 : before >= close + kCalcEpsilon ? -1 : 0;
         if ((move == 1 && direction == -1) || (move == -1 && direction == 1)) {
             swings.push_back(source[k]);
         } else {
@@ -215,7 +215,7 @@ int SwingBar(CCalcContext& ctx, float* out, CalcArgs&) {
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kLevel2SwingBindings[] = {
     {1216, Level2Field<1>},
     {1217, Level2Field<34, 36>},
     {1218, Level2Field<35, 37>},
@@ -245,4 +245,4 @@ const CalcFunctionBinding kBindings[] = {
 
 }  // namespace
 
-const CalcFunctionFamily g_level2SwingFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_level2SwingFunctions = {kLevel2SwingBindings, std::size(kLevel2SwingBindings)};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -50,14 +51,15 @@ int ValueWhen(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-// MAX / MIN compare with the tolerance: equal values give B.
+// MAX / MIN are exact, without the engine's tolerance, so that they stay
+// the larger and smaller of prices under a thousandth; equal values give B.
 template <bool kMax>
 int Extreme(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int n = ctx.barCount;
     const float* a = args[0];
     const float* b = args[1];
     for (int i = FirstBothValid(a, b, n); i < n; ++i) {
-        const bool takeA = kMax ? a[i] >= b[i] + kCalcEpsilon : a[i] + kCalcEpsilon <= b[i];
+        const bool takeA = kMax ? a[i] > b[i] : a[i] < b[i];
         out[i] = takeA ? a[i] : b[i];
     }
     return 0;
@@ -111,11 +113,11 @@ int TestSkip(CCalcContext&, float*, CalcArgs& args) {
     return IsValidValue(last) && std::fabs(last) > kCalcEpsilon ? 1 : 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kLogicChoiceBindings[] = {
     {1141, Not},          {1143, Choose<false>}, {1144, Choose<true>},    {1249, ValueWhen}, {1145, Extreme<true>},
     {1146, Extreme<false>}, {1148, Cross},       {1147, LongCross},       {1063, TestSkip},
 };
 
 }  // namespace
 
-const CalcFunctionFamily g_logicChoiceFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_logicChoiceFunctions = {kLogicChoiceBindings, std::size(kLogicChoiceBindings)};

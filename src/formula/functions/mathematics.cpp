@@ -15,20 +15,20 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 
 namespace {
 
-constexpr float kEps = kCalcEpsilon;
 
 struct Acos {
-    static bool In(float x) { return x + kEps > -1 && x - kEps < 1; }
+    static bool In(float x) { return x + kCalcEpsilon > -1 && x - kCalcEpsilon < 1; }
     static bool Constant(float x) { return x >= -1 && x <= 1; }
     static double F(double x) { return std::acos(x); }
 };
 struct Asin {
-    static bool In(float x) { return x + kEps > -1 && x - kEps < 1; }
-    static bool Constant(float x) { return x - kEps < 1 && x + kEps > -1; }
+    static bool In(float x) { return x + kCalcEpsilon > -1 && x - kCalcEpsilon < 1; }
+    static bool Constant(float x) { return x - kCalcEpsilon < 1 && x + kCalcEpsilon > -1; }
     static double F(double x) { return std::asin(x); }
 };
 struct Tan {
@@ -37,22 +37,22 @@ struct Tan {
     static double F(double x) { return std::tan(x); }
 };
 struct Exp {
-    static bool In(float x) { return x + kEps <= 88; }
+    static bool In(float x) { return x + kCalcEpsilon <= 88; }
     static bool Constant(float x) { return In(x); }
     static double F(double x) { return std::exp(x); }
 };
 struct Ln {
-    static bool In(float x) { return x - kEps >= 0; }
+    static bool In(float x) { return x - kCalcEpsilon >= 0; }
     static bool Constant(float x) { return In(x); }
     static double F(double x) { return std::log(x); }
 };
 struct Log10 {
-    static bool In(float x) { return x - kEps >= 0; }
+    static bool In(float x) { return x - kCalcEpsilon >= 0; }
     static bool Constant(float x) { return In(x); }
     static double F(double x) { return std::log10(x); }
 };
 struct Sqrt {
-    static bool In(float x) { return x + kEps > 0; }
+    static bool In(float x) { return x + kCalcEpsilon > 0; }
     static bool Constant(float x) { return In(x); }
     static double F(double x) { return std::sqrt(x); }
 };
@@ -123,7 +123,7 @@ int Abs(CCalcContext& ctx, float* out, CalcArgs& args) {
 
 int Ceiling(CCalcContext& ctx, float* out, CalcArgs& args) {
     return PerBar(ctx, out, args[0], [](float x) {
-        const float t = x - kEps;
+        const float t = x - kCalcEpsilon;
         const float whole = std::trunc(x);
         return t >= 0 && whole <= t ? whole + 1 : whole;
     });
@@ -131,13 +131,13 @@ int Ceiling(CCalcContext& ctx, float* out, CalcArgs& args) {
 
 int Floor(CCalcContext& ctx, float* out, CalcArgs& args) {
     return PerBar(ctx, out, args[0], [](float x) {
-        const float t = x + kEps;
+        const float t = x + kCalcEpsilon;
         const float whole = std::trunc(x);
         return t <= 0 && t <= whole ? std::trunc(x - 1) : whole;
     });
 }
 
-inline float IntPart(float x) { return x - kEps >= 0 ? std::trunc(x + kEps) : std::trunc(x - kEps); }
+inline float IntPart(float x) { return x - kCalcEpsilon >= 0 ? std::trunc(x + kCalcEpsilon) : std::trunc(x - kCalcEpsilon); }
 
 int IntPartOf(CCalcContext& ctx, float* out, CalcArgs& args) { return PerBar(ctx, out, args[0], IntPart); }
 
@@ -155,7 +155,7 @@ int Between(CCalcContext& ctx, float* out, CalcArgs& args) {
     for (int k = f; k < n; ++k) {
         const float high = b[k] > c[k] ? b[k] : c[k];
         const float low = b[k] < c[k] ? b[k] : c[k];
-        out[k] = high > a[k] - kEps && a[k] + kEps > low ? 1.0f : 0.0f;
+        out[k] = high > a[k] - kCalcEpsilon && a[k] + kCalcEpsilon > low ? 1.0f : 0.0f;
     }
     return 0;
 }
@@ -186,7 +186,7 @@ int Round2(CCalcContext& ctx, float* out, CalcArgs& args) {
 int Sign(CCalcContext& ctx, float* out, CalcArgs& args) {
     const float* x = args[0];
     for (int k = 0; k < ctx.barCount; ++k) {
-        if (IsValidValue(x[k])) out[k] = x[k] >= kEps ? 1.0f : x[k] <= -kEps ? -1.0f : 0.0f;
+        if (IsValidValue(x[k])) out[k] = x[k] >= kCalcEpsilon ? 1.0f : x[k] <= -kCalcEpsilon ? -1.0f : 0.0f;
     }
     return 0;
 }
@@ -235,22 +235,22 @@ int Pow(CCalcContext& ctx, float* out, CalcArgs& args) {
         bool computed = false;
         float y = 0;
         if (IsValidValue(base) && IsValidValue(exponent)) {
-            if (base > kEps) {
-                computed = static_cast<float>(std::log10(base)) * exponent + kEps <= 38;
-            } else if (base < -kEps) {
+            if (base > kCalcEpsilon) {
+                computed = static_cast<float>(std::log10(base)) * exponent + kCalcEpsilon <= 38;
+            } else if (base < -kCalcEpsilon) {
                 computed = exponent == std::trunc(exponent) &&
-                           static_cast<float>(std::log10(-base)) * exponent + kEps <= 38;
+                           static_cast<float>(std::log10(-base)) * exponent + kCalcEpsilon <= 38;
             } else {
-                computed = exponent > kEps;
+                computed = exponent > kCalcEpsilon;
             }
-            if (computed) y = std::fabs(base) <= kEps ? 0.0f : static_cast<float>(std::pow(base, exponent));
+            if (computed) y = std::fabs(base) <= kCalcEpsilon ? 0.0f : static_cast<float>(std::pow(base, exponent));
         }
         out[k] = computed ? y : k > 0 ? out[k - 1] : kNoValue;
     }
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kMathematicsBindings[] = {
     {1161, DomainFunction<Acos>}, {1162, DomainFunction<Asin>}, {1166, DomainFunction<Tan>},
     {1167, DomainFunction<Exp>},  {1168, DomainFunction<Ln>},   {1169, DomainFunction<Log10>},
     {1170, DomainFunction<Sqrt>}, {1163, PlainFunction<Atan>},  {1164, PlainFunction<Cos>},
@@ -263,4 +263,4 @@ const CalcFunctionBinding kBindings[] = {
 
 }  // namespace
 
-const CalcFunctionFamily g_mathematicsFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_mathematicsFunctions = {kMathematicsBindings, std::size(kMathematicsBindings)};

@@ -16,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -465,7 +466,7 @@ int Const(CCalcContext& ctx, float* out, CalcArgs& args) {
 }
 
 // TOPRANGE / LOWRANGE: how many bars directly before stay lower (higher)
-// than the current one by more than 1e-5. A stack of the bars that still
+// than the current one, compared exactly as extremes are. A stack of the bars that still
 // stop some later count keeps this linear: a bar passed by the current one
 // is passed by any later bar that passes the current one.
 template <bool kTop>
@@ -474,7 +475,7 @@ int Range(CCalcContext& ctx, float* out, CalcArgs& args) {
     const float* x = args[0];
     const int b = FirstValid(x, n);
     if (b >= n) return 0;
-    auto passes = [x](int j, int k) { return kTop ? x[k] - x[j] > kCalcEpsilon : x[k] - x[j] < -kCalcEpsilon; };
+    auto passes = [x](int j, int k) { return kTop ? x[k] > x[j] : x[k] < x[j]; };
     std::vector<int> stack;
     stack.reserve(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
@@ -488,8 +489,9 @@ int Range(CCalcContext& ctx, float* out, CalcArgs& args) {
 
 // The T best values of a window, kept in a binary heap whose root is the
 // weakest selected one (the T-th best). Slots hold bar positions; -1 is
-// empty and is weaker than any value. Ties: a later equal value does not
-// displace an earlier one among the highs, but does among the lows.
+// empty and is weaker than any value. Values compare exactly, as extremes
+// do. Ties: a later equal value does not displace an earlier one among the
+// highs, but does among the lows.
 template <bool kHigh>
 class SelectionHeap {
 public:
@@ -519,18 +521,18 @@ public:
 private:
     bool Enters(float v, int root) const {
         if (root < 0) return v == v;
-        return kHigh ? v - kCalcEpsilon >= x_[root] : x_[root] > v - kCalcEpsilon;
+        return kHigh ? v > x_[root] : v <= x_[root];
     }
     bool RightIsWeaker(int left, int right) const {
         // Two empty children compare as the infinities they stand for.
         if (right < 0 && left < 0) return kHigh;
         if (right < 0) return true;
         if (left < 0) return false;
-        return kHigh ? x_[left] - kCalcEpsilon >= x_[right] : x_[right] > x_[left] - kCalcEpsilon;
+        return kHigh ? x_[left] > x_[right] : x_[right] >= x_[left];
     }
     bool Sinks(float v, int child) const {
         if (child < 0) return true;
-        return kHigh ? v - kCalcEpsilon >= x_[child] : x_[child] > v - kCalcEpsilon;
+        return kHigh ? v > x_[child] : x_[child] >= v;
     }
 
     const float* x_;
@@ -566,7 +568,7 @@ int FindExtreme(CCalcContext& ctx, float* out, CalcArgs& args) {
 
 constexpr uint32_t kAll = kCalcWritesEveryBar;
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kMovingAverageBindings[] = {
     {1137, SumBars},
     {1130, Sma, kAll},
     {1131, Tma},
@@ -589,4 +591,4 @@ const CalcFunctionBinding kBindings[] = {
 
 }  // namespace
 
-const CalcFunctionFamily g_movingAverageFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_movingAverageFunctions = {kMovingAverageBindings, std::size(kMovingAverageBindings)};

@@ -13,6 +13,7 @@
 #include "formula/functions/families.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -170,7 +171,7 @@ int SecurityData(CCalcContext& ctx, float* out, CalcArgs& args) {
 
 constexpr uint32_t kReads = kCalcReadsArgumentsOnly;
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kOperatorBindings[] = {
     {43, Add, kReads},          {45, Subtract, kReads},      {42, Multiply, kReads},       {47, Divide, kReads},
     {60, Less, kReads},         {62, Greater, kReads},       {120, LessEqual, kReads},     {100, GreaterEqual, kReads},
     {61, Compare<true>, kReads}, {110, Compare<false>, kReads}, {38, And, kReads},        {124, Or, kReads},
@@ -179,4 +180,4 @@ const CalcFunctionBinding kBindings[] = {
 
 }  // namespace
 
-const CalcFunctionFamily g_operatorFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_operatorFunctions = {kOperatorBindings, std::size(kOperatorBindings)};

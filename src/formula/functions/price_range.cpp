@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -62,7 +63,7 @@ int TrueRange(CCalcContext& ctx, float* out, CalcArgs&) {
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kPriceRangeBindings[] = {
     {1090, LimitPrice<true>},
     {1091, LimitPrice<false>},
     {1086, TrueRange},
@@ -70,4 +71,4 @@ const CalcFunctionBinding kBindings[] = {
 
 }  // namespace
 
-const CalcFunctionFamily g_priceRangeFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_priceRangeFunctions = {kPriceRangeBindings, std::size(kPriceRangeBindings)};

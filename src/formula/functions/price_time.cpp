@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -24,15 +25,15 @@ constexpr size_t kAmountField = offsetof(PackedBar, amount);
 constexpr size_t kVolumeField = offsetof(PackedBar, volume);
 constexpr size_t kExtraField = offsetof(PackedBar, extra);
 
-enum class FieldKind { Float, Advance, Decline };
+enum class ExtraFieldKind { Float, Advance, Decline };
 
-void CopyField(const PackedBar* bars, int first, int end, size_t field, FieldKind kind, float* out) {
+void CopyField(const PackedBar* bars, int first, int end, size_t field, ExtraFieldKind kind, float* out) {
     const auto* base = reinterpret_cast<const unsigned char*>(bars) + field;
-    if (kind == FieldKind::Float) {
+    if (kind == ExtraFieldKind::Float) {
         for (int i = first; i < end; ++i) std::memcpy(&out[i], base + static_cast<size_t>(i) * sizeof(PackedBar), 4);
         return;
     }
-    const size_t half = kind == FieldKind::Decline ? 2 : 0;
+    const size_t half = kind == ExtraFieldKind::Decline ? 2 : 0;
     for (int i = first; i < end; ++i) {
         uint16_t count;
         std::memcpy(&count, base + static_cast<size_t>(i) * sizeof(PackedBar) + half, sizeof count);
@@ -43,10 +44,10 @@ void CopyField(const PackedBar* bars, int first, int end, size_t field, FieldKin
 // The field of the current bars, or of the referenced security's aligned
 // bars in cross mode (into the last k bars, k bars answered). Every bar of
 // the result is written. False when cross mode got no bars.
-bool ReadField(CCalcContext& ctx, size_t field, FieldKind kind, float* out) {
+bool ReadBarField(CCalcContext& ctx, size_t field, ExtraFieldKind kind, float* out) {
     const int n = ctx.barCount;
     if (!ctx.crossMode && ctx.bars) {
-        if (kind == FieldKind::Float) ctx.CopyBarField(field, out);
+        if (kind == ExtraFieldKind::Float) ctx.CopyBarField(field, out);
         else CopyField(ctx.bars, 0, n, field, kind, out);
         return true;
     }
@@ -61,13 +62,13 @@ bool ReadField(CCalcContext& ctx, size_t field, FieldKind kind, float* out) {
 
 template <size_t kField>
 int PriceField(CCalcContext& ctx, float* out, CalcArgs&) {
-    ReadField(ctx, kField, FieldKind::Float, out);
+    ReadBarField(ctx, kField, ExtraFieldKind::Float, out);
     return 0;
 }
 
-template <FieldKind kKind>
+template <ExtraFieldKind kKind>
 int IssueCount(CCalcContext& ctx, float* out, CalcArgs&) {
-    if (!ReadField(ctx, kExtraField, kKind, out)) ctx.stopFlag = 1;
+    if (!ReadBarField(ctx, kExtraField, kKind, out)) ctx.stopFlag = 1;
     return 0;
 }
 
@@ -79,7 +80,7 @@ void DivideValid(float* out, int n, float divisor) {
 }
 
 int Amount(CCalcContext& ctx, float* out, CalcArgs&) {
-    if (!ReadField(ctx, kAmountField, FieldKind::Float, out)) {
+    if (!ReadBarField(ctx, kAmountField, ExtraFieldKind::Float, out)) {
         ctx.stopFlag = 1;
         return 0;
     }
@@ -89,7 +90,7 @@ int Amount(CCalcContext& ctx, float* out, CalcArgs&) {
 }
 
 int Volume(CCalcContext& ctx, float* out, CalcArgs&) {
-    if (!ReadField(ctx, kVolumeField, FieldKind::Float, out)) {
+    if (!ReadBarField(ctx, kVolumeField, ExtraFieldKind::Float, out)) {
         ctx.stopFlag = 1;
         return 0;
     }
@@ -101,7 +102,7 @@ int OpenInterest(CCalcContext& ctx, float* out, CalcArgs&) {
     uint8_t info[kSecurityInfoRecordSize] = {};
     const bool carries = ctx.RequestRecord(kCalcDataSecurityInfo, info, 1) > 0 && (info[40] || info[48]);
     if (carries) {
-        ReadField(ctx, kAmountField, FieldKind::Float, out);
+        ReadBarField(ctx, kAmountField, ExtraFieldKind::Float, out);
     } else {
         FillRange(out, 0, ctx.barCount, 0);
     }
@@ -144,7 +145,7 @@ int Period(CCalcContext& ctx, float* out, CalcArgs&) {
 }
 
 template <typename F>
-int PerBar(CCalcContext& ctx, float* out, F value) {
+int PerBarOf(CCalcContext& ctx, float* out, F value) {
     if (!ctx.bars) {
         FillNoValue(out, static_cast<size_t>(ctx.barCount));
         return 0;
@@ -154,39 +155,39 @@ int PerBar(CCalcContext& ctx, float* out, F value) {
 }
 
 int Year(CCalcContext& ctx, float* out, CalcArgs&) {
-    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.year); });
+    return PerBarOf(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.year); });
 }
 int Month(CCalcContext& ctx, float* out, CalcArgs&) {
-    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.month); });
+    return PerBarOf(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.month); });
 }
 int Day(CCalcContext& ctx, float* out, CalcArgs&) {
-    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.day); });
+    return PerBarOf(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.day); });
 }
 int Hour(CCalcContext& ctx, float* out, CalcArgs&) {
-    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.hour); });
+    return PerBarOf(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.hour); });
 }
 int Minute(CCalcContext& ctx, float* out, CalcArgs&) {
-    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.minute); });
+    return PerBarOf(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.minute); });
 }
 int Date(CCalcContext& ctx, float* out, CalcArgs&) {
-    return PerBar(ctx, out, [](const PackedBar& b) {
+    return PerBarOf(ctx, out, [](const PackedBar& b) {
         const int year = b.year < 1900 ? 1900 : b.year;
         return static_cast<float>(year * 10000 + b.month * 100 + b.day - 19000000);
     });
 }
 int Time(CCalcContext& ctx, float* out, CalcArgs&) {
-    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.hour * 100 + b.minute); });
+    return PerBarOf(ctx, out, [](const PackedBar& b) { return static_cast<float>(b.hour * 100 + b.minute); });
 }
 int Time2(CCalcContext& ctx, float* out, CalcArgs&) {
-    return PerBar(ctx, out, [](const PackedBar& b) {
+    return PerBarOf(ctx, out, [](const PackedBar& b) {
         return static_cast<float>(b.hour * 10000 + b.minute * 100 + b.second);
     });
 }
 int WeekdayOf(CCalcContext& ctx, float* out, CalcArgs&) {
-    return PerBar(ctx, out, [](const PackedBar& b) { return static_cast<float>(Weekday(b.year, b.month, b.day)); });
+    return PerBarOf(ctx, out, [](const PackedBar& b) { return static_cast<float>(Weekday(b.year, b.month, b.day)); });
 }
 int WeekOfYear(CCalcContext& ctx, float* out, CalcArgs&) {
-    return PerBar(ctx, out, [](const PackedBar& b) {
+    return PerBarOf(ctx, out, [](const PackedBar& b) {
         const int32_t j = DayNumber(b.year, 1, 2);
         const int monday = j % 7 == 1 ? 1 : 0;
         return static_cast<float>(DayNumber(b.year, b.month, b.day) / 7 - j / 7 + monday);
@@ -196,11 +197,11 @@ int WeekOfYear(CCalcContext& ctx, float* out, CalcArgs&) {
 int DaysInYear(int year) { return DaysInMonth(year, 2) == 29 ? 366 : 365; }
 
 // Truncation of x + 0.503, the rounding these conversions use.
-int64_t Rounded(float x) { return static_cast<int64_t>(std::trunc(static_cast<double>(x) + 0.503)); }
+int64_t RoundedTime(float x) { return static_cast<int64_t>(std::trunc(static_cast<double>(x) + 0.503)); }
 
 float DateToDay(float x) {
     if (!IsValidValue(x) || std::fabs(x) > 1e9f) return kNoValue;
-    const int64_t d = Rounded(x);
+    const int64_t d = RoundedTime(x);
     if (d < 901219 || d > 1341231) return kNoValue;
     const int64_t c = d + 19000000;
     const int md = static_cast<int>(c % 10000);
@@ -218,7 +219,7 @@ float DateToDay(float x) {
 
 float DayToDate(float x) {
     if (!IsValidValue(x) || x <= -kCalcEpsilon || x >= 100000.00001f) return kNoValue;
-    int64_t m = Rounded(x);
+    int64_t m = RoundedTime(x);
     if (m <= 12) return static_cast<float>(m + 901219);
     m -= 13;
     int year = 1991;
@@ -230,7 +231,7 @@ float DayToDate(float x) {
 
 float TimeToSeconds(float x) {
     if (!IsValidValue(x) || std::fabs(x) > 1e9f) return kNoValue;
-    const int64_t t = Rounded(x);
+    const int64_t t = RoundedTime(x);
     const int64_t minutes = t / 100 % 100;
     const int64_t seconds = t % 100;
     if (t < 0 || t > 239999 || minutes > 59 || seconds > 59) return kNoValue;
@@ -239,7 +240,7 @@ float TimeToSeconds(float x) {
 
 float SecondsToTime(float x) {
     if (!IsValidValue(x) || std::fabs(x) > 1e9f) return kNoValue;
-    const int64_t s = Rounded(x);
+    const int64_t s = RoundedTime(x);
     if (s < 0 || s > 86399) return kNoValue;
     return static_cast<float>(s / 3600 * 10000 + s % 3600 / 60 * 100 + s % 60);
 }
@@ -291,55 +292,53 @@ int FromOpen(CCalcContext& ctx, float* out, CalcArgs&) {
     return 0;
 }
 
-// Machine-dependent words are left without value: a formula computes the
-// same on every machine and day.
-int NoValue(CCalcContext&, float*, CalcArgs&) { return 0; }
-
-constexpr uint32_t kAll = kCalcWritesEveryBar;
+constexpr uint32_t kEveryBar = kCalcWritesEveryBar;
 // Price words read nothing but the bars (outside cross mode, where the
 // interpreter shares no rows).
 constexpr uint32_t kBarsOnly = kCalcWritesEveryBar | kCalcReadsArgumentsOnly;
 
-const CalcFunctionBinding kBindings[] = {
+// Machine-dependent words are left without value (CalcNoValue): a formula
+// computes the same on every machine and day.
+const CalcFunctionBinding kPriceTimeBindings[] = {
     {1001, PriceField<kOpenField>, kBarsOnly},
     {1002, PriceField<kHighField>, kBarsOnly},
     {1003, PriceField<kLowField>, kBarsOnly},
     {1004, PriceField<kCloseField>, kBarsOnly},
-    {1005, Volume, kAll},
-    {1006, IssueCount<FieldKind::Advance>, kAll},
-    {1007, IssueCount<FieldKind::Decline>, kAll},
-    {1008, Amount, kAll},
-    {1009, PriceField<kExtraField>, kAll},
+    {1005, Volume, kEveryBar},
+    {1006, IssueCount<ExtraFieldKind::Advance>, kEveryBar},
+    {1007, IssueCount<ExtraFieldKind::Decline>, kEveryBar},
+    {1008, Amount, kEveryBar},
+    {1009, PriceField<kExtraField>, kEveryBar},
     {1010, OpenInterest},
-    {1011, PriceField<kExtraField>, kAll},
-    {1012, PriceField<kExtraField>, kAll},
+    {1011, PriceField<kExtraField>, kEveryBar},
+    {1012, PriceField<kExtraField>, kEveryBar},
     {1229, SnapshotVolume<34>},
     {1234, SnapshotVolume<38>},
     {1238, IsBuyOrder},
-    {1219, SetCode, kAll},
-    {1013, Period, kAll},
-    {1014, Date, kAll},
-    {1015, Time, kAll},
-    {1016, Time2, kAll},
-    {1017, Year, kAll},
-    {1018, Month, kAll},
-    {1019, WeekOfYear, kAll},
-    {1020, WeekdayOf, kAll},
-    {1021, NoValue},
-    {1029, Day, kAll},
-    {1030, Hour, kAll},
-    {1031, Minute, kAll},
+    {1219, SetCode, kEveryBar},
+    {1013, Period, kEveryBar},
+    {1014, Date, kEveryBar},
+    {1015, Time, kEveryBar},
+    {1016, Time2, kEveryBar},
+    {1017, Year, kEveryBar},
+    {1018, Month, kEveryBar},
+    {1019, WeekOfYear, kEveryBar},
+    {1020, WeekdayOf, kEveryBar},
+    {1021, CalcNoValue},
+    {1029, Day, kEveryBar},
+    {1030, Hour, kEveryBar},
+    {1031, Minute, kEveryBar},
     {1032, FromOpen},
     {1045, TotalMinutes},
-    {1046, Convert<DateToDay>, kAll},
-    {1047, Convert<DayToDate>, kAll},
-    {1048, Convert<TimeToSeconds>, kAll},
-    {1049, Convert<SecondsToTime>, kAll},
-    {1050, NoValue},
-    {1051, NoValue},
-    {1052, NoValue},
+    {1046, Convert<DateToDay>, kEveryBar},
+    {1047, Convert<DayToDate>, kEveryBar},
+    {1048, Convert<TimeToSeconds>, kEveryBar},
+    {1049, Convert<SecondsToTime>, kEveryBar},
+    {1050, CalcNoValue},
+    {1051, CalcNoValue},
+    {1052, CalcNoValue},
 };
 
 }  // namespace
 
-const CalcFunctionFamily g_priceTimeFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_priceTimeFunctions = {kPriceTimeBindings, std::size(kPriceTimeBindings)};

@@ -11,11 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-inline double ValueOrZero(float v) { return IsValidValue(v) ? v : 0.0; }
+inline double RefValueOrZero(float v) { return IsValidValue(v) ? v : 0.0; }
 inline double ValueOrOne(float v) { return IsValidValue(v) ? v : 1.0; }
 
 // REF, REFV (backwards) and REFX, REFXV (forwards). Out of range, the
@@ -76,7 +77,7 @@ int Sum(CCalcContext& ctx, float* out, CalcArgs& args) {
     std::vector<double> total(static_cast<size_t>(n) + 1, 0.0);
     bool finite = true;
     for (int i = a; i < n; ++i) {
-        total[i + 1] = total[i] + ValueOrZero(x[i]);
+        total[i + 1] = total[i] + RefValueOrZero(x[i]);
         finite = finite && std::isfinite(total[i + 1]);
         out[i] = static_cast<float>(total[i + 1]);
     }
@@ -89,7 +90,7 @@ int Sum(CCalcContext& ctx, float* out, CalcArgs& args) {
             sum = total[b + 1] - total[s];
         } else {
             sum = 0;
-            for (int64_t k = s; k <= b; ++k) sum += ValueOrZero(x[k]);
+            for (int64_t k = s; k <= b; ++k) sum += RefValueOrZero(x[k]);
         }
         out[b] = static_cast<float>(sum);
     }
@@ -154,7 +155,7 @@ int Dma(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kReferenceBindings[] = {
     {1075, Reference<false, true>}, {1076, Reference<false, false>}, {1106, Reference<true, false>},
     {1077, Reference<true, true>},  {1078, RefDate},                 {1079, Sum},
     {1080, Mular},                  {1088, Dma},
@@ -162,4 +163,4 @@ const CalcFunctionBinding kBindings[] = {
 
 }  // namespace
 
-const CalcFunctionFamily g_referenceFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_referenceFunctions = {kReferenceBindings, std::size(kReferenceBindings)};

@@ -9,11 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-inline bool NearZero(float v) { return std::fabs(v) < kCalcEpsilon; }
+inline bool RunNearZero(float v) { return std::fabs(v) < kCalcEpsilon; }
 
 // UPNDAY / DOWNNDAY (X, N): 1 at a bar that ends N rises (falls) in a row,
 // 0 from bar a+N-1 on otherwise. Later rises of the same run also mark
@@ -90,7 +91,7 @@ int Every(CCalcContext& ctx, float* out, CalcArgs& args) {
             out[i] = 0;
             continue;
         }
-        counter = NearZero(x[i]) ? 0 : counter + 1;
+        counter = RunNearZero(x[i]) ? 0 : counter + 1;
         out[i] = counter >= w ? 1.0f : 0.0f;
     }
     return 0;
@@ -109,7 +110,7 @@ int Last(CCalcContext& ctx, float* out, CalcArgs& args) {
     std::vector<int> lastZero(static_cast<size_t>(n));
     int zero = -1;
     for (int i = 0; i < n; ++i) {
-        if (i >= a && NearZero(x[i])) zero = i;
+        if (i >= a && RunNearZero(x[i])) zero = i;
         lastZero[i] = zero;
     }
     for (int i = a; i < n; ++i) {
@@ -122,10 +123,10 @@ int Last(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kRunConditionBindings[] = {
     {1114, Streak<true>}, {1115, Streak<false>}, {1116, NDay}, {1117, Exist}, {1118, Every}, {1119, Last},
 };
 
 }  // namespace
 
-const CalcFunctionFamily g_runConditionFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_runConditionFunctions = {kRunConditionBindings, std::size(kRunConditionBindings)};

@@ -15,6 +15,7 @@
 #include "formula/string_pool.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -23,7 +24,7 @@ constexpr int kNameSize = 8;               // security information, GBK
 constexpr int kCompanyPeRatio = 60;        // float32
 constexpr int kCompanyIndustryName = 81;   // char[20]
 constexpr int kIndustryNameSize = 20;
-constexpr int kCompanyIndustryNo = 151;    // int32
+constexpr int kTextIndustryNo = 151;    // int32
 constexpr int kCompanyRegionName = 155;    // text to the end of the record
 constexpr int kBetaValue = 91;             // float32 of the beta record
 constexpr int kBetaRecordSize = 256;
@@ -81,7 +82,7 @@ int MarketIndex(CCalcContext& ctx, float* out, CalcArgs&) {
 int IndustryIndex(CCalcContext& ctx, float* out, CalcArgs&) {
     uint8_t record[kCompanyRecordSize];
     if (!CompanyRecord(ctx, record)) return 0;
-    const int32_t industry = Field<int32_t>(record, kCompanyIndustryNo);
+    const int32_t industry = Field<int32_t>(record, kTextIndustryNo);
     if (industry <= 0) return 0;
     char code[kIndustryCodeSize];
     IndustryIndexCode(industry, code);
@@ -95,7 +96,7 @@ int IndustryPeRatio(CCalcContext& ctx, float* out, CalcArgs&) {
     if (!HasCallback()) return 0;
     uint8_t record[kCompanyRecordSize];
     if (!CompanyRecord(ctx, record)) return 0;
-    const int32_t industry = Field<int32_t>(record, kCompanyIndustryNo);
+    const int32_t industry = Field<int32_t>(record, kTextIndustryNo);
     if (industry < 1) return 0;
     char code[kIndustryCodeSize];
     IndustryIndexCode(industry, code);
@@ -139,9 +140,7 @@ int TextMatch(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-int NoValue(CCalcContext&, float*, CalcArgs&) { return 0; }
-
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kSecurityTextBindings[] = {
     {1092, Code},
     {1093, StockName},
     {1120, MarketIndex},
@@ -153,19 +152,19 @@ const CalcFunctionBinding kBindings[] = {
     {1111, TextMatch<Match::NamePrefix>},
     {1112, TextMatch<Match::CodePrefix>},
     {1113, TextMatch<Match::NameContains>},
-    {1110, NoValue},  // INBLOCK
-    {1096, NoValue},  // GNBLOCK
-    {1097, NoValue},  // FGBLOCK
-    {1098, NoValue},  // ZSBLOCK
-    {1099, NoValue},  // ZHBLOCK
-    {1100, NoValue},  // ZDBLOCK
-    {1102, NoValue},  // GNBLOCKNUM
-    {1103, NoValue},  // FGBLOCKNUM
-    {1104, NoValue},  // ZSBLOCKNUM
-    {1105, NoValue},  // ZHBLOCKNUM
-    {1107, NoValue},  // ZDBLOCKNUM
+    {1110, CalcNoValue},  // INBLOCK
+    {1096, CalcNoValue},  // GNBLOCK
+    {1097, CalcNoValue},  // FGBLOCK
+    {1098, CalcNoValue},  // ZSBLOCK
+    {1099, CalcNoValue},  // ZHBLOCK
+    {1100, CalcNoValue},  // ZDBLOCK
+    {1102, CalcNoValue},  // GNBLOCKNUM
+    {1103, CalcNoValue},  // FGBLOCKNUM
+    {1104, CalcNoValue},  // ZSBLOCKNUM
+    {1105, CalcNoValue},  // ZHBLOCKNUM
+    {1107, CalcNoValue},  // ZDBLOCKNUM
 };
 
 }  // namespace
 
-const CalcFunctionFamily g_securityTextFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_securityTextFunctions = {kSecurityTextBindings, std::size(kSecurityTextBindings)};

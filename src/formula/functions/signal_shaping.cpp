@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -168,13 +169,11 @@ int DrawNull(CCalcContext& ctx, float* out, CalcArgs&) {
     return 0;
 }
 
-int NoValue(CCalcContext&, float*, CalcArgs&) { return 0; }
-
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kSignalShapingBindings[] = {
     {1054, BackSet},  {1081, Filter},     {1082, FilterX}, {1084, TFilter},  {1085, TtFilter},
-    {1055, AlignRight}, {1089, InRange},  {1074, Reverse}, {1053, DrawNull}, {1083, NoValue},
+    {1055, AlignRight}, {1089, InRange},  {1074, Reverse}, {1053, DrawNull}, {1083, CalcNoValue},
 };
 
 }  // namespace
 
-const CalcFunctionFamily g_signalShapingFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_signalShapingFunctions = {kSignalShapingBindings, std::size(kSignalShapingBindings)};

@@ -16,11 +16,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-constexpr float kEps = kCalcEpsilon;
 
 // Counts the bars without value so that any window can be asked whether it
 // holds one.
@@ -255,7 +255,7 @@ int StdDev(CCalcContext& ctx, float* out, CalcArgs& args) {
         float mean = 0;
         for (int64_t i = 0; i < N - 1; ++i) {
             const int64_t j = k - N + 1 + i;
-            r[i] = x[j] > kEps && x[j - 1] > kEps ? static_cast<float>(std::log(x[j] / x[j - 1])) : 0.0f;
+            r[i] = x[j] > kCalcEpsilon && x[j - 1] > kCalcEpsilon ? static_cast<float>(std::log(x[j] / x[j - 1])) : 0.0f;
             mean += r[i];
         }
         mean /= static_cast<float>(N - 1);
@@ -301,10 +301,10 @@ void PairStatistic(const float* x, const float* y, int n, int64_t N, float* out)
             case Pair::Covar: out[k] = sxy / (fN - 1); break;
             case Pair::Relate: {
                 const float d = std::sqrt(sxx / fN) * std::sqrt(syy / fN);
-                out[k] = d > kEps ? (sxy / fN) / d : out[k - 1];
+                out[k] = d > kCalcEpsilon ? (sxy / fN) / d : out[k - 1];
                 break;
             }
-            case Pair::BetaEx: out[k] = syy < kEps ? out[k - 1] : sxy / syy; break;
+            case Pair::BetaEx: out[k] = syy < kCalcEpsilon ? out[k - 1] : sxy / syy; break;
         }
     }
 }
@@ -323,7 +323,7 @@ int PairFunction(CCalcContext& ctx, float* out, CalcArgs& args) {
 void ToReturns(float* x, int n) {
     for (int k = n - 1; k >= 1; --k) {
         if (!IsValidValue(x[k]) || !IsValidValue(x[k - 1])) x[k] = kNoValue;
-        else x[k] = x[k - 1] < kEps ? 0.0f : x[k] / x[k - 1] - 1;
+        else x[k] = x[k - 1] < kCalcEpsilon ? 0.0f : x[k] / x[k - 1] - 1;
     }
     x[0] = kNoValue;
 }
@@ -344,31 +344,29 @@ int Beta(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-int NoValue(CCalcContext&, float*, CalcArgs&) { return 0; }
+constexpr uint32_t kStatisticsFlags = kCalcWritesEveryBar | kCalcReadsArgumentsOnly;
 
-constexpr uint32_t kAll = kCalcWritesEveryBar | kCalcReadsArgumentsOnly;
-
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kStatisticsBindings[] = {
     {1153, Deviation<false>},
     {1154, Deviation<true>},
     {1155, Regression<true>},
     {1156, Regression<false>},
-    {1151, Variance<Spread::Var>, kAll},
-    {1149, Variance<Spread::Std>, kAll},
-    {1152, Variance<Spread::VarP>, kAll},
-    {1150, Variance<Spread::StdP>, kAll},
+    {1151, Variance<Spread::Var>, kStatisticsFlags},
+    {1149, Variance<Spread::Std>, kStatisticsFlags},
+    {1152, Variance<Spread::VarP>, kStatisticsFlags},
+    {1150, Variance<Spread::StdP>, kStatisticsFlags},
     {1316, StdDev},
     {1157, PairFunction<Pair::Covar>},
     {1158, PairFunction<Pair::Relate>},
     {1160, PairFunction<Pair::BetaEx>},
     {1159, Beta},
-    {1244, NoValue},
-    {1245, NoValue},
-    {1246, NoValue},
-    {1247, NoValue},
-    {1317, NoValue},
+    {1244, CalcNoValue},
+    {1245, CalcNoValue},
+    {1246, CalcNoValue},
+    {1247, CalcNoValue},
+    {1317, CalcNoValue},
 };
 
 }  // namespace
 
-const CalcFunctionFamily g_statisticsFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_statisticsFunctions = {kStatisticsBindings, std::size(kStatisticsBindings)};

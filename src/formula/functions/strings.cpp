@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -126,7 +127,7 @@ int VarCat(CCalcContext& ctx, float* out, CalcArgs& args) {
 
 // FINDSTR (B occurs in A) and STRCMP (A equals B byte for byte).
 template <bool kFind>
-int Compare(CCalcContext& ctx, float* out, CalcArgs& args) {
+int CompareText(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int n = ctx.barCount;
     const int32_t a = HandleAt(args[0], n - 1);
     const int32_t b = HandleAt(args[1], n - 1);
@@ -142,11 +143,11 @@ int Compare(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kStringBindings[] = {
     {1033, ConToStr}, {1034, VarToStr}, {1035, StrToCon},       {1036, StrCat},
-    {1303, StrSpace}, {1037, VarCat},   {1039, Compare<true>},  {1038, Compare<false>},
+    {1303, StrSpace}, {1037, VarCat},   {1039, CompareText<true>},  {1038, CompareText<false>},
 };
 
 }  // namespace
 
-const CalcFunctionFamily g_stringFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_stringFunctions = {kStringBindings, std::size(kStringBindings)};

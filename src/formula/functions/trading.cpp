@@ -13,6 +13,7 @@
 #include "formula/functions/families.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -96,7 +97,7 @@ int ContractRate(CCalcContext& ctx, float* out, CalcArgs&) {
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kTradingBindings[] = {
     {1257, Signal},  {1258, Signal},  {1259, Signal},  {1260, Signal},
     {1261, Signal},  {1262, Signal},  {1263, Signal},  {1264, Signal},
     {1265, NoEffect},
@@ -126,4 +127,4 @@ const CalcFunctionBinding kBindings[] = {
 
 }  // namespace
 
-const CalcFunctionFamily g_tradingFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_tradingFunctions = {kTradingBindings, std::size(kTradingBindings)};

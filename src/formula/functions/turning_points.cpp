@@ -13,13 +13,13 @@
 #include "formula/functions/families.h"
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-constexpr float kEps = kCalcEpsilon;
 
-float BarField(const PackedBar& bar, int field) {
+float TurnBarField(const PackedBar& bar, int field) {
     switch (field) {
         case 0: return bar.open;
         case 1: return bar.high;
@@ -35,12 +35,12 @@ void ZigPrice(const CCalcContext& ctx, const float* k, std::vector<float>& p) {
     p.assign(k, k + n);
     bool constant = true;
     for (int i = n - 2; i >= 0 && i >= n - 11 && constant; --i) {
-        constant = IsValidValue(k[i]) && IsValidValue(k[i + 1]) && std::fabs(k[i] - k[i + 1]) < kEps;
+        constant = IsValidValue(k[i]) && IsValidValue(k[i + 1]) && std::fabs(k[i] - k[i + 1]) < kCalcEpsilon;
     }
     if (!constant || !IsValidValue(k[n - 1]) || !ctx.bars) return;
     const int32_t field = TruncToInt(k[n - 1]);
     if (field < 0 || field > 3) return;
-    for (int i = 0; i < n; ++i) p[i] = BarField(ctx.bars[i], field);
+    for (int i = 0; i < n; ++i) p[i] = TurnBarField(ctx.bars[i], field);
 }
 
 // Draws the segment between a low at bar `low` and a high at bar `high`.
@@ -62,10 +62,10 @@ struct ZigRule {
         return absolute ? move >= threshold : 100 * move >= threshold * from;
     }
     bool LargeRise(float low, float to) const {
-        return absolute ? to - low + kEps > threshold : 100 * (to - low) + kEps > threshold * low;
+        return absolute ? to - low + kCalcEpsilon > threshold : 100 * (to - low) + kCalcEpsilon > threshold * low;
     }
     bool LargeFall(float high, float to) const {
-        return absolute ? high - to + kEps > threshold : 100 * (high - to) + kEps > threshold * high;
+        return absolute ? high - to + kCalcEpsilon > threshold : 100 * (high - to) + kCalcEpsilon > threshold * high;
     }
 };
 
@@ -73,7 +73,7 @@ struct ZigRule {
 void ZigZag(const CCalcContext& ctx, const float* k, float threshold, bool absolute, float* out) {
     const int n = ctx.barCount;
     FillRange(out, 0, n, 0.0f);
-    if (!(threshold + kEps >= 0)) return;
+    if (!(threshold + kCalcEpsilon >= 0)) return;
     std::vector<float> p;
     ZigPrice(ctx, k, p);
     int c = FirstValid(p.data(), n);
@@ -91,27 +91,27 @@ void ZigZag(const CCalcContext& ctx, const float* k, float threshold, bool absol
     }
     if (kind != Extreme::None) {
         for (int i = x + 1; i <= n - 2; ++i) {
-            const bool peak = p[i - 1] < p[i] + kEps && p[i + 1] < p[i] + kEps;
-            const bool trough = !peak && p[i - 1] > p[i] - kEps && p[i + 1] > p[i] - kEps;
+            const bool peak = p[i - 1] < p[i] + kCalcEpsilon && p[i + 1] < p[i] + kCalcEpsilon;
+            const bool trough = !peak && p[i - 1] > p[i] - kCalcEpsilon && p[i + 1] > p[i] - kCalcEpsilon;
             if (peak && kind == Extreme::Low && rule.LargeRise(p[x], p[i])) {
                 DrawSegment(p, x, c, out);
                 c = x;
                 x = i;
                 kind = Extreme::High;
-            } else if (peak && kind == Extreme::High && p[i] - kEps >= p[x]) {
+            } else if (peak && kind == Extreme::High && p[i] - kCalcEpsilon >= p[x]) {
                 x = i;
             } else if (trough && kind == Extreme::High && rule.LargeFall(p[x], p[i])) {
                 DrawSegment(p, c, x, out);
                 c = x;
                 x = i;
                 kind = Extreme::Low;
-            } else if (trough && kind == Extreme::Low && p[x] >= p[i] + kEps) {
+            } else if (trough && kind == Extreme::Low && p[x] >= p[i] + kCalcEpsilon) {
                 x = i;
             }
         }
         if (x >= n - 2) {
-            if (kind == Extreme::High && p[n - 1] + kEps > p[x]) x = n - 1;
-            if (kind == Extreme::Low && p[x] > p[n - 1] - kEps) x = n - 1;
+            if (kind == Extreme::High && p[n - 1] + kCalcEpsilon > p[x]) x = n - 1;
+            if (kind == Extreme::Low && p[x] > p[n - 1] - kCalcEpsilon) x = n - 1;
         }
         if (kind == Extreme::High) DrawSegment(p, c, x, out);
         else DrawSegment(p, x, c, out);
@@ -119,7 +119,7 @@ void ZigZag(const CCalcContext& ctx, const float* k, float threshold, bool absol
         out[c] = p[c];
     }
     if (x < n - 1) {
-        if (p[n - 1] + kEps > p[x]) DrawSegment(p, x, n - 1, out);
+        if (p[n - 1] + kCalcEpsilon > p[x]) DrawSegment(p, x, n - 1, out);
         else DrawSegment(p, n - 1, x, out);
     }
 }
@@ -140,8 +140,8 @@ int TurningPoint(CCalcContext& ctx, float* out, CalcArgs& args) {
     float* z = ctx.TakeBuffer();
     if (!z) return -1;
     ZigZag(ctx, args[0], args.Last(1), false, z);
-    auto rises = [z](int j) { return z[j - 1] <= z[j] - kEps; };
-    auto falls = [z](int j) { return z[j - 1] >= z[j] + kEps; };
+    auto rises = [z](int j) { return z[j - 1] <= z[j] - kCalcEpsilon; };
+    auto falls = [z](int j) { return z[j - 1] >= z[j] + kCalcEpsilon; };
     // A peak is left by a fall, a trough by a rise; the step into it must
     // not already be one.
     auto away = [&](int j) { return kPeak ? falls(j) : rises(j); };
@@ -175,7 +175,7 @@ int TurningPoint(CCalcContext& ctx, float* out, CalcArgs& args) {
 float RangeLow(const PackedBar* bars, int first, int last) {
     float low = bars[first].low;
     for (int i = first + 1; i <= last; ++i) {
-        if (bars[i].low + kEps <= low) low = bars[i].low;
+        if (bars[i].low + kCalcEpsilon <= low) low = bars[i].low;
     }
     return low;
 }
@@ -183,7 +183,7 @@ float RangeLow(const PackedBar* bars, int first, int last) {
 float RangeHigh(const PackedBar* bars, int first, int last) {
     float high = bars[first].high;
     for (int i = first + 1; i <= last; ++i) {
-        if (bars[i].high - kEps >= high) high = bars[i].high;
+        if (bars[i].high - kCalcEpsilon >= high) high = bars[i].high;
     }
     return high;
 }
@@ -208,24 +208,24 @@ bool Parabolic(const CCalcContext& ctx, CalcArgs& args, float* sar) {
         const float highBefore = bars[i - 1].high;
         const float lowBefore = bars[i - 1].low;
         float value;
-        if (rising && previous >= low + kEps) {
+        if (rising && previous >= low + kCalcEpsilon) {
             rising = false;
             af = step;
             value = std::fmax(std::fmax(ep + (low - ep) * step, highBefore), high);
             ep = low;
         } else if (rising) {
-            if (high - kEps >= ep) {
+            if (high - kCalcEpsilon >= ep) {
                 af = std::fmin(af + step, limit);
                 ep = high;
             }
             value = std::fmin(std::fmin(previous + (ep - previous) * af, low), lowBefore);
-        } else if (high - kEps >= previous) {
+        } else if (high - kCalcEpsilon >= previous) {
             rising = true;
             af = step;
             value = std::fmin(std::fmin(previous + (high - ep) * step, low), lowBefore);
             ep = high;
         } else {
-            if (ep >= low + kEps) {
+            if (ep >= low + kCalcEpsilon) {
                 af = std::fmin(af + step, limit);
                 ep = low;
             }
@@ -249,12 +249,12 @@ int SarTurn(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int d = FirstValid(sar, n);
     if (d >= n) return 0;
     const PackedBar* bars = ctx.bars;
-    bool above = sar[d] - kEps >= bars[d].close;
+    bool above = sar[d] - kCalcEpsilon >= bars[d].close;
     out[d] = 0;
     for (int j = d + 1; j < n; ++j) {
         const float close = bars[j].close;
-        const bool nowAbove = sar[j] - kEps >= close;
-        if (above && close >= sar[j] + kEps) out[j] = 1;
+        const bool nowAbove = sar[j] - kCalcEpsilon >= close;
+        if (above && close >= sar[j] + kCalcEpsilon) out[j] = 1;
         else if (!above && nowAbove) out[j] = -1;
         else out[j] = 0;
         above = nowAbove;
@@ -273,7 +273,7 @@ int NewSar(CCalcContext& ctx, float* out, CalcArgs& args) {
     const int32_t span = TruncToInt(args[0][0]);
     if (span < 2 || n < span) return 0;
     const float start = s[0] / 1000;
-    bool rising = !(bars[span - 2].close >= bars[span - 1].close + kEps);
+    bool rising = !(bars[span - 2].close >= bars[span - 1].close + kCalcEpsilon);
     out[span - 1] = rising ? RangeLow(bars, 0, span - 1) : RangeHigh(bars, 0, span - 1);
     float af = start;
     bool continued = false;
@@ -282,9 +282,9 @@ int NewSar(CCalcContext& ctx, float* out, CalcArgs& args) {
         const float close = bars[i].close;
         float value;
         if (rising) {
-            if (continued && bars[i].high - kEps >= bars[i - 1].high) af += s[i] / 1000;
+            if (continued && bars[i].high - kCalcEpsilon >= bars[i - 1].high) af += s[i] / 1000;
             value = previous + (bars[i].high - previous) * af;
-            if (value >= close + kEps) {
+            if (value >= close + kCalcEpsilon) {
                 rising = false;
                 value = RangeHigh(bars, i - span, i - 1);
                 af = start;
@@ -293,9 +293,9 @@ int NewSar(CCalcContext& ctx, float* out, CalcArgs& args) {
                 continued = true;
             }
         } else {
-            if (continued && bars[i - 1].low >= bars[i].low + kEps) af += s[i] / 1000;
+            if (continued && bars[i - 1].low >= bars[i].low + kCalcEpsilon) af += s[i] / 1000;
             value = previous + (bars[i].low - previous) * af;
-            if (close - kEps >= value) {
+            if (close - kCalcEpsilon >= value) {
                 rising = true;
                 value = RangeLow(bars, i - span, i - 1);
                 af = start;
@@ -309,7 +309,7 @@ int NewSar(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-const CalcFunctionBinding kBindings[] = {
+const CalcFunctionBinding kTurningPointBindings[] = {
     {1194, Zig<false>},
     {1315, Zig<true>},
     {1183, TurningPoint<true, false>},
@@ -323,4 +323,4 @@ const CalcFunctionBinding kBindings[] = {
 
 }  // namespace
 
-const CalcFunctionFamily g_turningPointFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_turningPointFunctions = {kTurningPointBindings, std::size(kTurningPointBindings)};

@@ -2,19 +2,20 @@
 //
 // HHV and its relatives pick, in the window i-N+1..i, the candidate that a
 // scan from the window's first bar ends on: the candidate moves to a later
-// bar whenever that bar's value passes the candidate's within the 1e-5
-// tolerance, so among equal values the latest wins. Only valid values take
-// part: a bar without value never displaces a valid candidate, and a window
-// without any valid value keeps its first bar.
+// bar whenever that bar's value reaches the candidate's (equals or passes
+// it), so the result is the exact extreme and among equal values the latest
+// wins. Only valid values take part: a bar without value never displaces a
+// valid candidate, and a window without any valid value keeps its first
+// bar.
 //
 // Scanning every window costs n times the window. Instead the scan's end
 // point is kept for all windows at once: a bar that survives (no later bar
 // up to i displaces it) is kept on a stack, and the scan of a window ends
 // on the first survivor at or after the window's first bar. A survivor is
 // displaced only by a bar that also displaces every later survivor (the
-// survivors' values fall, within the tolerance, along the stack), so each
-// new bar pops from the top, and the whole series costs linear time. The
-// tolerance comparisons are the scan's own, so the results are the scan's.
+// survivors' values fall strictly along the stack), so each new bar pops
+// from the top, and the whole series costs linear time. The comparisons are
+// the scan's own, so the results are the scan's.
 //
 // The common case, one window length on every bar over a series without
 // gaps, goes without the stack's data-dependent branches. Blocks of the
@@ -35,6 +36,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -52,30 +54,26 @@ void RewriteWindows(float* N, int n) {
 
 enum class Pick { High, Low, HighBars, LowBars };
 
-// Whether the value at j displaces the candidate value c (both valid).
+// Whether the value at j displaces the candidate value c (both valid): it
+// equals or passes it. No tolerance: a maximum of values far below 1e-5
+// apart, such as prices under a thousandth, is still their maximum.
 template <Pick kPick>
 inline bool Displaces(float c, float j) {
-    switch (kPick) {
-        case Pick::High:
-        case Pick::HighBars: return c < j + kCalcEpsilon;
-        case Pick::Low: return !(c <= j - kCalcEpsilon);
-        case Pick::LowBars: return j < c + kCalcEpsilon;
-    }
-    return false;
+    return kPick == Pick::High || kPick == Pick::HighBars ? c <= j : j <= c;
 }
 
 // The extreme that decides whether any bar of a set displaces a candidate:
 // the highest value for the High picks, the lowest for the Low picks.
 template <Pick kPick>
-inline float Extreme(float a, float b) {
+inline float WindowExtremeOf(float a, float b) {
     return kPick == Pick::High || kPick == Pick::HighBars ? std::max(a, b) : std::min(a, b);
 }
 
 // Truncation of a window length already rewritten to 1 .. i + 1.
-inline int WindowLength(float v) { return static_cast<int>(v); }
+inline int ExtremeWindowLength(float v) { return static_cast<int>(v); }
 
 // a where `first`, else b, without a branch: the choice follows the data.
-inline int Choose(bool first, int a, int b) {
+inline int ChooseExtreme(bool first, int a, int b) {
     const int mask = -static_cast<int>(first);
     return (a & mask) | (b & ~mask);
 }
@@ -152,7 +150,7 @@ CALC_WIDE_LOOP void TailPass(const float* x, int first, int length, Tails tails)
             const bool survives = !Displaces<kPick>(v, after[lane]);
             tail[lane] = survives ? v : tail[lane];
             tailAt[lane] = survives ? s : tailAt[lane];
-            after[lane] = Extreme<kPick>(after[lane], v);
+            after[lane] = WindowExtremeOf<kPick>(after[lane], v);
             tails.value[s] = tail[lane];
             if constexpr (CountsBars(kPick)) tails.bar[s] = tailAt[lane];
         }
@@ -179,7 +177,7 @@ CALC_WIDE_LOOP void HeadPass(const float* x, int first, int length, int count, T
             const bool moves = Displaces<kPick>(headValue[lane], v);
             headValue[lane] = moves ? v : headValue[lane];
             headBar[lane] = moves ? i : headBar[lane];
-            extreme[lane] = Extreme<kPick>(extreme[lane], v);
+            extreme[lane] = WindowExtremeOf<kPick>(extreme[lane], v);
             if (t == length - 1) {
                 out[i] = Picked<kPick>(i, headBar[lane], headValue[lane]);
                 continue;
@@ -187,7 +185,7 @@ CALC_WIDE_LOOP void HeadPass(const float* x, int first, int length, int count, T
             const int s = i - length + 1;
             const float tailValue = tails.value[s];
             const bool stays = !Displaces<kPick>(tailValue, extreme[lane]);
-            const int bar = CountsBars(kPick) ? Choose(stays, tails.bar[s], headBar[lane]) : 0;
+            const int bar = CountsBars(kPick) ? ChooseExtreme(stays, tails.bar[s], headBar[lane]) : 0;
             out[i] = Picked<kPick>(i, bar, stays ? tailValue : headValue[lane]);
         }
     }
@@ -252,7 +250,7 @@ void SurvivorWindows(const float* x, int a, int n, const float* N, float* out) {
             front = std::min(front, survivors.size());
             survivors.push_back({i, v});
         }
-        const int start = i - WindowLength(N[i]) + 1;
+        const int start = i - ExtremeWindowLength(N[i]) + 1;
         if (start >= previousStart) {
             while (front < survivors.size() && survivors[front].bar < start) ++front;
         } else {
@@ -298,8 +296,9 @@ int WindowExtreme(CCalcContext& ctx, float* out, CalcArgs& args) {
 // HOD / LOD: the rank of X among the window's last c values, kept in an
 // insertion-sorted array (descending for HOD, ascending for LOD) that starts
 // filled with the infinity no value can pass. The value leaving the window
-// takes out the first entry within 1e-5 of it; the new value goes before
-// the first of the first c-1 entries it passes by 1e-5. Entries beyond
+// takes out the first entry equal to it; the new value goes before the
+// first of the first c-1 entries it reaches (equals or passes), so its rank
+// is one more than the count of values beyond it. Entries beyond
 // `live` still hold the filling, so only the live part is searched and
 // moved.
 template <bool kHigh>
@@ -314,12 +313,12 @@ int Rank(CCalcContext& ctx, float* out, CalcArgs& args) {
     std::vector<float> sorted(static_cast<size_t>(c), filler);
     float* arr = sorted.data();
     int live = 0;
-    auto below = [](float entry, float threshold) { return kHigh ? entry < threshold : entry > threshold; };
+    auto reached = [](float entry, float v) { return kHigh ? entry <= v : entry >= v; };
     for (int i = 0; i < n; ++i) {
         if (i >= c) {
             const float leaving = x[i - c];
             for (int k = 0; k < live; ++k) {
-                if (std::fabs(arr[k] - leaving) < kCalcEpsilon) {
+                if (arr[k] == leaving) {
                     std::memmove(arr + k, arr + k + 1, sizeof(float) * static_cast<size_t>(live - k - 1));
                     if (live < c) arr[--live] = filler;
                     break;
@@ -327,11 +326,10 @@ int Rank(CCalcContext& ctx, float* out, CalcArgs& args) {
             }
         }
         const float v = x[i];
-        const float threshold = kHigh ? v + kCalcEpsilon : v - kCalcEpsilon;
         const int searched = std::min(live, c - 1);
         int k = 0;
-        while (k < searched && !below(arr[k], threshold)) ++k;
-        if (k == searched && searched == live && live < c - 1 && !below(filler, threshold)) {
+        while (k < searched && !reached(arr[k], v)) ++k;
+        if (k == searched && searched == live && live < c - 1 && !reached(filler, v)) {
             // Nothing of the filling is passed either: the value goes last.
             k = c - 1;
             live = c;
@@ -345,14 +343,14 @@ int Rank(CCalcContext& ctx, float* out, CalcArgs& args) {
     return 0;
 }
 
-constexpr uint32_t kAll = kCalcWritesEveryBar;
+constexpr uint32_t kWindowFlags = kCalcWritesEveryBar;
 
-const CalcFunctionBinding kBindings[] = {
-    {1068, WindowExtreme<Pick::High>, kAll},     {1071, WindowExtreme<Pick::Low>, kAll},
-    {1069, WindowExtreme<Pick::HighBars>, kAll}, {1072, WindowExtreme<Pick::LowBars>, kAll},
+const CalcFunctionBinding kWindowExtremeBindings[] = {
+    {1068, WindowExtreme<Pick::High>, kWindowFlags},     {1071, WindowExtreme<Pick::Low>, kWindowFlags},
+    {1069, WindowExtreme<Pick::HighBars>, kWindowFlags}, {1072, WindowExtreme<Pick::LowBars>, kWindowFlags},
     {1070, Rank<true>},                          {1073, Rank<false>},
 };
 
 }  // namespace
 
-const CalcFunctionFamily g_windowExtremeFunctions = {kBindings, sizeof kBindings / sizeof kBindings[0]};
+const CalcFunctionFamily g_windowExtremeFunctions = {kWindowExtremeBindings, std::size(kWindowExtremeBindings)};

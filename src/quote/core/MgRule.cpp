@@ -11,11 +11,12 @@ bool HasCome(std::int32_t nDate, std::int32_t nToday) { return nDate > 0 && nTod
 
 }  // namespace
 
-std::vector<MgRuleDates> LoadMgRule(const QString& path) {
+std::vector<MgRuleDates> LoadMgRule(const QString& path, MgRuleZone zone) {
     std::vector<MgRuleDates> rules;
     auto document = kiv::platform::XmlDocument::parseFile(path);
     if (!document) return rules;
-    for (const kiv::platform::XmlNode& node : document.value().select(QStringLiteral("/date/a"))) {
+    const QString select = zone == MgRuleZone::Us ? QStringLiteral("/date/a") : QStringLiteral("/date/eu");
+    for (const kiv::platform::XmlNode& node : document.value().select(select)) {
         rules.push_back({GetAttrbuteIntValue(node, QStringLiteral("winter")),
                          GetAttrbuteIntValue(node, QStringLiteral("summer"))});
     }

@@ -10,7 +10,8 @@
 //
 // Each "a" element carries one winter date and the summer date after it,
 // written yyyyMMdd; a missing attribute counts as 0 (not set). Elements
-// follow each other in time.
+// follow each other in time. The "eu" elements beside them carry the
+// European switches (last Sundays of October and March) the same way.
 //
 // Thread-safety: plain functions over values; any thread.
 #pragma once
@@ -29,9 +30,12 @@ struct MgRuleDates {
 
 enum class DaylightSavingMode { Neither, Winter, Summer };
 
-// The "/date/a" elements of the file, in document order; none for a
-// missing or malformed file.
-std::vector<MgRuleDates> LoadMgRule(const QString& path);
+// Whose switches: the US markets' ("/date/a") or Europe's ("/date/eu").
+enum class MgRuleZone { Us, Europe };
+
+// The zone's elements of the file, in document order; none for a missing
+// or malformed file.
+std::vector<MgRuleDates> LoadMgRule(const QString& path, MgRuleZone zone = MgRuleZone::Us);
 
 // The mode on day nToday (yyyyMMdd). The pair in force is the last one
 // with a date on or before the day (the first pair when none has one); in

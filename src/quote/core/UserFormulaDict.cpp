@@ -89,10 +89,50 @@ void Fail(QString* error, const QString& reason) {
 
 }  // namespace
 
+QString OldLineBreaksAsLineFeeds(const QString& text) {
+    static const QString kOldCrLf = QStringLiteral("/r/n");
+    static const QString kOldLf = QStringLiteral("/n");
+    QString out;
+    out.reserve(text.size());
+    bool bStatementEnd = true;  // where a division cannot stand
+    QChar quote;                // the quote of a text being read, or none
+    bool bComment = false;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (!quote.isNull() || bComment) {
+            if (c == quote) quote = QChar();
+            if (bComment && c == u'}') bComment = false;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (bStatementEnd && c == u'/') {
+            const qsizetype nOld = QStringView(text).sliced(i).startsWith(kOldCrLf) ? kOldCrLf.size()
+                                   : QStringView(text).sliced(i).startsWith(kOldLf) ? kOldLf.size()
+                                                                                   : 0;
+            if (nOld) {
+                out += u'\n';
+                i += nOld;
+                continue;
+            }
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'{') {
+            bComment = true;
+        } else if (c == u';') {
+            bStatementEnd = true;
+        } else if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') {
+            bStatementEnd = false;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 QString NormaliseFormulaLineBreaks(QString text) {
-    return text.replace(QStringLiteral("<br>"), QStringLiteral("\n"))
-        .replace(QStringLiteral("/r/n"), QStringLiteral("\n"))
-        .replace(QStringLiteral("/n"), QStringLiteral("\n"))
+    return OldLineBreaksAsLineFeeds(text.replace(QStringLiteral("<br>"), QStringLiteral("\n")))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 

@@ -44,8 +44,8 @@ private:
 
 // The record of an import; null with the reason in *error when the
 // dictionary lacks a text, holds a text GB 18030 cannot hold, or a name of
-// more than 13 bytes. The formula text's "<br>", "/r/n", "/n" and CR LF
-// become line feeds; nIndexNo is read as given (the import sets -1).
+// more than 13 bytes. The formula text's line breaks become line feeds
+// (NormaliseFormulaLineBreaks); nIndexNo is read as given (the import sets -1).
 std::unique_ptr<FormulaRecord> FormulaRecordFromDictionary(const QVariantMap& dict, QString* error = nullptr);
 
 // The dictionary of a record: every field key, the password field present
@@ -61,8 +61,16 @@ QByteArray CutAtCharacter(const QByteArray& gbk, qsizetype nMax);
 // nSize - 1 bytes, so the terminator stays.
 void CopyFormulaField(char* field, std::size_t nSize, const QByteArray& bytes);
 
+// The old transfer form of a line break, the two characters "/n" (or
+// "/r/n"), as a line feed where it cannot be a division: at the start of
+// the text, after a statement's ";" or after another line break, blanks
+// between; never inside a quoted text or a {comment}. Anywhere else "/n" is
+// a division by n and stays.
+QString OldLineBreaksAsLineFeeds(const QString& text);
+
 // The formula text with every line-break form of the editor turned into a
-// line feed.
+// line feed: "<br>", CR LF, and the old "/n" and "/r/n" where
+// OldLineBreaksAsLineFeeds takes them.
 QString NormaliseFormulaLineBreaks(QString text);
 
 }  // namespace kiv::quote

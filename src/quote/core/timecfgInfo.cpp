@@ -1,6 +1,9 @@
 #include "quote/core/timecfgInfo.h"
 
+#include <optional>
+
 #include <QFile>
+#include <QLoggingCategory>
 
 #include "quote/core/Gb18030Text.h"
 #include "quote/core/MgRule.h"
@@ -9,9 +12,15 @@
 #include "ui/platform/Clock.h"
 #include "ui/platform/KeyedArchive.h"
 
+Q_LOGGING_CATEGORY(kivTimeCfg, "kiv.quote.timecfg")
+
 namespace {
 
 using kiv::quote::DaylightSavingMode;
+
+// Times run from 00:00 to 48:00: a night session ends on the next day
+// (2630 is 02:30 after midnight). Anything outside is a damaged line.
+constexpr std::int32_t kLastHhmm = 4800;
 
 // The loader reads at most this many bytes of a line at a time; the rest
 // of a longer line is read as a line of its own.
@@ -27,13 +36,57 @@ QByteArrayView Trimmed(QByteArrayView bytes) {
 
 std::int32_t Minutes(const QString& field) { return timecfgInfo::transferFromNum(TextIntValue(field)); }
 
-// Rows whose hours follow daylight saving.
+// The fields a line of this many fields reads its sections from (indexes
+// from 0, in start and end pairs).
+std::vector<int> SectionFields(qsizetype nFields) {
+    std::vector<int> used = {2, 3};
+    if (nFields >= 8) used.insert(used.end(), {6, 7});
+    if (nFields == 10) used.insert(used.end(), {8, 9});
+    if (nFields == 12) used.insert(used.end(), {8, 9, 10, 11});
+    return used;
+}
+
+// Why a line's sections cannot be hours of a trading day, or none.
+std::optional<QString> SectionFault(const QStringList& fields) {
+    const std::vector<int> used = SectionFields(fields.size());
+    for (std::size_t i = 0; i < used.size(); i += 2) {
+        const std::int32_t nStart = TextIntValue(fields[used[i]]);
+        const std::int32_t nEnd = TextIntValue(fields[used[i + 1]]);
+        for (const std::int32_t nTime : {nStart, nEnd}) {
+            if (nTime < 0 || nTime > kLastHhmm) return QStringLiteral("time %1 is outside 0000 to 4800").arg(nTime);
+        }
+        if (timecfgInfo::transferFromNum(nEnd) < timecfgInfo::transferFromNum(nStart))
+            return QStringLiteral("a section ends at %1 before it begins at %2").arg(nEnd).arg(nStart);
+    }
+    return std::nullopt;
+}
+
+// Rows whose hours follow daylight saving, the file holding their summer
+// hours.
 bool FollowsDaylightSaving(const QStringList& fields, const QString& pzdm) {
     if (fields[0] == QLatin1String("'US'")) return true;
     if (fields[0] == QLatin1String("'UZ'")) return fields[1] == QLatin1String("US??");
     if (fields[0] == QLatin1String("'WI'"))
         return pzdm == QLatin1String("A11?") || pzdm == QLatin1String("A12?") || pzdm == QLatin1String("A13?");
     return false;
+}
+
+// The world index rows the file holds at winter hours: the US indexes
+// follow the US switch dates, the European ones the European dates. In
+// summer the whole day moves an hour earlier.
+enum class WinterRow { None, Us, Europe };
+
+WinterRow WinterHoursRow(const QStringList& fields) {
+    if (fields[0] != QLatin1String("'WI'")) return WinterRow::None;
+    const QString& code = fields[1];
+    if (code == QLatin1String("DJI") || code == QLatin1String("IXIC") || code == QLatin1String("SPX"))
+        return WinterRow::Us;
+    if (code == QLatin1String("FTSE") || code == QLatin1String("GDAXI")) return WinterRow::Europe;
+    return WinterRow::None;
+}
+
+void MoveAnHourEarlier(Timecfgmx& row) {
+    for (QString& minute : row.timeArray) minute = QString::number(minute.toInt() - 60);
 }
 
 void AppendMinutes(Timecfgmx& row, std::int32_t nMinutes, int nTimes = 1) {
@@ -90,8 +143,10 @@ std::int32_t Today() {
 void timecfgInfo::loadTimeCfgFromFile() {
     releasetiemcfgs();
     const QString home = KivUtil::GetHomePath();
-    const DaylightSavingMode mode = kiv::quote::DaylightSavingModeOn(
-        kiv::quote::LoadMgRule(KivUtil::JoinPath(home, QStringLiteral("config/mgrule.xml"))), Today());
+    const QString mgrule = KivUtil::JoinPath(home, QStringLiteral("config/mgrule.xml"));
+    const DaylightSavingMode mode = kiv::quote::DaylightSavingModeOn(kiv::quote::LoadMgRule(mgrule), Today());
+    const DaylightSavingMode europeMode =
+        kiv::quote::DaylightSavingModeOn(kiv::quote::LoadMgRule(mgrule, kiv::quote::MgRuleZone::Europe), Today());
 
     QFile file(KivUtil::JoinPath(home, QStringLiteral("syscfg/timecfg.ini")));
     if (!file.open(QIODevice::ReadOnly)) return;
@@ -107,7 +162,17 @@ void timecfgInfo::loadTimeCfgFromFile() {
             if (!decoded) continue;
             const QStringList fields = decoded->split(QLatin1Char(','));
             if (fields.size() < 4) continue;
-            m_timecfgs.push_back(MakeRow(fields, mode));
+            if (const std::optional<QString> fault = SectionFault(fields)) {
+                qCWarning(kivTimeCfg, "syscfg/timecfg.ini: line \"%s\" skipped: %s",
+                          qPrintable(decoded->left(80)), qPrintable(*fault));
+                continue;
+            }
+            Timecfgmx row = MakeRow(fields, mode);
+            const WinterRow winterRow = WinterHoursRow(fields);
+            if ((winterRow == WinterRow::Us && mode == DaylightSavingMode::Summer) ||
+                (winterRow == WinterRow::Europe && europeMode == DaylightSavingMode::Summer))
+                MoveAnHourEarlier(row);
+            m_timecfgs.push_back(std::move(row));
         }
     }
 }

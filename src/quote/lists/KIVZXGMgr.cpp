@@ -29,14 +29,14 @@ std::optional<QString> NormalisedCode(const QString& code) {
     return QString::fromUtf8(bytes);
 }
 
-bool SameSecurity(const QVariantMap& a, const QVariantMap& b, const QString& code) {
+bool SameZxgSecurity(const QVariantMap& a, const QVariantMap& b, const QString& code) {
     return a.value("ZQCODE").toString() == code && a.value("TARGET").toLongLong() == b.value("TARGET").toLongLong() &&
            a.value("ZQSETCODE").toLongLong() == b.value("ZQSETCODE").toLongLong();
 }
 
 qsizetype IndexOf(const QVariantList& list, const QVariantMap& entry, const QString& code) {
     for (qsizetype i = 0; i < list.size(); ++i)
-        if (SameSecurity(list[i].toMap(), entry, code)) return i;
+        if (SameZxgSecurity(list[i].toMap(), entry, code)) return i;
     return -1;
 }
 

@@ -19,7 +19,7 @@ QVariant Operate(const ZXGSessionOf& sdk, const QVariantMap& message) {
     return sdk.bridge() ? sdk.bridge()->OperateZXG(message) : QVariant();
 }
 
-QVariantMap SecurityMessage(const char* type, const QString& group, const QString& code, qint64 setcode) {
+QVariantMap ManagerSecurityMessage(const char* type, const QString& group, const QString& code, qint64 setcode) {
     return {{"MSGTYPE", type}, {"GroupName", group}, {"ZQCODE", code}, {"ZQSETCODE", setcode}};
 }
 
@@ -70,7 +70,7 @@ bool KivZXGManager::AddZXG(ZXGSessionOf sdk, const QString& code, qint64 setcode
     if (code.isEmpty()) return false;
     const QString group = groupName.isEmpty() ? QString(kDefaultGroup) : groupName;
     if (isInZXG(sdk, code, setcode, group)) return true;
-    const QVariantMap message = SecurityMessage("AddZXG", group, code, setcode);
+    const QVariantMap message = ManagerSecurityMessage("AddZXG", group, code, setcode);
     const QVariant answer = Operate(sdk, message);
     kiv::platform::NotificationCenter::defaultCenter().postNotification(
         kiv::notifications::Notification_ZXGChange, QVariantMap{{"groupName", group}, {"data", message}});
@@ -79,7 +79,7 @@ bool KivZXGManager::AddZXG(ZXGSessionOf sdk, const QString& code, qint64 setcode
 
 void KivZXGManager::deleteZXGFromGroup(ZXGSessionOf sdk, const QStringList& groupArray, const QString& code,
                                        qint64 setcode) {
-    for (const QString& group : groupArray) Operate(sdk, SecurityMessage("DelZXG", group, code, setcode));
+    for (const QString& group : groupArray) Operate(sdk, ManagerSecurityMessage("DelZXG", group, code, setcode));
 }
 
 bool KivZXGManager::isHuShenStock(qint64 setcode) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr quint32 kCombHQ = 4651;
+constexpr quint32 kZxgCombHQ = 4651;
 
 int TargetOf(qint64 setcode) { return (setcode == 0 || setcode == 1 || setcode == -1) ? 0 : 1; }
 
@@ -430,7 +430,7 @@ const ListCell* NSZXGArrayDataSource::cellAt(qsizetype row, qsizetype column) {
 }
 
 void NSZXGArrayDataSource::OnReceiveData(quint32 funcID, qint64 requestID, const HqResultData& result) {
-    if (funcID != kCombHQ || result.resultStat() <= 0 || !m_bridge) return;
+    if (funcID != kZxgCombHQ || result.resultStat() <= 0 || !m_bridge) return;
     SessionCallParam record;
     record.CallBackObj = this;
     record.Param = QString::asprintf("%i", int(requestID / 10000));

@@ -17,7 +17,7 @@ struct MiniField {
     const char* name;
     int id;
 };
-constexpr MiniField kFields[] = {{7, "涨停", 53},  {8, "跌停", 54}, {9, "换手", 36}, {10, "总值", 39},
+constexpr MiniField kMiniFields[] = {{7, "涨停", 53},  {8, "跌停", 54}, {9, "换手", 36}, {10, "总值", 39},
                                  {11, "总量", 9},  {12, "总额", 10}, {13, "市盈", 17}, {14, "市净", 110}};
 
 }  // namespace
@@ -33,7 +33,7 @@ EKivBaseInfoView_mini::EKivBaseInfoView_mini(const QRect& frame, BaseInfoCore* c
 }
 
 void EKivBaseInfoView_mini::GenPzxx() {
-    for (const MiniField& f : kFields) {
+    for (const MiniField& f : kMiniFields) {
         EKivGgPzxx field;
         field.pos = f.pos;
         field.name = QString::fromUtf8(f.name);

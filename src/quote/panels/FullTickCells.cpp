@@ -9,7 +9,7 @@ namespace {
 
 bool IsDoubledMarket(std::int16_t setcode) { return setcode == 7 || setcode == 8 || setcode == 9 || setcode == 47; }
 
-QString Unit(const char* format, bool bTraditional) {
+QString TickUnit(const char* format, bool bTraditional) {
     const QString text = QString::fromUtf8(format);
     return bTraditional ? KivUtil::F(text).value_or(text) : text;
 }
@@ -39,8 +39,8 @@ QString FullTickDescription(const TickInfo& tick, std::int16_t setcode) {
 
 QString FullTickVolumeText(std::uint64_t x, bool bTraditional) {
     if (x < 100000) return QString::number(x);
-    if (x < 100000000) return QString::asprintf("%.1f", static_cast<double>(x) / 1e4) + Unit("万", bTraditional);
-    return QString::asprintf("%.1f", static_cast<double>(x) / 1e8) + Unit("亿", bTraditional);
+    if (x < 100000000) return QString::asprintf("%.1f", static_cast<double>(x) / 1e4) + TickUnit("万", bTraditional);
+    return QString::asprintf("%.1f", static_cast<double>(x) / 1e8) + TickUnit("亿", bTraditional);
 }
 
 FullTickCell FullTickRow(const FullTickSecurity& s, const TickInfo& t) {

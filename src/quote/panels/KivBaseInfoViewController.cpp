@@ -36,7 +36,7 @@ KivBaseInfoViewController::DisplayFactory& displayFactory() {
     return factory;
 }
 
-bool OneOf(const QString& breed, std::initializer_list<const char*> breeds) {
+bool ControllerOneOf(const QString& breed, std::initializer_list<const char*> breeds) {
     return std::any_of(breeds.begin(), breeds.end(), [&](const char* b) { return breed == QLatin1String(b); });
 }
 
@@ -131,10 +131,10 @@ void KivBaseInfoViewController::OnTime() {
 void KivBaseInfoViewController::ResetL2flag() {
     if (!m_core) return;
     const QString breed = m_core->GetBreedTypeStr2(static_cast<std::int16_t>(m_market), m_code);
-    if (OneOf(breed, {"HKGG", "HKQZ"})) {
+    if (ControllerOneOf(breed, {"HKGG", "HKQZ"})) {
         m_level2 = m_core->GetGgL2Hqflag() ? 1 : 0;
         m_bggL2flag = m_level2;
-    } else if (OneOf(breed, {"AGG", "BGG", "KCB", "ZQHG", "JYSJJ"})) {
+    } else if (ControllerOneOf(breed, {"AGG", "BGG", "KCB", "ZQHG", "JYSJJ"})) {
         const auto reply = m_core->GetParms({{"MSGTYPE", "GETL2HQFLAG"}, {"SETCODE", m_market}});
         m_level2 = reply ? reply->value(QStringLiteral("RESULT")).toInt() : 0;
         if (m_level2 != 0) m_babLevel2 = m_level2;
@@ -191,7 +191,7 @@ void KivBaseInfoViewController::applyAnswer(const QByteArray& data) {
     EKivSinHqInfo& r = m_sinHqInfo;
     for (float* price : {&r.closeP, &r.openP, &r.maxP, &r.minP, &r.nowP}) *price = GetFixValue(*price, r.xsflag);
     const QString breed = m_core ? m_core->GetBreedTypeStr2(static_cast<std::int16_t>(m_market), m_code) : QString();
-    r.zsflag = OneOf(breed, {"JYSZS", "BKZS", "HYBKZS", "HKZS", "FOREZS"}) ? 1 : 0;
+    r.zsflag = ControllerOneOf(breed, {"JYSZS", "BKZS", "HYBKZS", "HKZS", "FOREZS"}) ? 1 : 0;
     r.gpcode = m_code;
     // The panel tells an option's side, and shows the name, from the record.
     if (decoded.name) r.gpname = *decoded.name;
@@ -219,7 +219,7 @@ QVariantMap KivBaseInfoViewController::TitleDictionary(const EKivSinHqInfo& r, c
     const std::uint32_t flags = static_cast<std::uint32_t>(r.zqflag);
     const bool bAShares = setcode == 0 || setcode == 1;
     QString tp = QStringLiteral("0");
-    if (OneOf(gglb, {"AGG", "BGG", "KCB", "HKGG"})) {
+    if (ControllerOneOf(gglb, {"AGG", "BGG", "KCB", "HKGG"})) {
         tp = flags & 0x1000 ? QStringLiteral("1") : flags & 0x2000 ? QStringLiteral("2") : QStringLiteral("0");
     }
     const QString ksszt = QString::number(r.ksszt);
@@ -245,9 +245,9 @@ QVariantMap KivBaseInfoViewController::TitleDictionary(const EKivSinHqInfo& r, c
         {"HGJGTZZZQ", Flag(bAShares && (flags & 0x400))},
         {"CXG", Flag(bAShares && (flags & 0x100))},
         {"FKBCXG", Flag(bAShares && (flags & 0x800))},
-        {"GG", Flag(OneOf(gglb, {"HKGG", "HKZS", "HKQZ"}))},
-        {"MG", Flag(OneOf(gglb, {"MGGG", "SIMPLEMG"}))},
-        {"QH", Flag(OneOf(gglb, {"QHZS", "MAINQH", "SIMPLEQH", "OTHERQH"}))},
+        {"GG", Flag(ControllerOneOf(gglb, {"HKGG", "HKZS", "HKQZ"}))},
+        {"MG", Flag(ControllerOneOf(gglb, {"MGGG", "SIMPLEMG"}))},
+        {"QH", Flag(ControllerOneOf(gglb, {"QHZS", "MAINQH", "SIMPLEQH", "OTHERQH"}))},
         {"ZQVIEWFLAG", QStringLiteral("1")},
     };
 }

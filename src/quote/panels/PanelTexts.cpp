@@ -11,7 +11,7 @@ namespace kiv::panels {
 
 namespace {
 
-QString Traditional(const QString& text) { return KivUtil::F(text).value_or(text); }
+QString TextTraditional(const QString& text) { return KivUtil::F(text).value_or(text); }
 
 // printf's own rounding (halves to even), which the unit texts follow.
 QString Format(const QString& format, double dValue) {
@@ -20,7 +20,7 @@ QString Format(const QString& format, double dValue) {
     return QString::fromUtf8(buf, std::clamp(n, 0, static_cast<int>(sizeof buf) - 1));
 }
 
-bool InRange(double dPrice) { return dPrice > 0.00001 && dPrice < 10000000.0; }
+bool TextInRange(double dPrice) { return dPrice > 0.00001 && dPrice < 10000000.0; }
 
 }  // namespace
 
@@ -57,11 +57,11 @@ QString QHTickDescription(const TickInfo& tick) {
     } else {
         text = bFirst ? "空平" : bSecond ? "多平" : "平仓";
     }
-    return Traditional(QString::fromUtf8(text));
+    return TextTraditional(QString::fromUtf8(text));
 }
 
 QString BookAmountText(float fPrice, std::uint64_t nVolume, std::int16_t nMarketType) {
-    if (!InRange(fPrice)) return {};
+    if (!TextInRange(fPrice)) return {};
     float fAmount = fPrice * static_cast<float>(nVolume);
     if (nMarketType == kStockMarkets) fAmount *= 100;
     if (fAmount >= 100000000.0f) {
@@ -82,8 +82,8 @@ QString TickVolumeText(std::uint32_t nVolume, TickVolumeCase volumeCase) {
         case TickVolumeCase::OtherIndex: dMiddle = 100000; break;
         case TickVolumeCase::Plain: break;
     }
-    if (dValue >= 100000000.0) return Format(Traditional(QString::fromUtf8("%.1f亿")), dValue / 1e8);
-    if (dValue >= dMiddle) return Format(Traditional(QString::fromUtf8(middle)), dValue / 1e4);
+    if (dValue >= 100000000.0) return Format(TextTraditional(QString::fromUtf8("%.1f亿")), dValue / 1e8);
+    if (dValue >= dMiddle) return Format(TextTraditional(QString::fromUtf8(middle)), dValue / 1e4);
     return QString::number(static_cast<std::uint64_t>(dValue));
 }
 

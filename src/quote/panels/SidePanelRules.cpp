@@ -10,7 +10,7 @@ namespace kiv::panels {
 
 namespace {
 
-bool OneOf(const QString& breed, std::initializer_list<const char*> breeds) {
+bool RuleOneOf(const QString& breed, std::initializer_list<const char*> breeds) {
     return std::any_of(breeds.begin(), breeds.end(), [&](const char* b) { return breed == QLatin1String(b); });
 }
 
@@ -21,9 +21,9 @@ std::int32_t ParmsFlag(PanelCore& core, const QVariantMap& request) {
 
 }  // namespace
 
-bool IsAShareLevel2Breed(const QString& breed) { return OneOf(breed, {"AGG", "BGG", "KCB", "ZQHG", "JYSJJ"}); }
-bool IsIndexBreed(const QString& breed) { return OneOf(breed, {"JYSZS", "BKZS", "HYBKZS", "HKZS", "FOREZS"}); }
-bool IsHongKongBreed(const QString& breed) { return OneOf(breed, {"HKGG", "HKQZ"}); }
+bool IsAShareLevel2Breed(const QString& breed) { return RuleOneOf(breed, {"AGG", "BGG", "KCB", "ZQHG", "JYSJJ"}); }
+bool IsIndexBreed(const QString& breed) { return RuleOneOf(breed, {"JYSZS", "BKZS", "HYBKZS", "HKZS", "FOREZS"}); }
+bool IsHongKongBreed(const QString& breed) { return RuleOneOf(breed, {"HKGG", "HKQZ"}); }
 
 void ResetL2flag(PanelCore& core, std::int32_t setcode, const QString& code, bool bWithHKIndex, Level2Flags& flags) {
     const QString breed = core.GetBreedTypeStr2(static_cast<std::int16_t>(setcode), code);

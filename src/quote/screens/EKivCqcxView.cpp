@@ -30,7 +30,7 @@ void fill(QWidget* view, const QColor& colour) {
     view->setPalette(p);
 }
 
-QColor colourOf(PanelCore* core, const KivColour& (ColourInfo::*key)() const) {
+QColor cqcxColourOf(PanelCore* core, const KivColour& (ColourInfo::*key)() const) {
     const ColourInfo* colours = core ? core->GetColorInfo() : nullptr;
     const KivColour& c = colours ? (colours->*key)() : KivColour();
     return c ? toQColor(*c) : QColor(Qt::transparent);
@@ -46,7 +46,7 @@ KivCqcxViewCell::KivCqcxViewCell(const QRect& frame, PanelCore* sdk, QWidget* pa
     const PositionInfo* pos = sdk ? sdk->GetPosInfo() : nullptr;
     const double size = pos ? pos->GGKPanKou_Font() : 12;
     const bool bold = pos && static_cast<int>(pos->GGKPanKou_FontBold()) != 0;
-    const QColor text = colourOf(sdk, &ColourInfo::GGCQCZ_TxtColor);
+    const QColor text = cqcxColourOf(sdk, &ColourInfo::GGCQCZ_TxtColor);
     for (int k = 0; k < 5; ++k) {
         auto* label = new NSLabel(QRect(0, 0, 100, 100), this);
         label->setBackgroundColor(Qt::transparent);
@@ -83,8 +83,8 @@ void KivCqcxViewCell::layoutSubviews() {
 void KivCqcxViewCell::SetInfo(const QStringList& info) {
     if (info.size() < 5) return;
     if (!m_header) {
-        const QColor colour = info[0].toInt() == ndate ? colourOf(m_SDKDelegate, &ColourInfo::GGCQCZ_TxtColor2)
-                                                       : colourOf(m_SDKDelegate, &ColourInfo::GGCQCZ_TxtColor);
+        const QColor colour = info[0].toInt() == ndate ? cqcxColourOf(m_SDKDelegate, &ColourInfo::GGCQCZ_TxtColor2)
+                                                       : cqcxColourOf(m_SDKDelegate, &ColourInfo::GGCQCZ_TxtColor);
         for (NSLabel* label : m_labels) label->setTextColor(colour);
     }
     for (int k = 0; k < 5; ++k) m_labels[static_cast<std::size_t>(k)]->setText(info[k]);
@@ -96,7 +96,7 @@ void KivCqcxViewCell::SetHeaderFlag(bool header) {
     for (int k = 0; k < 5; ++k) {
         NSLabel* label = m_labels[static_cast<std::size_t>(k)];
         label->setTextAlignment(k == 0 ? KivTextAlign::Center : KivTextAlign::Right);
-        label->setTextColor(colourOf(m_SDKDelegate, &ColourInfo::GGCQCZ_HeadTxtColor));
+        label->setTextColor(cqcxColourOf(m_SDKDelegate, &ColourInfo::GGCQCZ_HeadTxtColor));
     }
 }
 
@@ -106,7 +106,7 @@ void KivCqcxViewCell::cleanscreen() {
 
 void KivCqcxViewCell::ChangeScheme() {
     if (!m_header) return;
-    for (NSLabel* label : m_labels) label->setTextColor(colourOf(m_SDKDelegate, &ColourInfo::GGCQCZ_HeadTxtColor));
+    for (NSLabel* label : m_labels) label->setTextColor(cqcxColourOf(m_SDKDelegate, &ColourInfo::GGCQCZ_HeadTxtColor));
 }
 
 // ---- EKivCqcxView ---------------------------------------------------------------------
@@ -221,10 +221,10 @@ void EKivCqcxView::reloadData() {
 }
 
 void EKivCqcxView::ChangeScheme() {
-    fill(this, colourOf(m_SDKDelegate, &ColourInfo::GGCQCZ_BackColor));
+    fill(this, cqcxColourOf(m_SDKDelegate, &ColourInfo::GGCQCZ_BackColor));
     m_pcqcxview->ChangeScheme();
-    fill(m_table, colourOf(m_SDKDelegate, &ColourInfo::GGCQCZ_BackColor));
-    fill(m_scroll, colourOf(m_SDKDelegate, &ColourInfo::GGKPanKou_BackColor));
+    fill(m_table, cqcxColourOf(m_SDKDelegate, &ColourInfo::GGCQCZ_BackColor));
+    fill(m_scroll, cqcxColourOf(m_SDKDelegate, &ColourInfo::GGKPanKou_BackColor));
     fill(m_scroll->viewport(),
          toQColor(KivColorSet::sharedInstance().GetColor(QStringLiteral("SCGrid"), QStringLiteral("BackColor"))));
 }

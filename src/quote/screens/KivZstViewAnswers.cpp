@@ -11,7 +11,7 @@ namespace kiv::screens {
 
 namespace {
 
-using Flag = ZstHostChart::Flag;
+using AnswerFlag = ZstHostChart::Flag;
 
 const QString kCustomDate = QStringLiteral("CUSTOM_DATE");
 
@@ -90,7 +90,7 @@ void KivZstView::FetchJhjjInfo(const QVariantMap& secu) {
 }
 
 void KivZstView::FetchZstInfo5(const QVariantMap& secu) {
-    m_ezst->setFlag(Flag::bhisflag, false);
+    m_ezst->setFlag(AnswerFlag::bhisflag, false);
     const QString code = secu.value(QStringLiteral("ZQCODE")).toString();
     if (code.isEmpty()) return;
     const std::int16_t written = writtenMarket(secu.value(QStringLiteral("ZQSETCODE")).toInt());
@@ -123,7 +123,7 @@ void KivZstView::OnHQZstRecive(const QVariantMap& answer, const QVariant& option
 
 void KivZstView::OnJhjjRecive(const QVariantMap& answer, const QVariant& option) {
     const QVariantMap secu = option.toMap();
-    if (!failed(answer) && chartVisible() && !m_ezst->flag(Flag::bduorzst) && isCurrent(secu)) {
+    if (!failed(answer) && chartVisible() && !m_ezst->flag(AnswerFlag::bduorzst) && isCurrent(secu)) {
         if (const auto steps = ParseJhjjAnswer(answer.value(QStringLiteral("KEY_DATA")).toByteArray()))
             m_ezst->showJhjj(*steps);
     }
@@ -132,7 +132,7 @@ void KivZstView::OnJhjjRecive(const QVariantMap& answer, const QVariant& option)
 
 void KivZstView::OnHQ5ZstRecive(const QVariantMap& answer, const QVariant& option) {
     const QVariantMap secu = option.toMap();
-    if (noBody(answer) || !chartVisible() || !m_ezst->flag(Flag::bduorzst) || !isCurrent(secu)) return;
+    if (noBody(answer) || !chartVisible() || !m_ezst->flag(AnswerFlag::bduorzst) || !isCurrent(secu)) return;
     const std::optional<Zst5Answer> parsed =
         ParseZst5Answer(answer.value(QStringLiteral("KEY_DATA")).toByteArray(), secu);
     if (parsed) m_ezst->show5Minute(parsed->minutes, parsed->summary, parsed->quote);

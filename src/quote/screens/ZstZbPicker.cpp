@@ -29,15 +29,15 @@ std::unique_ptr<ZstZbPicker> chooser(int index, PanelCore* core, ZstZbPickerDele
     return std::make_unique<ChooserPicker>(index, core, delegate, mainzb, breedlb);
 }
 
-ZstZbPickerFactory& factorySlot() {
+ZstZbPickerFactory& pickerFactorySlot() {
     static ZstZbPickerFactory factory = chooser;
     return factory;
 }
 
 }  // namespace
 
-void SetZstZbPickerFactory(ZstZbPickerFactory factory) { factorySlot() = factory ? std::move(factory) : chooser; }
+void SetZstZbPickerFactory(ZstZbPickerFactory factory) { pickerFactorySlot() = factory ? std::move(factory) : chooser; }
 
-const ZstZbPickerFactory& GetZstZbPickerFactory() { return factorySlot(); }
+const ZstZbPickerFactory& GetZstZbPickerFactory() { return pickerFactorySlot(); }
 
 }  // namespace kiv::screens

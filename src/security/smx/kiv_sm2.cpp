@@ -19,7 +19,7 @@ int WordsOf(int index) { return (Sm2CurveBits(SM2_NIDS[index]) + 31) / 32; }
 int ChunkOf(int index) { return 4 * (Sm2CurveBits(SM2_NIDS[index]) / 32); }
 
 // The key of a blob on the curve its byte 0 names (bit 7 masked off).
-std::unique_ptr<PkiCurveKey> LoadKey(const unsigned char* blob, bool isPublic) {
+std::unique_ptr<PkiCurveKey> LoadSm2Key(const unsigned char* blob, bool isPublic) {
     if (!blob) return nullptr;
     const int index = isPublic ? blob[0] & 0x7F : blob[0];
     if (index >= kCurveCount) return nullptr;
@@ -30,7 +30,7 @@ std::unique_ptr<PkiCurveKey> LoadKey(const unsigned char* blob, bool isPublic) {
     return key;
 }
 
-void StoreLength(unsigned char* out, uint32_t n) {
+void StoreSm2Length(unsigned char* out, uint32_t n) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(n >> (8 * i));
 }
 
@@ -59,7 +59,7 @@ int Sm2GenerateKeyBlobs(int index, unsigned char* publicBlob, unsigned char* pri
 int Sm2EncryptWithBlob(unsigned char* out, int* outLength, const unsigned char* data, int length,
                        const unsigned char* publicBlob) {
     if (!out || !outLength) return 1;
-    auto k = LoadKey(publicBlob, true);
+    auto k = LoadSm2Key(publicBlob, true);
     if (!k) return 1;
     auto record = std::make_unique<Sm2KeyRecord>();
     BigNumInit(&record->x);
@@ -77,7 +77,7 @@ int Sm2EncryptWithBlob(unsigned char* out, int* outLength, const unsigned char* 
 int Sm2DecryptWithBlob(unsigned char* out, int* outLength, const unsigned char* cipher,
                        int length, const unsigned char* privateBlob) {
     if (!out || !outLength) return 1;
-    auto k = LoadKey(privateBlob, false);
+    auto k = LoadSm2Key(privateBlob, false);
     if (!k) return 1;
     const int n = Sm2Decrypt(&k->group, &k->priv, cipher, length, out, *outLength);
     BigNumClear(&k->priv);
@@ -89,11 +89,11 @@ int Sm2DecryptWithBlob(unsigned char* out, int* outLength, const unsigned char* 
 int Sm2SignEnvelope(unsigned char* out, int* outLength, const unsigned char* data, int length,
                     const unsigned char* privateBlob) {
     if (!out || !outLength || length < 0 || (length > 0 && !data)) return 1;
-    auto k = LoadKey(privateBlob, false);
+    auto k = LoadSm2Key(privateBlob, false);
     if (!k) return 1;
     const int c = ChunkOf(k->index);
     if (*outLength < 4 + length) return 1;
-    StoreLength(out, static_cast<uint32_t>(length));
+    StoreSm2Length(out, static_cast<uint32_t>(length));
     if (length) std::memcpy(out + 4, data, static_cast<size_t>(length));
     int used = 4 + length;
     bignum_detail::LocalNum s, r;
@@ -117,7 +117,7 @@ int Sm2SignEnvelope(unsigned char* out, int* outLength, const unsigned char* dat
 int Sm2OpenEnvelope(unsigned char* out, int* outLength, const unsigned char* envelope, int length,
                     const unsigned char* publicBlob) {
     if (!out || !outLength || !envelope || length < 4) return 1;
-    auto k = LoadKey(publicBlob, true);
+    auto k = LoadSm2Key(publicBlob, true);
     if (!k) return 1;
     const int c = ChunkOf(k->index);
     const uint32_t stored = uint32_t{envelope[0]} | uint32_t{envelope[1]} << 8 |

@@ -14,7 +14,7 @@ constexpr std::uint32_t kIV[8] = {0x7380166F, 0x4914B2B9, 0x172442D7, 0xDA8A0600
 inline std::uint32_t P0(std::uint32_t x) { return x ^ Rotl32(x, 9) ^ Rotl32(x, 17); }
 inline std::uint32_t P1(std::uint32_t x) { return x ^ Rotl32(x, 15) ^ Rotl32(x, 23); }
 
-void Finish(SM3Context* ctx) {
+void Sm3Finish(SM3Context* ctx) {
     const std::uint32_t bits = static_cast<std::uint32_t>(ctx->total * 8);
     std::uint8_t* block = ctx->block;
     block[ctx->buffered] = 0x80;
@@ -117,14 +117,14 @@ void SM3Update(SM3Context* ctx, const void* data, std::uint32_t length) {
 }
 
 void SM3FinalWords(SM3Context* ctx, std::uint32_t out[8]) {
-    Finish(ctx);
+    Sm3Finish(ctx);
     std::memcpy(out, ctx->V, sizeof ctx->V);
 }
 
 void SM3Final(SM3Context* ctx, std::uint32_t out[8]) { SM3FinalWords(ctx, out); }
 
 void SM3FinalBytes(SM3Context* ctx, std::uint8_t out[32]) {
-    Finish(ctx);
+    Sm3Finish(ctx);
     for (int i = 0; i < 8; ++i) security::StoreBE32(out + 4 * i, ctx->V[i]);
 }
 

@@ -50,7 +50,7 @@ constexpr std::uint32_t L(std::uint32_t b) {
 
 constexpr std::uint32_t LKey(std::uint32_t b) { return b ^ Rotl32(b, 13) ^ Rotl32(b, 23); }
 
-// The round transform T = L(tau(x)) split by input byte: kT[k][v] is T of the
+// The round transform T = L(tau(x)) split by input byte: kSm4T[k][v] is T of the
 // word holding v in byte k (k = 0 the most significant byte) and zeros
 // elsewhere, since L is linear.
 constexpr std::array<std::array<std::uint32_t, 256>, 4> BuildT() {
@@ -60,10 +60,10 @@ constexpr std::array<std::array<std::uint32_t, 256>, 4> BuildT() {
     }
     return t;
 }
-constexpr auto kT = BuildT();
+constexpr auto kSm4T = BuildT();
 
 inline std::uint32_t T(std::uint32_t x) {
-    return kT[0][x >> 24] ^ kT[1][(x >> 16) & 0xFF] ^ kT[2][(x >> 8) & 0xFF] ^ kT[3][x & 0xFF];
+    return kSm4T[0][x >> 24] ^ kSm4T[1][(x >> 16) & 0xFF] ^ kSm4T[2][(x >> 8) & 0xFF] ^ kSm4T[3][x & 0xFF];
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "taapi/src/tajob.h"
+#include "taapi/src/taoptkey.h"
 #include "taapi/src/tapeer.h"
 #include "taapi/src/tatext.h"
 #include "taapi/taengine.h"
@@ -10,10 +11,6 @@
 using namespace kiv::taapi;
 
 namespace {
-
-bool Is(const char* pszKey, const char* pszName) { return std::strcmp(pszKey, pszName) == 0; }
-
-std::string MakeText(const char* psz) { return psz ? psz : ""; }
 
 void CopyText(char* pszOut, const std::string& strText) {
     const size_t n = std::min<size_t>(strText.size(), 127);

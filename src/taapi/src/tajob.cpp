@@ -4,6 +4,7 @@
 
 #include "taapi/src/taclient.h"
 #include "taapi/src/tajobqueue.h"
+#include "taapi/src/taoptkey.h"
 #include "taapi/src/tatext.h"
 #include "taapi/taengine.h"
 
@@ -13,14 +14,10 @@ namespace {
 
 constexpr size_t kMaxErrInfo = 1023;
 
-bool Is(const char* pszKey, const char* pszName) { return std::strcmp(pszKey, pszName) == 0; }
-
 std::string MakeBytes(const char* pData, int nLength) {
     if (!pData || nLength <= 0) return std::string();
     return std::string(pData, static_cast<size_t>(nLength));
 }
-
-std::string MakeText(const char* psz) { return psz ? psz : ""; }
 
 }  // namespace
 

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr DWORD kRequestBufSize = 4096;
-constexpr int kPlatformServiceSession = 6;
+constexpr int kJyPlatformServiceSession = 6;
 const QString kInternetPlaceholder = QStringLiteral("***wwipreplaceflag****");
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
@@ -132,7 +132,7 @@ void KivJyCoreV2::tradeAccountBindToPUL(std::uint64_t qsid, const QString& accou
     callBack.Sel = [completion](const QVariant& answer, const QVariant&) { OnBindPhone(answer.toMap(), completion); };
     delegate->CallTQL(QStringLiteral("PUL.jyzh_bd"),
                       BindRequestJson(qsid, account, khh, hostType, accoutType, branchID, QString(), bindOption),
-                      kPlatformServiceSession, callBack);
+                      kJyPlatformServiceSession, callBack);
 }
 
 void KivJyCoreV2::OnBindPhone(const QVariantMap& answer, const std::function<void(bool)>& completion) {

@@ -17,7 +17,7 @@ namespace {
 constexpr quint32 kRiskCheckFunc = 140;
 constexpr quint32 kSSOTokenFunc = 5010;
 constexpr int kPlatformServiceSession = 6;
-constexpr int kSimulatedHost = 99;
+constexpr int kTc50SimulatedHost = 99;
 
 const char kNoEvaluateText[] =
     "尊敬的投资者，您尚未进行风险承受能力等级测评，为了更好的保护您的投资权益，请您尽快重新完成投资者适当性评估调查，谢谢！";
@@ -162,7 +162,7 @@ void KivTC50ClientInfo::OnGetJYSSOToken(const QVariantMap& answer, const QVarian
 
 void KivTC50ClientInfo::BindPhone(const std::shared_ptr<KivTC50ClientInfo>& client, const QString& token,
                                   SessionMgrProtocol* bridge, bool bindOption) {
-    if (!client || !bridge || client->inputsave()->hostType() == kSimulatedHost) return;
+    if (!client || !bridge || client->inputsave()->hostType() == kTc50SimulatedHost) return;
     std::weak_ptr<KivTC50ClientInfo> weak = client;
     bridge->CallTQL(QStringLiteral("PUL.jyzh_bd"), client->BindRequestJson(token, bindOption), kPlatformServiceSession,
                     CallBack(client->callbackTarget(), [weak](const QVariant& answer, const QVariant& option) {

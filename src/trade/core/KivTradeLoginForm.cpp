@@ -8,7 +8,7 @@
 #include "ui/config/CustomSetting.h"
 
 namespace {
-QString Shown(const QString& text) { return KivUtil::F(text).value_or(text); }
+QString FormShown(const QString& text) { return KivUtil::F(text).value_or(text); }
 
 bool ServesHostType(const JYQSLoginMode& mode, std::uint64_t hostType) {
     for (const QString& held : mode.hosttypes())
@@ -20,9 +20,9 @@ bool ServesHostType(const JYQSLoginMode& mode, std::uint64_t hostType) {
 KivLoginAlert KivLoginFailureAlert(const QString& qstag, const QString& text) {
     KivLoginAlert alert;
     alert.style = KivLoginAlert::Style::Critical;
-    alert.messageText = Shown(qstag);
-    alert.informativeText = Shown(text);
-    alert.buttons = {Shown(QStringLiteral("确定"))};
+    alert.messageText = FormShown(qstag);
+    alert.informativeText = FormShown(text);
+    alert.buttons = {FormShown(QStringLiteral("确定"))};
     return alert;
 }
 

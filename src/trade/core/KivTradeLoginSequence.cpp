@@ -17,7 +17,7 @@
 #include "ui/platform/Timer.h"
 
 namespace {
-constexpr DWORD kRequestSize = 2048;
+constexpr DWORD kLoginRequestSize = 2048;
 constexpr quint32 kLoginFunc = 100;
 // The check call's stage that sends the request and waits for its answer.
 constexpr int kWholeExchange = 0;
@@ -34,7 +34,7 @@ std::string KeyData(const QVariantMap& answer) {
     return data.typeId() == QMetaType::QByteArray ? data.toByteArray().toStdString() : data.toString().toStdString();
 }
 
-std::string Utf8(const QString& text) { return text.toStdString(); }
+std::string LoginUtf8(const QString& text) { return text.toStdString(); }
 
 QString Field(const IXCommon& rows, int id, int size = 256) {
     return QString::fromStdString(rows.GetItemValue2(id, false, kIXEncodingGB18030, size).value_or(std::string()));
@@ -50,11 +50,11 @@ QString DodAD(const IXCommon& request) { return QString::fromStdString(request.G
 // The fields every request of the login starts with: account, password,
 // account type and account again.
 void WriteAccountHead(IXCommon& request, const JYInputSave& input) {
-    request.WriteInit("0", kRequestSize);
-    request.SetItemValue2(120, Utf8(input.account()), false);
-    request.SetItemValue2(134, Utf8(input.password()), false);
+    request.WriteInit("0", kLoginRequestSize);
+    request.SetItemValue2(120, LoginUtf8(input.account()), false);
+    request.SetItemValue2(134, LoginUtf8(input.password()), false);
     request.SetItemValue2(125, std::to_string(input.accoutType()), false);
-    request.SetItemValue2(123, Utf8(input.account()), false);
+    request.SetItemValue2(123, LoginUtf8(input.account()), false);
 }
 
 GDInfo ReadGD(const IXCommon& rows) {
@@ -237,14 +237,14 @@ QString KivTradeLoginSequence::LoginRequestText(const KivTC50ClientInfo& client,
     if (m_core.HaveThisClient(sessionid)) request.SetItemValue2(1214, "1", false);
     int terminal = 1292;
     const QString info = TerminalField(client.qsid(), &terminal);
-    request.SetItemValue2(terminal, Utf8(info), false);
-    if (!m_bundleVersion.isEmpty()) request.SetItemValue2(1203, Utf8(m_bundleVersion), false);
+    request.SetItemValue2(terminal, LoginUtf8(info), false);
+    if (!m_bundleVersion.isEmpty()) request.SetItemValue2(1203, LoginUtf8(m_bundleVersion), false);
     const QString txpassword = input.txpassword();
     if (!txpassword.isEmpty()) {
         request.SetItemValue2(1210, "1", false);
-        request.SetItemValue2(138, Utf8(txpassword), false);
+        request.SetItemValue2(138, LoginUtf8(txpassword), false);
     }
-    request.SetItemValue2(1300, Utf8(m_bundleVersion), false);
+    request.SetItemValue2(1300, LoginUtf8(m_bundleVersion), false);
     request.AddEOL();
     request.SetEOR();
     return DodAD(request);
@@ -400,7 +400,7 @@ QString KivTradeLoginSequence::GDDMRequestText(const KivTC50ClientInfo& client, 
     WriteAccountHead(request, input);
     int terminal = 1292;
     const QString info = TerminalField(client.qsid(), &terminal);
-    request.SetItemValue2(terminal, Utf8(info), false);
+    request.SetItemValue2(terminal, LoginUtf8(info), false);
     request.SetItemValue2(110, std::to_string(client.khh() ? client.khh()->wtfs() : 0), false);
     if (other) request.SetItemValue2(361, "1", false);
     request.AddEOL();
@@ -651,12 +651,12 @@ QString KivTradeLoginSequence::OptionLoginText(const KivTC50ClientInfo& client) 
     const JYInputSave& input = *client.inputsave();
     const auto firm = m_core.GetQSInfo(client.qsid());
     IXCommon request;
-    request.WriteInit(Utf8(OptionStructName(firm ? firm->qsjc() : QString())), kRequestSize);
-    request.SetItemValue("@MMAC", Utf8(m_core.GetJY1292(client.qsid())), false);
-    request.SetItemValue("user_id", Utf8(input.account()), false);
-    request.SetItemValue("user_password", Utf8(input.password()), true);
+    request.WriteInit(LoginUtf8(OptionStructName(firm ? firm->qsjc() : QString())), kLoginRequestSize);
+    request.SetItemValue("@MMAC", LoginUtf8(m_core.GetJY1292(client.qsid())), false);
+    request.SetItemValue("user_id", LoginUtf8(input.account()), false);
+    request.SetItemValue("user_password", LoginUtf8(input.password()), true);
     request.SetItemValue("user_param", "", false);
-    request.SetItemValue("broker_id", Utf8(m_form.selectBranchID), false);
+    request.SetItemValue("broker_id", LoginUtf8(m_form.selectBranchID), false);
     request.SetItemValue("user_type", std::to_string(m_form.selectAccountType), false);
     request.SetItemValue("user_token", "", false);
     request.SetItemValue("token_type", "0", false);

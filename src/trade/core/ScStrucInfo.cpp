@@ -9,7 +9,7 @@ namespace {
 constexpr int kColumns = 18;
 const QString kArchivePrefix = QStringLiteral("ScStrucInfo");
 
-std::int32_t LeadingInt(QStringView text) { return tradetext::LeadingInt32(text); }
+std::int32_t ScLeadingInt(QStringView text) { return tradetext::LeadingInt32(text); }
 
 float LeadingFloat(QStringView text) {
     static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
@@ -21,21 +21,21 @@ QString KeyOf(int line) { return QStringLiteral("SC_%1=").arg(line, 4, 10, QLati
 
 void Fill(ScStrucInfo& record, int column, const QString& value) {
     switch (column) {
-        case 0: record.setSetcode(LeadingInt(value)); break;
+        case 0: record.setSetcode(ScLeadingInt(value)); break;
         case 1: record.setZqdm(value); break;
-        case 2: record.setNtype(LeadingInt(value)); break;
-        case 3: record.setNzhlb(LeadingInt(value)); break;
+        case 2: record.setNtype(ScLeadingInt(value)); break;
+        case 3: record.setNzhlb(ScLeadingInt(value)); break;
         case 4: record.setLbname(value); break;
-        case 5: record.setNxsflag(LeadingInt(value)); break;
-        case 6: record.setNbz(LeadingInt(value)); break;
-        case 7: record.setNgzbz(LeadingInt(value)); break;
+        case 5: record.setNxsflag(ScLeadingInt(value)); break;
+        case 6: record.setNbz(ScLeadingInt(value)); break;
+        case 7: record.setNgzbz(ScLeadingInt(value)); break;
         case 8: record.setJldw(value); break;
-        case 9: record.setNxsdw(LeadingInt(value)); break;
-        case 10: record.setNzsdw(LeadingInt(value)); break;
-        case 11: record.setNkcdw(LeadingInt(value)); break;
-        case 12: record.setNsbdw(LeadingInt(value)); break;
-        case 13: record.setNsbxx(LeadingInt(value)); break;
-        case 14: record.setNsbsx(LeadingInt(value)); break;
+        case 9: record.setNxsdw(ScLeadingInt(value)); break;
+        case 10: record.setNzsdw(ScLeadingInt(value)); break;
+        case 11: record.setNkcdw(ScLeadingInt(value)); break;
+        case 12: record.setNsbdw(ScLeadingInt(value)); break;
+        case 13: record.setNsbxx(ScLeadingInt(value)); break;
+        case 14: record.setNsbsx(ScLeadingInt(value)); break;
         case 15: record.setFyj(LeadingFloat(value)); break;
         case 16: record.setFqbj(LeadingFloat(value)); break;
         case 17: record.setMcgz(value); break;
@@ -116,7 +116,7 @@ std::shared_ptr<ScStrucInfo> ScStrucInfo::initWithCoder(const QVariantMap& coder
 std::optional<std::vector<std::shared_ptr<ScStrucInfo>>> ParseScInfo(const QString& text) {
     const qsizetype countAt = text.indexOf(QLatin1String("SC_NUM="));
     if (countAt < 0 || text.indexOf(KeyOf(1)) < 0) return std::nullopt;
-    const int count = LeadingInt(QStringView(text).mid(countAt + 7));
+    const int count = ScLeadingInt(QStringView(text).mid(countAt + 7));
     if (count <= 0) return std::nullopt;
     std::vector<std::shared_ptr<ScStrucInfo>> records;
     for (int line = 1; line <= count; ++line) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kDefaultGroup = QStringLiteral("Default");
+const QString kDefaultSizeGroup = QStringLiteral("Default");
 const QString kLevelNames[] = {QStringLiteral("Ivalue0"), QStringLiteral("Ivalue1"), QStringLiteral("Ivalue2"),
                                QStringLiteral("Ivalue3"), QStringLiteral("Ivalue4"), QStringLiteral("Ivalue5")};
 
@@ -64,7 +64,7 @@ const KivSizeSet::Item* KivSizeSet::FindItem(const QString& group, const QString
     if (groupIt == m_IValueDict.constEnd()) return nullptr;
     const auto itemIt = groupIt->constFind(attr);
     if (itemIt != groupIt->constEnd()) return &*itemIt;
-    const auto defaultIt = m_IValueDict.constFind(kDefaultGroup);
+    const auto defaultIt = m_IValueDict.constFind(kDefaultSizeGroup);
     if (defaultIt == m_IValueDict.constEnd()) return nullptr;
     const auto defaultItem = defaultIt->constFind(attr);
     return defaultItem == defaultIt->constEnd() ? nullptr : &*defaultItem;

@@ -12,14 +12,14 @@ QString Yhxxmx::GetBzStr() const {
 
 namespace {
 // An absent text is archived as nil, so it reads back absent.
-QVariant TextObject(const QString& text) { return text.isNull() ? QVariant() : QVariant(text); }
+QVariant YhxxmxTextObject(const QString& text) { return text.isNull() ? QVariant() : QVariant(text); }
 }  // namespace
 
 void Yhxxmx::encodeWithCoder(kiv::platform::KeyedArchiver& coder) const {
-    coder.encodeObject(QStringLiteral("Yhxxmxyhdm"), TextObject(yhdm_));
-    coder.encodeObject(QStringLiteral("Yhxxmxyhmc"), TextObject(yhmc_));
-    coder.encodeObject(QStringLiteral("Yhxxmxyhzh"), TextObject(yhzh_));
-    coder.encodeObject(QStringLiteral("Yhxxmxzjzh"), TextObject(zjzh_));
+    coder.encodeObject(QStringLiteral("Yhxxmxyhdm"), YhxxmxTextObject(yhdm_));
+    coder.encodeObject(QStringLiteral("Yhxxmxyhmc"), YhxxmxTextObject(yhmc_));
+    coder.encodeObject(QStringLiteral("Yhxxmxyhzh"), YhxxmxTextObject(yhzh_));
+    coder.encodeObject(QStringLiteral("Yhxxmxzjzh"), YhxxmxTextObject(zjzh_));
     coder.encodeInt32(QStringLiteral("Yhxxmxbz"), nbz_);
     coder.encodeInt32(QStringLiteral("Yhxxmxzrmm"), nzrmmflag_);
     coder.encodeInt32(QStringLiteral("Yhxxmxzcmm"), nzcmmflag_);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "ui/common/KeyTable.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/NumberText.h"
 #include "ui/common/XmlAttributes.h"
@@ -37,11 +38,12 @@ ColourInfo::ColourInfo(const QString& homePath) : m_homePath(homePath.isEmpty() 
 
 const QHash<QString, ColourInfo::Slot>& ColourInfo::skinSlots() {
     static const QHash<QString, Slot> table = [] {
-        QHash<QString, Slot> keys{
-#define KIV_COLOUR_SLOT(key, name, Setter) {QStringLiteral(key), k_##name},
+        static constexpr KeyRow<Slot> kKeys[] = {
+#define KIV_COLOUR_SLOT(key, name, Setter) {key, k_##name},
             KIV_COLOUR_SKIN_KEYS(KIV_COLOUR_SLOT)
 #undef KIV_COLOUR_SLOT
         };
+        QHash<QString, Slot> keys = HashOfRows(kKeys);
         keys.insert(QStringLiteral("SCGrid_ZxgInScNameColor"), k_Zxg_InPmColor);
         return keys;
     }();
@@ -49,22 +51,24 @@ const QHash<QString, ColourInfo::Slot>& ColourInfo::skinSlots() {
 }
 
 const QHash<QString, ColourInfo::Slot>& ColourInfo::schemeSlots() {
-    static const QHash<QString, Slot> table{
-#define KIV_COLOUR_SLOT(key, name, Setter) {QStringLiteral(key), k_##name},
+    static constexpr KeyRow<Slot> kKeys[] = {
+#define KIV_COLOUR_SLOT(key, name, Setter) {key, k_##name},
         KIV_COLOUR_SCHEME_KEYS(KIV_COLOUR_SLOT)
 #undef KIV_COLOUR_SLOT
     };
+    static const QHash<QString, Slot> table = HashOfRows(kKeys);
     return table;
 }
 
 KivColour ColourInfo::colourForKey(const QString& key) const {
     if (const auto slot = skinSlots().constFind(key); slot != skinSlots().constEnd()) return m_colours[*slot];
     if (const auto slot = schemeSlots().constFind(key); slot != schemeSlots().constEnd()) return m_colours[*slot];
-    static const QHash<QString, Slot> byName{
-#define KIV_COLOUR_SLOT(key, name, Setter) {QStringLiteral(#name), k_##name},
+    static constexpr KeyRow<Slot> kNames[] = {
+#define KIV_COLOUR_SLOT(key, name, Setter) {#name, k_##name},
         KIV_COLOUR_SCHEME_KEYS(KIV_COLOUR_SLOT)
 #undef KIV_COLOUR_SLOT
     };
+    static const QHash<QString, Slot> byName = HashOfRows(kNames);
     const auto slot = byName.constFind(key);
     return slot == byName.constEnd() ? KivColour() : m_colours[*slot];
 }

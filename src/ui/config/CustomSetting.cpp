@@ -22,14 +22,14 @@ using custom_setting::KindType;
 
 namespace {
 
-QVariant ToVariant(std::int8_t value) { return qlonglong(value); }
-QVariant ToVariant(std::int32_t value) { return qlonglong(value); }
-QVariant ToVariant(std::uint64_t value) { return qulonglong(value); }
-QVariant ToVariant(float value) { return double(value); }
-QVariant ToVariant(const QString& value) { return value; }
+QVariant SettingToVariant(std::int8_t value) { return qlonglong(value); }
+QVariant SettingToVariant(std::int32_t value) { return qlonglong(value); }
+QVariant SettingToVariant(std::uint64_t value) { return qulonglong(value); }
+QVariant SettingToVariant(float value) { return double(value); }
+QVariant SettingToVariant(const QString& value) { return value; }
 
 template <typename T>
-T FromVariant(const QVariant& value) {
+T SettingFromVariant(const QVariant& value) {
     if constexpr (std::is_same_v<T, QString>) {
         return value.toString();
     } else if constexpr (std::is_same_v<T, float>) {
@@ -101,9 +101,9 @@ const std::vector<CustomSetting::KeyRow>& CustomSetting::KeyTable() {
            Kind::kind,                                                                                        \
            Clamp::clamp,                                                                                      \
            File::file,                                                                                        \
-           ToVariant(KindType<Kind::kind>(def)),                                                        \
-           [](const CustomSetting& s) { return ToVariant(s.property()); },                                    \
-           [](CustomSetting& s, const QVariant& v) { s.set##Setter(FromVariant<KindType<Kind::kind>>(v)); }},
+           SettingToVariant(KindType<Kind::kind>(def)),                                                        \
+           [](const CustomSetting& s) { return SettingToVariant(s.property()); },                                    \
+           [](CustomSetting& s, const QVariant& v) { s.set##Setter(SettingFromVariant<KindType<Kind::kind>>(v)); }},
     static const std::vector<KeyRow> table = {KIV_CUSTOM_SETTING_KEYS(KIV_CS_ROW)};
 #undef KIV_CS_ROW
     return table;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "ui/common/KeyTable.h"
 #include "ui/common/KivUtil.h"
 #include "ui/common/NumberText.h"
 #include "ui/common/XmlAttributes.h"
@@ -52,11 +53,12 @@ PositionInfo::PositionInfo(const QString& homePath)
 }
 
 const QHash<QString, float PositionInfo::*>& PositionInfo::positionSlots() {
-    static const QHash<QString, float PositionInfo::*> table{
-#define KIV_POSITION_SLOT(name, Setter) {QStringLiteral(#name), &PositionInfo::name##_},
+    static constexpr KeyRow<float PositionInfo::*> kRows[] = {
+#define KIV_POSITION_SLOT(name, Setter) {#name, &PositionInfo::name##_},
         KIV_POSITION_KEYS(KIV_POSITION_SLOT)
 #undef KIV_POSITION_SLOT
     };
+    static const QHash<QString, float PositionInfo::*> table = HashOfRows(kRows);
     return table;
 }
 
@@ -65,12 +67,13 @@ const QHash<QString, PositionInfo::SizeSlot>& PositionInfo::sizeSlots() {
 #define KIV_SIZE_BOLD_ImgSize(name) nullptr
 #define KIV_SIZE_BOLD_Font(name) &PositionInfo::name##Bold_
 #define KIV_SIZE_SLOT(name, Setter, rate) \
-    {QStringLiteral(#name), SizeSlot{&PositionInfo::name##_, KIV_SIZE_BOLD_##rate(name), Rate::rate}},
-    static const QHash<QString, SizeSlot> table{KIV_SIZE_KEYS(KIV_SIZE_SLOT)};
+    {#name, SizeSlot{&PositionInfo::name##_, KIV_SIZE_BOLD_##rate(name), Rate::rate}},
+    static constexpr KeyRow<SizeSlot> kRows[] = {KIV_SIZE_KEYS(KIV_SIZE_SLOT)};
 #undef KIV_SIZE_SLOT
 #undef KIV_SIZE_BOLD_Size
 #undef KIV_SIZE_BOLD_ImgSize
 #undef KIV_SIZE_BOLD_Font
+    static const QHash<QString, SizeSlot> table = HashOfRows(kRows);
     return table;
 }
 

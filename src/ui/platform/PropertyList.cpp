@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTimeZone>
 
 #include <libxml/tree.h>
@@ -21,7 +22,12 @@
 namespace kiv::platform {
 namespace {
 
-constexpr int kMaxDepth = 512;
+// libxml2 reads elements nested up to 256 deep. A value at depth d (the
+// top value 0) is the element d + 2 below the document (under <plist>), the
+// keys of a dictionary there d + 3: the writer refuses what the reader could
+// not read back, and the reader holds to the same limit.
+constexpr int kXmlDepthLimit = 256;
+constexpr int kMaxDepth = kXmlDepthLimit - 3;
 constexpr qsizetype kDataLineLength = 68;
 
 using ValueOutcome = Outcome<QVariant>;
@@ -39,9 +45,12 @@ bool isBlank(const QString& text) {
     return true;
 }
 
+// A leading U+FEFF is a character of the text, not a mark to drop: "\uFEFFkey"
+// and "key" are two keys.
 QString nodeText(xmlNodePtr node) {
     xmlChar* content = xmlNodeGetContent(node);
-    QString text = QString::fromUtf8(reinterpret_cast<const char*>(content));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(QByteArrayView(reinterpret_cast<const char*>(content)));
     xmlFree(content);
     return text;
 }
@@ -295,6 +304,7 @@ Status Writer::array(const QVariantList& items, int depth, const QString& where)
 QByteArray realText(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "+infinity" : "-infinity";
+    if (value == 0 && std::signbit(value)) return "-0.0";
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 

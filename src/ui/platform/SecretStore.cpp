@@ -8,17 +8,17 @@
 namespace kiv::platform {
 namespace {
 
-std::atomic<SecretStore*> g_installed{nullptr};
+std::atomic<SecretStore*> g_secretsInstalled{nullptr};
 
 }  // namespace
 
 SecretStore& SecretStore::current() {
-    if (SecretStore* installed = g_installed.load(std::memory_order_acquire)) return *installed;
+    if (SecretStore* installed = g_secretsInstalled.load(std::memory_order_acquire)) return *installed;
     static FileSecretStore* store = new FileSecretStore(paths::dataFolder());
     return *store;
 }
 
-void SecretStore::install(SecretStore* store) { g_installed.store(store, std::memory_order_release); }
+void SecretStore::install(SecretStore* store) { g_secretsInstalled.store(store, std::memory_order_release); }
 
 Status MemorySecretStore::setSecret(const QString& service, const QString& account, const QByteArray& value) {
     std::lock_guard lock(m_mutex);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "vezeveza/check.h"
+#include "vezeveza/clibmisc/rsmanager_cache.h"
 #include "vezeveza/collection/clibstr.h"
 
 namespace {
@@ -50,6 +51,7 @@ CSysRSManager::~CSysRSManager() {
     // Every heap list still registered goes too, the pools among them: each
     // is charged to a heap manager that dies with this object, so none
     // could be used or released afterwards.
+    for (auto& cache : m_poolCaches) cache.reset();
     for (IHeapList*& pool : m_pPools) pool = nullptr;
     while (m_heapLists.m_nCount > 0) {
         clibReleaseHeapList(static_cast<IHeapList*>(m_heapLists.RemoveHead()));

@@ -23,7 +23,10 @@
 // no operation calls out (hooks, OnMemoryLevelChanged, thread functions)
 // while holding it. Pool blocks are taken and given back through the pools'
 // own locks, so the buffer operations may run on any number of threads; a
-// buffer record is used by one thread at a time. Indicators and hooks are
+// buffer record is used by one thread at a time. Each thread keeps a few
+// blocks of each pool it gives back for its next ones (rsmanager_cache.h),
+// so that most blocks are taken and given back without a lock; the counts
+// the manager reports leave those blocks out of the ones in use. Indicators and hooks are
 // registered before the control thread and worker threads start and removed
 // after they stop: their lists are not locked. Pools are configured and
 // created at start-up, before worker threads use them.
@@ -39,6 +42,7 @@
 #include <pthread.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "vezeveza/clibmisc/mt.h"
 #include "vezeveza/clibmisc/mt_litethread.h"
@@ -88,6 +92,8 @@ using RSHOOKPROC = void (*)(void* pUserData);
 
 // The interfaces, each extending the one before; their operations keep this
 // order. Objects are not deleted through them.
+class CPoolCache;
+
 class ISysRSManager {
 public:
     // Indicators. Appends unless the same indicator is registered already;
@@ -378,6 +384,12 @@ private:
     static std::int64_t NowMs();
     CLevelIndicator* LevelOfKind(int nKind);
     void ReleaseBlock(int nIndex, void* pBuf);
+    // A block of pool 0..4 through the thread's cache; null when the pool is
+    // missing or yields none.
+    void* TakeBlock(int nIndex);
+    // Blocks of the heap list kept on the threads' caches (0 for any heap
+    // list that is no spread pool).
+    int CachedBlocks(const IHeapList* pHeapList);
     // The common step of the moving operations.
     BOOL MoveBlock(int* pnIndex, void** ppBuf, DWORD* pnSize, int nTarget, DWORD nNewSize,
                    DWORD nKeep);
@@ -424,6 +436,7 @@ private:
     int m_nPrealloc[RSPOOL_COUNT] = {};
     int m_nLimits[RSPOOL_COUNT] = {};
     IHeapList* m_pPools[RSPOOL_COUNT] = {};
+    std::unique_ptr<CPoolCache> m_poolCaches[RSPOOL_COUNT];
     TList<void*> m_heapLists{1024};
     THeapManager m_heapManager1{512};
     THeapManager m_heapManager2{1024};

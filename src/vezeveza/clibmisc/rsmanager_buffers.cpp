@@ -1,12 +1,13 @@
 // Buffer records: taking, giving back and moving message buffers between the
 // spread pools and the plain heap. No lock of the manager is taken: pool
-// blocks go through the pools' own locks, and a record belongs to one thread
-// at a time.
+// blocks go through the threads' caches and the pools' own locks, and a
+// record belongs to one thread at a time.
 #include "vezeveza/clibmisc/rsmanager.h"
 
 #include <cstring>
 
 #include "vezeveza/check.h"
+#include "vezeveza/clibmisc/rsmanager_cache.h"
 #include "vezeveza/memory.h"
 
 namespace {
@@ -19,12 +20,17 @@ DWORD smallest(DWORD a, DWORD b) { return a < b ? a : b; }
 
 }  // namespace
 
-void* CSysRSManager::AllocFromPool(int nIndex, DWORD* pnSize) {
-    if (pnSize) *pnSize = 0;
+void* CSysRSManager::TakeBlock(int nIndex) {
     IHeapList* pool = GetPool(nIndex);
     if (!pool) return nullptr;
-    void* pBuf = pool->Alloc();
-    if (pBuf && pnSize) *pnSize = static_cast<DWORD>(pool->GetElementSize());
+    CPoolCache* cache = m_poolCaches[nIndex].get();
+    return cache ? cache->Take() : pool->Alloc();
+}
+
+void* CSysRSManager::AllocFromPool(int nIndex, DWORD* pnSize) {
+    if (pnSize) *pnSize = 0;
+    void* pBuf = TakeBlock(nIndex);
+    if (pBuf && pnSize) *pnSize = static_cast<DWORD>(GetPool(nIndex)->GetElementSize());
     return pBuf;
 }
 
@@ -53,7 +59,11 @@ void CSysRSManager::ReleaseBlock(int nIndex, void* pBuf) {
     if (nIndex == RSPOOL_HEAP) {
         clibFree(pBuf);
     } else if (IHeapList* pool = GetPool(nIndex)) {
-        pool->Free(pBuf);
+        if (CPoolCache* cache = m_poolCaches[nIndex].get()) {
+            cache->Give(pBuf);
+        } else {
+            pool->Free(pBuf);
+        }
     }
 }
 
@@ -93,7 +103,7 @@ BOOL CSysRSManager::MoveBlock(int* pnIndex, void** ppBuf, DWORD* pnSize, int nTa
         if (!pool) return FALSE;
         DWORD elementSize = static_cast<DWORD>(pool->GetElementSize());
         if (pOld && elementSize < nKeep) return FALSE;
-        pNew = pool->Alloc();
+        pNew = TakeBlock(nTarget);
         if (!pNew) return FALSE;
         newSize = elementSize;
     }

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "vezeveza/check.h"
+#include "vezeveza/clibmisc/rsmanager_cache.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr const char* kDumpSuffixes[RSPOOL_COUNT] = {"-r-small", "-r-medium", "-
                                                      "-r-huge", "-r-swap"};
 constexpr DWORD kMaxBlocksPerChunk = 512;
 
-bool validPool(int nIndex) { return nIndex >= 0 && nIndex < RSPOOL_COUNT; }
+bool validPoolOf(int nIndex) { return nIndex >= 0 && nIndex < RSPOOL_COUNT; }
 
 // n / divisor raised to a multiple of 4; 16 when n is at most the limit.
 DWORD blockSize(DWORD n, DWORD divisor, DWORD smallLimit) {
@@ -52,7 +53,7 @@ void CSysRSManager::SetAllPoolParams(int nPrealloc, int nLimit) {
 }
 
 void CSysRSManager::SetPoolParams(int nIndex, int nPrealloc, int nLimit) {
-    if (!validPool(nIndex)) return;
+    if (!validPoolOf(nIndex)) return;
     m_nPrealloc[nIndex] = nPrealloc;
     m_nLimits[nIndex] = nLimit;
 }
@@ -83,6 +84,7 @@ BOOL CSysRSManager::CreateSpreadPools() {
         if (m_pPools[i]) DestroyHeapList(m_pPools[i]);
         m_pPools[i] = CreateHeapList(kPoolNames[i], RSHEAP_SPREAD, initialChunks, perChunk,
                                      clampToInt(m_nBlockSizes[i]), m_nLimits[i]);
+        if (m_pPools[i]) m_poolCaches[i] = std::make_unique<CPoolCache>(m_pPools[i], clampToInt(m_nBlockSizes[i]));
     }
     return TRUE;
 }
@@ -111,7 +113,7 @@ BOOL CSysRSManager::SelectPoolForSize(DWORD nSize, int* pnIndex) {
 }
 
 DWORD CSysRSManager::GetPoolBlockSize(int nIndex) {
-    return validPool(nIndex) ? m_nBlockSizes[nIndex] : 0;
+    return validPoolOf(nIndex) ? m_nBlockSizes[nIndex] : 0;
 }
 
 DWORD CSysRSManager::GetPoolElementSize(int nIndex) {
@@ -125,14 +127,22 @@ BOOL CSysRSManager::GetPoolStats(int nIndex, int* pnUsed, int* pnFree, int* pnLi
     if (pnLimit) *pnLimit = 0;
     IHeapList* pool = GetPool(nIndex);
     if (!pool) return FALSE;
-    if (pnUsed) *pnUsed = pool->GetUsedCount();
-    if (pnFree) *pnFree = pool->GetFreeCount();
+    const int cached = CachedBlocks(pool);
+    if (pnUsed) *pnUsed = pool->GetUsedCount() - cached;
+    if (pnFree) *pnFree = pool->GetFreeCount() + cached;
     if (pnLimit) *pnLimit = pool->GetMaxCount();
     return TRUE;
 }
 
 IHeapList* CSysRSManager::GetPool(int nIndex) {
-    return validPool(nIndex) ? m_pPools[nIndex] : nullptr;
+    return validPoolOf(nIndex) ? m_pPools[nIndex] : nullptr;
+}
+
+int CSysRSManager::CachedBlocks(const IHeapList* pHeapList) {
+    for (int i = 0; i < RSPOOL_COUNT; ++i) {
+        if (m_pPools[i] == pHeapList && m_poolCaches[i]) return m_poolCaches[i]->Cached();
+    }
+    return 0;
 }
 
 BOOL CSysRSManager::CheckMemoryLevel() {
@@ -143,7 +153,7 @@ BOOL CSysRSManager::CheckMemoryLevel() {
         auto* heap = static_cast<IHeapList*>(m_heapLists.GetNext(pos));
         constexpr int kBoth = RSHEAP_BUDGET1 | RSHEAP_SPREAD;
         if ((heap->GetType() & kBoth) != kBoth || heap->GetMaxCount() <= 0) continue;
-        std::int64_t percent = std::int64_t{heap->GetUsedCount()} * 100 / heap->GetMaxCount();
+        std::int64_t percent = std::int64_t{heap->GetUsedCount() - CachedBlocks(heap)} * 100 / heap->GetMaxCount();
         if (percent > highest) highest = percent;
     }
     int level = static_cast<int>(highest / 20);
@@ -196,8 +206,11 @@ void CSysRSManager::DestroyHeapList(IHeapList* pHeapList) {
     // A heap list given back twice, or not made here, is not deleted.
     CLIBVERIFY(bRegistered);
     if (!bRegistered) return;
-    for (IHeapList*& pool : m_pPools) {
-        if (pool == pHeapList) pool = nullptr;
+    for (int i = 0; i < RSPOOL_COUNT; ++i) {
+        if (m_pPools[i] != pHeapList) continue;
+        // The threads' caches let go of the pool's blocks before its memory goes.
+        m_poolCaches[i].reset();
+        m_pPools[i] = nullptr;
     }
     clibReleaseHeapList(pHeapList);
 }
@@ -217,8 +230,9 @@ int CSysRSManager::EnumHeapLists(CHeapListRecord* pRecords, int nCapacity) {
         record.m_szName[length] = '\0';
         record.m_nFlags = heap->GetType();
         record.m_nElementSize = heap->GetElementSize();
-        record.m_nUsed = heap->GetUsedCount();
-        record.m_nFree = heap->GetFreeCount();
+        const int cached = CachedBlocks(heap);
+        record.m_nUsed = heap->GetUsedCount() - cached;
+        record.m_nFree = heap->GetFreeCount() + cached;
         record.m_nMax = heap->GetMaxCount();
     }
     return count > filled ? -1 : count;

@@ -120,7 +120,7 @@ TradeRequestKind RequestKindOf(int funcId) {
     }
 }
 
-QString Text(const std::optional<std::string>& text) {
+QString TradeText(const std::optional<std::string>& text) {
     if (!text) return {};
     QString value = QString::fromStdString(*text);
     return text->find_first_of("\r\n") == std::string::npos ? value : LineBreaksAsBr(std::move(value));
@@ -163,10 +163,10 @@ QString AnswerTable(const QVariantMap& answer, int funcId, AnswerKind kind) {
             if (kind == AnswerKind::Trade5X) {
                 const QString id = QStringLiteral("F%1").arg(info->FieldID);
                 fieldList << id;
-                descriptions.push_back({QString::number(funcId), id, Text(info->FieldName), dataType, QString(),
+                descriptions.push_back({QString::number(funcId), id, TradeText(info->FieldName), dataType, QString(),
                                         QStringLiteral("0"), showFlag, QString()});
             } else {
-                const QString key = Text(data.GetFieldKeyAt(i, encoding));
+                const QString key = TradeText(data.GetFieldKeyAt(i, encoding));
                 fieldList << key;
                 descriptions.push_back({key, key, dataType, QString(), QStringLiteral("0"), showFlag, QString()});
             }
@@ -176,12 +176,12 @@ QString AnswerTable(const QVariantMap& answer, int funcId, AnswerKind kind) {
         for (int r = 0; r < nTotal; ++r) {
             QStringList row;
             row.reserve(nFields);
-            for (int i = 0; i < nFields; ++i) row << Text(data.GetItemValue3_st(i, false, encoding));
+            for (int i = 0; i < nFields; ++i) row << TradeText(data.GetItemValue3_st(i, false, encoding));
             rows.push_back(std::move(row));
             data.MoveNext();
         }
     }
-    return kiv::web::OneLineTable(Head(code, Text(data.GetErrInfo(encoding)), static_cast<int>(rows.size())),
+    return kiv::web::OneLineTable(Head(code, TradeText(data.GetErrInfo(encoding)), static_cast<int>(rows.size())),
                                   fieldList, descriptions, rows);
 }
 

@@ -15,7 +15,7 @@ namespace kiv::web {
 namespace {
 
 const QString kSeparator = QStringLiteral(";;");
-const QString kJsFrame = QStringLiteral("js-frame:");
+const QString kGrammarJsFrame = QStringLiteral("js-frame:");
 
 QJsonValue ParsedJson(const QString& text) {
     QJsonParseError error{};
@@ -33,9 +33,9 @@ QString PercentDecoded(const QString& field) { return QUrl::fromPercentEncoding(
 std::int32_t IntegerValue(const QString& text) { return tradetext::LeadingInt32(text); }
 
 std::optional<JsFrameCall> ParseJsFrame(const QString& url, unsigned hostType) {
-    const qsizetype nStart = url.indexOf(kJsFrame);
+    const qsizetype nStart = url.indexOf(kGrammarJsFrame);
     if (nStart < 0) return std::nullopt;
-    const QStringList fields = url.mid(nStart + kJsFrame.size()).split(kSeparator);
+    const QStringList fields = url.mid(nStart + kGrammarJsFrame.size()).split(kSeparator);
     const qsizetype n = fields.size();
     if (n < 5) return std::nullopt;
 

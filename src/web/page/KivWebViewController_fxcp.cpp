@@ -20,7 +20,7 @@
 namespace {
 
 // The engine's sandbox cannot start for root; everyone else keeps it.
-void AllowEngineForRoot() {
+void AllowFxcpEngineForRoot() {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
@@ -106,7 +106,7 @@ QWidget* KivWebViewController_fxcp::view() {
 void KivWebViewController_fxcp::viewDidLoad() {
     m_tradeindex = 0;
     if (!m_engine) return;
-    AllowEngineForRoot();
+    AllowFxcpEngineForRoot();
     m_webview = new QWebEngineView(m_view);
     m_webview->setGeometry(0, 0, 750, 600);
     auto* page = new RiskPage(*this, m_webview);

@@ -9,6 +9,7 @@
 
 #include "SessionManager/DataService_FW/SyncPacking.h"
 #include "SessionManager/DataService_FW/ZxgFiles.h"
+#include "SessionManager/quote/JsonRef.h"
 #include "cloud_market_host.h"
 #include "sync_fixture.h"
 #include "fw_standins.h"
@@ -19,6 +20,7 @@ namespace {
 using kivtest::CloudMarketHost;
 using kivtest::Canonical;
 using kivtest::HostRecord;
+using kivtest::Group;
 
 constexpr const char* kUser = CloudMarketHost::kUser;
 
@@ -26,15 +28,6 @@ int CountOf(const std::string& text, const std::string& needle) {
     int n = 0;
     for (std::size_t pos = text.find(needle); pos != std::string::npos; pos = text.find(needle, pos + 1)) ++n;
     return n;
-}
-
-market::CloudFile Group(const std::string& data, int nVersion, std::int64_t nChangeMs) {
-    market::CloudFile file;
-    file.m_strData = data;
-    file.m_nVersion = nVersion;
-    file.m_nChangeMs = nChangeMs;
-    file.m_strDeviceName = "another";
-    return file;
 }
 
 TEST(CloudLoopback, AWatchListRunMergesUploadsAndTheNextRunFindsTheVersionsEqual) {
@@ -86,7 +79,7 @@ market::CloudItem Item(int nDataType, const std::string& title, const std::strin
 }
 
 // The content of the cloud's group list: the records in Base64, packed.
-std::string GroupListContent(const std::string& records) {
+std::string CloudLoopbackGroupListContent(const std::string& records) {
     std::vector<char> encoded(records.size() * 2 + 4);
     int n = clibBase64Encode(records.data(), static_cast<int>(records.size()), encoded.data(),
                              static_cast<int>(encoded.size()));
@@ -160,11 +153,104 @@ TEST(CloudLoopback, UpAllDataStoresTheGroupListAndEveryBlock) {
     EXPECT_EQ(std::string(szDataID), byTitle["AAA"].m_strDataID);
 }
 
+// The batch answers once, after its last task, with its first failure: an
+// upload the market leaves unanswered times out, whether it is the first
+// of three or the only one.
+TEST(CloudLoopback, UpAllDataAnswersOnceWithItsFirstFailure) {
+    const struct {
+        const char* note;
+        std::string groupList;
+        int nUnanswered;
+        int nTasks;
+        int code;
+    } rows[] = {
+        {"every upload answered", MakeBlockRecord("自选一", "AAA") + MakeBlockRecord("自选二", "BBB"), 0, 3, 0},
+        {"the first of three times out", MakeBlockRecord("自选一", "AAA") + MakeBlockRecord("自选二", "BBB"), 1, 3, -1},
+        {"the only one times out", std::string(119, 'x'), 1, 1, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        CloudMarketHost h;
+        h.Start();
+        h.LogIn();
+        h.WriteUserFile("blocknew.cfg", row.groupList);
+        h.WriteUserFile("AAA.blk", "1600000\r\n");
+        h.WriteUserFile("BBB.blk", "0000001\r\n");
+        if (row.nUnanswered) h.m->Cloud()->LeaveUnanswered("SHARE:clouddata", row.nUnanswered);
+        h.cloud->SetOpt("UpAllDataEx", 0, 1, std::uint64_t{21});
+        const HostRecord end = h.WaitForAnswer("Local:UpAllData", 30);
+        ASSERT_EQ(end.name, "Local:UpAllData") << "the batch answers";
+        const kivtest::LocalAnswer answer = kivtest::ReadLocalAnswer(end);
+        EXPECT_EQ(end.jobData, 21);
+        EXPECT_EQ(answer.code, row.code) << answer.contentType;
+        EXPECT_EQ(answer.contentType == "板块同步完成", row.code == 0) << answer.contentType;
+        EXPECT_FALSE(answer.contentType.empty());
+        EXPECT_EQ(h.m->Cloud()->RequestCount("SHARE:clouddata"), row.nTasks) << "every task was sent";
+        ASSERT_TRUE(Eventually([&] {
+            int nDone = 0;
+            h.cloud->GetOpt("OnTimeBatchCmp", &nDone);
+            return nDone == 1;
+        }));
+        h.WaitFor([](const HostRecord&) { return false; }, 1);
+        int nAnswers = 0;
+        for (const HostRecord& r : h.all) nAnswers += r.name == "Local:UpAllData" ? 1 : 0;
+        EXPECT_EQ(nAnswers, 1) << "answered once";
+    }
+}
+
+// The run-time state file damaged before the program starts (cut short by
+// a crash): it is set aside, and the versions of the next synchronisation
+// go to a fresh one instead of living in memory only.
+TEST(CloudLoopback, ADamagedStateFileIsSetAsideAndTheNextSyncWritesAFreshOne) {
+    const struct {
+        const char* note;
+        std::string bytes;
+    } damaged[] = {
+        {"cut short", R"({"PriChange":{"Status":{"zxg_1":{"Change":1,"serverver":"2")"},
+        {"not JSON", "datacache"},
+        {"an array, no object", "[\"PriChange\"]"},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.note);
+        CloudMarketHost h;
+        const std::string path = h.info.tmp + "datacache.json";
+        kivtest::writeFile(path, d.bytes);
+        h.Start();
+        h.m->CloudData().PutFile(kUser, false, "zxg", Group("1600000\r\n", 3, h.marketNow->load()));
+        h.LogIn();
+        ASSERT_EQ(h.selfStock->Request(9, "", 0), 0);
+        EXPECT_EQ(kivtest::ReadLocalAnswer(h.WaitForAnswer("Local:SelfStockDS")).code, 0);
+        EXPECT_EQ(kivtest::readFile(path + ".damaged"), d.bytes) << "kept aside";
+        market::CloudFile stored;
+        ASSERT_TRUE(h.m->CloudData().GetFile(kUser, false, "zxg", &stored));
+        CJsonRef root(JsonParseText(kivtest::readFile(path).c_str(), 936, 936));
+        EXPECT_EQ(root.Member("PriChange").Member("Status").Member("zxg_1").MemberText("serverver").Str(),
+                  std::to_string(stored.m_nVersion))
+            << "the cloud's version, in the file: " << kivtest::readFile(path);
+    }
+}
+
+// An answer without a body is named as such, never an empty message.
+TEST(CloudLoopback, AnEmptyDownloadAnswerSaysWhatFailed) {
+    CloudMarketHost h;
+    h.Start();
+    h.m->CloudData().PutFile(kUser, false, "zxg", Group("1600000\r\n", 3, h.marketNow->load()));
+    h.LogIn();
+    h.WriteUserFile("zxg.blk", "0000001\r\n");
+    h.m->Cloud()->AnswerEmpty("ZXG:DownSelfStock");
+    ASSERT_EQ(h.selfStock->Request(6, "", 0), 0);
+    const HostRecord end = h.WaitForAnswer("Local:SelfStockDS");
+    const kivtest::LocalAnswer answer = kivtest::ReadLocalAnswer(end);
+    EXPECT_EQ(answer.code, -1);
+    EXPECT_EQ(answer.text, "自选股下载失败:服务器应答为空");
+    EXPECT_EQ(h.UserFile("zxg.blk"), "0000001\r\n") << "nothing written";
+}
+
 TEST(CloudLoopback, AForcedDownloadDeletesACloudBlockTheCloudsGroupListLacks) {
     CloudMarketHost h;
     h.Start();
     market::CCloudStore& data = h.m->CloudData();
-    data.PutItem(kUser, Item(2, "blocknew.cfg", GroupListContent(MakeBlockRecord("自选一", "AAA"))));
+    data.PutItem(kUser, Item(2, "blocknew.cfg", CloudLoopbackGroupListContent(MakeBlockRecord("自选一", "AAA"))));
     data.PutItem(kUser, Item(3, "AAA", R"({"Data":"1600000\r\n","FileName":"AAA.blk"})"));
     const std::string dropped = data.PutItem(kUser, Item(3, "XXX", R"({"Data":"0000001\r\n","FileName":"XXX.blk"})")).m_strDataID;
     h.LogIn();

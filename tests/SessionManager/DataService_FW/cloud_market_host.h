@@ -40,6 +40,16 @@ struct HostRecord {
     std::string body;
 };
 
+// A watch-list group as the market's cloud stores it, from another device.
+inline market::CloudFile Group(const std::string& data, int nVersion, std::int64_t nChangeMs) {
+    market::CloudFile file;
+    file.m_strData = data;
+    file.m_nVersion = nVersion;
+    file.m_nChangeMs = nChangeMs;
+    file.m_strDeviceName = "another";
+    return file;
+}
+
 class CloudMarketHost : public kiv::mobile::IMsgNotify {
 public:
     static constexpr int kDay = 20240517;
@@ -64,10 +74,15 @@ public:
         m = std::make_unique<market::CMarket>(options);
         std::string error;
         ASSERT_TRUE(m->Start(&error)) << error;
+        StartOn(*m, syscfg);
+    }
+    // The core of a second device of the same user, against another host's
+    // market.
+    void StartOn(market::CMarket& shared, const std::string& syscfg = R"({"Public":{"LogLevel":4}})") {
         info.taapiXml =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
             "JobTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" +
-            std::to_string(m->QuotePort()) + "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
+            std::to_string(shared.QuotePort()) + "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
         writeFile(info.home + "syscfg/ixdict.xml", readFile(std::string(KIV_SOURCE_DIR) + "/home/syscfg/ixdict.xml"));
         writeFile(info.home + "syscfg.json", syscfg);
         core = std::make_unique<CAppCore>(&CreateKIVSessionManager, &Register);

@@ -101,18 +101,24 @@ TEST(CloudQueue, AJobErrorIsAnsweredAndAnUploadUnderAutoSyncCountsAFailure) {
     }
 }
 
-TEST(CloudQueue, TheUploadEverythingBatchAnswersOnceItsLastTaskIsDone) {
+TEST(CloudQueue, TheUploadEverythingBatchAnswersOnceWithItsFirstFailure) {
+    const std::string twoBlocks = MakeBlockRecord("一", "AAA") + MakeBlockRecord("二", "BBB");
     struct Row {
         const char* note;
         std::string groupList;
-        bool failStore;
+        int failAt;    // the task that fails (-1: none)
+        int nErrType;  // 0: the store is refused (return 5); else the job fails with that error type
         int code;
-        const char* contentType;
+        std::string contentType;
     } rows[] = {
-        {"all stored", MakeBlockRecord("一", "AAA") + MakeBlockRecord("二", "BBB"), false, 0, "板块同步完成"},
-        {"a store refused", MakeBlockRecord("一", "AAA") + MakeBlockRecord("二", "BBB"), true, -1, "<error>"},
-        {"a task refused at set-up", MakeBlockRecord("一", "AAA") + MakeBlockRecord("二", "EMP"), false, -1,
+        {"all stored", twoBlocks, -1, 0, 0, "板块同步完成"},
+        {"a store refused", twoBlocks, 0, 0, -1, market::Gbk("满")},
+        {"a task refused at set-up", MakeBlockRecord("一", "AAA") + MakeBlockRecord("二", "EMP"), -1, 0, -1,
          "设置参数失败"},
+        {"the first upload timed out", twoBlocks, 0, 7, -1, "timed out"},
+        {"the last upload timed out", twoBlocks, 2, 7, -1, "timed out"},
+        {"the only upload timed out", std::string(119, 'x'), 0, 7, -1, "timed out"},
+        {"the only upload stored", std::string(119, 'x'), -1, 0, 0, "板块同步完成"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
@@ -122,32 +128,24 @@ TEST(CloudQueue, TheUploadEverythingBatchAnswersOnceItsLastTaskIsDone) {
         h.host.WriteUserFile("BBB.blk", "0000001\r\n");
         h.host.WriteUserFile("EMP.blk", "");
         h.cloud->SetOpt("UpAllDataEx", 0, 1, std::uint64_t{33});
-        bool bFirst = true;
-        while (h.session.SentCount() > 0) {
+        for (int nTask = 0; h.session.SentCount() > 0; ++nTask) {
             EXPECT_TRUE(h.Answers("Local:UpAllData").empty()) << "not before the last task";
-            const int nReturn = row.failStore && bFirst ? 5 : 0;
+            if (nTask == row.failAt && row.nErrType != 0) {
+                h.session.Answer("", row.nErrType, "timed out");
+                continue;
+            }
+            const int nReturn = nTask == row.failAt ? 5 : 0;
             h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kStoreAnswerKeys, {{"D", "", "1"}}, nReturn, "满"));
-            bFirst = false;
         }
         auto answers = h.Answers("Local:UpAllData");
-        ASSERT_EQ(answers.size(), 1u);
+        ASSERT_EQ(answers.size(), 1u) << "answered once, always";
         EXPECT_EQ(answers[0].jobData, 33);
+        EXPECT_EQ(answers[0].errType, 0) << "no error fields";
         kivtest::LocalAnswer answer = kivtest::ReadLocalAnswer(answers[0]);
         EXPECT_EQ(answer.code, row.code);
-        EXPECT_EQ(answer.contentType, std::string(row.contentType) == "<error>" ? market::Gbk("满") : row.contentType);
+        EXPECT_EQ(answer.contentType, row.contentType);
+        EXPECT_EQ(answer.content, "{}");
     }
-}
-
-TEST(CloudQueue, AGroupListWithoutRecordsIsAnsweredAtOnce) {
-    CloudSessionHost h;
-    h.host.WriteUserFile("blocknew.cfg", std::string(119, 'x'));
-    h.cloud->SetOpt("UpAllData", 0, 1);
-    ASSERT_EQ(h.Answers("Local:UpAllData").size(), 1u);
-    EXPECT_EQ(h.LastAnswer("Local:UpAllData").contentType, "板块同步完成");
-    ASSERT_EQ(h.session.SentCount(), 1u);
-    EXPECT_EQ(h.session.Next()["Title"], "blocknew.cfg");
-    h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kStoreAnswerKeys, {{"D", "", "1"}}));
-    EXPECT_EQ(h.Answers("Local:UpAllData").size(), 1u) << "answered once";
 }
 
 // The timer's scan of the status records on the server clock.

@@ -13,7 +13,7 @@ namespace {
 using kivtest::CloudSessionHost;
 using kivtest::SentRequest;
 
-const std::vector<std::string> kStoreAnswerKeys = {"DataID", "Verson", "Version"};
+const std::vector<std::string> kCloudRequestStoreAnswerKeys = {"DataID", "Verson", "Version"};
 
 std::string Cfg(int nQSID) {
     return R"({"Public":{"LogLevel":4,"QSID":")" + std::to_string(nQSID) + "\"}}";
@@ -44,7 +44,7 @@ TEST(CloudRequest, TheStoreRequestsFieldsFollowTheFirm) {
         h.cloud->SetOpt("AppendParam", "p=1");
         h.cloud->SetOpt("UpAllData", 0, 1);
         ASSERT_EQ(h.session.Next()["Title"], "blocknew.cfg");
-        h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kStoreAnswerKeys, {{"G1", "", "1"}}));
+        h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kCloudRequestStoreAnswerKeys, {{"G1", "", "1"}}));
         SentRequest store = h.session.Next();
         ASSERT_EQ(store.name, "SHARE:clouddata");
         std::vector<std::string> keys = {"DataType", "Title",   "Explain", "DetailType", "Application",
@@ -150,7 +150,7 @@ TEST(CloudRequest, TheStoreAnswersVersonWinsOverVersion) {
         CloudSessionHost h;
         WriteBlock(h);
         h.cloud->SetOpt("AddSyncTask", R"({"DataType":3,"Title":"ABC","FileName":"ABC.blk"})", 0);
-        h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kStoreAnswerKeys, {{"D5", row.verson, row.version}}));
+        h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kCloudRequestStoreAnswerKeys, {{"D5", row.verson, row.version}}));
         EXPECT_EQ(kivtest::StatusText(h.state, "ABC_3", "serverver"), row.stored);
         EXPECT_EQ(kivtest::StatusText(h.state, "ABC_3", "DataID"), "D5");
         EXPECT_EQ(kivtest::StatusInt(h.state, "ABC_3", "Sync"), 1);
@@ -169,7 +169,7 @@ TEST(CloudRequest, TheFirmKeepsTheCloudIdInTheGroupListCutToSevenCharacters) {
         CloudSessionHost h(Cfg(nQSID));
         WriteBlock(h);
         h.cloud->SetOpt("AddSyncTask", R"({"DataType":3,"Title":"abc","FileName":"ABC.blk"})", 0);
-        h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kStoreAnswerKeys, {{"D12345678", "", "2"}}));
+        h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kCloudRequestStoreAnswerKeys, {{"D12345678", "", "2"}}));
         EXPECT_EQ(kivtest::StatusText(h.state, "abc_3", "DataID"), "D12345678");
         const std::string list = h.host.UserFile("blocknew.cfg");
         EXPECT_EQ(BlockRecordText(list, 0, kBlockCloudIdOffset), nQSID == 1 ? "D123456" : "");
@@ -181,7 +181,7 @@ TEST(CloudRequest, AStoreTheCloudRefusesStaysToBeSentAgain) {
     CloudSessionHost h;
     WriteBlock(h);
     h.cloud->SetOpt("AddSyncTask", R"({"DataType":3,"Title":"ABC","FileName":"ABC.blk"})", 0);
-    h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kStoreAnswerKeys, {}, 5, "容量不足"));
+    h.session.Answer(kivtest::IXAnswerText("SHARE:clouddata", kCloudRequestStoreAnswerKeys, {}, 5, "容量不足"));
     auto answers = h.Answers();
     ASSERT_EQ(answers.size(), 2u) << "the failure and the task's answer";
     EXPECT_EQ(answers[0].errType, 5);

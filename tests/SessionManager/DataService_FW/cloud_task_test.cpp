@@ -17,7 +17,7 @@ namespace {
 using kivtest::FWHost;
 using kivtest::PendingSelfStock;
 
-constexpr std::int64_t kNowMs = 1'700'000'000'000;
+constexpr std::int64_t kCloudTaskNowMs = 1'700'000'000'000;
 
 struct TaskHost {
     explicit TaskHost(const std::string& syscfg = R"({"Public":{"LogLevel":4}})")
@@ -78,7 +78,7 @@ TEST(CloudTask, SetUpDropsWhatIsNotWorthRunning) {
 }
 
 TEST(CloudTask, EchoesOfADownloadOrADeleteAreDroppedForThreeSeconds) {
-    kivtest::FakeClock clock(kNowMs);
+    kivtest::FakeClock clock(kCloudTaskNowMs);
     TaskHost h;
     h.host.WriteUserFile("ABC.blk", "1600000\r\n");
     const std::string upload = R"({"Title":"ABC","DataType":3,"FileName":"ABC.blk"})";

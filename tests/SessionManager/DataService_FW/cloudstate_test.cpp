@@ -12,6 +12,7 @@
 #include "fw_host.h"
 #include "fw_standins.h"
 #include "litejson/json.h"
+#include "security/md5.h"
 
 namespace {
 
@@ -60,19 +61,44 @@ std::string Changed(const char* pszKey, const char* pszFile) {
                      R"(","ExceedMax":0,"LastChangeTime":"1690000000","SyncFailTimes":0}},"Sync":0,"Change":1})");
 }
 
-TEST(CloudState, AChangeRightAfterADownloadIsItsEcho) {
-    StateHost h;
-    h.cloud->SetOpt("SetDownTime", "ABC");
-    h.clock.advanceSeconds(3);
-    h.cloud->SetOpt("SetPriInfo", "ABC", 1, 0, "ABC.blk");
-    EXPECT_EQ(h.PriChange(), "null");
-    EXPECT_TRUE(h.host.Logged("刚下载完成,忽略修改消息(GroupName= ABC)"));
-    h.clock.advanceSeconds(1);
-    h.cloud->SetOpt("SetPriInfo", "ABC", 1, 0, "ABC.blk");
-    EXPECT_EQ(h.PriChange(), Changed("ABC_3", "ABC.blk"));
-    int nLocalChange = 0;
-    h.cloud->GetOpt("LocalChange", &nLocalChange);
-    EXPECT_EQ(nLocalChange, 1);
+std::string MD5Of(const std::string& bytes) {
+    char szMD5[33] = {};
+    MD5HexOfBuffer(bytes.data(), static_cast<int>(bytes.size()), szMD5);
+    return szMD5;
+}
+
+// The echo of a download is the list the download wrote, whenever it is
+// reported; the user's addition right after a download is a change, and so
+// is any change after a download of another list.
+TEST(CloudState, ADownloadsEchoIsToldByTheListItWroteNotByTheTime) {
+    const struct {
+        const char* note;
+        const char* downloaded;  // the list whose download wrote "1600000"
+        int nLater;              // seconds after the download
+        const char* file;        // what the list holds when its change is reported
+        bool echo;
+    } rows[] = {
+        {"the list the download wrote", "ABC", 0, "1600000\r\n", true},
+        {"the same list ten seconds later", "ABC", 10, "1600000\r\n", true},
+        {"an addition at once", "ABC", 0, "0000001\r\n1600000\r\n", false},
+        {"after a download of another list", "DEF", 0, "1600000\r\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        StateHost h;
+        h.cloud->SetOpt("SetDownTime", row.downloaded);
+        h.cloud->SetOpt("SetDownContent", row.downloaded, MD5Of("1600000\r\n").c_str());
+        h.clock.advanceSeconds(row.nLater);
+        h.host.WriteUserFile("ABC.blk", row.file);
+        h.cloud->SetOpt("SetPriInfo", "ABC", 1, 0, "ABC.blk");
+        EXPECT_EQ(h.PriChange(), row.echo ? "null" : Changed("ABC_3", "ABC.blk"));
+        EXPECT_EQ(h.host.Logged("刚下载完成,忽略修改消息(GroupName= ABC)"), row.echo);
+        int nLocalChange = 0;
+        h.cloud->GetOpt("LocalChange", &nLocalChange);
+        if (!row.echo) {
+            EXPECT_EQ(nLocalChange, 1);
+        }
+    }
 }
 
 TEST(CloudState, ASyncRecordsTheServerTimeOnce) {
@@ -144,24 +170,19 @@ TEST(CloudState, UpAllDataQueuesTheGroupListAndEveryBlockButTheTradingList) {
     EXPECT_EQ(h.tasks.size(), 6u) << "forced";
 }
 
-TEST(CloudState, UpAllDataWithoutABlockAnswersAtOnce) {
+// Without a block the batch is the group list's upload alone: it answers
+// when that has ended, never before (CloudQueue tests the answer).
+TEST(CloudState, UpAllDataWithoutABlockQueuesTheGroupListAlone) {
     StateHost h;
     h.cloud->SetOpt("AnonyClient", 0);
     h.host.WriteUserFile("blocknew.cfg", std::string(119, 'x'));
     h.cloud->SetOpt("UpAllDataEx", 0, 0, std::uint64_t{77});
     ASSERT_EQ(h.tasks.size(), 1u);
     EXPECT_NE(h.tasks[0].find("\"blocknew.cfg\""), std::string::npos);
-    auto answers = h.host.Answers("Local:UpAllData");
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0].jobData, 77);
-    EXPECT_EQ(answers[0].errType, 0) << "no error fields";
-    kivtest::LocalAnswer answer = kivtest::ReadLocalAnswer(answers[0]);
-    EXPECT_EQ(answer.code, 0);
-    EXPECT_EQ(answer.contentType, "板块同步完成");
-    EXPECT_EQ(answer.content, "{}");
-    int nBatchCmp = 0;
+    EXPECT_TRUE(h.host.Answers("Local:UpAllData").empty()) << "the group list's upload has not ended";
+    int nBatchCmp = 1;
     h.cloud->GetOpt("OnTimeBatchCmp", &nBatchCmp);
-    EXPECT_EQ(nBatchCmp, 1);
+    EXPECT_EQ(nBatchCmp, 0);
 }
 
 TEST(CloudState, UpAllDataWithTheWatchListRunsTheWatchListService) {

@@ -17,7 +17,7 @@ namespace {
 using kivtest::Canonical;
 using kivtest::FWHost;
 
-constexpr std::int64_t kNowMs = 1'700'000'000'000;
+constexpr std::int64_t kCloudsvcNowMs = 1'700'000'000'000;
 
 // A host with a bound, enabled cloud service whose accepted tasks are
 // recorded as "json|type".
@@ -283,7 +283,7 @@ TEST(CloudService, CloudPushesAreAppliedOrIgnoredAsTheyShould) {
     };
     for (const PushRow& row : rows) {
         SCOPED_TRACE(row.name);
-        kivtest::FakeClock clock(kNowMs);
+        kivtest::FakeClock clock(kCloudsvcNowMs);
         CloudHost h;
         h.Enable(true);
         h.tasks.clear();

@@ -50,6 +50,11 @@ public:
             calls.push_back(std::string("SetDownTime|") + va_arg(a, const char*));
             return 0;
         }
+        if (std::strcmp(k, "SetDownContent") == 0) {
+            std::string call = std::string("SetDownContent|") + va_arg(a, const char*);
+            calls.push_back(call + "|" + va_arg(a, const char*));
+            return 0;
+        }
         return CDataServiceBase::SetOptV(k, a);
     }
     int GetOptV(const char* k, va_list a) override {

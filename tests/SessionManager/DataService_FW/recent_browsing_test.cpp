@@ -12,7 +12,7 @@
 namespace kivtest {
 namespace {
 
-std::string Item(int nMarket, const std::string& code, const std::string& time, int nTotal) {
+std::string RecentBrowsingItem(int nMarket, const std::string& code, const std::string& time, int nTotal) {
     return "[" + std::to_string(nMarket) + ",\"" + code + "\",\"n\",\"" + time + "\"," + std::to_string(nTotal) + "]";
 }
 
@@ -50,16 +50,16 @@ using Batches = std::vector<std::vector<std::string>>;
 TEST(RecentBrowsing, GrowthSinceTheLastReportIsSent) {
     BehaviorHost host;
     CBehaviorAnalysisSvc* pService = host.Start();
-    EXPECT_EQ(Report(pService, "[" + Item(1, "600000", "09:30", 300) + "]"), 0);
+    EXPECT_EQ(Report(pService, "[" + RecentBrowsingItem(1, "600000", "09:30", 300) + "]"), 0);
     EXPECT_EQ(SentBatches(host), Batches({{"1#600000#n:300:093000"}}));
-    EXPECT_EQ(Report(pService, "[" + Item(1, "600000", "09:31", 420) + "," + Item(0, "000001", "10:02:", 5) + "]"), 0);
+    EXPECT_EQ(Report(pService, "[" + RecentBrowsingItem(1, "600000", "09:31", 420) + "," + RecentBrowsingItem(0, "000001", "10:02:", 5) + "]"), 0);
     EXPECT_EQ(SentBatches(host), Batches({{"1#600000#n:120:093100", "0#000001#n:5:100200"}}));
 }
 
 TEST(RecentBrowsing, TheSameTextTwiceSendsOnce) {
     BehaviorHost host;
     CBehaviorAnalysisSvc* pService = host.Start();
-    const std::string text = "[" + Item(1, "600000", "09:30", 300) + "]";
+    const std::string text = "[" + RecentBrowsingItem(1, "600000", "09:30", 300) + "]";
     Report(pService, text);
     EXPECT_EQ(SentBatches(host).size(), 1u);
     EXPECT_EQ(Report(pService, text), 0);
@@ -69,13 +69,13 @@ TEST(RecentBrowsing, TheSameTextTwiceSendsOnce) {
 TEST(RecentBrowsing, TotalsThatDidNotGrowChangeNothing) {
     BehaviorHost host;
     CBehaviorAnalysisSvc* pService = host.Start();
-    Report(pService, "[" + Item(1, "600000", "09:30", 300) + "]");
+    Report(pService, "[" + RecentBrowsingItem(1, "600000", "09:30", 300) + "]");
     SentBatches(host);
     const std::string baseline = readFile(host.info.tmp + "RecentBrowsingLast.dat");
     const std::string cache = host.CacheText();
     behaviorClock() += 100;
-    Report(pService, "[" + Item(1, "600000", "09:45", 300) + "]");
-    Report(pService, "[" + Item(1, "600000", "09:46", 299) + "]");
+    Report(pService, "[" + RecentBrowsingItem(1, "600000", "09:45", 300) + "]");
+    Report(pService, "[" + RecentBrowsingItem(1, "600000", "09:46", 299) + "]");
     EXPECT_TRUE(SentBatches(host).empty());
     EXPECT_EQ(readFile(host.info.tmp + "RecentBrowsingLast.dat"), baseline);
     EXPECT_EQ(host.CacheText(), cache);
@@ -100,13 +100,13 @@ TEST(RecentBrowsing, RestartContinuesFromTheBaselineOnlyOnTheSameDay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         BehaviorHost host;
-        writeFile(host.info.tmp + "RecentBrowsingLast.dat", "[" + Item(1, "600000", "09:00", 300) + "]");
+        writeFile(host.info.tmp + "RecentBrowsingLast.dat", "[" + RecentBrowsingItem(1, "600000", "09:00", 300) + "]");
         host.Cache()->SetInt("Public", "RecentBrowsingLastSyncTime", static_cast<int>(behaviorClock() - c.nBaselineAge),
                              -1, true);
         CBehaviorAnalysisSvc* pService = host.Start();
-        Report(pService, "[" + Item(1, "600000", "09:30", 420) + "]");
+        Report(pService, "[" + RecentBrowsingItem(1, "600000", "09:30", 420) + "]");
         EXPECT_EQ(SentBatches(host), Batches({{c.pszSent}}));
-        EXPECT_EQ(readFile(host.info.tmp + "RecentBrowsingLast.dat"), "[" + Item(1, "600000", "09:30", 420) + "]");
+        EXPECT_EQ(readFile(host.info.tmp + "RecentBrowsingLast.dat"), "[" + RecentBrowsingItem(1, "600000", "09:30", 420) + "]");
         EXPECT_NE(host.CacheText().find("\"RecentBrowsingLastSyncTime\": " + std::to_string(behaviorClock())),
                   std::string::npos);
     }
@@ -116,7 +116,7 @@ TEST(RecentBrowsing, LongListGoesOutAtEveryTwoHundredthElement) {
     BehaviorHost host;
     CBehaviorAnalysisSvc* pService = host.Start();
     std::string text = "[";
-    for (int i = 0; i < 401; ++i) text += (i ? "," : "") + Item(1, std::to_string(600000 + i), "09:30", i + 1);
+    for (int i = 0; i < 401; ++i) text += (i ? "," : "") + RecentBrowsingItem(1, std::to_string(600000 + i), "09:30", i + 1);
     text += "]";
     Report(pService, text);
     const Batches batches = SentBatches(host);
@@ -136,7 +136,7 @@ TEST(RecentBrowsing, AcknowledgementDeletesNoStoredRecord) {
     BehaviorHost host;
     CBehaviorAnalysisSvc* pService = host.Start();
     pService->AddClientOperInfo("Phone", "P", "N", "F", "Cmd", "", 0, "", 1);
-    Report(pService, "[" + Item(1, "600000", "09:30", 300) + "]");
+    Report(pService, "[" + RecentBrowsingItem(1, "600000", "09:30", 300) + "]");
     QJob* pJob = host.Session()->TakeSent();
     ASSERT_NE(pJob, nullptr);
     host.Session()->Answer(pJob, "[[0]]");

@@ -60,9 +60,9 @@ inline SentRequest ReadRequest(const QJob* pJob) {
 
 // The fake session of a host, the answers to what it sent scripted one by
 // one.
-class ScriptedSession {
+class ScriptedHostSession {
 public:
-    explicit ScriptedSession(FWHost& host, const char* pszName = "TPSerSession") : host_(host), name_(pszName) {}
+    explicit ScriptedHostSession(FWHost& host, const char* pszName = "TPSerSession") : host_(host), name_(pszName) {}
     QSession* Session() { return host_.Session(name_); }
     std::size_t SentCount() { return Session()->sent.size(); }
     // The request waiting at the front (none: an empty one).
@@ -130,7 +130,7 @@ struct CloudSessionHost {
     PendingSelfStock* SelfStock() { return static_cast<PendingSelfStock*>(host.Service("SelfStockDS")); }
 
     FWHost host;
-    ScriptedSession session;
+    ScriptedHostSession session;
     kiv::mobile::IMBClient* client;
     CCloudSvc* cloud;
     kiv::mobile::ILocalCfg* state;

@@ -25,7 +25,7 @@ using kivtest::RecordingCloud;
 const char kZhongGuoPingAn[] = "\xD6\xD0\xB9\xFA\xC6\xBD\xB0\xB2";
 const char kKeJi50[] = "\xBF\xC6\xBC\xBC" "50";
 
-std::string Record(const std::string& name, const std::string& key) {
+std::string ZxggroupsRecord(const std::string& name, const std::string& key) {
     std::string record(120, '\0');
     record.replace(0, name.size(), name);
     record.replace(50, key.size(), key);
@@ -48,7 +48,7 @@ TEST(ZxgGroups, CreateGroupAppendsAZeroedRecordAndRefusesReservedOrListedKeys) {
     FWHost host({RecordingCloud::Record()});
     CSelfStockDS* p = host.SelfStock();
     EXPECT_EQ(p->SetOpt("CreateGroup", "abc", ""), 0);
-    EXPECT_EQ(host.UserFile("blocknew.cfg"), Record("abc", "ABC"));
+    EXPECT_EQ(host.UserFile("blocknew.cfg"), ZxggroupsRecord("abc", "ABC"));
     EXPECT_FALSE(host.UserFileExists("ABC.blk")) << "the group file is made by its first item";
     auto* cloud = static_cast<RecordingCloud*>(host.Service("CloudSvc"));
     EXPECT_EQ(cloud->calls, std::vector<std::string>{"SetPriInfo|blocknew.cfg_2|1|0|blocknew.cfg"});
@@ -56,12 +56,12 @@ TEST(ZxgGroups, CreateGroupAppendsAZeroedRecordAndRefusesReservedOrListedKeys) {
     EXPECT_EQ(p->SetOpt("CreateGroup", "other", "abc"), -1);
     for (const char* pszReserved : {"zxg", "ZJLL", "jy_wdcc", "HQGGZJLL"})
         EXPECT_EQ(p->SetOpt("CreateGroup", "other", pszReserved), -1) << pszReserved;
-    EXPECT_EQ(host.UserFile("blocknew.cfg"), Record("abc", "ABC"));
+    EXPECT_EQ(host.UserFile("blocknew.cfg"), ZxggroupsRecord("abc", "ABC"));
     EXPECT_TRUE(host.Logged("创建分组(other)失败,分组重名"));
 
     std::string longName(60, 'n');
     EXPECT_EQ(p->SetOpt("CreateGroup", longName.c_str(), "LONG"), 0);
-    EXPECT_EQ(host.UserFile("blocknew.cfg"), Record("abc", "ABC") + Record(std::string(49, 'n'), "LONG"));
+    EXPECT_EQ(host.UserFile("blocknew.cfg"), ZxggroupsRecord("abc", "ABC") + ZxggroupsRecord(std::string(49, 'n'), "LONG"));
 }
 
 TEST(ZxgGroups, GroupKeysAreTheStrictPinyinInitialsOfTheName) {
@@ -80,27 +80,27 @@ TEST(ZxgGroups, GroupKeysAreTheStrictPinyinInitialsOfTheName) {
         FWHost host({RecordingCloud::Record()});
         EXPECT_EQ(host.SelfStock()->SetOpt("CreateGroup", row.name.c_str(), ""), row.result) << row.key;
         std::string list = host.UserFile("blocknew.cfg");
-        EXPECT_EQ(list, row.result == 0 ? Record(row.name, row.key) : "") << row.key;
+        EXPECT_EQ(list, row.result == 0 ? ZxggroupsRecord(row.name, row.key) : "") << row.key;
     }
 }
 
 TEST(ZxgGroups, AShortTailIsIgnoredAndDroppedByTheNextRecord) {
     FWHost host({RecordingCloud::Record()});
-    host.WriteUserFile("blocknew.cfg", Record("first", "A") + std::string(119, 'x'));
+    host.WriteUserFile("blocknew.cfg", ZxggroupsRecord("first", "A") + std::string(119, 'x'));
     CSelfStockDS* p = host.SelfStock();
     EXPECT_EQ(Normal(GetAllGroup(p)), Normal(R"([{"Name":"first","GroupName":"A"}])"));
     EXPECT_EQ(p->SetOpt("CreateGroup", "second", "B"), 0);
-    EXPECT_EQ(host.UserFile("blocknew.cfg"), Record("first", "A") + Record("second", "B"));
+    EXPECT_EQ(host.UserFile("blocknew.cfg"), ZxggroupsRecord("first", "A") + ZxggroupsRecord("second", "B"));
 }
 
 TEST(ZxgGroups, GetAllGroupRebuildsAKeyHoldingAControlCharacter) {
     FWHost host({RecordingCloud::Record()});
-    std::string broken = Record("abc", "\x01zz");
+    std::string broken = ZxggroupsRecord("abc", "\x01zz");
     broken[60] = 'q';  // bytes after the terminator are zeroed too
-    host.WriteUserFile("blocknew.cfg", broken + Record("def", "DEF"));
+    host.WriteUserFile("blocknew.cfg", broken + ZxggroupsRecord("def", "DEF"));
     EXPECT_EQ(Normal(GetAllGroup(host.SelfStock())),
               Normal(R"([{"Name":"abc","GroupName":"ABC"},{"Name":"def","GroupName":"DEF"}])"));
-    EXPECT_EQ(host.UserFile("blocknew.cfg"), Record("abc", "ABC") + Record("def", "DEF"));
+    EXPECT_EQ(host.UserFile("blocknew.cfg"), ZxggroupsRecord("abc", "ABC") + ZxggroupsRecord("def", "DEF"));
 }
 
 TEST(ZxgGroups, GetAllGroupWithoutACompleteRecordLeavesTheOutputAlone) {
@@ -113,12 +113,12 @@ TEST(ZxgGroups, DelGroupRemovesTheRecordAndEveryCaseOfItsFile) {
     FWHost host({RecordingCloud::Record()});
     auto* cloud = static_cast<RecordingCloud*>(host.Service("CloudSvc"));
     cloud->autoSync = 1;
-    host.WriteUserFile("blocknew.cfg", Record("abc", "ABC") + Record("def", "DEF"));
+    host.WriteUserFile("blocknew.cfg", ZxggroupsRecord("abc", "ABC") + ZxggroupsRecord("def", "DEF"));
     host.WriteUserFile("ABC.blk", "1600000\r\n");
     host.WriteUserFile("abc.blk", "0000001\r\n");
     host.WriteUserFile("Abc.blk", "kept: not one of the three names\r\n");
     EXPECT_EQ(host.SelfStock()->SetOpt("DelGroup", "abc"), 0);
-    EXPECT_EQ(host.UserFile("blocknew.cfg"), Record("def", "DEF"));
+    EXPECT_EQ(host.UserFile("blocknew.cfg"), ZxggroupsRecord("def", "DEF"));
     EXPECT_FALSE(host.UserFileExists("ABC.blk"));
     EXPECT_FALSE(host.UserFileExists("abc.blk"));
     EXPECT_TRUE(host.UserFileExists("Abc.blk"));
@@ -141,21 +141,21 @@ TEST(ZxgGroups, DelGroupOfAnUnlistedKeyStillWritesAndReportsTheList) {
 
 TEST(ZxgGroups, ReNameGroupMovesTheFileAndRewritesOnlyNameAndKey) {
     FWHost host({RecordingCloud::Record()});
-    std::string abc = Record("abc", "ABC");
+    std::string abc = ZxggroupsRecord("abc", "ABC");
     abc.replace(100, 7, "CLOUD01");
-    host.WriteUserFile("blocknew.cfg", abc + Record("def", "DEF"));
+    host.WriteUserFile("blocknew.cfg", abc + ZxggroupsRecord("def", "DEF"));
     host.WriteUserFile("ABC.blk", "1600000\r\n");
     CSelfStockDS* p = host.SelfStock();
 
     EXPECT_EQ(p->SetOpt("ReNameGroup", "abc", "def"), -1);
     EXPECT_EQ(p->SetOpt("ReNameGroup", "abc", "\x81\x40"), -2);
     EXPECT_EQ(p->SetOpt("ReNameGroup", "ab", "xyz"), 0) << "no record of that name: nothing changes";
-    EXPECT_EQ(host.UserFile("blocknew.cfg"), abc + Record("def", "DEF"));
+    EXPECT_EQ(host.UserFile("blocknew.cfg"), abc + ZxggroupsRecord("def", "DEF"));
 
     EXPECT_EQ(p->SetOpt("ReNameGroup", "abc", "xyz"), 0);
-    std::string renamed = Record("xyz", "XYZ");
+    std::string renamed = ZxggroupsRecord("xyz", "XYZ");
     renamed.replace(100, 7, "CLOUD01");
-    EXPECT_EQ(host.UserFile("blocknew.cfg"), renamed + Record("def", "DEF"));
+    EXPECT_EQ(host.UserFile("blocknew.cfg"), renamed + ZxggroupsRecord("def", "DEF"));
     EXPECT_EQ(host.UserFile("XYZ.blk"), "1600000\r\n");
     EXPECT_FALSE(host.UserFileExists("ABC.blk"));
     auto* cloud = static_cast<RecordingCloud*>(host.Service("CloudSvc"));
@@ -165,15 +165,15 @@ TEST(ZxgGroups, ReNameGroupMovesTheFileAndRewritesOnlyNameAndKey) {
 
 TEST(ZxgGroups, SetAllGroupResizesTheListAndKeepsTheGroupFiles) {
     FWHost host({RecordingCloud::Record()});
-    host.WriteUserFile("blocknew.cfg", Record("old name that is long", "OLD"));
+    host.WriteUserFile("blocknew.cfg", ZxggroupsRecord("old name that is long", "OLD"));
     host.WriteUserFile("OLD.blk", "1600000\r\n");
     CSelfStockDS* p = host.SelfStock();
     EXPECT_EQ(p->SetOpt("SetAllGroup", R"([{"Name":"a","GroupName":"A"},{"Name":"b","GroupName":"B"}])"), 0);
-    EXPECT_EQ(host.UserFile("blocknew.cfg"), Record("a", "A") + Record("b", "B"));
+    EXPECT_EQ(host.UserFile("blocknew.cfg"), ZxggroupsRecord("a", "A") + ZxggroupsRecord("b", "B"));
     EXPECT_EQ(host.UserFile("OLD.blk"), "1600000\r\n");
     EXPECT_EQ(p->SetOpt("SetAllGroup", "[]"), 0);
     EXPECT_EQ(p->SetOpt("SetAllGroup", "not json"), 0);
-    EXPECT_EQ(host.UserFile("blocknew.cfg"), Record("a", "A") + Record("b", "B"));
+    EXPECT_EQ(host.UserFile("blocknew.cfg"), ZxggroupsRecord("a", "A") + ZxggroupsRecord("b", "B"));
 }
 
 // A watch-list of three groups read and changed by the options; the folder
@@ -181,7 +181,7 @@ TEST(ZxgGroups, SetAllGroupResizesTheListAndKeepsTheGroupFiles) {
 TEST(ZxgGroups, RoundTripOfThreeGroupsGivesTheExpectedTree) {
     FWHost host({RecordingCloud::Record()});
     host.WriteUserFile("zxg.blk", "1600000\r\n0000001\r\n");
-    host.WriteUserFile("blocknew.cfg", Record(kKeJi50, "KJ50") + Record("abc", "ABC"));
+    host.WriteUserFile("blocknew.cfg", ZxggroupsRecord(kKeJi50, "KJ50") + ZxggroupsRecord("abc", "ABC"));
     host.WriteUserFile("KJ50.blk", "31#00700\r\n");
     host.WriteUserFile("ABC.blk", "1000002\r\n");
     CSelfStockDS* p = host.SelfStock();
@@ -201,7 +201,7 @@ TEST(ZxgGroups, RoundTripOfThreeGroupsGivesTheExpectedTree) {
         {"zxg.blk", "1600000\r\n"},
         {"KJ50.blk", "0300750\r\n31#00700\r\n"},
         {"DEF.blk", "1000002\r\n1600000\r\n"},
-        {"blocknew.cfg", Record(kKeJi50, "KJ50") + Record("def", "DEF")},
+        {"blocknew.cfg", ZxggroupsRecord(kKeJi50, "KJ50") + ZxggroupsRecord("def", "DEF")},
     };
     EXPECT_EQ(kivtest::FileTree(host.info.user), expected);
 }
@@ -254,7 +254,7 @@ TEST(ZxgGroups, HostileNamesNeverLeaveTheUserFolder) {
     kivtest::writeFile(home + "b.blk", "outside\r\n");
     kivtest::writeFile(host.dir.path() + "/x.blk", "outside\r\n");
     host.WriteUserFile("zxg.blk", "1600000\r\n");
-    host.WriteUserFile("blocknew.cfg", Record("abc", "ABC"));
+    host.WriteUserFile("blocknew.cfg", ZxggroupsRecord("abc", "ABC"));
     auto outside = [&] {
         std::map<std::string, std::string> tree = kivtest::FileTree(host.dir.path());
         for (auto it = tree.begin(); it != tree.end();) {
@@ -286,8 +286,8 @@ TEST(ZxgGroups, HostileNamesNeverLeaveTheUserFolder) {
         EXPECT_EQ(p->SetOpt("CopyGroup", "zxg", n), 0);
         EXPECT_EQ(p->SetOpt("ReNameGroup", n, "new"), -2);
         EXPECT_EQ(p->SetOpt("ReNameGroup", "abc", n), -2);
-        EXPECT_EQ(p->SetOpt("AddZXG", n, "600000", 1u), 1);
-        EXPECT_EQ(p->SetOpt("AddZxgArr", n, R"([[1,"600000"]])"), 1);
+        EXPECT_EQ(p->SetOpt("AddZXG", n, "600000", 1u), -1) << "refused, not full";
+        EXPECT_EQ(p->SetOpt("AddZxgArr", n, R"([[1,"600000"]])"), -1);
         EXPECT_EQ(p->SetOpt("DelZXG", n, "600000", 1u), 0);
         EXPECT_EQ(p->SetOpt("DelAllZXG", n, 1), 0);
         EXPECT_EQ(p->SetOpt("ExistZXG", n, "600000", 1u), 0);

@@ -12,9 +12,9 @@ namespace {
 
 using kivtest::FWHost;
 using kivtest::RecordingCloud;
-using kivtest::ScriptedSession;
+using kivtest::ScriptedHostSession;
 
-constexpr std::int64_t kNowMs = 1'700'000'000'000;
+constexpr std::int64_t kZxgsyncDecideNowMs = 1'700'000'000'000;
 
 // The watch-list service bound to the client "10001" of "TPSerSession", the
 // cloud service a recording stand-in.
@@ -33,7 +33,7 @@ struct WatchListHost {
     }
 
     FWHost host;
-    ScriptedSession session;
+    ScriptedHostSession session;
     kiv::mobile::IMBClient* client;
     CSelfStockDS* ds;
     RecordingCloud* cloud;
@@ -68,16 +68,22 @@ TEST(ZxgSyncDecide, TheVersionRuleTheTimeRuleAndTheUserDecide) {
         {"versions equal, MergeDown 0, forced", false, 0, true, false, "5", "5", 0, 0, 0, false, "10001", "up"},
         {"versions equal, MergeDown 0, unchanged", false, 0, false, false, "5", "5", 0, 1, 0, false, "10001", "down"},
         {"changed, but the caller says not", false, 0, false, false, "5", "5", 1, 0, 0, false, "10001", "down"},
-        {"versions differ, forced", false, 0, true, false, "5", "6", 0, 0, 0, false, "10001", "up"},
+        // A forced upload over a version the local list never agreed with
+        // fetches the server's list first, to lay the local one over it.
+        {"versions differ, forced", false, 0, true, false, "5", "6", 0, 0, 0, false, "10001", "down"},
+        {"no local version, forced", false, 0, true, false, "", "6", 0, 0, 0, false, "10001", "down"},
         {"versions differ", false, 0, false, true, "5", "6", 1, 0, 0, false, "10001", "down"},
         {"no versions stored: not forced without the query", false, 0, false, false, "", "", 0, 0, 0, false, "10001",
          "down"},
         {"auto-sync, MergeDown 1 keeps the version rule", true, 1, false, false, "5", "5", 0, 1, 0, false, "10001",
          "down"},
-        {"auto-sync, forced keeps the version rule", true, 0, true, false, "5", "6", 0, 1, 0, false, "10001", "up"},
+        {"auto-sync, forced keeps the version rule", true, 0, true, false, "5", "5", 0, 1, 0, false, "10001", "up"},
+        {"auto-sync, forced over a newer version", true, 0, true, false, "5", "6", 0, 1, 0, false, "10001", "down"},
         {"time: the server changed later, versions differ", true, 0, false, false, "5", "6", 1, 0, 60, false, "10001",
          "down"},
-        {"time: changed here later", true, 0, false, false, "5", "6", 1, 0, -60, false, "10001", "up"},
+        {"time: changed here later, versions equal", true, 0, false, false, "5", "5", 1, 0, -60, false, "10001", "up"},
+        {"time: changed here later over a newer version", true, 0, false, false, "5", "6", 1, 0, -60, false, "10001",
+         "down"},
         {"time: the server later but versions equal", true, 0, false, false, "5", "5", 1, 0, 60, false, "10001", "up"},
         {"time: changed here but the file is empty", true, 0, false, false, "5", "6", 1, 0, -60, true, "10001", "down"},
         {"time: in step", true, 0, false, false, "5", "5", 0, 1, -60, false, "10001", "自选股版本相同,不需要更新"},
@@ -91,9 +97,9 @@ TEST(ZxgSyncDecide, TheVersionRuleTheTimeRuleAndTheUserDecide) {
     };
     for (const DecideRow& row : rows) {
         SCOPED_TRACE(row.note);
-        kivtest::FakeClock clock(kNowMs);
+        kivtest::FakeClock clock(kZxgsyncDecideNowMs);
         WatchListHost h;
-        const std::int64_t tNow = kNowMs / 1000;
+        const std::int64_t tNow = kZxgsyncDecideNowMs / 1000;
         h.host.WriteUserFile("zxg.blk", row.emptyFile ? "" : "1600000\r\n");
         const char* pszSection = "PriChange/Status/zxg_1";
         h.state->SetString(pszSection, "serverver", row.localVer, -1, false);
@@ -123,27 +129,98 @@ TEST(ZxgSyncDecide, TheVersionRuleTheTimeRuleAndTheUserDecide) {
     }
 }
 
-TEST(ZxgSyncDecide, TheTimeRuleDownloadsOverTheLocalListWithoutMerging) {
-    kivtest::FakeClock clock(kNowMs);
-    WatchListHost h;
-    const std::int64_t tNow = kNowMs / 1000;
-    h.host.WriteUserFile("zxg.blk", "0000001\r\n");
-    const char* pszSection = "PriChange/Status/zxg_1";
-    h.state->SetString(pszSection, "serverver", "5", -1, false);
-    h.state->SetString(pszSection, "CurServerVer", "6", -1, false);
-    h.state->SetInt(pszSection, "Change", 1, -1, false);
-    h.state->SetString(pszSection, "LastChangeTime", std::to_string(tNow - 100).c_str(), -1, false);
-    h.state->SetString(pszSection, "CurSvcUpdateTime", TimeText(tNow - 10).c_str(), -1, false);
-    h.ds->SetOpt("QueryVer", 0);
-    h.ds->SetOpt("AutoSyncPriData", 1);
-    h.ds->SetOpt("MergeDown", 0);
-    ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-    ASSERT_EQ(h.session.Next().name, "ZXG:DownSelfStock");
-    h.session.Answer(kivtest::IXAnswerText(
-        "ZXG:DownSelfStock", {"Version", "SelfStock", "DeviceName", "GroupName", "Remark", "IFZip"},
-        {{"6", "1600000\r\n", "pad", "zxg", "", "0"}}));
-    EXPECT_EQ(h.host.UserFile("zxg.blk"), "1600000\r\n") << "the server's list replaces the local one";
-    EXPECT_EQ(h.EndText(), "数据同步完成");
+const std::vector<std::string> kDownKeys = {"Version", "SelfStock", "DeviceName", "GroupName", "Remark", "IFZip"};
+
+// The time rule's download lands on the local list: changed here and not
+// yet uploaded (a change recorded, or a line removed), the additions stay on
+// top of the server's list and the union goes up; unchanged, the server's
+// list replaces it.
+TEST(ZxgSyncDecide, TheTimeRulesDownloadMergesOntoAChangedListOnly) {
+    const struct {
+        const char* note;
+        int change, sync;
+        const char* removed;
+        const char* written;
+    } rows[] = {
+        {"an addition not yet uploaded", 1, 0, "", "0000001\r\n1600000\r\n"},
+        {"a line removed", 0, 1, "0000009\r\n", "0000001\r\n1600000\r\n"},
+        {"in step", 0, 1, "", "1600000\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        kivtest::FakeClock clock(kZxgsyncDecideNowMs);
+        WatchListHost h;
+        const std::int64_t tNow = kZxgsyncDecideNowMs / 1000;
+        h.host.WriteUserFile("zxg.blk", "0000001\r\n");
+        const char* pszSection = "PriChange/Status/zxg_1";
+        h.state->SetString(pszSection, "serverver", "5", -1, false);
+        h.state->SetString(pszSection, "CurServerVer", "6", -1, false);
+        h.state->SetInt(pszSection, "Change", row.change, -1, false);
+        h.state->SetInt(pszSection, "Sync", row.sync, -1, false);
+        h.state->SetString(pszSection, "Removed", row.removed, -1, false);
+        h.state->SetString(pszSection, "LastChangeTime", std::to_string(tNow - 100).c_str(), -1, false);
+        h.state->SetString(pszSection, "CurSvcUpdateTime", TimeText(tNow - 10).c_str(), -1, false);
+        h.ds->SetOpt("QueryVer", 0);
+        h.ds->SetOpt("AutoSyncPriData", 1);
+        h.ds->SetOpt("MergeDown", 0);
+        ASSERT_EQ(h.ds->Request(1, "", 0), 0);
+        ASSERT_EQ(h.session.Next().name, "ZXG:DownSelfStock");
+        h.session.Answer(
+            kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"6", "1600000\r\n", "pad", "zxg", "", "0"}}));
+        EXPECT_EQ(h.host.UserFile("zxg.blk"), row.written);
+        if (std::string(row.written) == "1600000\r\n") {
+            EXPECT_EQ(h.session.SentCount(), 0u) << "nothing to send back";
+        } else {
+            kivtest::SentRequest up = h.session.Next();
+            ASSERT_EQ(up.name, "ZXG:UpSelfStock");
+            EXPECT_EQ(up["SelfStock"], row.written);
+            EXPECT_EQ(up["Version"], "6");
+            h.session.Answer(kivtest::IXAnswerText("ZXG:UpSelfStock", {"Version", "GroupName"}, {{"7", "zxg"}}));
+        }
+        EXPECT_EQ(h.EndText(), "数据同步完成");
+    }
+}
+
+// A forced upload (the auto-sync timer's) while the server holds another
+// device's newer list: the union goes up, in the server's order with the
+// local addition on top; a line removed here stays removed.
+TEST(ZxgSyncDecide, AForcedUploadOverANewerServerListSendsTheUnion) {
+    const struct {
+        const char* note;
+        const char* server;
+        const char* removed;
+        const char* sent;
+    } rows[] = {
+        {"another device's addition", "0000002\r\n1600000\r\n", "", "0000001\r\n0000002\r\n1600000\r\n"},
+        {"a line removed here", "0000002\r\n1600000\r\n0000009\r\n", "0000009\r\n",
+         "0000001\r\n0000002\r\n1600000\r\n"},
+        {"an empty newer list", "", "", "0000001\r\n1600000\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        WatchListHost h;
+        h.host.WriteUserFile("zxg.blk", "0000001\r\n1600000\r\n");
+        const char* pszSection = "PriChange/Status/zxg_1";
+        h.state->SetString(pszSection, "serverver", "4", -1, false);
+        h.state->SetString(pszSection, "Removed", row.removed, -1, false);
+        h.ds->SetOpt("AutoSyncPriData", 1);
+        h.ds->SetOpt("GroupName", "zxg", 1);
+        h.ds->SetOpt("FroceUp", 1);
+        ASSERT_EQ(h.ds->Request(1, "", 0), 0);
+        h.session.Answer(kivtest::IXAnswerText("ZXG:QueryVer", {"GroupName", "Version", "UpdateTime", "Remark"},
+                                               {{"zxg", "5", "2024-01-02 03:04:05", ""}}));
+        ASSERT_EQ(h.session.Next().name, "ZXG:DownSelfStock") << "never over version 5 unmerged";
+        EXPECT_TRUE(h.host.Logged("服务器版本(5)与本地同步版本(4)不同,先下载合并再上传"));
+        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"5", row.server, "B", "zxg", "", "0"}}));
+        kivtest::SentRequest up = h.session.Next();
+        ASSERT_EQ(up.name, "ZXG:UpSelfStock");
+        EXPECT_EQ(up["SelfStock"], row.sent);
+        EXPECT_EQ(up["Version"], "5");
+        EXPECT_EQ(h.host.UserFile("zxg.blk"), row.sent);
+        h.session.Answer(kivtest::IXAnswerText("ZXG:UpSelfStock", {"Version", "GroupName"}, {{"6", "zxg"}}));
+        EXPECT_EQ(h.EndText(), "数据同步完成");
+        EXPECT_EQ(kivtest::StatusText(h.state, "zxg_1", "Removed"), "") << "settled: the cloud lacks it now";
+    }
 }
 
 TEST(ZxgSyncDecide, AnEmptyServerVersionFromTheQueryUploads) {

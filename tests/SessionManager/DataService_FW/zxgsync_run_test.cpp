@@ -11,7 +11,7 @@ namespace {
 
 using kivtest::FWHost;
 using kivtest::RecordingCloud;
-using kivtest::ScriptedSession;
+using kivtest::ScriptedHostSession;
 
 const std::vector<std::string> kQueryKeys = {"GroupName", "Version", "UpdateTime", "Remark"};
 const std::vector<std::string> kDownKeys = {"Version", "SelfStock", "DeviceName", "GroupName", "Remark", "IFZip"};
@@ -35,7 +35,7 @@ struct RunHost {
     std::vector<kivtest::TappedAnswer> Ends() { return host.Answers("Local:SelfStockDS"); }
 
     FWHost host;
-    ScriptedSession session;
+    ScriptedHostSession session;
     kiv::mobile::IMBClient* client;
     CSelfStockDS* ds;
     RecordingCloud* cloud;

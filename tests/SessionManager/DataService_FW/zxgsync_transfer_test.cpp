@@ -3,6 +3,7 @@
 // the file store, the request's fields per firm).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "SessionManager/DataService_FW/SyncPacking.h"
@@ -15,10 +16,10 @@ namespace {
 
 using kivtest::FWHost;
 using kivtest::RecordingCloud;
-using kivtest::ScriptedSession;
+using kivtest::ScriptedHostSession;
 using kivtest::SentRequest;
 
-const std::vector<std::string> kDownKeys = {"Version", "SelfStock", "DeviceName", "GroupName", "Remark", "IFZip"};
+const std::vector<std::string> kZxgsyncTransferDownKeys = {"Version", "SelfStock", "DeviceName", "GroupName", "Remark", "IFZip"};
 const std::vector<std::string> kDownPersonalKeys = {"Version",   "Personalized", "DeviceName",
                                                     "GroupName", "Remark",       "IFZip"};
 
@@ -63,16 +64,18 @@ struct TransferHost {
         auto answers = host.Answers("Local:SelfStockDS");
         return answers.empty() ? kivtest::LocalAnswer{-99, "<no end>", "", ""} : kivtest::ReadLocalAnswer(answers.back());
     }
-    // Starts a run that uploads the default list holding the bytes.
+    // Starts a run that uploads the default list holding the bytes: forced,
+    // over the version the local list last agreed with.
     SentRequest UploadOf(const std::string& bytes) {
         host.WriteUserFile("zxg.blk", bytes);
+        state->SetString("PriChange/Status/zxg_1", "CurServerVer", "5", -1, false);
         ds->SetOpt("FroceUp", 1);
         EXPECT_EQ(ds->Request(1, "", 0), 0);
         return session.Next();
     }
 
     FWHost host;
-    ScriptedSession session;
+    ScriptedHostSession session;
     kiv::mobile::IMBClient* client;
     CSelfStockDS* ds;
     RecordingCloud* cloud;
@@ -106,7 +109,7 @@ TEST(ZxgSyncTransfer, DownloadedListsArePackedOrPlainByTheirMarkAndTheirFirstLin
         h.ds->SetOpt("MergeDown", 0);
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
         ASSERT_EQ(h.session.Next().name, "ZXG:DownSelfStock");
-        std::vector<std::string> keys = kDownKeys;
+        std::vector<std::string> keys = kZxgsyncTransferDownKeys;
         std::vector<std::string> values = {"8", row.data, "pad", "zxg", "", row.ifZip};
         if (!*row.ifZip) {
             keys.pop_back();
@@ -132,15 +135,19 @@ TEST(ZxgSyncTransfer, AMergedDownloadIsReportedChangedAndUploadedStraightAfter) 
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
     ASSERT_EQ(h.session.Next().name, "ZXG:DownSelfStock");
     h.session.Answer(
-        kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
+        kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
     const std::string merged = "0000002\r\n1600000\r\n";
     EXPECT_EQ(h.host.UserFile("zxg.blk"), merged);
     SentRequest up = h.session.Next();
     ASSERT_EQ(up.name, "ZXG:UpSelfStock");
     EXPECT_EQ(up["SelfStock"], merged);
     EXPECT_EQ(up["IFZip"], "0");
-    EXPECT_EQ(h.cloud->calls, (std::vector<std::string>{"SetPriInfo|zxg_1|1|0|zxg.blk", "SetDownTime|zxg",
-                                                        "SetSyncDataKey|zxg|1"}));
+    char szMerged[33] = {};
+    MD5HexOfString(merged.c_str(), szMerged);
+    EXPECT_EQ(h.cloud->calls,
+              (std::vector<std::string>{"SetPriInfo|zxg_1|1|0|zxg.blk", "SetDownTime|zxg",
+                                        "SetDownContent|zxg|" + std::string(szMerged), "SetSyncDataKey|zxg|1"}))
+        << "the cloud learns the list the download wrote, to know its echo";
     h.session.Answer(kivtest::IXAnswerText("ZXG:UpSelfStock", {"Version", "GroupName"}, {{"9", "zxg"}}));
     EXPECT_EQ(h.End().code, 0);
     EXPECT_EQ(kivtest::StatusText(h.state, "zxg_1", "serverver"), "9");
@@ -156,7 +163,7 @@ TEST(ZxgSyncTransfer, AMergingDownloadIsUploadedAgainEvenWhenNothingChanged) {
         h.host.WriteUserFile("zxg.blk", "1600000\r\n");
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
         h.session.Answer(
-            kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"8", pszServer, "pad", "zxg", "", "0"}}));
+            kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", pszServer, "pad", "zxg", "", "0"}}));
         EXPECT_EQ(h.host.UserFile("zxg.blk"), "1600000\r\n");
         EXPECT_EQ(h.session.Next().name, "ZXG:UpSelfStock");
         EXPECT_EQ(h.cloud->calls.front(), pszReport);
@@ -165,7 +172,7 @@ TEST(ZxgSyncTransfer, AMergingDownloadIsUploadedAgainEvenWhenNothingChanged) {
     noUpload.ds->SetOpt("MergedAfterUp", 0);
     ASSERT_EQ(noUpload.ds->Request(1, "", 0), 0);
     noUpload.session.Answer(
-        kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
+        kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
     EXPECT_EQ(noUpload.session.SentCount(), 0u) << "without MergedAfterUp";
     EXPECT_EQ(noUpload.End().text, "数据同步完成");
 }
@@ -175,7 +182,7 @@ TEST(ZxgSyncTransfer, AnEmptyPlainListEmptiesTheGroupFile) {
     h.host.WriteUserFile("zxg.blk", "1600000\r\n");
     h.ds->SetOpt("MergeDown", 0);
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"8", "", "pad", "zxg", "", "0"}}));
+    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "", "pad", "zxg", "", "0"}}));
     EXPECT_EQ(h.host.UserFile("zxg.blk"), "");
     EXPECT_EQ(h.End().text, "数据同步完成");
 }
@@ -185,7 +192,7 @@ TEST(ZxgSyncTransfer, DownloadsEndEarlyOnAnErrorAnEmptyAnswerOrAnUnfinishedUploa
         TransferHost h;
         h.host.WriteUserFile("zxg.blk", "0000009\r\n");
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {}, 3, "无权限"));
+        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {}, 3, "无权限"));
         EXPECT_EQ(h.End().code, 3);
         EXPECT_EQ(h.End().text, market::Gbk("无权限"));
         EXPECT_EQ(h.host.UserFile("zxg.blk"), "0000009\r\n");
@@ -193,7 +200,7 @@ TEST(ZxgSyncTransfer, DownloadsEndEarlyOnAnErrorAnEmptyAnswerOrAnUnfinishedUploa
     {
         TransferHost h;
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys));
+        h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys));
         EXPECT_EQ(h.End().code, 0);
         EXPECT_EQ(h.End().text, "数据同步完成");
     }
@@ -204,7 +211,7 @@ TEST(ZxgSyncTransfer, DownloadsEndEarlyOnAnErrorAnEmptyAnswerOrAnUnfinishedUploa
         h.state->SetInt("PriChange/Status/zxg_1", "ExceedMax", 1, -1, false);
         ASSERT_EQ(h.ds->Request(1, "", 0), 0);
         h.session.Answer(
-            kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
+            kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys, {{"8", "1600000\r\n", "pad", "zxg", "", "0"}}));
         EXPECT_EQ(h.End().code, -1);
         EXPECT_EQ(h.End().text, "有历史数据上传未完成,放弃同步");
         EXPECT_EQ(h.host.UserFile("zxg.blk"), "0000009\r\n");
@@ -216,7 +223,7 @@ TEST(ZxgSyncTransfer, FormulaFilesInflateToTheirRoomAndKeepTheirServerName) {
     h.ds->SetOpt("IfSyncPri", 1);
     h.ds->SetOpt("MergeDown", 0);
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys));
+    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys));
     const std::string big(70'000, 'a');
     ASSERT_EQ(h.session.Next().name, "ZXG:DownPersonalized");
     EXPECT_EQ(h.session.Next()["GroupName"], "PriGS.dat");
@@ -237,7 +244,7 @@ TEST(ZxgSyncTransfer, AFormulaFileNamedOutsideTheUserFolderIsNotWritten) {
     h.ds->SetOpt("IfSyncPri", 1);
     h.ds->SetOpt("MergeDown", 0);
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
-    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kDownKeys));
+    h.session.Answer(kivtest::IXAnswerText("ZXG:DownSelfStock", kZxgsyncTransferDownKeys));
     for (const char* pszName : {"../PriGS.dat", "PriCS.dat/x"}) {
         h.session.Answer(kivtest::IXAnswerText(
             "ZXG:DownPersonalized", kDownPersonalKeys,
@@ -303,6 +310,7 @@ TEST(ZxgSyncTransfer, PackedDataUpTo6144BytesGoesInlineAndLargerFilesByFileStore
     TransferHost h;
     const std::string formulas = Noise(nOver, 5);
     h.host.WriteUserFile("PriGS.dat", formulas);
+    h.state->SetString("PriChange/Status/zxg_1", "CurServerVer", "5", -1, false);
     h.ds->SetOpt("IfSyncPri", 1);
     h.ds->SetOpt("FroceUp", 1);
     ASSERT_EQ(h.ds->Request(1, "", 0), 0);
@@ -373,7 +381,7 @@ TEST(ZxgSyncTransfer, UploadAnswersRecordTheVersionOrCountTheFailure) {
     EXPECT_TRUE(h.host.Logged("自选股上传失败次数(2)"));
 }
 
-struct FirmRow {
+struct ZxgsyncTransferFirmRow {
     int qsid;
     bool oid;           // OID and MachineInfo sent
     bool versionKept;   // the stored version sent although the list changed
@@ -381,9 +389,9 @@ struct FirmRow {
 };
 
 TEST(ZxgSyncTransfer, TheRequestsFieldsDependOnTheFirm) {
-    const FirmRow rows[] = {{0, false, true, true}, {1, false, true, true}, {15, false, true, true},
+    const ZxgsyncTransferFirmRow rows[] = {{0, false, true, true}, {1, false, true, true}, {15, false, true, true},
                             {16, true, true, true}, {55, false, false, false}};
-    for (const FirmRow& row : rows) {
+    for (const ZxgsyncTransferFirmRow& row : rows) {
         SCOPED_TRACE(row.qsid);
         TransferHost h(R"({"Public":{"LogLevel":4,"DeviceName":"desk","QSID":")" + std::to_string(row.qsid) + "\"}}");
         h.state->SetInt("PriChange/Status/zxg_1", "Change", 1, -1, false);
@@ -417,6 +425,43 @@ TEST(ZxgSyncTransfer, TheRequestsFieldsDependOnTheFirm) {
         EXPECT_EQ(request.keys, (std::vector<std::string>{"KIVID", "GroupName", "Version", "AppendParam"}));
         EXPECT_EQ(request["Version"], row.qsid == 15 ? "5" : "") << "a changed list asks for the whole list";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The lines an edit removes from a reported list are kept (the list's
+// "Removed"), and a line added again leaves them; the recent lists keep
+// nothing.
+TEST(ZxgSyncTransfer, EditsKeepTheLinesTheyRemoveUntilAddedAgain) {
+    TransferHost h;
+    const auto removed = [&](const char* pszKey) { return kivtest::StatusText(h.state, pszKey, "Removed"); };
+    h.host.WriteUserFile("zxg.blk", "1600000\r\n0000001\r\n31#00700\r\n");
+    h.host.WriteUserFile("ABC.blk", "1600519\r\n");
+    const struct {
+        const char* note;
+        std::function<void()> edit;
+        const char* zxg;
+    } steps[] = {
+        {"one line deleted", [&] { h.ds->SetOpt("DelZXG", "zxg", "000001", 0u); }, "0000001\r\n"},
+        {"a line not in the list", [&] { h.ds->SetOpt("DelZXG", "zxg", "000002", 0u); }, "0000001\r\n"},
+        {"the list set anew", [&] { h.ds->SetOpt("SetAllZXG", "zxg", R"([["1","600000"],["0","000009"]])"); },
+         "0000001\r\n31#00700\r\n"},
+        {"a removed line added again", [&] { h.ds->SetOpt("AddZXG", "zxg", "00700", 31u); }, "0000001\r\n"},
+        {"added again in a batch", [&] { h.ds->SetOpt("AddZxgArr", "zxg", R"([[0,"000001"]])"); }, ""},
+        {"everything deleted", [&] { h.ds->SetOpt("DelAllZXG", "zxg", 1); },
+         "0000001\r\n31#00700\r\n1600000\r\n0000009\r\n"},
+    };
+    for (const auto& step : steps) {
+        step.edit();
+        EXPECT_EQ(removed("zxg_1"), step.zxg) << step.note;
+    }
+    h.ds->SetOpt("DelZXG", "ABC", "600519", 1u);
+    EXPECT_EQ(removed("ABC_3"), "1600519\r\n") << "every group keeps its own";
+    h.host.WriteUserFile("zjll.blk", "1600000\r\n");
+    h.ds->SetOpt("DelZXG", "zjll", "600000", 1u);
+    EXPECT_EQ(removed("zjll_3"), "") << "the recent list is never synchronised";
 }
 
 }  // namespace

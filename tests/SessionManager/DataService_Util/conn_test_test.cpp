@@ -21,7 +21,7 @@ using kivtest::QJob;
 using kivtest::QSession;
 using namespace kiv::mobile;
 
-class MachineAppInfo : public kivtest::FakeAppInfo {
+class ConnTestMachineAppInfo : public kivtest::FakeAppInfo {
 public:
     using FakeAppInfo::FakeAppInfo;
     const char* GetMachineInfo() override { return "1;2;3;4;5;6;7;8;9;10;11;12;13;DEVICE-FOURTEEN-WHICH-IS-LONGER-THAN-31;15"; }
@@ -45,7 +45,7 @@ struct ConnHost {
     std::string Log() const { return kivtest::readFile(info.log + "DataModule.log"); }
 
     kivtest::TempDir dir;
-    MachineAppInfo info;
+    ConnTestMachineAppInfo info;
     std::unique_ptr<CAppCore> core;
     IMBClient* owner = nullptr;
     CTPConTestSvc* service = nullptr;

@@ -19,15 +19,15 @@
 namespace {
 
 using kivtest::FWHost;
-using Bytes = std::vector<unsigned char>;
+using ByteList = std::vector<unsigned char>;
 
-Bytes FromHex(const std::string& hex) {
-    Bytes out;
+ByteList FromHex(const std::string& hex) {
+    ByteList out;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
-std::string ToHex(const Bytes& bytes) {
+std::string ToHex(const ByteList& bytes) {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char b : bytes) {
@@ -38,7 +38,7 @@ std::string ToHex(const Bytes& bytes) {
 }
 
 // The system's blocks hold their halves little-endian, OpenSSL's big-endian.
-Bytes SwapWords(Bytes b) {
+ByteList SwapWords(ByteList b) {
     for (std::size_t i = 0; i + 4 <= b.size(); i += 4) {
         std::swap(b[i], b[i + 3]);
         std::swap(b[i + 1], b[i + 2]);
@@ -47,15 +47,15 @@ Bytes SwapWords(Bytes b) {
 }
 
 // OpenSSL's Blowfish ECB of whole blocks, in the system's byte order.
-Bytes OpenSslBlowfish(const Bytes& key, const Bytes& data) {
+ByteList OpenSslBlowfish(const ByteList& key, const ByteList& data) {
     BF_KEY schedule;
     BF_set_key(&schedule, static_cast<int>(key.size()), key.data());
-    Bytes in = SwapWords(data), out(in.size());
+    ByteList in = SwapWords(data), out(in.size());
     for (std::size_t i = 0; i + 8 <= in.size(); i += 8) BF_ecb_encrypt(&in[i], &out[i], &schedule, BF_ENCRYPT);
     return SwapWords(out);
 }
 
-Bytes SystemBlowfish(const Bytes& key, Bytes data) {
+ByteList SystemBlowfish(const ByteList& key, ByteList data) {
     BlowfishContext context;
     BlowfishInit(&context, key.data(), static_cast<int>(key.size()));
     EXPECT_TRUE(BlowfishEncryptBuffer(&context, data.data(), static_cast<std::uint32_t>(data.size())));
@@ -77,8 +77,8 @@ TEST(CryptoService, PublishedBlowfishVectors) {
     };
     for (const Vector& v : vectors) {
         SCOPED_TRACE(v.pszKey);
-        const Bytes key = FromHex(v.pszKey);
-        const Bytes plain = FromHex(v.pszPlain);
+        const ByteList key = FromHex(v.pszKey);
+        const ByteList plain = FromHex(v.pszPlain);
         EXPECT_EQ(ToHex(SwapWords(SystemBlowfish(key, SwapWords(plain)))), v.pszCipher);
         EXPECT_EQ(ToHex(SwapWords(OpenSslBlowfish(key, SwapWords(plain)))), v.pszCipher);
     }
@@ -88,9 +88,9 @@ TEST(CryptoService, PublishedBlowfishVectors) {
 // padded to whole blocks with at least one zero, enciphered with the key.
 std::string Reference(const std::string& text, bool bHex, const std::string& key = kDefaultBlowfishCryptoKey) {
     std::string work = (text + "_end").substr(0, 1023);
-    Bytes data(work.begin(), work.end());
+    ByteList data(work.begin(), work.end());
     data.resize(work.size() / 8 * 8 + 8, 0);
-    const Bytes cipher = OpenSslBlowfish(Bytes(key.begin(), key.end()), data);
+    const ByteList cipher = OpenSslBlowfish(ByteList(key.begin(), key.end()), data);
     if (bHex) return ToHex(cipher);
     std::string base64(4 * ((cipher.size() + 2) / 3) + 1, '\0');
     const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(base64.data()), cipher.data(),

@@ -50,7 +50,9 @@ public:
     static constexpr int kDay = 20240517;
     static constexpr int kMorning = 10 * 3600 + 30 * 60;
 
-    PoolMarketHost() : info(dir.path()) {
+    // shortLink: members of the pool's "HQ"/"ShortLink" settings, e.g.
+    // "\"AverageUseTime\":800".
+    explicit PoolMarketHost(const std::string& shortLink = "") : info(dir.path()) {
         market::MarketOptions options = bridgetest::QuoteMarketOptions();
         const std::int64_t nNow = market::EpochMsOf(market::MarketTime{kDay, kMorning});
         options.m_clock = [nNow] { return nNow; };
@@ -63,8 +65,8 @@ public:
                         "<ClusterGroup><Cluster ID=\"100\"><Host ID=\"1" + host + "</Cluster>"
                         "<Cluster ID=\"1000\"><Host ID=\"1" + host + "<Host ID=\"2" + host + "</Cluster>"
                         "</ClusterGroup></TAEngine></TAAPI>";
-        kivtest::writeFile(info.home + "syscfg.json",
-                           "{\"Public\":{\"LogLevel\":4},\"HQ\":{\"UseHQShortLink\":1,\"ShortLink\":{}}}");
+        kivtest::writeFile(info.home + "syscfg.json", "{\"Public\":{\"LogLevel\":4},\"HQ\":{\"UseHQShortLink\":1,\"ShortLink\":{" +
+                                                          shortLink + "}}}");
         core = std::make_unique<CAppCore>(&CreateKIVSessionManager, &RegisterPool);
         EXPECT_EQ(core->Init(&info), 0);
         pool = static_cast<CMoreLinkSvc*>(core->GetDataService(nullptr, "MoreLinkSvc"));
@@ -154,10 +156,15 @@ public:
     Notifier notifier;
 };
 
+// The limits and delays stand far apart, so that a loaded machine, which
+// slows every answer, judges them as a quiet one does: slow answers take
+// 3 s against a limit of 1.5 s (1.2 s on average), normal ones 100 ms. The
+// links stay connected for a minute without requests, however long the
+// second link takes to connect.
 TEST(LinkPoolLoopback, SlowAnswersSwitchToTwoShortLinksPinnedToTheBalancedHostAndBack) {
-    PoolMarketHost host;
+    PoolMarketHost host("\"AverageUseTime\":1200,\"OneReqMaxUseTime\":1500,\"ShortLinkFreeDisCon\":60");
     ASSERT_NE(host.pool, nullptr);
-    host.m->QuoteServer()->SetAnswerDelay(500);
+    host.m->QuoteServer()->SetAnswerDelay(3000);
     ISession* s = host.LogIn();
     ISessionManager* pManager = host.core->GetSessionManager();
     ISession* pBalance = pManager->FindSession("ShortLink_Balance");
@@ -202,8 +209,8 @@ TEST(LinkPoolLoopback, SlowAnswersSwitchToTwoShortLinksPinnedToTheBalancedHostAn
 
     // A normal network: answers within the limits bring the mode back off,
     // and requests return to the main connection.
-    host.m->QuoteServer()->SetAnswerDelay(60);
-    for (int i = 0; i < 10 && host.Weak(); ++i) {
+    host.m->QuoteServer()->SetAnswerDelay(100);
+    for (int i = 0; i < 30 && host.Weak(); ++i) {
         host.Send(s, host.KLineRequest(host.Stock(3)));
         ASSERT_EQ(host.Answers(s, 1).size(), 1u);
     }

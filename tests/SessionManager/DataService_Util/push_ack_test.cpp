@@ -17,7 +17,7 @@ using kivtest::QSession;
 
 // Delivers a push and answers the "CMS.1040" bodies it made the service
 // send, in order.
-std::vector<std::string> Push(FWHost& host, int nType, const std::string& body) {
+std::vector<std::string> PushAckPush(FWHost& host, int nType, const std::string& body) {
     QSession* pSession = host.Session();
     auto* pJob = new QJob("CTAJob_Push", 0, 5);
     pJob->pushType = nType;
@@ -63,7 +63,7 @@ TEST(PushAck, ReceiptRequestsAreAcknowledgedWithTheMessageID) {
         FWHost host;
         host.Client();
         ASSERT_NE(host.Service("PushMsgBackSvc"), nullptr);
-        EXPECT_EQ(Push(host, c.nType, c.body), c.acks);
+        EXPECT_EQ(PushAckPush(host, c.nType, c.body), c.acks);
     }
 }
 
@@ -84,8 +84,8 @@ TEST(PushAck, AnswersOfTheAcknowledgementStayWithTheService) {
     FWHost host;
     host.Client();
     ASSERT_NE(host.Service("PushMsgBackSvc"), nullptr);
-    Push(host, 105, R"({"recv_type":1,"content":"1"})");
-    Push(host, 105, R"({"recv_type":1,"content":"2"})");
+    PushAckPush(host, 105, R"({"recv_type":1,"content":"1"})");
+    PushAckPush(host, 105, R"({"recv_type":1,"content":"2"})");
     QSession* pSession = host.Session();
     ASSERT_EQ(pSession->sent.size(), 2u);
     const std::size_t nDelivered = pSession->host.size();

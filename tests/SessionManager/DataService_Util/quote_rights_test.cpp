@@ -39,7 +39,7 @@ void Put16(std::string* pBody, std::size_t nOffset, int nValue) {
 }
 
 // A one-security request: market at 2, the code at 4, room for 22 characters.
-std::string OneStock(int nMarket, const std::string& code) {
+std::string QuoteRightsOneStock(int nMarket, const std::string& code) {
     std::string body(40, '\0');
     Put16(&body, 2, nMarket);
     body.replace(4, code.size(), code);
@@ -47,7 +47,7 @@ std::string OneStock(int nMarket, const std::string& code) {
 }
 
 // A 4651 request: count at 22, market at 24, 23 code bytes at 26.
-std::string Group(int nCount, int nMarket, const std::string& code) {
+std::string QuoteRightsGroup(int nCount, int nMarket, const std::string& code) {
     std::string body(49, '\0');
     Put16(&body, 22, nCount);
     Put16(&body, 24, nMarket);
@@ -101,39 +101,39 @@ public:
 TEST(QuoteRights, RequestsAreJudgedByTargetMarketDomainRightRegionAndExemption) {
     const std::string code22 = "ABCDEFGHIJKLMNOPQRSTUV";
     const std::vector<Row> rows = {
-        {"relation 0: right 1 occurs in 12", 4654, 0, OneStock(1, "600000"), "", -1, "无权限A[600000_1]", true},
-        {"trailing comma enters market 0", 4654, 0, OneStock(0, "000001"), "", -1, "无权限A[000001_0]", true},
-        {"same number 4650", 4650, 0, OneStock(2, "000002"), "", -1, "无权限A[000002_2]", true},
-        {"the second rule of a Right and Target is ignored", 4654, 0, OneStock(5, "600000"), "", -1, nullptr, false},
-        {"right 1 does not occur in 5", 4654, 0, OneStock(7, "600000"), "", -1, nullptr, false},
-        {"market 150 is outside the table", 4654, 0, OneStock(150, "600000"), "", -1, nullptr, false},
-        {"negative market", 4654, 0, OneStock(-1, "600000"), "", -1, nullptr, false},
-        {"target 5 is never judged", 4654, 5, OneStock(1, "600000"), "", -1, nullptr, false},
-        {"number 4656 is not judged", 4656, 0, OneStock(1, "600000"), "", -1, nullptr, false},
-        {"another job class", 4654, 0, OneStock(1, "600000"), "", -1, nullptr, false, "CTAJob_InetTQL"},
-        {"region CN against cn", 4654, 1, OneStock(1, "600000"), "cn", -1, nullptr, false},
-        {"region CN, no country", 4654, 1, OneStock(1, "600000"), "", -1, nullptr, false},
-        {"region CN against US", 4654, 1, OneStock(1, "600000"), "US", -1, "B:区域错误[600000_1]", true},
-        {"relation 1: right 2 is not in 3, code exempt", 4654, 1, OneStock(3, "600000"), "", -1, nullptr, false},
-        {"relation 1: right 2 is not in 3", 4654, 1, OneStock(3, "600002"), "", -1, "C[600002_3]", true},
-        {"4651 of one security", 4651, 0, Group(1, 1, "600000"), "", -1, "无权限A[600000_1]", true},
-        {"4651 of several: key _0", 4651, 0, Group(3, 1, "600000"), "", -1, "无权限A[_0]", true},
-        {"4651 of several, exempt by a non-empty UnCodes", 4651, 1, Group(3, 1, ""), "", -1, nullptr, false},
-        {"4651, 22 characters read as the quote key reads them", 4651, 0, Group(1, 1, code22), "", -1,
+        {"relation 0: right 1 occurs in 12", 4654, 0, QuoteRightsOneStock(1, "600000"), "", -1, "无权限A[600000_1]", true},
+        {"trailing comma enters market 0", 4654, 0, QuoteRightsOneStock(0, "000001"), "", -1, "无权限A[000001_0]", true},
+        {"same number 4650", 4650, 0, QuoteRightsOneStock(2, "000002"), "", -1, "无权限A[000002_2]", true},
+        {"the second rule of a Right and Target is ignored", 4654, 0, QuoteRightsOneStock(5, "600000"), "", -1, nullptr, false},
+        {"right 1 does not occur in 5", 4654, 0, QuoteRightsOneStock(7, "600000"), "", -1, nullptr, false},
+        {"market 150 is outside the table", 4654, 0, QuoteRightsOneStock(150, "600000"), "", -1, nullptr, false},
+        {"negative market", 4654, 0, QuoteRightsOneStock(-1, "600000"), "", -1, nullptr, false},
+        {"target 5 is never judged", 4654, 5, QuoteRightsOneStock(1, "600000"), "", -1, nullptr, false},
+        {"number 4656 is not judged", 4656, 0, QuoteRightsOneStock(1, "600000"), "", -1, nullptr, false},
+        {"another job class", 4654, 0, QuoteRightsOneStock(1, "600000"), "", -1, nullptr, false, "CTAJob_InetTQL"},
+        {"region CN against cn", 4654, 1, QuoteRightsOneStock(1, "600000"), "cn", -1, nullptr, false},
+        {"region CN, no country", 4654, 1, QuoteRightsOneStock(1, "600000"), "", -1, nullptr, false},
+        {"region CN against US", 4654, 1, QuoteRightsOneStock(1, "600000"), "US", -1, "B:区域错误[600000_1]", true},
+        {"relation 1: right 2 is not in 3, code exempt", 4654, 1, QuoteRightsOneStock(3, "600000"), "", -1, nullptr, false},
+        {"relation 1: right 2 is not in 3", 4654, 1, QuoteRightsOneStock(3, "600002"), "", -1, "C[600002_3]", true},
+        {"4651 of one security", 4651, 0, QuoteRightsGroup(1, 1, "600000"), "", -1, "无权限A[600000_1]", true},
+        {"4651 of several: key _0", 4651, 0, QuoteRightsGroup(3, 1, "600000"), "", -1, "无权限A[_0]", true},
+        {"4651 of several, exempt by a non-empty UnCodes", 4651, 1, QuoteRightsGroup(3, 1, ""), "", -1, nullptr, false},
+        {"4651, 22 characters read as the quote key reads them", 4651, 0, QuoteRightsGroup(1, 1, code22), "", -1,
          "无权限A[ABCDEFGHIJKLMNOPQRSTUV_1]", true},
-        {"4651, 23 characters", 4651, 0, Group(1, 1, code22 + "W"), "", -1, "无权限A[ABCDEFGHIJKLMNOPQRSTUVW_1]",
+        {"4651, 23 characters", 4651, 0, QuoteRightsGroup(1, 1, code22 + "W"), "", -1, "无权限A[ABCDEFGHIJKLMNOPQRSTUVW_1]",
          true},
         {"4652 by domain on a never enabled target", 4652, 2, Domain(12), "", -1, "F[12_2]", true},
         {"4652 of a domain without a rule", 4652, 2, Domain(14), "", -1, nullptr, false},
         {"4652, empty code exempt", 4652, 2, Domain(20), "", -1, nullptr, false},
         {"4652 of the ignored rule's domain", 4652, 0, Domain(9), "", -1, nullptr, false},
-        {"target 3 before SetHQRight", 4654, 3, OneStock(1, "600000"), "", -1, nullptr, false},
-        {"SetHQRight 4 occurs in 45", 4654, 3, OneStock(1, "600000"), "", 4, "E[600000_1]", true},
-        {"SetHQRight 7 does not", 4654, 3, OneStock(1, "600000"), "", 7, nullptr, false},
-        {"4651 body of 48 bytes", 4651, 0, Group(1, 1, "600000").substr(0, 48), "", -1, nullptr, false},
-        {"4654 body of 3 bytes", 4654, 0, OneStock(1, "600000").substr(0, 3), "", -1, nullptr, false},
-        {"4654 code without its zero byte", 4654, 0, OneStock(1, "600000").substr(0, 10), "", -1, nullptr, false},
-        {"4654 code ending with the body", 4654, 0, OneStock(1, "600000").substr(0, 11), "", -1,
+        {"target 3 before SetHQRight", 4654, 3, QuoteRightsOneStock(1, "600000"), "", -1, nullptr, false},
+        {"SetHQRight 4 occurs in 45", 4654, 3, QuoteRightsOneStock(1, "600000"), "", 4, "E[600000_1]", true},
+        {"SetHQRight 7 does not", 4654, 3, QuoteRightsOneStock(1, "600000"), "", 7, nullptr, false},
+        {"4651 body of 48 bytes", 4651, 0, QuoteRightsGroup(1, 1, "600000").substr(0, 48), "", -1, nullptr, false},
+        {"4654 body of 3 bytes", 4654, 0, QuoteRightsOneStock(1, "600000").substr(0, 3), "", -1, nullptr, false},
+        {"4654 code without its zero byte", 4654, 0, QuoteRightsOneStock(1, "600000").substr(0, 10), "", -1, nullptr, false},
+        {"4654 code ending with the body", 4654, 0, QuoteRightsOneStock(1, "600000").substr(0, 11), "", -1,
          "无权限A[600000_1]", true},
         {"4652 body of 3 bytes", 4652, 2, Domain(12).substr(0, 3), "", -1, nullptr, false},
         {"empty body", 4654, 0, "", "", -1, nullptr, false},
@@ -171,7 +171,7 @@ TEST(QuoteRights, RequestsAreJudgedByTargetMarketDomainRightRegionAndExemption) 
 
 TEST(QuoteRights, TheTwentyTwoCharacterCodeReadsTheSameAsTheQuoteKey) {
     const std::string code22 = "ABCDEFGHIJKLMNOPQRSTUV";
-    const std::string body = Group(1, 1, code22);
+    const std::string body = QuoteRightsGroup(1, 1, code22);
     char szCode[23] = {};
     WORD wSetcode = 0;
     ASSERT_TRUE(GetHQReqCodeKey(4651, body.data(), szCode, sizeof szCode, &wSetcode));
@@ -184,8 +184,8 @@ TEST(QuoteRights, TheTwentyTwoCharacterCodeReadsTheSameAsTheQuoteKey) {
 
 TEST(QuoteRights, EachTargetsTipIsShownOnceWhileEveryStopIsAnswered) {
     RightsHost rh;
-    std::vector<QJob*> jobs = {rh.Send(4654, 0, OneStock(1, "600000")), rh.Send(4654, 0, OneStock(2, "600001")),
-                               rh.Send(4654, 1, OneStock(3, "600002")), rh.Send(4654, 1, OneStock(3, "600003"))};
+    std::vector<QJob*> jobs = {rh.Send(4654, 0, QuoteRightsOneStock(1, "600000")), rh.Send(4654, 0, QuoteRightsOneStock(2, "600001")),
+                               rh.Send(4654, 1, QuoteRightsOneStock(3, "600002")), rh.Send(4654, 1, QuoteRightsOneStock(3, "600003"))};
     kivtest::QSession* s = rh.host.Session();
     ASSERT_EQ(s->host.size(), 4u);
     for (const auto& event : s->host) EXPECT_EQ(event.errCode, 200001);
@@ -200,7 +200,7 @@ TEST(QuoteRights, WithoutItsObjectTheServiceStopsNothingAndHooksNothing) {
     // The core creates it only with the object; asked for, it exists empty.
     ASSERT_NE(rh.rights, nullptr);
     EXPECT_FALSE(rh.rights->IsHooked());
-    QJob* pJob = rh.Send(4654, 0, OneStock(1, "600000"));
+    QJob* pJob = rh.Send(4654, 0, QuoteRightsOneStock(1, "600000"));
     EXPECT_EQ(rh.host.Session()->sent.size(), 1u);
     EXPECT_TRUE(rh.host.host.messages.empty());
     pJob->Release();

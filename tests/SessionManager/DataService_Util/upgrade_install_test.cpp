@@ -3,6 +3,8 @@
 // configuration, the "upgrade.json" branch, and every refusal (nothing is
 // installed, nothing below the home folder changes).
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -104,6 +106,50 @@ TEST(UpgradeInstall, ACopiedZipLeavesLoadSettingOthersDoNot) {
     EXPECT_FALSE(host.HomeExists("fonts/loadsetting.json"));
     EXPECT_EQ(host.Entry("skin.zip", "CurMD5"), host.desk->DigestOf("skin.zip"));
     EXPECT_EQ(host.Entry("fonts.dat", "CurMD5"), host.desk->DigestOf("fonts.dat"));
+}
+
+// What happened to a name in a folder, from the kernel's file events: a
+// reader of the folder sees the name only as these events leave it.
+std::vector<std::string> EventsOn(int fdNotify, const std::string& name) {
+    std::vector<std::string> events;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fdNotify, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (e->len > 0 && name == e->name) {
+                for (auto [mask, text] : {std::pair{IN_CREATE, "create"}, std::pair{IN_DELETE, "delete"},
+                                          std::pair{IN_MODIFY, "modify"}, std::pair{IN_MOVED_FROM, "moved from"},
+                                          std::pair{IN_MOVED_TO, "moved to"}}) {
+                    if (e->mask & mask) events.push_back(text);
+                }
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    return events;
+}
+
+// The package in use is named by "loadsetting.json" at every moment: the
+// new file is written beside it and renamed over it, never removed first
+// and written in place.
+TEST(UpgradeInstall, LoadSettingIsReplacedWholeNeverRemovedAndRewrittenInPlace) {
+    UpgradeHost host;
+    host.Offer(Package("skin.zip", 1, "2", "skin/black"), Bytes(3000, 4));
+    const std::string folder = host.info.home + "skin/black";
+    std::filesystem::create_directories(folder);
+    kivtest::writeFile(folder + "/loadsetting.json", R"({"CurUseName":"old.zip"})");
+    const int fdNotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fdNotify, 0);
+    ASSERT_GE(::inotify_add_watch(fdNotify, folder.c_str(), IN_CREATE | IN_DELETE | IN_MODIFY | IN_MOVE), 0);
+    ASSERT_EQ(host.Start(), 0);
+    host.Pump();
+    EXPECT_EQ(EventsOn(fdNotify, "loadsetting.json"), std::vector<std::string>{"moved to"});
+    ::close(fdNotify);
+    EXPECT_EQ(kivtest::JsonMember(host.HomeFile("skin/black/loadsetting.json"), "CurUseName"), "skin.zip");
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "nothing left beside it";
 }
 
 TEST(UpgradeInstall, AnUnzippedEnginePackageReloadsTheEngineConfiguration) {

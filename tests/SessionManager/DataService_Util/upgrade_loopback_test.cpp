@@ -24,7 +24,7 @@ using namespace kiv::mobile;
 using upgradetest::Bytes;
 using upgradetest::Package;
 
-class Notifier : public IMsgNotify {
+class UpgradeLoopbackNotifier : public IMsgNotify {
 public:
     void OnMsgNotify() override {
         {
@@ -135,7 +135,7 @@ public:
     market::MarketOptions options;
     std::unique_ptr<market::CMarket> m;
     std::unique_ptr<CAppCore> core;
-    Notifier notifier;
+    UpgradeLoopbackNotifier notifier;
     IMBClient* client = nullptr;
     ISession* session = nullptr;
     CUpgradeService* service = nullptr;

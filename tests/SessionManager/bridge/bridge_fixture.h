@@ -42,6 +42,9 @@ class BridgeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetWorld();
+        // The session manager lives as long as the process: the quote
+        // session's address an earlier test's connection copied stays in it.
+        SessionMgr::Instance().AppInfo().SetQuoteInternetIp({});
         kiv::platform::Clock::install(&clock);
         s_pClock = &clock;
         kiv::mobile::AppClockSetSource(&AppClockOfTest);

@@ -28,15 +28,15 @@ std::string& ProtectedFile() {
 int g_nFileAsks = 0;
 
 template <int N>
-const ServiceClassInfo* StandInInfo();
+const ServiceClassInfo* RecordingInfo();
 
 // A cloud service (0) or file service (1) that records what it is told.
 template <int N>
 class RecordingService : public CDataServiceBase {
 public:
     RecordingService(IMBClient* pClient, IAppCore* pCore)
-        : CDataServiceBase(pClient, pCore, StandInInfo<N>()->pszServiceName) {}
-    const ServiceClassInfo* GetClassInfo() override { return StandInInfo<N>(); }
+        : CDataServiceBase(pClient, pCore, RecordingInfo<N>()->pszServiceName) {}
+    const ServiceClassInfo* GetClassInfo() override { return RecordingInfo<N>(); }
     int SetOptV(const char* pszKey, va_list args) override {
         const std::string key = pszKey;
         std::string line = key;
@@ -93,15 +93,15 @@ IDataService* CreateRecording(IMBClient* pClient, IAppCore* pCore) {
 }
 
 template <int N>
-const ServiceClassInfo* StandInInfo() {
+const ServiceClassInfo* RecordingInfo() {
     static const char* const kNames[][2] = {{"CCloudSvc", "CloudSvc"}, {"CFileSecurityMagSvc", "FileSecurityMagSvc"}};
     static const ServiceClassInfo s_info{kNames[N][0], kNames[N][1], sizeof(RecordingService<N>), 0, &CreateRecording<N>};
     return &s_info;
 }
 
 void RegisterRecordingServices(IAppCore* pCore) {
-    pCore->GetDataModel()->RegisterService(StandInInfo<0>());
-    pCore->GetDataModel()->RegisterService(StandInInfo<1>());
+    pCore->GetDataModel()->RegisterService(RecordingInfo<0>());
+    pCore->GetDataModel()->RegisterService(RecordingInfo<1>());
 }
 
 class BridgeCloud : public BridgeFixture {

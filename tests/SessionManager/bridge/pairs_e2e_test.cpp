@@ -23,7 +23,7 @@
 namespace bridgetest {
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kPairsE2eWaitMs = 20000;
 
 class BridgePairE2E : public ::testing::Test {
 protected:
@@ -33,7 +33,7 @@ protected:
         SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
         ASSERT_TRUE(bridge.Init("1.02"));
         ASSERT_TRUE(bridge.ConnectSession(0, connects.Record()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !connects.calls.empty(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !connects.calls.empty(); }, kPairsE2eWaitMs));
     }
     void TearDown() override {
         SessionMgr::Instance().Shutdown();
@@ -52,7 +52,7 @@ protected:
     // The n-th answer's decoded value, checked to come once on the main
     // thread without an error.
     QVariant Await(std::size_t n, const QString& param) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.calls.size() >= n; }, kWaitMs)) << "no answer " << n;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.calls.size() >= n; }, kPairsE2eWaitMs)) << "no answer " << n;
         if (answers.calls.size() < n) return {};
         QTest::qWait(50);
         EXPECT_EQ(answers.calls.size(), n) << "one callback per request";

@@ -19,7 +19,7 @@
 namespace bridgetest {
 namespace {
 
-void ExpectBodies(const std::vector<BodyCase>& cases, QByteArray (*pfnBuild)(const QVariantMap&)) {
+void PairsListsExpectBodies(const std::vector<BodyCase>& cases, QByteArray (*pfnBuild)(const QVariantMap&)) {
     for (const BodyCase& c : cases) EXPECT_EQ(pfnBuild(c.request).toHex(), c.expected.Hex()) << c.pszName;
 }
 
@@ -31,7 +31,7 @@ Bytes ShapeHead(int nPoints) {
 
 TEST(BridgePairMisc, BodiesFollowTheDictionary) {
     const QVariantList three{1.5, "2.5", 3};
-    ExpectBodies(
+    PairsListsExpectBodies(
         {
             {"three points and no keys: the defaults", {{"DATAS", three}},
              ShapeHead(3).F32(59, 90).U16(63, 4).F32(101, 100).U16(113, 10).F32(115, 1.5f).F32(119, 2.5f).F32(123, 3)},
@@ -55,19 +55,19 @@ TEST(BridgePairMisc, BodiesFollowTheDictionary) {
         },
         &BuildKeyLineBody);
     EXPECT_EQ(BuildKeyLineBody({{"DATAS", three}}).size(), 127);
-    ExpectBodies({{"a tip", {{"ZQSETCODE", 1}, {"ZQCODE", "600000"}, {"TYPE", 2}},
+    PairsListsExpectBodies({{"a tip", {{"ZQSETCODE", 1}, {"ZQCODE", "600000"}, {"TYPE", 2}},
                    Bytes(44).U16(0, 4668).U16(2, 1).Text(4, "600000").U8(26, 2)},
                   {"a 30-byte code is cut", {{"ZQCODE", QString(30, QLatin1Char('6'))}},
                    Bytes(44).U16(0, 4668).Text(4, QByteArray(22, '6'))}},
                  &BuildTipBody);
-    ExpectBodies({{"seats", {{"ZQSETCODE", 0}, {"ZQCODE", "000001"}}, Bytes(40).U16(0, 4640).Text(4, "000001")}},
+    PairsListsExpectBodies({{"seats", {{"ZQSETCODE", 0}, {"ZQCODE", "000001"}}, Bytes(40).U16(0, 4640).Text(4, "000001")}},
                  &BuildSeatBody);
     const Bytes kChange = Bytes(50).U16(0, 4677).U32(2, 1).U32(6, 93000).U32(10, 20).U32(14, 20240517);
     const QVariantMap change{{"LASTHMS", 93000}, {"WANTPOS", 20}, {"DATE", 20240517}};
     QVariantMap change0 = change, change4678 = change;
     change0.insert("REQ", 0);
     change4678.insert("REQ", "4678");
-    ExpectBodies({{"REQ absent", change, kChange},
+    PairsListsExpectBodies({{"REQ absent", change, kChange},
                   {"REQ 0", change0, kChange},
                   {"REQ 4678", change4678, Bytes(50).U16(0, 4678).U32(2, 1).U32(6, 93000).U32(10, 20).U32(14, 20240517)}},
                  &BuildMarketChangeBody);
@@ -85,7 +85,7 @@ QVariantList Items(int n) {
 }
 
 TEST(BridgePairBlocks, BodiesFollowTheDictionary) {
-    ExpectBodies({{"a block file", {{"ZQSETCODE", 1}, {"ZQCODE", "880301"}, {"BLOCKTYPE", 2}, {"BLOCKSTYLE", 1}, {"BLOCKID", "880301"}},
+    PairsListsExpectBodies({{"a block file", {{"ZQSETCODE", 1}, {"ZQCODE", "880301"}, {"BLOCKTYPE", 2}, {"BLOCKSTYLE", 1}, {"BLOCKID", "880301"}},
                    Bytes(49).U16(0, 4632).U16(2, 1).Text(4, "880301").U8(26, 2).U8(27, 1).Text(28, "880301")},
                   {"a 30-byte code and id are cut at 22 and 20",
                    {{"ZQCODE", QString(30, QLatin1Char('8'))}, {"BLOCKID", QString(30, QLatin1Char('9'))}},
@@ -102,7 +102,7 @@ TEST(BridgePairBlocks, BodiesFollowTheDictionary) {
         with20.U16(34 + 16 * i, static_cast<unsigned>(i)).U16(36 + 16 * i, 1).F32(38 + 16 * i, 2.0f).F32(42 + 16 * i, 9.0f).U32(
             46 + 16 * i, static_cast<quint32>(100 + i));
     }
-    ExpectBodies({{"3 conditions, wantnum absent, value1 2.7 sent as 2",
+    PairsListsExpectBodies({{"3 conditions, wantnum absent, value1 2.7 sent as 2",
                    {{"setcode", 1}, {"code", "600000"}, {"now", 10.5}, {"items", Items(3)}},
                    with3},
                   {"25 conditions with wantnum 30", {{"wantnum", 30}, {"items", Items(25)}}, with20}},
@@ -112,13 +112,13 @@ TEST(BridgePairBlocks, BodiesFollowTheDictionary) {
     for (int i = 0; i < 100; ++i) days100.append(i + 1);
     Bytes d80 = Bytes(174).U16(0, 4666).U32(2, 20240517).U16(12, 80);
     for (int i = 0; i < 80; ++i) d80.U16(14 + 2 * i, static_cast<unsigned>(i + 1));
-    ExpectBodies({{"100 day counts: the first 80", {{"basedate", 20240517}, {"day", days100}}, d80},
+    PairsListsExpectBodies({{"100 day counts: the first 80", {{"basedate", 20240517}, {"day", days100}}, d80},
                   {"none", {{"basedate", 20240517}, {"forward_rule", 1}, {"during_rule", 2}, {"end_rule", 3}},
                    Bytes(174).U16(0, 4666).U32(2, 20240517).U16(6, 1).U16(8, 2).U16(10, 3)},
                   {"three", {{"basedate", 20240517}, {"day", days3}},
                    Bytes(174).U16(0, 4666).U32(2, 20240517).U16(12, 3).U16(14, 1).U16(16, 0xFFFB).U16(18, 20)}},
                  &BuildCalcDateBody);
-    ExpectBodies({{"hot list", {{"TYPE", 1}, {"WANTNUM", "20"}}, Bytes(16).U16(0, 4664).U16(2, 1).U16(4, 20)}}, &BuildHotBody);
+    PairsListsExpectBodies({{"hot list", {{"TYPE", 1}, {"WANTNUM", "20"}}, Bytes(16).U16(0, 4664).U16(2, 1).U16(4, 20)}}, &BuildHotBody);
     EXPECT_EQ(BuildOptionInfoBody().toHex(), Bytes(16).U16(0, 4660).Hex());
 }
 

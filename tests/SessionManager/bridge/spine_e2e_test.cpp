@@ -30,7 +30,7 @@ using namespace kiv::mobile;
 namespace bridgetest {
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kSpineE2eWaitMs = 20000;
 
 class BridgeSpineE2E : public ::testing::Test {
 protected:
@@ -53,11 +53,11 @@ protected:
             connectThreads.push_back(QThread::currentThread());
         };
         ASSERT_TRUE(bridge.ConnectSession(0, record));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !connects.calls.empty(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !connects.calls.empty(); }, kSpineE2eWaitMs));
     }
     // Waits for the n-th answer.
     void WaitForAnswers(std::size_t n) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.calls.size() >= n; }, kWaitMs)) << "no answer";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.calls.size() >= n; }, kSpineE2eWaitMs)) << "no answer";
     }
     // A K-line request of the first Shanghai stock: daily bars, adjusted.
     QByteArray KLineRequest() const {
@@ -135,7 +135,7 @@ TEST_F(BridgeSpineE2E, ADroppedLinkReportsAndReconnectsAndAnswersWhatWasAskedMea
     // links again.
     rig->SetCloseAtAccept(true);
     rig->DropAllLinks();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 2; }, kSpineE2eWaitMs));
     EXPECT_EQ(connects.calls[1].first.typeId(), QMetaType::QString) << "the failure text";
     EXPECT_FALSE(connects.calls[1].first.toString().isEmpty());
 
@@ -151,7 +151,7 @@ TEST_F(BridgeSpineE2E, ADroppedLinkReportsAndReconnectsAndAnswersWhatWasAskedMea
         << "the session layer's GBK text, decoded";
     EXPECT_FALSE(answers.calls[0].first.toMap().contains("KEY_DATA"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 3; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 3; }, kSpineE2eWaitMs));
     EXPECT_FALSE(connects.calls.back().first.isValid()) << "nil once connected again";
     ASSERT_EQ(bridge.CallRedirectJob(4654, 0, 0, KLineRequest(), 0, answers.Record()), 1);
     WaitForAnswers(2);
@@ -163,7 +163,7 @@ TEST_F(BridgeSpineE2E, ADroppedLinkReportsAndReconnectsAndAnswersWhatWasAskedMea
 TEST_F(BridgeSpineE2E, AKickoutPushReachesTheConnectCallback) {
     Connect();
     rig->PushKickout("您的账号已在别处登录");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() >= 2; }, kSpineE2eWaitMs));
     EXPECT_EQ(connects.calls[1].first, QVariant(QStringLiteral("E_PKickout")));
 }
 
@@ -191,7 +191,7 @@ TEST_F(BridgeSpineE2E, ABurstOfQuotePushesArrivesOnceInOrderOnTheMainThread) {
         w.Text(6, "push " + std::to_string(n), kRecord - 4);
         rig->QuoteServer()->Push(TA_FUNC_PUSH_ROUTE, TABuildPush(CTAPushMessage{111, w.Take()}));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pushes.size() >= kPushes; }, kWaitMs)) << pushes.size() << " arrived";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pushes.size() >= kPushes; }, kSpineE2eWaitMs)) << pushes.size() << " arrived";
     QTest::qWait(50);
     ASSERT_EQ(pushes.size(), static_cast<std::size_t>(kPushes)) << "none twice";
     for (int n = 0; n < kPushes; ++n) {
@@ -230,7 +230,7 @@ TEST_F(BridgeSpineE2E, ThePlatformServiceLoginRunsWithATokenReLogin) {
     while (!body.empty() && body.back() == '\0') body.pop_back();
 
     ASSERT_EQ(bridge.TPSerLogin("ACL.checkuser", QString::fromStdString(body), caller, "100"), 6);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nNotes >= 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nNotes >= 1; }, kSpineE2eWaitMs));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].value("ERR_CODE").toInt(), 0);
     EXPECT_EQ(bridge.GetToken(6), QString::fromStdString(market::TokenOf("13800138000")));
@@ -245,7 +245,7 @@ TEST_F(BridgeSpineE2E, ThePlatformServiceLoginRunsWithATokenReLogin) {
             if (nNotes < 2) bridge.CallTQL("NsSvc:ChangeUserState", "x", 6, answers.Record());
             return nNotes >= 2;
         },
-        kWaitMs));
+        kSpineE2eWaitMs));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].value("ERR_CODE").toInt(), 0);
     EXPECT_TRUE(calls[1].value("KEY_DATA").toString().contains(QStringLiteral("KIV13800138000")));

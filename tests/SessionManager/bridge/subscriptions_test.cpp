@@ -22,9 +22,9 @@ std::vector<std::vector<std::string>>& Calls() {
 // Records "SubscribeStock", "SubscribeStockEx", "UnSubscribeStock" and
 // "MoreSubscribeStock" with their arguments; answers "GetBatchID" 77 and
 // "GetHK2RMBRate" 0.5625.
-class RecordingService : public CDataServiceBase {
+class SubscriptionsRecordingService : public CDataServiceBase {
 public:
-    RecordingService(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore, const ServiceClassInfo* pInfo)
+    SubscriptionsRecordingService(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore, const ServiceClassInfo* pInfo)
         : CDataServiceBase(pClient, pCore, pInfo->pszServiceName), m_pInfo(pInfo) {}
     const ServiceClassInfo* GetClassInfo() override { return m_pInfo; }
     int SetOptV(const char* pszKey, va_list args) override {
@@ -56,12 +56,12 @@ template <int N>
 const ServiceClassInfo* Info();
 template <int N>
 kiv::mobile::IDataService* Create(kiv::mobile::IMBClient* pClient, kiv::mobile::IAppCore* pCore) {
-    return new RecordingService(pClient, pCore, Info<N>());
+    return new SubscriptionsRecordingService(pClient, pCore, Info<N>());
 }
 template <int N>
 const ServiceClassInfo* Info() {
     static const char* const kNames[] = {"HQDataMaintainSvr", "DataCache", "ExchangeRateSvc"};
-    static const ServiceClassInfo s_info{"CRecordingService", kNames[N], sizeof(RecordingService), 0, &Create<N>};
+    static const ServiceClassInfo s_info{"CRecordingService", kNames[N], sizeof(SubscriptionsRecordingService), 0, &Create<N>};
     return &s_info;
 }
 

@@ -36,7 +36,7 @@ QString FirstBody(const QString& machineInfo = QStringLiteral("5;10.0.0.2;host;"
 }
 
 // The market's answer to "ACL.checkuser" in GBK, as the session hands it.
-QByteArray LoginAnswer(int nReturn, const std::vector<std::string>& values = {"K100", "Y1", "33", "TK1", "OID1"}) {
+QByteArray TpserLoginAnswer(int nReturn, const std::vector<std::string>& values = {"K100", "Y1", "33", "TK1", "OID1"}) {
     return QByteArray::fromStdString(
         market::TqlAnswer("ACL.checkuser", {"KIVID", "YYB", "QSID", "Token", "OID"}, {values}, nReturn, "成功"));
 }
@@ -79,7 +79,7 @@ protected:
         RecordingSession* pSession = Start();
         pSession->internetIp = "202.96.1.9";
         Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
-        Answer(pSession, LoginAnswer(0));
+        Answer(pSession, TpserLoginAnswer(0));
         EXPECT_EQ(steps, (std::vector<std::string>{"callback", "notification"}));
         steps.clear();
         calls.clear();
@@ -122,7 +122,7 @@ TEST_F(BridgeTPSerLogin, SuccessCommitsThenCallsBackThenNotifies) {
     EXPECT_EQ(pLogin->body, UTF8ToGBK(FirstBody() + QStringLiteral("202.96.1.9")));
     EXPECT_TRUE(calls.empty()) << "connected: the caller is not called";
 
-    const QByteArray answer = LoginAnswer(0);
+    const QByteArray answer = TpserLoginAnswer(0);
     Answer(pSession, answer);
     EXPECT_EQ(steps, (std::vector<std::string>{"callback", "notification"}));
     ASSERT_EQ(calls.size(), 1u);
@@ -145,7 +145,7 @@ TEST_F(BridgeTPSerLogin, APlatformIdThatMakesNoFolderCommitsWithoutUserValues) {
         SCOPED_TRACE(row.pszKivID);
         RecordingSession* pSession = Start();
         Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
-        Answer(pSession, LoginAnswer(0, {row.pszKivID, "Y1", "33", "TK1", "OID1"}));
+        Answer(pSession, TpserLoginAnswer(0, {row.pszKivID, "Y1", "33", "TK1", "OID1"}));
         EXPECT_EQ(pSession->logins, 1) << "committed either way";
         IMBClient* pClient = SessionMgr::Instance().AppCore()->FindClientBySessionName("TPSerSession");
         ASSERT_NE(pClient, nullptr);
@@ -161,7 +161,7 @@ TEST_F(BridgeTPSerLogin, RefusedAnswersCallBackThenQuit) {
         int nErrType, nErrCode;
     };
     const Row rows[] = {
-        {"ERR_CODE 0, return number -1", LoginAnswer(-1), 0, 0},
+        {"ERR_CODE 0, return number -1", TpserLoginAnswer(-1), 0, 0},
         {"error answer", QByteArray(), 4, 1003},
     };
     for (const Row& row : rows) {
@@ -239,7 +239,7 @@ TEST_F(BridgeTPSerLogin, AReconnectSendsATokenLoginAndCallsBackAgain) {
         EXPECT_EQ(body.GetItemValue(field.pszField, false, kIXEncodingUTF8, 1024), field.value) << field.pszField;
     EXPECT_EQ(body.GetFieldNum(), 10) << "InputZHLB is left out";
 
-    Answer(pSession, LoginAnswer(0, {"K100", "Y1", "33", "TK2", ""}));
+    Answer(pSession, TpserLoginAnswer(0, {"K100", "Y1", "33", "TK2", ""}));
     EXPECT_EQ(steps, (std::vector<std::string>{"callback", "notification"}));
     EXPECT_EQ(bridge.GetToken(6), QStringLiteral("TK2"));
 }
@@ -368,7 +368,7 @@ TEST_F(BridgeTPSer2Login, FirstBodyFromTheDeviceIdAndTheCallersFields) {
 TEST_F(BridgeTPSer2Login, SuccessWithoutKivIdCommitsTheDeviceIdAndReloginsWithTheKeptValues) {
     RecordingSession* pSession = Start2(Body({{"OID", "O-caller"}, {"CHANNEL", "5"}, {"SSOMode", "1"}}));
     Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
-    Answer(pSession, LoginAnswer(0, {"", "Y2", "44", "TK7", "O-kept"}));
+    Answer(pSession, TpserLoginAnswer(0, {"", "Y2", "44", "TK7", "O-kept"}));
     EXPECT_EQ(steps, (std::vector<std::string>{"callback", "notification2"}));
     EXPECT_EQ(pSession->logins, 1);
     IMBClient* pClient = SessionMgr::Instance().AppCore()->FindClientBySessionName("TPSer2Session");
@@ -400,7 +400,7 @@ TEST_F(BridgeTPSer2Login, ConnectFailureAndRefusedAnswerQuit) {
     steps.clear();
     pSession = Start2(Body({{"CHANNEL", "2"}}));
     Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
-    Answer(pSession, LoginAnswer(-2));
+    Answer(pSession, TpserLoginAnswer(-2));
     EXPECT_EQ(steps, std::vector<std::string>{"callback"});
     EXPECT_FALSE(bridge.HasTPSer2Login());
     EXPECT_EQ(Session("TPSer2Session"), nullptr);
@@ -441,7 +441,7 @@ TEST_F(BridgeTPSerMulti, FirstServiceLoginAnswersWithTheSessionIdAndNoNotificati
     Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
     ASSERT_EQ(pSession->executed.size(), 1u);
     EXPECT_EQ(pSession->executed.back()->body, UTF8ToGBK(FirstBody()));
-    Answer(pSession, LoginAnswer(0));
+    Answer(pSession, TpserLoginAnswer(0));
     EXPECT_EQ(steps, std::vector<std::string>{"callback"}) << "no notification";
     EXPECT_EQ(calls[0].param, QStringLiteral("P")) << "the caller's Param";
     EXPECT_EQ(pSession->logins, 1);
@@ -461,7 +461,7 @@ TEST_F(BridgeTPSerMulti, SecondServiceCallbackGetsTheSessionIdAndParam) {
     ASSERT_NE(pSession, nullptr);
     Deliver(pSession, E_Connected, new RecordingJob("CTAJob_Open", 0, 2));
     EXPECT_EQ(Field(*SentBody(pSession), "InputZH"), KivKeychain::getKivIDFV().toStdString());
-    Answer(pSession, LoginAnswer(0));
+    Answer(pSession, TpserLoginAnswer(0));
     ASSERT_EQ(calls.size(), 1u);
     const QVariantList second = calls[0].param.toList();
     ASSERT_EQ(second.size(), 2);

@@ -2,9 +2,11 @@
 // the scripted session layer.
 #include "../../feature/ixmixdata.h"
 #include "SessionManager/bridge/AnswerDictionary.h"
+#include "SessionManager/bridge/text/GbkText.h"
 #include "SessionManager/bridge/trade/ParamText.h"
 #include "SessionManager/bridge/trade/Trade5XPolicy.h"
 #include "bridge_fixture.h"
+#include "feature/ixwrapper.h"
 #include "ui/platform/NotificationCenter.h"
 
 namespace bridgetest {
@@ -23,24 +25,58 @@ std::vector<std::string> Fields(const TradeFields& fields) {
 TEST(BridgeTrade5X, TheParameterTextGivesFieldsInOrder) {
     const struct {
         const char* pszText;
-        std::vector<std::string> check;
-        std::vector<std::string> function;
+        std::vector<std::string> fields;
     } cases[] = {
-        {"F120=12345&F125=1", {"120=12345", "125=1"}, {"120=12345", "125=1"}},
-        {"120=12345", {"120=12345"}, {"120=12345"}},
-        {"F120=&F121=x", {"120=", "121=x"}, {"120=", "121=x"}},
-        {"F999=a=b", {}, {}},
-        {"F135=a=b", {}, {"135=a=b"}},
-        {"F298=20002&F158=3G4hJaw0FB0=", {"298=20002"}, {"298=20002", "158=3G4hJaw0FB0="}},
-        {"F1104=k=v=w&F229==", {}, {"1104=k=v=w", "229=="}},
-        {"&&F121=x&", {"121=x"}, {"121=x"}},
-        {"Fabc=1&F12x=2&F=3", {"0=1", "12=2", "0=3"}, {"0=1", "12=2", "0=3"}},
-        {"F121", {}, {}},
-        {"F125=2&F120=1", {"125=2", "120=1"}, {"125=2", "120=1"}},
+        {"F120=12345&F125=1", {"120=12345", "125=1"}},
+        {"120=12345", {"120=12345"}},
+        {"F120=&F121=x", {"120=", "121=x"}},
+        // The key ends at the first "=": the rest is the value, whatever
+        // the field.
+        {"F999=a=b", {"999=a=b"}},
+        {"F134=a=b12", {"134=a=b12"}},
+        {"F298=20002&F158=3G4hJaw0FB0=", {"298=20002", "158=3G4hJaw0FB0="}},
+        {"F1104=k=v=w&F229==", {"1104=k=v=w", "229=="}},
+        // The writer's codes of "%", "&", CR and LF are undone; a "%"
+        // without two hexadecimal digits after it stays.
+        {"F134=p%26ss1&F138=50%25off", {"134=p&ss1", "138=50%off"}},
+        {"F134=%0d%0A%2a", {"134=\r\n*"}},
+        {"F134=50%off&F135=%2&F136=%", {"134=50%off", "135=%2", "136=%"}},
+        {"F134= a b ", {"134= a b "}},
+        {"&&F121=x&", {"121=x"}},
+        {"F120=1\r\nF121=2", {"120=1", "121=2"}},
+        {"Fabc=1&F12x=2&F=3", {"0=1", "12=2", "0=3"}},
+        {"F121", {}},
+        {"F125=2&F120=1", {"125=2", "120=1"}},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Fields(ParseParamText(c.pszText, TradeCallKind::Check)), c.check) << c.pszText;
-        EXPECT_EQ(Fields(ParseParamText(c.pszText, TradeCallKind::Function)), c.function) << c.pszText;
+    for (const auto& c : cases) EXPECT_EQ(Fields(ParseParamText(c.pszText)), c.fields) << c.pszText;
+}
+
+// The record's mobile text, as the trading screens take it, read back by the
+// bridge: every password reaches the job as the account holder typed it.
+TEST(BridgeTrade5X, EveryValueTheWriterWritesIsReadBackAsItWas) {
+    std::string printable;
+    for (char ch = ' '; ch <= '~'; ++ch) printable += ch;
+    const char* const values[] = {
+        "111111", "p&ss1", "a=b12", "50%off", "%26", "%", "&&==", " lead", "trail ", "two  blanks",
+        "\\|pipe|", "密码ｐ１", "中&文=%", printable.c_str(),
+    };
+    for (const char* pszValue : values) {
+        IXCommon record;
+        ASSERT_TRUE(record.WriteInit("0", 4096));
+        ASSERT_TRUE(record.SetItemValue2(120, "10001", false));
+        ASSERT_TRUE(record.SetItemValue2(134, pszValue, false));
+        ASSERT_TRUE(record.SetItemValue2(138, pszValue, false));
+        ASSERT_TRUE(record.AddEOL());
+        ASSERT_TRUE(record.SetEOR());
+        const std::optional<std::string> text = record.GetDodADStr();
+        ASSERT_TRUE(text.has_value()) << pszValue;
+        const QByteArray gbk = UTF8ToGBK(QString::fromStdString(*text));
+        const QByteArray expected = UTF8ToGBK(QString::fromUtf8(pszValue));
+        const TradeFields fields = ParseParamText(gbk);
+        ASSERT_EQ(fields.size(), 3u) << pszValue << " in " << *text;
+        EXPECT_EQ(fields[0], (std::pair<quint16, QByteArray>{120, "10001"})) << pszValue;
+        EXPECT_EQ(fields[1], (std::pair<quint16, QByteArray>{134, expected})) << pszValue << " in " << *text;
+        EXPECT_EQ(fields[2], (std::pair<quint16, QByteArray>{138, expected})) << pszValue << " in " << *text;
     }
 }
 
@@ -94,7 +130,8 @@ TEST_F(Trade5X, EachStageMakesItsJob) {
 TEST_F(Trade5X, FieldsGoInTextOrderInGbkWithFlagZero) {
     RecordingSession* pSession = Trading();
     EXPECT_TRUE(bridge.Call5xHCheck(100, QStringLiteral("F134=密码&F120=10001&F999=x=y"), 3, answers.Record()));
-    const std::vector<std::string> expected{"FuncID=100", "ParamString=134,\xc3\xdc\xc2\xeb,0", "ParamString=120,10001,0"};
+    const std::vector<std::string> expected{"FuncID=100", "ParamString=134,\xc3\xdc\xc2\xeb,0",
+                                            "ParamString=120,10001,0", "ParamString=999,x=y,0"};
     EXPECT_EQ(Last(pSession)->sets, expected);
 }
 

@@ -25,7 +25,7 @@
 namespace bridgetest {
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kTradeE2eWaitMs = 20000;
 
 class BridgeTradeE2E : public ::testing::Test {
 protected:
@@ -67,7 +67,7 @@ protected:
 
     // The next answer's dictionary.
     QVariantMap Await(std::size_t n) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.calls.size() >= n; }, kWaitMs)) << "no answer " << n;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.calls.size() >= n; }, kTradeE2eWaitMs)) << "no answer " << n;
         return answers.calls.size() >= n ? answers.calls[n - 1].first.toMap() : QVariantMap();
     }
     market::Quote QuoteNow(const market::Security& s) {
@@ -85,11 +85,11 @@ protected:
         const std::size_t nBefore = calls.calls.size();
         const int nID = bridge.TCJYConnectSession(connects.Record(), "102");
         EXPECT_GE(nID, 2000);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() > nBefore; }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return connects.calls.size() > nBefore; }, kTradeE2eWaitMs));
         bridge.TCJYSetBranchID(8, nID);
         bridge.TCJYSetCliType("39", nID);
         EXPECT_TRUE(bridge.TCJYCall5xHCheck(100, "F120=10001&F134=111111&F138=222222", nID, calls.Record()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return calls.calls.size() > nBefore; }, kWaitMs)) << "no login answer";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls.calls.size() > nBefore; }, kTradeE2eWaitMs)) << "no login answer";
         if (calls.calls.size() > nBefore) {
             EXPECT_EQ(calls.calls.back().first.toMap().value(kErrType).toInt(), 0)
                 << calls.calls.back().first.toMap().value(kErrInfo).toString().toStdString();
@@ -113,7 +113,7 @@ protected:
 TEST_F(BridgeTradeE2E, AnOrderIsPlacedAndCancelledThroughAMultiSession) {
     const int nID = bridge.TCJYConnectSession(connects.Record(), "102");
     ASSERT_EQ(nID, 2000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !connects.calls.empty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !connects.calls.empty(); }, kTradeE2eWaitMs));
     EXPECT_FALSE(connects.calls[0].first.isValid()) << connects.calls[0].first.toString().toStdString();
     EXPECT_EQ(connects.calls[0].second.toInt(), nID);
 
@@ -190,7 +190,7 @@ TEST_F(BridgeTradeE2E, ALoginElsewhereKicksTheFirstSessionOutWithTheNotice) {
     EXPECT_EQ(kicked.value(kErrCode).toInt(), -5);
     EXPECT_EQ(kicked.value(kErrType).toInt(), 4);
     EXPECT_EQ(kicked.value(kErrInfo).toString(), QString::fromUtf8(market::CTradeSessions::kKickedOutText));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.empty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.empty(); }, kTradeE2eWaitMs));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].second, 1u) << "posted after the callback";
     EXPECT_EQ(notices[0].first.value(kTCKickoutSessionKey).toInt(), nFirst);

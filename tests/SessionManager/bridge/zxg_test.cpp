@@ -8,6 +8,7 @@
 #include "SessionManager/bridge/text/GbkText.h"
 #include "bridge_fixture.h"
 #include "service_fakes.h"
+#include "support/files.h"
 #include "ui/platform/NotificationCenter.h"
 
 using namespace kiv::mobile;
@@ -15,7 +16,7 @@ using namespace kiv::mobile;
 namespace bridgetest {
 namespace {
 
-std::string Gbk(const QString& text) { return UTF8ToGBK(text).toStdString(); }
+std::string ZxgGbk(const QString& text) { return UTF8ToGBK(text).toStdString(); }
 
 // A group list of n groups named g0, g1, ... plus the extra entries.
 std::string GroupList(int n, const QJsonArray& extra = {}) {
@@ -23,7 +24,7 @@ std::string GroupList(int n, const QJsonArray& extra = {}) {
     for (int i = 0; i < n; ++i)
         groups.append(QJsonObject{{"Name", QStringLiteral("名%1").arg(i)}, {"GroupName", QStringLiteral("g%1").arg(i)}});
     for (const QJsonValue& entry : extra) groups.append(entry);
-    return Gbk(QString::fromUtf8(QJsonDocument(groups).toJson()));
+    return ZxgGbk(QString::fromUtf8(QJsonDocument(groups).toJson()));
 }
 
 QVariantMap Request(const char* pszType, QVariantMap fields = {}) {
@@ -77,7 +78,7 @@ TEST_F(BridgeZXG, AtMost400Groups) {
 TEST_F(BridgeZXG, GroupNamesOfAtMost48BytesGoOutInGbk) {
     const QString name48 = QString(16, QChar(0x4E2D));  // 16 Chinese characters: 48 bytes of UTF-8
     EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", name48}})), QVariant(true));
-    EXPECT_EQ(fakes().log.back(), "CreateGroup " + Gbk(name48) + " ");
+    EXPECT_EQ(fakes().log.back(), "CreateGroup " + ZxgGbk(name48) + " ");
     fakes().log.clear();
     EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", name48 + "a"}})), QVariant(false));
     EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", ""}})), QVariant(false));
@@ -85,7 +86,7 @@ TEST_F(BridgeZXG, GroupNamesOfAtMost48BytesGoOutInGbk) {
     fakes().nChangeResult = 1;
     EXPECT_EQ(bridge.OperateZXG(Request("CreateGroup", {{"GroupName", "x"}})), QVariant(false)) << "the service refused";
     EXPECT_EQ(bridge.OperateZXG(Request("ReNameGroup", {{"GroupName", "旧"}, {"GroupNameNew", "新"}})), QVariant(false));
-    EXPECT_EQ(fakes().log.back(), "ReNameGroup " + Gbk("旧") + " " + Gbk("新"));
+    EXPECT_EQ(fakes().log.back(), "ReNameGroup " + ZxgGbk("旧") + " " + ZxgGbk("新"));
 }
 
 TEST_F(BridgeZXG, ItemLimits) {
@@ -117,17 +118,25 @@ TEST_F(BridgeZXG, ItemLimits) {
     }
 }
 
-TEST_F(BridgeZXG, AnAdditionTheServiceRefusesAnswersNoWithoutNotice) {
-    fakes().nChangeResult = 1;
-    for (const char* pszType : {"AddZXG", "AddZXGArr"}) {
-        SCOPED_TRACE(pszType);
-        EXPECT_EQ(bridge.OperateZXG(Request(pszType, {{"GroupName", "zxg"},
-                                                      {"ZQCODE", "600000"},
-                                                      {"ZQSETCODE", 1},
-                                                      {"SECUARR", QVariantList{QVariant(QVariantList{1, "600000"})}}})),
-                  QVariant(false));
+TEST_F(BridgeZXG, AnAdditionTheServiceRefusesAnswersNoAndAFullListIsAnnounced) {
+    const struct {
+        int nResult;
+        std::vector<QString> posted;
+    } results[] = {{1, {"MSG_ZXG_ADD_FULL"}}, {-1, {}}};
+    for (const auto& r : results) {
+        fakes().nChangeResult = r.nResult;
+        for (const char* pszType : {"AddZXG", "AddZXGArr"}) {
+            SCOPED_TRACE(std::string(pszType) + " " + std::to_string(r.nResult));
+            posted.clear();
+            EXPECT_EQ(bridge.OperateZXG(Request(pszType, {{"GroupName", "zxg"},
+                                                          {"ZQCODE", "600000"},
+                                                          {"ZQSETCODE", 1},
+                                                          {"NOMESSAGE", true},
+                                                          {"SECUARR", QVariantList{QVariant(QVariantList{1, "600000"})}}})),
+                      QVariant(false));
+            EXPECT_EQ(posted, r.posted) << "the service's own limit is a full list too";
+        }
     }
-    EXPECT_TRUE(posted.empty());
     EXPECT_EQ(bridge.OperateZXG(Request("AddZXG", {{"GroupName", "zxg"}, {"ZQCODE", ""}})), QVariant()) << "no code: nil";
 }
 
@@ -207,7 +216,7 @@ TEST_F(BridgeZXG, AnUnknownOperationDoesNothing) {
     EXPECT_FALSE(bridge.ZXGCache().isEmpty());
     bridge.OperateZXG(Request("DelGroup", {{"GroupName", "组"}}));
     EXPECT_TRUE(bridge.ZXGCache().isEmpty()) << "a change empties the cache";
-    EXPECT_EQ(fakes().log.back(), "DelGroup " + Gbk("组"));
+    EXPECT_EQ(fakes().log.back(), "DelGroup " + ZxgGbk("组"));
     bridge.InvalidZXGCacheData();
     EXPECT_EQ(fakes().log.back(), "InvalidZXGCacheData");
 }
@@ -240,6 +249,52 @@ TEST_F(BridgeZXGService, GroupsAndSecuritiesRoundTrip) {
     bridge.OperateZXG(Request("DelZXG", {{"GroupName", key}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}}));
     EXPECT_EQ(bridge.OperateZXG(Request("GetGroupItemNum", {{"GroupName", key}})), QVariant(0));
     EXPECT_EQ(posted, (std::vector<QString>{"MSG_ZXG_ADD", "MSG_ZXG_DEL"}));
+}
+
+// The group list and a group's securities as long as the cloud may make
+// them: 400 groups of 24-character names and 49-character keys, 2,000 lines.
+// Some of the names' characters end in the byte of "\" in GBK (U+4E57, for
+// one), which the service's JSON writes doubled.
+TEST_F(BridgeZXGService, ListsOfAnyLengthArriveWhole) {
+    const std::string folder = SessionMgr::Instance().AppCore()->GetAppInfo()->GetUserPath();
+    std::string records;
+    const QString name = QString(23, QChar(0x7ec4));
+    for (int i = 0; i < 400; ++i) {
+        std::string record(120, '\0');
+        const std::string gbk = Gbk(name + QString(QChar(0x4e00 + i)));
+        const std::string key = "K" + std::to_string(1000 + i) + std::string(44, 'X');
+        record.replace(0, gbk.size(), gbk);
+        record.replace(50, key.size(), key);
+        records += record;
+    }
+    kivtest::writeFile(folder + "blocknew.cfg", records);
+    const QVariantList groups = bridge.OperateZXG(Request("GetAllGroup")).toList();
+    ASSERT_EQ(groups.size(), 400);
+    EXPECT_EQ(groups[399].toMap().value("Name").toString(), name + QString(QChar(0x4e00 + 399)));
+    EXPECT_EQ(groups[399].toMap().value("GroupName").toString(), "K1399" + QString(44, QChar('X')));
+
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "31#" + std::to_string(10000 + i) + "\r\n";
+    kivtest::writeFile(folder + "BIG.blk", lines);
+    const QVariantList items = bridge.OperateZXG(Request("GetAllZXG", {{"GroupName", "BIG"}})).toList();
+    ASSERT_EQ(items.size(), 2000);
+    EXPECT_EQ(items[1999].toList(), (QVariantList{"31", "11999"}));
+}
+
+// 651 Hong Kong lines are 6,510 bytes: over the service's limit, below the
+// bridge's 700 items.
+TEST_F(BridgeZXGService, AListOverTheServicesByteLimitIsAnnouncedFull) {
+    const std::string folder = SessionMgr::Instance().AppCore()->GetAppInfo()->GetUserPath();
+    std::string lines;
+    for (int i = 0; i < 651; ++i) lines += "31#" + std::to_string(10000 + i) + "\r\n";
+    ASSERT_EQ(lines.size(), 6510u);
+    kivtest::writeFile(folder + "zxg.blk", lines);
+    bridge.InvalidZXGCacheData();
+    const QVariantMap request = Request("AddZXG", {{"GroupName", "zxg"}, {"ZQCODE", "600000"}, {"ZQSETCODE", 1}});
+    EXPECT_EQ(bridge.OperateZXG(request), QVariant(false));
+    EXPECT_EQ(posted, std::vector<QString>{"MSG_ZXG_ADD_FULL"});
+    EXPECT_EQ(postedInfo.back(), request);
+    EXPECT_EQ(kivtest::readFile(folder + "zxg.blk"), lines) << "nothing added";
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(HQFileSvcTest, NamesThatLeaveTheCacheFolderAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(q_.host.tmp + "escape.dat"));
 }
 
-struct FailureRow {
+struct HqfilesvcFailureRow {
     const char* note;
     std::string info;   // answer to the information request
     std::string chunk;  // answer to the first chunk request ("" when none is asked)
@@ -193,7 +193,7 @@ struct FailureRow {
 };
 
 TEST_F(HQFileSvcTest, FailuresAnswerTheCallerAndStoreNothing) {
-    const FailureRow rows[] = {
+    const HqfilesvcFailureRow rows[] = {
         {"one-byte answer", std::string(1, '\0'), "", "文件不存在"},
         {"length 0", Info(0, kMD5), "", "文件不存在"},
         {"information cut before its MD5", Rec(8).u32(4, 100).bytes, "", "应答数据错误"},

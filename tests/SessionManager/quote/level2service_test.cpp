@@ -37,11 +37,11 @@ const char* Breed(short, const char* pszCode) {
     return "ABGG";
 }
 
-std::string Fixture(const char* pszName) {
+std::string Level2serviceFixture(const char* pszName) {
     return kivtest::readFile(std::string(KIV_TEST_DATA) + "/level2/" + pszName);
 }
 
-std::string TickRequest(int nMarket, const char* pszCode, int nAttach = 0) {
+std::string Level2serviceTickRequest(int nMarket, const char* pszCode, int nAttach = 0) {
     return Rec(37).u16(0, 4655).u16(2, static_cast<unsigned>(nMarket)).text(4, pszCode).u32(26, 20240131)
         .u32(30, 5).u16(34, 30).u8(36, static_cast<unsigned>(nAttach)).bytes;
 }
@@ -124,7 +124,7 @@ protected:
         return bodies;
     }
     std::string QuoteJsonText() const {
-        CJsonRef quote(JsonParseText(Fixture("quote.json").c_str(), 936, 936));
+        CJsonRef quote(JsonParseText(Level2serviceFixture("quote.json").c_str(), 936, 936));
         TClibStr text;
         JsonVariantToString(quote.Get(), TRUE, text);
         CJsonRef wrapped(JsonVariantCreateString(text.Str()));
@@ -140,7 +140,7 @@ protected:
 
 TEST_F(Level2Test, TakesTicksAndAnswersThemFromTheHostsJson) {
     EXPECT_TRUE(svc_->IsOn());
-    kivtest::FakeJob* job = Send(4655, TickRequest(1, "600000"));
+    kivtest::FakeJob* job = Send(4655, Level2serviceTickRequest(1, "600000"));
     EXPECT_FALSE(Executed(job));
     EXPECT_EQ(q_.session->taken, 1);
     EXPECT_EQ(svc_->GetPendingCount(), 1);
@@ -150,7 +150,7 @@ TEST_F(Level2Test, TakesTicksAndAnswersThemFromTheHostsJson) {
                                  LastJobID() + "}"));
     EXPECT_EQ(std::to_string(reinterpret_cast<std::uintptr_t>(static_cast<kiv::taapi::IJob*>(job))), LastJobID());
 
-    CJsonRef ticks(JsonParseText(Fixture("ticks.json").c_str(), 936, 936));
+    CJsonRef ticks(JsonParseText(Level2serviceFixture("ticks.json").c_str(), 936, 936));
     TClibStr data;
     JsonVariantToString(ticks.Member("Data").Get(), TRUE, data);
     HostAnswers(4655, data.Str());
@@ -176,14 +176,14 @@ struct NotTakenRow {
 
 TEST_F(Level2Test, RequestsThatAreNotTaken) {
     const NotTakenRow rows[] = {
-        {"market 0", 4655, TickRequest(0, "000001"), 4, nullptr},
-        {"block index BKZS", 4655, TickRequest(1, "880001"), 4, nullptr},
+        {"market 0", 4655, Level2serviceTickRequest(0, "000001"), 4, nullptr},
+        {"block index BKZS", 4655, Level2serviceTickRequest(1, "880001"), 4, nullptr},
         {"industry block index HYBKZS", 4680, Rec(27).u16(0, 4680).u16(2, 1).text(4, "880301").bytes, 4, nullptr},
-        {"target 1", 4655, TickRequest(1, "600000"), 1, nullptr},
-        {"code below 1000", 4655, TickRequest(1, "000999"), 4, nullptr},
+        {"target 1", 4655, Level2serviceTickRequest(1, "600000"), 1, nullptr},
+        {"code below 1000", 4655, Level2serviceTickRequest(1, "000999"), 4, nullptr},
         {"job data with an OperType", 4671, Rec(26).u16(0, 4671).u16(2, 1).text(4, "600000").bytes, 4,
          R"({"OperType":"Refresh"})"},
-        {"tick request cut short", 4655, TickRequest(1, "600000").substr(0, 36), 4, nullptr},
+        {"tick request cut short", 4655, Level2serviceTickRequest(1, "600000").substr(0, 36), 4, nullptr},
         {"time-share", 4653, Rec(31).u16(0, 4653).u16(2, 1).text(4, "600000").bytes, 4, nullptr},
         {"quote of no single security", 4651, Rec(49).u16(22, 2).bytes, 4, nullptr},
     };
@@ -209,7 +209,7 @@ TEST_F(Level2Test, LevelTwoQuoteOfFiveLevels) {
     EXPECT_FLOAT_EQ(r.getF32(99), 10.50f) << "the first buy level from the last buy price";
 
     // Later tick answers of that security carry the level-2 quote block.
-    kivtest::FakeJob* ticks = Send(4655, TickRequest(1, "600000", 1));
+    kivtest::FakeJob* ticks = Send(4655, Level2serviceTickRequest(1, "600000", 1));
     HostAnswers(4655, "[]");
     Rec t(Answers(ticks).at(0));
     ASSERT_EQ(t.bytes.size(), 177u);
@@ -219,7 +219,7 @@ TEST_F(Level2Test, LevelTwoQuoteOfFiveLevels) {
 
 TEST_F(Level2Test, OrderQueueAnswerKeepsFifty) {
     kivtest::FakeJob* job = Send(4671, Rec(26).u16(0, 4671).u16(2, 1).text(4, "600000").bytes);
-    CJsonRef queue(JsonParseText(Fixture("queue.json").c_str(), 936, 936));
+    CJsonRef queue(JsonParseText(Level2serviceFixture("queue.json").c_str(), 936, 936));
     TClibStr data;
     JsonVariantToString(queue.Member("Data").Get(), TRUE, data);
     HostAnswers(4671, data.Str());
@@ -230,7 +230,7 @@ TEST_F(Level2Test, OrderQueueAnswerKeepsFifty) {
 }
 
 TEST_F(Level2Test, AnswersThatFitNoTakenJobChangeNothing) {
-    kivtest::FakeJob* job = Send(4655, TickRequest(1, "600000"));
+    kivtest::FakeJob* job = Send(4655, Level2serviceTickRequest(1, "600000"));
     EXPECT_EQ(svc_->SetOpt("SetAnsData", R"({"JobID":"12345","FuncID":4655,"Data":[]})"), 0);
     EXPECT_EQ(svc_->SetOpt("SetAnsData", "{no json"), 0);
     std::string wrongFunc = R"({"JobID":")" + LastJobID() + R"(","FuncID":4999,"Data":[]})";
@@ -317,9 +317,9 @@ TEST_F(Level2Test, WaitingJobsWithoutAServerAnswerKeepWaiting) {
 
 TEST_F(Level2Test, PushesGoToTheQuoteMaintenance) {
     kivtest::serviceLog().calls.clear();
-    EXPECT_EQ(svc_->SetOpt("SetPushData", Fixture("queue.json").c_str(), "", 1), 1);
+    EXPECT_EQ(svc_->SetOpt("SetPushData", Level2serviceFixture("queue.json").c_str(), "", 1), 1);
     EXPECT_TRUE(kivtest::serviceLog().records.empty());
-    EXPECT_EQ(svc_->SetOpt("SetPushData", Fixture("queue.json").c_str(), "600036", 1), 0);
+    EXPECT_EQ(svc_->SetOpt("SetPushData", Level2serviceFixture("queue.json").c_str(), "600036", 1), 0);
     std::string push = R"({"FuncID":4680,"Data":)" + QuoteJsonText() + "}";
     EXPECT_EQ(svc_->SetOpt("SetPushData", push.c_str(), "600036", 1), 0);
     EXPECT_EQ(svc_->SetOpt("SetPushData", R"({"FuncID":4655})", "600036", 1), 0);
@@ -343,7 +343,7 @@ TEST_F(Level2Test, OptionsAndRecord) {
 }
 
 TEST_F(Level2Test, HeldJobsAreReleasedWithTheService) {
-    Send(4655, TickRequest(1, "600000"));
+    Send(4655, Level2serviceTickRequest(1, "600000"));
     Send(4651, QuoteRequest("600000"));
     Send(4651, QuoteRequest("600000"));
     EXPECT_GT(svc_->GetPendingCount(), 0);
@@ -359,12 +359,12 @@ protected:
 TEST_F(Level2OffTest, NothingIsTakenAndNoHookIsRegistered) {
     EXPECT_FALSE(svc_->IsOn());
     for (kiv::mobile::IEventHook* hook : kivtest::managerState().hooks) EXPECT_NE(hook, svc_.get());
-    kivtest::FakeJob* job = Send(4655, TickRequest(1, "600000"));
+    kivtest::FakeJob* job = Send(4655, Level2serviceTickRequest(1, "600000"));
     EXPECT_TRUE(Executed(job));
     kivtest::FakeJob* book = Send(4650, BookRequest("600000"));
     EXPECT_TRUE(Executed(book));
     EXPECT_EQ(q_.session->taken, 0);
-    EXPECT_EQ(svc_->SetOpt("SetPushData", Fixture("queue.json").c_str(), "600036", 1), 0)
+    EXPECT_EQ(svc_->SetOpt("SetPushData", Level2serviceFixture("queue.json").c_str(), "600036", 1), 0)
         << "pushes are still handed on";
 }
 

@@ -22,7 +22,7 @@ using kivtest::Rec;
 namespace {
 
 // Bytes of a section that differ from those of every other section.
-std::string Pattern(int nSection, std::size_t nBytes) {
+std::string PagereqPattern(int nSection, std::size_t nBytes) {
     std::string s(nBytes, '\0');
     for (std::size_t i = 0; i < nBytes; ++i) s[i] = static_cast<char>((nSection * 37 + i * 7 + 1) & 0xFF);
     return s;
@@ -37,7 +37,7 @@ struct PageAll {
         const std::size_t bytes[12] = {120, 80, 240, 240, 240, 5 * 20, 10, 3 * 18, 2 * 16, 4 * 18, 2 * 36, 3 * 14};
         const int counts[12] = {120, 80, 240, 240, 240, 5, 10, 3, 2, 4, 2, 3};
         for (int i = 0; i < 12; ++i) {
-            sections[i] = Pattern(i, bytes[i]);
+            sections[i] = PagereqPattern(i, bytes[i]);
             count[i] = counts[i];
         }
     }

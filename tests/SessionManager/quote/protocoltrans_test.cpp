@@ -92,7 +92,7 @@ TEST(ProtocolTransRequest, UnknownFunctionAndSmallBufferGiveMinusOne) {
 }
 
 // The answer translated, as compact JSON text; the result in *pnResult.
-std::string Answer(short nFuncID, const std::string& answer, int* pnResult) {
+std::string ProtocoltransAnswer(short nFuncID, const std::string& answer, int* pnResult) {
     CJsonRef json(JsonVariantCreateChild(nullptr, nullptr, JT_OBJECT));
     CProtocolTrans trans;
     *pnResult = trans.AnsToJson(nFuncID, answer.data(), static_cast<int>(answer.size()), json.Get());
@@ -109,7 +109,7 @@ TEST(ProtocolTransAnswer, F10ConfigurationList) {
     answer.text(2, "Title1").text(14, "p/one").i32(94, 10).i32(98, 200);
     answer.text(102, "Title2").text(114, "p/two").i32(194, 210).i32(198, 5);
     int nResult = 0;
-    EXPECT_EQ(Answer(4611, answer.bytes, &nResult),
+    EXPECT_EQ(ProtocoltransAnswer(4611, answer.bytes, &nResult),
               CanonJson(R"({"titlenum":2,"list":[{"sTitle":"Title1","sFilePath":"p/one","nOffset":10,"nLength":200},)"
               R"({"sTitle":"Title2","sFilePath":"p/two","nOffset":210,"nLength":5}]})"));
     EXPECT_EQ(nResult, 0);
@@ -117,7 +117,7 @@ TEST(ProtocolTransAnswer, F10ConfigurationList) {
 
 TEST(ProtocolTransAnswer, EmptyF10ConfigurationHasAnEmptyList) {
     int nResult = 1;
-    EXPECT_EQ(Answer(4611, Rec(2).bytes, &nResult), CanonJson(R"({"titlenum":0,"list":[]})"));
+    EXPECT_EQ(ProtocoltransAnswer(4611, Rec(2).bytes, &nResult), CanonJson(R"({"titlenum":0,"list":[]})"));
     EXPECT_EQ(nResult, 0);
 }
 
@@ -125,17 +125,17 @@ TEST(ProtocolTransAnswer, TextsFileAndBlock) {
     int nResult = 1;
     Rec text;
     text.u16(0, 1).text(2, "600000").u16(10, 11).text(12, "hello world").u8(23, 0);
-    EXPECT_EQ(Answer(4612, text.bytes, &nResult),
+    EXPECT_EQ(ProtocoltransAnswer(4612, text.bytes, &nResult),
               CanonJson(R"({"setcode":1,"code":"600000","num":11,"buf":"hello world"})"));
     EXPECT_EQ(nResult, 0);
 
     Rec file;
     file.i32(0, 1).i32(4, 3).text(8, "abc");  // no terminator: the text ends with the answer
-    EXPECT_EQ(Answer(4631, file.bytes, &nResult), CanonJson(R"({"flag":1,"num":3,"buf":"abc"})"));
+    EXPECT_EQ(ProtocoltransAnswer(4631, file.bytes, &nResult), CanonJson(R"({"flag":1,"num":3,"buf":"abc"})"));
 
     Rec block;
     block.u8(0, 2).u8(1, 0xFF).text(2, "BK01").i32(23, 4).text(27, "<a/>").u8(31, 0);
-    EXPECT_EQ(Answer(4632, block.bytes, &nResult),
+    EXPECT_EQ(ProtocoltransAnswer(4632, block.bytes, &nResult),
               CanonJson(R"({"blocktype":2,"blockstyle":-1,"blockid":"BK01","num":4,"buf":"<a/>"})"));
 }
 
@@ -148,7 +148,7 @@ TEST(ProtocolTransAnswer, InformationTitles) {
     answer.text(r + 139, "src").u8(r + 170, 4).text(r + 171, "http://a/b");
     answer.u8(r + 371, 0);
     int nResult = 1;
-    EXPECT_EQ(Answer(4630, answer.bytes, &nResult),
+    EXPECT_EQ(ProtocoltransAnswer(4630, answer.bytes, &nResult),
               CanonJson(R"({"totalnum":99,"from_order":5,"titlenum":1,"list":[{"rec_id":777,"time_ymd":20240131,)"
               R"("time_hms":93005,"title":"News","delflag":1,"unused":"x","show_id":2,"proc_id":3,)"
               R"("info_src":"src","info_format":4,"info_url":"http://a/b"}]})"));
@@ -174,7 +174,7 @@ TEST(ProtocolTransAnswer, CountsBeyondTheAnswerAreRefused) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         int nResult = 0;
-        EXPECT_EQ(Answer(row.func, row.answer, &nResult), "{}");
+        EXPECT_EQ(ProtocoltransAnswer(row.func, row.answer, &nResult), "{}");
         EXPECT_EQ(nResult, -2);
     }
 }
@@ -182,7 +182,7 @@ TEST(ProtocolTransAnswer, CountsBeyondTheAnswerAreRefused) {
 TEST(ProtocolTransAnswer, UnknownFunction) {
     kivtest::FrameworkLogCapture log;
     int nResult = 0;
-    EXPECT_EQ(Answer(4650, Rec(100).bytes, &nResult), "{}");
+    EXPECT_EQ(ProtocoltransAnswer(4650, Rec(100).bytes, &nResult), "{}");
     EXPECT_EQ(nResult, -1);
     EXPECT_TRUE(log.contains("错误协议 FuncID=4650"));
 }

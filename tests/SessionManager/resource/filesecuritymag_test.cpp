@@ -23,7 +23,7 @@ constexpr const char* kKey = "resource-key";
 
 // The stored form of a protected file: its whole 8-byte blocks enciphered
 // with the key, the rest plain.
-std::string Encipher(std::string plain, const std::string& key = kKey) {
+std::string FilesecuritymagEncipher(std::string plain, const std::string& key = kKey) {
     BlowfishContext ctx;
     BlowfishInit(&ctx, key.data(), static_cast<int>(key.size()));
     BlowfishEncryptBuffer(&ctx, plain.data(), static_cast<std::uint32_t>(plain.size() / 8 * 8));
@@ -105,7 +105,7 @@ TEST_F(FileSecurityMagTest, NormalisationOfSeparatorsAndFragments) {
 
 TEST_F(FileSecurityMagTest, ThirteenBytesHaveTheirFirstEightDeciphered) {
     const std::string plain = "0123456789abc";
-    std::string stored = Encipher(plain);
+    std::string stored = FilesecuritymagEncipher(plain);
     ASSERT_NE(stored.substr(0, 8), plain.substr(0, 8));
     ASSERT_EQ(stored.substr(8), "89abc");
     Put("web/a.js", stored);
@@ -126,7 +126,7 @@ TEST_F(FileSecurityMagTest, MissingFileOfASecurityFolderIsZeroWithTheBufferUntou
 
 TEST_F(FileSecurityMagTest, BufferOneByteSmallerGetsTheSizeAndTheStoredBytes) {
     const std::string plain = "abcdefghijklmnop";
-    const std::string stored = Encipher(plain);
+    const std::string stored = FilesecuritymagEncipher(plain);
     Put("web/a.js", stored);
     Put("web/manifest.json", Manifest("*"));
     Init("web/", "");
@@ -160,7 +160,7 @@ TEST_F(FileSecurityMagTest, RuleTable) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.rules) + " / " + row.name);
         std::string folder = "sec" + std::to_string(++n) + "/";
-        Put(folder + row.name, Encipher(plain));
+        Put(folder + row.name, FilesecuritymagEncipher(plain));
         Put(folder + "manifest.json", Manifest(row.rules));
         CFileSecurityMag mag;
         mag.Init((home_ + "/").c_str(), folder.c_str(), "", kKey, nullptr);
@@ -173,7 +173,7 @@ TEST_F(FileSecurityMagTest, RuleTable) {
 
 TEST_F(FileSecurityMagTest, PackageStandsInForItsFolder) {
     ASSERT_TRUE(kivtest::MakeZip(H("app/app.zip"),
-                                 {{"index.html", Encipher("<html>protected</html>")},
+                                 {{"index.html", FilesecuritymagEncipher("<html>protected</html>")},
                                   {"img/logo.png", "PNGDATA"},
                                   {"manifest.json", Manifest("*.html")}}));
     Init("", "app");
@@ -254,7 +254,7 @@ TEST_F(FileSecurityMagTest, AnEntryShorterThanItsHeaderIsNotServed) {
 }
 
 TEST_F(FileSecurityMagTest, SixteenRulesDecipherNothing) {
-    const std::string stored = Encipher("0123456789abcdef");
+    const std::string stored = FilesecuritymagEncipher("0123456789abcdef");
     ASSERT_TRUE(kivtest::MakeZip(H("app/app.zip"),
                                  {{"a.js", stored},
                                   {"manifest.json", Manifest("*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*")}},
@@ -267,7 +267,7 @@ TEST_F(FileSecurityMagTest, SixteenRulesDecipherNothing) {
 
 TEST_F(FileSecurityMagTest, EmptyKeyIsTheConfigurationFilesKey) {
     const std::string plain = "default key text";
-    Put("web/a.js", Encipher(plain, LocalCfgGetDaxKey().Str()));
+    Put("web/a.js", FilesecuritymagEncipher(plain, LocalCfgGetDaxKey().Str()));
     Put("web/manifest.json", Manifest("*"));
     Init("web/", "", "");
     std::string out;

@@ -42,7 +42,7 @@ void RegisterServices(IAppCore* pCore) {
 }
 
 // Counts the wake-ups of a session's events.
-class Notifier : public IMsgNotify {
+class AppcoreStartupNotifier : public IMsgNotify {
 public:
     void OnMsgNotify() override {
         std::lock_guard<std::mutex> guard(lock);
@@ -71,7 +71,7 @@ bool WaitUntil(const std::function<bool()>& done, int nSeconds = 20) {
 
 // The host's machine information: field 7 the machine id, 12 the device
 // id, 14 the client version.
-class MachineAppInfo : public kivtest::FakeAppInfo {
+class AppcoreStartupMachineAppInfo : public kivtest::FakeAppInfo {
 public:
     using FakeAppInfo::FakeAppInfo;
     const char* GetMachineInfo() override { return "1;2;3;4;5;6;MID-E2E;8;9;10;11;DEV-12;13;VER-14"; }
@@ -161,11 +161,11 @@ public:
     std::string Cache() const { return kivtest::readFile(info.tmp + "datacache.json"); }
 
     kivtest::TempDir dir;
-    MachineAppInfo info;
+    AppcoreStartupMachineAppInfo info;
     kivtest::FakeClock clock;
     std::unique_ptr<market::CMarket> m;
     std::unique_ptr<CAppCore> core;
-    Notifier notifier;
+    AppcoreStartupNotifier notifier;
     std::vector<Event> events;
 };
 
@@ -225,7 +225,7 @@ TEST(AppCoreStartup, PushLinkChainEndsWithTheTPMLogin) {
     const std::string runParam =
         R"({"Token":")" + market::TokenOf("13800138000") + R"(","OID":"oid-1","ClustreID":"300"})";
     pLink->SetOpt("RunParam", runParam.c_str());
-    Notifier callers;
+    AppcoreStartupNotifier callers;
     ASSERT_EQ(pLink->Run(&callers), 0);
     ISession* pTPM = pLink->TPMSession();
     ASSERT_NE(pTPM, nullptr);

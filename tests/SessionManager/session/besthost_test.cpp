@@ -14,17 +14,17 @@ using sessiontest::SessionHost;
 
 namespace {
 
-struct Record {
+struct BesthostRecord {
     int cluster, status;
     std::string name;
     int host;
     int ageSeconds;  // before the test's now
 };
 
-std::string BestHostJson(const std::vector<Record>& records, std::int64_t tNow) {
+std::string BestHostJson(const std::vector<BesthostRecord>& records, std::int64_t tNow) {
     std::string json = "{\"BestHost\":[";
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const Record& r = records[i];
+        const BesthostRecord& r = records[i];
         json += (i ? "," : "") + std::string("[") + std::to_string(r.cluster) + "," +
                 std::to_string(r.status) + ",\"" + r.name + "\"," + std::to_string(r.host) + "," +
                 std::to_string(tNow - r.ageSeconds) + "]";
@@ -34,7 +34,7 @@ std::string BestHostJson(const std::vector<Record>& records, std::int64_t tNow) 
 
 struct ChoiceCase {
     const char* name;
-    std::vector<Record> records;
+    std::vector<BesthostRecord> records;
     int netType;
     const char* netName;
     bool alternative;

@@ -44,7 +44,7 @@ sessiontest::Delivered OneRecord(SessionHost& host, ISession* s) {
     return records.empty() ? sessiontest::Delivered{} : records[0];
 }
 
-int CountOf(const std::vector<int>& events, int nEvent) {
+int SessionConnectCountOf(const std::vector<int>& events, int nEvent) {
     return static_cast<int>(std::count(events.begin(), events.end(), nEvent));
 }
 
@@ -290,8 +290,8 @@ TEST(KivSessionConnect, LostRequestsAndTheLinksEndMakeExactlyOneOpen) {
             EXPECT_EQ(r.errCode, 10004);
         }
     }
-    EXPECT_EQ(CountOf(events, E_JobComplete), 3);
-    EXPECT_EQ(CountOf(events, E_ReConnected), 1);
+    EXPECT_EQ(SessionConnectCountOf(events, E_JobComplete), 3);
+    EXPECT_EQ(SessionConnectCountOf(events, E_ReConnected), 1);
     EXPECT_EQ(OpensOf(host, s).size(), 2u) << "one new open";
 }
 

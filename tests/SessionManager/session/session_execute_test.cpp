@@ -16,14 +16,14 @@ using sessiontest::SessionHost;
 
 namespace {
 
-JobScript Failing() {
+JobScript SessionExecuteFailing() {
     JobScript script;
     script.errType = 7;
     script.errCode = 10005;
     return script;
 }
 
-JobScript Held() {
+JobScript SessionExecuteHeld() {
     JobScript script;
     script.hold = true;
     return script;
@@ -63,12 +63,12 @@ void Prepare(SessionHost& host, CKIVSession* s, Setup setup) {
         case Setup::LoginOK: host.LogIn(s); break;
         case Setup::ReConWait:
             host.LogIn(s);
-            host.engine.Script("CTAJob_OpenEx", Failing());
+            host.engine.Script("CTAJob_OpenEx", SessionExecuteFailing());
             host.engine.DropLink(s->GetClient());
             break;
         case Setup::Connecting:
             host.LogIn(s);
-            host.engine.Script("CTAJob_OpenEx", Held());
+            host.engine.Script("CTAJob_OpenEx", SessionExecuteHeld());
             host.engine.DropLink(s->GetClient());
             break;
         case Setup::Exiting:
@@ -174,7 +174,7 @@ CKIVSession* ReconnectingWithJobCache(SessionHost& host) {
     CKIVSession* s = host.Session();
     s->SetOpt("UseJobCache", 1);
     host.LogIn(s);
-    host.engine.Script("CTAJob_OpenEx", Held());
+    host.engine.Script("CTAJob_OpenEx", SessionExecuteHeld());
     host.engine.DropLink(s->GetClient());
     host.engine.Drain();
     return s;

@@ -34,7 +34,7 @@ namespace {
 
 // ---- The start services -----------------------------------------------------------
 
-void RegisterServices(IAppCore* pCore) {
+void SessionMarketRegisterServices(IAppCore* pCore) {
     RegisterHQServices(pCore);
     for (const ServiceClassInfo* pInfo : {CDataCache::ClassInfo(), CPushMsgBackSvc::ClassInfo(),
                                           CCacheUserInfo::ClassInfo(), CHQRightCtrl::ClassInfo(),
@@ -61,7 +61,7 @@ public:
     std::set<std::thread::id> threads;
 };
 
-struct Record {
+struct SessionMarketRecord {
     int event;
     int errType, errCode, pushType;
     std::string body, dataString;
@@ -95,7 +95,7 @@ public:
             std::to_string(m->QuotePort()) +
             "\" Weight=\"100\"/></Cluster></ClusterGroup></TAEngine></TAAPI>";
         kivtest::writeFile(info.home + "syscfg.json", syscfg);
-        core = std::make_unique<CAppCore>(&CreateKIVSessionManager, &RegisterServices);
+        core = std::make_unique<CAppCore>(&CreateKIVSessionManager, &SessionMarketRegisterServices);
         return core->Init(&info);
     }
     ~MarketHost() {
@@ -116,13 +116,13 @@ public:
     }
     // Takes the session's records until one of the event comes -> all taken
     // (empty when none came in time).
-    std::vector<Record> WaitFor(ISession* s, int nEvent, int nSeconds = 15) {
-        std::vector<Record> records;
+    std::vector<SessionMarketRecord> WaitFor(ISession* s, int nEvent, int nSeconds = 15) {
+        std::vector<SessionMarketRecord> records;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
         for (;;) {
             SessionEvent e{};
             while (s->PopEvent(&e)) {
-                Record r{e.nEvent, 0, 0, 0, "", ""};
+                SessionMarketRecord r{e.nEvent, 0, 0, 0, "", ""};
                 if (e.pJob) {
                     const char* pBody = nullptr;
                     const char* pszData = nullptr;
@@ -154,7 +154,7 @@ public:
         pCheck->Set("Body", "", 0);
         ASSERT_EQ(s->Execute(pCheck), 0);
         pCheck->Release();
-        std::vector<Record> check = WaitFor(s, E_JobComplete);
+        std::vector<SessionMarketRecord> check = WaitFor(s, E_JobComplete);
         ASSERT_FALSE(check.empty());
         EXPECT_EQ(check.back().errType, 0);
         s->CommitLoginSuccess();
@@ -221,7 +221,7 @@ TEST(KivSessionLoopback, AStoppedRequestNeverReachesTheCacheOrThePool) {
     EXPECT_EQ(pCache->GetPendingJobCount(), nPending);
     EXPECT_EQ(pPool->GetSnapshot().nAllReqNum, nSent);
     pJob->Release();
-    std::vector<Record> records = host.WaitFor(s, E_JobComplete);
+    std::vector<SessionMarketRecord> records = host.WaitFor(s, E_JobComplete);
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().errType, 101);
     EXPECT_EQ(records.back().errCode, 200001);
@@ -265,9 +265,9 @@ TEST(KivSessionLoopback, KLineRedirectComesBackWithTheMarketsBarsThroughTheCache
     }
     ASSERT_EQ(s->Execute(pJob), 0);
     pJob->Release();
-    std::vector<Record> records = host.WaitFor(s, E_JobComplete);
+    std::vector<SessionMarketRecord> records = host.WaitFor(s, E_JobComplete);
     ASSERT_FALSE(records.empty());
-    const Record answer = records.back();
+    const SessionMarketRecord answer = records.back();
     EXPECT_EQ(answer.errType, 0);
     EXPECT_NE(answer.body, request) << "not an echo";
     EXPECT_EQ(answer.body, host.m->Answers().KLines4654(request).m_body);
@@ -319,7 +319,7 @@ TEST(KivSessionLoopback, QuoteSubscriptionCrossesTheLinkAndPushesComeBack) {
 
     host.marketNow->fetch_add(60'000);
     EXPECT_GE(host.m->PumpPushes(), 1);
-    std::vector<Record> pushes = host.WaitFor(s, E_Push);
+    std::vector<SessionMarketRecord> pushes = host.WaitFor(s, E_Push);
     ASSERT_FALSE(pushes.empty());
     EXPECT_EQ(pushes.back().pushType, 111);
     EXPECT_NE(pushes.back().dataString.find("V1"), std::string::npos) << "fanned out to the view";
@@ -331,7 +331,7 @@ TEST(KivSessionLoopback, DroppedLinkIsReopenedAndReportedReconnected) {
     ISession* s = host.QuoteSession();
     host.LogIn(s);
     host.m->DropAllLinks();
-    std::vector<Record> records = host.WaitFor(s, E_ReConnected);
+    std::vector<SessionMarketRecord> records = host.WaitFor(s, E_ReConnected);
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(s->GetState(), SS_Logining);
     EXPECT_EQ(host.m->QuoteServer()->GetOpenCount(), 2);
@@ -349,10 +349,10 @@ TEST(KivSessionLoopback, SilentMarketTimesOutDropsAndTheNextRequestReopens) {
         ASSERT_EQ(s->Execute(pJob), 0);
         pJob->Release();
     }
-    std::vector<Record> records = host.WaitFor(s, E_DisCon, 20);
+    std::vector<SessionMarketRecord> records = host.WaitFor(s, E_DisCon, 20);
     ASSERT_FALSE(records.empty());
     int nTimeOuts = 0;
-    for (const Record& r : records) nTimeOuts += r.errType == 7 && r.errCode == 10001;
+    for (const SessionMarketRecord& r : records) nTimeOuts += r.errType == 7 && r.errCode == 10001;
     EXPECT_EQ(nTimeOuts, 8);
     EXPECT_EQ(s->GetState(), SS_ReConWait);
 
@@ -373,7 +373,7 @@ TEST(KivSessionLoopback, RefusedOpensAreTriedTwiceThenReported) {
     ISession* s = host.QuoteSession();
     kivtest::FrameworkLogCapture log;
     s->Connect();
-    std::vector<Record> records = host.WaitFor(s, E_DisCon);
+    std::vector<SessionMarketRecord> records = host.WaitFor(s, E_DisCon);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_NE(records[0].errType, 0);
     EXPECT_EQ(log.count("[Connect]开始连接服务器"), 2);
@@ -396,7 +396,7 @@ TEST(KivSessionLoopback, AnUnconfiguredClusterIsReportedAtOnceWithoutRetrying) {
         kivtest::FrameworkLogCapture log;
         for (int nAttempt = 1; nAttempt <= 2; ++nAttempt) {
             s->Connect();
-            std::vector<Record> records = host.WaitFor(s, E_DisCon, 5);
+            std::vector<SessionMarketRecord> records = host.WaitFor(s, E_DisCon, 5);
             ASSERT_FALSE(records.empty()) << "attempt " << nAttempt;
             EXPECT_EQ(records.back().errType, kiv::taapi::TAERR_TYPE_LOCAL);
             EXPECT_EQ(records.back().errCode, kiv::taapi::TAERR_NO_CLUSTER);

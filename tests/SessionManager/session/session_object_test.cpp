@@ -19,7 +19,7 @@ std::string Opt(ISession* s, const char* pszKey) {
     return szValue;
 }
 
-struct OptionCase {
+struct SessionObjectOptionCase {
     const char* name;
     std::function<void(ISession*, SessionHost&)> apply;
     const char* key;       // read back with GetOpt
@@ -27,10 +27,10 @@ struct OptionCase {
     int changeNetFirings;  // E_ChangeNet fired by the calls
 };
 
-class KivSessionObjectOptions : public ::testing::TestWithParam<OptionCase> {};
+class KivSessionObjectOptions : public ::testing::TestWithParam<SessionObjectOptionCase> {};
 
 TEST_P(KivSessionObjectOptions, SetsTheFieldAndFiresChangeNetAsTold) {
-    const OptionCase& c = GetParam();
+    const SessionObjectOptionCase& c = GetParam();
     SessionHost host;
     CKIVSession* s = host.Session();
     host.LogIn(s);
@@ -46,17 +46,17 @@ TEST_P(KivSessionObjectOptions, SetsTheFieldAndFiresChangeNetAsTold) {
 INSTANTIATE_TEST_SUITE_P(
     KivSessionObject, KivSessionObjectOptions,
     ::testing::Values(
-        OptionCase{"HostID", [](ISession* s, SessionHost&) { s->SetOpt("HostID", "7"); }, "HostID", "7", 1},
-        OptionCase{"HostIDCutTo7", [](ISession* s, SessionHost&) { s->SetOpt("HostID", "123456789"); },
+        SessionObjectOptionCase{"HostID", [](ISession* s, SessionHost&) { s->SetOpt("HostID", "7"); }, "HostID", "7", 1},
+        SessionObjectOptionCase{"HostIDCutTo7", [](ISession* s, SessionHost&) { s->SetOpt("HostID", "123456789"); },
                    "HostID", "1234567", 1},
-        OptionCase{"HostIDTwiceTheSame",
+        SessionObjectOptionCase{"HostIDTwiceTheSame",
                    [](ISession* s, SessionHost& h) {
                        s->SetOpt("HostID", "7");
                        h.engine.Drain();
                        s->SetOpt("HostID", "7");
                    },
                    "HostID", "7", 1},
-        OptionCase{"HostIDChanged",
+        SessionObjectOptionCase{"HostIDChanged",
                    [](ISession* s, SessionHost& h) {
                        s->SetOpt("HostID", "7");
                        h.engine.Drain();
@@ -64,30 +64,30 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "HostID", "8", 2},
         // The link reopens balanced and reaches the engine's host 1.
-        OptionCase{"UseBalanceForgetsTheHost",
+        SessionObjectOptionCase{"UseBalanceForgetsTheHost",
                    [](ISession* s, SessionHost& h) {
                        s->SetOpt("HostID", "7");
                        h.engine.Drain();
                        s->SetOpt("UseBalance", 1);
                    },
                    "HostID", "1", 2},
-        OptionCase{"DisConnect", [](ISession* s, SessionHost&) { s->SetOpt("DisConnect"); }, "HostID", "1", 1},
-        OptionCase{"ChangeNetWhileConnected", [](ISession* s, SessionHost&) { s->SetOpt("ChangeNet", 1); },
+        SessionObjectOptionCase{"DisConnect", [](ISession* s, SessionHost&) { s->SetOpt("DisConnect"); }, "HostID", "1", 1},
+        SessionObjectOptionCase{"ChangeNetWhileConnected", [](ISession* s, SessionHost&) { s->SetOpt("ChangeNet", 1); },
                    "HostID", "1", 0},
-        OptionCase{"LazyTimeOutZeroGives60", [](ISession* s, SessionHost&) { s->SetOpt("LazyTimeOut", 0); },
+        SessionObjectOptionCase{"LazyTimeOutZeroGives60", [](ISession* s, SessionHost&) { s->SetOpt("LazyTimeOut", 0); },
                    "LazyTimeOut", "60", 0},
-        OptionCase{"LazyTimeOut", [](ISession* s, SessionHost&) { s->SetOpt("LazyTimeOut", 120); },
+        SessionObjectOptionCase{"LazyTimeOut", [](ISession* s, SessionHost&) { s->SetOpt("LazyTimeOut", 120); },
                    "LazyTimeOut", "120", 0},
-        OptionCase{"MaxReConTimes", [](ISession* s, SessionHost&) { s->SetOpt("MaxReConTimes", 5); },
+        SessionObjectOptionCase{"MaxReConTimes", [](ISession* s, SessionHost&) { s->SetOpt("MaxReConTimes", 5); },
                    "MaxReConTimes", "5", 0},
-        OptionCase{"ConnOption", [](ISession* s, SessionHost&) { s->SetOpt("ConnOption", 0x40); },
+        SessionObjectOptionCase{"ConnOption", [](ISession* s, SessionHost&) { s->SetOpt("ConnOption", 0x40); },
                    "ConnOption", "64", 0},
-        OptionCase{"ClusterID", [](ISession* s, SessionHost&) { s->SetOpt("ClusterID", "200"); }, "ClusterID",
+        SessionObjectOptionCase{"ClusterID", [](ISession* s, SessionHost&) { s->SetOpt("ClusterID", "200"); }, "ClusterID",
                    "200", 1},
-        OptionCase{"UnknownKeyIsKept", [](ISession* s, SessionHost&) { s->SetOpt("Brand", "red"); }, "Brand",
+        SessionObjectOptionCase{"UnknownKeyIsKept", [](ISession* s, SessionHost&) { s->SetOpt("Brand", "red"); }, "Brand",
                    "red", 0},
-        OptionCase{"AbsentKeyLeavesTheBuffer", [](ISession*, SessionHost&) {}, "Nothing", "(untouched)", 0}),
-    [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+        SessionObjectOptionCase{"AbsentKeyLeavesTheBuffer", [](ISession*, SessionHost&) {}, "Nothing", "(untouched)", 0}),
+    [](const ::testing::TestParamInfo<SessionObjectOptionCase>& info) { return std::string(info.param.name); });
 
 TEST(KivSessionObject, DefaultsBeforeAnyOpen) {
     SessionHost host;

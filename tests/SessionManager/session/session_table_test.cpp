@@ -42,7 +42,7 @@ struct RowCase {
     int followUp;   // the follow-up event that ran an action; 0 for none
 };
 
-constexpr int kNoMatch = 99;
+constexpr int kTableNoMatch = 99;
 
 // Every row of the table, once per transition; rows without transitions
 // with result 0.
@@ -145,7 +145,7 @@ TEST(KivSessionTable, RowKindsDecideRefiringAndQueueing) {
         SCOPED_TRACE("event " + std::to_string(c.event) + " state " + std::to_string(c.state));
         TableProbe probe;
         probe.SetState(c.state);
-        probe.firstResult = kNoMatch;  // no transition: the state stays
+        probe.firstResult = kTableNoMatch;  // no transition: the state stays
         EXPECT_EQ(probe.FireEvent(c.event, nullptr), 0);
         probe.runs.clear();
         int nAgain = probe.FireEvent(c.event, nullptr);

@@ -21,7 +21,7 @@ enum {
 enum { kActGo = 1, kActStay, kActFollow, kActFollowed, kActFollowFails, kActFailing, kActNoMatch,
        kActMover, kActQueued, kActIntoB, kActBack };
 
-constexpr StateRow kRows[] = {
+constexpr StateRow kStatemachineRows[] = {
     {kNone, A, 0, AK_Multi, {}, 0},
     {kNone, B, 0, AK_Multi, {}, 0},
     {kNone, C, 0, AK_Multi, {}, 0},
@@ -42,7 +42,7 @@ constexpr StateRow kRows[] = {
 
 class ToyMachine : public CSStateMachine {
 public:
-    ToyMachine() { Init(kRows, sizeof kRows / sizeof kRows[0], A); }
+    ToyMachine() { Init(kStatemachineRows, sizeof kStatemachineRows / sizeof kStatemachineRows[0], A); }
     std::vector<std::string> runs;
     std::vector<void*> dropped;
     std::map<int, int> results;                 // by action

@@ -188,8 +188,7 @@ TEST(ChipPanel, ModeButtonsAndTheBandSelector) {
     EXPECT_TRUE(f.executor.jobs.empty()) << "the mode on show asks for nothing";
     // A click on the second mode's back view, through the click model.
     QTest::mouseClick(f.view->subview(EChipView::kBackView2), Qt::LeftButton);
-    QTest::qWait(60);
-    EXPECT_EQ(f.view->model().m_nchiptype, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.view->model().m_nchiptype == 2; }, 5000));
     EXPECT_FALSE(image1->highlighted());
     EXPECT_TRUE(image2->highlighted());
     EXPECT_EQ(kiv::platform::alphaValue(f.view->chipseg()), 0) << "no bands in mode 2";

@@ -221,7 +221,7 @@ TEST(IndicatorParams, KeysTypedIntoTheFields) {
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, QStringLiteral("0"));
     QTest::mouseClick(e.view->buttons()->m_okLabel, Qt::LeftButton);
-    QTest::qWait(60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.host.fxtParams == 1; }, 5000));
     EXPECT_EQ(e.core.zbxx.getZbmxfromZbType(0)->GetParam(2), 40);
     EXPECT_EQ(e.host.fxtParams, 1);
 }

@@ -15,7 +15,7 @@ using kiv::charts::ColourRun;
 
 namespace {
 
-struct Chart : crossdelegate {
+struct CrossViewChart : crossdelegate {
     std::int32_t period = 0;
     bool ftMax = false;
     std::vector<QRectF> panes;
@@ -48,7 +48,7 @@ protected:
     QColor crossColour() const { return toQColor(*core.colours.GGK_CrossColor()); }
 
     chartstest::FakeCore core;
-    Chart chart;
+    CrossViewChart chart;
     QWidget backdrop;
 };
 

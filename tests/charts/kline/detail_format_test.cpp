@@ -8,7 +8,7 @@ using namespace kiv::charts;
 
 namespace {
 
-Analyse_Unit bar(int date, int time, float open, float high, float low, float close) {
+Analyse_Unit detailFormatBar(int date, int time, float open, float high, float low, float close) {
     Analyse_Unit b;
     b.date = date;
     b.time = time;
@@ -36,7 +36,7 @@ TEST(ChartDetailBox, DatesAndTimesByPeriod) {
     for (const Case c : {Case{0, 20240315, 37800, "3/15/10:30"}, {3, 20240315, 33000, "3/15/09:10"},
                          {4, 20240315, 0, "2024/3/15"}, {7, 20240315, 37800, "2024/3/15"},
                          {1, 990101, 37800, "-/10:30"}, {4, 990101, 0, "-"}}) {
-        const DetailRows rows = detailRows(bar(c.date, c.time, 1, 1, 1, 1), closing(1), info, c.period, false);
+        const DetailRows rows = detailRows(detailFormatBar(c.date, c.time, 1, 1, 1, 1), closing(1), info, c.period, false);
         EXPECT_EQ(rows[0].value, QString::fromUtf8(c.expected)) << "period " << c.period;
         EXPECT_EQ(rows[0].title, QStringLiteral("时间"));
     }
@@ -78,7 +78,7 @@ TEST(ChartDetailBox, VolumeAmountAndCapitalTexts) {
 TEST(ChartDetailBox, PricesChangeAndColoursAgainstThePreviousClose) {
     EKivSinHqInfo info;
     info.xsflag = 2;
-    Analyse_Unit b = bar(20240315, 0, 10.5f, 11, 9.8f, 10);
+    Analyse_Unit b = detailFormatBar(20240315, 0, 10.5f, 11, 9.8f, 10);
     b.volumn = 500000;
     const DetailRows rows = detailRows(b, closing(10), info, 4, false);
     EXPECT_EQ(rows[1].value, QStringLiteral("10.50"));
@@ -104,7 +104,7 @@ TEST(ChartDetailBox, PricesChangeAndColoursAgainstThePreviousClose) {
 TEST(ChartDetailBox, TurnoverAndFloatCapital) {
     EKivSinHqInfo info;
     info.ActiveCapital = 20000;  // 200 million shares
-    Analyse_Unit b = bar(20240315, 0, 10, 10, 10, 10);
+    Analyse_Unit b = detailFormatBar(20240315, 0, 10, 10, 10, 10);
     b.volumn = 2000000;
     b.fSettle = -50000;  // the bar's own capital, marked as an ex-rights bar
     const DetailRows own = detailRows(b, closing(10), info, 4, false);

@@ -72,7 +72,7 @@ public:
     int registrations = 0;
 };
 
-std::vector<Analyse_Unit> series(int count) {
+std::vector<Analyse_Unit> fxtCalcBridgeSeries(int count) {
     std::vector<Analyse_Unit> bars(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         Analyse_Unit& b = bars[static_cast<std::size_t>(i)];
@@ -94,7 +94,7 @@ std::vector<Analyse_Unit> series(int count) {
 struct Bridge {
     Bridge() {
         model.setCalcEngine(&engine);
-        model.m_AnalyseData = series(30);
+        model.m_AnalyseData = fxtCalcBridgeSeries(30);
         model.m_ReadNum = 30;
         model.m_DrawNum = 20;
         model.m_LeftNum = 10;

@@ -28,8 +28,8 @@ std::uint64_t packedDate(int year, int month, int day) {
 }
 
 // One chart's quote and bars installed as the calculation's context.
-struct Chart {
-    Chart() {
+struct FxtCalcCallbackChart {
+    FxtCalcCallbackChart() {
         q.setcode = 1;
         q.gpcode = QStringLiteral("600000");
         q.gpname = QStringLiteral("浦发银行");
@@ -93,7 +93,7 @@ std::vector<std::uint8_t> dirty(std::size_t size) { return std::vector<std::uint
 }  // namespace
 
 TEST(KlineModelCalc, QuoteWithFiveLevelsAtItsOffsets) {
-    Chart chart;
+    FxtCalcCallbackChart chart;
     auto out = dirty(kQuote5RecordSize + 8);
     ASSERT_EQ(chart.ask(kCalcDataQuote5, out), 1);
     EXPECT_EQ(at<std::uint8_t>(out, 0), 0);  // zero-filled first
@@ -131,7 +131,7 @@ TEST(KlineModelCalc, QuoteWithFiveLevelsAtItsOffsets) {
 }
 
 TEST(KlineModelCalc, QuoteWithThreeLevelsForIndexAndStock) {
-    Chart chart;
+    FxtCalcCallbackChart chart;
     auto out = dirty(kQuote3RecordSize + 4);
     ASSERT_EQ(chart.ask(kCalcDataQuote3, out), 1);
     EXPECT_FLOAT_EQ(at<float>(out, 2), 10.5f);
@@ -173,7 +173,7 @@ TEST(KlineModelCalc, QuoteWithThreeLevelsForIndexAndStock) {
 }
 
 TEST(KlineModelCalc, SecurityAndCompanyRecords) {
-    Chart chart;
+    FxtCalcCallbackChart chart;
     auto out = dirty(kSecurityInfoRecordSize);
     ASSERT_EQ(chart.ask(kCalcDataSecurityInfo, out), 1);
     const std::string name = Utf8ToGbk("浦发银行");
@@ -227,7 +227,7 @@ TEST(KlineModelCalc, SecurityAndCompanyRecords) {
 }
 
 TEST(KlineModelCalc, LimitsAndMarketStatus) {
-    Chart chart;
+    FxtCalcCallbackChart chart;
     auto out = dirty(16);
     ASSERT_EQ(chart.ask(kCalcDataLimitPrices, out), 1);
     EXPECT_EQ(out[0], 0xAB);  // nothing else is written
@@ -254,7 +254,7 @@ TEST(KlineModelCalc, LimitsAndMarketStatus) {
 }
 
 TEST(KlineModelCalc, CapitalPerBarAndOfOneDay) {
-    Chart chart;
+    FxtCalcCallbackChart chart;
     // Every bar, never past the count asked nor the bars held.
     std::vector<std::uint8_t> out = dirty(5 * 8);
     ASSERT_EQ(chart.ask(kCalcDataCapital, out, 5, 0, 1), 1);
@@ -300,7 +300,7 @@ TEST(KlineModelCalc, CapitalPerBarAndOfOneDay) {
 }
 
 TEST(KlineModelCalc, CallbackAnswersOnlyTheChartsOwnSecurity) {
-    Chart chart;
+    FxtCalcCallbackChart chart;
     std::vector<std::uint8_t> out = dirty(kSecurityInfoRecordSize);
     const struct {
         const char* what;
@@ -332,7 +332,7 @@ TEST(KlineModelCalc, CallbackAnswersOnlyTheChartsOwnSecurity) {
 }
 
 TEST(KlineModelCalc, DayVolumeBeyondTheIntegerRangeSaturates) {
-    Chart chart;
+    FxtCalcCallbackChart chart;
     const struct {
         float volume;
         std::int32_t written;

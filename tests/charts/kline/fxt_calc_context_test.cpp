@@ -20,8 +20,8 @@ float lastCloseSeen() {
     return ctx && ctx->bars && !ctx->bars->empty() ? ctx->bars->back().closep : -1;
 }
 
-struct Chart {
-    Chart(const char* code, float close) {
+struct FxtCalcContextChart {
+    FxtCalcContextChart(const char* code, float close) {
         quote.gpcode = QString::fromLatin1(code);
         bars.resize(3);
         bars.back().closep = close;
@@ -35,7 +35,7 @@ struct Chart {
 }  // namespace
 
 TEST(KlineModelCalc, TwoChartsCalculatingInTurnReadTheirOwnData) {
-    Chart a("600000", 10), b("000001", 20);
+    FxtCalcContextChart a("600000", 10), b("000001", 20);
     EXPECT_EQ(FxtCalcContext::current(), nullptr);
     for (int round = 0; round < 2; ++round) {
         {
@@ -53,7 +53,7 @@ TEST(KlineModelCalc, TwoChartsCalculatingInTurnReadTheirOwnData) {
 }
 
 TEST(KlineModelCalc, NestedScopeRestoresThePreviousContext) {
-    Chart a("600000", 10), b("000001", 20);
+    FxtCalcContextChart a("600000", 10), b("000001", 20);
     FxtCalcScope outer(a.context);
     {
         FxtCalcScope inner(b.context);

@@ -43,8 +43,8 @@ std::vector<double> ema(const std::vector<double>& x, int n) {
 }
 
 // A chart model over the real engine and its system formulas.
-struct Chart {
-    explicit Chart(FxtCalcEngine& engine, const char* code, float circulating) {
+struct FxtCalcEngineChart {
+    explicit FxtCalcEngineChart(FxtCalcEngine& engine, const char* code, float circulating) {
         model.setCalcEngine(&engine);
         model.m_AnalyseData = fixtureBars();
         model.m_ReadNum = 300;
@@ -76,7 +76,7 @@ TEST(KlineModelCalc, RealEngineOnThreeHundredBars) {
     const std::optional<int> macd = engine.find(QStringLiteral("MACD"));
     ASSERT_TRUE(ma && vol && macd);
 
-    Chart chart(engine, "600000", 1000);
+    FxtCalcEngineChart chart(engine, "600000", 1000);
     FxtModel& m = chart.model;
     m.m_ntopzbindex = *ma;
     m.m_nmidzbindex = *vol;
@@ -126,10 +126,10 @@ TEST(KlineModelCalc, TwoViewsCalculatingInTurnReadTheirOwnFinanceData) {
     const std::optional<int> capital = engine.find(QStringLiteral("CAPSHOW"));
     ASSERT_TRUE(capital);
 
-    Chart a(engine, "600000", 1000), b(engine, "600036", 2500);
-    for (Chart* c : {&a, &b}) c->model.m_nbotzbindex = *capital;
+    FxtCalcEngineChart a(engine, "600000", 1000), b(engine, "600036", 2500);
+    for (FxtCalcEngineChart* c : {&a, &b}) c->model.m_nbotzbindex = *capital;
     for (int round = 0; round < 2; ++round) {
-        for (Chart* c : {&a, &b}) {
+        for (FxtCalcEngineChart* c : {&a, &b}) {
             c->model.m_nlastfqflag = -1;
             ASSERT_EQ(c->model.calZBFromTcalc(), 1);
         }

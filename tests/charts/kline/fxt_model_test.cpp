@@ -35,7 +35,7 @@ public:
 };
 
 // Bars of one day each, date 20240101 + i (the day number only grows).
-std::vector<Analyse_Unit> series(int count, int firstDay = 0, float base = 10) {
+std::vector<Analyse_Unit> fxtModelSeries(int count, int firstDay = 0, float base = 10) {
     std::vector<Analyse_Unit> bars(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         Analyse_Unit& b = bars[static_cast<std::size_t>(i)];
@@ -50,7 +50,7 @@ std::vector<Analyse_Unit> series(int count, int firstDay = 0, float base = 10) {
     return bars;
 }
 
-EKivSinHqInfo quote(int setcode = 0) {
+EKivSinHqInfo fxtModelQuote(int setcode = 0) {
     EKivSinHqInfo q;
     q.setcode = setcode;
     q.gpcode = QStringLiteral("600000");
@@ -96,7 +96,7 @@ using KlineModelIntake = IntakeFixture;
 
 TEST_F(KlineModelIntake, FirstSeriesReplacesTheWindowAndAsksForHistory) {
     model.m_binitmsg = true;
-    model.showAnalyse(series(150, 500), quote());
+    model.showAnalyse(fxtModelSeries(150, 500), fxtModelQuote());
     EXPECT_EQ(model.m_ReadNum, 150);
     EXPECT_EQ(model.m_DrawNum, 80);
     EXPECT_EQ(model.m_LeftNum, 70);
@@ -108,27 +108,27 @@ TEST_F(KlineModelIntake, FirstSeriesReplacesTheWindowAndAsksForHistory) {
     // A second series for the same security sends no second message.
     host.clock += 1000;
     model.m_binitmsg = false;
-    model.showAnalyse(series(150, 500), quote());
+    model.showAnalyse(fxtModelSeries(150, 500), fxtModelQuote());
     EXPECT_EQ(host.initMessages, 1);
 }
 
 TEST_F(KlineModelIntake, FewBarsLowerTheSlotCountAndEmptyAnswerKeepsNothing) {
-    model.showAnalyse({}, quote());
+    model.showAnalyse({}, fxtModelQuote());
     EXPECT_EQ(model.m_ReadNum, 0);
     EXPECT_EQ(model.m_DrawNum, 15);  // lowered to no bars, then the pitch default
     EXPECT_EQ(model.m_LeftNum, 0);
     model.m_DrawNum = 80;
-    model.showAnalyse(series(30), quote());
+    model.showAnalyse(fxtModelSeries(30), fxtModelQuote());
     EXPECT_EQ(model.m_ReadNum, 30);
     EXPECT_EQ(model.m_DrawNum, 30);
     EXPECT_EQ(model.m_LeftNum, 0);
 }
 
 TEST_F(KlineModelIntake, HistoryPageKeepsTheSameDatesOnScreen) {
-    model.showAnalyse(series(150, 500), quote());
+    model.showAnalyse(fxtModelSeries(150, 500), fxtModelQuote());
     const int firstShownDate = model.m_AnalyseData[static_cast<std::size_t>(model.m_LeftNum)].date;
     const int cursorDate = model.m_AnalyseData[static_cast<std::size_t>(model.cursor)].date;
-    model.updateKLine2(series(150, 350), 150);
+    model.updateKLine2(fxtModelSeries(150, 350), 150);
     EXPECT_EQ(model.m_ReadNum, 300);
     EXPECT_EQ(model.m_LeftNum, 220);
     EXPECT_EQ(model.m_nLeftPos, 220);
@@ -138,16 +138,16 @@ TEST_F(KlineModelIntake, HistoryPageKeepsTheSameDatesOnScreen) {
 }
 
 TEST_F(KlineModelIntake, StaleOrOverlappingPagesChangeNothing) {
-    model.showAnalyse(series(150, 500), quote());
+    model.showAnalyse(fxtModelSeries(150, 500), fxtModelQuote());
     struct Case {
         const char* what;
         std::vector<Analyse_Unit> page;
         int index;
     };
     const std::vector<Case> cases = {
-        {"stale index", series(10, 400), 149},
-        {"page ends on the first bar's date", series(10, 491), 150},
-        {"page ends after the first bar", series(10, 495), 150},
+        {"stale index", fxtModelSeries(10, 400), 149},
+        {"page ends on the first bar's date", fxtModelSeries(10, 491), 150},
+        {"page ends after the first bar", fxtModelSeries(10, 495), 150},
         {"empty page", {}, 150},
     };
     for (const Case& c : cases) {
@@ -159,11 +159,11 @@ TEST_F(KlineModelIntake, StaleOrOverlappingPagesChangeNothing) {
 }
 
 TEST_F(KlineModelIntake, OneBarUpdateReplacesOnlyTheSameStamp) {
-    model.showAnalyse(series(150, 500), quote());
+    model.showAnalyse(fxtModelSeries(150, 500), fxtModelQuote());
     Analyse_Unit same = model.m_AnalyseData.back();
     same.closep = 99;
     host.clock += 1000;
-    model.showAnalyse({same}, quote());
+    model.showAnalyse({same}, fxtModelQuote());
     EXPECT_EQ(model.m_ReadNum, 150);
     EXPECT_FLOAT_EQ(model.m_AnalyseData.back().closep, 99);
 
@@ -171,16 +171,16 @@ TEST_F(KlineModelIntake, OneBarUpdateReplacesOnlyTheSameStamp) {
     later.date += 1;
     later.closep = 77;
     host.clock += 1000;
-    model.showAnalyse({later}, quote());
+    model.showAnalyse({later}, fxtModelQuote());
     EXPECT_EQ(model.m_ReadNum, 150);
     EXPECT_FLOAT_EQ(model.m_AnalyseData.back().closep, 99);
 }
 
 TEST_F(KlineModelIntake, OneBarAfterResetReplacesTheOldSecuritysBars) {
-    model.showAnalyse(series(150, 500), quote());
+    model.showAnalyse(fxtModelSeries(150, 500), fxtModelQuote());
     model.m_ReadNum = 0;  // a new security of the same period
-    Analyse_Unit one = series(1, 900).front();
-    model.showAnalyse({one}, quote());
+    Analyse_Unit one = fxtModelSeries(1, 900).front();
+    model.showAnalyse({one}, fxtModelQuote());
     ASSERT_EQ(model.m_AnalyseData.size(), 1u);
     EXPECT_EQ(model.m_AnalyseData.front().date, one.date);
     EXPECT_EQ(model.m_ReadNum, 1);
@@ -188,24 +188,24 @@ TEST_F(KlineModelIntake, OneBarAfterResetReplacesTheOldSecuritysBars) {
 
 TEST_F(KlineModelIntake, RefreshGateDropsEarlyAnswersWhileACursorExists) {
     host.clock = 5000;
-    model.showAnalyse(series(150, 500), quote());
+    model.showAnalyse(fxtModelSeries(150, 500), fxtModelQuote());
     ASSERT_NE(model.cursor, 0);
     model.m_nlastreftime = 5000;
     host.clock = 5009;  // within 10 x 0 + 10 seconds
     Analyse_Unit changed = model.m_AnalyseData.back();
     changed.closep = 55;
-    model.showAnalyse({changed}, quote());
+    model.showAnalyse({changed}, fxtModelQuote());
     EXPECT_NE(model.m_AnalyseData.back().closep, 55);
     EXPECT_EQ(model.m_nlastreftime, 5000);
     host.clock = 5010;
-    model.showAnalyse({changed}, quote());
+    model.showAnalyse({changed}, fxtModelQuote());
     EXPECT_FLOAT_EQ(model.m_AnalyseData.back().closep, 55);
     EXPECT_EQ(model.m_nlastreftime, 5010);
     // A touch drops the answer and only notes the time.
     model.m_btouching = true;
     host.clock = 9000;
     changed.closep = 66;
-    model.showAnalyse({changed}, quote());
+    model.showAnalyse({changed}, fxtModelQuote());
     EXPECT_FLOAT_EQ(model.m_AnalyseData.back().closep, 55);
     EXPECT_EQ(model.m_nlastreftime, 9000);
 }
@@ -220,18 +220,18 @@ TEST_F(KlineModelIntake, AxisWidthRelaysOutOnlyOnARealChange) {
         host.axisWidth = c.textWidth;
         host.clock += 1000;
         const int before = host.relayouts;
-        model.showAnalyse(series(10), quote());
+        model.showAnalyse(fxtModelSeries(10), fxtModelQuote());
         EXPECT_FLOAT_EQ(model.m_nrightblank, c.blank) << c.textWidth;
         EXPECT_EQ(host.relayouts - before, c.relayouts) << c.textWidth;
     }
 }
 
 TEST_F(KlineModelIntake, TodayCursorAndOverlayLookup) {
-    model.m_AnalyseData = series(5);
+    model.m_AnalyseData = fxtModelSeries(5);
     model.m_AnalyseData[3].time = 600;
     EXPECT_EQ(model.getTodayCursor(20240003, 600), 3);
     EXPECT_EQ(model.getTodayCursor(20240003, 0), -1);
-    model.m_AnalyseData_LayZs = series(6, 0, 3000);
+    model.m_AnalyseData_LayZs = fxtModelSeries(6, 0, 3000);
     model.m_AnalyseData_LayZs.erase(model.m_AnalyseData_LayZs.begin() + 2);  // no bar of day 2
     for (int hint : {-1, 0, 2, 4, 50}) {
         const Analyse_Unit* found = model.GetZsUnit(20240004, hint);
@@ -246,10 +246,10 @@ TEST_F(KlineModelIntake, TodayCursorAndOverlayLookup) {
 }
 
 TEST_F(KlineModelIntake, DayAndWeekMergesFoldTheQuoteIntoTheLastBar) {
-    model.m_AnalyseData = series(3);
+    model.m_AnalyseData = fxtModelSeries(3);
     model.m_ReadNum = 3;
     model.periodIndex = 4;
-    EKivSinHqInfo q = quote(1);
+    EKivSinHqInfo q = fxtModelQuote(1);
     q.maxP = 12;
     q.minP = 9;
     q.nowP = 11;
@@ -295,7 +295,7 @@ TEST_F(KlineModelIntake, MinuteMergeWorksInSecondsAndStartsNewBars) {
     model.m_ReadNum = 3;
     model.m_DrawNum = 80;
     model.periodIndex = 0;
-    EKivSinHqInfo q = quote(1);
+    EKivSinHqInfo q = fxtModelQuote(1);
     q.nowP = 10.5f;
     q.volume = 4;  // 400 shares in all
     // Within the last bar: it takes the price and the rest of the volume.
@@ -336,7 +336,7 @@ TEST(KlineModelState, BarPitchTable) {
     };
     for (const auto& c : cases) {
         FxtModel model;
-        model.m_AnalyseData = series(c.n);
+        model.m_AnalyseData = fxtModelSeries(c.n);
         model.m_ReadNum = c.n;
         model.m_DrawNum = c.n;
         model.kLineRect = {0, 0, c.pitch * c.n + 5, 100};
@@ -351,7 +351,7 @@ TEST(KlineModelState, BarPitchTable) {
 TEST(KlineModelState, WindowFixUpOfTheSlotCount) {
     FxtModel model;
     model.kLineRect = {0, 0, 400, 100};
-    model.m_AnalyseData = series(100);
+    model.m_AnalyseData = fxtModelSeries(100);
     model.m_ReadNum = 100;
     model.m_DrawNum = 0;
     model.calData();
@@ -386,7 +386,7 @@ struct RangeFixture : ::testing::Test {
             if (it == formulas.end()) return std::nullopt;
             return it->second;
         });
-        model.m_AnalyseData = series(10);
+        model.m_AnalyseData = fxtModelSeries(10);
         model.m_ReadNum = 10;
         model.m_DrawNum = 10;
         model.m_MaxPrice = 12;
@@ -402,7 +402,7 @@ struct RangeFixture : ::testing::Test {
 using KlineModelRanges = RangeFixture;
 
 TEST_F(KlineModelRanges, VisibleWindowFollowsTheDragOffset) {
-    model.m_AnalyseData = series(300);
+    model.m_AnalyseData = fxtModelSeries(300);
     model.m_LeftNum = 220;
     model.m_DrawNum = 80;
     const struct {
@@ -646,9 +646,9 @@ TEST(KlineModelRedraw, LiveMergeRedrawsUnderTheLockAndReleasesIt) {
     FxtModel model;
     RecordingSteps steps(model);
     model.setRedrawSteps(&steps);
-    model.m_AnalyseData = series(3);
+    model.m_AnalyseData = fxtModelSeries(3);
     model.m_ReadNum = 3;
-    EKivSinHqInfo q = quote(1);
+    EKivSinHqInfo q = fxtModelQuote(1);
     q.nowP = 11;
     model.refreshAnalyse(q, 20240002, 10, 0);
     EXPECT_EQ(steps.calls.size(), 6u);
@@ -749,7 +749,7 @@ TEST(KlineModelState, BreedClassTable) {
 
 TEST(KlineModelState, PreDeallocIsSafeTwice) {
     FxtModel model;
-    model.m_AnalyseData = series(20);
+    model.m_AnalyseData = fxtModelSeries(20);
     model.m_ZbData = flatLine(20, 1);
     model.m_ReadNum = 20;
     model.dataFlag = true;
@@ -763,11 +763,11 @@ TEST(KlineModelState, PreDeallocIsSafeTwice) {
 
 TEST_F(KlineModelRanges, OverlayWidensThePriceRangeRelativeToTheFirstOpen) {
     // Prices 10 to 11.1; the overlaid index rises 50% over the window.
-    model.m_AnalyseData_LayZs = series(10, 0, 3000);
+    model.m_AnalyseData_LayZs = fxtModelSeries(10, 0, 3000);
     model.m_AnalyseData_LayZs[0].openp = 3000;
     model.m_AnalyseData_LayZs[5].highp = 4500;
     model.settings.m_nautolayType_fxt = 1;
-    EKivSinHqInfo info = quote(1);
+    EKivSinHqInfo info = fxtModelQuote(1);
     info.zscode_fxt = QStringLiteral("000001");
     info.zssetcode_fxt = 1;
     model.currInfo = info;
@@ -802,11 +802,11 @@ TEST_F(KlineModelIntake, CalculationQuoteTakesTheSecurityTypeOfItsCodeAndMarket)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        EKivSinHqInfo q = quote(c.setcode);
+        EKivSinHqInfo q = fxtModelQuote(c.setcode);
         q.gpcode = QString::fromLatin1(c.code);
         q.stocktype = 99;
         host.clock += 1000;
-        model.showAnalyse(series(10), q);
+        model.showAnalyse(fxtModelSeries(10), q);
         ASSERT_TRUE(model.calcQuote);
         EXPECT_EQ(model.calcQuote->stocktype, c.type);
         EXPECT_EQ(model.calcQuote->gpcode, q.gpcode);
@@ -816,15 +816,15 @@ TEST_F(KlineModelIntake, CalculationQuoteTakesTheSecurityTypeOfItsCodeAndMarket)
 }
 
 TEST_F(KlineModelIntake, HistoryStopsWhenFiveScreensLieLeft) {
-    model.showAnalyse(series(150, 1000), quote());
+    model.showAnalyse(fxtModelSeries(150, 1000), fxtModelQuote());
     EXPECT_EQ(host.moreCalls, 1);
-    model.updateKLine2(series(150, 800), 150);  // left 220 < 400
+    model.updateKLine2(fxtModelSeries(150, 800), 150);  // left 220 < 400
     EXPECT_EQ(host.moreCalls, 2);
-    model.updateKLine2(series(150, 600), 300);  // left 370 < 400
+    model.updateKLine2(fxtModelSeries(150, 600), 300);  // left 370 < 400
     EXPECT_EQ(host.moreCalls, 3);
-    model.updateKLine2(series(150, 400), 450);  // left 520: enough
+    model.updateKLine2(fxtModelSeries(150, 400), 450);  // left 520: enough
     EXPECT_EQ(host.moreCalls, 3);
-    model.updateKLine2(series(20, 300), 600);   // left 540: still enough
+    model.updateKLine2(fxtModelSeries(20, 300), 600);   // left 540: still enough
     EXPECT_EQ(host.moreCalls, 3);
     EXPECT_EQ(model.m_ReadNum, 620);
 }

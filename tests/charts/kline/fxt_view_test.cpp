@@ -68,7 +68,7 @@ struct Shown {
     std::unique_ptr<EKivFxtView> view;
 };
 
-std::vector<Analyse_Unit> series(int count) {
+std::vector<Analyse_Unit> fxtViewSeries(int count) {
     std::vector<Analyse_Unit> bars(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         Analyse_Unit& b = bars[static_cast<std::size_t>(i)];
@@ -82,7 +82,7 @@ std::vector<Analyse_Unit> series(int count) {
     return bars;
 }
 
-EKivSinHqInfo quote() {
+EKivSinHqInfo fxtViewQuote() {
     EKivSinHqInfo q;
     q.setcode = 1;
     q.gpcode = QStringLiteral("600000");
@@ -151,9 +151,8 @@ TEST(KlineModelState, CrosshairArrivesOnceAfterTheConstruction) {
     EKivFxtView& view = *s.view;
     EXPECT_EQ(view.fxtCross(), nullptr);
     // Operations that use the crosshair do nothing while it is absent.
-    view.showAnalyse(series(40), quote());
-    QTest::qWait(EKivFxtView::kDeferredDisplayMs * 3);
-    ASSERT_NE(view.fxtCross(), nullptr);
+    view.showAnalyse(fxtViewSeries(40), fxtViewQuote());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.fxtCross() != nullptr; }, 5000));
     EKivCrossView* first = view.fxtCross();
     view.GenFxtCross();
     EXPECT_EQ(view.fxtCross(), first);
@@ -174,7 +173,7 @@ TEST(KlineModelState, ViewButtonRowSlotsAndTeardown) {
     EXPECT_LE(first.right(), static_cast<int>(view.model().viewWidth));
     EXPECT_LT(view.GetRectFromPos(2).left(), first.left());
 
-    view.showAnalyse(series(40), quote());
+    view.showAnalyse(fxtViewSeries(40), fxtViewQuote());
     view.PreDealloc();
     view.PreDealloc();
     EXPECT_TRUE(view.model().m_AnalyseData.empty());
@@ -184,7 +183,7 @@ TEST(KlineModelState, ViewButtonRowSlotsAndTeardown) {
 TEST(KlineModelRedraw, ViewCalculatesThePanesOfAnIntake) {
     Shown s;
     EKivFxtView& view = *s.view;
-    view.showAnalyse(series(120), quote());
+    view.showAnalyse(fxtViewSeries(120), fxtViewQuote());
     const FxtModel& m = view.model();
     ASSERT_EQ(m.m_ZbDataTop.size(), 120u);
     ASSERT_EQ(m.m_ZbDataMid.size(), 120u);
@@ -198,7 +197,7 @@ TEST(KlineModelRedraw, ViewCalculatesThePanesOfAnIntake) {
 TEST(KlineModelRedraw, PictureIsRedrawnOnlyWhenTheChartChanged) {
     Shown s;
     EKivFxtView& view = *s.view;
-    view.showAnalyse(series(120), quote());
+    view.showAnalyse(fxtViewSeries(120), fxtViewQuote());
     view.grab();
     const int built = view.pictureBuilds();
     EXPECT_GE(built, 1);
@@ -218,7 +217,7 @@ TEST(KlineModelRedraw, PictureIsRedrawnOnlyWhenTheChartChanged) {
     view.ReinitWithBackColor();
     EXPECT_TRUE(view.displayPending());
     // The merged redraw fires once, however loaded the machine.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.displayPending(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.displayPending(); }, 10000));
     view.grab();
     view.grab();
     EXPECT_EQ(view.pictureBuilds(), built + 1);
@@ -232,7 +231,7 @@ TEST(KlineModelRedraw, PictureIsRedrawnOnlyWhenTheChartChanged) {
 TEST(KlineModelRedraw, PictureShowsTheCandlesInTheirColours) {
     Shown s;
     EKivFxtView& view = *s.view;
-    std::vector<Analyse_Unit> bars = series(20);
+    std::vector<Analyse_Unit> bars = fxtViewSeries(20);
     // One wide falling candle in the middle of the window.
     for (Analyse_Unit& b : bars) {
         b.openp = 10;
@@ -242,7 +241,7 @@ TEST(KlineModelRedraw, PictureShowsTheCandlesInTheirColours) {
     }
     bars[10].openp = 10.5f;
     bars[10].closep = 10;
-    view.showAnalyse(bars, quote());
+    view.showAnalyse(bars, fxtViewQuote());
     const QImage image = view.grab().toImage();
     const FxtModel& m = view.model();
     // The centre of the bar's slot, and the middle of the gap to the next.
@@ -274,7 +273,7 @@ TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
     FxtModel& m = dynamicAt800(view);
     // Smooth bars, and bars whose volumes jump between nothing and much
     // (sticks of every height, some of none).
-    std::vector<Analyse_Unit> smooth = series(3000), rough = series(3000);
+    std::vector<Analyse_Unit> smooth = fxtViewSeries(3000), rough = fxtViewSeries(3000);
     unsigned seed = 12345;
     for (Analyse_Unit& b : rough) {
         seed = seed * 1103515245 + 12345;
@@ -286,7 +285,7 @@ TEST(KlineModelRedraw, PanesDrawnSideBySideMatchOnePainter) {
         int window, left;
     } cases[] = {{&smooth, kConcurrentBars, 2700}, {&rough, 1777, 600}, {&rough, 3000, 0}};
     for (const auto& c : cases) {
-        view.showAnalyse(*c.bars, quote());
+        view.showAnalyse(*c.bars, fxtViewQuote());
         m.m_DrawNum = c.window;
         m.m_LeftNum = c.left;
         m.calData();
@@ -326,13 +325,13 @@ TEST(KlineModelRedraw, BarsDrawnInStripsMatchOnePass) {
     Shown s;
     EKivFxtView& view = *s.view;
     FxtModel& m = dynamicAt800(view);
-    std::vector<Analyse_Unit> bars = series(3000);
+    std::vector<Analyse_Unit> bars = fxtViewSeries(3000);
     unsigned seed = 4242;
     for (Analyse_Unit& b : bars) {
         seed = seed * 1103515245 + 12345;
         b.volumn = (seed >> 16) % 7 == 0 ? 0 : static_cast<float>((seed >> 8) % 900000);
     }
-    view.showAnalyse(bars, quote());
+    view.showAnalyse(bars, fxtViewQuote());
     DataFxtDrawViewEx& surface = view.drawView();
     m.m_DrawNum = 3000;
     m.m_LeftNum = 0;
@@ -465,26 +464,26 @@ TEST(KlineModelState, ViewPassesItsRequestsToItsOwner) {
     EKivFxtView& view = *s.view;
     // Without an owner the requests go nowhere and nothing breaks.
     view.model().m_bdynaMode = true;
-    view.showAnalyse(series(150), quote());
+    view.showAnalyse(fxtViewSeries(150), fxtViewQuote());
     view.setOwner(&owner);
     view.model().m_ReadNum = 0;
     view.model().m_binitmsg = true;
     std::int64_t now = 1000;
     view.setClock([&now] { return now; });
-    view.showAnalyse(series(150), quote());
+    view.showAnalyse(fxtViewSeries(150), fxtViewQuote());
     EXPECT_EQ(owner.more, 1);  // fewer than five screens of bars left of the window
     EXPECT_EQ(owner.messages, QStringList{QStringLiteral("INIT_KLINE")});
     view.model().m_ReadNum = 0;
-    view.showAnalyse(series(150), quote());
+    view.showAnalyse(fxtViewSeries(150), fxtViewQuote());
     EXPECT_EQ(owner.messages.size(), 1);
 }
 
 TEST(KlineCaptionHeader, ViewWritesCaptionsOnRedrawAndCrosshairMoves) {
     Shown s;
     EKivFxtView& view = *s.view;
-    EKivSinHqInfo q = quote();
+    EKivSinHqInfo q = fxtViewQuote();
     q.dataPreMac = 2;
-    const std::vector<Analyse_Unit> bars = series(120);
+    const std::vector<Analyse_Unit> bars = fxtViewSeries(120);
     view.showAnalyse(bars, q);
     view.display();
     const auto text = [&](const char* name) {

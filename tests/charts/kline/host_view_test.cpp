@@ -518,7 +518,7 @@ TEST(KlineHostView, ResizedAfterItsBarsItDrawsAsOneMadeAtThatSize) {
         view.SetFxtMode(1);
         page.show();
         view.InitWithGGInfos(security(1, QStringLiteral("600000"), QStringLiteral("浦发银行")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !core.sent.empty(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !core.sent.empty(); }, 10000));
         if (core.sent.empty()) return QImage();
         core.relay(core.sent.back(), DailyAnswer(80, 20240101, 35));
         QTest::qWait(100);

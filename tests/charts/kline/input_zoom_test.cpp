@@ -11,7 +11,7 @@ namespace {
 
 enum Step { Sub2, Add2, Sub3, Add3, Sub4, Add4 };
 
-void run(FxtInput& in, Step step, float rate, int span) {
+void inputZoomRun(FxtInput& in, Step step, float rate, int span) {
     switch (step) {
     case Sub2: in.OnSubView2(); break;
     case Add2: in.OnAddView2(); break;
@@ -55,7 +55,7 @@ TEST(KlineInputZoom, ZoomFamilies) {
         InputChart chart(c.count, c.N, c.L);
         chart.custom.setNmaxknum(c.nmax);
         chart.custom.setBtirbflag(c.tirb);
-        run(chart.input, c.step, c.rate, c.span);
+        inputZoomRun(chart.input, c.step, c.rate, c.span);
         EXPECT_EQ(chart.model().m_DrawNum, c.wantN);
         EXPECT_EQ(chart.model().m_LeftNum, c.wantL);
         EXPECT_EQ(chart.model().m_nLeftPos, c.wantL);

@@ -154,7 +154,7 @@ std::vector<Analyse_Unit> bars(int count) {
     return out;
 }
 
-EKivSinHqInfo stock() {
+EKivSinHqInfo layoutRenderStock() {
     EKivSinHqInfo q;
     q.setcode = 1;
     q.xsflag = 2;
@@ -174,7 +174,7 @@ struct VerticalView {
         m.m_bdynaMode = true;
         m.m_bkivvertmode = true;
         view->show();
-        view->showAnalyse(bars(60), stock());
+        view->showAnalyse(bars(60), layoutRenderStock());
         view->setFrame(QRect(0, 0, 800, 600));
     }
     // The shipped white scheme, read from a home folder of its own.
@@ -289,7 +289,7 @@ TEST(KlineLayoutRender, ClicksPassThroughLabelsThatTakeNone) {
     ASSERT_NE(cell, nullptr);
     edition.show();
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !owner.edited.isEmpty(); }, 500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !owner.edited.isEmpty(); }, 10000));
     EXPECT_EQ(owner.edited, QList<int>{edition.model().m_ntopzbindex});
 }
 

@@ -17,7 +17,7 @@ namespace {
 const QColor kBack(250, 250, 250);
 
 // Whether any pixel of the columns x-1 .. x+1 on row y has the colour.
-bool near(const QImage& image, int x, int y, const QColor& c) {
+bool surfaceRenderNear(const QImage& image, int x, int y, const QColor& c) {
     for (int dx = -1; dx <= 1; ++dx)
         if (image.pixelColor(x + dx, y) == c) return true;
     return false;
@@ -53,12 +53,12 @@ TEST(KlineSurfaceRender, CandleStyles) {
         EXPECT_EQ(image.pixelColor(12, 60), c.HQ_KPCOLOR);
         EXPECT_EQ(image.pixelColor(52, 60), c.HQ_KNCOLOR2);
         // The flat bar: a line of the body's width crossed by the high-low line.
-        EXPECT_TRUE(near(image, 86, 60, c.HQ_LEVELCOLOR));
-        EXPECT_TRUE(near(image, 92, 40, c.HQ_LEVELCOLOR));
+        EXPECT_TRUE(surfaceRenderNear(image, 86, 60, c.HQ_LEVELCOLOR));
+        EXPECT_TRUE(surfaceRenderNear(image, 92, 40, c.HQ_LEVELCOLOR));
         EXPECT_EQ(image.pixelColor(86, 50), kBack);
         // Wicks: to the high above the body and the low below it.
-        EXPECT_TRUE(near(image, 12, 30, c.HQ_KPCOLOR));
-        EXPECT_TRUE(near(image, 12, 85, c.HQ_KPCOLOR));
+        EXPECT_TRUE(surfaceRenderNear(image, 12, 30, c.HQ_KPCOLOR));
+        EXPECT_TRUE(surfaceRenderNear(image, 12, 85, c.HQ_KPCOLOR));
         EXPECT_EQ(image.pixelColor(12, 95), kBack);
     }
     {
@@ -68,8 +68,8 @@ TEST(KlineSurfaceRender, CandleStyles) {
         candles(s);
         const QImage image = s.render();
         EXPECT_EQ(image.pixelColor(12, 60), c.HQ_BACKCOLOR);
-        EXPECT_TRUE(near(image, 3, 60, c.HQ_KPCOLOR));  // the outline at x - h
-        EXPECT_TRUE(near(image, 21, 60, c.HQ_KPCOLOR));
+        EXPECT_TRUE(surfaceRenderNear(image, 3, 60, c.HQ_KPCOLOR));  // the outline at x - h
+        EXPECT_TRUE(surfaceRenderNear(image, 21, 60, c.HQ_KPCOLOR));
         EXPECT_EQ(image.pixelColor(52, 60), c.HQ_KNCOLOR2);  // down bodies stay filled
     }
     {
@@ -78,9 +78,9 @@ TEST(KlineSurfaceRender, CandleStyles) {
         s.surface.settings.nklinetype = 2;
         candles(s);
         const QImage image = s.render();
-        EXPECT_TRUE(near(image, 12, 60, c.HQ_KPCOLOR));
+        EXPECT_TRUE(surfaceRenderNear(image, 12, 60, c.HQ_KPCOLOR));
         EXPECT_EQ(image.pixelColor(6, 60), kBack);  // no body
-        EXPECT_TRUE(near(image, 13, 40, c.HQ_KPCOLOR));  // the close tick to the right
+        EXPECT_TRUE(surfaceRenderNear(image, 13, 40, c.HQ_KPCOLOR));  // the close tick to the right
     }
     {
         SCOPED_TRACE("half width 0");
@@ -89,8 +89,8 @@ TEST(KlineSurfaceRender, CandleStyles) {
         candles(s);
         const QImage image = s.render();
         // Slot 0 is centred at 2: the wick shows, no body beside it.
-        EXPECT_TRUE(near(image, 2, 85, c.HQ_KPCOLOR));
-        EXPECT_TRUE(near(image, 2, 60, c.HQ_KPCOLOR));
+        EXPECT_TRUE(surfaceRenderNear(image, 2, 85, c.HQ_KPCOLOR));
+        EXPECT_TRUE(surfaceRenderNear(image, 2, 60, c.HQ_KPCOLOR));
         EXPECT_EQ(inked(image, 5, 9, 41, 79), 0);
     }
 }
@@ -131,10 +131,10 @@ TEST(KlineSurfaceRender, ColourSticksAroundTheirZeroLine) {
     EXPECT_EQ(image.pixelColor(150, 165), kBack);
     EXPECT_EQ(image.pixelColor(150, 175), kBack);
     // 5 of a largest 10: 24 points up; -5: 24 down.
-    EXPECT_TRUE(near(image, 12, 155, c.HQ_KPCOLOR));
-    EXPECT_TRUE(near(image, 52, 185, c.HQ_KNCOLOR2));
-    EXPECT_FALSE(near(image, 12, 140, c.HQ_KPCOLOR));
-    EXPECT_FALSE(near(image, 52, 200, c.HQ_KNCOLOR2));
+    EXPECT_TRUE(surfaceRenderNear(image, 12, 155, c.HQ_KPCOLOR));
+    EXPECT_TRUE(surfaceRenderNear(image, 52, 185, c.HQ_KNCOLOR2));
+    EXPECT_FALSE(surfaceRenderNear(image, 12, 140, c.HQ_KPCOLOR));
+    EXPECT_FALSE(surfaceRenderNear(image, 52, 200, c.HQ_KNCOLOR2));
 }
 
 TEST(KlineSurfaceRender, BackgroundGradientAndFill) {
@@ -221,7 +221,7 @@ TEST(KlineSurfaceRender, SticksOfWidthZeroAndFlatEnds) {
         s.model.m_ZbData[0].SetStickValue(1, 8, 2, 1, 0, 0);
         const QImage image = s.render();
         // From y(8) = 146.4 to y(2) = 201.6, centred on x 12.5.
-        EXPECT_TRUE(near(image, 12, 170, QColor(255, 0, 0)));
+        EXPECT_TRUE(surfaceRenderNear(image, 12, 170, QColor(255, 0, 0)));
         EXPECT_EQ(inked(image, 0, 199, 120, 144), 0);  // the flat end does not grow up
         EXPECT_EQ(inked(image, 0, 199, 203, 219), 0);  // nor down
         EXPECT_GT(inked(image, 0, 30, 148, 150), 0);

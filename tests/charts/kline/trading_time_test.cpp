@@ -7,7 +7,7 @@ using namespace kiv::charts;
 
 namespace {
 
-Timecfgmx row(const char* strjc, const char* pzdm, QStringList times, int secNum, int allMinNum, int setcode = 0) {
+Timecfgmx tradingTimeRow(const char* strjc, const char* pzdm, QStringList times, int secNum, int allMinNum, int setcode = 0) {
     Timecfgmx entry;
     entry.strjc = QString::fromLatin1(strjc);
     entry.pzdm = QString::fromLatin1(pzdm);
@@ -56,9 +56,9 @@ TEST(TradingTime, MainlandFiveMinuteBarEnds) {
 
 TEST(TradingTime, LongestPrefixChoosesTheEntry) {
     // Market 47 is "CZ"; both rows match a code beginning 60.
-    const timecfgInfo t = table({row("'CZ'", "6?????", {"540", "600"}, 1, 60),
-                                 row("'CZ'", "60????", {"570", "690"}, 1, 120),
-                                 row("'QS'", "60????", {"0", "1"}, 1, 1)});
+    const timecfgInfo t = table({tradingTimeRow("'CZ'", "6?????", {"540", "600"}, 1, 60),
+                                 tradingTimeRow("'CZ'", "60????", {"570", "690"}, 1, 120),
+                                 tradingTimeRow("'QS'", "60????", {"0", "1"}, 1, 1)});
     EXPECT_EQ(getTimeDistanceWithMarketID(t, 47, QStringLiteral("600001")), 120);
     EXPECT_EQ(getTimeDistanceWithMarketID(t, 47, QStringLiteral("610001")), 60);
     // A code shorter than the prefix matches neither.
@@ -74,8 +74,8 @@ TEST(TradingTime, MarketGHAlsoTakesTheRowsOfMarketKH) {
     EXPECT_EQ(marketKey(71), QStringLiteral("'GH'"));
     EXPECT_EQ(marketKey(31), QStringLiteral("'KH'"));
     EXPECT_EQ(marketKey(200), QStringLiteral("'NONE'"));
-    const timecfgInfo t = table({row("'GH'", "????", {"570", "720"}, 1, 150),
-                                 row("'KH'", "00???", {"570", "960"}, 1, 390, 31)});
+    const timecfgInfo t = table({tradingTimeRow("'GH'", "????", {"570", "720"}, 1, 150),
+                                 tradingTimeRow("'KH'", "00???", {"570", "960"}, 1, 390, 31)});
     EXPECT_EQ(getTimeDistanceWithMarketID(t, 71, QStringLiteral("00700")), 390);
     EXPECT_EQ(getTimeDistanceWithMarketID(t, 71, QStringLiteral("12345")), 150);
     // The theSetcode rule is market 71's alone.
@@ -84,7 +84,7 @@ TEST(TradingTime, MarketGHAlsoTakesTheRowsOfMarketKH) {
 
 TEST(TradingTime, FourBoundaryMarketAfterItsCloseGivesTheWholeDay) {
     // Market 31 ("KH"): 09:30-12:00, 13:00-16:00, 330 minutes.
-    const timecfgInfo t = table({row("'KH'", "????", {"570", "720", "780", "960"}, 2, 330)});
+    const timecfgInfo t = table({tradingTimeRow("'KH'", "????", {"570", "720", "780", "960"}, 2, 330)});
     struct Case {
         int hour, minute, expected;
     };
@@ -104,8 +104,8 @@ TEST(TradingTime, FourBoundaryMarketAfterItsCloseGivesTheWholeDay) {
 TEST(TradingTime, OddTablesAndNonsenseInputStayInRange) {
     // A table that ends on an open, one with texts that are not numbers,
     // and inputs far outside a day.
-    const timecfgInfo t = table({row("'KH'", "????", {"570", "720", "780"}, 2, 150),
-                                 row("'KB'", "????", {"x", "600", "", "700"}, 2, 0)});
+    const timecfgInfo t = table({tradingTimeRow("'KH'", "????", {"570", "720", "780"}, 2, 150),
+                                 tradingTimeRow("'KB'", "????", {"x", "600", "", "700"}, 2, 0)});
     EXPECT_EQ(getKivMinute(t, 12, 30, 31, QString()), 150);
     EXPECT_EQ(getKivMinute(t, 20, 0, 31, QString()), 150);
     EXPECT_EQ(getMinuteFromFZ(t, 10, 30, 31, QString()), 570 + 330 + 60);

@@ -9,8 +9,8 @@ namespace {
 
 using namespace zsttest;
 
-struct Header : LayoutFixture {
-    Header(int setcode, bool index, std::uint32_t nowvol, const std::function<void(CustomSetting&)>& configure = {})
+struct ZstLayoutHeaderHeader : LayoutFixture {
+    ZstLayoutHeaderHeader(int setcode, bool index, std::uint32_t nowvol, const std::function<void(CustomSetting&)>& configure = {})
         : LayoutFixture(configure) {
         classic();
         EKivSinHqInfo q = quote("600000", setcode, 10);
@@ -55,7 +55,7 @@ TEST(ZstLayoutHeader, VolumesAndOpenInterestByMarketClass) {
         {"Hong Kong index", 31, true, 150000000, "成交额 ", "1.5亿", 1, ""},
     };
     for (const Row& r : rows) {
-        Header h(r.setcode, r.index, r.nowvol);
+        ZstLayoutHeaderHeader h(r.setcode, r.index, r.nowvol);
         SCOPED_TRACE(r.name);
         const auto& t = h.run();
         EXPECT_EQ(t.volCaption, QString::fromUtf8(r.caption));
@@ -67,7 +67,7 @@ TEST(ZstLayoutHeader, VolumesAndOpenInterestByMarketClass) {
         EXPECT_EQ(t.lAve, "10.25");
         EXPECT_EQ(t.lZaf, "5.00%");
     }
-    Header futures(28, false, 10);
+    ZstLayoutHeaderHeader futures(28, false, 10);
     EXPECT_EQ(futures.run().cclValue, "12.3万");
 }
 
@@ -86,7 +86,7 @@ TEST(ZstLayoutHeader, DelayNotice) {
         {"without the edition", 31, false, 1, ""},
     };
     for (const Row& r : rows) {
-        Header h(r.setcode, false, 10, [&](CustomSetting& c) { c.setBtirbflag(r.edition); });
+        ZstLayoutHeaderHeader h(r.setcode, false, 10, [&](CustomSetting& c) { c.setBtirbflag(r.edition); });
         h.model().currInfo->ndelaymin = 15;
         h.layout.env().getDataNggqsflag = r.provider;
         h.run();
@@ -98,7 +98,7 @@ TEST(ZstLayoutHeader, DelayNotice) {
         EXPECT_EQ(h.label("CCLLabel").frame.width, 190);
     }
     // Real time: the provider notice only with the level-2 flag.
-    Header h(31, false, 10, [](CustomSetting& c) { c.setM_nggqsflag(1); });
+    ZstLayoutHeaderHeader h(31, false, 10, [](CustomSetting& c) { c.setM_nggqsflag(1); });
     h.run();
     EXPECT_FALSE(h.layout.m_bysflag);
     h.layout.env().l2Hqflag = true;
@@ -108,7 +108,7 @@ TEST(ZstLayoutHeader, DelayNotice) {
 }
 
 TEST(ZstLayoutHeader, ChangeNeedsAPreviousClose) {
-    Header h(1, false, 10);
+    ZstLayoutHeaderHeader h(1, false, 10);
     h.model().currInfo->closeP = 0;
     EXPECT_EQ(h.run().lZaf, "");
     struct Row {
@@ -118,7 +118,7 @@ TEST(ZstLayoutHeader, ChangeNeedsAPreviousClose) {
     };
     for (const Row r : {Row{3, "5.00%", "10.500"}, Row{4, "5.000%", "10.5000"}, Row{9, "5.000%", "10.500000"},
                         Row{-2, "5.00%", "11"}}) {
-        Header g(1, false, 10);
+        ZstLayoutHeaderHeader g(1, false, 10);
         g.model().currInfo->dataPreMac = r.decimals;
         SCOPED_TRACE(r.decimals);
         const auto& t = g.run();
@@ -128,7 +128,7 @@ TEST(ZstLayoutHeader, ChangeNeedsAPreviousClose) {
 }
 
 TEST(ZstLayoutHeader, PanelLayoutClearsTheHeaderButKeepsANotice) {
-    Header h(1, false, 10);
+    ZstLayoutHeaderHeader h(1, false, 10);
     h.horizontalPanel();
     h.label("CCLLabel").text = QStringLiteral("x");
     const auto& t = h.run();
@@ -137,7 +137,7 @@ TEST(ZstLayoutHeader, PanelLayoutClearsTheHeaderButKeepsANotice) {
     EXPECT_EQ(h.label("CCLLabel").text, "");
     EXPECT_TRUE(isZero(h.label("CCLLabel").frame));
 
-    Header g(74, false, 10, [](CustomSetting& c) { c.setBtirbflag(1); });
+    ZstLayoutHeaderHeader g(74, false, 10, [](CustomSetting& c) { c.setBtirbflag(1); });
     g.horizontalPanel();
     g.model().currInfo->ndelaymin = 5;
     g.run();
@@ -146,7 +146,7 @@ TEST(ZstLayoutHeader, PanelLayoutClearsTheHeaderButKeepsANotice) {
 }
 
 TEST(ZstLayoutHeader, OpenInterestCaptionIsTheThirdPlaceOfItsRow) {
-    Header h(1, false, 10);
+    ZstLayoutHeaderHeader h(1, false, 10);
     h.layout.OnReSize();
     h.label("CCLLabel").text = QStringLiteral("持仓量 ");
     h.layout.AutoProcessTitle();
@@ -155,13 +155,13 @@ TEST(ZstLayoutHeader, OpenInterestCaptionIsTheThirdPlaceOfItsRow) {
 }
 
 TEST(ZstLayoutHeader, CrosshairReadOutLeavesTheHeaderAlone) {
-    Header h(1, false, 10);
+    ZstLayoutHeaderHeader h(1, false, 10);
     h.layout.cross().showFlag = true;
     EXPECT_EQ(h.run().lTime, "");
 }
 
 TEST(ZstLayoutHeader, OverlayLabelOfTheCalculation) {
-    const auto overlay = [](Header& h) {
+    const auto overlay = [](ZstLayoutHeaderHeader& h) {
         h.custom().setM_nautolayType_zst(1);
         h.model().m_bkivvertmode = true;
         h.model().m_MinuteData_LayZs = minutes({3000});
@@ -171,7 +171,7 @@ TEST(ZstLayoutHeader, OverlayLabelOfTheCalculation) {
         h.model().rawcurrInfo = raw;
         h.model().currInfo->zsname_zst = QStringLiteral("上证指数");
     };
-    Header h(1, false, 10);
+    ZstLayoutHeaderHeader h(1, false, 10);
     overlay(h);
     h.label("m_laylabel").frame = {700, 1, 55, 17};
     h.layout.placeOverlayLabel();
@@ -185,7 +185,7 @@ TEST(ZstLayoutHeader, OverlayLabelOfTheCalculation) {
     EXPECT_EQ(h.label("m_zsnameLabel").text, "");
 
     // The edition writes the name into the button, shrunk to fit.
-    Header g(1, false, 10, [](CustomSetting& c) { c.setBtirbflag(1); });
+    ZstLayoutHeaderHeader g(1, false, 10, [](CustomSetting& c) { c.setBtirbflag(1); });
     overlay(g);
     g.model().currInfo->zsname_zst = QString(60, QLatin1Char('M'));
     g.label("m_laylabel").frame = {5, 1, 50, 17};
@@ -202,7 +202,7 @@ TEST(ZstLayoutHeader, OverlayLabelOfTheCalculation) {
 }
 
 TEST(ZstLayoutHeader, AxisLabelFramesOfThePanelLayout) {
-    Header h(1, false, 10);
+    ZstLayoutHeaderHeader h(1, false, 10);
     h.fixedPanel();
     h.layout.OnReSize();
     h.model().calIt();

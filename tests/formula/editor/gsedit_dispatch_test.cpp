@@ -471,9 +471,12 @@ TEST(GsEditText, AnswerScriptNeedsPlainFunctionName) {
 }
 
 TEST(GsEditText, AnswerLineBreaksInOrder) {
-    EXPECT_EQ(kiv::formula::AnswerLineBreaks("a\r\nb\nc/nd\re"), "a<br>b<br>c<br>d\re");
-    EXPECT_EQ(kiv::formula::PageText("a\r\n'b'\"c\"/n"), "a<br><dyh>b<dyh><syh>c<syh><br>");
-    EXPECT_EQ(kiv::formula::FormulaText("a<br>b/r/nc/nd"), "a\nb\nc\nd");
+    EXPECT_EQ(kiv::formula::AnswerLineBreaks("a\r\nb\nc/nd\re"), "a<br>b<br>c/nd\re") << "c/nd divides";
+    EXPECT_EQ(kiv::formula::AnswerLineBreaks("a;/nb"), "a;<br>b");
+    EXPECT_EQ(kiv::formula::PageText("a\r\n'b'\"c\"/n"), "a<br><dyh>b<dyh><syh>c<syh>/n");
+    EXPECT_EQ(kiv::formula::PageText("n:=2;/nX:C/n;"), "n:=2;<br>X:C/n;");
+    EXPECT_EQ(kiv::formula::FormulaText("a<br>b/r/nc/nd"), "a\nb/r/nc/nd");
+    EXPECT_EQ(kiv::formula::FormulaText("a;/r/nc;/nd"), "a;\nc;\nd");
 }
 
 // An XML block answer: the text of the length at byte 23 from byte 27 on,

@@ -20,9 +20,9 @@ namespace {
 using namespace kiv::platform;
 
 // plist_fuzz's readers (the first byte).
-enum Reader : std::uint8_t { kPropertyList = 0, kArchive = 1, kXml = 2, kBase64 = 3 };
+enum PlatformSeedsReader : std::uint8_t { kPropertyList = 0, kArchive = 1, kXml = 2, kBase64 = 3 };
 
-Seed Input(const char* name, Reader reader, const QByteArray& bytes) {
+Seed PlatformSeedsInput(const char* name, PlatformSeedsReader reader, const QByteArray& bytes) {
     return {name, Join({reader}, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())))};
 }
 
@@ -80,13 +80,13 @@ std::vector<Seed> PlatformInputs() {
     XmlDocument gbk("Config");
     gbk.root().appendChildElement("Name").setText(QString::fromUtf8("中文"));
     return {
-        Input("written-settings", kPropertyList, Value(serializePropertyList(Settings()))),
-        Input("written-list", kPropertyList, Value(serializePropertyList(QVariantList{1, "two", 3.5}))),
-        Input("archived-settings", kArchive, ArchiveBody(ArchivedSettings())),
-        Input("archived-list", kArchive, ArchiveBody(QVariantList{QString("a"), 2, QVariantList{true}})),
-        Input("written-layout", kXml, layout),
-        Input("written-gbk-document", kXml, gbk.toBytes("GBK", false)),
-        Input("written-base64", kBase64, base64Text(QByteArray("\x00\x10\x83\xFF key", 8)).toLatin1()),
+        PlatformSeedsInput("written-settings", kPropertyList, Value(serializePropertyList(Settings()))),
+        PlatformSeedsInput("written-list", kPropertyList, Value(serializePropertyList(QVariantList{1, "two", 3.5}))),
+        PlatformSeedsInput("archived-settings", kArchive, ArchiveBody(ArchivedSettings())),
+        PlatformSeedsInput("archived-list", kArchive, ArchiveBody(QVariantList{QString("a"), 2, QVariantList{true}})),
+        PlatformSeedsInput("written-layout", kXml, layout),
+        PlatformSeedsInput("written-gbk-document", kXml, gbk.toBytes("GBK", false)),
+        PlatformSeedsInput("written-base64", kBase64, base64Text(QByteArray("\x00\x10\x83\xFF key", 8)).toLatin1()),
     };
 }
 

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kChunkSize = 30000;
 
+market::CMarket* fixedMarket = nullptr;
+
 // The market's quote answers over its universe and trading hours, its
 // servers not started.
 market::CQuoteAnswers& Answers() {
@@ -48,8 +50,20 @@ market::CQuoteAnswers& Answers() {
         options.m_clock = [] { return market::EpochMsOf(market::MarketTime{20240517, 10 * 3600 + 30 * 60}); };
         return new Served(options);
     }();
+    fixedMarket = &served->market;
     return served->answers;
 }
+
+}  // namespace
+
+market::CMarket& FixedMarket() {
+    Answers();
+    return *fixedMarket;
+}
+
+market::CQuoteAnswers& FixedAnswers() { return Answers(); }
+
+namespace {
 
 // quote_files_fuzz's answer: its 16-bit length, then its bytes.
 void AppendAnswer(Bytes* pInput, const market::Reply& reply) {

@@ -31,7 +31,7 @@ std::string Package(const kivtest::ZipEntries& entries, bool bDeflate = true) {
 
 // The input: selector, the two lengths, loadsetting.json's text, the path of
 // the entry, the package.
-Seed Input(const char* pszName, std::uint8_t selector, const std::string& settings, const std::string& entry,
+Seed ResourceSeedsInput(const char* pszName, std::uint8_t selector, const std::string& settings, const std::string& entry,
            const std::string& package) {
     Bytes input = {selector, static_cast<std::uint8_t>(settings.size()), static_cast<std::uint8_t>(entry.size())};
     for (const std::string* part : {&settings, &entry, &package}) input.insert(input.end(), part->begin(), part->end());
@@ -48,15 +48,15 @@ std::vector<Seed> ResourcePackages() {
     const std::string deflated = Package(entries);
     constexpr std::uint8_t kSettings = 1, kSmallBuffer = 2;
     return {
-        Input("enciphered-page", 0, "", "index.html", deflated),
-        Input("plain-script-of-the-package-in-use", kSettings, R"({"CurUseName":"app_2.zip"})", "js/app.js",
+        ResourceSeedsInput("enciphered-page", 0, "", "index.html", deflated),
+        ResourceSeedsInput("plain-script-of-the-package-in-use", kSettings, R"({"CurUseName":"app_2.zip"})", "js/app.js",
               deflated),
-        Input("package-in-use-outside-the-home", kSettings, R"({"CurUseName":"../../../outside.zip"})", "index.html",
+        ResourceSeedsInput("package-in-use-outside-the-home", kSettings, R"({"CurUseName":"../../../outside.zip"})", "index.html",
               deflated),
-        Input("page-into-a-small-buffer", kSmallBuffer, "", "index.html", Package(entries, false)),
-        Input("more-rules-than-kept", 0, "", "index.html",
+        ResourceSeedsInput("page-into-a-small-buffer", kSmallBuffer, "", "index.html", Package(entries, false)),
+        ResourceSeedsInput("more-rules-than-kept", 0, "", "index.html",
               Package({{"index.html", Encipher(page)}, {"manifest.json", Manifest("*,*,*,*,*,*,*,*,*,*,*,*,*,*,*,*")}})),
-        Input("prefix-rule", 0, "", "js/app.js",
+        ResourceSeedsInput("prefix-rule", 0, "", "js/app.js",
               Package({{"js/app.js", Encipher("var enciphered = true;")}, {"manifest.json", Manifest("js/*.js")}})),
     };
 }

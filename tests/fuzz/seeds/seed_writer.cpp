@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
                        fuzzseeds::IxSeeds(), fuzzseeds::ProfileSeeds(),
                        fuzzseeds::PlatformSeeds(), fuzzseeds::ZipSeeds(),
                        fuzzseeds::HttpSeeds(), fuzzseeds::UpgradeSeeds(),
-                       fuzzseeds::ZxgSeeds()}) all.insert(all.end(), more.begin(), more.end());
+                       fuzzseeds::ZxgSeeds(),
+                       fuzzseeds::ScreenSeeds()}) all.insert(all.end(), more.begin(), more.end());
     for (const fuzzseeds::TargetSeeds& target : all) {
         if (!named.empty() && std::find(named.begin(), named.end(), target.target) == named.end()) continue;
         const std::filesystem::path folder =

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace market {
+class CMarket;
+class CQuoteAnswers;
+}
+
 namespace fuzzseeds {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -39,7 +44,14 @@ std::uint8_t FirstByte(const std::function<bool(int)>& wanted);
 Bytes FileBytes(const std::string& suffix, const std::function<bool(const std::string&)>& write);
 inline Bytes ZipBytes(const std::function<bool(const std::string&)>& write) { return FileBytes(".zip", write); }
 
+// The local market of the quote seeds, its servers not started, on a
+// Friday morning an hour into trading.
+market::CMarket& FixedMarket();
+// Its quote answers over its universe and trading hours.
+market::CQuoteAnswers& FixedAnswers();
+
 std::vector<TargetSeeds> KeySeeds();
+std::vector<TargetSeeds> ScreenSeeds();
 std::vector<TargetSeeds> ProbeSeeds();
 std::vector<TargetSeeds> QuoteSeeds();
 std::vector<TargetSeeds> ResourceSeeds();

@@ -14,7 +14,7 @@ namespace fuzzseeds {
 namespace {
 
 // tapacket_fuzz's session key and session cipher type.
-constexpr BYTE kKey[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+constexpr BYTE kTaSeedsKey[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
 constexpr int kSessionType = 10;
 
 // The selector byte of tapacket_fuzz: family index (byte % 3), role of the
@@ -56,7 +56,7 @@ std::vector<Seed> Packets() {
         // The writer is the reader's peer.
         CTAPacketCodec writer(kFamilies[c.familyIndex], 1 - c.readerRole);
         writer.SetMaxBody(1 << 20);
-        if (!writer.SetCipher(c.cipher, kKey, sizeof(kKey), kSessionType)) std::abort();
+        if (!writer.SetCipher(c.cipher, kTaSeedsKey, sizeof(kTaSeedsKey), kSessionType)) std::abort();
         CTAFrame frame;
         frame.m_nKind = c.readerRole == TA_ROLE_SERVER ? TA_FRAME_REQUEST : TA_FRAME_ANSWER;
         frame.m_dwTransId = 42;

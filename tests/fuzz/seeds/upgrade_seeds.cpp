@@ -48,7 +48,7 @@ std::string ChunkRequest(const std::string& file, std::uint32_t offset, std::uin
     return request;
 }
 
-Bytes Body(const CTALoopbackReply& reply) { return Bytes(reply.m_body.begin(), reply.m_body.end()); }
+Bytes UpgradeSeedsBody(const CTALoopbackReply& reply) { return Bytes(reply.m_body.begin(), reply.m_body.end()); }
 
 std::vector<Seed> QueryAnswers() {
     Desk served;
@@ -60,8 +60,8 @@ std::vector<Seed> ChunkAnswers() {
     Desk served;
     market::CUpgradeDesk& desk = served.desk;
     std::vector<Seed> seeds = {
-        {"market-first-chunk", Body(desk.ChunkAnswer(ChunkRequest("core.zip", 0, 64)))},
-        {"market-last-chunk", Body(desk.ChunkAnswer(ChunkRequest("core.zip", 200, 64)))},
+        {"market-first-chunk", UpgradeSeedsBody(desk.ChunkAnswer(ChunkRequest("core.zip", 0, 64)))},
+        {"market-last-chunk", UpgradeSeedsBody(desk.ChunkAnswer(ChunkRequest("core.zip", 200, 64)))},
     };
     const struct {
         const char* name;
@@ -74,7 +74,7 @@ std::vector<Seed> ChunkAnswers() {
     };
     for (const auto& f : faults) {
         desk.SetFault("skin.zip", f.fault);
-        seeds.push_back({f.name, Body(desk.ChunkAnswer(ChunkRequest("skin.zip", 0, 32)))});
+        seeds.push_back({f.name, UpgradeSeedsBody(desk.ChunkAnswer(ChunkRequest("skin.zip", 0, 32)))});
         desk.ClearFaults();
     }
     return seeds;

@@ -54,7 +54,7 @@ std::string Packed(const std::string& bytes) {
 // zxg_download_fuzz's selector: the kind (byte % 3: group file, group list,
 // formula file), the server's mark ((byte >> 2) % 3 - 1) and the 1 MiB room
 // (0x10).
-Seed Download(const char* name, int kind, int mark, bool bigRoom, const std::string& item) {
+Seed ZxgSeedsDownload(const char* name, int kind, int mark, bool bigRoom, const std::string& item) {
     const std::uint8_t selector = FirstByte([&](int byte) {
         return byte % 3 == kind && (byte >> 2) % 3 - 1 == mark && ((byte & 0x10) != 0) == bigRoom;
     });
@@ -64,10 +64,10 @@ Seed Download(const char* name, int kind, int mark, bool bigRoom, const std::str
 std::vector<Seed> Downloads() {
     const std::string formulas = "MA5:MA(CLOSE,5);\r\nMA10:MA(CLOSE,10);\r\n" + std::string(300, ' ') + "VOL;\r\n";
     return {
-        Download("packed-group-marked", 0, 1, false, Packed(GroupFile())),
-        Download("plain-group", 0, 0, false, GroupFile()),
-        Download("packed-group-list", 1, -1, false, Packed(GroupList())),
-        Download("packed-formula-file", 2, 0, true, Packed(formulas)),
+        ZxgSeedsDownload("packed-group-marked", 0, 1, false, Packed(GroupFile())),
+        ZxgSeedsDownload("plain-group", 0, 0, false, GroupFile()),
+        ZxgSeedsDownload("packed-group-list", 1, -1, false, Packed(GroupList())),
+        ZxgSeedsDownload("packed-formula-file", 2, 0, true, Packed(formulas)),
     };
 }
 

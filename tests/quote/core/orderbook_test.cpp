@@ -30,7 +30,7 @@ struct Blocks {
 };
 
 // An answer: head, the blocks asked for (zero-filled), then the levels.
-QByteArray Answer(const QString& code, const QString& name, int nDecimals, float fClose, float fNow,
+QByteArray OrderbookAnswer(const QString& code, const QString& name, int nDecimals, float fClose, float fNow,
                   const std::vector<MmpInfo>& levels, Blocks b = {}) {
     const qsizetype nBook = 96 + (b.bPrices ? 120 : 0) + (b.bExt ? 80 : 0) + 240 * (b.bStat1 + b.bStat2 + b.bStat3);
     LEWriter w(nBook + 20 * static_cast<qsizetype>(levels.size()));
@@ -95,7 +95,7 @@ TEST(OrderBook, BodyCarriesMarketCodeAndLevelCount) {
 }
 
 TEST(Hq4650, AnswerFieldsAndLevels) {
-    const QVariantMap result = ParseOrderBook(Answer("600000", "浦发银行", 2, 10.0f, 10.5f, kTwoLevels), "X");
+    const QVariantMap result = ParseOrderBook(OrderbookAnswer("600000", "浦发银行", 2, 10.0f, 10.5f, kTwoLevels), "X");
     EXPECT_EQ(result.value("XSFLAG").toString(), "2");
     EXPECT_EQ(result.value("SETCODE").toString(), "1");
     EXPECT_EQ(result.value("ZQSETCODE").toString(), "1");
@@ -117,21 +117,21 @@ TEST(Hq4650, OrderBookFollowsTheBlocksPresent) {
         {{false, false, false, false, false}, 96}, {{true, true, true, true, true}, 1016},
     };
     for (const auto& c : cases) {
-        const QByteArray answer = Answer("600000", "A", 2, 10.0f, 10.5f, kTwoLevels, c.blocks);
+        const QByteArray answer = OrderbookAnswer("600000", "A", 2, 10.0f, 10.5f, kTwoLevels, c.blocks);
         ASSERT_EQ(answer.size(), c.nAt + 40);
         EXPECT_EQ(Levels(ParseOrderBook(answer, "")), kTwoLevels) << c.nAt;
     }
 }
 
 TEST(Hq4650, NoPriceBlockAndEmptyCode) {
-    const QVariantMap result = ParseOrderBook(Answer("", "A", 2, 0, 0, {}, {false}), "600036");
+    const QVariantMap result = ParseOrderBook(OrderbookAnswer("", "A", 2, 0, 0, {}, {false}), "600036");
     EXPECT_EQ(result.value("ZQCODE").toString(), "600036") << "the request's code stands in";
     for (const char* key : {"CLOSE", "NOW", "TOP", "LOW"}) EXPECT_EQ(result.value(key).toString(), "0.00") << key;
     EXPECT_TRUE(result.value("MMP").toList().isEmpty());
 }
 
 TEST(Hq4650, TruncatedAnswersReadOnlyWhatIsThere) {
-    const QByteArray whole = Answer("600000", "浦发银行", 2, 10.0f, 10.5f, kTwoLevels);
+    const QByteArray whole = OrderbookAnswer("600000", "浦发银行", 2, 10.0f, 10.5f, kTwoLevels);
     for (qsizetype nCut = 0; nCut <= whole.size(); ++nCut) {
         const QVariantMap result = ParseOrderBook(whole.left(nCut), "REQ");
         const std::vector<MmpInfo> levels = Levels(result);
@@ -238,7 +238,7 @@ TEST_F(Hq4650Core, ResultReachesTheDestinationInALaterTurn) {
                             {"option", "caller"},
                             {"ZQCODE", "600000"},
                             {"ZQSETCODE", -5}};
-    const QVariantMap answer{{"ERR_CODE", 0}, {"KEY_DATA", Answer("", "A", 2, 10.0f, 10.5f, kTwoLevels)}};
+    const QVariantMap answer{{"ERR_CODE", 0}, {"KEY_DATA", OrderbookAnswer("", "A", 2, 10.0f, 10.5f, kTwoLevels)}};
     ASSERT_TRUE(core.OnHQMmpRecive1(answer, param));
     EXPECT_TRUE(dest.results.empty()) << "not in the same turn";
     QCoreApplication::processEvents();
@@ -264,7 +264,7 @@ TEST_F(Hq4650Core, AuxiliarySocketAnswersFindTheirPendingParameter) {
     core.SetHqPending("100", QVariantMap{{"destview", QVariant::fromValue(QPointer<QObject>(&dest))},
                                          {"option", "aux"}});
     HqResultData data;
-    data.setResultData(Answer("600000", "A", 2, 10.0f, 10.5f, {}));
+    data.setResultData(OrderbookAnswer("600000", "A", 2, 10.0f, 10.5f, {}));
     data.setResultStat(0);
     core.OnReceiveData(4650, 4750, data);
     data.setResultStat(1);

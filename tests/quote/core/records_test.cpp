@@ -8,7 +8,7 @@
 
 namespace {
 
-QVariantList Levels(float first, int n) {
+QVariantList RecordsLevels(float first, int n) {
     QVariantList levels;
     for (int i = 0; i < n; ++i) levels.append(first + float(i));
     return levels;
@@ -80,10 +80,10 @@ EKivSinHqInfo Filled() {
     r.fphvol = 61;
     r.gpcode = "600000";
     r.gpname = QString::fromUtf8("浦发银行");
-    r.buyP = Levels(10.0f, 5);
-    r.buyV = Levels(100, 5);
-    r.sellP = Levels(20.0f, 10);
-    r.sellV = Levels(200, 10);
+    r.buyP = RecordsLevels(10.0f, 5);
+    r.buyV = RecordsLevels(100, 5);
+    r.sellP = RecordsLevels(20.0f, 10);
+    r.sellV = RecordsLevels(200, 10);
     r.ndelaymin = 68;
     r.nmsgs = 69;
     r.hyname = QString::fromUtf8("银行");
@@ -149,8 +149,8 @@ TEST(SinHqInfo, DeepCopyOwnsItsLevelArrays) {
     copy.buyP.append(15.0f);
     copy.sellV[0] = 1;
     copy.gpname = "x";
-    EXPECT_EQ(source.buyP, Levels(10.0f, 5));
-    EXPECT_EQ(source.sellV, Levels(200, 10));
+    EXPECT_EQ(source.buyP, RecordsLevels(10.0f, 5));
+    EXPECT_EQ(source.sellV, RecordsLevels(200, 10));
     EXPECT_EQ(source.gpname, QString::fromUtf8("浦发银行"));
     source.sellP.clear();
     EXPECT_EQ(copy.sellP.size(), 10) << "both ways";
@@ -172,15 +172,15 @@ TEST(SinHqInfo, DataCopyKeepsTheReceiversLevelCount) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.note);
         EKivSinHqInfo receiver;
-        receiver.buyP = Levels(1.0f, row.receiverLevels);
-        receiver.sellP = Levels(2.0f, row.receiverLevels);
-        receiver.buyV = Levels(3, row.receiverLevels);
-        receiver.sellV = Levels(4, row.receiverLevels);
+        receiver.buyP = RecordsLevels(1.0f, row.receiverLevels);
+        receiver.sellP = RecordsLevels(2.0f, row.receiverLevels);
+        receiver.buyV = RecordsLevels(3, row.receiverLevels);
+        receiver.sellV = RecordsLevels(4, row.receiverLevels);
         EKivSinHqInfo source = Filled();
-        source.buyP = Levels(10.0f, row.sourceLevels);
-        source.sellP = Levels(20.0f, row.sourceLevels);
-        source.buyV = Levels(30, row.sourceLevels);
-        source.sellV = Levels(40, row.sourceLevels);
+        source.buyP = RecordsLevels(10.0f, row.sourceLevels);
+        source.sellP = RecordsLevels(20.0f, row.sourceLevels);
+        source.buyV = RecordsLevels(30, row.sourceLevels);
+        source.sellV = RecordsLevels(40, row.sourceLevels);
         receiver.dataCopy(source);
 
         const auto expectLevels = [&](const QVariantList& got, float own, float theirs) {

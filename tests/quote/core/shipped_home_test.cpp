@@ -109,12 +109,14 @@ TEST_F(ShippedHome, TimeCfgUsSharesFollowDaylightSaving) {
 }
 
 TEST_F(ShippedHome, TimeCfgSwitchDatesFollowEachOther) {
-    const auto rules = kiv::quote::LoadMgRule(QString::fromStdString(m_home.home() + "config/mgrule.xml"));
-    ASSERT_GE(rules.size(), 4u);
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-        EXPECT_LT(rules[i].winter, rules[i].summer);
-        if (i + 1 < rules.size()) {
-            EXPECT_LT(rules[i].summer, rules[i + 1].winter);
+    for (const auto zone : {kiv::quote::MgRuleZone::Us, kiv::quote::MgRuleZone::Europe}) {
+        const auto rules = kiv::quote::LoadMgRule(QString::fromStdString(m_home.home() + "config/mgrule.xml"), zone);
+        ASSERT_GE(rules.size(), 4u);
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            EXPECT_LT(rules[i].winter, rules[i].summer);
+            if (i + 1 < rules.size()) {
+                EXPECT_LT(rules[i].summer, rules[i + 1].winter);
+            }
         }
     }
 }

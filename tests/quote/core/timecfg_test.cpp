@@ -170,6 +170,80 @@ TEST(TimeCfgInfo, DaylightSavingShiftsTheMarketsThatFollowIt) {
     }
 }
 
+// The world index rows the file holds at winter hours: in summer the US
+// indexes move an hour earlier on the US dates, the European ones on the
+// European dates (London and Frankfurt switch two to three weeks apart
+// from New York).
+TEST(TimeCfgInfo, WinterHoursIndexRowsMoveInSummer) {
+    const char* const kSwitches = R"(<date><a winter="20251102" summer="20260308"/>
+<eu winter="20251026" summer="20260329"/></date>)";
+    struct Case {
+        const char* line;
+        QDate day;
+        QStringList timeArray;
+        int allMinNum;
+        const char* note;
+    } cases[] = {
+        {"'WI',DJI,2230,2900", QDate(2026, 1, 10), Minutes({1350, 1740}), 390, "Dow Jones in winter: as written"},
+        {"'WI',DJI,2230,2900", QDate(2026, 3, 9), Minutes({1290, 1680}), 390, "Dow Jones after the US switch"},
+        {"'WI',SPX,2230,2900", QDate(2026, 7, 1), Minutes({1290, 1680}), 390, "S&P 500 in summer"},
+        {"'WI',IXIC,2230,2900", QDate(2026, 7, 1), Minutes({1290, 1680}), 390, "Nasdaq in summer"},
+        {"'WI',FTSE,1600,2430", QDate(2026, 3, 9), Minutes({960, 1470}), 510,
+         "FTSE between the US and the European switch: still winter"},
+        {"'WI',FTSE,1600,2430", QDate(2026, 3, 29), Minutes({900, 1410}), 510, "FTSE from the European switch"},
+        {"'WI',GDAXI,1600,2430", QDate(2026, 10, 1), Minutes({900, 1410}), 510, "DAX in summer"},
+        {"'WI',N225,0800,1030,0000,0000,1130,1400", QDate(2026, 7, 1),
+         Minutes({480, 630, 690, 840, 840, 840, 840, 840}), 300, "Tokyo has no daylight saving"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        kivtest::TempHome home;
+        const std::vector<Timecfgmx> rows = Load(home, std::string(c.line) + "\n", c.day, kSwitches);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].timeArray, c.timeArray);
+        EXPECT_EQ(rows[0].allMinNum, c.allMinNum);
+    }
+}
+
+// Times outside 00:00 to 48:00, or a section ending before it begins, are
+// a damaged line: the row is skipped with a logged line and the rows
+// around it stay. Huge numbers never overflow on the way.
+TEST(TimeCfgInfo, RefusesTimesOutsideADay) {
+    const char* const lines[] = {
+        "'US',????,2147483647,2900",
+        "'US',????,2130,99999999999",
+        "'SH',??????,0930,1130,0000,0000,1300,-2147483648",
+        "'QS',????,0900,1130,0,0,1330,1500,2100,4801",
+        "'QS',AU??,0900,1130,0,0,1330,1500,2100,2400,2400,99999999999",
+        "'FE',????,1200,0900",
+        "99999999999,99999999999,99999999999,99999999999",
+    };
+    int warnings = 0;
+    static int* counter = nullptr;
+    counter = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg && text.contains("timecfg.ini")) ++*counter;
+    });
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        kivtest::TempHome home;
+        warnings = 0;
+        const std::vector<Timecfgmx> rows = Load(home,
+                                                 "'SH',??????,0930,1130,0000,0000,1300,1500\n" + std::string(line) +
+                                                     "\n'SZ',??????,0930,1130,0000,0000,1300,1500\n",
+                                                 QDate(2025, 12, 1));
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].strjc, "'SH'");
+        EXPECT_EQ(rows[1].strjc, "'SZ'");
+        EXPECT_EQ(warnings, 1);
+    }
+    qInstallMessageHandler(previous);
+    kivtest::TempHome home;
+    const std::vector<Timecfgmx> rows = Load(home, "'QS',AU??,0000,4800\n");
+    ASSERT_EQ(rows.size(), 1u) << "the edges of the range are hours";
+    EXPECT_EQ(rows[0].allMinNum, 2880);
+}
+
 struct ModeCase {
     int today;
     DaylightSavingMode mode;
@@ -205,6 +279,12 @@ TEST(TimeCfgMgRule, ReadsTheFile) {
     EXPECT_EQ(rules[0].winter, 20251102);
     EXPECT_EQ(rules[0].summer, 0) << "a missing attribute is 0";
     EXPECT_EQ(rules[1].summer, 0) << "a non-numeric one too";
+    home.write("config/mgrule.xml", "<date><a winter=\"20251102\"/><eu winter=\"20251026\" summer=\"20260329\"/></date>");
+    const auto europe = kiv::quote::LoadMgRule(QString::fromStdString(home.home() + "config/mgrule.xml"),
+                                               kiv::quote::MgRuleZone::Europe);
+    ASSERT_EQ(europe.size(), 1u) << "the European switches are their own list";
+    EXPECT_EQ(europe[0].summer, 20260329);
+    EXPECT_EQ(kiv::quote::LoadMgRule(QString::fromStdString(home.home() + "config/mgrule.xml")).size(), 1u);
     home.write("config/mgrule.xml", "<date><a winter=");
     EXPECT_TRUE(kiv::quote::LoadMgRule(QString::fromStdString(home.home() + "config/mgrule.xml")).empty());
 }

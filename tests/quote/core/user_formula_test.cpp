@@ -58,7 +58,36 @@ TEST_F(UserFormula, ImportNormalisesLineBreaks) {
     ASSERT_TRUE(dict.has_value());
     EXPECT_EQ(dict->value("lpszDefTxt"), "A:=1;\nB:=2;\nX:=3;\nD:=4;\nE:A+B+X+D;");
     EXPECT_EQ(dict->value("lpszHelp"), "用法: 两个参数\r\n第二行") << "the help text as given";
-    EXPECT_EQ(kiv::quote::NormaliseFormulaLineBreaks("a/r/nb\r\n\r\nc"), "a\nb\n\nc");
+    EXPECT_EQ(kiv::quote::NormaliseFormulaLineBreaks("a/r/nb\r\n\r\nc"), "a/r/nb\n\nc")
+        << "a/r/nb divides: no line break";
+}
+
+// "/n" is a division wherever one can stand; the old line-break form is read
+// only at the start, after ";" or another line break, and never in a text
+// or comment.
+TEST(FormulaLineBreaks, TheOldFormOnlyWhereNoDivisionCanStand) {
+    const struct {
+        const char* text;
+        const char* normalised;
+        const char* note;
+    } cases[] = {
+        {"n:=2;X:CLOSE/n;", "n:=2;X:CLOSE/n;", "a division by n"},
+        {"n:=2;/nX:CLOSE/n;", "n:=2;\nX:CLOSE/n;", "a line end between statements, a division after"},
+        {"X:CLOSE/N;", "X:CLOSE/N;", "upper case: a division"},
+        {"X:CLOSE//n;", "X:CLOSE//n;", "a double slash"},
+        {"X:CLOSE/\nN;", "X:CLOSE/\nN;", "a division across a line"},
+        {"X:=1;  /r/nY:=2;", "X:=1;  \nY:=2;", "blanks before the old form"},
+        {"/nX:=1;/n/nY:=2;/n", "\nX:=1;\n\nY:=2;\n", "at the start, twice in a row and at the end"},
+        {"X:=1;/nn:=2;", "X:=1;\nn:=2;", "a line break before a name starting with n"},
+        {"X:=1;{c;/n}Y:=2;", "X:=1;{c;/n}Y:=2;", "inside a comment"},
+        {"X:=1;{c}/nY:=2;", "X:=1;{c}\nY:=2;", "after a comment after a statement"},
+        {"X:CLOSE{c}/n;", "X:CLOSE{c}/n;", "a comment inside a division"},
+        {"DRAWTEXT(C,L,'a;/n');", "DRAWTEXT(C,L,'a;/n');", "inside a quoted text"},
+        {"A:=1;<br>B:=A/r/n;", "A:=1;\nB:=A/r/n;", "<br> always, /r/n after a name divides"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kiv::quote::NormaliseFormulaLineBreaks(c.text), QString(c.normalised)) << c.note;
+    }
 }
 
 TEST_F(UserFormula, ExportThenImportKeepsNameTextsAndParameters) {

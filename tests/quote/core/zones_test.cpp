@@ -156,7 +156,7 @@ const char* const kFixBlocks = R"(<?xml version="1.0" encoding="UTF-8"?>
 </FixBlock>
 )";
 
-QVariantMap Item(const char* code, int setcode) {
+QVariantMap ZonesItem(const char* code, int setcode) {
     return {{"ZQCODE", code}, {"ZQNAME", ""}, {"ZQSETCODE", setcode}, {"TARGET", 1}};
 }
 
@@ -165,11 +165,11 @@ TEST(FixBlock, TheLastBlockOfTheNameWins) {
     home.write("config/fixblock.xml", kFixBlocks);
     const auto block = MarketZones::LoadFixBlockFromXML("HSLJ");
     ASSERT_TRUE(block);
-    EXPECT_EQ(*block, (QVariantList{Item("601318", 1), Item("000001", -1)}))
+    EXPECT_EQ(*block, (QVariantList{ZonesItem("601318", 1), ZonesItem("000001", -1)}))
         << "65537 is market 1 in 16 bits; only ITEM children count";
     EXPECT_EQ(MarketZones().LoadFixBlockFromXML2("HSLJ"), block);
-    EXPECT_EQ(MarketZones::LoadFixBlockFromXML("ZXB"), (QVariantList{Item("002001", 0)})) << "at any depth";
-    EXPECT_EQ(MarketZones::LoadFixBlockFromXML(QString::fromUtf8("龙头")), (QVariantList{Item("600036", 1)}));
+    EXPECT_EQ(MarketZones::LoadFixBlockFromXML("ZXB"), (QVariantList{ZonesItem("002001", 0)})) << "at any depth";
+    EXPECT_EQ(MarketZones::LoadFixBlockFromXML(QString::fromUtf8("龙头")), (QVariantList{ZonesItem("600036", 1)}));
     EXPECT_EQ(MarketZones::LoadFixBlockFromXML("EMPTY"), QVariantList()) << "a block without items is empty";
     EXPECT_EQ(MarketZones::LoadFixBlockFromXML("NOSUCH"), std::nullopt);
 }

@@ -96,14 +96,14 @@ std::vector<QVariantMap> SampleRows() {
     return rows;
 }
 
-const qint64 kColumns[] = {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 14, 15, 17, 35, 36, 37, 38, 39, 46, 52, 83, 85, 110, 1003, 9999, 7};
+const qint64 kListRowColumns[] = {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 14, 15, 17, 35, 36, 37, 38, 39, 46, 52, 83, 85, 110, 1003, 9999, 7};
 
 TEST(ListRow, CellsMatchTheMapsAndNameTheFieldsTheyRead) {
     const KcbTest kcb = [](qint16, const QString& code) { return code.startsWith("688"); };
     for (const ListCellStyle& style : {ListCellStyle::List(), ListCellStyle::WatchList()}) {
         for (const QVariantMap& map : SampleRows()) {
             const ListRow row = ListRow::fromMap(map);
-            for (qint64 colID : kColumns) {
+            for (qint64 colID : kListRowColumns) {
                 quint32 read = 0;
                 const std::optional<ListCell> cell = cellOfListRow(colID, row, style, kcb, &read);
                 ASSERT_EQ(cell, getValueForeColID(colID, map, style, kcb)) << colID;

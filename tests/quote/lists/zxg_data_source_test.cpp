@@ -23,10 +23,10 @@ namespace {
 
 using Security = std::pair<int, QString>;
 
-QVariantList Header() { return {"ZQSETCODE", "ZQCODE", "ZQNAME", "NOW", "CLOSE", "MAX", "MIN", "XSFLAG"}; }
+QVariantList ZxgDataSourceHeader() { return {"ZQSETCODE", "ZQCODE", "ZQNAME", "NOW", "CLOSE", "MAX", "MIN", "XSFLAG"}; }
 
 QVariantMap Answer(const QVariantList& rows, int error = 0) {
-    QVariantList data{QVariant(Header())};
+    QVariantList data{QVariant(ZxgDataSourceHeader())};
     data.append(rows);
     return {{"ERR_CODE", error}, {"KEY_DATA", data}};
 }
@@ -35,7 +35,7 @@ QVariant Quote(int setcode, const QString& code, const QString& name, double now
     return QVariantList{setcode, code, name, now, close, close * 1.1, close * 0.9, 2};
 }
 
-QStringList Codes(const QVariantList& rows) {
+QStringList ZxgDataSourceCodes(const QVariantList& rows) {
     QStringList codes;
     for (const QVariant& row : rows) codes.append(row.toMap().value("ZQCODE").toString());
     return codes;
@@ -83,7 +83,7 @@ TEST_F(ZXGDataSource, ReadsTheColumnsAndTheStoredRows) {
     ASSERT_FALSE(source->columnArray().isEmpty());
     EXPECT_EQ(source->columnArray().first().colid, 1);
     EXPECT_EQ(source->getSortColID(), 14u);
-    EXPECT_EQ(Codes(source->originArray()), (QStringList{"600000", "IFL8", "000001"}));
+    EXPECT_EQ(ZxgDataSourceCodes(source->originArray()), (QStringList{"600000", "IFL8", "000001"}));
     const QVariantMap futures = source->array()[1].toMap();
     EXPECT_EQ(futures.value("TARGET").toInt(), 1);
     EXPECT_EQ(futures.value("ZQSETCODE").toInt(), 47);
@@ -140,7 +140,7 @@ TEST_F(ZXGDataSource, ManySecuritiesGoInChunksOfEighty) {
     EXPECT_EQ(SecuCodes(quotes.calls[0].request).size(), 80);
     EXPECT_EQ(SecuCodes(quotes.calls[1].request).size(), 80);
     EXPECT_EQ(SecuCodes(quotes.calls[2].request).size(), 10);
-    EXPECT_EQ(asked, Codes(source->originArray()).mid(0, 170));
+    EXPECT_EQ(asked, ZxgDataSourceCodes(source->originArray()).mid(0, 170));
     EXPECT_EQ(SecuCodes(quotes.calls[3].request), QStringList{"00700"});
     for (const auto& call : quotes.calls) {
         EXPECT_EQ(completed, 0);
@@ -202,7 +202,7 @@ TEST_F(ZXGDataSource, AnswersAfterAReorderFindTheirRows) {
     RecordingListBridge::Answer(quotes.calls[0],
                                 Answer({Quote(0, "000003", "c", 13, 10), Quote(0, "000002", "b", 12, 10)}));
     const std::map<QString, double> expected{{"000001", 11}, {"000002", 12}, {"000003", 13}};
-    ASSERT_EQ(Codes(source->originArray()), (QStringList{"000003", "000001", "000002"}));
+    ASSERT_EQ(ZxgDataSourceCodes(source->originArray()), (QStringList{"000003", "000001", "000002"}));
     for (const QVariant& item : source->originArray()) {
         const QVariantMap row = item.toMap();
         EXPECT_DOUBLE_EQ(row.value("NOW").toDouble(), expected.at(row.value("ZQCODE").toString()))
@@ -282,8 +282,8 @@ TEST_F(ZXGDataSource, AFetchInTenAnswersShowsWhatOneAnswerShows) {
         answered[call.target] = true;
     }
 
-    ASSERT_EQ(Codes(chunked->array()), Codes(whole->array()));
-    const QStringList stored = Codes(chunked->originArray());
+    ASSERT_EQ(ZxgDataSourceCodes(chunked->array()), ZxgDataSourceCodes(whole->array()));
+    const QStringList stored = ZxgDataSourceCodes(chunked->originArray());
     for (qsizetype row = 1; row < chunked->array().size(); ++row) {
         const QVariantMap above = chunked->array()[row - 1].toMap(), here = chunked->array()[row].toMap();
         ASSERT_GE(above.value("ZDF").toDouble(), here.value("ZDF").toDouble()) << row;
@@ -305,7 +305,7 @@ TEST_F(ZXGDataSource, AFetchInTenAnswersShowsWhatOneAnswerShows) {
 
     // The next fetch lifts the last security to the top, with its new cells,
     // once the fetch's last answer is in.
-    const QStringList before = Codes(chunked->array());
+    const QStringList before = ZxgDataSourceCodes(chunked->array());
     const QString riser = before.last();
     const int change = ColumnOf(*chunked, 14), name = ColumnOf(*chunked, 1);
     ASSERT_GE(change, 0);
@@ -313,13 +313,13 @@ TEST_F(ZXGDataSource, AFetchInTenAnswersShowsWhatOneAnswerShows) {
     quotes.calls.clear();
     chunked->FetchInfo({});
     for (std::size_t i = 0; i < quotes.calls.size(); ++i) {
-        EXPECT_EQ(Codes(chunked->array()), before) << i;
+        EXPECT_EQ(ZxgDataSourceCodes(chunked->array()), before) << i;
         RecordingListBridge::Answer(quotes.calls[i], AnswerTo(quotes.calls[i], [&](const QString& code) {
                                         return code == riser ? 15.0 : priceOf(code);
                                     }));
     }
-    EXPECT_EQ(Codes(chunked->array()).first(), riser);
-    EXPECT_EQ(Codes(chunked->array()).mid(1), before.mid(0, before.size() - 1));
+    EXPECT_EQ(ZxgDataSourceCodes(chunked->array()).first(), riser);
+    EXPECT_EQ(ZxgDataSourceCodes(chunked->array()).mid(1), before.mid(0, before.size() - 1));
     EXPECT_EQ(chunked->cellAt(0, change)->Text, "+50.00%");
     EXPECT_EQ(chunked->cellAt(0, change)->colorName, "Up");
     if (name >= 0) { EXPECT_EQ(chunked->cellAt(0, name)->Text, "N" + riser); }
@@ -374,17 +374,17 @@ TEST_F(ZXGDataSource, SortingIsStableBothWays) {
     source->setSortColID(14);
     source->setSortType(1);
     source->sortRows();
-    EXPECT_EQ(Codes(source->array()), (QStringList{"000002", "000001", "000003", "000004"}));
+    EXPECT_EQ(ZxgDataSourceCodes(source->array()), (QStringList{"000002", "000001", "000003", "000004"}));
     source->setSortType(2);
     source->sortRows();
-    EXPECT_EQ(Codes(source->array()), (QStringList{"000004", "000001", "000003", "000002"}));
+    EXPECT_EQ(ZxgDataSourceCodes(source->array()), (QStringList{"000004", "000001", "000003", "000002"}));
     source->setSortColID(3);
     source->sortRows();
-    EXPECT_EQ(Codes(source->array()), Codes(source->originArray()));
+    EXPECT_EQ(ZxgDataSourceCodes(source->array()), ZxgDataSourceCodes(source->originArray()));
     source->setSortType(0);
     source->setSortColID(14);
     source->sortRows();
-    EXPECT_EQ(Codes(source->array()), Codes(source->originArray()));
+    EXPECT_EQ(ZxgDataSourceCodes(source->array()), ZxgDataSourceCodes(source->originArray()));
 }
 
 TEST_F(ZXGDataSource, SaveWritesTheStoredOrder) {
@@ -394,7 +394,7 @@ TEST_F(ZXGDataSource, SaveWritesTheStoredOrder) {
     source->saveData();
     EXPECT_EQ(Stored(), (QVariantList{QVariantList{"47", "IFL8"}, QVariantList{"0", "000001"},
                                       QVariantList{"1", "600000"}}));
-    EXPECT_EQ(Codes(Source()->array()), (QStringList{"IFL8", "000001", "600000"}));
+    EXPECT_EQ(ZxgDataSourceCodes(Source()->array()), (QStringList{"IFL8", "000001", "600000"}));
 }
 
 TEST_F(ZXGDataSource, CellsOfTheWatchList) {
@@ -463,7 +463,7 @@ TEST_F(ZXGDataSource, RowsAndCellsFollowARecordsReorder) {
     stored.move(0, 1);
     source->sortRows();
     const QStringList order{"IFL8", "000002", "600000", "000001"};
-    EXPECT_EQ(Codes(source->array()), order);
+    EXPECT_EQ(ZxgDataSourceCodes(source->array()), order);
     ASSERT_EQ(source->count(), 4);
     const auto fresh = FreshCells(*source);
     for (qsizetype row = 0; row < source->count(); ++row) {
@@ -524,7 +524,7 @@ TEST_F(ZXGDataSource, OnlyTextsThatChangedAreMeasuredAgain) {
     answer(12.5);
     source->widestTexts(measure);
     const auto after = FreshCells(*source);
-    const qsizetype row = Codes(source->array()).indexOf("000002");
+    const qsizetype row = ZxgDataSourceCodes(source->array()).indexOf("000002");
     ASSERT_GE(row, 0);
     QStringList changed;
     for (int column = 0; column < source->columnArray().size(); ++column)

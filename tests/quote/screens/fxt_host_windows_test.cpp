@@ -29,8 +29,8 @@ using namespace kiv::screens;
 
 namespace {
 
-const KivRgba kRow = KivRgba::fromRgb255(200, 200, 200);
-const KivRgba kHighlight = KivRgba::fromRgb255(255, 200, 0);
+const KivRgba kFxtHostWindowsRow = KivRgba::fromRgb255(200, 200, 200);
+const KivRgba kFxtHostWindowsHighlight = KivRgba::fromRgb255(255, 200, 0);
 
 class RecordingWindow : public FxtPanelWindow {
 public:
@@ -67,9 +67,9 @@ private:
 // history view and the ex-rights list are logged.
 struct Page {
     Page() : panels(hostCore.calc) {
-        panels.colours.setGGCQCZ_TxtColor(kRow);
-        panels.colours.setGGCQCZ_TxtColor2(kHighlight);
-        FxtHostFactory factory = FxtHostWindows(&panels, log.sender());
+        panels.colours.setGGCQCZ_TxtColor(kFxtHostWindowsRow);
+        panels.colours.setGGCQCZ_TxtColor2(kFxtHostWindowsHighlight);
+        kiv::charts::FxtHostFactory factory = FxtHostWindows(&panels, log.sender());
         factory.window = [this]() -> FxtPanelWindow& { return window; };
         host = std::make_unique<KivFxtView>(QRect(0, 0, 900, 600), &hostCore, factory);
         host->SetFxtMode(1);
@@ -195,6 +195,6 @@ TEST(KlineHostWindows, ExRightsMarkOpensTheListAtItsDate) {
                                    record(20240310) + record(20230601)}});
     ASSERT_EQ(list->numberOfRowsInTableView(), 3);
     EXPECT_EQ(list->cellOfRow(1)->label(0)->text(), QStringLiteral("20240310"));
-    EXPECT_EQ(list->cellOfRow(1)->label(0)->textColor1(), toQColor(kHighlight));
-    EXPECT_EQ(list->cellOfRow(0)->label(0)->textColor1(), toQColor(kRow));
+    EXPECT_EQ(list->cellOfRow(1)->label(0)->textColor1(), toQColor(kFxtHostWindowsHighlight));
+    EXPECT_EQ(list->cellOfRow(0)->label(0)->textColor1(), toQColor(kFxtHostWindowsRow));
 }

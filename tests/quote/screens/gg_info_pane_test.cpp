@@ -21,7 +21,7 @@ std::unique_ptr<KivGgInfoComboController> Pane(Host& host, int ggmode, PanelCore
     return pane;
 }
 
-QRect Frame(KivMacBaseViewController* child) { return child->view()->geometry(); }
+QRect GgInfoPaneFrame(KivMacBaseViewController* child) { return child->view()->geometry(); }
 
 }  // namespace
 
@@ -35,17 +35,17 @@ TEST(GgInfoPane, HeightsForAMainViewOf1000) {
     ASSERT_NE(withChart->m_zsfxtvc(), nullptr);
     EXPECT_EQ(childOf(withChart->m_zsfxtvc())->name(), "FxZst:ZXGUNIT");
     const int w = withChart->documentView()->width();
-    EXPECT_EQ(Frame(withChart->m_baseinfo()), QRect(0, 0, w, 230));
-    EXPECT_EQ(Frame(withChart->m_mmpvc()), QRect(0, 230, 180, 210));
-    EXPECT_EQ(Frame(withChart->m_tickvc()), QRect(180, 230, w - 180, 210));
-    EXPECT_EQ(Frame(withChart->m_zsfxtvc()), QRect(0, 440, w, 350));
-    EXPECT_EQ(Frame(withChart->m_tabvc()), QRect(0, 790, w, 502));
+    EXPECT_EQ(GgInfoPaneFrame(withChart->m_baseinfo()), QRect(0, 0, w, 230));
+    EXPECT_EQ(GgInfoPaneFrame(withChart->m_mmpvc()), QRect(0, 230, 180, 210));
+    EXPECT_EQ(GgInfoPaneFrame(withChart->m_tickvc()), QRect(180, 230, w - 180, 210));
+    EXPECT_EQ(GgInfoPaneFrame(withChart->m_zsfxtvc()), QRect(0, 440, w, 350));
+    EXPECT_EQ(GgInfoPaneFrame(withChart->m_tabvc()), QRect(0, 790, w, 502));
 
     auto withoutChart = Pane(host, 1);
     EXPECT_FLOAT_EQ(withoutChart->m_ftabheight(), 560.0f);
     EXPECT_FLOAT_EQ(withoutChart->m_fdocheight(), 1000.0f);
     EXPECT_EQ(withoutChart->m_zsfxtvc(), nullptr);
-    EXPECT_EQ(Frame(withoutChart->m_tabvc()), QRect(0, 440, withoutChart->documentView()->width(), 560));
+    EXPECT_EQ(GgInfoPaneFrame(withoutChart->m_tabvc()), QRect(0, 440, withoutChart->documentView()->width(), 560));
 }
 
 TEST(GgInfoPane, ResizeWeb) {
@@ -60,7 +60,7 @@ TEST(GgInfoPane, ResizeWeb) {
     EXPECT_FLOAT_EQ(pane->m_ftabheight(), 822.0f);
     EXPECT_FLOAT_EQ(pane->m_fdocheight(), 1612.0f);
     EXPECT_EQ(pane->documentView()->height(), 1612);
-    EXPECT_EQ(Frame(pane->m_tabvc()).height(), 822);
+    EXPECT_EQ(GgInfoPaneFrame(pane->m_tabvc()).height(), 822);
     EXPECT_EQ(log(), QStringList{"Tab:HQGGINFO resize"});
     // The same height again changes nothing.
     log().clear();
@@ -84,15 +84,15 @@ TEST(GgInfoPane, IndexThenStock) {
     const int w = pane->documentView()->width();
     for (const QVariantMap& index : {security("880001", 1), security("000001", 1), security("399001", 0)}) {
         pane->InitWithGGInfos({index});
-        EXPECT_EQ(Frame(pane->m_tickvc()), QRect(0, 230, w, 210)) << index.value("ZQCODE").toString().toStdString();
+        EXPECT_EQ(GgInfoPaneFrame(pane->m_tickvc()), QRect(0, 230, w, 210)) << index.value("ZQCODE").toString().toStdString();
         EXPECT_DOUBLE_EQ(kiv::platform::alphaValue(pane->m_mmpvc()->view()), 0.0);
     }
     pane->InitWithGGInfos({security("600000", 1)});
-    EXPECT_EQ(Frame(pane->m_tickvc()), QRect(180, 230, w - 180, 210));
+    EXPECT_EQ(GgInfoPaneFrame(pane->m_tickvc()), QRect(180, 230, w - 180, 210));
     EXPECT_DOUBLE_EQ(kiv::platform::alphaValue(pane->m_mmpvc()->view()), 1.0);
     // A breed of the same name in another market is not an index.
     pane->InitWithGGInfos({security("880001", 0)});
-    EXPECT_EQ(Frame(pane->m_tickvc()), QRect(180, 230, w - 180, 210));
+    EXPECT_EQ(GgInfoPaneFrame(pane->m_tickvc()), QRect(180, 230, w - 180, 210));
 }
 
 TEST(GgInfoPane, SecurityAndHooksInOrder) {

@@ -14,7 +14,7 @@ using namespace kiv::screens;
 
 namespace {
 
-const std::string kItems = std::string(kGgComboItems) + R"(
+const std::string kQuoteCompositesItems = std::string(kGgComboItems) + R"(
 <Item ID="HQCOMBO" Template="Custom" Title="行情">
   <Item ID="HQ_SHAG" Type="HQMG" Title="上证A股" Zones="SHAG"/>
 </Item>
@@ -25,7 +25,7 @@ const std::string kItems = std::string(kGgComboItems) + R"(
 )";
 
 template <class Screen>
-std::unique_ptr<Screen> Build(Host& host, const QString& id, QSize size) {
+std::unique_ptr<Screen> QuoteCompositesBuild(Host& host, const QString& id, QSize size) {
     auto screen = std::make_unique<Screen>(&host, host.item(id), std::nullopt, nullptr);
     screen->view()->resize(size);
     screen->view()->show();
@@ -33,9 +33,9 @@ std::unique_ptr<Screen> Build(Host& host, const QString& id, QSize size) {
     return screen;
 }
 
-QRect Frame(KivMacBaseViewController* child) { return child->view()->geometry(); }
+QRect QuoteCompositesFrame(KivMacBaseViewController* child) { return child->view()->geometry(); }
 
-QStringList Each(const QStringList& names, const QString& what) {
+QStringList QuoteCompositesEach(const QStringList& names, const QString& what) {
     QStringList out;
     for (const QString& name : names) out.append(name + " " + what);
     return out;
@@ -46,32 +46,32 @@ const QStringList kPane{"BaseInfo:ZXGUNIT", "Mmp:ZXGUNIT", "Tick:ZXGUNIT", "FxZs
 }  // namespace
 
 TEST(QuoteComposites, PaneKeeps350WhenTheWindowResizes) {
-    Host host(kItems);
-    auto hq = Build<KivHqComboController>(host, "HQCOMBO", QSize(1280, 800));
-    auto zxg = Build<KivZxgComboController>(host, "ZXGCOMBO", QSize(1280, 800));
+    Host host(kQuoteCompositesItems);
+    auto hq = QuoteCompositesBuild<KivHqComboController>(host, "HQCOMBO", QSize(1280, 800));
+    auto zxg = QuoteCompositesBuild<KivZxgComboController>(host, "ZXGCOMBO", QSize(1280, 800));
     EXPECT_EQ(childOf(hq->m_tabvc())->name(), "Tab:HQCOMBO");
     EXPECT_EQ(childOf(zxg->m_zxgvc())->name(), "ZXG:ZXGUNIT");
     EXPECT_EQ(hq->m_gginfovc()->m_bggmode(), 0);
     for (int width : {1280, 1600}) {
         hq->view()->resize(width, 800);
         zxg->view()->resize(width, 800);
-        EXPECT_EQ(Frame(hq->m_gginfovc()), QRect(width - 350, 0, 350, 800));
-        EXPECT_EQ(Frame(hq->m_tabvc()), QRect(0, 0, width - 350, 800));
-        EXPECT_EQ(Frame(zxg->m_gginfovc()), QRect(width - 350, 0, 350, 800));
-        EXPECT_EQ(Frame(zxg->m_zxgvc()), QRect(0, 0, width - 350, 800));
+        EXPECT_EQ(QuoteCompositesFrame(hq->m_gginfovc()), QRect(width - 350, 0, 350, 800));
+        EXPECT_EQ(QuoteCompositesFrame(hq->m_tabvc()), QRect(0, 0, width - 350, 800));
+        EXPECT_EQ(QuoteCompositesFrame(zxg->m_gginfovc()), QRect(width - 350, 0, 350, 800));
+        EXPECT_EQ(QuoteCompositesFrame(zxg->m_zxgvc()), QRect(0, 0, width - 350, 800));
     }
 }
 
 TEST(QuoteComposites, PickedRowReachesEveryPanelOfThePane) {
-    Host host(kItems);
-    auto hq = Build<KivHqComboController>(host, "HQCOMBO", QSize(1280, 800));
-    auto zxg = Build<KivZxgComboController>(host, "ZXGCOMBO", QSize(1280, 800));
+    Host host(kQuoteCompositesItems);
+    auto hq = QuoteCompositesBuild<KivHqComboController>(host, "HQCOMBO", QSize(1280, 800));
+    auto zxg = QuoteCompositesBuild<KivZxgComboController>(host, "ZXGCOMBO", QSize(1280, 800));
     // The list on the left reports its picked row to its composite.
     childOf(zxg->m_zxgvc())->send(message("GGVIEW", {{"PARAM0", security("600000", 1)}}));
-    EXPECT_EQ(log(), Each(kPane, "gg 600000"));
+    EXPECT_EQ(log(), QuoteCompositesEach(kPane, "gg 600000"));
     log().clear();
     childOf(hq->m_tabvc())->send(message("GGVIEW", {{"PARAM0", security("000001", 0)}}));
-    EXPECT_EQ(log(), Each(kPane, "gg 000001"));
+    EXPECT_EQ(log(), QuoteCompositesEach(kPane, "gg 000001"));
     log().clear();
     hq->OnPushVC(message("REFRESH"));
     zxg->OnPushVC(message("ResizeWeb", {{"WEBHEIGHT", 2000}}));
@@ -79,9 +79,9 @@ TEST(QuoteComposites, PickedRowReachesEveryPanelOfThePane) {
 }
 
 TEST(QuoteComposites, ForwardingOrders) {
-    Host host(kItems);
-    auto hq = Build<KivHqComboController>(host, "HQCOMBO", QSize(1280, 800));
-    auto zxg = Build<KivZxgComboController>(host, "ZXGCOMBO", QSize(1280, 800));
+    Host host(kQuoteCompositesItems);
+    auto hq = QuoteCompositesBuild<KivHqComboController>(host, "HQCOMBO", QSize(1280, 800));
+    auto zxg = QuoteCompositesBuild<KivZxgComboController>(host, "ZXGCOMBO", QSize(1280, 800));
     hq->viewDidAppear();
     zxg->viewDidAppear();
     hq->viewDidDisappear();
@@ -90,21 +90,21 @@ TEST(QuoteComposites, ForwardingOrders) {
     zxg->changeScheme();
     QStringList want;
     for (const char* what : {"appear", "disappear", "scheme"}) {
-        want += QStringList{QStringLiteral("Tab:HQCOMBO ") + what} + Each(kPane, what);
-        want += QStringList{QStringLiteral("ZXG:ZXGUNIT ") + what} + Each(kPane, what);
+        want += QStringList{QStringLiteral("Tab:HQCOMBO ") + what} + QuoteCompositesEach(kPane, what);
+        want += QStringList{QStringLiteral("ZXG:ZXGUNIT ") + what} + QuoteCompositesEach(kPane, what);
     }
     EXPECT_EQ(log(), want);
 }
 
 TEST(QuoteComposites, InformationPageTabsAndTitle) {
-    Host host(kItems);
+    Host host(kQuoteCompositesItems);
     auto zx = std::make_unique<KivZxComboController>(&host, host.item("ZXCOMBO"), std::nullopt);
     zx->view()->resize(1000, 700);
     zx->view()->show();
     EXPECT_EQ(childOf(zx->m_tabvc())->name(), "Tab:ZXCOMBO");
-    EXPECT_EQ(Frame(zx->m_tabvc()), QRect(0, 0, 1000, 740));
+    EXPECT_EQ(QuoteCompositesFrame(zx->m_tabvc()), QRect(0, 0, 1000, 740));
     zx->view()->resize(1200, 600);
-    EXPECT_EQ(Frame(zx->m_tabvc()), QRect(0, 0, 1200, 640));
+    EXPECT_EQ(QuoteCompositesFrame(zx->m_tabvc()), QRect(0, 0, 1200, 640));
 
     QObject observer;
     QList<QVariantMap> titles;

@@ -25,12 +25,12 @@ std::vector<QString> texts(const std::vector<DetailRow>& rows) {
     return out;
 }
 
-const QColor kBack(30, 30, 40), kText(200, 200, 200), kUp(250, 0, 0), kDown(0, 220, 0), kLevel(0, 120, 250);
+const QColor kZstDataBoxBack(30, 30, 40), kText(200, 200, 200), kUp(250, 0, 0), kDown(0, 220, 0), kLevel(0, 120, 250);
 
 ColourInfo boxColours() {
     ColourInfo c;
     const auto rgba = [](const QColor& q) { return KivRgba::fromRgb255(q.red(), q.green(), q.blue()); };
-    c.setGGHQ4_LabBackColor(rgba(kBack));
+    c.setGGHQ4_LabBackColor(rgba(kZstDataBoxBack));
     c.setGGHQ4_LabTxtColor(rgba(kText));
     c.setGGK_Up(rgba(kUp));
     c.setGGK_Down(rgba(kDown));
@@ -79,12 +79,12 @@ TEST(ZstDataBox, IndexRows) {
 
 TEST(ZstDataBox, DrawsTitlesAlwaysAndValuesWithAMinute) {
     const ColourInfo colours = boxColours();
-    DataDetailComponent box(QRect(0, 0, 80, 280), &colours);
+    kiv::screens::DataDetailComponent box(QRect(0, 0, 80, 280), &colours);
     EXPECT_TRUE(box.titleArray().size() == 5);
     QImage empty = kivtest::renderWidget(box, QSize(80, 280));
     const auto near = [](const QColor& c) { return [c](const QColor& p) { return kivtest::colorNear(p, c, 40); }; };
     // The background, the first title's text, no value.
-    EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(empty, QPointF(40, 150)), kBack, 2));
+    EXPECT_TRUE(kivtest::colorNear(kivtest::pixelAt(empty, QPointF(40, 150)), kZstDataBoxBack, 2));
     EXPECT_GT(kivtest::countWhere(empty, near(kText), rowRect(280 - 20)), 0);
     EXPECT_EQ(kivtest::countWhere(empty, near(kUp)), 0);
     EXPECT_EQ(kivtest::countWhere(empty, near(kText), rowRect(280 - 40)), 0);

@@ -14,21 +14,21 @@ namespace {
 
 using sectest::Bytes;
 
-struct Pair {
+struct KivSm2Pair {
     Bytes pub, priv;
 };
 
-Pair Generate(int index) {
+KivSm2Pair KivSm2Generate(int index) {
     int privSize = 0, pubSize = 0;
     if (Sm2GetKeySizes(index, &privSize, &pubSize) != 0) return {};
-    Pair p{Bytes(static_cast<size_t>(pubSize)), Bytes(static_cast<size_t>(privSize))};
+    KivSm2Pair p{Bytes(static_cast<size_t>(pubSize)), Bytes(static_cast<size_t>(privSize))};
     if (Sm2GenerateKeyBlobs(index, p.pub.data(), p.priv.data()) != 0) return {};
     return p;
 }
 
-using EnvelopeOp = int (*)(unsigned char*, int*, const unsigned char*, int, const unsigned char*);
+using KivSm2EnvelopeOp = int (*)(unsigned char*, int*, const unsigned char*, int, const unsigned char*);
 
-bool Apply(EnvelopeOp op, const Bytes& in, const Bytes& blob, Bytes* out, int capacity) {
+bool KivSm2Apply(KivSm2EnvelopeOp op, const Bytes& in, const Bytes& blob, Bytes* out, int capacity) {
     out->assign(static_cast<size_t>(capacity), 0xEE);
     int length = capacity;
     if (op(out->data(), &length, in.data(), static_cast<int>(in.size()), blob.data()) != 0) {
@@ -49,7 +49,7 @@ TEST(Sm2KeyBlobs, SizesFollowTheCurves) {
         ASSERT_EQ(Sm2GetKeySizes(row.index, &priv, &pub), 0);
         EXPECT_EQ(priv, row.priv);
         EXPECT_EQ(pub, row.pub);
-        Pair p = Generate(row.index);
+        KivSm2Pair p = KivSm2Generate(row.index);
         ASSERT_FALSE(p.pub.empty());
         EXPECT_EQ(p.pub[0], 0x80 | row.index);
         EXPECT_EQ(p.priv[0], row.index);
@@ -95,44 +95,44 @@ TEST(Sm2KeyBlobs, EncryptionRoundTripsOnEveryCurve) {
     const int overhead[] = {81, 97, 97, 83, 99};
     for (int index = 0; index < 5; ++index) {
         SCOPED_TRACE(index);
-        Pair p = Generate(index);
+        KivSm2Pair p = KivSm2Generate(index);
         ASSERT_FALSE(p.pub.empty());
         Bytes cipher, back;
         int size = 0;
         ASSERT_EQ(Sm2GetOutputSize(p.pub.data(), &size, 460), 0);
-        ASSERT_TRUE(Apply(Sm2EncryptWithBlob, text, p.pub, &cipher, size));
+        ASSERT_TRUE(KivSm2Apply(Sm2EncryptWithBlob, text, p.pub, &cipher, size));
         EXPECT_EQ(static_cast<int>(cipher.size()), 460 + overhead[index]);
-        ASSERT_TRUE(Apply(Sm2DecryptWithBlob, cipher, p.priv, &back, 460));
+        ASSERT_TRUE(KivSm2Apply(Sm2DecryptWithBlob, cipher, p.priv, &back, 460));
         EXPECT_EQ(back, text);
         // A public blob does not decrypt; a private one does not encrypt.
-        EXPECT_FALSE(Apply(Sm2DecryptWithBlob, cipher, p.pub, &back, 460));
-        EXPECT_FALSE(Apply(Sm2EncryptWithBlob, text, p.priv, &back, size));
+        EXPECT_FALSE(KivSm2Apply(Sm2DecryptWithBlob, cipher, p.pub, &back, 460));
+        EXPECT_FALSE(KivSm2Apply(Sm2EncryptWithBlob, text, p.priv, &back, size));
         Bytes bad = cipher;
         bad.back() ^= 1;
-        EXPECT_FALSE(Apply(Sm2DecryptWithBlob, bad, p.priv, &back, 460));
+        EXPECT_FALSE(KivSm2Apply(Sm2DecryptWithBlob, bad, p.priv, &back, 460));
         EXPECT_EQ(back, Bytes(460, 0xEE));
     }
 }
 
 TEST(Sm2KeyBlobs, PublicBlobsWithPointsOffTheCurveAreRefused) {
-    Pair p = Generate(1);
+    KivSm2Pair p = KivSm2Generate(1);
     ASSERT_FALSE(p.pub.empty());
     Bytes bad = p.pub;
     bad[10] ^= 0x08;
     Bytes text(10, 'a'), out;
-    EXPECT_FALSE(Apply(Sm2EncryptWithBlob, text, bad, &out, 107));
-    EXPECT_TRUE(Apply(Sm2EncryptWithBlob, text, p.pub, &out, 107));
+    EXPECT_FALSE(KivSm2Apply(Sm2EncryptWithBlob, text, bad, &out, 107));
+    EXPECT_TRUE(KivSm2Apply(Sm2EncryptWithBlob, text, p.pub, &out, 107));
 }
 
 TEST(Sm2KeyBlobs, SignedEnvelopeOfFiftyBytes) {
-    Pair p = Generate(1);
+    KivSm2Pair p = KivSm2Generate(1);
     ASSERT_FALSE(p.pub.empty());
     Bytes data(50);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>('0' + i % 10);
     int size = 0;
     ASSERT_EQ(Sm2GetOutputSize(p.priv.data(), &size, 50), 0);
     Bytes env, back;
-    ASSERT_TRUE(Apply(Sm2SignEnvelope, data, p.priv, &env, size));
+    ASSERT_TRUE(KivSm2Apply(Sm2SignEnvelope, data, p.priv, &env, size));
     EXPECT_EQ(sectest::ToHex(env.data(), 4), "32000000");
     // Two chunks: four blob numbers after the data.
     int used = 54, numbers = 0;
@@ -146,24 +146,24 @@ TEST(Sm2KeyBlobs, SignedEnvelopeOfFiftyBytes) {
         ++numbers;
     }
     EXPECT_EQ(numbers, 4);
-    ASSERT_TRUE(Apply(Sm2OpenEnvelope, env, p.pub, &back, 50));
+    ASSERT_TRUE(KivSm2Apply(Sm2OpenEnvelope, env, p.pub, &back, 50));
     EXPECT_EQ(back, data);
     for (size_t i = 4; i < 54; i += 7) {
         SCOPED_TRACE(i);
         Bytes bad = env;
         bad[i] ^= 0x01;
-        EXPECT_FALSE(Apply(Sm2OpenEnvelope, bad, p.pub, &back, 50));
+        EXPECT_FALSE(KivSm2Apply(Sm2OpenEnvelope, bad, p.pub, &back, 50));
     }
     // Missing signatures, a length beyond the envelope, an empty envelope.
-    EXPECT_FALSE(Apply(Sm2OpenEnvelope, Bytes(env.begin(), env.begin() + 54), p.pub, &back, 50));
+    EXPECT_FALSE(KivSm2Apply(Sm2OpenEnvelope, Bytes(env.begin(), env.begin() + 54), p.pub, &back, 50));
     Bytes longer = env;
     longer[1] = 1;
-    EXPECT_FALSE(Apply(Sm2OpenEnvelope, longer, p.pub, &back, 400));
-    ASSERT_TRUE(Apply(Sm2OpenEnvelope, Bytes{0, 0, 0, 0}, p.pub, &back, 0));
+    EXPECT_FALSE(KivSm2Apply(Sm2OpenEnvelope, longer, p.pub, &back, 400));
+    ASSERT_TRUE(KivSm2Apply(Sm2OpenEnvelope, Bytes{0, 0, 0, 0}, p.pub, &back, 0));
     EXPECT_TRUE(back.empty());
     // Another key's envelope.
-    Pair q = Generate(1);
-    EXPECT_FALSE(Apply(Sm2OpenEnvelope, env, q.pub, &back, 50));
+    KivSm2Pair q = KivSm2Generate(1);
+    EXPECT_FALSE(KivSm2Apply(Sm2OpenEnvelope, env, q.pub, &back, 50));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ std::string Repeat(const std::string& s, int n) {
     return r;
 }
 
-struct Vector {
+struct Sm3Vector {
     std::string message;
     const char* digest;
 };
@@ -36,12 +36,12 @@ struct Vector {
 // The system's SM3: the empty message agrees with GB/T 32905; for other
 // messages the last block carries the low length word twice.
 TEST(SM3, VariantDigests) {
-    const Vector vectors[] = {
+    const Sm3Vector vectors[] = {
         {"", "1AB21D8355CFA17F8E61194831E81A8F22BEC8C728FEFB747ED035EB5082AA2B"},
         {"abc", "5977D56A53356FE04F752F654F96539808FE47B5B8D0FD20E707B03CB851CFC9"},
         {Repeat("abcd", 16), "F955E7ABA2FF1B12A81082F2E769C40539ED7C215B4BC28BA3E16EF2A660D286"},
     };
-    for (const Vector& v : vectors) {
+    for (const Sm3Vector& v : vectors) {
         SCOPED_TRACE(v.message);
         EXPECT_EQ(Sm3Hex(sectest::Text(v.message)), v.digest);
     }

@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +22,9 @@
 #include "feature/ixwrapper.h"
 #include "market/Calendar.h"
 #include "market/Market.h"
+#include "market/Universe.h"
+#include "support/passwords.h"
+#include "support/trade_login.h"
 #include "trade/core/SessionMgrBridgeDoor.h"
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
@@ -28,8 +33,8 @@ namespace tradetest {
 namespace {
 
 constexpr int kWaitMs = 20000;
-constexpr int kDay = 20240517;
-constexpr int kMorning = 10 * 3600 + 30 * 60;
+constexpr int kCoreMarketDay = 20240517;
+constexpr int kCoreMarketMorning = 10 * 3600 + 30 * 60;
 
 class Answers : public QObject {
 public:
@@ -72,15 +77,7 @@ protected:
         options.m_nTradeCipherMode = 2;
         options.m_strStatePath = (std::filesystem::path(dir.path()) / "state.txt").string();
         options.m_clock = [now = now] { return now->load(); };
-        market::DemoAccount account = market::CMarket::DefaultAccount();
-        account.m_strCustomer = "100000001";
-        account.m_funds = {market::DemoFund{"10011", 1}};
-        account.m_strRiskState = "0";
-        account.m_strHkHolder = "H000000001";
-        market::DemoAccount other = market::CMarket::DefaultAccount();
-        other.m_strAccount = "10002";
-        other.m_strTradePassword = "333333";
-        options.m_accounts = {account, other};
+        options.m_accounts = Accounts();
         m = std::make_unique<market::CMarket>(options);
         std::string error;
         ASSERT_TRUE(m->Start(&error)) << error;
@@ -116,6 +113,19 @@ protected:
         SessionMgr::Instance().SetCoreFactory(SessionMgr::DefaultCoreFactory());
         if (m) m->Stop();
         kiv::platform::SecretStore::install(nullptr);
+    }
+
+    // The demo firm's accounts.
+    virtual std::vector<market::DemoAccount> Accounts() const {
+        market::DemoAccount account = market::CMarket::DefaultAccount();
+        account.m_strCustomer = "100000001";
+        account.m_funds = {market::DemoFund{"10011", 1}};
+        account.m_strRiskState = "0";
+        account.m_strHkHolder = "H000000001";
+        market::DemoAccount other = market::CMarket::DefaultAccount();
+        other.m_strAccount = "10002";
+        other.m_strTradePassword = "333333";
+        return {account, other};
     }
 
     QVariantMap Await(std::size_t n) {
@@ -191,7 +201,7 @@ protected:
     kivtest::TempHome home;
     kiv::platform::MemorySecretStore store;
     std::shared_ptr<std::atomic<std::int64_t>> now =
-        std::make_shared<std::atomic<std::int64_t>>(market::EpochMsOf(market::MarketTime{kDay, kMorning}));
+        std::make_shared<std::atomic<std::int64_t>>(market::EpochMsOf(market::MarketTime{kCoreMarketDay, kCoreMarketMorning}));
     std::unique_ptr<market::CMarket> m;
     SessionMgrBridge bridge;
     SessionMgrBridgeDoor door{bridge};
@@ -274,6 +284,51 @@ TEST_F(TradeCoreMarket, AWrongPasswordIsRefusedWithTheServersText) {
     EXPECT_NE(answer.value(kErrType).toInt(), 0);
     EXPECT_NE(answer.value(kErrInfo).toString().indexOf(QStringLiteral("密码")), -1)
         << answer.value(kErrInfo).toString().toStdString();
+}
+
+// Passwords of any character as trading password (134) and communication
+// password (138), one demo account each. The login text is the trading
+// core's: the record's mobile form.
+std::string AccountOfCase(std::size_t n) { return std::to_string(10101 + n); }
+
+class PasswordMarket : public TradeCoreMarket {
+protected:
+    std::vector<market::DemoAccount> Accounts() const override {
+        std::vector<market::DemoAccount> accounts;
+        for (std::size_t n = 0; n < kivtest::kAnyCharPasswordCount; ++n) {
+            market::DemoAccount account = market::CMarket::DefaultAccount();
+            account.m_strAccount = AccountOfCase(n);
+            account.m_strTradePassword = market::Gbk(kivtest::kAnyCharPasswords[n].trade);
+            account.m_strCommPassword = market::Gbk(kivtest::kAnyCharPasswords[n].comm);
+            accounts.push_back(account);
+        }
+        return accounts;
+    }
+    QVariantMap LogInWith(const std::string& account, const std::string& trade, const std::string& comm) {
+        return kivtest::LogInOnNewSession(
+            bridge, {account, trade, comm, 8, KivJyCoreV2::sharedInstance().GetJY1292(7100).toStdString()}, kWaitMs);
+    }
+};
+
+TEST_F(PasswordMarket, EveryPasswordLogsInAndAWrongOneIsRefused) {
+    for (std::size_t n = 0; n < kivtest::kAnyCharPasswordCount; ++n) {
+        const kivtest::PasswordCase& c = kivtest::kAnyCharPasswords[n];
+        SCOPED_TRACE(c.note);
+        const QVariantMap answer = LogInWith(AccountOfCase(n), c.trade, c.comm);
+        EXPECT_EQ(answer.value(kErrType).toInt(), 0) << answer.value(kErrInfo).toString().toStdString();
+        const auto rows = Rows(answer.value(kKeyData).toString(), {120});
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                [&](const auto& row) { return row.at(120).toStdString() == AccountOfCase(n); }))
+            << "the account's login rows";
+        std::printf("[ passwords ] %-22s trading \"%s\" communication \"%s\": %s\n", c.note, c.trade, c.comm,
+                    answer.value(kErrType).toInt() == 0 ? "logged in" : "refused");
+    }
+    // The same road refuses a password that is one character off, either one.
+    const QVariantMap wrongTrade = LogInWith(AccountOfCase(0), "p&ss2", kivtest::kAnyCharPasswords[0].comm);
+    EXPECT_NE(wrongTrade.value(kErrType).toInt(), 0);
+    EXPECT_NE(wrongTrade.value(kErrInfo).toString().indexOf(QStringLiteral("密码")), -1);
+    const QVariantMap wrongComm = LogInWith(AccountOfCase(1), kivtest::kAnyCharPasswords[1].trade, "x=y=");
+    EXPECT_NE(wrongComm.value(kErrType).toInt(), 0);
 }
 
 }  // namespace

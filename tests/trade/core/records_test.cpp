@@ -13,7 +13,7 @@ bool IsBase64(const QString& text) {
     return base64.match(text).hasMatch() && text.size() % 4 == 0;
 }
 
-std::shared_ptr<GDInfo> Code(const char* gddm, int zhlb) {
+std::shared_ptr<GDInfo> RecordsCode(const char* gddm, int zhlb) {
     auto code = std::make_shared<GDInfo>();
     code->setGddm(QString::fromLatin1(gddm));
     code->setZhlb(zhlb);
@@ -91,7 +91,7 @@ TEST(TradeRecords, ACopyOfTheLoginRecordHoldsTheSameTexts) {
 
 TEST(TradeRecords, ACopySharesTheCodesButNotTheLists) {
     auto client = MakeClient({});
-    client->gdinfoList().push_back(Code("A1", 1));
+    client->gdinfoList().push_back(RecordsCode("A1", 1));
     client->subzjzhList().push_back(Fund("S1"));
     client->setFxcpflag(2);
     client->setM_straxinfo("msg");
@@ -106,15 +106,15 @@ TEST(TradeRecords, ACopySharesTheCodesButNotTheLists) {
     EXPECT_NE(copy->mainzjzh(), client->mainzjzh());
     EXPECT_EQ(copy->inputsave()->password(), "111111");
     EXPECT_EQ(copy->gdinfo()[0], client->gdinfo()[0]) << "the same shareholder-code record";
-    copy->gdinfoList().push_back(Code("A2", 0));
+    copy->gdinfoList().push_back(RecordsCode("A2", 0));
     EXPECT_EQ(client->gdinfo().size(), 1u) << "the source's list is its own";
     EXPECT_EQ(copy->self(), copy);
 }
 
 TEST(TradeRecords, ShareholderCodeLookUps) {
     auto client = MakeClient({});
-    client->gdinfoList() = {Code("A1", 1), Code("0001", 0), Code("A2", 1)};
-    client->othergdinfoList() = {Code("H1", 40)};
+    client->gdinfoList() = {RecordsCode("A1", 1), RecordsCode("0001", 0), RecordsCode("A2", 1)};
+    client->othergdinfoList() = {RecordsCode("H1", 40)};
     EXPECT_EQ(client->GetGddm("0001"), client->gdinfo()[1]);
     EXPECT_EQ(client->GetGddm("H1"), nullptr) << "othergdinfo is not searched";
     EXPECT_EQ(client->GetGddm2(1), client->gdinfo()[0]) << "the first of two of that type";

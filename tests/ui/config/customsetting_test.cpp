@@ -28,7 +28,7 @@ const CustomSetting::KeyRow& Row(const char* key) {
     return CustomSetting::KeyTable().front();
 }
 
-QVariant Value(const CustomSetting& settings, const char* key) { return Row(key).get(settings); }
+QVariant CustomsettingValue(const CustomSetting& settings, const char* key) { return Row(key).get(settings); }
 
 void WriteHome(const kivtest::TempHome& home, const QVariantMap& settings) {
     home.write("user/customsetting.plist", kiv::platform::serializePropertyList(settings).value().toStdString());
@@ -125,7 +125,7 @@ TEST(CustomSetting, StoredValuesLoadWithTheirConversionsAndLimits) {
             WriteUser(home, file);
         }
         const CustomSetting settings;
-        EXPECT_EQ(Value(settings, row.readKey), row.expected);
+        EXPECT_EQ(CustomsettingValue(settings, row.readKey), row.expected);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "ui/platform/HomeArchive.h"
+#include "ui/platform/HomeFileCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include "support/files.h"
@@ -57,12 +59,158 @@ TEST_F(HomeArchiveTest, UnpacksOnlyWhenTheVersionDiffers) {
     EXPECT_EQ(recordedHomeVersion(caches()), "1.1");
 }
 
-TEST_F(HomeArchiveTest, AnUnreadableVersionFileCountsAsAnotherVersion) {
-    QString zip = archive({{"home/syscfg/a.txt", "one"}});
-    QDir().mkpath(caches() + "/home/syscfg");
-    kivtest::writeFile(caches().toStdString() + "/home/syscfg/version.plist", "<plist><dict><key>x");
-    EXPECT_EQ(unpackHomeArchive(zip, caches(), "1.0").kind, HomeUnpackResult::Unpacked);
-    EXPECT_EQ(recordedHomeVersion(caches()), "1.0");
+const char kPlist[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>a</key><integer>1</integer></dict></plist>\n";
+const char kLayout[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root><UI><Nav/></UI></Root>\n";
+
+// The shipped files of one kind each, as the archive holds them.
+kivtest::ZipEntries Shipped() {
+    return {{"home/syscfg/UIConfig.xml", kLayout},
+            {"home/syscfg/taapi.xml", "<?xml version=\"1.0\"?>\n<taapi><host>a</host></taapi>\n"},
+            {"home/controllercustomsetting.plist", kPlist},
+            {"home/syscfg.json", "{\"Public\": {\"Key\": 1}}\n"},
+            {"home/syscfg/qscfg.ini", "[Public]\nA=1\n[Other]\nB=2\n"},
+            {"home/misc/FT2JT.dat", std::string(64, 'x')},
+            {"home/syscfg/a.txt", "one"},
+            {"home/user/zxg.plist", kPlist},
+            {"home/user/customsetting.plist", kPlist}};
+}
+
+std::string Entry(const kivtest::ZipEntries& entries, const std::string& name) {
+    for (const auto& [entryName, bytes] : entries) {
+        if (entryName == "home/" + name) return bytes;
+    }
+    return {};
+}
+
+// A damaged version file names no version, and a folder that holds files
+// without one is just as unknown: only what does not load is mended. A
+// host the user added and files that load stay as they are; the user's own
+// damaged file is set aside, never lost.
+TEST_F(HomeArchiveTest, AnUnknownVersionMendsOnlyWhatDoesNotLoad) {
+    const kivtest::ZipEntries shipped = Shipped();
+    const QString zip = archive(shipped);
+    for (const char* versionFile : std::initializer_list<const char*>{"<plist><dict><key>x", nullptr}) {
+        SCOPED_TRACE(versionFile ? "a damaged version file" : "no version file");
+        QDir(caches()).removeRecursively();
+        ASSERT_EQ(unpackHomeArchive(zip, caches(), "1.0").kind, HomeUnpackResult::Unpacked);
+        const std::string home = caches().toStdString() + "/home/";
+        QFile::remove(QString::fromStdString(home + "syscfg/version.plist"));
+        if (versionFile) kivtest::writeFile(home + "syscfg/version.plist", versionFile);
+        const std::string userHost = "<?xml version=\"1.0\"?>\n<taapi><host>a</host><host>mine</host></taapi>\n";
+        kivtest::writeFile(home + "syscfg/taapi.xml", userHost);
+        kivtest::writeFile(home + "syscfg/a.txt", "edited");
+        kivtest::writeFile(home + "syscfg/UIConfig.xml", std::string(kLayout).substr(0, 30));
+        kivtest::writeFile(home + "user/customsetting.plist", "\x01\x02garbage");
+        const std::string watchList = std::string(kPlist).replace(std::string(kPlist).find("1</integer>"), 1, "7");
+        kivtest::writeFile(home + "user/zxg.plist", watchList);
+        QFile::remove(QString::fromStdString(home + "syscfg.json"));
+
+        const HomeUnpackResult result = unpackHomeArchive(zip, caches(), "1.0");
+        EXPECT_EQ(result.kind, HomeUnpackResult::Checked) << result.error.toStdString();
+        EXPECT_EQ(recordedHomeVersion(caches()), "1.0");
+        EXPECT_EQ(cached("home/syscfg/taapi.xml"), userHost) << "a file that loads is never replaced";
+        EXPECT_EQ(cached("home/syscfg/a.txt"), "edited");
+        EXPECT_EQ(cached("home/user/zxg.plist"), watchList) << "the user's own file that loads stays";
+        EXPECT_EQ(cached("home/syscfg/UIConfig.xml"), kLayout);
+        EXPECT_EQ(cached("home/syscfg/UIConfig.xml.damaged"), std::string(kLayout).substr(0, 30));
+        EXPECT_EQ(cached("home/user/customsetting.plist.damaged"), "\x01\x02garbage") << "set aside, not lost";
+        EXPECT_EQ(cached("home/syscfg.json"), Entry(shipped, "syscfg.json"));
+        std::vector<std::pair<QString, HomeFileRepair::Kind>> mended;
+        for (const HomeFileRepair& repair : result.repairs) mended.emplace_back(repair.name, repair.kind);
+        std::vector<std::pair<QString, HomeFileRepair::Kind>> expected = {
+            {"syscfg.json", HomeFileRepair::Restored},
+            {"syscfg/UIConfig.xml", HomeFileRepair::Restored},
+            {"user/customsetting.plist", HomeFileRepair::SetAside}};
+        if (versionFile) expected.emplace_back("syscfg/version.plist", HomeFileRepair::Restored);
+        EXPECT_EQ(mended, expected);
+        const QString notice = homeRepairNotice(result.repairs);
+        for (const auto& [name, kind] : expected) EXPECT_TRUE(notice.contains(name)) << name.toStdString();
+    }
+}
+
+// The same version: every kind of file that no longer loads is replaced
+// from the archive, the damaged copy kept beside it; the others stay.
+TEST_F(HomeArchiveTest, TheSameVersionReplacesDamagedFiles) {
+    const kivtest::ZipEntries shipped = Shipped();
+    const QString zip = archive(shipped);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* note;
+    } damages[] = {
+        {"syscfg/UIConfig.xml", "", "empty layout"},
+        {"syscfg/UIConfig.xml", std::string(kLayout).substr(0, 50), "cut layout"},
+        {"syscfg/UIConfig.xml", "<?xml version=\"1.0\"?><Other/>", "another root"},
+        {"syscfg/UIConfig.xml", std::string("\x89PNG\0\0\x01", 7), "garbage"},
+        {"controllercustomsetting.plist", std::string(kPlist).substr(0, 60), "cut property list"},
+        {"controllercustomsetting.plist", "<?xml version=\"1.0\"?><plist><array/></plist>", "another top value"},
+        {"syscfg.json", "{\"Public\": {\"Ke", "cut JSON"},
+        {"syscfg.json", "[1]", "an array where an object was shipped"},
+        {"syscfg/qscfg.ini", "[Public]\nA=1\n", "INI cut before its second section"},
+        {"syscfg/qscfg.ini", std::string("[Public]\0[Other]", 16), "INI with NUL bytes"},
+        {"syscfg/qscfg.ini", "", "empty INI"},
+        {"misc/FT2JT.dat", std::string(10, 'x'), "table cut short"},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.note);
+        QDir(caches()).removeRecursively();
+        ASSERT_EQ(unpackHomeArchive(zip, caches(), "1.0").kind, HomeUnpackResult::Unpacked);
+        kivtest::writeFile(caches().toStdString() + "/home/" + damage.name, damage.bytes);
+        const HomeUnpackResult result = unpackHomeArchive(zip, caches(), "1.0");
+        EXPECT_EQ(result.kind, HomeUnpackResult::UpToDate);
+        ASSERT_EQ(result.repairs.size(), 1u);
+        EXPECT_EQ(result.repairs[0].name, damage.name);
+        EXPECT_EQ(result.repairs[0].kind, HomeFileRepair::Restored);
+        EXPECT_FALSE(result.repairs[0].reason.isEmpty());
+        EXPECT_EQ(cached(std::string("home/") + damage.name), Entry(shipped, damage.name));
+        EXPECT_EQ(cached(std::string("home/") + damage.name + ".damaged"), damage.bytes);
+        EXPECT_TRUE(unpackHomeArchive(zip, caches(), "1.0").repairs.empty()) << "mended once";
+    }
+    // A file that loads but differs from the shipped one is the user's choice.
+    kivtest::writeFile(caches().toStdString() + "/home/syscfg/qscfg.ini", "[Public]\nA=2\n[Other]\n");
+    EXPECT_TRUE(unpackHomeArchive(zip, caches(), "1.0").repairs.empty());
+    EXPECT_EQ(cached("home/syscfg/qscfg.ini"), "[Public]\nA=2\n[Other]\n");
+}
+
+// A new version overwrites the shipped files but keeps the user's own that
+// load; a damaged one of those is set aside.
+TEST_F(HomeArchiveTest, ANewVersionKeepsTheUsersOwnFiles) {
+    const kivtest::ZipEntries shipped = Shipped();
+    const QString zip = archive(shipped);
+    ASSERT_EQ(unpackHomeArchive(zip, caches(), "1.0").kind, HomeUnpackResult::Unpacked);
+    const std::string home = caches().toStdString() + "/home/";
+    const std::string watchList = std::string(kPlist).replace(std::string(kPlist).find("1</integer>"), 1, "9");
+    kivtest::writeFile(home + "user/zxg.plist", watchList);
+    kivtest::writeFile(home + "user/customsetting.plist", "");
+    kivtest::writeFile(home + "syscfg/a.txt", "edited");
+    const HomeUnpackResult result = unpackHomeArchive(zip, caches(), "1.1");
+    EXPECT_EQ(result.kind, HomeUnpackResult::Unpacked);
+    EXPECT_EQ(cached("home/user/zxg.plist"), watchList);
+    EXPECT_EQ(cached("home/syscfg/a.txt"), "one") << "a shipped file takes the new version's copy";
+    EXPECT_EQ(cached("home/user/customsetting.plist"), kPlist);
+    ASSERT_EQ(result.repairs.size(), 1u);
+    EXPECT_EQ(result.repairs[0].kind, HomeFileRepair::SetAside);
+    EXPECT_TRUE(QFile::exists(caches() + "/home/user/customsetting.plist.damaged"));
+    EXPECT_EQ(recordedHomeVersion(caches()), "1.1");
+}
+
+// Every file the build ships passes its own check.
+TEST(HomeFileCheck, EveryShippedFileLoads) {
+    const QString root = QStringLiteral(KIV_SOURCE_DIR) + "/home";
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QString name = QDir(root).relativeFilePath(path);
+        const std::optional<QString> fault = homeFileFault(name, bytes, bytes);
+        EXPECT_FALSE(fault) << name.toStdString() << ": " << fault.value_or(QString()).toStdString();
+        ++files;
+    }
+    EXPECT_GT(files, 100);
 }
 
 // A failed unpack records no version, so the next start tries again.

@@ -176,6 +176,59 @@ TEST(PropertyList, RefusesNestingBeyondItsLimit) {
     EXPECT_FALSE(parsePropertyList(deep));
 }
 
+// A leading U+FEFF belongs to the text: keys with and without it stay two.
+TEST(PropertyList, KeepsALeadingByteOrderMarkCharacter) {
+    const QString bom = QString(QChar(0xFEFF));
+    const QVariantMap value{{bom + "key", bom + "text"}, {"key", "plain"}, {"k", bom}};
+    Outcome<QByteArray> written = serializePropertyList(value);
+    ASSERT_TRUE(written) << written.error().toStdString();
+    Outcome<QVariant> read = parsePropertyList(written.value());
+    ASSERT_TRUE(read) << read.error().toStdString();
+    const QVariantMap map = read.value().toMap();
+    ASSERT_EQ(map.size(), 3);
+    EXPECT_EQ(map.value(bom + "key").toString(), bom + "text");
+    EXPECT_EQ(map.value("key").toString(), "plain");
+    EXPECT_EQ(map.value("k").toString(), bom);
+}
+
+TEST(PropertyList, KeepsTheSignOfZero) {
+    Outcome<QByteArray> written = serializePropertyList(QVariantList{-0.0, 0.0});
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(written.value().contains("<real>-0.0</real>")) << written.value().toStdString();
+    Outcome<QVariant> read = parsePropertyList(written.value());
+    ASSERT_TRUE(read);
+    const QVariantList list = read.value().toList();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_TRUE(std::signbit(list[0].toDouble()));
+    EXPECT_FALSE(std::signbit(list[1].toDouble()));
+}
+
+// Arrays nested n deep, a dictionary with a key innermost.
+QVariant nested(int n) {
+    QVariant value = QVariantMap{{"key", "leaf"}};
+    for (int i = 0; i < n; ++i) value = QVariantList{value};
+    return value;
+}
+
+// What the writer writes the reader reads: the deepest value written comes
+// back, one level more is refused by the writer already.
+TEST(PropertyList, WritesOnlyNestingItCanReadBack) {
+    int deepest = -1;
+    for (int n = 200; n <= 520; ++n) {
+        Outcome<QByteArray> written = serializePropertyList(nested(n));
+        if (!written) {
+            EXPECT_TRUE(written.error().contains("nested too deeply")) << written.error().toStdString();
+            break;
+        }
+        Outcome<QVariant> read = parsePropertyList(written.value());
+        ASSERT_TRUE(read) << n << ": " << read.error().toStdString();
+        EXPECT_EQ(read.value(), nested(n)) << n;
+        deepest = n;
+    }
+    EXPECT_GE(deepest, 200);
+    EXPECT_LT(deepest, 520);
+}
+
 TEST(PropertyList, RefusesValuesItCannotHold) {
     Outcome<QByteArray> nil = serializePropertyList(QVariantMap{{"key", QVariant()}});
     ASSERT_FALSE(nil);

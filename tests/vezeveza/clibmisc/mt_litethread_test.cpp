@@ -15,15 +15,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using MtLitethreadClock = std::chrono::steady_clock;
 
-long long msSince(Clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+long long mtLitethreadMsSince(MtLitethreadClock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(MtLitethreadClock::now() - start).count();
 }
 
 // Far below the time-outs the tests would otherwise run into, far above
 // scheduling noise.
-constexpr long long kPromptMs = 500;
+constexpr long long kMtLitethreadPromptMs = 500;
 
 int threadsListed(CSysRSManager& manager) {
     int n = 0;
@@ -73,9 +73,9 @@ TEST(CLiteThread, StopOfAThreadNeverStartedIsTrueAtOnce) {
     CSysRSManager manager;
     CLiteThread thread(2, "Timer");
     kivtest::CheckReports reports;
-    auto start = Clock::now();
+    auto start = MtLitethreadClock::now();
     EXPECT_TRUE(thread.Stop(&manager, 5));
-    EXPECT_LT(msSince(start), kPromptMs);
+    EXPECT_LT(mtLitethreadMsSince(start), kMtLitethreadPromptMs);
     EXPECT_TRUE(reports.empty()) << reports.text();
 }
 
@@ -90,9 +90,9 @@ TEST(CLiteThread, StartRunsTheFunctionAndStopJoinsIt) {
     EXPECT_FALSE(thread.Start(&manager, &workerProc, &worker));  // already running
     while (worker.nRounds.load() < 3) usleep(1000);
 
-    auto start = Clock::now();
+    auto start = MtLitethreadClock::now();
     EXPECT_TRUE(thread.Stop(&manager, 5));
-    EXPECT_LT(msSince(start), kPromptMs);
+    EXPECT_LT(mtLitethreadMsSince(start), kMtLitethreadPromptMs);
     EXPECT_TRUE(worker.bReturned.load());
     EXPECT_EQ(thread.GetRecord().m_hThread, pthread_t{});
     EXPECT_EQ(thread.GetRecord().m_hThreadId, pthread_t{});
@@ -109,9 +109,9 @@ TEST(CLiteThread, StopWithZeroSecondsWaitsUntilTheFunctionReturns) {
     CLiteThread thread(2, "Timer");
     Worker worker{&manager, &thread, 150};
     ASSERT_TRUE(thread.Start(&manager, &workerProc, &worker));
-    auto start = Clock::now();
+    auto start = MtLitethreadClock::now();
     EXPECT_TRUE(thread.Stop(&manager, 0));
-    EXPECT_GE(msSince(start), 150);
+    EXPECT_GE(mtLitethreadMsSince(start), 150);
     EXPECT_TRUE(worker.bReturned.load());
 }
 
@@ -179,11 +179,11 @@ TEST(CLiteThread, StopThatTimesOutGivesUpTheThreadAndDestructionWaitsForIt) {
     owner->pThread = thread.get();
     ASSERT_TRUE(thread->Start(&manager, &stubbornProc, owner.get()));
 
-    auto start = Clock::now();
+    auto start = MtLitethreadClock::now();
     EXPECT_FALSE(thread->Stop(&manager, 1));
-    long long elapsed = msSince(start);
+    long long elapsed = mtLitethreadMsSince(start);
     EXPECT_GE(elapsed, 1000);
-    EXPECT_LT(elapsed, 1000 + kPromptMs);
+    EXPECT_LT(elapsed, 1000 + kMtLitethreadPromptMs);
     EXPECT_EQ(thread->GetRecord().m_hThread, pthread_t{});
     EXPECT_EQ(threadsListed(manager), 0);
     // A new run may not share record and events with the one still going.
@@ -213,9 +213,9 @@ TEST(CLiteThread, AGivenUpThreadThatListensAgainIsStoppedOnDestruction) {
         EXPECT_FALSE(thread.Stop(&manager, 1));
         owner.bGate = true;
         while (!owner.bListening.load()) usleep(1000);
-        auto start = Clock::now();
+        auto start = MtLitethreadClock::now();
         thread.WaitForEnd();
-        EXPECT_LT(msSince(start), kPromptMs);
+        EXPECT_LT(mtLitethreadMsSince(start), kMtLitethreadPromptMs);
         // Once it has returned, the lite thread can run again.
         Worker worker{&manager, &thread};
         ASSERT_TRUE(thread.Start(&manager, &workerProc, &worker));

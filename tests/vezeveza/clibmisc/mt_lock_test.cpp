@@ -14,21 +14,21 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using MtLockClock = std::chrono::steady_clock;
 
-long long msSince(Clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+long long mtLockMsSince(MtLockClock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(MtLockClock::now() - start).count();
 }
 
-constexpr long long kPromptMs = 500;
+constexpr long long kMtLockPromptMs = 500;
 
 // Polls the condition until it holds or a deadline far beyond any load
 // passes; whether it held.
 template <typename Condition>
 bool eventually(Condition condition) {
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    const auto deadline = MtLockClock::now() + std::chrono::seconds(30);
     while (!condition()) {
-        if (Clock::now() > deadline) return false;
+        if (MtLockClock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -145,9 +145,9 @@ TEST(CParallelLock, SecondEnterWaitsAndFourthIsTurnedAway) {
     while (gate.GetHoldersAndWaiters() < 3) std::this_thread::yield();
     EXPECT_EQ(second, -1);
     EXPECT_EQ(third, -1);
-    auto start = Clock::now();
+    auto start = MtLockClock::now();
     EXPECT_EQ(gate.Enter(), CParallelLock::kTooMany);
-    EXPECT_LT(msSince(start), 20);
+    EXPECT_LT(mtLockMsSince(start), 20);
     EXPECT_EQ(gate.GetHoldersAndWaiters(), 3);
 
     gate.Leave();  // one waiter gets the slot
@@ -168,9 +168,9 @@ TEST(CParallelLock, SecondEnterWaitsAndFourthIsTurnedAway) {
 TEST(CParallelLock, NoWaitTimeGivesUpAtOnce) {
     CParallelLock gate(5, 1, 0);
     ASSERT_EQ(gate.Enter(), CParallelLock::kEntered);
-    auto start = Clock::now();
+    auto start = MtLockClock::now();
     EXPECT_EQ(gate.Enter(), CParallelLock::kTimedOut);
-    EXPECT_LT(msSince(start), 20);
+    EXPECT_LT(mtLockMsSince(start), 20);
     EXPECT_EQ(gate.GetHoldersAndWaiters(), 1);
     gate.Leave();
 }
@@ -179,9 +179,9 @@ TEST(CParallelLock, AWaiterTimesOutAndIsNoLongerCounted) {
     CParallelLock gate(5, 1, 30);
     ASSERT_EQ(gate.Enter(), CParallelLock::kEntered);
     std::thread waiter([&] {
-        auto start = Clock::now();
+        auto start = MtLockClock::now();
         EXPECT_EQ(gate.Enter(), CParallelLock::kTimedOut);
-        EXPECT_GE(msSince(start), 30);
+        EXPECT_GE(mtLockMsSince(start), 30);
     });
     waiter.join();
     EXPECT_EQ(gate.GetHoldersAndWaiters(), 1);
@@ -252,11 +252,11 @@ TEST(CRWLock, ReadersShareAndAWriterWaitsForThem) {
     });
     EXPECT_TRUE(eventually([&] { return lock.GetWaitingWriters() == 1; }));
     EXPECT_FALSE(written);
-    auto start = Clock::now();
+    auto start = MtLockClock::now();
     lock.Unlock(FALSE);
     writer.join();
     EXPECT_TRUE(written);
-    EXPECT_LT(msSince(start), kPromptMs);
+    EXPECT_LT(mtLockMsSince(start), kMtLockPromptMs);
 }
 
 TEST(CRWLock, AWaitingWriterGoesBeforeNewReaders) {
@@ -280,13 +280,13 @@ TEST(CRWLock, AWaitingWriterGoesBeforeNewReaders) {
     // The reader either backs off or, were writers not preferred, reads.
     EXPECT_TRUE(eventually([&] { return lock.GetWaitingReaders() == 1 || readerAt != 0; }));
     EXPECT_EQ(readerAt, 0);
-    auto start = Clock::now();
+    auto start = MtLockClock::now();
     lock.Unlock(FALSE);
     writer.join();
     reader.join();
     EXPECT_EQ(writerAt, 1);
     EXPECT_EQ(readerAt, 2);
-    EXPECT_LT(msSince(start), kPromptMs);
+    EXPECT_LT(mtLockMsSince(start), kMtLockPromptMs);
 }
 
 TEST(CRWLock, AReaderMayReadAgainWhileAWriterWaits) {
@@ -299,9 +299,9 @@ TEST(CRWLock, AReaderMayReadAgainWhileAWriterWaits) {
         lock.Unlock(TRUE);
     });
     EXPECT_TRUE(eventually([&] { return lock.GetWaitingWriters() == 1; }));
-    auto start = Clock::now();
+    auto start = MtLockClock::now();
     lock.Lock(FALSE);
-    EXPECT_LT(msSince(start), kPromptMs);
+    EXPECT_LT(mtLockMsSince(start), kMtLockPromptMs);
     EXPECT_FALSE(written);
     lock.Unlock(FALSE);
     EXPECT_FALSE(written);
@@ -314,9 +314,9 @@ TEST(CRWLock, AReaderMayWriteWhenItIsTheOnlyReader) {
     CRWLock lock;
     lock.Lock(FALSE);
     lock.Lock(FALSE);
-    auto start = Clock::now();
+    auto start = MtLockClock::now();
     lock.Lock(TRUE);
-    EXPECT_LT(msSince(start), kPromptMs);
+    EXPECT_LT(mtLockMsSince(start), kMtLockPromptMs);
     lock.Unlock(TRUE);
     lock.Unlock(FALSE);
     lock.Unlock(FALSE);

@@ -271,4 +271,43 @@ TEST_F(Buffers, EightThreadsTakeAndGiveBackAtOnce) {
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
+// Blocks given back are kept by the thread for its next ones, yet count as
+// free; a thread that ends hands what it keeps back to the heap list.
+TEST_F(Buffers, ThreadsKeepGivenBackBlocksAndReturnThemWhenTheyEnd) {
+    std::thread worker([this] {
+        CBufferRecord records[6];
+        for (CBufferRecord& r : records) ASSERT_TRUE(Alloc(r, 3000));
+        EXPECT_EQ(Used(RSPOOL_MEDIUM), 6);
+        for (CBufferRecord& r : records) Free(r);
+        EXPECT_EQ(Used(RSPOOL_MEDIUM), 0);
+        // The heap list itself still counts them: the thread keeps them.
+        EXPECT_EQ(m_manager.GetPool(RSPOOL_MEDIUM)->GetUsedCount(), 6);
+        CBufferRecord again;
+        ASSERT_TRUE(Alloc(again, 3000));
+        EXPECT_EQ(Used(RSPOOL_MEDIUM), 1);
+        EXPECT_EQ(m_manager.GetPool(RSPOOL_MEDIUM)->GetUsedCount(), 6);
+        Free(again);
+    });
+    worker.join();
+    EXPECT_EQ(m_manager.GetPool(RSPOOL_MEDIUM)->GetUsedCount(), 0);
+    int used = -1, freeCount = -1;
+    ASSERT_TRUE(m_manager.GetPoolStats(RSPOOL_MEDIUM, &used, &freeCount, nullptr));
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(freeCount, 256);
+}
+
+// Pools made anew: the blocks a thread kept of the old ones are dropped,
+// and every block taken afterwards comes from the new heap lists.
+TEST_F(Buffers, RecreatedPoolsHandOutOnlyTheirOwnBlocks) {
+    CBufferRecord r;
+    ASSERT_TRUE(Alloc(r, 100));
+    Free(r);
+    ASSERT_TRUE(m_manager.CreateSpreadPools());
+    EXPECT_EQ(Used(RSPOOL_SMALL), 0);
+    ASSERT_TRUE(Alloc(r, 100));
+    EXPECT_EQ(m_manager.GetPool(RSPOOL_SMALL)->GetUsedCount(), 1);
+    EXPECT_EQ(Used(RSPOOL_SMALL), 1);
+    Free(r);
+}
+
 }  // namespace

@@ -15,15 +15,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using RsmanagerThreadsClock = std::chrono::steady_clock;
 
-long long msSince(Clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+long long rsmanagerThreadsMsSince(RsmanagerThreadsClock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(RsmanagerThreadsClock::now() - start).count();
 }
 
-constexpr long long kPromptMs = 500;
+constexpr long long kRsmanagerThreadsPromptMs = 500;
 
-std::int64_t wallMs() {
+std::int64_t rsmanagerThreadsWallMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
@@ -64,9 +64,9 @@ void* roundsProc(void* lpArg) {
 }
 
 bool waitFor(const std::atomic<int>& value, int expected, int timeoutMs) {
-    auto start = Clock::now();
+    auto start = RsmanagerThreadsClock::now();
     while (value.load() != expected) {
-        if (msSince(start) > timeoutMs) return false;
+        if (rsmanagerThreadsMsSince(start) > timeoutMs) return false;
         usleep(1000);
     }
     return true;
@@ -75,7 +75,7 @@ bool waitFor(const std::atomic<int>& value, int expected, int timeoutMs) {
 TEST(CSysRSManagerThreads, CreateRegistersAndJoinClearsAndUnregisters) {
     CSysRSManager manager;
     Rounds rounds(&manager);
-    std::int64_t before = wallMs();
+    std::int64_t before = rsmanagerThreadsWallMs();
     ASSERT_TRUE(manager.CreateThread(&rounds.record, &roundsProc, &rounds));
     EXPECT_GE(rounds.record.m_nLastActive, before);
     EXPECT_NE(rounds.record.m_hThread, pthread_t{});
@@ -116,7 +116,7 @@ TEST(CSysRSManagerThreads, BusyPeriodFillsTheRecord) {
     record.m_nWork64[0] = 9;
     record.m_nWork32[2] = 9;
     std::string longActivity(70, 'a');
-    std::int64_t before = wallMs();
+    std::int64_t before = rsmanagerThreadsWallMs();
     manager.OnThreadBusy(&record, 0x1234, longActivity.c_str());
     EXPECT_EQ(record.m_bBusy.load(), 1);
     EXPECT_EQ(record.m_wActivity, 0x1234);
@@ -165,10 +165,10 @@ TEST(CSysRSManagerThreads, APausedThreadWaitsAtItsNextBusyPeriodUntilResumed) {
     rounds.go.Set();
     usleep(200 * 1000);
     EXPECT_EQ(rounds.nRounds.load(), 1);
-    auto start = Clock::now();
+    auto start = RsmanagerThreadsClock::now();
     manager.ResumeThread(handle);
     EXPECT_TRUE(waitFor(rounds.nRounds, 2, 2000));
-    EXPECT_LT(msSince(start), kPromptMs);
+    EXPECT_LT(rsmanagerThreadsMsSince(start), kRsmanagerThreadsPromptMs);
     EXPECT_EQ(rounds.record.m_bMarked.load(), 0);
 
     rounds.bQuit = true;
@@ -243,9 +243,9 @@ TEST(CSysRSManagerDaemon, StopWithZeroSecondsJoinsTheControlThread) {
     // "中控线程" in GBK.
     EXPECT_STREQ(record.m_szName, "\xd6\xd0\xbf\xd8\xcf\xdf\xb3\xcc");
     EXPECT_EQ(listed(manager), std::vector<CThreadRecord*>{&record});
-    auto start = Clock::now();
+    auto start = RsmanagerThreadsClock::now();
     EXPECT_TRUE(manager.StopDaemon(0));
-    EXPECT_LT(msSince(start), kPromptMs);
+    EXPECT_LT(rsmanagerThreadsMsSince(start), kRsmanagerThreadsPromptMs);
     EXPECT_EQ(record.m_hThread, pthread_t{});
     EXPECT_TRUE(listed(manager).empty());
 }
@@ -280,20 +280,20 @@ TEST(CSysRSManagerDaemon, AStopThatTimesOutIsLoggedAndTheThreadGivenUp) {
         manager.PauseThread(manager.GetDaemon().GetRecord().m_hThread);
         ASSERT_TRUE(manager.m_daemonBusy.Wait(5000));
 
-        auto start = Clock::now();
+        auto start = RsmanagerThreadsClock::now();
         EXPECT_TRUE(manager.StopDaemon(1));
-        long long elapsed = msSince(start);
+        long long elapsed = rsmanagerThreadsMsSince(start);
         EXPECT_GE(elapsed, 1000);
-        EXPECT_LT(elapsed, 1000 + kPromptMs);
+        EXPECT_LT(elapsed, 1000 + kRsmanagerThreadsPromptMs);
         EXPECT_EQ(manager.GetDaemon().GetRecord().m_hThread, pthread_t{});
         EXPECT_TRUE(listed(manager).empty());
         // No longer paused, the given-up thread completes its pass.
         for (int i = 0; i < 2000 && flow.GetLastPeriod() != 5; ++i) usleep(1000);
         EXPECT_EQ(flow.GetLastPeriod(), 5u);
         manager.UnregisterIndicator(&flow);
-        start = Clock::now();
+        start = RsmanagerThreadsClock::now();
         manager.GetDaemon().WaitForEnd();
-        EXPECT_LT(msSince(start), kPromptMs);
+        EXPECT_LT(rsmanagerThreadsMsSince(start), kRsmanagerThreadsPromptMs);
     }
     clibLog("open:");
     clibSetTempDir(savedTemp.c_str());
@@ -306,9 +306,9 @@ TEST(CSysRSManagerDaemon, AStopThatTimesOutIsLoggedAndTheThreadGivenUp) {
 TEST(CSysRSManagerDaemon, DestroyingTheManagerStopsARunningControlThread) {
     auto manager = std::make_unique<CSysRSManager>();
     ASSERT_TRUE(manager->StartDaemon());
-    auto start = Clock::now();
+    auto start = RsmanagerThreadsClock::now();
     manager.reset();
-    EXPECT_LT(msSince(start), kPromptMs);
+    EXPECT_LT(rsmanagerThreadsMsSince(start), kRsmanagerThreadsPromptMs);
 }
 
 }  // namespace

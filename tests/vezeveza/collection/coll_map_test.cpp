@@ -13,7 +13,7 @@ namespace {
 using U64 = std::uint64_t;
 
 template <class K, class V>
-std::vector<K> KeysInOrder(const TMap<K, V>& map) {
+std::vector<K> CollMapKeysInOrder(const TMap<K, V>& map) {
     std::vector<K> keys;
     for (POSITION pos = map.GetStartPosition(); pos;) {
         K key;
@@ -24,7 +24,7 @@ std::vector<K> KeysInOrder(const TMap<K, V>& map) {
     return keys;
 }
 
-void* Address(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+void* CollMapAddress(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
 
 TEST(TMap, BlockSizeBelowOneAddsNothing) {
     TMap<DWORD, DWORD> map(0, 0);
@@ -72,15 +72,15 @@ TEST(TMap, RemovingTheLastEntryFreesTableAndBlocksKeepingTheSize) {
     TMap<void*, void*> map(1, 0);
     map.InitHashTable(1024, true);
     ASSERT_NE(map.m_pHashTable, nullptr);
-    map.SetAt(Address(0x1000), Address(1));
-    EXPECT_TRUE(map.RemoveKey(Address(0x1000)));
+    map.SetAt(CollMapAddress(0x1000), CollMapAddress(1));
+    EXPECT_TRUE(map.RemoveKey(CollMapAddress(0x1000)));
     EXPECT_EQ(map.m_pHashTable, nullptr);
     EXPECT_EQ(map.m_pBlocks, nullptr);
     EXPECT_EQ(map.m_pNodeFree, nullptr);
     EXPECT_EQ(map.m_nHashTableSize, 1024u);
     // The next insertion allocates a table of that size: the address below
     // lands in bucket 1023, which a 17-bucket table does not have.
-    map.SetAt(Address(1023 << 4), Address(2));
+    map.SetAt(CollMapAddress(1023 << 4), CollMapAddress(2));
     ASSERT_NE(map.m_pHashTable, nullptr);
     EXPECT_NE(map.m_pHashTable[1023], nullptr);
 }
@@ -163,7 +163,7 @@ TEST(TMap, FreeAssocOfTheLastEntryReleasesEverythingUnderAutoFree) {
     EXPECT_EQ(map.m_pNodeFree, nullptr);
 }
 
-struct BucketCase {
+struct CollMapBucketCase {
     const char* note;
     U64 key;
     UINT shift;
@@ -172,7 +172,7 @@ struct BucketCase {
 };
 
 TEST(TMap, BucketsOfIntegerKeys) {
-    const BucketCase cases[] = {
+    const CollMapBucketCase cases[] = {
         {"0x1234, shift 0", 0x1234, 0, 17, 2},
         {"0x12345678, shift 0", 0x12345678, 0, 17, 4},
         {"0x12345678, shift 16", 0x12345678, 16, 17, 2},
@@ -181,7 +181,7 @@ TEST(TMap, BucketsOfIntegerKeys) {
         {"largest key", 0xFFFFFFFF, 0, 17, 0},
         {"256 buckets", 1000, 0, 256, 232},
     };
-    for (const BucketCase& c : cases) {
+    for (const CollMapBucketCase& c : cases) {
         SCOPED_TRACE(c.note);
         TMap<DWORD, DWORD> map(1, c.shift);
         map.InitHashTable(c.buckets, false);
@@ -194,14 +194,14 @@ TEST(TMap, BucketsOfIntegerKeys) {
 }
 
 TEST(TMap, BucketsOfWordKeys) {
-    const BucketCase cases[] = {
+    const CollMapBucketCase cases[] = {
         {"0x1234, shift 0", 0x1234, 0, 17, 2},
         {"0xFFFF, shift 0", 0xFFFF, 0, 17, 0},
         {"0xFFFF, shift 8", 0xFFFF, 8, 17, 0},
         {"0x1200, shift 8", 0x1200, 8, 17, 1},
         {"0x1200, shift 40 is shift 8", 0x1200, 40, 17, 1},
     };
-    for (const BucketCase& c : cases) {
+    for (const CollMapBucketCase& c : cases) {
         SCOPED_TRACE(c.note);
         TMap<WORD, void*> map(1, c.shift);
         UINT bucket = 999;
@@ -211,13 +211,13 @@ TEST(TMap, BucketsOfWordKeys) {
 }
 
 TEST(TMap, Buckets64BitKeysUseTheLow32BitsAfterTheShift) {
-    const BucketCase cases[] = {
+    const CollMapBucketCase cases[] = {
         {"2^32 + 5 is bucket 5, not 6", (U64{1} << 32) + 5, 0, 17, 5},
         {"2^32 + 5 shifted by 32 is 1", (U64{1} << 32) + 5, 32, 17, 1},
         {"shift 64 is shift 0", (U64{1} << 32) + 5, 64, 17, 5},
         {"2^40 shifted by 4 keeps bit 36, low half 0", U64{1} << 40, 4, 17, 0},
     };
-    for (const BucketCase& c : cases) {
+    for (const CollMapBucketCase& c : cases) {
         SCOPED_TRACE(c.note);
         TMap<U64, DWORD> map(1, c.shift);
         UINT bucket = 999;
@@ -227,17 +227,17 @@ TEST(TMap, Buckets64BitKeysUseTheLow32BitsAfterTheShift) {
 }
 
 TEST(TMap, BucketsOfPointersIgnoreTheShift) {
-    const BucketCase cases[] = {
+    const CollMapBucketCase cases[] = {
         {"2^36 + 16 is bucket 1, not 2", (U64{1} << 36) + 16, 0, 17, 1},
         {"same with shift 16", (U64{1} << 36) + 16, 16, 17, 1},
         {"0x1000", 0x1000, 0, 17, 256 % 17},
         {"0x1008 shares 0x1000's bucket", 0x1008, 7, 17, 256 % 17},
     };
-    for (const BucketCase& c : cases) {
+    for (const CollMapBucketCase& c : cases) {
         SCOPED_TRACE(c.note);
         TMap<void*, DWORD> map(1, c.shift);
         UINT bucket = 999;
-        map.GetAssocAt(Address(static_cast<std::uintptr_t>(c.key)), bucket);
+        map.GetAssocAt(CollMapAddress(static_cast<std::uintptr_t>(c.key)), bucket);
         EXPECT_EQ(bucket, c.expected);
     }
 }
@@ -246,7 +246,7 @@ TEST(TMap, IterationGoesByBucketThenNewestFirst) {
     TMap<DWORD, DWORD> map(10, 0);
     // 1 and 18 share bucket 1, 35 too; 0 is bucket 0; 16 is the last bucket.
     for (DWORD key : {16u, 1u, 18u, 0u, 35u}) map.SetAt(key, key * 10);
-    EXPECT_EQ(KeysInOrder(map), (std::vector<DWORD>{0, 35, 18, 1, 16}));
+    EXPECT_EQ(CollMapKeysInOrder(map), (std::vector<DWORD>{0, 35, 18, 1, 16}));
     POSITION pos = map.GetStartPosition();
     DWORD key;
     DWORD value;
@@ -305,7 +305,7 @@ TEST(TMap, RemoveAllKeepsSettings) {
     TMap<U64, void*> map(8, 3);
     map.InitHashTable(31, true);
     map.m_bAutoFree = false;
-    for (U64 k = 0; k < 40; ++k) map.SetAt(k, Address(k + 1));
+    for (U64 k = 0; k < 40; ++k) map.SetAt(k, CollMapAddress(k + 1));
     map.RemoveAll();
     EXPECT_EQ(map.m_nCount, 0);
     EXPECT_EQ(map.m_pHashTable, nullptr);

@@ -10,16 +10,16 @@
 
 namespace {
 
-using Texts = std::vector<std::string>;
+using TextList = std::vector<std::string>;
 
-Texts Items(const TList<TClibStr>& list) {
-    Texts items;
+TextList Items(const TList<TClibStr>& list) {
+    TextList items;
     for (POSITION pos = list.GetHeadPosition(); pos;) items.emplace_back(list.GetNext(pos).Str());
     return items;
 }
 
-Texts Items(const TArray<TClibStr>& array) {
-    Texts items;
+TextList Items(const TArray<TClibStr>& array) {
+    TextList items;
     for (int i = 0; i < array.m_nSize; ++i) items.emplace_back(array.m_pData[i].Str());
     return items;
 }
@@ -130,7 +130,7 @@ TEST(TListStrings, ValueAndReferenceForms) {
     list.AddTail(static_cast<const char*>(nullptr));
     list.InsertAfter(list.FindIndex(1), "b2");
     list.InsertBefore(list.GetHeadPosition(), "0");
-    EXPECT_EQ(Items(list), (Texts{"0", "a", "b", "b2", "c", ""}));
+    EXPECT_EQ(Items(list), (TextList{"0", "a", "b", "b2", "c", ""}));
 }
 
 TEST(TListStrings, RemoveHeadReturnsTheTextAndFindIsExact) {
@@ -155,14 +155,14 @@ TEST(TListStrings, AddingAnotherList) {
     list.AddTail("x");
     list.AddHead(&abc);
     list.AddTail(&abc);
-    EXPECT_EQ(Items(list), (Texts{"a", "b", "c", "x", "a", "b", "c"}));
+    EXPECT_EQ(Items(list), (TextList{"a", "b", "c", "x", "a", "b", "c"}));
 }
 
 TEST(TArrayStrings, SetAtGrowFindAndNull) {
     TArray<TClibStr> array(0);
     array.SetAtGrow(2, "Text");
     array.SetAtGrow(0, nullptr);
-    EXPECT_EQ(Items(array), (Texts{"", "", "Text"}));
+    EXPECT_EQ(Items(array), (TextList{"", "", "Text"}));
     EXPECT_EQ(array.Find("Text", -1), 2);
     EXPECT_EQ(array.Find("text", -1), -1);
     EXPECT_EQ(array.Find("", -1), 0);
@@ -195,7 +195,7 @@ TEST(TArrayStrings, ShrinkAndRegrowGivesEmptyStrings) {
     for (const char* text : {"a", "b", "c", "d"}) array.SetAtGrow(array.m_nSize, text);
     array.SetSize(1);
     array.SetSize(4);
-    EXPECT_EQ(Items(array), (Texts{"a", "", "", ""}));
+    EXPECT_EQ(Items(array), (TextList{"a", "", "", ""}));
 }
 
 TEST(TArrayStrings, CopyAndAppendShareTheBuffers) {
@@ -206,11 +206,11 @@ TEST(TArrayStrings, CopyAndAppendShareTheBuffers) {
     copy.Copy(source);
     EXPECT_EQ(copy.m_pData[0].Str(), source.m_pData[0].Str());
     EXPECT_EQ(copy.Append(source), 2);
-    EXPECT_EQ(Items(copy), (Texts{"shared text", "more", "shared text", "more"}));
+    EXPECT_EQ(Items(copy), (TextList{"shared text", "more", "shared text", "more"}));
     TArray<TClibStr> inserted(0);
     inserted.SetAtGrow(0, "x");
     inserted.InsertAt(0, &source);
-    EXPECT_EQ(Items(inserted), (Texts{"shared text", "more", "x"}));
+    EXPECT_EQ(Items(inserted), (TextList{"shared text", "more", "x"}));
     // Changing one holder leaves the others alone.
     copy.m_pData[0].SetAt(0, 'S');
     EXPECT_STREQ(source.m_pData[0].Str(), "shared text");

@@ -8,13 +8,13 @@ namespace {
 
 // The elements of a list from head to tail, walked through the positions.
 template <class T>
-std::vector<T> Items(const TList<T>& list) {
+std::vector<T> CollItems(const TList<T>& list) {
     std::vector<T> items;
     for (POSITION pos = list.GetHeadPosition(); pos;) items.push_back(list.GetNext(pos));
     return items;
 }
 
-// The same walked backwards from the tail, reversed: must agree with Items.
+// The same walked backwards from the tail, reversed: must agree with CollItems.
 template <class T>
 std::vector<T> ItemsBackwards(const TList<T>& list) {
     std::vector<T> items;
@@ -26,7 +26,7 @@ std::vector<T> ItemsBackwards(const TList<T>& list) {
 using Words = std::vector<DWORD>;
 
 void ExpectList(const TList<DWORD>& list, const Words& expected) {
-    EXPECT_EQ(Items(list), expected);
+    EXPECT_EQ(CollItems(list), expected);
     EXPECT_EQ(ItemsBackwards(list), expected);
     EXPECT_EQ(list.m_nCount, static_cast<int>(expected.size()));
 }

@@ -19,9 +19,9 @@ using kiv::web::AnswerScriptC;
 
 // Runs the script in a page whose functions cb and ns.page.cb record their
 // arguments, and whose boom() marks that script ran.
-class Page {
+class ScriptPage {
 public:
-    Page() {
+    ScriptPage() {
         m_engine.evaluate(QStringLiteral(
             "var calls = []; var boomed = false; function boom() { boomed = true; }"
             "function cb() { calls.push(Array.prototype.slice.call(arguments)); }"
@@ -42,7 +42,7 @@ private:
 };
 
 TEST(WebBridgeScript, EveryFormDeliversItsValues) {
-    Page page;
+    ScriptPage page;
     page.Run(*AnswerScriptA("cb", "form1", "CMS.1040", -3, "text"));
     EXPECT_EQ(page.Arguments(), (QVariantList{"form1", "CMS.1040", "-3", "text"}));
 
@@ -71,7 +71,7 @@ TEST(WebBridgeScript, HostileTextsArriveAsTextAndRunNothing) {
     };
     for (const QString& text : hostile) {
         SCOPED_TRACE(text.toStdString());
-        Page page;
+        ScriptPage page;
         page.Run(*AnswerScriptA("cb", text, text, 0, text));
         EXPECT_EQ(page.Arguments(), (QVariantList{text, text, "0", text}));
         page.Run(*AnswerScriptC("cb", text));

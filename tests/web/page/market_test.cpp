@@ -31,7 +31,7 @@ constexpr char kAccount[] = "10001";
 
 using webpagetest::Evaluate;
 
-bool WaitForScript(QWebEnginePage& page, const QString& script) {
+bool WaitForMarketScript(QWebEnginePage& page, const QString& script) {
     return webpagetest::WaitForScript(page, script, kWaitMs);
 }
 
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(WebPageMarket, TradingPageShowsTheAccountAndItsHoldings) {
     QWebEnginePage& page = *Page("PT_ZJZH").m_webView()->page();
-    ASSERT_TRUE(WaitForScript(page, "!!(window.accountInfo && window.holdingsTable)")) << "the page got no answers";
+    ASSERT_TRUE(WaitForMarketScript(page, "!!(window.accountInfo && window.holdingsTable)")) << "the page got no answers";
     EXPECT_EQ(Evaluate(page, "window.accountInfo.zjzh"), QVariant(kAccount));
     const std::optional<QVariant> gddm = Evaluate(page, "document.getElementById('gddm').textContent");
     ASSERT_TRUE(gddm);
@@ -83,7 +83,7 @@ TEST_F(WebPageMarket, TradingPageShowsTheAccountAndItsHoldings) {
                                                                  << gddm->toString().toStdString();
 
     // The funds: the firm's renminbi line with its figures.
-    ASSERT_TRUE(WaitForScript(page, "!!window.fundsTable"));
+    ASSERT_TRUE(WaitForMarketScript(page, "!!window.fundsTable"));
     const std::optional<QVariant> funds = Evaluate(
         page, "Array.prototype.map.call(document.querySelectorAll('#funds tr')[0].cells,"
               " function (td) { return td.textContent; }).join('|')");
@@ -125,12 +125,12 @@ TEST_F(WebPageMarket, TradingPageShowsTheAccountAndItsHoldings) {
 
 TEST_F(WebPageMarket, AFunctionOutsideTheAllowListGetsNoAnswer) {
     QWebEnginePage& page = *Page("PT_ZJZH").m_webView()->page();
-    ASSERT_TRUE(WaitForScript(page, "!!window.holdingsTable"));
+    ASSERT_TRUE(WaitForMarketScript(page, "!!window.holdingsTable"));
     // The history orders (1104) are not listed; the shareholder query
     // (1122) is, and its answer comes after the first would have.
     Evaluate(page, "KivBridge.trade(1104, {}, function (code, table) { window.history1104 = [code, table]; });"
                    "KivBridge.trade(1122, {}, function (code, table) { window.holders = [code, table]; }); true");
-    ASSERT_TRUE(WaitForScript(page, "!!window.holders")) << "the listed query got no answer";
+    ASSERT_TRUE(WaitForMarketScript(page, "!!window.holders")) << "the listed query got no answer";
     EXPECT_EQ(Evaluate(page, "window.holders[0]"), QVariant(0));
     EXPECT_EQ(Evaluate(page, "KivBridge.rows(window.holders[1]).length > 0"), QVariant(true));
     EXPECT_EQ(Evaluate(page, "window.history1104 === undefined"), QVariant(true)) << "the unlisted query was answered";
@@ -149,7 +149,7 @@ TEST_F(WebPageMarket, SecurityPageShowsItsAnswersAndOpensItsDetailPage) {
     KivWebViewController& screen = Page("ZX_GGZX");
     screen.InitWithGGInfos({QVariantMap{{"ZQCODE", code}, {"ZQSETCODE", "1"}}});
     QWebEnginePage& page = *screen.m_webView()->page();
-    ASSERT_TRUE(WaitForScript(page, "!!(window.blockText && window.ipoCounts && window.tqlText !== undefined)"))
+    ASSERT_TRUE(WaitForMarketScript(page, "!!(window.blockText && window.ipoCounts && window.tqlText !== undefined)"))
         << "answers so far: "
         << Evaluate(page, "JSON.stringify([window.blockText, window.ipoCounts, window.tqlText, location.search])")
                .value_or(QVariant())
@@ -184,7 +184,7 @@ TEST_F(WebPageMarket, SecurityPageShowsItsAnswersAndOpensItsDetailPage) {
         },
         kWaitMs))
         << "the pop-up page window did not open";
-    ASSERT_TRUE(WaitForScript(*detail->page(), "window.blockText !== undefined"));
+    ASSERT_TRUE(WaitForMarketScript(*detail->page(), "window.blockText !== undefined"));
     EXPECT_EQ(detail->page()->url().fileName(), "detail.html");
     EXPECT_TRUE(detail->page()->url().query().contains("code=" + code));
     EXPECT_EQ(Evaluate(*detail->page(), "document.querySelectorAll('#quotes tr').length"),

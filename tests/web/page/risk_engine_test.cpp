@@ -24,7 +24,7 @@
 
 namespace {
 
-const bool kEngineReady = [] {
+const bool kRiskEngineEngineReady = [] {
     KivWebViewController::RegisterCallSchemes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
@@ -93,7 +93,7 @@ private:
 };
 
 TEST(RiskPageEngine, QuestionnaireRunsThroughToAPassedAssessment) {
-    ASSERT_TRUE(kEngineReady);
+    ASSERT_TRUE(kRiskEngineEngineReady);
     kivtest::TempHome home;
     const std::filesystem::path source = std::filesystem::path(KIV_SOURCE_DIR) / "home/webApp/app";
     std::filesystem::create_directories(home.home() + "webApp");

@@ -17,6 +17,7 @@
 #include "trade/screens/account/ETradePasswordView.h"
 #include "ui/config/CustomSetting.h"
 
+namespace account_screens_shots {
 namespace {
 
 const std::shared_ptr<KivTC50ClientInfo>& Client() {
@@ -115,3 +116,5 @@ KIV_SCREENSHOT(bank_transfer_black, "bank-transfer-black", QSize(1080, 720)) { r
 KIV_SCREENSHOT(bank_transfer_white, "bank-transfer-white", QSize(1080, 720)) { return Bank(1); }
 KIV_SCREENSHOT(password_change_black, "password-change-black", QSize(1140, 380)) { return Password(0); }
 KIV_SCREENSHOT(password_change_white, "password-change-white", QSize(1140, 380)) { return Password(1); }
+
+}  // namespace account_screens_shots

@@ -17,6 +17,7 @@
 #include "ui/config/CustomSetting.h"
 #include "ui/config/PositionInfo.h"
 
+namespace baseinfo_panel_shots {
 namespace {
 
 // The shipped models and configuration of one skin; the watch-list holds
@@ -214,3 +215,5 @@ KIV_SCREENSHOT(baseinfo_panel_white, "baseinfo-panel-white", QSize(1380, 520)) {
 KIV_SCREENSHOT(baseinfo_panel_black, "baseinfo-panel-black", QSize(1380, 520)) { return First("black"); }
 KIV_SCREENSHOT(baseinfo_panel2_white, "baseinfo-panel2-white", QSize(1380, 520)) { return Second("white"); }
 KIV_SCREENSHOT(baseinfo_panel2_black, "baseinfo-panel2-black", QSize(1380, 520)) { return Second("black"); }
+
+}  // namespace baseinfo_panel_shots

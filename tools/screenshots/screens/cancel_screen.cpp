@@ -16,6 +16,7 @@
 #include "trade/screens/order_entry/widgets/myTableView2.h"
 #include "ui/config/CustomSetting.h"
 
+namespace cancel_screen_shots {
 namespace {
 
 constexpr QSize kScreen(1300, 260);
@@ -87,3 +88,5 @@ std::unique_ptr<QWidget> Screens(std::uint64_t scheme) {
 
 KIV_SCREENSHOT(cancel_grid_black, "cancel-grid-black", QSize(1340, 640)) { return Screens(0); }
 KIV_SCREENSHOT(cancel_grid_white, "cancel-grid-white", QSize(1340, 640)) { return Screens(1); }
+
+}  // namespace cancel_screen_shots

@@ -16,6 +16,7 @@
 #include "ui/config/CustomSetting.h"
 #include "ui/config/EKivGetData.h"
 
+namespace chart_parts_shots {
 namespace {
 
 // The quote core's shared models, as the chart parts take them.
@@ -210,3 +211,5 @@ KIV_SCREENSHOT(chart_detail_boxes, "chart-detail-boxes", QSize(420, 300)) {
     }
     return page;
 }
+
+}  // namespace chart_parts_shots

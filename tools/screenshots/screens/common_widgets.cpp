@@ -18,6 +18,7 @@
 #include "ui/common/widgets/TableRow.h"
 #include "ui/common/widgets/customTextFieldFormatter.h"
 
+namespace common_widgets_shots {
 namespace {
 
 const QColor kPage(16, 16, 20);
@@ -180,3 +181,5 @@ KIV_SCREENSHOT(common_widgets, "common-widgets", QSize(640, 400)) {
     }
     return page;
 }
+
+}  // namespace common_widgets_shots

@@ -14,6 +14,7 @@
 #include "web/EUF10.h"
 #include "web/F10Host.h"
 
+namespace f10_page_shots {
 namespace {
 
 // One local market for every F10 screen, stopped after the last.
@@ -105,3 +106,5 @@ KIV_SCREENSHOT(f10_page_three, "f10-page-three-chapters", QSize(1024, 640)) {
 KIV_SCREENSHOT(f10_page_empty, "f10-page-no-data", QSize(1024, 640)) {
     return std::make_unique<F10Page>(QStringLiteral("black"), nullptr, true, 0);
 }
+
+}  // namespace f10_page_shots

@@ -29,6 +29,7 @@
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/config/PositionInfo.h"
 
+namespace indicator_tools_shots {
 namespace {
 
 // The quote core as the tools take it, in one skin.
@@ -188,3 +189,5 @@ KIV_SCREENSHOT(indicator_params_macd_white, "indicator-params-macd-white", QSize
 KIV_SCREENSHOT(indicator_params_macd_black, "indicator-params-macd-black", QSize(400, 622)) {
     return paramsShot(QStringLiteral("black"));
 }
+
+}  // namespace indicator_tools_shots

@@ -23,6 +23,7 @@
 #include "ui/config/EKivGetData.h"
 #include "ui/config/FrameConfigInfo.h"
 
+namespace kline_host_shots {
 namespace {
 
 using namespace kiv::charts;
@@ -212,3 +213,5 @@ KIV_SCREENSHOT(kline_host_hollow_white, "kline-host-candles-hollow-white", QSize
 KIV_SCREENSHOT(kline_host_bars_white, "kline-host-candles-bars-white", QSize(1024, 640)) {
     return hostShot(QStringLiteral("white"), {.klineType = 2});
 }
+
+}  // namespace kline_host_shots

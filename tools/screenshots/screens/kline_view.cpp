@@ -19,6 +19,7 @@
 #include "ui/config/EKivGetData.h"
 #include "ui/config/FrameConfigInfo.h"
 
+namespace kline_view_shots {
 namespace {
 
 class ChartCore : public KIVCoreSDKDelegateios {
@@ -230,3 +231,5 @@ KIV_SCREENSHOT(kline_input_maximised_white, "kline-input-maximised-white", QSize
     view.input().handleLongPressGestures({vol.x + 20, vol.y + vol.height / 2});
     return page;
 }
+
+}  // namespace kline_view_shots

@@ -29,6 +29,7 @@
 #include "ui/platform/Paths.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
+namespace main_window_shots {
 namespace {
 
 // Waits on the event loop until done() holds or the time is up.
@@ -318,3 +319,5 @@ KIV_COMPOSITE_SHOTS(composite_gginfo_stock, "composite-gginfocombo-stock", QSize
 KIV_COMPOSITE_SHOTS(composite_gginfo_index, "composite-gginfocombo-index", QSize(350, 860), {
     return Standalone(white, QSize(350, 860), "KivGgInfoComboController", "ZXGUNIT", kIndex, 860);
 })
+
+}  // namespace main_window_shots

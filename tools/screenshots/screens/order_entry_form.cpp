@@ -19,6 +19,7 @@
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/platform/widgets/Fonts.h"
 
+namespace order_entry_form_shots {
 namespace {
 
 constexpr QSize kForm(300, 250);
@@ -156,3 +157,5 @@ KIV_SCREENSHOT(order_entry_confirm_white, "order-entry-confirm-white", kConfirmS
 }
 KIV_SCREENSHOT(order_entry_result_black, "order-entry-result-black", kResultShot) { return Sheet(0, true, kResultShot); }
 KIV_SCREENSHOT(order_entry_result_white, "order-entry-result-white", kResultShot) { return Sheet(1, true, kResultShot); }
+
+}  // namespace order_entry_form_shots

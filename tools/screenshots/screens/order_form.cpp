@@ -18,6 +18,7 @@
 #include "trade/screens/order_form/ETradeWTView.h"
 #include "ui/config/CustomSetting.h"
 
+namespace order_form_shots {
 namespace {
 
 constexpr QSize kForm(330, 320);
@@ -115,3 +116,5 @@ KIV_SCREENSHOT(order_form_panels_black, "order-form-panels-black", QSize(1070, 7
 KIV_SCREENSHOT(order_form_panels_white, "order-form-panels-white", QSize(1070, 780)) { return Panels(1); }
 KIV_SCREENSHOT(order_form_confirm_black, "order-form-confirm-black", QSize(820, 420)) { return Confirmation(0); }
 KIV_SCREENSHOT(order_form_confirm_white, "order-form-confirm-white", QSize(820, 420)) { return Confirmation(1); }
+
+}  // namespace order_form_shots

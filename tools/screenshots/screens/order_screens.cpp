@@ -30,6 +30,7 @@
 #include "ui/common/widgets/SkinImage.h"
 #include "ui/config/FrameConfigInfo.h"
 
+namespace order_screens_shots {
 namespace {
 
 using kivshots::Answer;
@@ -344,3 +345,5 @@ KIV_SCREENSHOT(combo_sell2_compact_black, "combo-sell2-compact-black", kTabArea)
 KIV_SCREENSHOT(combo_sell2_compact_white, "combo-sell2-compact-white", kTabArea) {
     return std::make_unique<ScreenShot>(1, K::Sell2Compact);
 }
+
+}  // namespace order_screens_shots

@@ -16,6 +16,7 @@
 #include "ui/platform/widgets/VerticallyCentredTextDelegate.h"
 #include "ui/platform/widgets/WindowBars.h"
 
+namespace platform_gallery_shots {
 namespace {
 
 using namespace kiv::platform;
@@ -166,3 +167,5 @@ KIV_SCREENSHOT(platform_progress, "platform-progress", QSize(860, 360)) {
     ProgressOverlay::showOn(panel.get(), QString::fromUtf8("正在提交委托..."));
     return panel;
 }
+
+}  // namespace platform_gallery_shots

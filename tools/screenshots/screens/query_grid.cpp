@@ -18,6 +18,7 @@
 #include "web/ParseRecv.h"
 #include "ui/config/CustomSetting.h"
 
+namespace query_grid_shots {
 namespace {
 
 constexpr QSize kGrid(640, 250);
@@ -110,3 +111,5 @@ KIV_SCREENSHOT(query_grid_lists_black, "query-grid-lists-black", QSize(1340, 660
 KIV_SCREENSHOT(query_grid_lists_white, "query-grid-lists-white", QSize(1340, 660)) { return Lists(1); }
 KIV_SCREENSHOT(query_grid_credit_black, "query-grid-credit-black", QSize(1340, 660)) { return Credit(0); }
 KIV_SCREENSHOT(query_grid_credit_white, "query-grid-credit-white", QSize(1340, 660)) { return Credit(1); }
+
+}  // namespace query_grid_shots

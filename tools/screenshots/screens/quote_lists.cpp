@@ -19,6 +19,7 @@
 #include "ui/common/KivUtil.h"
 #include "ui/config/FrameConfigInfo.h"
 
+namespace quote_lists_shots {
 namespace {
 
 const char* const kNames[] = {"浦发银行", "白云机场", "东风汽车", "中国国贸", "首创环保", "上海电力", "华能国际",
@@ -249,3 +250,5 @@ KIV_SCREENSHOT(list_history_black, "list-history-black", QSize(800, 200)) { retu
 KIV_SCREENSHOT(list_history_white, "list-history-white", QSize(800, 200)) { return List(1, "KIV_HISTORY_STOCK"); }
 KIV_SCREENSHOT(list_observe_black, "list-observe-black", QSize(400, 240)) { return List(0, "HQ_OBSERVE", true); }
 KIV_SCREENSHOT(list_observe_white, "list-observe-white", QSize(400, 240)) { return List(1, "HQ_OBSERVE", true); }
+
+}  // namespace quote_lists_shots

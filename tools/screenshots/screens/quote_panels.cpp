@@ -16,6 +16,7 @@
 #include "ui/config/EKivGetData.h"
 #include "ui/config/PositionInfo.h"
 
+namespace quote_panels_shots {
 namespace {
 
 using ShotCore = kivshots::PanelShotCore;
@@ -160,3 +161,5 @@ KIV_SCREENSHOT(quote_panel_after_hours_white, "quote-panel-after-hours-white", Q
 KIV_SCREENSHOT(quote_panel_after_hours_black, "quote-panel-after-hours-black", QSize(590, 760)) {
     return AfterHours("black");
 }
+
+}  // namespace quote_panels_shots

@@ -23,6 +23,7 @@
 #include "ui/config/PositionInfo.h"
 #include "ui/platform/Paths.h"
 
+namespace quote_tick_panels_shots {
 namespace {
 
 // The models of one skin, the breeds of the securities shown, and the Hong
@@ -197,3 +198,5 @@ KIV_SCREENSHOT(quote_order_books_white, "quote-order-books-white", QSize(540, 52
 KIV_SCREENSHOT(quote_order_books_black, "quote-order-books-black", QSize(540, 520)) { return OrderBooks("black"); }
 KIV_SCREENSHOT(quote_full_tick_white, "quote-full-tick-white", QSize(700, 860)) { return FullTicks("white"); }
 KIV_SCREENSHOT(quote_full_tick_black, "quote-full-tick-black", QSize(700, 860)) { return FullTicks("black"); }
+
+}  // namespace quote_tick_panels_shots

@@ -26,6 +26,7 @@
 #include "web/page/KivWebViewController_fxcp.h"
 #include "web/page/LoginSDXWindowController.h"
 
+namespace risk_window_shots {
 namespace {
 
 using kivshots::AnswerLater;
@@ -229,3 +230,5 @@ KIV_SCREENSHOT(risk_window_closing_sheet, "risk-window-closing-sheet", kWindowSi
 KIV_SCREENSHOT(risk_window_closing_sheet_white, "risk-window-closing-sheet-white", kWindowSize) {
     return std::make_unique<RiskWindowSheetShot>(QStringLiteral("white"));
 }
+
+}  // namespace risk_window_shots

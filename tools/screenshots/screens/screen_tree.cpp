@@ -18,6 +18,7 @@
 #include "ui/config/FrameConfigInfo.h"
 #include "ui/config/PositionInfo.h"
 
+namespace screen_tree_shots {
 namespace {
 
 const QColor kBack(20, 20, 24);
@@ -251,3 +252,5 @@ KIV_SCREENSHOT(screen_tree_scroll, "screen-tree-scroll", QSize(300, 640)) {
                                           {item("", "MMP", "五档", "Height:280"), item("", "TICK", "成交明细", "Height:200"),
                                            item("", "LocalURL", "公司概况", "Height:160")}));
 }
+
+}  // namespace screen_tree_shots

@@ -18,6 +18,7 @@
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/Paths.h"
 
+namespace shell_windows_shots {
 namespace {
 
 // Builds a widget while the skin is scheme, then goes back to the black
@@ -147,3 +148,5 @@ KIV_SCREENSHOT(index_quote_bar_black, "index-quote-bar-black", QSize(1240, 30)) 
 KIV_SCREENSHOT(index_quote_bar_white, "index-quote-bar-white", QSize(1240, 30)) {
     return std::make_unique<BarPage>(1);
 }
+
+}  // namespace shell_windows_shots

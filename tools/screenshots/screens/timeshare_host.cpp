@@ -34,6 +34,7 @@
 #include "ui/config/PositionInfo.h"
 #include "ui/platform/Paths.h"
 
+namespace timeshare_host_shots {
 namespace {
 
 using namespace kiv::screens;
@@ -165,3 +166,5 @@ KIV_HOST_SHOT(zst_hk, "zst-hk", 1000, 500, zstShot(skin, QSize(1000, 500)))
 KIV_HOST_SHOT(cross_stock, "cross-stock", 900, 520, crossShot(skin, market::Kind::kStock, QSize(900, 520)))
 KIV_HOST_SHOT(cross_index, "cross-index", 900, 520, crossShot(skin, market::Kind::kIndex, QSize(900, 520)))
 KIV_HOST_SHOT(exrights, "exrights", 320, 200, exRightsShot(skin, QSize(320, 200)))
+
+}  // namespace timeshare_host_shots

@@ -26,6 +26,7 @@
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
 
+namespace timeshare_view_shots {
 namespace {
 
 using kiv::charts::EKivZstView;
@@ -394,3 +395,5 @@ KIV_ZST_SHOT(maximised, "input-maximised", Maximised, 640, 760)
 KIV_ZST_SHOT(auctionoff, "input-auction-off", AuctionOff, 640, 760)
 KIV_ZST_SHOT(afterhours, "input-after-hours", AfterHours, 640, 760)
 KIV_ZST_SHOT(marks, "input-marks", Marks, 640, 760)
+
+}  // namespace timeshare_view_shots

@@ -20,6 +20,7 @@
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/Paths.h"
 
+namespace trade_login_shots {
 namespace {
 
 // A bridge that connects nothing: the screens are shown as they open.
@@ -170,3 +171,5 @@ KIV_SCREENSHOT(trade_login_failure_alert, "trade-login-failure-alert", QSize(500
 KIV_SCREENSHOT(trade_login_forced_upgrade, "trade-login-forced-upgrade", QSize(500, 516)) {
     return std::make_unique<LoginShot>(1, QByteArray(), false, false, Alert::ForcedUpgrade);
 }
+
+}  // namespace trade_login_shots

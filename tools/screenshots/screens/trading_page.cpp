@@ -18,6 +18,7 @@
 #include "ui/platform/NotificationCenter.h"
 #include "ui/platform/NotificationNames.h"
 
+namespace trading_page_shots {
 namespace {
 
 std::shared_ptr<KivTC50ClientInfo> Account(std::int32_t session, const char* number, const char* name) {
@@ -129,3 +130,5 @@ KIV_SCREENSHOT(lock_screen_alert_black, "lock-screen-alert-black", QSize(1000, 6
 KIV_SCREENSHOT(lock_screen_alert_white, "lock-screen-alert-white", QSize(1000, 600)) {
     return std::make_unique<TradingPageShot>(1, TradingPageShot::State::Alert);
 }
+
+}  // namespace trading_page_shots

@@ -28,6 +28,7 @@
 
 using namespace kiv::mobile;
 
+namespace watch_list_shots {
 namespace {
 
 const char* const kNames[] = {"浦发银行", "平安银行", "招商银行", "贵州茅台", "中国平安", "宁德时代",
@@ -238,3 +239,5 @@ KIV_SCREENSHOT(zxg_add_panel_black, "zxg-add-panel-black", QSize(350, 430)) { re
 KIV_SCREENSHOT(zxg_add_panel_white, "zxg-add-panel-white", QSize(350, 430)) { return AddPanel(1); }
 KIV_SCREENSHOT(zxg_compact_black, "zxg-compact-black", QSize(420, 360)) { return Compact(0); }
 KIV_SCREENSHOT(zxg_compact_white, "zxg-compact-white", QSize(420, 360)) { return Compact(1); }
+
+}  // namespace watch_list_shots

@@ -29,6 +29,7 @@
 #include "ui/config/FrameConfigInfo.h"
 #include "web/page/KivWebViewController.h"
 
+namespace web_pages_shots {
 namespace {
 
 using kivshots::AnswerLater;
@@ -278,3 +279,5 @@ KIV_SCREENSHOT(web_trading_black, "web-trading-black", kTradingSize) { return Tr
 KIV_SCREENSHOT(web_trading_white, "web-trading-white", kTradingSize) { return TradingPage("white"); }
 KIV_SCREENSHOT(web_popup_black, "web-popup-black", kPopupSize) { return PopupPage("black"); }
 KIV_SCREENSHOT(web_popup_white, "web-popup-white", kPopupSize) { return PopupPage("white"); }
+
+}  // namespace web_pages_shots

@@ -13,7 +13,7 @@ using namespace kiv::mobile;
 namespace {
 
 constexpr int kLevel2Market = 1;
-constexpr quint64 kLevel2Target = 4;
+constexpr quint64 kSubscriptionLevel2Target = 4;
 
 IDataService* Service(const char* pszName) {
     CAppCore* pCore = SessionMgr::Instance().AppCore();
@@ -60,7 +60,7 @@ void SessionMgrBridge::HQDataMaintainUnSubscribeStock(const QString& code, int n
     if (!code.isEmpty()) pService->SetOpt("UnSubscribeStock", code.toUtf8().constData(), nSetcode);
     const std::shared_ptr<const KivSZCloudeSDKProtocol> pDelegate = m_szcloudesdkNotify;
     if (nSetcode == kLevel2Market && pDelegate && pDelegate->DelegateHQStreamUnSubscribeStock)
-        pDelegate->DelegateHQStreamUnSubscribeStock(code, kLevel2Market, kLevel2Target, 0, SessionCallParam());
+        pDelegate->DelegateHQStreamUnSubscribeStock(code, kLevel2Market, kSubscriptionLevel2Target, 0, SessionCallParam());
 }
 
 void SessionMgrBridge::HQDataMaintainMoreSubscribeStock(const QString& viewID, const std::optional<QVariantList>& list) {
@@ -81,7 +81,7 @@ void SessionMgrBridge::HQDataMaintainSubscribeStockEx(const QString& code, int n
     pService->SetOpt("SubscribeStockEx", code.toUtf8().constData(), nSetcode, nServerType, json.constData());
     const std::shared_ptr<const KivSZCloudeSDKProtocol> pDelegate = m_szcloudesdkNotify;
     if (nSetcode == kLevel2Market && pDelegate && pDelegate->DelegateHQStreamSubscribeStock)
-        pDelegate->DelegateHQStreamSubscribeStock(code, kLevel2Market, kLevel2Target, 0, SessionCallParam());
+        pDelegate->DelegateHQStreamSubscribeStock(code, kLevel2Market, kSubscriptionLevel2Target, 0, SessionCallParam());
 }
 
 bool SessionMgrBridge::HQStreamSubscribeStock(const QString& code, qint64 nSetcode, quint64 nTarget, int nType,

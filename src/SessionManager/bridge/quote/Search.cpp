@@ -22,7 +22,7 @@ bool Bit(const QVariantMap& request, const char* pszKey) {
     return (intValue(request, QString::fromLatin1(pszKey)) & 1) != 0;
 }
 
-void PutSecurity(LEWriter& w, quint16 nFunc, const QVariantMap& request) {
+void PutSearchSecurity(LEWriter& w, quint16 nFunc, const QVariantMap& request) {
     w.U16(0, nFunc);
     w.U16(2, static_cast<quint16>(intValue(request, QStringLiteral("ZQSETCODE"))));
     w.Text(4, CodeBytes(request, QStringLiteral("ZQCODE")), 22);
@@ -68,14 +68,14 @@ QByteArray BuildSymbolBody(const QVariantMap& request) {
 
 QByteArray BuildTMGPXBody(const QVariantMap& request) {
     LEWriter w(37);
-    PutSecurity(w, kTMGPXFunc, request);
+    PutSearchSecurity(w, kTMGPXFunc, request);
     w.U16(26, static_cast<quint16>(intValue(request, QStringLiteral("NUM"))));
     return w.Take();
 }
 
 QByteArray BuildTMGTKBody(const QVariantMap& request) {
     LEWriter w(45);
-    PutSecurity(w, kTMGTKFunc, request);
+    PutSearchSecurity(w, kTMGTKFunc, request);
     w.U8(26, static_cast<quint8>(charValue(request, QStringLiteral("ISBUY"))));
     w.F32(27, floatValue(request, QStringLiteral("PRICE")));
     w.I32(31, -1);

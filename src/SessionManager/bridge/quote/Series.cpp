@@ -5,7 +5,7 @@
 
 namespace {
 
-void PutSecurity(LEWriter& w, quint16 nFunc, const QVariantMap& request) {
+void PutSeriesSecurity(LEWriter& w, quint16 nFunc, const QVariantMap& request) {
     w.U16(0, nFunc);
     w.I16(2, static_cast<qint16>(intValue(request, QStringLiteral("ZQSETCODE"))));
     w.Text(4, CodeBytes(request, QStringLiteral("ZQCODE")), 22);
@@ -15,7 +15,7 @@ void PutSecurity(LEWriter& w, quint16 nFunc, const QVariantMap& request) {
 
 QByteArray BuildZSTBody(const QVariantMap& request) {
     LEWriter w(40);
-    PutSecurity(w, kZSTFunc, request);
+    PutSeriesSecurity(w, kZSTFunc, request);
     w.I32(26, intValue(request, QStringLiteral("DATE")));
     w.U8(30, static_cast<quint8>(charValue(request, QStringLiteral("ATTACHINFO"))));
     w.U8(31, static_cast<quint8>(charValue(request, QStringLiteral("GZHGTIME"))));
@@ -24,7 +24,7 @@ QByteArray BuildZSTBody(const QVariantMap& request) {
 
 QByteArray BuildFXTBody(const QVariantMap& request) {
     LEWriter w(48);
-    PutSecurity(w, kFXTFunc, request);
+    PutSeriesSecurity(w, kFXTFunc, request);
     w.I16(26, static_cast<qint16>(intValue(request, QStringLiteral("LINETYPE"))));
     w.I16(28, static_cast<qint16>(intValue(request, QStringLiteral("MULNUM"))));
     w.I32(30, intValue(request, QStringLiteral("STARTXH")));

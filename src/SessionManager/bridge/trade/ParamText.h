@@ -1,13 +1,17 @@
 // The parameter text of a trading call: items "F<field>=<value>" joined by
-// "&", as the IX wrapper's mobile form writes one record. The text is GBK
-// by the time it is parsed; the values go to the job as GBK bytes.
+// "&", as the IX wrapper's mobile form writes one record (GetDodADStr). The
+// text is GBK by the time it is parsed; the values go to the job as GBK
+// bytes, exactly as the record held them.
 //
-//   - empty items (two "&" in a row, one at the end) are skipped;
-//   - an item is cut at every "="; only an item of exactly two parts is
-//     used, except that a function call takes the fields 135, 136, 137, 158,
-//     229 and 1104 with everything after the first "=" as the value;
-//   - one leading "F" of the key is dropped; a key that is not a number
-//     reads 0 (its leading digits count);
+//   - empty items (two "&" in a row, one at the end) are skipped, and so
+//     are items without "="; CR and LF end an item too (the writer puts
+//     them between rows only);
+//   - the key is what stands before the first "="; one leading "F" is
+//     dropped; a key that is not a number reads 0 (its leading digits
+//     count);
+//   - the value is everything after the first "=", its "%XX" codes
+//     undone (feature/ixmixvalue.h), so a value may hold any byte the
+//     record held: "=", "&", "%", blanks, GBK text;
 //   - fields keep the order of the text.
 //
 // Thread-safety: reentrant.
@@ -19,8 +23,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-enum class TradeCallKind { Check, Function };
-
 using TradeFields = std::vector<std::pair<quint16, QByteArray>>;
 
-TradeFields ParseParamText(QByteArrayView gbk, TradeCallKind kind);
+TradeFields ParseParamText(QByteArrayView gbk);

@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr int kLoginJob = 2;
-constexpr int kCallJob = 5;
-constexpr int kFirstMultiID = 2000;
+constexpr int k5XLoginJob = 2;
+constexpr int k5XCallJob = 5;
+constexpr int k5XFirstMultiID = 2000;
 constexpr int kLastMultiID = 2999;
 
 QByteArray MultiSessionName(int nSessionID) {
     char szName[256] = {};
-    std::snprintf(szName, sizeof szName, "TCMultiJYSession%d", nSessionID - kFirstMultiID);
+    std::snprintf(szName, sizeof szName, "TCMultiJYSession%d", nSessionID - k5XFirstMultiID);
     return QByteArray(szName);
 }
 
@@ -56,18 +56,18 @@ bool SessionMgrBridge::CallTrade(quint32 nFuncID, const QString& data, int nType
               key.toInt());
         return false;
     }
-    const TradeFields fields = ParseParamText(gbk.gbk, bCheck ? TradeCallKind::Check : TradeCallKind::Function);
+    const TradeFields fields = ParseParamText(gbk.gbk);
     const quint32 nIndex = TakeJobIndex();
     SessionMgr& manager = SessionMgr::Instance();
     bool bSubmitted = false;
     if (!bCheck) {
-        bSubmitted = manager.Call5xHJob("CTAJob_TC50_FuncCall", nFuncID, fields, std::nullopt, nIndex, nType, kCallJob);
+        bSubmitted = manager.Call5xHJob("CTAJob_TC50_FuncCall", nFuncID, fields, std::nullopt, nIndex, nType, k5XCallJob);
     } else {
         std::optional<std::pair<int, int>> range;
         if (nStage == 1) range = std::pair{0, 2};
         if (nStage == 3) range = std::pair{3, 0};
         bSubmitted = manager.Call5xHJob(nStage == 2 ? "CTAJob_TC50_SimpCall" : "CTAJob_TC50_Login", nFuncID, fields,
-                                        range, nIndex, nType, kLoginJob);
+                                        range, nIndex, nType, k5XLoginJob);
     }
     return Remember(bSubmitted, nIndex, nType, callBack) != 0;
 }
@@ -84,7 +84,7 @@ bool SessionMgrBridge::Call5xHJob(quint32 nFuncID, const QString& data, int nTyp
 bool SessionMgrBridge::CallHandshake(const char* pszClass, int nType, const SessionCallParam& callBack) {
     Q_ASSERT(kiv::platform::isMainThread());
     const quint32 nIndex = TakeJobIndex();
-    return Remember(SessionMgr::Instance().CallBareJob(pszClass, nIndex, nType, kLoginJob), nIndex, nType,
+    return Remember(SessionMgr::Instance().CallBareJob(pszClass, nIndex, nType, k5XLoginJob), nIndex, nType,
                     callBack) != 0;
 }
 
@@ -121,7 +121,7 @@ void SessionMgrBridge::JYQuit(int nType) {
 bool SessionMgrBridge::CallTQCheck(const QString& name, const QString& option, const SessionCallParam& callBack) {
     Q_ASSERT(kiv::platform::isMainThread());
     const quint32 nIndex = TakeJobIndex();
-    return Remember(SessionMgr::Instance().CallTQL(name.toUtf8(), option.toUtf8(), nIndex, 2, kLoginJob), nIndex, 2,
+    return Remember(SessionMgr::Instance().CallTQL(name.toUtf8(), option.toUtf8(), nIndex, 2, k5XLoginJob), nIndex, 2,
                     callBack) != 0;
 }
 
@@ -137,7 +137,7 @@ void SessionMgrBridge::TQQuit() { QuitWithRecord(2); }
 // ---- Multi 5X trading sessions -------------------------------------------------------
 
 int SessionMgrBridge::GetTCMultiSessionTyppe() const {
-    for (int n = kFirstMultiID; n <= kLastMultiID; ++n) {
+    for (int n = k5XFirstMultiID; n <= kLastMultiID; ++n) {
         // An id whose session is still being quit is not free yet.
         if (!m_dictTCMultiConnectCB.count(n) && !SessionMgr::Instance().IsQuitPending(n)) return n;
     }

@@ -22,7 +22,7 @@ namespace {
 constexpr int kLoginJob = 2;
 constexpr int kServerKickoutCode = -5;
 constexpr int kServerErrType = 4;
-constexpr int kMaxPushText = 65535;
+constexpr int k5XMaxPushText = 65535;
 
 bool IsOneOf(const QByteArray& name, std::initializer_list<const char*> names) {
     for (const char* pszName : names) {
@@ -146,7 +146,7 @@ void SessionMgrBridge::OnTQPush(kiv::taapi::IJob* pJob) {
     pJob->Get("PushType", &nPushType);
     pJob->Get("PushTQL", &pData, &nLength);
     QString text;
-    if (pData && nLength >= 1 && nLength <= kMaxPushText)
+    if (pData && nLength >= 1 && nLength <= k5XMaxPushText)
         text = DecodeGB18030Text(QByteArrayView(pData, nLength)).value_or(QString());
     if (!m_tqCB || !m_tqCB->notify || !m_tqCB->OnPushNotify) return;
     QVariantMap push;

@@ -29,13 +29,13 @@
 namespace {
 
 
-constexpr qint64 kNameColumn = 1;
-constexpr qint64 kCodeColumn = 9999;
+constexpr qint64 kMultiNameColumn = 1;
+constexpr qint64 kMultiCodeColumn = 9999;
 constexpr int kExpandedRows = 50;
-const QString kDown = QStringLiteral("↓");
-const QString kUp = QStringLiteral("↑");
+const QString kMultiDown = QStringLiteral("↓");
+const QString kMultiUp = QStringLiteral("↑");
 
-QColor Colour(const char* group, const char* name) { return SkinColour(group, name); }
+QColor MultiColour(const char* group, const char* name) { return SkinColour(group, name); }
 
 
 }  // namespace
@@ -75,14 +75,14 @@ const KivMultiStockViewController::ShownCell& KivMultiStockViewController::Shown
     const QVariant row = items.array().at(rowIndex);
     if (items.nStockType() == KivMultiStockDataSource::NewIssueList) {
         shown.text = row.toStringList().value(column);
-        shown.color = Colour("Default", "Level");
+        shown.color = MultiColour("Default", "Level");
         return shown;
     }
     const QVariantMap record = row.toMap();
     const std::optional<ListCell> cell =
         record.isEmpty() ? std::nullopt : items.getValueForeColID(columns[column].colid, record);
     shown.text = cell ? cell->Text : QString();
-    shown.color = cell ? toQColor(cell->TextColor()) : Colour("Default", "Level");
+    shown.color = cell ? toQColor(cell->TextColor()) : MultiColour("Default", "Level");
     return shown;
 }
 
@@ -103,7 +103,7 @@ QVariant KivMultiStockViewController::CellData(int rowIndex, int column, int rol
 QVariant KivMultiStockViewController::HeaderData(int column, int role) const {
     switch (role) {
     case Qt::DisplayRole: return headerTitle(column);
-    case Qt::ForegroundRole: return Colour("SCGridHead", "CtrlTxtColor");
+    case Qt::ForegroundRole: return MultiColour("SCGridHead", "CtrlTxtColor");
     case Qt::FontRole: return m_headerFont;
     case Qt::TextAlignmentRole: return int(alignmentOf(column) | Qt::AlignVCenter);
     default: return {};
@@ -173,7 +173,7 @@ int KivMultiStockViewController::numberOfRowsInTableView() const {
     if (m_bDisableScroll) n = std::min(n, m_items->GetPageSie());
     if (n > 0 && m_items->nStockType() != KivMultiStockDataSource::NewIssueList) {
         const QVariantMap first = m_items->array().first().toMap();
-        const std::optional<ListCell> name = m_items->getValueForeColID(kNameColumn, first);
+        const std::optional<ListCell> name = m_items->getValueForeColID(kMultiNameColumn, first);
         if (first.isEmpty() || !name || name->Text.isEmpty()) return 0;
     }
     return int(std::max<qint64>(n, 0));
@@ -183,7 +183,7 @@ Qt::Alignment KivMultiStockViewController::alignmentOf(int column) const {
     if (column == 0 && InSpecialMode()) return Qt::AlignLeft;
     const QList<ZXGColumn> columns = m_items ? m_items->columnArray() : QList<ZXGColumn>();
     const qint64 id = column < columns.size() ? columns[column].colid : 0;
-    return (id == kNameColumn || id == kCodeColumn) ? Qt::AlignLeft : Qt::AlignRight;
+    return (id == kMultiNameColumn || id == kMultiCodeColumn) ? Qt::AlignLeft : Qt::AlignRight;
 }
 
 QString KivMultiStockViewController::headerTitle(int column) const { return m_titles.value(column); }
@@ -212,16 +212,16 @@ QString KivMultiStockViewController::setColumnName(int column, qint64 sortType) 
     const QList<ZXGColumn>& columns = multiStockItems().columnArray();
     if (column < 0 || column >= columns.size()) return {};
     QString plain = columns[column].name;
-    plain.remove(kDown).remove(kUp);
+    plain.remove(kMultiDown).remove(kMultiUp);
     QString title;
     if (!InSpecialMode() && (sortType == 1 || sortType == 2)) {
         const QString format = KivUtil::F(sortType == 1 ? QStringLiteral("%1↓") : QStringLiteral("%1↑"))
                                    .value_or(sortType == 1 ? QStringLiteral("%1↓") : QStringLiteral("%1↑"));
         title = format.arg(plain);
-        title.remove(sortType == 1 ? kUp : kDown);
+        title.remove(sortType == 1 ? kMultiUp : kMultiDown);
     } else {
         title = KivUtil::F(plain).value_or(plain);
-        title.remove(kDown).remove(kUp);
+        title.remove(kMultiDown).remove(kMultiUp);
     }
     while (m_titles.size() < columns.size()) m_titles.append(QString());
     if (m_titles[column] == title) return title;

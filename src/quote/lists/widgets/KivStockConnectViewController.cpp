@@ -23,18 +23,18 @@
 
 namespace {
 
-const char* const kTitles[] = {"板块名称", "现价", "涨幅"};
-const QString kDown = QStringLiteral("↓");
-const QString kUp = QStringLiteral("↑");
+const char* const kConnectTitles[] = {"板块名称", "现价", "涨幅"};
+const QString kConnectDown = QStringLiteral("↓");
+const QString kConnectUp = QStringLiteral("↑");
 
-QColor Colour(const QString& group, const QString& name) { return SkinColour(group, name); }
+QColor ConnectColour(const QString& group, const QString& name) { return SkinColour(group, name); }
 
 }  // namespace
 
 KivStockConnectViewController::KivStockConnectViewController(KIVCoreSDKDelegate* delegate, KivItemInfoPtr,
                                                              const std::optional<QVariantMap>&)
     : KivMacBaseViewController(delegate, nullptr, std::nullopt) {
-    for (const char* title : kTitles) m_titles.append(QString::fromUtf8(title));
+    for (const char* title : kConnectTitles) m_titles.append(QString::fromUtf8(title));
 }
 
 KivStockConnectViewController::~KivStockConnectViewController() {
@@ -73,7 +73,7 @@ QVariant KivStockConnectViewController::CellData(int row, int column, int role) 
     const ListCell cell = CellOf(m_rows.at(row).toMap(), column);
     switch (role) {
     case Qt::DisplayRole: return cell.Text;
-    case Qt::ForegroundRole: return Colour(cell.colorGroup, cell.colorName);
+    case Qt::ForegroundRole: return ConnectColour(cell.colorGroup, cell.colorName);
     case Qt::FontRole: return kivFontOfSize2(15, false);
     case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
     default: return {};
@@ -84,9 +84,9 @@ QVariant KivStockConnectViewController::HeaderData(int column, int role) const {
     const QString& title = m_titles.at(column);
     switch (role) {
     case Qt::DisplayRole: return title;
-    case Qt::ForegroundRole: return Colour("ZXGridHead", "CtrlTxtColor");
+    case Qt::ForegroundRole: return ConnectColour("ZXGridHead", "CtrlTxtColor");
     case NSKivHeaderView::kArrowColorRole:
-        return title.endsWith(kDown) || title.endsWith(kUp) ? QVariant(Colour("ZXGridHead", "ArrowColor")) : QVariant();
+        return title.endsWith(kConnectDown) || title.endsWith(kConnectUp) ? QVariant(ConnectColour("ZXGridHead", "ArrowColor")) : QVariant();
     case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
     default: return {};
     }
@@ -95,7 +95,7 @@ QVariant KivStockConnectViewController::HeaderData(int column, int role) const {
 QString KivStockConnectViewController::setColumnName(int column, qint64 sortType) {
     if (column < 0 || column >= m_titles.size()) return {};
     const QString format = sortType == 1 ? QStringLiteral("%1↓") : sortType == 2 ? QStringLiteral("%1↑") : QStringLiteral("%1");
-    const QString title = KivUtil::F(format).value_or(format).arg(QString::fromUtf8(kTitles[column]));
+    const QString title = KivUtil::F(format).value_or(format).arg(QString::fromUtf8(kConnectTitles[column]));
     m_titles[column] = title;
     if (m_model) m_model->HeaderChanged(column);
     return title;
@@ -130,9 +130,9 @@ NSRightClickSelTableView* KivStockConnectViewController::tableView() {
 
 void KivStockConnectViewController::PaintTable() {
     if (auto* header = dynamic_cast<NSKivHeaderView*>(m_table->horizontalHeader()))
-        header->setM_backcolor(Colour("SCGridHead", "BackColor"));
+        header->setM_backcolor(ConnectColour("SCGridHead", "BackColor"));
     QPalette palette = m_table->palette();
-    palette.setColor(QPalette::Base, Colour("SCGrid", "BackColor"));
+    palette.setColor(QPalette::Base, ConnectColour("SCGrid", "BackColor"));
     m_table->setPalette(palette);
 }
 

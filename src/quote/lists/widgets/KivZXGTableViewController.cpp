@@ -33,12 +33,12 @@
 
 namespace {
 
-constexpr qint64 kNameColumn = 1;
-constexpr qint64 kCodeColumn = 9999;
-const QString kDown = QStringLiteral("↓");
-const QString kUp = QStringLiteral("↑");
+constexpr qint64 kZxgNameColumn = 1;
+constexpr qint64 kZxgCodeColumn = 9999;
+const QString kZxgDown = QStringLiteral("↓");
+const QString kZxgUp = QStringLiteral("↑");
 
-QColor Colour(const char* group, const char* name) { return SkinColour(group, name); }
+QColor ZxgColour(const char* group, const char* name) { return SkinColour(group, name); }
 
 }  // namespace
 
@@ -170,7 +170,7 @@ NSRightClickSelTableView* KivZXGTableViewController::tableView() {
 }
 
 void KivZXGTableViewController::Recolour() {
-    const QColor back = Colour("ZXGrid", "BackColor");
+    const QColor back = ZxgColour("ZXGrid", "BackColor");
     if (isViewLoaded()) {
         QPalette palette = view()->palette();
         palette.setColor(QPalette::Window, back);
@@ -187,7 +187,7 @@ Qt::Alignment KivZXGTableViewController::alignmentOf(int column) const {
     if (m_bgggnflag && (column == 0 || column == 1)) return Qt::AlignLeft;
     const QList<ZXGColumn> columns = m_items ? m_items->columnArray() : QList<ZXGColumn>();
     const qint64 id = column < columns.size() ? columns[column].colid : 0;
-    return (id == kNameColumn || id == kCodeColumn) ? Qt::AlignLeft : Qt::AlignRight;
+    return (id == kZxgNameColumn || id == kZxgCodeColumn) ? Qt::AlignLeft : Qt::AlignRight;
 }
 
 QVariant KivZXGTableViewController::CellData(int row, int column, int role) const {
@@ -197,7 +197,7 @@ QVariant KivZXGTableViewController::CellData(int row, int column, int role) cons
         switch (role) {
         case Qt::DisplayRole: return QStringLiteral("+");
         case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
-        case Qt::ForegroundRole: return Colour("Default", "Level");
+        case Qt::ForegroundRole: return ZxgColour("Default", "Level");
         case Qt::FontRole: {
             QFont plus = m_cellFont;
             plus.setPixelSize(25);
@@ -214,7 +214,7 @@ QVariant KivZXGTableViewController::CellData(int row, int column, int role) cons
     case Qt::ForegroundRole: {
         const ListCell* cell = m_items->cellAt(row, column);
         if (role == Qt::DisplayRole) return cell ? cell->Text : QString();
-        return cell ? toQColor(cell->TextColor()) : Colour("Default", "Level");
+        return cell ? toQColor(cell->TextColor()) : ZxgColour("Default", "Level");
     }
     default: return {};
     }
@@ -223,10 +223,10 @@ QVariant KivZXGTableViewController::CellData(int row, int column, int role) cons
 QVariant KivZXGTableViewController::HeaderData(int column, int role) const {
     switch (role) {
     case Qt::DisplayRole: return headerTitle(column);
-    case Qt::ForegroundRole: return Colour("ZXGridHead", "CtrlTxtColor");
+    case Qt::ForegroundRole: return ZxgColour("ZXGridHead", "CtrlTxtColor");
     case NSKivHeaderView::kArrowColorRole: {
         const QString title = headerTitle(column);
-        if (title.endsWith(kDown) || title.endsWith(kUp)) return Colour("ZXGridHead", "ArrowColor");
+        if (title.endsWith(kZxgDown) || title.endsWith(kZxgUp)) return ZxgColour("ZXGridHead", "ArrowColor");
         return {};
     }
     case Qt::FontRole: return m_headerFont;
@@ -260,7 +260,7 @@ QString KivZXGTableViewController::setColumnName(int column, quint64 sortType) {
     const QList<ZXGColumn>& columns = zxgItems().columnArray();
     if (column < 0 || column >= columns.size()) return {};
     QString plain = columns[column].name;
-    plain.remove(kDown).remove(kUp);
+    plain.remove(kZxgDown).remove(kZxgUp);
     QString title;
     if (sortType == 1 || sortType == 2) {
         const QString format = sortType == 1 ? QStringLiteral("%1↓") : QStringLiteral("%1↑");

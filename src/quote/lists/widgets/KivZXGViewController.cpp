@@ -7,7 +7,7 @@
 
 namespace {
 
-void Paint(QWidget* widget) {
+void ZxgPaint(QWidget* widget) {
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, SkinColour("ZXGrid", "BackColor"));
@@ -22,7 +22,7 @@ KivZXGViewController::KivZXGViewController(KIVCoreSDKDelegate* delegate, KivItem
 
 QWidget* KivZXGViewController::loadView() {
     auto* view = new QWidget;
-    Paint(view);
+    ZxgPaint(view);
     return view;
 }
 
@@ -41,6 +41,6 @@ void KivZXGViewController::viewDidDisappear() {
 
 void KivZXGViewController::changeScheme() {
     if (!isViewLoaded()) return;
-    Paint(view());
+    ZxgPaint(view());
     if (m_groupView) m_groupView->changeScheme();
 }

@@ -7,8 +7,12 @@
 
 namespace {
 
-// Laid-out texts kept per font before the store starts again.
-constexpr qsizetype kLaidOutCap = 5000;
+// Laid-out texts kept per font before the store starts again. A laid-out
+// line holds its glyphs (about 2.5 KB); prices, changes and volumes make
+// new texts at every refresh, so the store is held to about two screens of
+// cells: a watch-list refreshing hundreds of rows otherwise grew by 12 MB
+// before the first new start.
+constexpr qsizetype kLaidOutCap = 1500;
 
 }  // namespace
 

@@ -26,7 +26,7 @@ struct CurveSizes {
     int id, bits, bytes;
 };
 
-constexpr CurveSizes kCurves[] = {{EC_CURVE_WAPIP192V1, 192, 24},
+constexpr CurveSizes kSm2Curves[] = {{EC_CURVE_WAPIP192V1, 192, 24},
                                   {EC_CURVE_SM2P256V1, 256, 32},
                                   {EC_CURVE_SM2P256V2, 256, 32},
                                   {EC_CURVE_SM2F2M193V1, 193, 25},
@@ -143,14 +143,14 @@ bool XBar(TBigNum* r, const unsigned char* x, int l) {
 }  // namespace
 
 int Sm2CurveBits(int curveId) {
-    for (const CurveSizes& c : kCurves) {
+    for (const CurveSizes& c : kSm2Curves) {
         if (c.id == curveId) return c.bits;
     }
     return -1;
 }
 
 int Sm2CurveBytes(int curveId) {
-    for (const CurveSizes& c : kCurves) {
+    for (const CurveSizes& c : kSm2Curves) {
         if (c.id == curveId) return c.bytes;
     }
     return -1;

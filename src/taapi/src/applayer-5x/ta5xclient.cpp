@@ -9,11 +9,10 @@
 #include "taapi/src/applayer-5x/tcapi/TcClient.h"
 #include "taapi/src/applayer-5x/tcjobex.h"
 #include "taapi/src/applayer-5x/tcpeerex.h"
+#include "taapi/src/taoptkey.h"
 #include "taapi/taengine.h"
 
 namespace {
-
-bool Is(const char* pszKey, const char* pszName) { return std::strcmp(pszKey, pszName) == 0; }
 
 // Takes the request a heartbeat job writes instead of sending it.
 class CHeartbeatCapture final : public ITcJobCarrier {

@@ -7,6 +7,7 @@
 #include "taapi/src/applayer-5x/ta5xclient.h"
 #include "taapi/src/applayer-5x/tcapi/TcClient.h"
 #include "taapi/src/applayer-5x/tcpeerex.h"
+#include "taapi/src/taoptkey.h"
 #include "taapi/src/taprotocol.h"
 #include "taapi/src/tapeer.h"
 #include "taapi/src/taref.h"
@@ -29,8 +30,6 @@ constexpr WORD kFieldCommPassword = 138;
 
 // The largest DODAD text an answer is written into.
 constexpr DWORD kMaxDodadText = 64u << 20;
-
-bool Is(const char* pszKey, const char* pszName) { return std::strcmp(pszKey, pszName) == 0; }
 
 // The TC API keeps its texts in UTF-8, the engine in GBK. A TC job holds
 // UTF-8 only, so an engine text it is given is converted on the way in and

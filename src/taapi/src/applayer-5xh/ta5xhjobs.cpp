@@ -20,7 +20,7 @@ BOOL FinishedAsError(CTAJobRequest* pJob, CTAFrame& answer) {
 }
 
 template <class T>
-CTAJob* Make(const char* pszClassName) {
+CTAJob* Make5xh(const char* pszClassName) {
     return new T(pszClassName);
 }
 
@@ -70,7 +70,7 @@ void CTAJob_5xhSSLTouch::OnAnswer(CTAFrame& answer) {
 }
 
 void TARegister5XHClasses() {
-    CTAJobFactory::Register("CTAJob_5xhSSLShake", &Make<CTAJob_5xhSSLShake>);
-    CTAJobFactory::Register("CTAJob_5xhSSLTouch", &Make<CTAJob_5xhSSLTouch>);
+    CTAJobFactory::Register("CTAJob_5xhSSLShake", &Make5xh<CTAJob_5xhSSLShake>);
+    CTAJobFactory::Register("CTAJob_5xhSSLTouch", &Make5xh<CTAJob_5xhSSLTouch>);
     CTAClientFactory::Register("CT_5XH", &Make5XHClient);
 }

@@ -7,6 +7,7 @@
 
 #include "taapi/src/taclient.h"
 #include "taapi/src/taconfig.h"
+#include "taapi/src/taoptkey.h"
 #include "taapi/src/tapeer.h"
 #include "taapi/src/taprotocol.h"
 #include "taapi/src/taref.h"
@@ -17,8 +18,6 @@
 using namespace kiv::taapi;
 
 namespace {
-
-bool Is(const char* pszKey, const char* pszName) { return std::strcmp(pszKey, pszName) == 0; }
 
 // "BalanceTimeout" up to 600 counts seconds, above that milliseconds.
 int WindowMs(int nValue) { return nValue <= 600 ? nValue * 1000 : nValue; }

@@ -3,16 +3,13 @@
 #include <cstring>
 
 #include "taapi/src/applayer/tajobframes.h"
+#include "taapi/src/taoptkey.h"
 #include "taapi/src/tatext.h"
 #include "taapi/taengine.h"
 
 using namespace kiv::taapi;
 
 namespace {
-
-bool Is(const char* pszKey, const char* pszName) {
-    return pszKey && std::strcmp(pszKey, pszName) == 0;
-}
 
 bool IsPushBody(const char* pszKey) { return Is(pszKey, "PushBody") || Is(pszKey, "PushTQL"); }
 

@@ -10,18 +10,13 @@
 
 #include "security/md5.h"
 #include "taapi/src/applayer/tajobframes.h"
+#include "taapi/src/taoptkey.h"
 #include "taapi/src/taprotocol.h"
 #include "taapi/src/tatext.h"
 
 using namespace kiv::taapi;
 
 namespace {
-
-bool Is(const char* pszKey, const char* pszName) {
-    return pszKey && std::strcmp(pszKey, pszName) == 0;
-}
-
-std::string MakeText(const char* psz) { return psz ? psz : ""; }
 
 // The size and MD5 of an open file, read from its start.
 BOOL HashFile(int fd, std::int64_t* pnSize, std::vector<BYTE>& md5) {

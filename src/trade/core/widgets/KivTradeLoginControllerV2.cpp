@@ -185,11 +185,13 @@ void KivTradeLoginControllerV2::viewDidLoad() {
     account_Combobox->lineEdit()->installEventFilter(this);
     account_Combobox->lineEdit()->setPlaceholderText(QStringLiteral("请输入账号"));
     connect(account_Combobox->lineEdit(), &QLineEdit::returnPressed, this, [this] { getEnter(Account); });
-    for (auto [box, tag] : {std::pair{qs_Combobox, KivTradeLoginForm::kTagQs},
-                            std::pair{zhlx_Combobox, KivTradeLoginForm::kTagZhlx},
-                            std::pair{yyb_Combobox, KivTradeLoginForm::kTagYyb},
-                            std::pair{account_Combobox, KivTradeLoginForm::kTagAccount}}) {
-        connect(box, &QComboBox::activated, this, [this, tag](int index) {
+    // Plain names, not a structured binding: the lambda below captures the tag.
+    for (const auto& entry : {std::pair{qs_Combobox, KivTradeLoginForm::kTagQs},
+                              std::pair{zhlx_Combobox, KivTradeLoginForm::kTagZhlx},
+                              std::pair{yyb_Combobox, KivTradeLoginForm::kTagYyb},
+                              std::pair{account_Combobox, KivTradeLoginForm::kTagAccount}}) {
+        const auto tag = entry.second;
+        connect(entry.first, &QComboBox::activated, this, [this, tag](int index) {
             m_form.comboBoxSelectionDidChange(tag, index);
         });
     }

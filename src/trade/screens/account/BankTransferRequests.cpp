@@ -22,7 +22,7 @@ constexpr auto kFocusDelay = 100ms;
 const QString kNotice = QStringLiteral("提示");
 const QString kOk = QStringLiteral("确定");
 
-bool oneOf(const QString& edition, std::initializer_list<const char*> codes) {
+bool requestOneOf(const QString& edition, std::initializer_list<const char*> codes) {
     for (const char* code : codes)
         if (edition == QLatin1String(code)) return true;
     return false;
@@ -82,7 +82,7 @@ std::optional<OrderFormRequest> BankTransferModel::TransferRequest(int kind, con
     } else if (kind == kBalance) {
         r.function = 904;
         r.set(132, QString::number(Currency(bank)));
-        r.set(113, oneOf(m_qsjc, {"VOLQ", "TIRB", "PELW"}) ? QStringLiteral("0") : QStringLiteral("1"));
+        r.set(113, requestOneOf(m_qsjc, {"VOLQ", "TIRB", "PELW"}) ? QStringLiteral("0") : QStringLiteral("1"));
     } else {
         return std::nullopt;
     }
@@ -126,7 +126,7 @@ void BankTransferModel::doYzzz1() {
         startanimate();
         const std::optional<Yhxxmx> bank = GetYhxxFromYhmc(bankTitle());
         const bool sent =
-            bank && Send(oneOf(m_qsjc, {"VOLQ", "DOVH", "CIRM", "TEVO"}) ? PollRequest(kBalance, *bank, 0, QString())
+            bank && Send(requestOneOf(m_qsjc, {"VOLQ", "DOVH", "CIRM", "TEVO"}) ? PollRequest(kBalance, *bank, 0, QString())
                                                                          : TransferRequest(kBalance, *bank));
         if (!sent) stopanimate();
         return;
@@ -271,7 +271,7 @@ void BankTransferModel::OnBalance(const ParseRecv& p, int kind) {
         return;
     }
     if (p.bsucflag) {
-        if (oneOf(m_qsjc, {"VOLQ", "DOVH", "CIRM"}) && p.getFieldData(0, 113) == QLatin1String("1")) {
+        if (requestOneOf(m_qsjc, {"VOLQ", "DOVH", "CIRM"}) && p.getFieldData(0, 113) == QLatin1String("1")) {
             stryhlsh = p.getFieldData(0, 1106);
             nyhyecount = kPolls;
             m_pollTimer.startOnce(kNow, [this] { QueryYhye(); });
@@ -280,7 +280,7 @@ void BankTransferModel::OnBalance(const ParseRecv& p, int kind) {
         emptyPasswords();
         m_balance = p.getFieldData(0, 1109);
         const QString text = Lines(p.getFieldData(0, 149));
-        if (!text.isEmpty()) message(text, oneOf(m_qsjc, {"KUSN", "MERF"}) ? kFollowUpTag : 1);
+        if (!text.isEmpty()) message(text, requestOneOf(m_qsjc, {"KUSN", "MERF"}) ? kFollowUpTag : 1);
     } else {
         m_balance.clear();
         const QString text = Lines(p.psErrorData.isEmpty() ? QStringLiteral("查询失败") : p.psErrorData);

@@ -11,8 +11,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kFirstButton = 1000;
-constexpr auto kFocusDelay = 100ms;
+constexpr int kCollateralFirstButton = 1000;
+constexpr auto kCollateralFocusDelay = 100ms;
 
 }  // namespace
 
@@ -141,8 +141,8 @@ bool CollateralEntryModel::OnReceiveData1(int kind, const ParseRecv& p) {
 }
 
 void CollateralEntryModel::handleResult(int response, int alertTag) {
-    if (response != kFirstButton || alertTag == 0) return;
-    m_focusTimer.startOnce(kFocusDelay, [this, alertTag] { dealErrorFocus(alertTag); });
+    if (response != kCollateralFirstButton || alertTag == 0) return;
+    m_focusTimer.startOnce(kCollateralFocusDelay, [this, alertTag] { dealErrorFocus(alertTag); });
 }
 
 void CollateralEntryModel::dealErrorFocus(int alertTag) {

@@ -15,9 +15,9 @@
 
 namespace {
 
-using C = PwControl;
+using Pw = PwControl;
 
-QColor skin(const char* group, const char* name) {
+QColor pwSkin(const char* group, const char* name) {
     return toQColor(KivColorSet::sharedInstance().GetColor(QString::fromUtf8(group), QString::fromUtf8(name)));
 }
 
@@ -27,19 +27,19 @@ ETradePasswordView::ETradePasswordView(int hostType, const CustomSetting* custom
                                        PasswordChangeModel::ActiveClient accounts, QWidget* parent)
     : QWidget(parent), m_model(hostType, custom, &KivColorSet::sharedInstance(), std::move(accounts)) {
     setAutoFillBackground(true);
-    const auto label = [this](C c, const QString& text) {
+    const auto label = [this](Pw c, const QString& text) {
         auto* l = new NSLabel(this);
         l->setFont(kiv::platform::systemFont(14));
         l->setText(text);
         m_controls[c] = l;
         return l;
     };
-    showTipsLabel = label(C::showTipsLabel, m_model.tipText());
-    xzmmlxLabel = label(C::xzmmlxLabel, QStringLiteral("选择密码类型:"));
+    showTipsLabel = label(Pw::showTipsLabel, m_model.tipText());
+    xzmmlxLabel = label(Pw::xzmmlxLabel, QStringLiteral("选择密码类型:"));
     const QStringList captions = m_model.captions();
-    oldPasswordLabel = label(C::oldPasswordLabel, captions[0]);
-    newPasswordLabel = label(C::newPasswordLabel, captions[1]);
-    newPasswordConfirmLabel = label(C::newPasswordConfirmLabel, captions[2]);
+    oldPasswordLabel = label(Pw::oldPasswordLabel, captions[0]);
+    newPasswordLabel = label(Pw::newPasswordLabel, captions[1]);
+    newPasswordConfirmLabel = label(Pw::newPasswordConfirmLabel, captions[2]);
     xgmmxlComboBox = new QComboBox(this);
     xgmmxlComboBox->setEditable(false);
     xgmmxlComboBox->addItems(m_model.m_xgmmlxArr);
@@ -47,10 +47,10 @@ ETradePasswordView::ETradePasswordView(int hostType, const CustomSetting* custom
     // Only the trade password is changed in edition VOLQ.
     xgmmxlComboBox->setEnabled(m_model.kindChoosable());
     connect(xgmmxlComboBox, &QComboBox::activated, this, [this](int index) { m_model.comboBoxSelectionDidChange(index); });
-    m_controls[C::xgmmxlComboBox] = xgmmxlComboBox;
+    m_controls[Pw::xgmmxlComboBox] = xgmmxlComboBox;
     auto* formatter = new customTextFieldFormatter(this);
     formatter->maxLength = m_model.maxLength();
-    const auto secure = [this, formatter](C c, int tag) {
+    const auto secure = [this, formatter](Pw c, int tag) {
         auto* field = new CustomSecureTextField(this);
         field->setTag(tag);
         field->focusDelegate = this;
@@ -58,9 +58,9 @@ ETradePasswordView::ETradePasswordView(int hostType, const CustomSetting* custom
         m_controls[c] = field;
         return field;
     };
-    oldPasswordText = secure(C::oldPasswordText, PasswordChangeModel::kCurrent);
-    newPasswordText = secure(C::newPasswordText, PasswordChangeModel::kNew);
-    newPasswordConfirmText = secure(C::newPasswordConfirmText, PasswordChangeModel::kConfirm);
+    oldPasswordText = secure(Pw::oldPasswordText, PasswordChangeModel::kCurrent);
+    newPasswordText = secure(Pw::newPasswordText, PasswordChangeModel::kNew);
+    newPasswordConfirmText = secure(Pw::newPasswordConfirmText, PasswordChangeModel::kConfirm);
     setTabOrder(oldPasswordText, newPasswordText);
     setTabOrder(newPasswordText, newPasswordConfirmText);
     doneButton = new NSLabel(this);
@@ -70,7 +70,7 @@ ETradePasswordView::ETradePasswordView(int hostType, const CustomSetting* custom
     doneButton->setFocusPolicy(Qt::StrongFocus);
     doneButton->initWithTarget(this, [this](QObject*) { doneButtonClick(); });
     doneButton->setUserInteractionEnabled(true);
-    m_controls[C::doneButton] = doneButton;
+    m_controls[Pw::doneButton] = doneButton;
 
     m_model.setInputs(this);
     m_model.setAlertSink(this);
@@ -124,13 +124,13 @@ void ETradePasswordView::refresh() {
 
 void ETradePasswordView::changeScheme() {
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, skin("SCGrid", "BackColor"));
+    palette.setColor(QPalette::Window, pwSkin("SCGrid", "BackColor"));
     setPalette(palette);
-    doneButton->setBackgroundColor(skin("GGHQ4", "LabBackColor"));
-    doneButton->setTextColor(skin("GGHQ4", "LabTxtColor"));
-    showTipsLabel->setTextColor(skin("Default", "Up"));
+    doneButton->setBackgroundColor(pwSkin("GGHQ4", "LabBackColor"));
+    doneButton->setTextColor(pwSkin("GGHQ4", "LabTxtColor"));
+    showTipsLabel->setTextColor(pwSkin("Default", "Up"));
     for (NSLabel* l : {xzmmlxLabel, oldPasswordLabel, newPasswordLabel, newPasswordConfirmLabel})
-        l->setTextColor(skin("GGBAR", "BtnTxtColor"));
+        l->setTextColor(pwSkin("GGBAR", "BtnTxtColor"));
     update();
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kFirstButton = 1000;
-constexpr auto kFocusDelay = 100ms;
+constexpr int kPasswordFirstButton = 1000;
+constexpr auto kPasswordFocusDelay = 100ms;
 
 }  // namespace
 
@@ -217,7 +217,7 @@ void PasswordChangeModel::handleResult(int response, int alertTag) {
         m_clearCurrentAfterAlert = false;
         clear(kCurrent);
     }
-    if (response == kFirstButton) m_focusTimer.startOnce(kFocusDelay, [this, alertTag] { dealErrorFocus(alertTag); });
+    if (response == kPasswordFirstButton) m_focusTimer.startOnce(kPasswordFocusDelay, [this, alertTag] { dealErrorFocus(alertTag); });
     alertFlag = false;
 }
 

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 constexpr int kFirstButton = 1000;
 // The first request leaves after the confirmation's event.
-constexpr auto kNow = 0ms;
+constexpr auto kRunNow = 0ms;
 
 const QString kTitle = QStringLiteral("撤单确认");
 const QString kNotice = QStringLiteral("提示");
@@ -144,7 +144,7 @@ void CancelGridModel::handleResult(int response, int alertTag) {
     }
     m_run = RunState::Sending;
     startanimate();
-    m_cancelTimer.startOnce(kNow, [this] { DoWtCancel(); });
+    m_cancelTimer.startOnce(kRunNow, [this] { DoWtCancel(); });
 }
 
 // ---- The requests -----------------------------------------------------------------------

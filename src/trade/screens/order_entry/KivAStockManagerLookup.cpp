@@ -17,8 +17,8 @@ using orderentry::F;
 namespace {
 
 constexpr quint32 kNameFunc = 102;
-constexpr quint32 kScInfoFunc = 178;
-constexpr auto kNameRetry = 5s;
+constexpr quint32 kLookupScInfoFunc = 178;
+constexpr auto kLookupNameRetry = 5s;
 
 const QStringList& ShanghaiRepurchase() {
     static const QStringList codes = {"204001", "204002", "204003", "204004", "204007",
@@ -136,7 +136,7 @@ void KivAStockManager::requestDataZQName() {
     sCode_ = exchangeNameCode_;
     if (stype_h_ != 2) {
         cleanTimer();
-        m_ZQNameTimer.startOnce(kNameRetry, [this] { requestDataZQNameWithoutJYSDM(); });
+        m_ZQNameTimer.startOnce(kLookupNameRetry, [this] { requestDataZQNameWithoutJYSDM(); });
     }
     send(ZQNameRequest(true), &KivAStockManager::OnGetZQNameData);
 }
@@ -197,7 +197,7 @@ void KivAStockManager::OnGetZQNameData(const QVariantMap& answer, const QVariant
 
 OrderEntryRequest KivAStockManager::ScInfoRequest() const {
     OrderEntryRequest request;
-    request.function = kScInfoFunc;
+    request.function = kLookupScInfoFunc;
     request.add(140, m_code);
     request.add(1217, QStringLiteral("MOBILE"));
     if (stype_h_ != 2 && exchangeNameCode_ != -1) request.add(100, QString::number(sCode_));

@@ -20,7 +20,7 @@ namespace {
 constexpr quint32 kOrderFunc = 202;
 constexpr quint32 kStarOrderFunc = 1384;
 constexpr quint32 kHkOrderFunc = 1450;
-constexpr int kSimulatedHost = 99;
+constexpr int kOrdersSimulatedHost = 99;
 constexpr std::uint64_t kNoBondFirm = 999;
 const QString kFixedPrice = QStringLiteral("1.00");
 
@@ -42,7 +42,7 @@ bool LettersAndDigits(const QString& text) {
     return true;
 }
 
-bool PlainDecimal(const QString& text) {
+bool OrderPlainDecimal(const QString& text) {
     static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,6})?$"));
     return decimal.match(text).hasMatch();
 }
@@ -160,7 +160,7 @@ bool KivAStockManager::orderFieldsSound(const QString& price, int codeLength) co
     bool whole = false;
     const qlonglong quantity = m_textFieldNum_.toLongLong(&whole);
     if (!whole || quantity <= 0 || !AllDigits(m_textFieldNum_)) return false;
-    if (price != kFixedPrice && !PlainDecimal(price)) return false;
+    if (price != kFixedPrice && !OrderPlainDecimal(price)) return false;
     return LettersAndDigits(m_strGDDM_);
 }
 
@@ -183,7 +183,7 @@ std::optional<OrderEntryRequest> KivAStockManager::AStockOrder(const QString& fl
     request.add(144, m_textFieldNum_);
     request.add(140, m_code);
     request.add(166, QString::number(m_nsjfsdm_));
-    if (m_hostType != kSimulatedHost && GDDMAndZhlbDict_.contains(m_lstrGDDM_))
+    if (m_hostType != kOrdersSimulatedHost && GDDMAndZhlbDict_.contains(m_lstrGDDM_))
         request.add(125, GDDMAndZhlbDict_.value(m_lstrGDDM_).toString());
     addSuitability(request);
     if (bkcbflag_) {

@@ -11,7 +11,7 @@ using orderentry::Fmt;
 
 namespace {
 
-constexpr quint32 kNameFunc = 102;
+constexpr quint32 kQuoteNameFunc = 102;
 constexpr int kBookLevels = 5;
 
 // A side's price against the previous close, the difference taken in
@@ -172,7 +172,7 @@ void KivAStockManager::failConnectToHQServer() {
 
 OrderEntryRequest KivAStockManager::ZQXXRequest() const {
     OrderEntryRequest request;
-    request.function = kNameFunc;
+    request.function = kQuoteNameFunc;
     request.add(140, m_code);
     request.add(1217, QStringLiteral("1"));
     request.add(100, QString::number(exchangeNameCode_));

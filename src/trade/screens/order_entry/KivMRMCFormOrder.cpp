@@ -13,7 +13,7 @@ using orderentry::IntValue;
 
 namespace {
 
-constexpr int kAfterHoursCode = 10;
+constexpr int kOrderAfterHoursCode = 10;
 // The highest price an order may carry.
 constexpr double kHighestPrice = 9999.99;
 const QString kMarketPrice = QStringLiteral("1.00");
@@ -27,7 +27,7 @@ bool PlainDecimal(const QString& text) {
 
 // A whole number of shares above 0 that the order record takes: digits
 // only, "00" and numbers past 64 bits refused.
-bool Quantity(const QString& text) {
+bool SoundOrderQuantity(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     bool whole = false;
     const qlonglong value = text.toLongLong(&whole);
@@ -84,7 +84,7 @@ bool KivMRMCFormState::checkTextfield() {
     // double; none is asked for a market order outside the STAR market.
     const QString price = text(MrmcControl::PriceField);
     const bool limit = m.m_nsjfsdm() == 0;
-    const bool afterHours = !limit && m.bkcbflag() && m.m_nsjfsdm() == kAfterHoursCode;
+    const bool afterHours = !limit && m.bkcbflag() && m.m_nsjfsdm() == kOrderAfterHoursCode;
     const bool isProtective = !limit && !afterHours && m.bkcbflag();
     if (limit || afterHours || isProtective) {
         if (price.isEmpty())
@@ -94,7 +94,7 @@ bool KivMRMCFormState::checkTextfield() {
             return refuse(isProtective ? "请输入有效的保护限价!" : "请输入有效的交易价格!", MrmcControl::PriceField);
     }
     const QString quantity = text(MrmcControl::BuyAmountField);
-    if (!Quantity(quantity)) return refuse("请输入委托数量!", MrmcControl::BuyAmountField);
+    if (!SoundOrderQuantity(quantity)) return refuse("请输入委托数量!", MrmcControl::BuyAmountField);
     // A sale beyond what the account may sell is refused here, before the
     // user confirms it, once the firm has told the sellable quantity.
     if (m.vtype() == 2 && !m.labelMaxNum().isEmpty() && quantity.toLongLong() > IntValue(m.labelMaxNum()))
@@ -122,7 +122,7 @@ void KivMRMCFormState::btnXDClick() {
     if (!m_manager) return;
     const KivAStockManager& m = *m_manager;
     // A market or after-hours mode shows the mode's name for the price.
-    const bool named = m.m_bsjwtflag() || (m.bkcbflag() && m.m_nsjfsdm() == kAfterHoursCode);
+    const bool named = m.m_bsjwtflag() || (m.bkcbflag() && m.m_nsjfsdm() == kOrderAfterHoursCode);
     showDetaiinformby(operationName(), named ? text(MrmcControl::XjButton) : text(MrmcControl::PriceField));
 }
 
@@ -136,7 +136,7 @@ QString KivMRMCFormState::confirmationText(const QString& name, const QString& p
     const QString warning =
         outsideLimits(price) ? QStringLiteral("\r\r%1\r").arg(F(QStringLiteral("价格低于跌停价格或者高于涨停价格,交易可能不会成功!")))
                              : QString();
-    if (m.bkcbflag() && (m.m_bsjwtflag() || m.m_nsjfsdm() == kAfterHoursCode)) {
+    if (m.bkcbflag() && (m.m_bsjwtflag() || m.m_nsjfsdm() == kOrderAfterHoursCode)) {
         return QStringLiteral("请确认以下信息:\r\r操作类别:   %1\r证券代码:   %2\r报价方式:   %3\r%4:   %5\r委托数量:   "
                               "%6\r股东代码:   %7\r%8")
             .arg(name, security, price, m.m_bsjwtflag() ? QStringLiteral("保护限价") : QStringLiteral("委托价格"),
@@ -150,7 +150,7 @@ QString KivMRMCFormState::confirmationText(const QString& name, const QString& p
 
 QString KivMRMCFormState::orderPrice() const {
     const KivAStockManager& m = *m_manager;
-    const bool priced = m.m_nsjfsdm() == 0 || (m.bkcbflag() && m.m_nsjfsdm() == kAfterHoursCode);
+    const bool priced = m.m_nsjfsdm() == 0 || (m.bkcbflag() && m.m_nsjfsdm() == kOrderAfterHoursCode);
     return priced ? text(MrmcControl::PriceField) : kMarketPrice;
 }
 

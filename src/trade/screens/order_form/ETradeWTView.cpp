@@ -25,6 +25,17 @@
 
 namespace {
 
+// Calls an input with the signal's arguments, or with none when it takes
+// none (a plain function template: clang checks a discarded branch of a
+// nested generic lambda).
+template <class Fn, class... Args>
+void CallInput(const Fn& fn, Args&&... args) {
+    if constexpr (std::is_invocable_v<const Fn&, Args...>)
+        fn(std::forward<Args>(args)...);
+    else
+        fn();
+}
+
 constexpr int kTitleTagBase = 564;
 constexpr OfControl kTitles[] = {OfControl::TitleGddm,  OfControl::TitleCode,  OfControl::TitleMode,
                                  OfControl::TitlePrice, OfControl::TitleFunds, OfControl::TitleMax,
@@ -201,10 +212,7 @@ void ETradeWTView::build() {
     const auto then = [this](auto fn) {
         return [this, fn](auto&&... args) {
             if (m_refreshing) return;
-            if constexpr (std::is_invocable_v<decltype(fn), decltype(args)...>)
-                fn(args...);
-            else
-                fn();
+            CallInput(fn, args...);
             refresh();
         };
     };

@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr int kTagPrice = 3;
-constexpr int kTagCode = 4;
-constexpr int kTagQuantity = 5;
+constexpr int kInputTagPrice = 3;
+constexpr int kInputTagCode = 4;
+constexpr int kInputTagQuantity = 5;
 constexpr int kAlertTagMessage = 10;
 constexpr int kAlertTagExtendMany = 5;
-constexpr int kFirstButton = 1000;
+constexpr int kInputFirstButton = 1000;
 
 }  // namespace
 
@@ -129,11 +129,11 @@ OfFocusMove OrderFormModel::getEnter(int tag) const {
         return c;
     };
     switch (tag) {
-    case kTagCode:
+    case kInputTagCode:
         return {focusIfShown(OfControl::PriceField), false};
-    case kTagPrice:
+    case kInputTagPrice:
         return {focusIfShown(OfControl::QtyField), false};
-    case kTagQuantity:
+    case kInputTagQuantity:
         return {focusIfShown(OfControl::DoneButton), true};
     default:
         return {};
@@ -168,7 +168,7 @@ void OrderFormModel::hyzqdoBuySell2() {
 }
 
 void OrderFormModel::handleAlertResult(int response, int tag) {
-    if (tag == kAlertTagExtendMany && response == kFirstButton) OnZqSqContinue();
+    if (tag == kAlertTagExtendMany && response == kInputFirstButton) OnZqSqContinue();
     if (m_followUps) m_followUps->OnAlertResult(response, tag);
 }
 

@@ -6,6 +6,7 @@
 
 #include "SessionManager/bridge/AnswerDictionary.h"
 #include "SessionManager/bridge/SessionMgrBridge.h"
+#include "feature/ixstring.h"
 #include "feature/ixwrapper.h"
 #include "quote/core/KivCore.h"
 #include "quote/lists/KivZXGManager.h"
@@ -43,6 +44,19 @@ bool SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo
     if (!record) return false;
     for (const OrderFormField& f : request.fields) {
         std::string value = f.value.toStdString();
+        if (f.secure) {
+            // The request reaches the firm as GBK text: an enciphered value is
+            // enciphered as GBK too, so that it deciphers to what the same
+            // text gives in a plain field (a password typed at the login).
+            bool bWhole = false;
+            std::string gbk = IXUtf8ToGbk(value, &bWhole);
+            wipe(value);
+            value.swap(gbk);
+            if (!bWhole) {
+                wipe(value);
+                return false;
+            }
+        }
         record->SetItemValue2(f.id, value, f.secure);
         if (f.secure) wipe(value);
     }

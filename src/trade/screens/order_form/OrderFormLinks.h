@@ -31,8 +31,10 @@ class SessionMgrProtocol;
 // Sends a trading request of a screen as the trading core's record for the
 // client (its common fields first) on the client's trading session; the
 // answer comes back to answer, on the main thread, while receiver lives.
-// The request text and every secure value are overwritten once sent.
-// False when nothing went out (no account, record or session).
+// The request text and every secure value are overwritten once sent. A
+// secure value is enciphered as GBK text, the form in which the firm gets
+// every field. False when nothing went out (no account, record or session,
+// or a secure value with a character GBK lacks).
 bool SendTradeRequest(KivJyCoreV2& core, const std::shared_ptr<KivTC50ClientInfo>& client,
                       const OrderFormRequest& request, QObject* receiver,
                       std::function<void(const QVariantMap& answer, const QString& param)> answer);

@@ -9,7 +9,7 @@
 namespace {
 
 using C = OfControl;
-constexpr double kTiny = 0.00001;
+constexpr double kChainTiny = 0.00001;
 
 }  // namespace
 
@@ -99,7 +99,7 @@ void OrderFormQueryChain::OnGpMaxBuySell() {
     const QString fundsText = m.text(C::FundsField);
     const double funds = fundsText.toDouble();
     const bool credit = m.IsCreditAccount();
-    const bool noPrice = priceText.toDouble() < kTiny;
+    const bool noPrice = priceText.toDouble() < kChainTiny;
 
     if (m.ntag == 0 || m.ntag == 27 || m.m_bolhg) {
         if (m.isEdition("RUVO") && m.m_bolhg) d = m.ntag == 0 ? 1 : 0;
@@ -272,7 +272,7 @@ void OrderFormQueryChain::OnRecvZqxx(const ParseRecv& p) {
     } else {
         m.setText(C::PromptLabel, QString());
     }
-    if (m.text(C::PriceField).toDouble() > kTiny) {
+    if (m.text(C::PriceField).toDouble() > kChainTiny) {
         if (m.m_bOnlyRunOne) {
             OnGpMaxBuySell();
             m.m_bOnlyRunOne = false;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kTiny = 0.00001f;
+constexpr float kQuotesTiny = 0.00001f;
 
 bool startsWithAny(const QString& code, std::initializer_list<const char*> prefixes) {
     for (const char* p : prefixes)
@@ -102,8 +102,8 @@ void OrderFormModel::OnHQBaseRecive(const QVariantMap& answer) {
     }
     if (text(OfControl::PriceField).isEmpty()) {
         float candidate = IsBuyGn() ? a.sell1 : a.buy1;
-        if (candidate < kTiny) candidate = now > kTiny ? now : close > kTiny ? close : candidate;
-        if ((m_nsjwtfsdm == 0 || m_nsjwtfsdm == 10) && m_strzqdm.size() == 6 && candidate > kTiny)
+        if (candidate < kQuotesTiny) candidate = now > kQuotesTiny ? now : close > kQuotesTiny ? close : candidate;
+        if ((m_nsjwtfsdm == 0 || m_nsjwtfsdm == 10) && m_strzqdm.size() == 6 && candidate > kQuotesTiny)
             m_text[OfControl::PriceField] = formatPrice(candidate);
     }
     fztjg = a.ztPrice;

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int kFirstButton = 1000;
-const QString kBankParam = QStringLiteral("3");
+constexpr int kGridFirstButton = 1000;
+const QString kGridBankParam = QStringLiteral("3");
 
-bool oneOf(int value, std::initializer_list<int> values) {
+bool answersOneOf(int value, std::initializer_list<int> values) {
     for (int v : values)
         if (v == value) return true;
     return false;
@@ -27,12 +27,12 @@ QString flowCurrency(int bz) {
     return QStringLiteral("港币");
 }
 
-QString textAt(const QStringList& record, int column) { return column < record.size() ? record[column] : QString(); }
+QString answersTextAt(const QStringList& record, int column) { return column < record.size() ? record[column] : QString(); }
 
 }  // namespace
 
 void QueryGridModel::OnAnswer(const QVariantMap& answer, const QString& param) {
-    if (param == kBankParam) {
+    if (param == kGridBankParam) {
         m_bar.OnReceiveData(answer, param);
         return;
     }
@@ -65,7 +65,7 @@ void QueryGridModel::OnReceiveData(const QVariantMap& answer, const QString& opt
         return true;
     };
 
-    if (oneOf(kind, {106, 112, 114, 156, 157})) {
+    if (answersOneOf(kind, {106, 112, 114, 156, 157})) {
         m_positionstr = getCxInfo(p.get(), rawDataArray, screen);
         ntotalline = rawDataArray.size();
         if (nextPage()) return;
@@ -138,10 +138,10 @@ QString QueryGridModel::getCxInfo(ParseRecv* p, QList<Row>& rows, int q) {
                                   : ParseRecv::kWhite;
     for (int i = 0; i < p->sData.size() && i < p->nrownum; ++i) {
         const QStringList& record = p->sData[i];
-        if (q == 60 && merf && bz != 3 && bz != textAt(record, 22).toInt()) continue;
+        if (q == 60 && merf && bz != 3 && bz != answersTextAt(record, 22).toInt()) continue;
         if (q == 100 && merf) {
-            rows.append(Row{textAt(record, 3), textAt(record, 4), textAt(record, 5),
-                            textAt(record, credit ? 0 : 6), QVariant::fromValue(note)});
+            rows.append(Row{answersTextAt(record, 3), answersTextAt(record, 4), answersTextAt(record, 5),
+                            answersTextAt(record, credit ? 0 : 6), QVariant::fromValue(note)});
             continue;
         }
         Row row;
@@ -162,14 +162,14 @@ QString QueryGridModel::getCxInfo(ParseRecv* p, QList<Row>& rows, int q) {
             QString cell = text;
             bool withheld = false;
             if (q == 60) {
-                if (bz == 3 || bz == textAt(record, currencyColumn).toInt())
+                if (bz == 3 || bz == answersTextAt(record, currencyColumn).toInt())
                     cell = j == currencyColumn ? flowCurrency(text.toInt()) : text;
                 else
                     cell.clear();
             } else if (q == 211) {
-                const QString kind = textAt(record, 5);
+                const QString kind = answersTextAt(record, 5);
                 withheld = kind == QStringLiteral("撤卖") || kind == QStringLiteral("撤买") ||
-                           textAt(record, 10).toInt() < 0;
+                           answersTextAt(record, 10).toInt() < 0;
             } else if (id == 132) {
                 cell = GetBzStr(text.toInt());
                 m_widths.widen(column, cell);
@@ -310,6 +310,6 @@ void QueryGridModel::alertFailure(const ParseRecv& p, bool onlyWithText) {
 }
 
 void QueryGridModel::handleResult(int response, int tag) {
-    if (tag == kAlertError && response == kFirstButton) showAlertFlag = false;
+    if (tag == kAlertError && response == kGridFirstButton) showAlertFlag = false;
     if (tag == kAlertExtension && m_nsuc > 0) refreshpage();
 }

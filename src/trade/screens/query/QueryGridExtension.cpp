@@ -11,7 +11,7 @@ namespace {
 // The extension order's business flag.
 constexpr int kExtensionFlag = 93;
 
-bool oneOf(int value, std::initializer_list<int> values) {
+bool extensionOneOf(int value, std::initializer_list<int> values) {
     for (int v : values)
         if (v == value) return true;
     return false;
@@ -35,7 +35,7 @@ std::optional<QVariantMap> QueryGridModel::GetZqInfo(const QString& code, const 
     }
     if (!taken) taken = first;
     if (!taken) return std::nullopt;
-    if (!oneOf(WTtag2, {6, 106, 109, 110, 111, 112, 114, 124, 146, 156, 157})) return std::nullopt;
+    if (!extensionOneOf(WTtag2, {6, 106, 109, 110, 111, 112, 114, 124, 146, 156, 157})) return std::nullopt;
     keepRow(*taken);
     return handOver();
 }

@@ -15,14 +15,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool oneOf(int value, std::initializer_list<int> values) {
+bool requestsOneOf(int value, std::initializer_list<int> values) {
     for (int v : values)
         if (v == value) return true;
     return false;
 }
 
 // The tags whose rows a double click hands to the order screens.
-bool handsRows(int tag) { return oneOf(tag, {6, 106, 109, 110, 111, 112, 114, 124, 146, 156, 157, 164, 165}); }
+bool handsRows(int tag) { return requestsOneOf(tag, {6, 106, 109, 110, 111, 112, 114, 124, 146, 156, 157, 164, 165}); }
 
 }  // namespace
 
@@ -108,7 +108,7 @@ void QueryGridModel::getButtonClick(int tag) {
 
 void QueryGridModel::refreshpageWithDate() {
     const int start = m_bar.saveDate.nStartDate(), end = m_bar.saveDate.nEndDate();
-    if (!isEdition("MERF") && oneOf(WTtag2, {57, 58, 60, 136, 159, 164})) {
+    if (!isEdition("MERF") && requestsOneOf(WTtag2, {57, 58, 60, 136, 159, 164})) {
         const QDate from = QDate::fromString(QString::number(start), QStringLiteral("yyyyMMdd"));
         const QDate to = QDate::fromString(QString::number(end), QStringLiteral("yyyyMMdd"));
         const int limit = isEdition("VOLQ") ? 60 : 365;

@@ -25,7 +25,7 @@ using liststest::RecordingListBridge;
 
 namespace {
 
-const char kColumns[] = R"(<Nodes>
+const char kListScreenColumns[] = R"(<Nodes>
   <NodesCol ID="SHAG"><Node Name="名称" Width="60" ColID="1"/><Node Name="代码" Width="60" ColID="9999"/>
     <Node Name="现价" Width="60" ColID="6"/><Node Name="涨幅" Width="60" ColID="14"/></NodesCol>
   <NodesCol ID="KIV_XGSG_STOCK"><Node Name="申购日" Width="60" ColID="0"/><Node Name="代码" Width="60" ColID="0"/>
@@ -33,7 +33,7 @@ const char kColumns[] = R"(<Nodes>
   <NodesCol ID="KIV_HISTORY_STOCK"><Node Name="名称" Width="60" ColID="1"/><Node Name="涨幅" Width="60" ColID="14"/></NodesCol>
 </Nodes>)";
 
-class Host : public QObject, public KivVCProtocol {
+class ListScreenHost : public QObject, public KivVCProtocol {
 public:
     void OnPushVC(const QVariantMap& msg) override { messages.append(msg); }
     QList<QVariantMap> messages;
@@ -62,7 +62,7 @@ void Post(const char* name) { kiv::platform::NotificationCenter::defaultCenter()
 
 class MultiStockView : public ::testing::Test {
 protected:
-    MultiStockView() { home.write("config/domaincol2.xml", kColumns); }
+    MultiStockView() { home.write("config/domaincol2.xml", kListScreenColumns); }
     std::unique_ptr<KivMultiStockViewController> Screen(const QString& name) {
         auto screen = std::make_unique<KivMultiStockViewController>(&delegate, Section(name), &bridge);
         screen->setFrameConfig(&config);
@@ -86,7 +86,7 @@ protected:
     kivtest::TempHome home;
     RecordingListBridge bridge;
     liststest::ListHost delegate;
-    Host host;
+    ListScreenHost host;
     FrameConfigInfo config;
     QVariantList history;
 };

@@ -27,7 +27,7 @@ using namespace kiv::mobile;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kZxgE2eWaitMs = 20000;
 
 class ZXGScreenE2E : public ::testing::Test {
 protected:
@@ -53,7 +53,7 @@ protected:
         connected.CallBackObj = bridge.get();
         connected.Sel = [&connects](const QVariant&, const QVariant&) { ++connects; };
         ASSERT_TRUE(bridge->ConnectSession(0, connected));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return connects > 0; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connects > 0; }, kZxgE2eWaitMs));
     }
     std::unique_ptr<KivZXGTableViewController> Table() {
         auto table = std::make_unique<KivZXGTableViewController>(host.get(), QStringLiteral("zxg"), lists.get());
@@ -133,7 +133,7 @@ TEST_F(ZXGScreenE2E, ALargeGroupSortedByPriceShowsEveryPriceInOrder) {
                     if (shownPrice(row) <= 0) return false;
                 return true;
             },
-            kWaitMs))
+            kZxgE2eWaitMs))
             << "first row without a price: " << [&] {
                    for (int row = 0; row < model->rowCount() - 1; ++row)
                        if (shownPrice(row) <= 0) return row;
@@ -152,7 +152,7 @@ TEST_F(ZXGScreenE2E, ALargeGroupSortedByPriceShowsEveryPriceInOrder) {
     }
     // The shown order is the order of the displayed price texts too.
     table->mouseDownInHeaderOfTableColumn(price);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return items.m_nzxgnum() == 0 && shownPrice(0) > 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items.m_nzxgnum() == 0 && shownPrice(0) > 0; }, kZxgE2eWaitMs));
     for (int row = 1; row < 120; ++row) EXPECT_GE(shownPrice(row - 1), shownPrice(row)) << row;
 }
 
@@ -161,12 +161,12 @@ TEST_F(ZXGScreenE2E, TypedCodesFindSecuritiesAndAnAddShowsInTheOpenTable) {
     KivZXGAddView panel(host.get(), nullptr, std::nullopt);
     panel.view();
     QTest::keyClicks(panel.searchField(), "600");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.numberOfRowsInTableView() > 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.numberOfRowsInTableView() > 0; }, kZxgE2eWaitMs));
     EXPECT_LE(panel.numberOfRowsInTableView(), 20);
     for (const QVariant& row : panel.array()) EXPECT_TRUE(row.toMap().value("ZQCODE").toString().startsWith("600"));
     const QString code = panel.array()[0].toMap().value("ZQCODE").toString();
     panel.singleClick(0, 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*table).contains(code); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*table).contains(code); }, kZxgE2eWaitMs));
 }
 
 // The panel asks every class, US stocks included; a search without the US
@@ -188,7 +188,7 @@ TEST_F(ZXGScreenE2E, TheSearchFindsUSStocksOnlyWithTheUSClass) {
             return bridge->GetSymbol(request, 0, 0, 0, callBack);
         });
         QTest::keyClicks(panel.searchField(), "AAPL");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 4; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 4; }, kZxgE2eWaitMs));
         QStringList found;
         for (const QVariant& row : panel.array())
             found.append(row.toMap().value("ZQSETCODE").toString() + "/" + row.toMap().value("ZQCODE").toString());

@@ -29,14 +29,14 @@ using kiv::platform::kAlertSecondButtonReturn;
 
 namespace {
 
-const char kColumns[] = R"(<Nodes>
+const char kZxgGroupColumns[] = R"(<Nodes>
   <NodesCol ID="ZXG" SortColID="14"><Node Name="名称" Width="60" ColID="1"/><Node Name="涨幅" Width="60" ColID="14"/></NodesCol>
 </Nodes>)";
 
 class ZXGGroup : public ::testing::Test {
 protected:
     void SetUp() override {
-        home.write("config/domaincol2.xml", kColumns);
+        home.write("config/domaincol2.xml", kZxgGroupColumns);
         SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
         ASSERT_TRUE(service.Init("1.02"));
         kiv::platform::AlertPresenter::install(&alerts);

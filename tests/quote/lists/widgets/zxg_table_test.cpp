@@ -28,13 +28,13 @@ using liststest::RecordingListBridge;
 
 namespace {
 
-const char kColumns[] = R"(<Nodes>
+const char kZxgTableColumns[] = R"(<Nodes>
   <NodesCol ID="ZXG" SortColID="14"><Node Name="名称" Width="60" ColID="1"/><Node Name="代码" Width="60" ColID="9999"/>
     <Node Name="现价" Width="60" ColID="6"/><Node Name="涨幅" Width="60" ColID="14"/>
     <Node Name="换手" Width="300" ColID="36"/></NodesCol>
 </Nodes>)";
 
-class Host : public QObject, public KivVCProtocol {
+class ZxgTableHost : public QObject, public KivVCProtocol {
 public:
     void OnPushVC(const QVariantMap& msg) override { messages.append(msg); }
     QList<QVariantMap> messages;
@@ -54,7 +54,7 @@ public:
 class ZXGTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        home.write("config/domaincol2.xml", kColumns);
+        home.write("config/domaincol2.xml", kZxgTableColumns);
         SessionMgr::Instance().SetCoreFactory(CoreFactory{&CreateKIVSessionManager, &RegisterUtilServices, nullptr});
         ASSERT_TRUE(service.Init("1.02"));
         kiv::platform::AlertPresenter::install(&alerts);
@@ -140,7 +140,7 @@ protected:
     SessionMgrBridge service;
     TableHost delegate{&service};
     RecordingListBridge quotes;
-    Host host;
+    ZxgTableHost host;
     FrameConfigInfo config;
     kiv::platform::RecordingAlertPresenter alerts;
 };

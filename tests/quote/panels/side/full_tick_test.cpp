@@ -19,7 +19,7 @@ using namespace kiv::panels;
 
 namespace {
 
-TickInfo Trade(std::uint32_t volume, std::int32_t flag, std::int64_t oiChange = 0, std::int8_t hk = 0) {
+TickInfo FullTickTrade(std::uint32_t volume, std::int32_t flag, std::int64_t oiChange = 0, std::int8_t hk = 0) {
     return TickInfo{.second = 34200, .nowPrice = 10, .nowVol = volume, .inOutFlag = flag, .volinstock_dif = oiChange,
                     .hkinoutflag = hk};
 }
@@ -44,27 +44,27 @@ TEST(QuotePanelFullTickRows, TextsColoursAndMarks) {
     const FullTickSecurity opt8{47, "IO2406C3", false, 1, 30};
     const FullTickSecurity opt6{47, "IF2406", false, 1, 3600};
     const RowCase cases[] = {
-        {"P is up", sz, Trade(10, 5), "10", false, true, "P", 0},
-        {"B", sz, Trade(10, 0), "10", false, true, "B", 0},
-        {"S", sh, Trade(10, 1), "10", false, true, "S", 1},
-        {"256 hidden", sz, Trade(10, 256), "10", false, false, "", 2},
-        {"600 purple", sh, Trade(600, 0), "600", true, true, "B", 0},
-        {"123456", sh, Trade(123456, 0), "12.3万", true, true, "B", 0},
-        {"499", sh, Trade(499, 0), "499", false, true, "B", 0},
-        {"index ×100", index, Trade(1500, 0), "15.0万", false, false, "", 2},
-        {"index no wrap", index, Trade(0xFFFFFFFFu, 0), "4295.0亿", false, false, "", 2},
-        {"hk B", hk, Trade(700, 0, 0, 0), "700", false, true, "B", 0},
-        {"hk S", hk, Trade(700, 0, 0, 1), "700", false, true, "S", 1},
-        {"hk other", hk, Trade(700, 0, 0, 2), "700", false, false, "", 2},
-        {"双开", fut, Trade(10, 3, 10), "10", false, true, "双开", 0},
-        {"双平", fut, Trade(10, 3, -10), "10", false, true, "双平", 0},
-        {"空开 down", fut, Trade(10, 12000, 4), "10", false, true, "空开", 1},
-        {"换手 level", fut, Trade(10, -20000, 0), "10", false, true, "换手", 2},
-        {"空平 up", fut, Trade(10, 5, -3), "10", false, true, "空平", 0},
+        {"P is up", sz, FullTickTrade(10, 5), "10", false, true, "P", 0},
+        {"B", sz, FullTickTrade(10, 0), "10", false, true, "B", 0},
+        {"S", sh, FullTickTrade(10, 1), "10", false, true, "S", 1},
+        {"256 hidden", sz, FullTickTrade(10, 256), "10", false, false, "", 2},
+        {"600 purple", sh, FullTickTrade(600, 0), "600", true, true, "B", 0},
+        {"123456", sh, FullTickTrade(123456, 0), "12.3万", true, true, "B", 0},
+        {"499", sh, FullTickTrade(499, 0), "499", false, true, "B", 0},
+        {"index ×100", index, FullTickTrade(1500, 0), "15.0万", false, false, "", 2},
+        {"index no wrap", index, FullTickTrade(0xFFFFFFFFu, 0), "4295.0亿", false, false, "", 2},
+        {"hk B", hk, FullTickTrade(700, 0, 0, 0), "700", false, true, "B", 0},
+        {"hk S", hk, FullTickTrade(700, 0, 0, 1), "700", false, true, "S", 1},
+        {"hk other", hk, FullTickTrade(700, 0, 0, 2), "700", false, false, "", 2},
+        {"双开", fut, FullTickTrade(10, 3, 10), "10", false, true, "双开", 0},
+        {"双平", fut, FullTickTrade(10, 3, -10), "10", false, true, "双平", 0},
+        {"空开 down", fut, FullTickTrade(10, 12000, 4), "10", false, true, "空开", 1},
+        {"换手 level", fut, FullTickTrade(10, -20000, 0), "10", false, true, "换手", 2},
+        {"空平 up", fut, FullTickTrade(10, 5, -3), "10", false, true, "空平", 0},
         // Doubled in 32 bits the volume wraps to 10, which the doubled
         // change of 10 then equals.
-        {"doubled on 47", opt8, Trade(0x80000005u, 3, 5), "21.5亿", false, true, "双开", 0},
-        {"not doubled on 29", fut, Trade(0x80000005u, 3, 5), "21.5亿", false, true, "多开", 0},
+        {"doubled on 47", opt8, FullTickTrade(0x80000005u, 3, 5), "21.5亿", false, true, "双开", 0},
+        {"not doubled on 29", fut, FullTickTrade(0x80000005u, 3, 5), "21.5亿", false, true, "多开", 0},
     };
     for (const RowCase& c : cases) {
         const FullTickCell cell = FullTickRow(c.security, c.tick);
@@ -90,11 +90,11 @@ TEST(QuotePanelFullTickRows, PricesTakeTheirColourAgainstThePreviousClose) {
     const FullTickSecurity s{1, "600000", false, 3, 10};
     const std::pair<float, int> cases[] = {{10.5f, 0}, {9.5f, 1}, {10.0f, 2}};
     for (const auto& [price, flag] : cases) {
-        TickInfo t = Trade(1, 0);
+        TickInfo t = FullTickTrade(1, 0);
         t.nowPrice = price;
         EXPECT_EQ(FullTickRow(s, t).priceFlag, flag) << price;
     }
-    TickInfo t = Trade(1, 0);
+    TickInfo t = FullTickTrade(1, 0);
     t.nowPrice = 12.3456f;
     EXPECT_EQ(FullTickRow(s, t).price, QStringLiteral("12.346"));
 }
@@ -107,7 +107,7 @@ TEST(QuotePanelFullTickRows, TimesAndMarketTypes) {
     const std::pair<int, int> types[] = {{77, 103}, {100, 103}, {-1, 103}, {71, 101}, {47, 102}, {1, 100}};
     for (const auto& [setcode, type] : types)
         EXPECT_EQ(EMFullTickController::getMarketTypeFromSetCode(static_cast<std::int16_t>(setcode)), type) << setcode;
-    EXPECT_EQ(EMFullTickController::GetQHTickDescription(Trade(0x80000005u, 3, 5), 8), QStringLiteral("双开"));
+    EXPECT_EQ(EMFullTickController::GetQHTickDescription(FullTickTrade(0x80000005u, 3, 5), 8), QStringLiteral("双开"));
 }
 
 QByteArray Ticks(int n, int firstSecond = 34200) {

@@ -26,7 +26,7 @@ namespace {
 using QuotePanelBaseInfoMarket = MarketPanels;
 using QuotePanelAfterHoursMarket = MarketPanels;
 
-QVariantList Security(const market::Security& s) {
+QVariantList MarketE2eSecurity(const market::Security& s) {
     return {QVariantMap{{"ZQCODE", QString::fromStdString(s.m_strCode)}, {"ZQSETCODE", s.m_nSetcode}}};
 }
 
@@ -34,7 +34,7 @@ TEST_F(QuotePanelBaseInfoMarket, BaseInformationFillsTheRecordAndPostsTheTitle) 
     const market::Security& stock = rig.ShanghaiStock();
     const market::Quote quote = rig->Data().QuoteAt(stock, rig->Answers().Now(), 1);
     KivBaseInfoViewController controller(nullptr, nullptr, std::nullopt, &core);
-    controller.InitWithGGInfos(Security(stock));
+    controller.InitWithGGInfos(MarketE2eSecurity(stock));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !titles.empty(); }, kWaitMs)) << "no answer";
     const QVariantMap& t = titles.front();
     EXPECT_EQ(t.value("ZQCODE").toString(), QString::fromStdString(stock.m_strCode));
@@ -50,8 +50,8 @@ TEST_F(QuotePanelBaseInfoMarket, SwitchingWhileARequestIsInFlightDropsTheOldAnsw
     const market::Security& first = rig.ShanghaiStock();
     const market::Security& second = StarStock();
     KivBaseInfoViewController controller(nullptr, nullptr, std::nullopt, &core);
-    controller.InitWithGGInfos(Security(first));
-    controller.InitWithGGInfos(Security(second));
+    controller.InitWithGGInfos(MarketE2eSecurity(first));
+    controller.InitWithGGInfos(MarketE2eSecurity(second));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !titles.empty(); }, kWaitMs)) << "no answer";
     // Give the first answer time to arrive too.
     QTest::qWait(1000);

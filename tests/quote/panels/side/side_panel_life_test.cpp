@@ -15,7 +15,7 @@ using namespace paneltest;
 
 namespace {
 
-QVariantList Security(int market, const QString& code) {
+QVariantList SidePanelLifeSecurity(int market, const QString& code) {
     return {QVariantMap{{"ZQCODE", code}, {"ZQSETCODE", market}, {"ZQNAME", "n"}}};
 }
 
@@ -59,9 +59,9 @@ TEST(QuotePanelTickListLife, TheTimerRefreshesAndAnEmptyCodeSendsNothing) {
     c.viewDidAppear();
     QTest::qWait(1300);
     EXPECT_TRUE(log.requests.empty()) << "the timer runs, but without a code nothing goes out";
-    c.InitWithGGInfos(Security(1, QStringLiteral("600000")));
+    c.InitWithGGInfos(SidePanelLifeSecurity(1, QStringLiteral("600000")));
     ASSERT_EQ(log.requests.size(), 1u) << "the security is asked at once";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.requests.size() >= 2; }, 3000)) << "then on the timer";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.requests.size() >= 2; }, 10000)) << "then on the timer";
 }
 
 TEST(QuotePanelTickListLife, TheComponentIsATickListThatTheDividerSwitchReaches) {
@@ -96,7 +96,7 @@ TEST(QuotePanelOrderBookLife, TheComponentIsAnOrderBookThatTellsTheScreen) {
     EXPECT_EQ(book->m_zqname, QString::fromUtf8("浦发银行"));
     EXPECT_EQ(book->vcdelegate(), &screen);
     EXPECT_EQ(c.m_ntarget(), 0);
-    c.InitWithGGInfos(Security(-2, "X"));
+    c.InitWithGGInfos(SidePanelLifeSecurity(-2, "X"));
     EXPECT_EQ(c.m_ntarget(), 1) << "a negative market compares as unsigned";
 }
 

@@ -42,9 +42,9 @@ QByteArray TickAnswer(int market, std::int16_t count, const std::vector<Rec>& re
     return out;
 }
 
-QVariantMap Answer(const QByteArray& data, int err = 0) { return {{"ERR_CODE", err}, {"KEY_DATA", data}}; }
+QVariantMap TickAnswersAnswer(const QByteArray& data, int err = 0) { return {{"ERR_CODE", err}, {"KEY_DATA", data}}; }
 QVariant Asked(int market, const QString& code) { return QVariantMap{{"ZQSETCODE", market}, {"ZQCODE", code}}; }
-QVariantList Security(int market, const QString& code) {
+QVariantList TickAnswersSecurity(int market, const QString& code) {
     return {QVariantMap{{"ZQCODE", code}, {"ZQSETCODE", market}, {"ZQNAME", "n"}}};
 }
 
@@ -79,22 +79,22 @@ TEST(QuotePanelTickListAnswer, CountsAndErrorsKeepOrEmptyTheList) {
     RequestLog log;
     KivTickViewController c(nullptr, nullptr, std::nullopt, &core);
     c.setRequestSender(log.sender());
-    c.InitWithGGInfos(Security(1, QStringLiteral("600000")));
-    c.OnHQTickRecive(Answer(TickAnswer(1, 5, kFive)), Asked(1, "600000"));
+    c.InitWithGGInfos(TickAnswersSecurity(1, QStringLiteral("600000")));
+    c.OnHQTickRecive(TickAnswersAnswer(TickAnswer(1, 5, kFive)), Asked(1, "600000"));
     ASSERT_EQ(c.component()->tickData().size(), 5u);
     EXPECT_EQ(c.component()->tickData().back().second, 34440) << "kept in the order sent";
     EXPECT_EQ(c.component()->mySetcode, 1);
     EXPECT_EQ(c.component()->m_zqdm, QStringLiteral("600000"));
 
-    c.OnHQTickRecive(Answer(TickAnswer(1, 5, kFive), 1), Asked(1, "600000"));
-    c.OnHQTickRecive(Answer(QByteArray()), Asked(1, "600000"));
-    c.OnHQTickRecive(Answer(TickAnswer(1, 5, kFive).left(30)), Asked(1, "600000"));
+    c.OnHQTickRecive(TickAnswersAnswer(TickAnswer(1, 5, kFive), 1), Asked(1, "600000"));
+    c.OnHQTickRecive(TickAnswersAnswer(QByteArray()), Asked(1, "600000"));
+    c.OnHQTickRecive(TickAnswersAnswer(TickAnswer(1, 5, kFive).left(30)), Asked(1, "600000"));
     EXPECT_EQ(c.component()->tickData().size(), 5u) << "errors, empty and short answers keep the list";
 
-    c.OnHQTickRecive(Answer(TickAnswer(1, 0, {})), Asked(1, "600000"));
+    c.OnHQTickRecive(TickAnswersAnswer(TickAnswer(1, 0, {})), Asked(1, "600000"));
     EXPECT_TRUE(c.component()->tickData().empty()) << "n = 0 empties the list";
-    c.OnHQTickRecive(Answer(TickAnswer(1, 5, kFive)), Asked(1, "600000"));
-    c.OnHQTickRecive(Answer(TickAnswer(1, -3, kFive)), Asked(1, "600000"));
+    c.OnHQTickRecive(TickAnswersAnswer(TickAnswer(1, 5, kFive)), Asked(1, "600000"));
+    c.OnHQTickRecive(TickAnswersAnswer(TickAnswer(1, -3, kFive)), Asked(1, "600000"));
     EXPECT_TRUE(c.component()->tickData().empty()) << "a negative count empties it too";
 }
 
@@ -122,12 +122,12 @@ TEST(QuotePanelTickListAnswer, AnAnswerAskedBeforeASwitchIsDropped) {
     RequestLog log;
     KivTickViewController c(nullptr, nullptr, std::nullopt, &core);
     c.setRequestSender(log.sender());
-    c.InitWithGGInfos(Security(1, QStringLiteral("600000")));
+    c.InitWithGGInfos(TickAnswersSecurity(1, QStringLiteral("600000")));
     const auto before = log.requests.back();
-    c.InitWithGGInfos(Security(0, QStringLiteral("000001")));
-    before.callBack.Sel(Answer(TickAnswer(1, 5, kFive)), before.callBack.Param);
+    c.InitWithGGInfos(TickAnswersSecurity(0, QStringLiteral("000001")));
+    before.callBack.Sel(TickAnswersAnswer(TickAnswer(1, 5, kFive)), before.callBack.Param);
     EXPECT_TRUE(c.component()->tickData().empty()) << "the old security's ticks never show";
-    log.answer(Answer(TickAnswer(0, 2, {kFive[0], kFive[1]})));
+    log.answer(TickAnswersAnswer(TickAnswer(0, 2, {kFive[0], kFive[1]})));
     EXPECT_EQ(c.component()->tickData().size(), 2u);
 }
 
@@ -136,7 +136,7 @@ TEST(QuotePanelTickListAnswer, AuxiliarySocketDeliveryTakesTheSamePath) {
     RequestLog log;
     KivTickViewController c(nullptr, nullptr, std::nullopt, &core);
     c.setRequestSender(log.sender());
-    c.InitWithGGInfos(Security(1, QStringLiteral("600000")));
+    c.InitWithGGInfos(TickAnswersSecurity(1, QStringLiteral("600000")));
     HqResultData result;
     result.setResultData(TickAnswer(1, 5, kFive));
     result.setResultStat(0);
@@ -224,7 +224,7 @@ protected:
     QuotePanelOrderBook() : c(nullptr, nullptr, std::nullopt, &core) { c.setRequestSender(log.sender()); }
     void Show(int market, const QString& code, const QString& breed) {
         core.breeds[{market, code}] = breed;
-        c.InitWithGGInfos(Security(market, code));
+        c.InitWithGGInfos(TickAnswersSecurity(market, code));
     }
     FakePanelCore core;
     RequestLog log;
@@ -233,7 +233,7 @@ protected:
 
 TEST_F(QuotePanelOrderBook, LevelsDecimalsAndCloseReachTheComponent) {
     Show(1, "600000", "AGG");
-    c.OnHQMmpRecive(Answer(BookAnswer({1, 1, 0, 0, 1}, 5, 3, 9.99f, FiveLevels())), Asked(1, "600000"));
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 1, 0, 0, 1}, 5, 3, 9.99f, FiveLevels())), Asked(1, "600000"));
     DataFulltickComponent& book = *c.component();
     EXPECT_EQ(book.mmpData(), FiveLevels());
     EXPECT_EQ(book.dataPre, 3);
@@ -243,39 +243,39 @@ TEST_F(QuotePanelOrderBook, LevelsDecimalsAndCloseReachTheComponent) {
     EXPECT_TRUE(book.bonlymmpflag);
 
     const auto kept = book.mmpData();
-    c.OnHQMmpRecive(Answer(BookAnswer({1, 0, 0, 0, 0}, 2, 2, 8, FiveLevels()), 1), Asked(1, "600000"));
-    c.OnHQMmpRecive(Answer(BookAnswer({1, 0, 0, 0, 0}, 0, 2, 8, {})), Asked(1, "600000"));
-    c.OnHQMmpRecive(Answer(BookAnswer({1, 0, 0, 0, 0}, 5, 2, 8, FiveLevels()).left(215)), Asked(1, "600000"));
-    c.OnHQMmpRecive(Answer(BookAnswer({1, 0, 0, 0, 0}, 5, 2, 8, FiveLevels())), Asked(0, "600000"));
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 2, 2, 8, FiveLevels()), 1), Asked(1, "600000"));
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 0, 2, 8, {})), Asked(1, "600000"));
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 5, 2, 8, FiveLevels()).left(215)), Asked(1, "600000"));
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 5, 2, 8, FiveLevels())), Asked(0, "600000"));
     EXPECT_EQ(book.mmpData(), kept) << "error, no levels, short, another security: the book stays";
     EXPECT_EQ(book.dataPre, 3);
 }
 
 TEST_F(QuotePanelOrderBook, HongKongWithoutLevelTwoKeepsOneLevel) {
     Show(71, "00700", "HKGG");
-    c.OnHQMmpRecive(Answer(BookAnswer({1, 0, 0, 0, 0}, 5, 3, 300, FiveLevels())), Asked(71, "00700"));
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 5, 3, 300, FiveLevels())), Asked(71, "00700"));
     ASSERT_EQ(c.component()->mmpData().size(), 1u);
     EXPECT_EQ(c.component()->mmpData().front(), FiveLevels().front());
     core.l2flag = true;
     c.OnTime();
-    c.OnHQMmpRecive(Answer(BookAnswer({1, 0, 0, 0, 0}, 5, 3, 300, FiveLevels())), Asked(71, "00700"));
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 5, 3, 300, FiveLevels())), Asked(71, "00700"));
     EXPECT_EQ(c.component()->mmpData().size(), 5u) << "with level 2 every level shows";
 }
 
 TEST_F(QuotePanelOrderBook, UsWithLevelTwoKeepsOneLevel) {
     core.parmsReply = QVariantMap{{"RESULT", 1}};
     Show(74, "AAPL", "MGGG");
-    c.OnHQMmpRecive(Answer(BookAnswer({1, 0, 0, 0, 0}, 5, 2, 180, FiveLevels())), Asked(74, "AAPL"));
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 5, 2, 180, FiveLevels())), Asked(74, "AAPL"));
     EXPECT_EQ(c.component()->mmpData().size(), 1u);
 }
 
 TEST_F(QuotePanelOrderBook, AnIndexGetsOnlyItsDecimals) {
     Show(1, "880001", "BKZS");
     c.component()->showMmp(FiveLevels(), 2);
-    c.OnHQMmpRecive(Answer(BookAnswer({1, 0, 0, 0, 0}, 0, 4, 1200, {})), Asked(1, "880001"));
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 0, 4, 1200, {})), Asked(1, "880001"));
     EXPECT_EQ(c.component()->mmpData().size(), 5u) << "an index answer without levels changes nothing";
     EXPECT_EQ(c.component()->dataPre, 2);
-    c.OnHQMmpRecive(Answer(BookAnswer({1, 0, 0, 0, 0}, 5, 4, 1200, FiveLevels())), Asked(1, "880001"));
+    c.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 5, 4, 1200, FiveLevels())), Asked(1, "880001"));
     EXPECT_TRUE(c.component()->mmpData().empty()) << "the book is emptied";
     EXPECT_EQ(c.component()->dataPre, 4);
     EXPECT_FLOAT_EQ(c.component()->closep, 1200);
@@ -286,8 +286,8 @@ TEST_F(QuotePanelOrderBook, TheTickListTakesOrderBookAnswersToo) {
     RequestLog listLog;
     KivTickViewController list(nullptr, nullptr, std::nullopt, &other);
     list.setRequestSender(listLog.sender());
-    list.InitWithGGInfos(Security(1, QStringLiteral("600000")));
-    list.OnHQMmpRecive(Answer(BookAnswer({1, 0, 0, 0, 0}, 5, 2, 9.99f, FiveLevels())), Asked(1, "600000"));
+    list.InitWithGGInfos(TickAnswersSecurity(1, QStringLiteral("600000")));
+    list.OnHQMmpRecive(TickAnswersAnswer(BookAnswer({1, 0, 0, 0, 0}, 5, 2, 9.99f, FiveLevels())), Asked(1, "600000"));
     EXPECT_EQ(list.component()->mmpData(), FiveLevels());
 }
 

@@ -35,7 +35,7 @@ QByteArray BookBytes(int market, const QByteArray& code, int levels) {
     return bytes;
 }
 
-QVariantList Security(int market, const QString& code) {
+QVariantList TickRequestsSecurity(int market, const QString& code) {
     return {QVariantMap{{"ZQCODE", code}, {"ZQSETCODE", market}, {"ZQNAME", "n"}}};
 }
 
@@ -86,7 +86,7 @@ TEST(QuotePanelTickListRequest, BytesMarketsAndTargets) {
         RequestLog log;
         KivTickViewController c(nullptr, nullptr, std::nullopt, &core);
         c.setRequestSender(log.sender());
-        c.InitWithGGInfos(Security(row.setup.market, QString::fromLatin1(row.setup.code)));
+        c.InitWithGGInfos(TickRequestsSecurity(row.setup.market, QString::fromLatin1(row.setup.code)));
         const std::string at = std::to_string(row.setup.market) + " " + row.setup.breed;
         ASSERT_EQ(log.requests.size(), 1u) << at;
         const auto& r = log.requests.front();
@@ -101,13 +101,13 @@ TEST(QuotePanelTickListRequest, LongCodesAreCutAndEmptyCodesSendNothing) {
     RequestLog log;
     KivTickViewController c(nullptr, nullptr, std::nullopt, &core);
     c.setRequestSender(log.sender());
-    c.InitWithGGInfos(Security(1, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY")));
+    c.InitWithGGInfos(TickRequestsSecurity(1, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY")));
     ASSERT_EQ(log.requests.size(), 1u);
     const QByteArray& data = log.requests.front().data;
     ASSERT_EQ(data.size(), 46);
     EXPECT_EQ(data.mid(4, 22), QByteArray("ABCDEFGHIJKLMNOPQRSTU") + QByteArray(1, '\0'));
     EXPECT_EQ(data[25], '\0');
-    c.InitWithGGInfos(Security(1, QString()));
+    c.InitWithGGInfos(TickRequestsSecurity(1, QString()));
     c.OnTime();
     EXPECT_EQ(log.requests.size(), 1u) << "an empty code sends nothing";
     EXPECT_FALSE(kiv::quote::BuildTickRequest(1, QString(), 0, 50, 1));
@@ -138,7 +138,7 @@ TEST(QuotePanelOrderBookRequest, BytesMarketsLevelsAndTargets) {
         RequestLog log;
         KivMmpViewController c(nullptr, nullptr, std::nullopt, &core);
         c.setRequestSender(log.sender());
-        c.InitWithGGInfos(Security(row.setup.market, QString::fromLatin1(row.setup.code)));
+        c.InitWithGGInfos(TickRequestsSecurity(row.setup.market, QString::fromLatin1(row.setup.code)));
         const std::string at = std::to_string(row.setup.market) + " " + row.setup.breed;
         ASSERT_EQ(log.requests.size(), 1u) << at;
         const auto& r = log.requests.front();
@@ -155,7 +155,7 @@ TEST(QuotePanelOrderBookRequest, AGrantedAShareLevelTwoKeepsTenLevelsOnTheUsualH
     RequestLog log;
     KivMmpViewController c(nullptr, nullptr, std::nullopt, &core);
     c.setRequestSender(log.sender());
-    c.InitWithGGInfos(Security(1, QStringLiteral("600000")));
+    c.InitWithGGInfos(TickRequestsSecurity(1, QStringLiteral("600000")));
     core.parmsReply.reset();
     c.OnTime();
     ASSERT_EQ(log.requests.size(), 2u);
@@ -164,7 +164,7 @@ TEST(QuotePanelOrderBookRequest, AGrantedAShareLevelTwoKeepsTenLevelsOnTheUsualH
     EXPECT_EQ(log.requests.back().data, BookBytes(1, "600000", 10));
     EXPECT_EQ(log.requests.back().nTarget, 0u);
     EXPECT_FALSE(c.component()->bLevel2) << "the book draws 10 levels only with level 2 on";
-    c.InitWithGGInfos(Security(1, QString()));
+    c.InitWithGGInfos(TickRequestsSecurity(1, QString()));
     EXPECT_EQ(log.requests.size(), 2u) << "an empty code sends nothing";
 }
 
@@ -192,7 +192,7 @@ TEST(QuotePanelFullTickRequest, BytesAndTargets) {
         RequestLog log;
         EMFullTickController window(&core);
         window.setRequestSender(log.sender());
-        window.InitWithGGInfos(Security(row.setup.market, QString::fromLatin1(row.setup.code)));
+        window.InitWithGGInfos(TickRequestsSecurity(row.setup.market, QString::fromLatin1(row.setup.code)));
         window.viewDidAppear(false);
         const std::string at = std::to_string(row.setup.market) + " " + row.setup.breed;
         ASSERT_EQ(log.requests.size(), 1u) << at;

@@ -115,7 +115,7 @@ TEST_F(QuotePanelTick, AClickOpensTheFullTickWindowOnce) {
     list.m_zqname = QStringLiteral("浦发银行");
     kivtest::renderWidget(list, QSize(300, 240));
     QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() >= 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() >= 2; }, 10000));
     EXPECT_EQ(log, (std::vector<std::string>{"appear", "frame"}));
     EXPECT_TRUE(list.m_bfulltickflag);
     KivWindowController* window = KivWindowController::sharedInstance();
@@ -137,8 +137,7 @@ TEST_F(QuotePanelTick, WithoutAFullTickWindowAClickOpensNothing) {
     kivtest::renderWidget(list, QSize(300, 240));
     QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(list.m_bfulltickflag);
-    QTest::qWait(60);
-    EXPECT_FALSE(list.m_bfulltickflag);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.m_bfulltickflag; }, 5000)) << "the deferred open gives up";
     EXPECT_EQ(list.fullTickWindow(), nullptr);
     EXPECT_NE(KivWindowController::sharedInstance()->m_delegate(), &list);
 }

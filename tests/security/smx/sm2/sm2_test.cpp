@@ -26,25 +26,25 @@ namespace {
 using bntest::Hex;
 using sectest::Bytes;
 
-struct Num : TBigNum {
-    Num() { BigNumInit(this); }
-    explicit Num(const char* hex) { BigNumFromHex(this, hex); }
+struct Sm2Num : TBigNum {
+    Sm2Num() { BigNumInit(this); }
+    explicit Sm2Num(const char* hex) { BigNumFromHex(this, hex); }
 };
 
-struct Curve {
+struct Sm2Curve {
     EcGroup group;
     EcPoint generator;
     bool built = false;
 };
 
-std::unique_ptr<Curve> Build(int id) {
-    auto c = std::make_unique<Curve>();
+std::unique_ptr<Sm2Curve> Sm2Build(int id) {
+    auto c = std::make_unique<Sm2Curve>();
     c->built = EcGroupFromCurveId(&c->group, id, &c->generator) == &c->group;
     return c;
 }
 
 struct Key {
-    Num priv;
+    Sm2Num priv;
     Sm2KeyRecord record;
     Key() {
         BigNumInit(&record.x);
@@ -62,7 +62,7 @@ constexpr int kCurves[] = {1044, 958, 10001, 10002, 10003};
 
 // A random private key below the order.
 std::unique_ptr<Key> RandomKey(const EcGroup* g, std::mt19937& rng) {
-    Num d;
+    Sm2Num d;
     unsigned char bytes[40];
     for (auto& b : bytes) b = static_cast<unsigned char>(rng());
     BigNumFromBin(bytes, sizeof(bytes), &d);
@@ -100,14 +100,14 @@ Bytes Fixed(const BIGNUM* b, int l) {
     return out;
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
+Bytes Sm2Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
 TEST(Sm2Standard, ExampleKeyPairsOfThePrimeCurve) {
-    auto c = Build(EC_CURVE_SM2P256V2);
+    auto c = Sm2Build(EC_CURVE_SM2P256V2);
     ASSERT_TRUE(c->built);
     const struct {
         const char *d, *x, *y;
@@ -141,14 +141,14 @@ TEST(Sm2Standard, ExampleKeyPairsOfThePrimeCurve) {
 // The encryption example's C1 = kG and kP_B, and the exchange example's
 // ephemeral points: points the standard lists before any digest enters.
 TEST(Sm2Standard, ExamplePointsOfThePrimeCurve) {
-    auto c = Build(EC_CURVE_SM2P256V2);
+    auto c = Sm2Build(EC_CURVE_SM2P256V2);
     const EcGroup* g = &c->group;
     auto b = KeyFromHex(g, "1649AB77A00637BD5E2EFE283FBF353534AA7F7CB89463F208DDBC2920BB0DA0");
     ASSERT_TRUE(b);
-    Num k("4C62EEFD6ECFC2B95B92FD6C3D9575148AFA17425546D49018E5388D49DD7B4F");
+    Sm2Num k("4C62EEFD6ECFC2B95B92FD6C3D9575148AFA17425546D49018E5388D49DD7B4F");
     EcPoint p;
     EcPointInit(g, &p);
-    Num x, y;
+    Sm2Num x, y;
     ASSERT_TRUE(EcPointMul(g, &p, &k, nullptr, nullptr));
     ASSERT_TRUE(EcPointGetAffine(g, &p, &x, &y));
     EXPECT_EQ(Hex(x), "245C26FB68B1DDDDB12C4B6BF9F2B6D5FE60A383B0D18D1C4144ABF17F6252E7");
@@ -173,7 +173,7 @@ TEST(Sm2Encryption, AgreesWithAnIndependentComputation) {
     bntest::BnCtx ctx(BN_CTX_new());
     for (int id : kCurves) {
         SCOPED_TRACE(id);
-        auto c = Build(id);
+        auto c = Sm2Build(id);
         const EcGroup* g = &c->group;
         auto ref = ectest::ReferenceGroup(id);
         const int l = Sm2CurveBytes(id);
@@ -194,13 +194,13 @@ TEST(Sm2Encryption, AgreesWithAnIndependentComputation) {
         ASSERT_TRUE(EC_POINT_mul(ref.get(), s.get(), nullptr, c1.get(), bntest::ToBn(key->priv).get(),
                                  ctx.get()));
         EC_POINT_get_affine_coordinates(ref.get(), s.get(), x2.get(), y2.get(), ctx.get());
-        Bytes xy = Cat({Fixed(x2.get(), l), Fixed(y2.get(), l)});
+        Bytes xy = Sm2Cat({Fixed(x2.get(), l), Fixed(y2.get(), l)});
         Bytes mask = Kdf(xy, 45);
         Bytes plain(45);
         for (int i = 0; i < 45; ++i) plain[i] = cipher[2 * l + 1 + i] ^ mask[i];
         EXPECT_EQ(plain, text);
         EXPECT_EQ(Bytes(cipher.end() - 32, cipher.end()),
-                  Sm3(Cat({Fixed(x2.get(), l), text, Fixed(y2.get(), l)})));
+                  Sm3(Sm2Cat({Fixed(x2.get(), l), text, Fixed(y2.get(), l)})));
 
         // The other way: k fixed by the test.
         auto k = bntest::NewBn();
@@ -210,11 +210,11 @@ TEST(Sm2Encryption, AgreesWithAnIndependentComputation) {
         EC_POINT_mul(ref.get(), s.get(), nullptr, pub.get(), k.get(), ctx.get());
         EC_POINT_get_affine_coordinates(ref.get(), c1.get(), x1.get(), y1.get(), ctx.get());
         EC_POINT_get_affine_coordinates(ref.get(), s.get(), x2.get(), y2.get(), ctx.get());
-        mask = Kdf(Cat({Fixed(x2.get(), l), Fixed(y2.get(), l)}), 45);
+        mask = Kdf(Sm2Cat({Fixed(x2.get(), l), Fixed(y2.get(), l)}), 45);
         Bytes c2(45);
         for (int i = 0; i < 45; ++i) c2[i] = text[i] ^ mask[i];
-        Bytes theirs = Cat({Bytes{0x04}, Fixed(x1.get(), l), Fixed(y1.get(), l), c2,
-                            Sm3(Cat({Fixed(x2.get(), l), text, Fixed(y2.get(), l)}))});
+        Bytes theirs = Sm2Cat({Bytes{0x04}, Fixed(x1.get(), l), Fixed(y1.get(), l), c2,
+                            Sm3(Sm2Cat({Fixed(x2.get(), l), text, Fixed(y2.get(), l)}))});
         Bytes out(45);
         EXPECT_EQ(Sm2Decrypt(g, &key->priv, theirs.data(), static_cast<int>(theirs.size()),
                              out.data(), 45),
@@ -230,7 +230,7 @@ TEST(Sm2Encryption, EmptyAndLongTextsOnEveryCurve) {
     for (int i = 0; i < 5; ++i) {
         const int id = kCurves[i];
         SCOPED_TRACE(id);
-        auto c = Build(id);
+        auto c = Sm2Build(id);
         const EcGroup* g = &c->group;
         auto key = RandomKey(g, rng);
         Bytes cipher(600);
@@ -245,7 +245,7 @@ TEST(Sm2Encryption, EmptyAndLongTextsOnEveryCurve) {
         EXPECT_EQ(Sm2Decrypt(g, &key->priv, cipher.data(), n, out.data(), 459), -1);
     }
 
-    auto c = Build(958);
+    auto c = Sm2Build(958);
     const EcGroup* g = &c->group;
     auto key = RandomKey(g, rng);
     Bytes cipher(97);
@@ -254,7 +254,7 @@ TEST(Sm2Encryption, EmptyAndLongTextsOnEveryCurve) {
     EcPoint c1, s;
     EcPointInit(g, &c1);
     EcPointInit(g, &s);
-    Num x1, y1, x2, y2;
+    Sm2Num x1, y1, x2, y2;
     BigNumFromBin(cipher.data() + 1, 32, &x1);
     BigNumFromBin(cipher.data() + 33, 32, &y1);
     ASSERT_TRUE(EcPointSetAffine(g, &c1, &x1, &y1));
@@ -269,7 +269,7 @@ TEST(Sm2Encryption, EmptyAndLongTextsOnEveryCurve) {
     EXPECT_EQ(Sm2CipherLength(g, 0), 97);
     EXPECT_EQ(Sm2PlainLength(g, 96), -1);
 
-    auto other = Build(415);
+    auto other = Sm2Build(415);
     EXPECT_EQ(Sm2CipherLength(&other->group, 10), -1);
     EXPECT_EQ(Sm2Encrypt(&other->group, &key->record, text.data(), 10, cipher.data(), 97), -1);
 }
@@ -284,7 +284,7 @@ Bytes OffCurveCipher(const EcGroup* g, const Key& key, const Bytes& cipher, cons
     EcPoint c1, s;
     EcPointInit(g, &c1);
     EcPointInit(g, &s);
-    Num x1, y1, x2, y2;
+    Sm2Num x1, y1, x2, y2;
     BigNumFromBin(bad.data() + 1, static_cast<unsigned>(l), &x1);
     BigNumFromBin(bad.data() + 1 + l, static_cast<unsigned>(l), &y1);
     EXPECT_TRUE(EcPointSetAffine(g, &c1, &x1, &y1));
@@ -312,7 +312,7 @@ TEST(Sm2Encryption, DamagedCiphertextsLeaveNoPlaintext) {
     std::mt19937 rng(7);
     for (int id : {958, 10002}) {
         SCOPED_TRACE(id);
-        auto c = Build(id);
+        auto c = Sm2Build(id);
         const EcGroup* g = &c->group;
         const int l = Sm2CurveBytes(id);
         auto key = RandomKey(g, rng);
@@ -347,7 +347,7 @@ TEST(Sm2Signature, AgreesWithAnIndependentComputation) {
     bntest::BnCtx ctx(BN_CTX_new());
     for (int id : kCurves) {
         SCOPED_TRACE(id);
-        auto c = Build(id);
+        auto c = Sm2Build(id);
         const EcGroup* g = &c->group;
         auto ref = ectest::ReferenceGroup(id);
         const BIGNUM* n = EC_GROUP_get0_order(ref.get());
@@ -393,7 +393,7 @@ TEST(Sm2Signature, AgreesWithAnIndependentComputation) {
 
 TEST(Sm2Signature, ValuesOutsideTheOrderAreInvalid) {
     std::mt19937 rng(4);
-    auto c = Build(958);
+    auto c = Sm2Build(958);
     const EcGroup* g = &c->group;
     auto key = RandomKey(g, rng);
     Bytes m = sectest::Text("abc");
@@ -418,7 +418,7 @@ TEST(Sm2Signature, ValuesOutsideTheOrderAreInvalid) {
 
 struct Party {
     std::unique_ptr<Key> key;
-    Num ephemeral;
+    Sm2Num ephemeral;
     Sm2PartyRecord record;
     Sm2IdRecord id;
 };
@@ -429,7 +429,7 @@ TEST(Sm2Exchange, BothPartiesDeriveTheSameKeyAndCrossingConfirmations) {
     static const unsigned char bill[] = "BILL456@YAHOO.COM";
     for (int id : kCurves) {
         SCOPED_TRACE(id);
-        auto c = Build(id);
+        auto c = Sm2Build(id);
         const EcGroup* g = &c->group;
         Party a, b;
         a.key = RandomKey(g, rng);
@@ -455,7 +455,7 @@ TEST(Sm2Exchange, BothPartiesDeriveTheSameKeyAndCrossingConfirmations) {
 
         // The identity digest: SM3(ENTL || ID || a || b || xG || yG || x || y).
         const int l = Sm2CurveBytes(id);
-        Num pa, pb, gx, gy;
+        Sm2Num pa, pb, gx, gy;
         EcGroupGetCurve(g, nullptr, &pa, &pb);
         EcPointGetAffine(g, EcGroupGetGenerator(g), &gx, &gy);
         Bytes z = {0, 0x90};
@@ -502,7 +502,7 @@ TEST(Sm2Kdf, BlocksOfTheDigestAndTooSmallACapacity) {
 }
 
 TEST(Sm2FixedBytes, PadsAndRefuses) {
-    Num v("ABCD");
+    Sm2Num v("ABCD");
     unsigned char out[70];
     ASSERT_EQ(Sm2FixedBytes(&v, 4, out), 4);
     EXPECT_EQ(sectest::ToHex(out, 4), "0000ABCD");
@@ -516,7 +516,7 @@ TEST(Sm2FixedBytes, PadsAndRefuses) {
 // The encryption state is shared by every thread; each draw happens under
 // its lock, so concurrent encryptions all decrypt.
 TEST(Sm2Encryption, ConcurrentEncryptionsShareTheGeneratorSafely) {
-    auto c = Build(958);
+    auto c = Sm2Build(958);
     const EcGroup* g = &c->group;
     std::mt19937 rng(9);
     auto key = RandomKey(g, rng);

@@ -15,7 +15,7 @@ using namespace kiv::taapi;
 namespace {
 
 // The GBK bytes of "账号或密码错误".
-const std::string kWrongPasswordGbk = "\xD5\xCB\xBA\xC5\xBB\xF2\xC3\xDC\xC2\xEB\xB4\xED\xCE\xF3";
+const std::string kTa5xstagesWrongPasswordGbk = "\xD5\xCB\xBA\xC5\xBB\xF2\xC3\xDC\xC2\xEB\xB4\xED\xCE\xF3";
 
 // The identity check a simple call runs: answered as the login is.
 constexpr WORD kIdentityCheck = 100;
@@ -120,7 +120,7 @@ TEST_F(TA5XLogin, ASimpleCallTheServerRefusesFailsWithItsReturnNumber) {
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(IntOf(job, "ErrType"), TC_ERRTYPE_RETURN_NO);
         EXPECT_EQ(IntOf(job, "ErrCode"), -11);
-        EXPECT_EQ(TextOf(job, "ErrInfo"), kWrongPasswordGbk);
+        EXPECT_EQ(TextOf(job, "ErrInfo"), kTa5xstagesWrongPasswordGbk);
         CIXCommon* result = reinterpret_cast<CIXCommon*>(1);
         EXPECT_TRUE(job->Get("ResultSet", &result));
         EXPECT_EQ(result, nullptr);

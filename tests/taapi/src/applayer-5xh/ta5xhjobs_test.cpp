@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShakeCase{"CT_5X", TA_CIPHER_NONE, TAERR_TYPE_LOCAL, TA5XH_ERR_NOT_SECURE}));
 
 // What the server does with the next request of either job.
-enum Mode { kEcho, kError, kSilent, kDropMidAnswer, kOtherNonce };
+enum ShakeMode { kEcho, kError, kShakeSilent, kShakeDropMidAnswer, kOtherNonce };
 
 TEST(TA5XHJobFailures, ErrorsTimeOutsDropsAndWrongNonces) {
     FamilyRig rig(TA_CIPHER_BLOWFISH);
@@ -68,10 +68,10 @@ TEST(TA5XHJobFailures, ErrorsTimeOutsDropsAndWrongNonces) {
                 reply.m_nErrCode = -17;
                 reply.m_strErrText = "shake refused";
                 break;
-            case kSilent:
+            case kShakeSilent:
                 reply.m_kind = CTALoopbackReply::kNone;
                 break;
-            case kDropMidAnswer:
+            case kShakeDropMidAnswer:
                 // The first bytes of an answer header, then the end of the link.
                 reply.m_kind = CTALoopbackReply::kClose;
                 reply.m_body = {0, 0, 0, 0, 0x4E, 1};
@@ -89,7 +89,7 @@ TEST(TA5XHJobFailures, ErrorsTimeOutsDropsAndWrongNonces) {
 
     struct Step {
         const char* cls;
-        Mode mode;
+        ShakeMode mode;
         int errType;
         int errCode;
     };
@@ -97,17 +97,17 @@ TEST(TA5XHJobFailures, ErrorsTimeOutsDropsAndWrongNonces) {
         {"CTAJob_5xhSSLShake", kError, TAERR_TYPE_SERVER, -17},
         {"CTAJob_5xhSSLTouch", kError, TAERR_TYPE_SERVER, -17},
         {"CTAJob_5xhSSLShake", kOtherNonce, TAERR_TYPE_LOCAL, TAERR_UNPACK},
-        {"CTAJob_5xhSSLShake", kSilent, TAERR_TYPE_LOCAL, TAERR_TIMEOUT},
-        {"CTAJob_5xhSSLTouch", kSilent, TAERR_TYPE_LOCAL, TAERR_TIMEOUT},
-        {"CTAJob_5xhSSLShake", kDropMidAnswer, TAERR_TYPE_LOCAL, TAERR_NOT_CONNECTED},
-        {"CTAJob_5xhSSLTouch", kDropMidAnswer, TAERR_TYPE_LOCAL, TAERR_NOT_CONNECTED},
+        {"CTAJob_5xhSSLShake", kShakeSilent, TAERR_TYPE_LOCAL, TAERR_TIMEOUT},
+        {"CTAJob_5xhSSLTouch", kShakeSilent, TAERR_TYPE_LOCAL, TAERR_TIMEOUT},
+        {"CTAJob_5xhSSLShake", kShakeDropMidAnswer, TAERR_TYPE_LOCAL, TAERR_NOT_CONNECTED},
+        {"CTAJob_5xhSSLTouch", kShakeDropMidAnswer, TAERR_TYPE_LOCAL, TAERR_NOT_CONNECTED},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.cls) + " mode " + std::to_string(step.mode));
         IClient* client = rig.OpenClient("CT_5XH");
         ASSERT_NE(client, nullptr);
         mode = step.mode;
-        IJob* job = rig.Run(client, step.cls, step.mode == kSilent ? 300 : 0);
+        IJob* job = rig.Run(client, step.cls, step.mode == kShakeSilent ? 300 : 0);
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(IntOf(job, "ErrType"), step.errType) << TextOf(job, "ErrInfo");
         EXPECT_EQ(IntOf(job, "ErrCode"), step.errCode);
@@ -115,7 +115,7 @@ TEST(TA5XHJobFailures, ErrorsTimeOutsDropsAndWrongNonces) {
             EXPECT_EQ(TextOf(job, "ErrInfo"), "shake refused");
         }
         job->Release();
-        if (step.mode == kDropMidAnswer) {
+        if (step.mode == kShakeDropMidAnswer) {
             IJob* closed = rig.fixture->NextOf("CTAJob_Closed");
             ASSERT_NE(closed, nullptr) << "the dropped link is reported";
             EXPECT_EQ(IntOf(closed, "ErrCode"), TAERR_NOT_CONNECTED);

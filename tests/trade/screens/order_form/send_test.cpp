@@ -43,7 +43,7 @@ void ready(Rig& rig, const char* code, int setcode, const char* price, const cha
         }
 }
 
-QString fields(const OrderFormRequest& r, std::initializer_list<int> ids) {
+QString sendFields(const OrderFormRequest& r, std::initializer_list<int> ids) {
     QStringList out;
     for (const int id : ids) out << QString("%1=%2").arg(id).arg(r.has(id) ? r.value(id) : "<none>");
     return out.join(' ');
@@ -238,11 +238,11 @@ TEST(OrderFormSend, RequestsOfEachKindOfOrder) {
         EXPECT_TRUE(rig.model.isBusy()) << row.name;
         if (QString(row.name) == "marketModeBuy") {
             const int index = 1;
-            EXPECT_EQ(fields(r, row.ids),
+            EXPECT_EQ(sendFields(r, row.ids),
                       QString("130=67 145=1.000 166=%1").arg(rig.model.m_nszsjwtfsdm.value(index))) << row.name;
             EXPECT_NE(rig.model.m_nszsjwtfsdm.value(index), "0");
         } else {
-            EXPECT_EQ(fields(r, row.ids).toStdString(), row.expected.toStdString()) << row.name;
+            EXPECT_EQ(sendFields(r, row.ids).toStdString(), row.expected.toStdString()) << row.name;
         }
         for (const OrderFormField& f : r.fields) EXPECT_EQ(f.secure, f.id == 158) << row.name << " " << f.id;
     }
@@ -315,7 +315,7 @@ TEST(OrderFormSend, RepaymentAnswerKeepsTheFormAndAsksTheFiguresAgain) {
     EXPECT_EQ(rig.model.text(C::RepayField), "");
     ASSERT_EQ(rig.trade.sent.size(), 1u);
     EXPECT_EQ(rig.trade.sent[0].function, 110);
-    EXPECT_EQ(fields(rig.trade.sent[0], {166, 130, 125, 110}), "166=0 130=75 125=0 110=7");
+    EXPECT_EQ(sendFields(rig.trade.sent[0], {166, 130, 125, 110}), "166=0 130=75 125=0 110=7");
     rig.chain.OnTradeAnswer(webtest::Answer(AnswerText({{301, "可用"}, {201, "应还"}}, {{"5000.00", "1200.50"}}, 1)),
                             "113");
     EXPECT_EQ(rig.model.text(C::KyjeField), "5000.00");
@@ -331,7 +331,7 @@ TEST(OrderFormSend, SuitabilityAnswerAndAlertFollowUps) {
         rig.model.doneButtonClick();
         ASSERT_EQ(rig.trade.sent.size(), 1u);
         EXPECT_EQ(rig.trade.sent[0].function, 198);
-        EXPECT_EQ(fields(rig.trade.sent[0], {130, 1217, 391}), "130=74 1217=SDX.CHECK_RISK_PRODUCTCODE, 391=600000");
+        EXPECT_EQ(sendFields(rig.trade.sent[0], {130, 1217, 391}), "130=74 1217=SDX.CHECK_RISK_PRODUCTCODE, 391=600000");
         // A risk text the server asks to show comes first; its "确定"
         // leads to the confirmation 0.021 s later.
         rig.chain.OnTradeAnswer(webtest::Answer(AnswerText({{1223, "标志"}, {149, "提示"}}, {{"1", "高风险产品"}}, 1)),

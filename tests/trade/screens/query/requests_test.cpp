@@ -12,7 +12,7 @@ namespace {
 
 using querytest::GridRig;
 
-QString Fields(const OrderFormRequest& r) {
+QString RequestsFields(const OrderFormRequest& r) {
     QStringList out;
     for (const OrderFormField& f : r.fields) out << QString("%1=%2").arg(f.id).arg(f.value);
     return out.join(' ');
@@ -121,7 +121,7 @@ TEST(QueryGridRequests, EveryRowOfTheRequestTable) {
         const std::string name = std::to_string(c.query) + " broker " + std::to_string(c.broker);
         ASSERT_TRUE(request.has_value()) << name;
         EXPECT_EQ(request->function, c.function) << name;
-        EXPECT_EQ(Fields(*request), c.fields) << name;
+        EXPECT_EQ(RequestsFields(*request), c.fields) << name;
         EXPECT_EQ(request->param, QString::number(c.query)) << name;
     }
     // No request: 131 and the other indexes without a row; 143 without a
@@ -219,7 +219,7 @@ TEST(QueryGridRequests, TheAccountIsCheckedWhenSending) {
     EXPECT_EQ(r.trade.sent.size(), 2u);
 }
 
-std::string Holdings() {
+std::string RequestsHoldings() {
     return querytest::AnswerText({{140, "证券代码"}, {141, "证券名称"}, {123, "股东代码"}, {173, "席位代码"},
                                   {201, "可用数量"}, {125, "帐号类别"}, {101, "交易市场"}},
                                  {{"600000", "浦发银行", "A000000001", "18001", "1000", "1", "上海A股"},
@@ -230,7 +230,7 @@ std::string Holdings() {
 TEST(QueryGridRequests, ADoubleClickHandsTheRowToTheOrderScreens) {
     GridRig r(2, 146);
     r.model.toolbarShowFlag = true;
-    r.answer(Holdings(), 146);
+    r.answer(RequestsHoldings(), 146);
     ASSERT_EQ(r.model.numberOfRows(), 2);
     std::vector<kiv::platform::Notification> posted;
     auto& centre = kiv::platform::NotificationCenter::defaultCenter();
@@ -281,7 +281,7 @@ TEST(QueryGridRequests, ADoubleClickHandsTheRowToTheOrderScreens) {
 
     // A tag whose rows are not handed over.
     GridRig deals(2, 58);
-    deals.answer(Holdings(), 58);
+    deals.answer(RequestsHoldings(), 58);
     deals.model.doubleClick(0);
     EXPECT_TRUE(deals.quotes.asked.empty());
 }

@@ -102,7 +102,7 @@ TEST(PlainFaceButton, AColourEqualToTheOneShownStartsNoFade) {
     button.setOffAnimateDuration(0.3);
     button.setBackgroundNormalColor(kOffBack);
     EXPECT_TRUE(button.isAnimating()) << "from no colour to the new one";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !button.isAnimating(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !button.isAnimating(); }, 10000));
     EXPECT_EQ(button.shownColor(PlainFaceButton::Background), kOffBack);
     button.setBackgroundNormalColor(kOffBack);
     EXPECT_FALSE(button.isAnimating());

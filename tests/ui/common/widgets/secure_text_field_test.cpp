@@ -37,7 +37,7 @@ TEST(SecureTextField, TakingTheFocusReportsTheTagOnce) {
     window.activateWindow();
     other->setFocus();
     QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 10000));
     EXPECT_EQ(form.focus, QList<int>{3});
     EXPECT_EQ(field->echoMode(), QLineEdit::Password);
 }

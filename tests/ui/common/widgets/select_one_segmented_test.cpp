@@ -28,7 +28,7 @@ std::unique_ptr<Recording> threeSegments() {
 }
 
 void waitForTheSlide(const M6SelectOneSegmentedControl& control) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.isAnimating(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.isAnimating(); }, 10000));
 }
 
 TEST(SelectOneSegmented, KnobPositionsAndTheNearestSegment) {

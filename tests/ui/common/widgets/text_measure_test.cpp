@@ -89,7 +89,7 @@ Drawn drawOnWhite(Draw draw) {
     return {size, image};
 }
 
-bool isInk(const QColor& c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; }
+bool textMeasureIsInk(const QColor& c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; }
 
 TEST(TextMeasure, DrawingAnswersTheMeasuredSizeAndDrawsWithinTheRectangle) {
     const QFont font = kivFontOfSize(16, false);
@@ -99,14 +99,14 @@ TEST(TextMeasure, DrawingAnswersTheMeasuredSizeAndDrawsWithinTheRectangle) {
         return drawInMyRect(p, text, rect, font, KivLineBreak::TruncatingTail, KivTextAlign::Right, 10.15f, Qt::red);
     });
     EXPECT_EQ(right.size, sizeWithMyFont(text, font, 10.15f)) << "the measured size, not the rectangle's";
-    const QRectF ink = kivtest::boundsWhere(right.image, isInk);
+    const QRectF ink = kivtest::boundsWhere(right.image, textMeasureIsInk);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_GE(ink.left(), rect.right() - right.size.width() - 1) << "right aligned";
     EXPECT_LE(ink.right(), rect.right());
     EXPECT_GE(ink.top(), rect.top());
 
     const Drawn left = drawOnWhite([&](QPainter& p) { return drawInMyRect2(p, text, rect, font, 0, Qt::red); });
-    const QRectF leftInk = kivtest::boundsWhere(left.image, isInk);
+    const QRectF leftInk = kivtest::boundsWhere(left.image, textMeasureIsInk);
     EXPECT_LT(leftInk.left(), rect.left() + 3);
     EXPECT_GE(leftInk.left(), rect.left());
 }
@@ -117,7 +117,7 @@ TEST(TextMeasure, TailTruncationEndsInAnEllipsisWithinTheRectangle) {
     const Drawn drawn = drawOnWhite([&](QPainter& p) {
         return drawInMyRect(p, kLongLine, rect, font, KivLineBreak::TruncatingTail, 0, Qt::red);
     });
-    const QRectF ink = kivtest::boundsWhere(drawn.image, isInk);
+    const QRectF ink = kivtest::boundsWhere(drawn.image, textMeasureIsInk);
     EXPECT_LE(ink.right(), 60);
     EXPECT_LE(ink.bottom(), 20) << "one line";
 }

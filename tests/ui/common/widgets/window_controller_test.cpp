@@ -76,7 +76,7 @@ TEST_P(WindowController, EscapeClosesAModelessWindowAndTellsTheDelegateOnce) {
 }
 
 // Keys pressed in an open window, modeless and modal.
-struct KeyCase {
+struct WindowControllerKeyCase {
     int key;
     Qt::KeyboardModifiers modifiers;
     const char* text;
@@ -86,7 +86,7 @@ struct KeyCase {
 };
 
 TEST_P(WindowController, OnlyEscapeClosesAndOnlyAModelessWindow) {
-    const KeyCase cases[] = {
+    const WindowControllerKeyCase cases[] = {
         {Qt::Key_Escape, {}, "\x1b", false, true, "Escape, modeless"},
         {Qt::Key_Escape, {}, "\x1b", true, false, "Escape, modal"},
         {Qt::Key_Escape, {}, "", false, false, "Escape without text: a dead key, ignored"},
@@ -96,7 +96,7 @@ TEST_P(WindowController, OnlyEscapeClosesAndOnlyAModelessWindow) {
         {Qt::Key_A, {}, "a", false, false, "a letter"},
         {Qt::Key_Dead_Acute, {}, "", false, false, "a dead key"},
     };
-    for (const KeyCase& c : cases) {
+    for (const WindowControllerKeyCase& c : cases) {
         Closes delegate;
         QWidget view;
         controller()->setM_delegate(&delegate);

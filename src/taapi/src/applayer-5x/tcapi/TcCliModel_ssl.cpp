@@ -17,7 +17,7 @@
 namespace {
 
 const char kInvalidConnect[] = "invalid ssl connect";
-const char kConnectFailed[] = "连接失败!\r\n错误原因:通讯故障或服务已关闭。";
+const char kSslConnectFailed[] = "连接失败!\r\n错误原因:通讯故障或服务已关闭。";
 const char kBadResponse[] = "Bad response pointer or size";
 const char kBadHeaders[] = "Parser response headers failed";
 constexpr time_t kFastestValidSeconds = 600;
@@ -105,7 +105,7 @@ BOOL CTcCliModel::FindFastestSite(int nGroupID, const OptString* pOptText,
     *pSite = TCGROUPSITE();
     TCSERVERGROUP group;
     if (!GetServerGroup(nGroupID, &group)) {
-        clibCopyErrorText(pszError, nSize, kConnectFailed);
+        clibCopyErrorText(pszError, nSize, kSslConnectFailed);
         return FALSE;
     }
     if (group.m_nFastestSite == -1 || time(nullptr) - group.m_tSearched > kFastestValidSeconds) {
@@ -131,7 +131,7 @@ BOOL CTcCliModel::FindFastestSite(int nGroupID, const OptString* pOptText,
             SetGroupFastest(nGroupID, group.m_sites[static_cast<std::size_t>(nIndex)].m_nSiteID);
         }
         if (!GetServerGroup(nGroupID, &group) || group.m_nFastestSite == -1) {
-            clibCopyErrorText(pszError, nSize, kConnectFailed);
+            clibCopyErrorText(pszError, nSize, kSslConnectFailed);
             return FALSE;
         }
     }
@@ -143,7 +143,7 @@ BOOL CTcCliModel::FindFastestSite(int nGroupID, const OptString* pOptText,
         }
     }
     if (pSite->m_szHost[0] == '\0') {
-        clibCopyErrorText(pszError, nSize, kConnectFailed);
+        clibCopyErrorText(pszError, nSize, kSslConnectFailed);
         return FALSE;
     }
     pSite->m_nSecurityKind = ResolveSecurityKind(pSite->m_nSecurityKind, group.m_nSecurityKind);

@@ -57,7 +57,7 @@ enum : WORD {
     kFieldSession = 1248,
 };
 
-constexpr WORD kLoginAnswer = 101;
+constexpr WORD kClientLoginAnswer = 101;
 constexpr int kMaxColumns = 260;
 
 std::string Field(CIXCommon* pSet, WORD wField, WORD wSize) {
@@ -135,7 +135,7 @@ const BYTE* CTcClient::GetEntryDictDigest(int nIndex) const {
 void CTcClient::SetBranchInfo(CIXCommon* pAnswer) {
     if (pAnswer == nullptr) return;
     char text[1024] = {};
-    const char* p = pAnswer->GetStructID() == kLoginAnswer ? pAnswer->GetErrmsg(text, sizeof text)
+    const char* p = pAnswer->GetStructID() == kClientLoginAnswer ? pAnswer->GetErrmsg(text, sizeof text)
                                                            : pAnswer->GetCookies(text, sizeof text);
     if (p == nullptr || text[0] == '\0') return;
     char fields[3][64] = {};
@@ -149,7 +149,7 @@ void CTcClient::SetBranchInfo(CIXCommon* pAnswer) {
 void CTcClient::SetLoginInfo(CIXCommon* pAnswer) {
     if (pAnswer == nullptr) return;
     SetBranchInfo(pAnswer);
-    if (pAnswer->GetStructID() == kLoginAnswer) {
+    if (pAnswer->GetStructID() == kClientLoginAnswer) {
         pAnswer->MoveToLine(1);
         Copy(m_szLoginInfo, sizeof m_szLoginInfo, Field(pAnswer, kFieldLoginInfo, 4096));
         ExportLoginInfo(pAnswer, TRUE);
@@ -312,7 +312,7 @@ void CTcClient::ExportSubUIDs(CIXCommon* pAnswer) {
     if (pAnswer == nullptr) return;
     CXMLProfileSection subs(&m_profile, "SubUIDs", kReset);
     const DWORD nRows = pAnswer->GetLineCount();
-    const DWORD nFirst = pAnswer->GetStructID() == kLoginAnswer ? 2 : 1;
+    const DWORD nFirst = pAnswer->GetStructID() == kClientLoginAnswer ? 2 : 1;
     for (DWORD row = nFirst; row <= nRows; ++row) {
         if (!pAnswer->MoveToLine(row)) break;
         CXMLProfileSection sub(subs, "SubUID", kNew);

@@ -11,10 +11,13 @@
 #include "taapi/src/applayer-5x/tcapi/TcCliModel.h"
 #include "taapi/src/applayer-5x/tcapi/TcClient.h"
 #include "taapi/src/applayer-5x/tcapi/TcDict.h"
+#include "taapi/src/applayer-5x/tcapi/TcJobShared.h"
 #include "taapi/src/applayer-5x/tcapi/TcPeer.h"
 #include "vezeveza/check.h"
 #include "vezeveza/clibmisc/mt.h"
 #include "vezeveza/datetime.h"
+
+using namespace tcjob;
 
 namespace {
 
@@ -34,12 +37,6 @@ void KeepPlain(char* pszText, std::size_t nSize) {
     }
     std::fill(plain.begin(), plain.end(), '\0');
 }
-
-const char kNoConnection[] = "通讯故障,功能提交失败。";
-const char kConnectionLost[] = "和服务器的连接已断开,请检查网络状态重新登录。";
-const char kBusy[] = "客户机网络繁忙或通讯连接已断开。";
-const char kBadLength[] = "应答返回的数据缓冲区长度非法。";
-const char kBadDict[] = "创建数据字典实例(%d-%d)失败，当前功能不被支持。";
 
 int KindOfFlags(BYTE bJobFlags) {
     if (bJobFlags & TCJF_RAW) return TCJK_RAW_CALL;

@@ -19,34 +19,23 @@
 #include "taapi/src/applayer-5x/tcapi/TcClient.h"
 #include "taapi/src/applayer-5x/tcapi/TcDict.h"
 #include "taapi/src/applayer-5x/tcapi/TcJob.h"
+#include "taapi/src/applayer-5x/tcapi/TcJobShared.h"
 #include "taapi/src/applayer-5x/tcapi/TcLogRecord.h"
 #include "taapi/src/applayer-5x/tcapi/TcPeer.h"
 #include "vezeveza/check.h"
 #include "vezeveza/encoding.h"
 #include "vezeveza/clibmisc/mt.h"
 
+using namespace tcjob;
+
 namespace {
 
-const char kNoConnection[] = "通讯故障,功能提交失败。";
 const char kDirty[] = "客户机状态脏。";
 const char kUnpack[] = "数据解包失败。";
 const char kUnknown[] = "请求发生错误，但是错误通知协议因客户端版本过低而不能识别。";
-const char kTransport[] = "通讯错误或者客户机错误(%d)。";
-const char kBadLength[] = "应答返回的数据缓冲区长度非法。";
-const char kReturnCode[] = "应答返回的接口处理异常:%d。";
-const char kBadDict[] = "创建数据字典实例(%d-%d)失败，当前功能不被支持。";
 
 constexpr int kTextSize = 260;
 constexpr DWORD kMaxRecord = 0xFFFF;
-
-const BYTE* AnswerOf(CSkepTransaction* pTrans) {
-    return reinterpret_cast<const BYTE*>(pTrans->m_pAnsMsg->m_pBuf);
-}
-
-// Bytes of the decoded answer: header and body.
-DWORD AnswerSize(CSkepTransaction* pTrans) {
-    return TC_ANS_HEADER_SIZE + pTrans->m_pAnsMsg->m_dwBodyLength;
-}
 
 // The part list of a host, server-text or version answer: size at 24,
 // parts at 28.
@@ -57,12 +46,6 @@ BOOL AttachParts(CSkepTransaction* pTrans, CPolymer* pParts) {
     const DWORD dwParts = TcGetDword(p + 24);
     if (dwParts > dwSize - 28) return FALSE;
     return pParts->Create(const_cast<BYTE*>(p + 28), dwParts, dwParts);
-}
-
-std::string PartText(const CPolymer& parts, BYTE bKey) {
-    const char* p = reinterpret_cast<const char*>(parts.GetItemPtr(bKey));
-    if (p == nullptr) return "";
-    return std::string(p, strnlen(p, parts.GetItemSize(bKey)));
 }
 
 }  // namespace

@@ -22,14 +22,16 @@
 #include "taapi/src/applayer-5x/tcapi/TcCliModel.h"
 #include "taapi/src/applayer-5x/tcapi/TcClient.h"
 #include "taapi/src/applayer-5x/tcapi/TcJob.h"
+#include "taapi/src/applayer-5x/tcapi/TcJobShared.h"
 #include "taapi/src/applayer-5x/tcapi/TcPeer.h"
 #include "taapi/src/applayer-5x/tcapi/TcSiteFinder.h"
 #include "vezeveza/clibmisc/mt.h"
 #include "vezeveza/datetime.h"
 
+using namespace tcjob;
+
 namespace {
 
-const char kBusy[] = "客户机网络繁忙或通讯连接已断开。";
 const char kNoGroup[] = "服务器分组未配置。";
 const char kNoSites[] = "服务器分组中未配置服务器。";
 const char kConnectFailed[] = "连接失败!\r\n错误原因:通讯故障或服务已关闭。";
@@ -37,7 +39,6 @@ const char kSslMode[] = "SSL通道模式不正确,请检查服务器配置。";
 const char kInternal[] = "客户机内部错误。";
 const char kRefused[] = "网络通讯繁忙,服务被拒绝。";
 const char kServerOk[] = "服务器连接正常。";
-const char kTransport[] = "通讯错误或者客户机错误(%d)。";
 
 constexpr DWORD kRefusedDelay = 0xFFFFFFFF;
 constexpr DWORD kNoWeight = 0xFFFFFFFF;

@@ -24,39 +24,28 @@
 #include "taapi/src/applayer-5x/tcapi/TcClient.h"
 #include "taapi/src/applayer-5x/tcapi/TcDict.h"
 #include "taapi/src/applayer-5x/tcapi/TcJob.h"
+#include "taapi/src/applayer-5x/tcapi/TcJobShared.h"
 #include "taapi/src/applayer-5x/tcapi/TcLogRecord.h"
 #include "taapi/src/applayer-5x/tcapi/TcPeer.h"
 #include "vezeveza/check.h"
 #include "vezeveza/clibmisc/mt.h"
 #include "vezeveza/encoding.h"
 
+using namespace tcjob;
+
 namespace {
 
-const char kNoConnection[] = "通讯故障,功能提交失败。";
 const char kDecipher[] = "数据解密失败。";
-const char kBadLength[] = "应答返回的数据缓冲区长度非法。";
-const char kReturnCode[] = "应答返回的接口处理异常:%d。";
-const char kBadDict[] = "创建数据字典实例(%d-%d)失败，当前功能不被支持。";
 const char kEmptyCheck[] = "客户校验请求返回的记录集为空。";
 const char kLoginRecord[] = "创建客户校验结果集失败，可能是接口版本不一致。";
 const char kDictCheck[] = "字典校验错误";
-const char kConnectionLost[] = "和服务器的连接已断开,请检查网络状态重新登录。";
 
-constexpr DWORD kRequestBuffer = 4096;
 constexpr WORD kLoginAnswer = 101;
 // A dictionary larger than this is no dictionary.
 constexpr DWORD kMaxDictionary = 16u << 20;
 
 BYTE* RequestOf(CSkepTransaction* pTrans) {
     return reinterpret_cast<BYTE*>(pTrans->m_pReqMsg->m_pBuf);
-}
-
-BYTE* AnswerOf(CSkepTransaction* pTrans) {
-    return reinterpret_cast<BYTE*>(pTrans->m_pAnsMsg->m_pBuf);
-}
-
-DWORD AnswerSize(CSkepTransaction* pTrans) {
-    return TC_ANS_HEADER_SIZE + pTrans->m_pAnsMsg->m_dwBodyLength;
 }
 
 // Deciphers the answer body in place with the connection's Blowfish key,
@@ -75,12 +64,6 @@ BOOL AttachParts(CSkepTransaction* pTrans, DWORD dwSizeAt, CPolymer* pParts) {
     const DWORD dwParts = TcGetDword(p + dwSizeAt);
     if (dwParts > dwSize - dwSizeAt - 4) return FALSE;
     return pParts->Create(p + dwSizeAt + 4, dwParts, dwParts);
-}
-
-std::string PartText(const CPolymer& parts, BYTE bKey) {
-    const char* p = reinterpret_cast<const char*>(parts.GetItemPtr(bKey));
-    if (p == nullptr) return "";
-    return std::string(p, strnlen(p, parts.GetItemSize(bKey)));
 }
 
 // A text part converted from the local code page to the client's.

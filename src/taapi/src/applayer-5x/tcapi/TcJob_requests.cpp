@@ -17,19 +17,19 @@
 #include "taapi/src/applayer-5x/tcapi/TcClient.h"
 #include "taapi/src/applayer-5x/tcapi/TcDict.h"
 #include "taapi/src/applayer-5x/tcapi/TcJob.h"
+#include "taapi/src/applayer-5x/tcapi/TcJobShared.h"
 #include "taapi/src/applayer-5x/tcapi/TcLogRecord.h"
 #include "taapi/src/applayer-5x/tcapi/TcPeer.h"
 #include "taapi/src/applayer-5x/tcapi/TcSiteFinder.h"
 #include "vezeveza/check.h"
 #include "vezeveza/clibmisc/mt.h"
 
+using namespace tcjob;
+
 namespace {
 
-constexpr DWORD kRequestBuffer = 4096;
 constexpr DWORD kIdentitySize = 26;
 
-const char kNoConnection[] = "通讯故障,功能提交失败。";
-const char kBusy[] = "客户机网络繁忙或通讯连接已断开。";
 const char kOverflow[] = "参数太多或者太长,导致缓冲区溢出。";
 const char kCreateFailed[] = "创建数据字典实例(%d-%d)失败，当前功能不被支持。";
 

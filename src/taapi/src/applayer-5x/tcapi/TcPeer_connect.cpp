@@ -84,7 +84,7 @@ std::string PartText(const CPolymer& parts, BYTE key, std::size_t nMax) {
 }
 
 // Converts a zero-terminated text in place; unterminated bytes stay as they are.
-void ConvertText(char* pText, DWORD dwSize, UINT nFrom, UINT nTo) {
+void ConvertPartText(char* pText, DWORD dwSize, UINT nFrom, UINT nTo) {
     if (dwSize == 0 || nFrom == nTo || memchr(pText, 0, dwSize) == nullptr) return;
     clibConvertGbkBig5InPlace(pText, static_cast<int>(dwSize), nFrom, nTo, 0);
 }
@@ -92,7 +92,7 @@ void ConvertText(char* pText, DWORD dwSize, UINT nFrom, UINT nTo) {
 void ConvertString(std::string& text, UINT nFrom, UINT nTo) {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
-    ConvertText(buffer.data(), static_cast<DWORD>(buffer.size()), nFrom, nTo);
+    ConvertPartText(buffer.data(), static_cast<DWORD>(buffer.size()), nFrom, nTo);
     text = buffer.data();
 }
 
@@ -111,7 +111,7 @@ void TakeTable(TCPEERTABLE& table, const BYTE* pData, DWORD dwLength, DWORD dwRe
 void ConvertRecords(TCPEERTABLE& table, DWORD dwRecord, DWORD dwOffset, DWORD dwSize, UINT nFrom,
                     UINT nTo) {
     for (DWORD i = 0; i < table.m_dwCount; ++i) {
-        ConvertText(reinterpret_cast<char*>(&table.m_records[i * dwRecord + dwOffset]), dwSize,
+        ConvertPartText(reinterpret_cast<char*>(&table.m_records[i * dwRecord + dwOffset]), dwSize,
                     nFrom, nTo);
     }
 }
@@ -203,7 +203,7 @@ BOOL CTcPeer::RestoreFromSiteCache(UINT* pnCodePage, UINT* pnDictCodePage) {
         const BYTE* p = item(TCHOST_SIGNATURE);
         m_signature.assign(p, p + nSignature);
         MD5OfBuffer(m_signature.data(), nSignature, m_abSignatureDigest);
-        ConvertText(reinterpret_cast<char*>(m_signature.data()), nSignature, nCached, nLocal);
+        ConvertPartText(reinterpret_cast<char*>(m_signature.data()), nSignature, nCached, nLocal);
     } else {
         m_signature.clear();
         std::memset(m_abSignatureDigest, 0, sizeof m_abSignatureDigest);
@@ -258,7 +258,7 @@ BOOL CTcPeer::ApplyConnectAnswer(CTcJob* pJob, const BYTE* pAnswer, DWORD dwLeng
     clibSnprintf(m_szFirmTag, sizeof m_szFirmTag, "%s", tag);
     std::string desc = parts.HasItem(kPartDescription) ? PartText(parts, kPartDescription, 127)
                                                        : std::string(tag);
-    ConvertText(m_szFirmTag, sizeof m_szFirmTag, nServer, nLocal);
+    ConvertPartText(m_szFirmTag, sizeof m_szFirmTag, nServer, nLocal);
     ConvertString(desc, nServer, nLocal);
 
     // 5. Site mode and probe address.
@@ -372,7 +372,7 @@ BOOL CTcPeer::ApplyConnectAnswer(CTcJob* pJob, const BYTE* pAnswer, DWORD dwLeng
             std::memset(m_abSignatureDigest, 0, sizeof m_abSignatureDigest);
         }
         if (pStorage) pStorage->SetItem(TCHOST_SIGNATURE, p, n);
-        ConvertText(reinterpret_cast<char*>(m_signature.data()), n, nServer, nLocal);
+        ConvertPartText(reinterpret_cast<char*>(m_signature.data()), n, nServer, nLocal);
     }
 
     // 15. Server message.

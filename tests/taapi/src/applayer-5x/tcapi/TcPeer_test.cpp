@@ -34,7 +34,7 @@ std::vector<BYTE> Pattern(DWORD n, BYTE seed) {
     return v;
 }
 
-std::string Hex(const BYTE* p, int n) {
+std::string TcPeerHex(const BYTE* p, int n) {
     static const char digits[] = "0123456789abcdef";
     std::string s;
     for (int i = 0; i < n; ++i) {
@@ -47,7 +47,7 @@ std::string Hex(const BYTE* p, int n) {
 std::string Md5(const std::vector<BYTE>& bytes) {
     BYTE digest[16];
     MD5OfBuffer(bytes.data(), static_cast<std::uint32_t>(bytes.size()), digest);
-    return Hex(digest, 16);
+    return TcPeerHex(digest, 16);
 }
 
 // A zip archive with one stored entry.
@@ -227,12 +227,12 @@ TEST_F(PeerTest, ConnectAnswerFillsTheServerState) {
     // A part of 100 bytes keeps two whole records.
     EXPECT_EQ(peer->GetTableA().m_dwCount, 2u);
     const std::vector<BYTE> part4 = Pattern(100, 1);
-    EXPECT_EQ(Hex(peer->GetTableA().m_abDigest, 16),
+    EXPECT_EQ(TcPeerHex(peer->GetTableA().m_abDigest, 16),
               Md5(std::vector<BYTE>(part4.begin(), part4.begin() + 96)));
     EXPECT_EQ(peer->GetTableB().m_dwCount, 2u);
-    EXPECT_EQ(Hex(peer->GetTableB().m_abDigest, 16), Md5(Pattern(86, 2)));
+    EXPECT_EQ(TcPeerHex(peer->GetTableB().m_abDigest, 16), Md5(Pattern(86, 2)));
     EXPECT_EQ(peer->GetSectionTable().m_dwCount, 3u);
-    EXPECT_EQ(Hex(peer->GetServerKeyDigest(), 16), Md5(key));
+    EXPECT_EQ(TcPeerHex(peer->GetServerKeyDigest(), 16), Md5(key));
 
     EXPECT_EQ(peer->GetSecurityByte(), 3);
     const BYTE modes[8] = {1, 0, 1, 0, 1, 1, 1, 0};
@@ -309,13 +309,13 @@ TEST_F(PeerTest, TheHostFileBringsTheServerStateBack) {
                       std::make_pair(&peer->GetSectionTable(), &fresh->GetSectionTable())}) {
         EXPECT_EQ(pair.first->m_dwCount, pair.second->m_dwCount);
         EXPECT_EQ(pair.first->m_records, pair.second->m_records);
-        EXPECT_EQ(Hex(pair.first->m_abDigest, 16), Hex(pair.second->m_abDigest, 16));
+        EXPECT_EQ(TcPeerHex(pair.first->m_abDigest, 16), TcPeerHex(pair.second->m_abDigest, 16));
     }
-    EXPECT_EQ(Hex(fresh->GetServerKeyDigest(), 16), Md5(key));
+    EXPECT_EQ(TcPeerHex(fresh->GetServerKeyDigest(), 16), Md5(key));
     EXPECT_EQ(fresh->GetMessageFirst(), 11u);
     EXPECT_EQ(fresh->GetMessageSecond(), 22u);
     EXPECT_STREQ(fresh->GetMessageText(0), "t1");
-    EXPECT_EQ(Hex(fresh->GetSignatureDigest(), 16), Md5(Bytes("SIG-BLOB", true)));
+    EXPECT_EQ(TcPeerHex(fresh->GetSignatureDigest(), 16), Md5(Bytes("SIG-BLOB", true)));
     EXPECT_EQ(fresh->GetSecurityByte(), 2) << "flags come only from an answer";
     EXPECT_TRUE(fresh->GetServerOption(4));
     BYTE market = 9;
@@ -335,7 +335,7 @@ TEST_F(PeerTest, CachedItemsOfBrokenSizeAreIgnored) {
     model->CloseCacheStorage(storage);
     peer->RestoreFromSiteCache(nullptr, nullptr);
     EXPECT_EQ(peer->GetTableA().m_dwCount, 0u);
-    EXPECT_EQ(Hex(peer->GetTableA().m_abDigest, 16), std::string(32, '0'));
+    EXPECT_EQ(TcPeerHex(peer->GetTableA().m_abDigest, 16), std::string(32, '0'));
     EXPECT_EQ(peer->GetTableB().m_dwCount, 1u);
     EXPECT_EQ(peer->GetSectionTable().m_dwCount, 0u);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> list) {
+std::string TcSiteCacheBytes(std::initializer_list<int> list) {
     std::string s;
     for (int b : list) s.push_back(static_cast<char>(b));
     return s;
@@ -91,8 +91,8 @@ TEST_F(TcSiteCacheTest, PartsSurviveAClosedFileAndANewProcess) {
     ASSERT_TRUE(storage->SetItem(0, table.data(), 48));
     cache.CloseCacheStorage(storage);
 
-    const std::string expected = Bytes({3, 224, 4, 0, 0, 0, 225, 4, 0, 0, 0, 0, 48, 0, 0, 0}) +
-                                 std::string(5, '\0') + Bytes({0xA8, 0x03, 0, 0, 0xB6, 0x03, 0, 0}) +
+    const std::string expected = TcSiteCacheBytes({3, 224, 4, 0, 0, 0, 225, 4, 0, 0, 0, 0, 48, 0, 0, 0}) +
+                                 std::string(5, '\0') + TcSiteCacheBytes({0xA8, 0x03, 0, 0, 0xB6, 0x03, 0, 0}) +
                                  table;
     EXPECT_EQ(kivtest::readFile(FilePath("HOST-srv(80)-2.TCS")), expected);
 
@@ -118,9 +118,9 @@ TEST_F(TcSiteCacheTest, InvalidFilesStartEmpty) {
     const Row rows[] = {
         {"empty file", ""},
         {"shorter than its own empty index", std::string(20, '\0')},
-        {"lengths one byte short of the size", Bytes({1, 5, 2, 0, 0, 0}) + std::string(15, '\0') + "abc"},
-        {"length beyond the file", Bytes({1, 5, 0xFF, 0xFF, 0, 0}) + std::string(15, '\0') + "abc"},
-        {"count with an index beyond the file", Bytes({9}) + std::string(30, '\0')},
+        {"lengths one byte short of the size", TcSiteCacheBytes({1, 5, 2, 0, 0, 0}) + std::string(15, '\0') + "abc"},
+        {"length beyond the file", TcSiteCacheBytes({1, 5, 0xFF, 0xFF, 0, 0}) + std::string(15, '\0') + "abc"},
+        {"count with an index beyond the file", TcSiteCacheBytes({9}) + std::string(30, '\0')},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.note);
@@ -145,7 +145,7 @@ TEST_F(TcSiteCacheTest, StoringAKeyTwiceKeepsOnePart) {
     EXPECT_EQ(storage->GetInt(224, 0), 950);
     cache.CloseCacheStorage(storage);
     EXPECT_EQ(kivtest::readFile(FilePath("1-ENTRY-0002-2.TCS")).substr(0, 6),
-              Bytes({1, 224, 4, 0, 0, 0}));
+              TcSiteCacheBytes({1, 224, 4, 0, 0, 0}));
 }
 
 TEST_F(TcSiteCacheTest, LargePartsGrowTheBuffer) {
@@ -190,7 +190,7 @@ TEST_F(TcSiteCacheTest, UserStoragesLeaveTheMapWithTheirLastClose) {
     // A host storage keeps what it holds; a user storage reads its file anew.
     kivtest::writeFile(FilePath("HOST-h(1)-2.TCS"), EmptyRecord());
     kivtest::writeFile(FilePath("7-USER-3-Kg==-2.TCS"),
-                       Bytes({1, 9, 1, 0, 0, 0}) + std::string(15, '\0') + "Z");
+                       TcSiteCacheBytes({1, 9, 1, 0, 0, 0}) + std::string(15, '\0') + "Z");
     host = cache.OpenHostCache("h", 1);
     EXPECT_EQ(host->GetInt(4, 0), 1);
     cache.CloseCacheStorage(host);
