@@ -119,6 +119,14 @@ KivMacBaseViewController* TradePageRig::PageTab(int index) {
     return page ? SetTab(page->m_tabvc(), index) : nullptr;
 }
 
+const market::Security* TradableShanghaiShare(const market::CMarket& m) {
+    for (const market::Security& s : m.Universe().All())
+        if (s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kSH && s.m_strCode.rfind("60", 0) == 0 &&
+            !s.IsSuspended())
+            return &s;
+    return nullptr;
+}
+
 int TradePageRig::SessionId() const {
     const auto client = KivJyCoreV2::sharedInstance().GetActiveClientInfo(0);
     return client ? client->sessionid() : 0;

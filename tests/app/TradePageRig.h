@@ -22,6 +22,21 @@ class KivTabViewController;
 
 namespace tradepagetest {
 
+// Whether the trading link stays up for a request or is down when it is made.
+enum class Link { Up, Breaks };
+
+// The first Shanghai main-board share of the market that trades.
+const market::Security* TradableShanghaiShare(const market::CMarket& m);
+
+// The row of the grid that shows the text in one of its columns; -1 for none.
+template <class Grid>
+int GridRowShowing(const Grid& grid, const QString& text) {
+    for (int row = 0; row < grid.numberOfRows(); ++row)
+        for (int column = 0; column < 40; ++column)
+            if (grid.cellText(row, column) == text) return row;
+    return -1;
+}
+
 class TradePageRig : public ::testing::Test {
 public:
     static constexpr int kWaitMs = 40000;

@@ -22,7 +22,7 @@ namespace {
 using market::TradeFault;
 using tradepagetest::TradePageRig;
 
-enum class Link { Up, Breaks };
+using tradepagetest::Link;
 enum class Way { In, Out };
 
 struct BankCase {

@@ -21,7 +21,7 @@ namespace {
 using market::TradeFault;
 using tradepagetest::TradePageRig;
 
-enum class Link { Up, Breaks };
+using tradepagetest::Link;
 enum class Which { Filled, Open };
 
 struct CancelCase {
@@ -36,14 +36,6 @@ struct CancelCase {
 
 constexpr int kContractColumn = 2;
 constexpr int kStateColumn = 13;
-
-const market::Security* TradableShanghaiShare(const market::CMarket& m) {
-    for (const market::Security& s : m.Universe().All())
-        if (s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kSH && s.m_strCode.rfind("60", 0) == 0 &&
-            !s.IsSuspended())
-            return &s;
-    return nullptr;
-}
 
 class CancelOutcomes : public TradePageRig, public ::testing::WithParamInterface<CancelCase> {
 protected:
@@ -75,7 +67,7 @@ protected:
 
 TEST_P(CancelOutcomes, TheResultTellsTheOutcomeAndTheReloadedListShowsTheMarketsOrders) {
     const CancelCase& c = GetParam();
-    const market::Security* stock = TradableShanghaiShare(*m);
+    const market::Security* stock = tradepagetest::TradableShanghaiShare(*m);
     ASSERT_NE(stock, nullptr);
     const market::Quote q = m->Data().QuoteAt(*stock, m->Clock().Now(), 1);
     const std::string filled = Place(*stock, q.m_levels.front().m_fSellPrice);

@@ -27,7 +27,8 @@ namespace {
 using market::TradeFault;
 using tradepagetest::TradePageRig;
 
-enum class Link { Up, Breaks };
+using tradepagetest::GridRowShowing;
+using tradepagetest::Link;
 
 struct OrderCase {
     const char* name;
@@ -39,23 +40,6 @@ struct OrderCase {
     const char* detail;     // what its headline begins with
     bool taken;             // the market holds the order afterwards
 };
-
-// The row of the grid that shows the code in one of its columns; -1 for none.
-template <class Grid>
-int RowOf(const Grid& grid, const QString& code) {
-    for (int row = 0; row < grid.numberOfRows(); ++row)
-        for (int column = 0; column < 40; ++column)
-            if (grid.cellText(row, column) == code) return row;
-    return -1;
-}
-
-const market::Security* TradableShanghaiShare(const market::CMarket& m) {
-    for (const market::Security& s : m.Universe().All())
-        if (s.m_kind == market::Kind::kStock && s.m_nSetcode == market::kSH && s.m_strCode.rfind("60", 0) == 0 &&
-            !s.IsSuspended())
-            return &s;
-    return nullptr;
-}
 
 class OrderOutcomes : public TradePageRig, public ::testing::WithParamInterface<OrderCase> {};
 
@@ -76,7 +60,7 @@ TEST_P(OrderOutcomes, TheSheetTellsTheOutcomeAndTheTabsShowTheMarketsOrders) {
     auto* amountField = qobject_cast<QLineEdit*>(form->controlWidget(MrmcControl::BuyAmountField));
     ASSERT_TRUE(codeField && priceField && amountField);
 
-    const market::Security* stock = TradableShanghaiShare(*m);
+    const market::Security* stock = tradepagetest::TradableShanghaiShare(*m);
     ASSERT_NE(stock, nullptr);
     const QString code = QString::fromStdString(stock->m_strCode);
     QTest::keyClicks(codeField, code);
@@ -107,13 +91,13 @@ TEST_P(OrderOutcomes, TheSheetTellsTheOutcomeAndTheTabsShowTheMarketsOrders) {
     EXPECT_EQ(held, c.taken ? 1 : 0);
     EXPECT_EQ(m->Desk()->Quantity(kAccount, market::kSH, stock->m_strCode), before + (c.taken ? c.quantity : 0));
     CancelGridModel& today = orders->cancelView()->model();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (RowOf(today, code) >= 0) == c.taken && !today.m_bbusy; }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (GridRowShowing(today, code) >= 0) == c.taken && !today.m_bbusy; }, kWaitMs))
         << "today's orders do not show the market's";
     EXPECT_EQ(today.numberOfRows(), held);
     if (c.taken) {
         QueryGridModel& grid = holdings->queryView()->model();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(grid, code) >= 0; }, kWaitMs)) << "the holding is not shown";
-        const int row = RowOf(grid, code);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return GridRowShowing(grid, code) >= 0; }, kWaitMs)) << "the holding is not shown";
+        const int row = GridRowShowing(grid, code);
         bool quantityShown = false;
         for (int column = 0; column < 40; ++column)
             quantityShown = quantityShown || grid.cellText(row, column) == QString::number(before + c.quantity);

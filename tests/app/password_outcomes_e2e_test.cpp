@@ -21,7 +21,7 @@ namespace {
 using market::TradeFault;
 using tradepagetest::TradePageRig;
 
-enum class Link { Up, Breaks };
+using tradepagetest::Link;
 
 struct PasswordCase {
     const char* name;

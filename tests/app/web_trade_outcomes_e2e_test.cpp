@@ -23,7 +23,7 @@ namespace {
 using market::TradeFault;
 using tradepagetest::TradePageRig;
 
-enum class Link { Up, Breaks };
+using tradepagetest::Link;
 
 struct WebCase {
     const char* name;

@@ -12,17 +12,17 @@ namespace {
 constexpr int kTcReturnCode = 5;
 constexpr int kTcReturnNumber = 6;
 
-struct KindTexts {
+struct OutcomeKindTexts {
     const char* title;
     const char* check;
     const char* notSent;
 };
 
-const KindTexts& TextsOf(TradeRequestKind kind) {
-    static const KindTexts kOrder{"委托结果未知", "请到当日委托中查询确认", "交易连接已断开,委托未发送"};
-    static const KindTexts kCancel{"撤单结果未知", "请到当日委托中查询确认", "交易连接已断开,撤单未发送"};
-    static const KindTexts kTransfer{"转账结果未知", "请查询资金后再操作", "交易连接已断开,转账未发送"};
-    static const KindTexts kPassword{"密码修改结果未知", "请退出后用能登录的密码重新登录",
+const OutcomeKindTexts& OutcomeTextsOf(TradeRequestKind kind) {
+    static const OutcomeKindTexts kOrder{"委托结果未知", "请到当日委托中查询确认", "交易连接已断开,委托未发送"};
+    static const OutcomeKindTexts kCancel{"撤单结果未知", "请到当日委托中查询确认", "交易连接已断开,撤单未发送"};
+    static const OutcomeKindTexts kTransfer{"转账结果未知", "请查询资金后再操作", "交易连接已断开,转账未发送"};
+    static const OutcomeKindTexts kPassword{"密码修改结果未知", "请退出后用能登录的密码重新登录",
                                      "交易连接已断开,密码修改未发送"};
     switch (kind) {
     case TradeRequestKind::Order: return kOrder;
@@ -49,12 +49,12 @@ TradeOutcome TradeOutcomeOf(const QVariantMap& answer) {
     return TradeOutcome::Unknown;
 }
 
-QString UnknownOutcomeTitle(TradeRequestKind kind) { return QString::fromUtf8(TextsOf(kind).title); }
+QString UnknownOutcomeTitle(TradeRequestKind kind) { return QString::fromUtf8(OutcomeTextsOf(kind).title); }
 
 QString UnknownOutcomeText(TradeRequestKind kind, const QString& reason) {
-    const KindTexts& texts = TextsOf(kind);
+    const OutcomeKindTexts& texts = OutcomeTextsOf(kind);
     const QString text = QStringLiteral("%1,%2").arg(QString::fromUtf8(texts.title), QString::fromUtf8(texts.check));
     return reason.isEmpty() ? text : QStringLiteral("%1:\r%2").arg(text, reason);
 }
 
-QString NotSentText(TradeRequestKind kind) { return QString::fromUtf8(TextsOf(kind).notSent); }
+QString NotSentText(TradeRequestKind kind) { return QString::fromUtf8(OutcomeTextsOf(kind).notSent); }
