@@ -85,6 +85,9 @@ TEST_F(AccountQueries, HoldingsFundsAndBanks) {
         EXPECT_EQ(Cell(holdings, row, 123), shanghai ? "A000000001" : "0000000001");
         EXPECT_EQ(Cell(holdings, row, 173), shanghai ? "18001" : "28001");
         EXPECT_EQ(Cell(holdings, row, 121), "10001");
+        // The account type of its shareholder code (1122's): Shenzhen A is
+        // 0, not 2 (Shenzhen B, a Hong Kong dollar account).
+        EXPECT_EQ(Cell(holdings, row, 125), shanghai ? "1" : "0");
     }
     EXPECT_EQ(Title(holdings, 205), "参考市值");
     EXPECT_TRUE(Hidden(holdings, 125));
@@ -108,6 +111,32 @@ TEST_F(AccountQueries, HoldingsFundsAndBanks) {
     ASSERT_EQ(transfers.m_rows.size(), 1u);
     EXPECT_EQ(Cell(transfers, 0, 316), "1000000.00");
     EXPECT_TRUE(Call(902, {{126, "20240501"}, {127, "20240517"}}).m_rows.empty());
+}
+
+TEST_F(AccountQueries, SaleProceedsAreWithdrawableFromTheNextTradingDay) {
+    const market::Security& s = Find(market::kSH, m->Options().m_accounts[0].m_holdings[0].m_strCode);
+    const market::Quote q = m->Data().QuoteAt(s, Now(), 1);
+    const double bid = q.m_levels.front().m_fBuyPrice;
+    const CTcLoopbackResult sale =
+        Call(202, {{130, "1"}, {140, s.m_strCode}, {144, "500"}, {145, market::Decimal(bid, s.m_nDecimals)}});
+    ASSERT_EQ(sale.m_nReturn, 0) << sale.m_strMessage;
+    ASSERT_EQ(m->Desk()->Quantity("10001", market::kSH, s.m_strCode), 500) << "sold at the bid at once";
+    const double value = bid * 500;
+    const double proceeds = value - market::DealFee(value, true);
+    const CTcLoopbackResult funds = Call(104, {{132, "-1"}});
+    EXPECT_NEAR(std::stod(Cell(funds, 0, 301)), 1000000 + proceeds, 0.005) << "available at once";
+    EXPECT_NEAR(std::stod(Cell(funds, 0, 302)), 1000000, 0.005) << "not withdrawable today";
+    EXPECT_NEAR(m->Desk()->Withdrawable("10001"), 1000000, 0.005);
+    // Out to the bank: the day's proceeds stay.
+    const auto out = [&](const char* amount) {
+        return Call(900, {{1101, "1001"}, {1103, "62220000" + std::string("10001")}, {1108, "1"}, {1107, amount},
+                          {132, "0"}, {135, "111111"}});
+    };
+    EXPECT_EQ(out("1000000.01").m_strMessage, "可取资金不足");
+    EXPECT_EQ(out("1000000").m_nReturn, 0);
+    // The next trading day they may leave too.
+    SetTime(20240520, kMorning);
+    EXPECT_NEAR(std::stod(Cell(Call(104, {{132, "-1"}}), 0, 302)), proceeds, 0.005);
 }
 
 TEST_F(AccountQueries, DealsCancellationsFlowAndDelivery) {

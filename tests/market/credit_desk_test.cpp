@@ -85,6 +85,32 @@ TEST_F(CreditDesk, AMarginBuyIsLentAsAContractOnTheLine) {
               "非信用账户不能融资买入");
 }
 
+TEST_F(CreditDesk, AMarginBuyFilledBelowItsLimitOwesWhatItCostAndLeavesTheCashAlone) {
+    const market::Security* s = m->Universe().Find(market::kSH, creditCode);
+    ASSERT_NE(s, nullptr);
+    const market::Quote q = m->Data().QuoteAt(*s, m->Clock().Now(), 1);
+    const double ask = q.m_levels.front().m_fSellPrice;
+    // A limit five ticks above the ask fills at the ask.
+    const double limit = std::min(static_cast<double>(q.m_fUpLimit), ask + 5 * s->m_dTick);
+    ASSERT_GT(limit, ask + s->m_dTick / 2) << "the ask stands at the limit-up price";
+    const CTcLoopbackResult placed = Call(202, "20001", {{130, "69"}, {140, creditCode}, {144, "100"},
+                                                         {145, market::Decimal(limit, s->m_nDecimals)}, {166, "0"}});
+    ASSERT_EQ(placed.m_nReturn, 0) << placed.m_strMessage;
+    ASSERT_EQ(m->Desk()->Quantity("20001", market::kSH, creditCode), 1100) << "filled at once";
+    const double cost = ask * 100;
+    EXPECT_NEAR(Owed().second, 10000.0 + cost + market::DealFee(cost, false), 0.005)
+        << "the contract is what the fill cost, not what the limit would";
+    EXPECT_NEAR(m->Desk()->Cash("20001"), 50000.0, 0.005) << "the loan's unused part went back to the line";
+
+    // A margin buy that does not fill and is cancelled owes nothing.
+    const CTcLoopbackResult open = Call(202, "20001", {{130, "69"}, {140, creditCode}, {144, "100"},
+                                                       {145, market::Decimal(q.m_fDownLimit, s->m_nDecimals)}, {166, "0"}});
+    ASSERT_EQ(open.m_nReturn, 0) << open.m_strMessage;
+    EXPECT_EQ(Call(200, "20001", {{146, AnswerField(open, 146)}}).m_nReturn, 0);
+    EXPECT_NEAR(Owed().second, 10000.0 + cost + market::DealFee(cost, false), 0.005);
+    EXPECT_NEAR(m->Desk()->Cash("20001"), 50000.0, 0.005);
+}
+
 TEST_F(CreditDesk, CollateralMovesBetweenTheOrdinaryAndTheCreditAccount) {
     // What may move in is the ordinary account's holding.
     EXPECT_EQ(AnswerField(Call(110, "20001", {{130, "74"}, {140, ordinaryCode}, {166, "0"}}), 201), "3000");

@@ -217,6 +217,10 @@ void CMarket::DropTradeLinks() {
     if (m_pTradeServer) m_pTradeServer->DropAll();
 }
 
+void CMarket::SetTradeFault(WORD wFunc, TradeFault fault, int nTimes) {
+    if (m_pSessions) m_pSessions->Faults().Set(wFunc, fault, nTimes);
+}
+
 void CMarket::FailGuestChecks(int nCount, const std::string& strUtf8) {
     if (m_pQuoteService) m_pQuoteService->FailGuestChecks(nCount, strUtf8);
 }
@@ -243,9 +247,21 @@ CTALoopbackReply CMarket::BridgeToFirm(const CTAFrame& request) {
         reply.m_strErrText = Gbk(CTradeSessions::kKickedOutText);
         return reply;
     }
+    CTradeFaults::MarkFrame(TradeFault::kNone);
     if (!m_pFirm->AnswerFrame(request.m_wFuncNo, request.m_dwTransId, request.m_option, request.m_body,
                               &reply.m_wFuncNo, &reply.m_body)) {
         reply.m_kind = CTALoopbackReply::kClose;
+    }
+    switch (CTradeFaults::TakeFrame()) {
+        case TradeFault::kLose:
+        case TradeFault::kTakeSilently:
+            reply.m_kind = CTALoopbackReply::kNone;
+            break;
+        case TradeFault::kTakeThenDrop:
+            reply.m_kind = CTALoopbackReply::kClose;
+            break;
+        case TradeFault::kNone:
+            break;
     }
     return reply;
 }

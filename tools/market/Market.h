@@ -153,6 +153,10 @@ public:
     void PushKickout(const std::string& strUtf8);
     // Closes every link of the trading port now; the quote port keeps its.
     void DropTradeLinks();
+    // The next nTimes requests of a trading function meet the fault
+    // (TradeFaults.h): lost, taken and left unanswered, or taken and the
+    // link dropped before the answer.
+    void SetTradeFault(WORD wFunc, TradeFault fault, int nTimes = 1);
     // The next nCount guest checks are refused with the text (UTF-8); see
     // CQuoteService::FailGuestChecks.
     void FailGuestChecks(int nCount, const std::string& strUtf8);

@@ -111,6 +111,17 @@ void CTradeDesk::NewDay(State& state, int nDate) {
     }
 }
 
+double CTradeDesk::WithdrawableLocked(const State& state, int nDate) const {
+    double dProceeds = 0;
+    for (const Deal& deal : state.m_deals) {
+        if (deal.m_nDate != nDate || deal.m_nSide != 1) continue;
+        const double dRate = deal.m_nSetcode == kHK ? ConnectRate(deal.m_nDate) : 1.0;
+        const double dValue = deal.m_dPrice * static_cast<double>(deal.m_nQuantity) * dRate;
+        dProceeds += dValue - DealFee(dValue, true);
+    }
+    return std::max(0.0, state.m_dCash - dProceeds);
+}
+
 void CTradeDesk::Fill(State& state, Order& order, double dPrice, long long nQuantity, const MarketTime& now) {
     if (nQuantity <= 0) return;
     // Cash moves in yuan; a Hong Kong stock's price and cost are in its own
@@ -126,6 +137,7 @@ void CTradeDesk::Fill(State& state, Order& order, double dPrice, long long nQuan
         order.m_dFrozen -= dShare;
         state.m_dFrozen -= dShare;
         state.m_dCash += dShare - dValue - dFee;
+        if (!order.m_strLoan.empty()) ReturnLoan(state, order, dShare - dValue - dFee);
         holding.m_dCost = (holding.m_dCost * static_cast<double>(holding.m_nQuantity) + (dValue + dFee) / dRate) /
                           static_cast<double>(holding.m_nQuantity + nQuantity);
         holding.m_nQuantity += nQuantity;
@@ -157,6 +169,7 @@ void CTradeDesk::EndOrder(State& state, Order& order) {
     if (order.m_nSide == 0) {
         state.m_dCash += order.m_dFrozen;
         state.m_dFrozen -= order.m_dFrozen;
+        if (!order.m_strLoan.empty()) ReturnLoan(state, order, order.m_dFrozen);
         order.m_dFrozen = 0;
     } else if (nLeft > 0) {
         state.m_holdings[{order.m_nSetcode, order.m_strCode}].m_nFrozen -= nLeft;
@@ -254,7 +267,10 @@ void CTradeDesk::PlaceOrder(State& state, const std::function<std::string(WORD)>
         const double dValue = dReserve * static_cast<double>(nQuantity);
         const double dNeed = dValue + DealFee(dValue, false);
         // A margin buy is paid with money lent on the account's line.
-        if (flag == "69" && !Finance(state, *p, nQuantity, dNeed, now, pResult)) return;
+        if (flag == "69") {
+            if (!Finance(state, *p, nQuantity, dNeed, now, pResult)) return;
+            order.m_strLoan = state.m_contracts.back().m_strNumber;
+        }
         if (dNeed > state.m_dCash + 1e-6) return Refuse(pResult, -23, "可用资金不足");
         order.m_dFrozen = dNeed;
         state.m_dCash -= dNeed;
@@ -411,6 +427,15 @@ double CTradeDesk::Cash(const std::string& strAccount) {
     return p->m_dCash;
 }
 
+double CTradeDesk::Withdrawable(const std::string& strAccount) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    State* p = FindLocked(strAccount);
+    if (!p) return 0;
+    const MarketTime now = m_clock.Now();
+    MatchLocked(*p, now);
+    return WithdrawableLocked(*p, now.m_nDate);
+}
+
 double CTradeDesk::FrozenCash(const std::string& strAccount) {
     std::lock_guard<std::mutex> lock(m_lock);
     State* p = FindLocked(strAccount);
@@ -430,6 +455,14 @@ int CTradeDesk::OrderCount(const std::string& strAccount) {
     std::lock_guard<std::mutex> lock(m_lock);
     State* p = FindLocked(strAccount);
     return p ? static_cast<int>(p->m_orders.size()) : 0;
+}
+
+int CTradeDesk::OpenOrderCount(const std::string& strAccount) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    State* p = FindLocked(strAccount);
+    if (!p) return 0;
+    MatchLocked(*p, m_clock.Now());
+    return static_cast<int>(std::count_if(p->m_orders.begin(), p->m_orders.end(), [](const Order& o) { return o.Open(); }));
 }
 
 std::string CTradeDesk::StateError() const {
@@ -456,7 +489,7 @@ void CTradeDesk::Save() {
             out << "order " << strAccount << " " << o.m_strNumber << " " << o.m_nDate << " " << o.m_nTime << " "
                 << o.m_nSetcode << " " << o.m_strCode << " " << o.m_nSide << " " << (o.m_bMarket ? 1 : o.m_bAfterHours ? 2 : 0) << " "
                 << o.m_dPrice << " " << o.m_nQuantity << " " << o.m_nFilled << " " << o.m_nCancelled << " "
-                << o.m_dFrozen << "\n";
+                << o.m_dFrozen << " " << (o.m_strLoan.empty() ? "-" : o.m_strLoan) << "\n";
         }
         for (const Deal& d : s.m_deals) {
             out << "deal " << strAccount << " " << d.m_strNumber << " " << d.m_strOrder << " " << d.m_nDate << " "
@@ -529,6 +562,9 @@ void CTradeDesk::Load() {
             int nMarket = 0;
             fields >> o.m_strNumber >> o.m_nDate >> o.m_nTime >> o.m_nSetcode >> o.m_strCode >> o.m_nSide >> nMarket >>
                 o.m_dPrice >> o.m_nQuantity >> o.m_nFilled >> o.m_nCancelled >> o.m_dFrozen;
+            // Files written before loans were kept end here.
+            std::string loan;
+            if (fields >> loan && loan != "-") o.m_strLoan = loan;
             o.m_bMarket = nMarket == 1;
             o.m_bAfterHours = nMarket == 2;
             s.m_orders.push_back(o);

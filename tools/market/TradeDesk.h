@@ -10,7 +10,8 @@
 // market reaches its price; a market order fills at the best level and the
 // rest is cancelled. Buying freezes cash and selling freezes shares until
 // the order ends; shares bought today cannot be sold before the next
-// trading day; cash never goes below zero.
+// trading day, nor may the proceeds of today's sales go to a bank; cash
+// never goes below zero.
 //
 // The function numbers and field IDs it answers are listed in
 // docs/market.md. Its texts (messages, names) are UTF-8, the TC API's text.
@@ -176,9 +177,15 @@ public:
 
     // Views for tests and the log.
     double Cash(const std::string& strAccount);
+    // The cash that may leave for a bank: today's sale proceeds stay in the
+    // account until the next trading day.
+    double Withdrawable(const std::string& strAccount);
     double FrozenCash(const std::string& strAccount);
     long long Quantity(const std::string& strAccount, int nSetcode, const std::string& strCode);
     int OrderCount(const std::string& strAccount);
+    // The account's orders of the day still open (neither filled nor
+    // cancelled).
+    int OpenOrderCount(const std::string& strAccount);
     // The rows of the options login (OptionLogin.h's columns, UTF-8) of an
     // option account or its customer number and its trading password.
     enum class OptionLogin { kAccepted, kRefused, kNotOption };
@@ -223,6 +230,9 @@ private:
         long long m_nCancelled = 0;
         double m_dFrozen = 0;  // cash still frozen for it
         int m_nSeenDeals = -1; // the market's deal count when it last matched
+        // A margin buy: the financing contract whose loan pays for it (its
+        // amount is what the fills cost, the rest goes back to the line).
+        std::string m_strLoan;
         bool Open() const { return m_nFilled + m_nCancelled < m_nQuantity; }
     };
     struct Deal {
@@ -292,6 +302,8 @@ private:
     void SingleSignOn(const State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);
     bool PasswordMatches(const State& state, const std::string& strPassword) const;
     void NewDay(State& state, int nDate);
+    // The cash less what today's sales brought in (0 at least).
+    double WithdrawableLocked(const State& state, int nDate) const;
     void MatchLocked(State& state, const MarketTime& now);
     void Fill(State& state, Order& order, double dPrice, long long nQuantity, const MarketTime& now);
     void EndOrder(State& state, Order& order);
@@ -324,6 +336,9 @@ private:
     // refusal written) when the line does not cover it.
     bool Finance(State& state, const Security& s, long long nQuantity, double dNeed, const MarketTime& now,
                  CTcLoopbackResult* pResult);
+    // The part of a margin buy's loan its fills did not use goes back to
+    // the line, not into the cash.
+    void ReturnLoan(State& state, const Order& order, double dUnused);
     // The largest quantity or the amounts owed for a credit flag (69, 74,
     // 75); false: not a credit flag.
     bool CreditMaxQuantity(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult);

@@ -155,7 +155,8 @@ bool CTradeDesk::AccountCall(WORD wFunc, State& state, const std::function<std::
         double& cash = bank->m_nCurrency == 0 ? state.m_dCash : state.m_dDollars;
         const double banked = BankBalanceOf(state, bank->m_pszCode);
         if (direction == "0" && amount > banked + 1e-6) return Refuse(pResult, -57, "银行余额不足", 1106), true;
-        if (direction == "1" && amount > cash + 1e-6) return Refuse(pResult, -58, "可取资金不足", 1106), true;
+        const double withdrawable = bank->m_nCurrency == 0 ? WithdrawableLocked(state, m_clock.Now().m_nDate) : cash;
+        if (direction == "1" && amount > withdrawable + 1e-6) return Refuse(pResult, -58, "可取资金不足", 1106), true;
         const double sign = direction == "0" ? 1 : -1;
         cash = std::round((cash + sign * amount) * 100) / 100;
         state.m_banks[bank->m_pszCode] = std::round((banked - sign * amount) * 100) / 100;

@@ -74,6 +74,8 @@ bool CTradeDesk::CancelCall(WORD wFunc, State& state, const std::function<std::s
         if (wFunc == kStarCancellable && !IsStarCode(o.m_strCode)) continue;
         const Security* p = m_data.Universe().Find(o.m_nSetcode, o.m_strCode);
         const bool sh = o.m_nSetcode == kSH;
+        // Prices with the security's decimals, as the quote screens show them.
+        const int decimals = p ? p->m_nDecimals : 3;
         const char* status = o.Open() ? (o.m_nFilled > 0 ? "部分成交" : "未成交")
                              : o.m_nFilled == o.m_nQuantity ? "已成交"
                              : o.m_nFilled > 0             ? "部分撤单"
@@ -81,9 +83,9 @@ bool CTradeDesk::CancelCall(WORD wFunc, State& state, const std::function<std::s
         char time[16];
         std::snprintf(time, sizeof time, "%06d", o.m_nTime);
         rows.push_back({std::to_string(o.m_nDate), time, o.m_strNumber, o.m_strCode, p ? p->m_strName : std::string(),
-                        o.m_nSide == 0 ? "买入" : "卖出", Decimal(o.m_dPrice, 3), std::to_string(o.m_nQuantity),
+                        o.m_nSide == 0 ? "买入" : "卖出", Decimal(o.m_dPrice, decimals), std::to_string(o.m_nQuantity),
                         std::to_string(o.m_nFilled), std::to_string(o.m_nCancelled),
-                        Decimal(filledAt(o), 3),
+                        Decimal(filledAt(o), decimals),
                         sh ? config.m_strShHolder : config.m_strSzHolder, sh ? "18001" : "28001", status,
                         std::to_string(o.m_nSide), sh ? "1" : "0", sh ? "1" : "0"});
     }

@@ -97,6 +97,17 @@ bool CTradeDesk::Finance(State& state, const Security& s, long long nQuantity, d
     return true;
 }
 
+void CTradeDesk::ReturnLoan(State& state, const Order& order, double dUnused) {
+    if (dUnused <= 0) return;
+    for (Contract& c : state.m_contracts) {
+        if (c.m_strNumber != order.m_strLoan) continue;
+        const double dBack = std::min(dUnused, c.m_dAmount - c.m_dRepaid);
+        c.m_dAmount -= dBack;
+        state.m_dCash -= dBack;
+        return;
+    }
+}
+
 bool CTradeDesk::CreditOrder(State& state, const std::function<std::string(WORD)>& field, CTcLoopbackResult* pResult) {
     const std::string flag = field(130);
     if (flag != "74" && flag != "75" && flag != "93") return false;

@@ -82,7 +82,8 @@ const std::vector<Column> kEmptyColumns = {{142, "日期"}, {140, "证券代码"
 constexpr WORD kEmptyLists[] = {1138, 1120, 1132, 1176, 1370, 3200, 3204, 3220, 3232, 3274, 3276, 1126, 3318};
 
 std::string Money(double d) { return Decimal(d, 2); }
-std::string Price(double d) { return Decimal(d, 3); }
+// A cost price: three decimals, as firms carry costs.
+std::string Cost(double d) { return Decimal(d, 3); }
 std::string SideName(int nSide) { return nSide == 0 ? "买入" : "卖出"; }
 std::string MarketName(int nSetcode) { return nSetcode == kSH ? "上海A股" : "深圳A股"; }
 
@@ -148,6 +149,11 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
         const Security* p = m_data.Universe().Find(nSetcode, code);
         return p ? p->m_strName : std::string();
     };
+    // A price with the security's decimals, as the quote screens show it.
+    const auto priceOf = [this](int nSetcode, const std::string& code, double d) {
+        const Security* p = TradedSecurityOf(nSetcode, code);
+        return Decimal(d, p ? p->m_nDecimals : 3);
+    };
     Rows rows;
     switch (wFunc) {
         case kPositions:
@@ -178,11 +184,11 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
                 const double dCost = h.m_dCost * static_cast<double>(h.m_nQuantity);
                 // 230 the profit in percent of the cost, 949 the latest price.
                 rows.push_back({key.second, p->m_strName, std::to_string(h.m_nQuantity),
-                                std::to_string(h.m_nQuantity - h.m_nBoughtToday - h.m_nFrozen), Price(h.m_dCost),
-                                Price(dPrice), Money(dValue), Money(dValue - dCost),
+                                std::to_string(h.m_nQuantity - h.m_nBoughtToday - h.m_nFrozen), Cost(h.m_dCost),
+                                Decimal(dPrice, p->m_nDecimals), Money(dValue), Money(dValue - dCost),
                                 bHk ? config.m_strHkHolder : holder(key.first), config.m_strAccount,
                                 seat(bHk ? kSH : key.first), bHk ? "港股通" : MarketName(key.first), "正常",
-                                bHk ? "40" : key.first == kSH ? "1" : "2",
+                                bHk ? "40" : key.first == kSH ? "1" : "0",
                                 Decimal(dCost > 0 ? (dValue - dCost) * 100 / dCost : 0, 2),
                                 Decimal(dPrice, p->m_nDecimals)});
             }
@@ -196,10 +202,12 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
                 if (const Security* p = SecurityOf(key.first, key.second))
                     dValue += m_data.QuoteAt(*p, now, 0).Price() * static_cast<double>(h.m_nQuantity);
             }
-            // Cash frozen by open buys counts as in the account; the demo
-            // firm holds renminbi only.
+            // Cash frozen by open buys counts as in the account; today's
+            // sale proceeds are available, not withdrawable; the demo firm
+            // holds renminbi only.
             const double dBalance = state.m_dCash + state.m_dFrozen;
-            rows.push_back({config.m_strAccount, "0", Money(dBalance), Money(state.m_dCash), Money(state.m_dCash),
+            rows.push_back({config.m_strAccount, "0", Money(dBalance), Money(state.m_dCash),
+                            Money(WithdrawableLocked(state, now.m_nDate)),
                             Money(state.m_dFrozen), Money(0), Money(dValue), Money(dBalance + dValue)});
             // Dollars moved in from the foreign-currency bank.
             if (state.m_dDollars > 0.005)
@@ -241,10 +249,10 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             for (const Order& o : state.m_orders) {
                 if (!range.Holds(o.m_nDate)) continue;
                 rows.push_back({std::to_string(o.m_nDate), std::to_string(o.m_nTime), o.m_strNumber, o.m_strCode,
-                                nameOf(o.m_nSetcode, o.m_strCode), SideName(o.m_nSide), Price(o.m_dPrice),
+                                nameOf(o.m_nSetcode, o.m_strCode), SideName(o.m_nSide), priceOf(o.m_nSetcode, o.m_strCode, o.m_dPrice),
                                 std::to_string(o.m_nQuantity), std::to_string(o.m_nFilled),
                                 std::to_string(o.m_nCancelled), holder(o.m_nSetcode), std::to_string(o.m_nSide),
-                                o.m_nSetcode == kSH ? "1" : "2"});
+                                o.m_nSetcode == kSH ? "1" : "0"});
             }
             Answer(pResult, kOrdersColumns, rows, field);
             return true;
@@ -255,7 +263,7 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             for (const Deal& d : state.m_deals) {
                 if (!range.Holds(d.m_nDate)) continue;
                 rows.push_back({std::to_string(d.m_nDate), std::to_string(d.m_nTime), d.m_strNumber, d.m_strOrder,
-                                d.m_strCode, nameOf(d.m_nSetcode, d.m_strCode), SideName(d.m_nSide), Price(d.m_dPrice),
+                                d.m_strCode, nameOf(d.m_nSetcode, d.m_strCode), SideName(d.m_nSide), priceOf(d.m_nSetcode, d.m_strCode, d.m_dPrice),
                                 std::to_string(d.m_nQuantity), Money(d.m_dPrice * static_cast<double>(d.m_nQuantity)),
                                 std::to_string(d.m_nSide)});
             }
@@ -267,7 +275,7 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             for (const Deal& d : state.m_deals) {
                 if (d.m_nDate != now.m_nDate) continue;
                 rows.push_back({d.m_strNumber, d.m_strOrder, std::to_string(d.m_nTime), d.m_strCode,
-                                nameOf(d.m_nSetcode, d.m_strCode), SideName(d.m_nSide), Price(d.m_dPrice),
+                                nameOf(d.m_nSetcode, d.m_strCode), SideName(d.m_nSide), priceOf(d.m_nSetcode, d.m_strCode, d.m_dPrice),
                                 Money(d.m_dPrice * static_cast<double>(d.m_nQuantity)), holder(d.m_nSetcode),
                                 std::to_string(d.m_nDate), std::to_string(d.m_nQuantity), std::to_string(d.m_nSide)});
             }
@@ -275,7 +283,7 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
             for (const Order& o : state.m_orders) {
                 if (o.m_nDate != now.m_nDate || o.m_nCancelled <= 0) continue;
                 rows.push_back({"", o.m_strNumber, std::to_string(o.m_nTime), o.m_strCode,
-                                nameOf(o.m_nSetcode, o.m_strCode), o.m_nSide == 0 ? "撤买" : "撤卖", Price(o.m_dPrice),
+                                nameOf(o.m_nSetcode, o.m_strCode), o.m_nSide == 0 ? "撤买" : "撤卖", priceOf(o.m_nSetcode, o.m_strCode, o.m_dPrice),
                                 Money(0), holder(o.m_nSetcode), std::to_string(o.m_nDate),
                                 std::to_string(-o.m_nCancelled), std::to_string(o.m_nSide)});
             }
@@ -325,7 +333,7 @@ bool CTradeDesk::QueryCall(WORD wFunc, State& state, const std::function<std::st
                 const bool bSell = d.m_nSide == 1;
                 const double dNet = bSell ? dValue - DealFee(dValue, true) : -(dValue + DealFee(dValue, false));
                 rows.push_back({std::to_string(d.m_nDate), d.m_strCode, nameOf(d.m_nSetcode, d.m_strCode),
-                                SideName(d.m_nSide), std::to_string(d.m_nQuantity), Price(d.m_dPrice), Money(dValue),
+                                SideName(d.m_nSide), std::to_string(d.m_nQuantity), priceOf(d.m_nSetcode, d.m_strCode, d.m_dPrice), Money(dValue),
                                 Money(Commission(dValue)), Money(StampDuty(dValue, bSell)), Money(dNet), d.m_strOrder});
             }
             Answer(pResult, kDeliveryColumns, rows, field);

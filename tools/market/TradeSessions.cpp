@@ -17,6 +17,9 @@ void RowsToGbk(CTcLoopbackResult* pResult) {
 
 BOOL CTradeSessions::Call(WORD wFunc, const std::string& strAccount, const std::function<std::string(WORD)>& field,
                           CTcLoopbackResult* pResult) {
+    const TradeFault fault = m_faults.Take(wFunc);
+    CTradeFaults::MarkFrame(fault);
+    if (fault == TradeFault::kLose) return TRUE;
     const BOOL ok = m_desk.Call(wFunc, strAccount, field, pResult);
     RowsToGbk(pResult);
     return ok;

@@ -9,6 +9,10 @@
 // communication password) that the firm accepts is recorded for the link
 // the server is answering (CTALoopbackServer::CurrentConnection).
 //
+// It also keeps the firm's faults (CTradeFaults): a function call that
+// meets one is not passed on (lost) or is passed on and marked for the
+// trading port, which then answers nothing or drops the link.
+//
 // Thread-safety: called on the trading server's thread; the table is locked
 // so that tests may read it from theirs.
 #pragma once
@@ -20,6 +24,7 @@
 #include <string>
 
 #include "loopback/tcloopback.h"
+#include "market/TradeFaults.h"
 
 namespace market {
 
@@ -55,12 +60,14 @@ public:
     // The trading requests a kicked link may no longer make: the function
     // and simple calls (a login or a heartbeat still passes).
     static bool IsCall(WORD wFuncNo);
+    CTradeFaults& Faults() { return m_faults; }
 
 private:
     ITcLoopbackDesk& m_desk;
     mutable std::mutex m_lock;
     std::map<std::string, std::uint64_t> m_holders;  // account -> link
     std::set<std::uint64_t> m_kicked;
+    CTradeFaults m_faults;
 };
 
 }  // namespace market

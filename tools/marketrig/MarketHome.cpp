@@ -9,15 +9,15 @@ namespace marketrig {
 namespace {
 QByteArray PortAttribute(int port) { return "Port=\"" + QByteArray::number(port) + "\""; }
 
-QString Repoint(const QString& homeFolder, int shippedPort, int port) {
+// Replaces every `from` of the engine configuration by `to`.
+QString Rewrite(const QString& homeFolder, const QByteArray& from, const QByteArray& to) {
     const QString path = homeFolder + QStringLiteral("syscfg/taapi.xml");
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) return path + QStringLiteral(": ") + in.errorString();
     QByteArray xml = in.readAll();
     in.close();
-    const QByteArray shipped = PortAttribute(shippedPort);
-    if (!xml.contains(shipped)) return path + QStringLiteral(": no host on port %1").arg(shippedPort);
-    xml.replace(shipped, PortAttribute(port));
+    if (!xml.contains(from)) return path + QStringLiteral(": no ") + QString::fromLatin1(from);
+    xml.replace(from, to);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size() || !out.commit())
         return path + QStringLiteral(": ") + out.errorString();
@@ -26,9 +26,17 @@ QString Repoint(const QString& homeFolder, int shippedPort, int port) {
 
 }  // namespace
 
-QString PointHomeAtQuotePort(const QString& homeFolder, int port) { return Repoint(homeFolder, kShippedQuotePort, port); }
+QString PointHomeAtQuotePort(const QString& homeFolder, int port) {
+    return Rewrite(homeFolder, PortAttribute(kShippedQuotePort), PortAttribute(port));
+}
 
-QString PointHomeAtTradePort(const QString& homeFolder, int port) { return Repoint(homeFolder, kShippedTradePort, port); }
+QString PointHomeAtTradePort(const QString& homeFolder, int port) {
+    return Rewrite(homeFolder, PortAttribute(kShippedTradePort), PortAttribute(port));
+}
+
+QString SetHomeJobTimeOut(const QString& homeFolder, int ms) {
+    return Rewrite(homeFolder, QByteArrayLiteral(" JobTimeOut=\"30000\""), " JobTimeOut=\"" + QByteArray::number(ms) + "\"");
+}
 
 QString DropTradingWebTabs(const QString& homeFolder) {
     const QString path = homeFolder + QStringLiteral("syscfg/UIConfig.xml");

@@ -1,5 +1,5 @@
 // Points a home folder at a local market that listens on another port than
-// the one the shipped home names.
+// the one the shipped home names, and sets its engine's job time-out.
 #pragma once
 
 #include <QString>
@@ -22,5 +22,11 @@ QString PointHomeAtTradePort(const QString& homeFolder, int port);
 // layout (tests of the pages themselves, not of the web pages their tabs
 // show); the first tab, the buy screen, stays. Empty on success.
 QString DropTradingWebTabs(const QString& homeFolder);
+
+// Rewrites the engine's job time-out of <homeFolder>syscfg/taapi.xml (the
+// time a request waits for its answer) to ms, so that a test of a request
+// the market leaves unanswered does not wait the shipped half minute.
+// Empty on success, else what went wrong.
+QString SetHomeJobTimeOut(const QString& homeFolder, int ms);
 
 }  // namespace marketrig

@@ -11,6 +11,7 @@ namespace marketrig {
 void TradingDelegate::OnUnZipOK() {
     const QString home = kiv::platform::paths::homeFolder();
     m_tradeError = PointHomeAtTradePort(home, m_trade);
+    if (m_tradeError.isEmpty() && m_jobTimeOutMs > 0) m_tradeError = SetHomeJobTimeOut(home, m_jobTimeOutMs);
     if (m_tradeError.isEmpty() && m_detailedLogs) {
         QFile cfg(home + QStringLiteral("syscfg/qscfg.ini"));
         if (!cfg.open(QIODevice::Append) || cfg.write("\n[Public]\nLogLevel=4\n") < 0)

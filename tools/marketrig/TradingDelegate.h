@@ -19,13 +19,16 @@ public:
     TradingDelegate(int quotePort, int tradePort, bool detailedLogs = false)
         : MarketDelegate(quotePort), m_trade(tradePort), m_detailedLogs(detailedLogs) {}
     void OnUnZipOK() override;
-    // Empty when the trading sites and the log level were set, else what
-    // went wrong.
+    // The engine's job time-out the home gets (0: the shipped one).
+    void setJobTimeOutMs(int ms) { m_jobTimeOutMs = ms; }
+    // Empty when the trading sites, the time-out and the log level were
+    // set, else what went wrong.
     const QString& tradeError() const { return m_tradeError; }
 
 private:
     int m_trade;
     bool m_detailedLogs;
+    int m_jobTimeOutMs = 0;
     QString m_tradeError;
 };
 

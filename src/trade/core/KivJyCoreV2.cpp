@@ -274,9 +274,10 @@ void KivJyCoreV2::FlushTradeLockTime() {
 
 bool KivJyCoreV2::SameSecret(const QString& a, const QString& b) { return ConstantTimeEquals(a, b); }
 
-bool KivJyCoreV2::IsLoginPassword(const KivTC50ClientInfo& client, const QString& typed) {
-    if (!client.inputsave()) return false;
-    QString kept = client.inputsave()->password();
+namespace {
+
+// Equal texts, in a time that depends only on their lengths.
+bool SameKept(QString kept, const QString& typed) {
     QByteArray x = kept.toUtf8();
     QByteArray y = typed.toUtf8();
     // Unequal lengths still take one comparison's time.
@@ -289,13 +290,43 @@ bool KivJyCoreV2::IsLoginPassword(const KivTC50ClientInfo& client, const QString
     return same;
 }
 
+}  // namespace
+
+bool KivJyCoreV2::IsLoginPassword(const KivTC50ClientInfo& client, const QString& typed) {
+    if (!client.inputsave()) return false;
+    const bool login = SameKept(client.inputsave()->password(), typed);
+    const QString possible = client.inputsave()->possiblePassword();
+    const bool other = !possible.isEmpty() && SameKept(possible, typed);
+    return login || other;
+}
+
 void KivJyCoreV2::KeepLoginPassword(KivTC50ClientInfo& client, const QString& password) {
-    if (client.inputsave()) client.inputsave()->setPassword(password);
+    if (!client.inputsave()) return;
+    client.inputsave()->setPassword(password);
+    client.inputsave()->setPossiblePassword(QString());
+}
+
+void KivJyCoreV2::KeepPossiblePassword(KivTC50ClientInfo& client, const QString& password) {
+    if (client.inputsave()) client.inputsave()->setPossiblePassword(password);
+}
+
+bool KivJyCoreV2::TakePossiblePassword(KivTC50ClientInfo& client) {
+    if (!client.inputsave() || client.inputsave()->storedPossiblePassword().isEmpty()) return false;
+    KeepLoginPassword(client, client.inputsave()->possiblePassword());
+    return true;
+}
+
+void KivJyCoreV2::OnSessionBack(std::int32_t sessionid) {
+    const auto client = GetClientInfo(sessionid);
+    if (!client) return;
+    // The login just taken carried the password that works.
+    if (client->inputsave()) client->inputsave()->setPossiblePassword(QString());
+    NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(kiv::notifications::MSG_JY_RELOGIN),
+                                                         QVariant(), {{QStringLiteral("SessionID"), sessionid}});
 }
 
 bool KivJyCoreV2::UnLock(const QString& password, const KivTC50ClientInfo* client) {
-    if (client && client->inputsave()->hostType() != kSimulatedHost &&
-        !ConstantTimeEquals(client->inputsave()->password(), password))
+    if (client && client->inputsave()->hostType() != kSimulatedHost && !IsLoginPassword(*client, password))
         return false;
     ClearLock();
     return true;

@@ -117,13 +117,23 @@ public:
     // True when the two secrets are equal, in a time that depends only on
     // their lengths.
     static bool SameSecret(const QString& a, const QString& b);
-    // True when typed is the trade password the account logged in with,
-    // compared in constant time; the kept password is deciphered only for
-    // the comparison and wiped after it.
+    // True when typed is the trade password the account logged in with, or
+    // the one a change whose answer was lost may have set, compared in
+    // constant time; the kept passwords are deciphered only for the
+    // comparison and wiped after it.
     static bool IsLoginPassword(const KivTC50ClientInfo& client, const QString& typed);
     // The account keeps password as its trade password from now on (after
     // the firm took a change), so the next request carries it.
     static void KeepLoginPassword(KivTC50ClientInfo& client, const QString& password);
+    // A change whose answer was lost: the firm holds either the login
+    // password or this one, until a login tells which.
+    static void KeepPossiblePassword(KivTC50ClientInfo& client, const QString& password);
+    // A login with the kept password was refused: the possible one becomes
+    // the login password (true), when there is one.
+    static bool TakePossiblePassword(KivTC50ClientInfo& client);
+    // The account's session logged in again after its link was lost: the
+    // password it carried is the right one; posts MSG_JY_RELOGIN.
+    void OnSessionBack(std::int32_t sessionid);
     const QDateTime& lastTradeOperationTime() const { return m_lastTradeOperationTime; }
     // The idle limit in seconds: the user's minutes when saved, else the
     // controller settings'; never below one minute.

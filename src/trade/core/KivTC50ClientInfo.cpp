@@ -43,6 +43,8 @@ QString JYInputSave::password() const { return Decipher(m_password); }
 void JYInputSave::setPassword(const QString& text) { m_password = Encipher(text); }
 QString JYInputSave::txpassword() const { return Decipher(m_txpassword); }
 void JYInputSave::setTxpassword(const QString& text) { m_txpassword = Encipher(text); }
+QString JYInputSave::possiblePassword() const { return Decipher(m_possiblePassword); }
+void JYInputSave::setPossiblePassword(const QString& text) { m_possiblePassword = Encipher(text); }
 
 std::shared_ptr<JYInputSave> JYInputSave::copy() const {
     auto record = std::make_shared<JYInputSave>();
@@ -52,6 +54,7 @@ std::shared_ptr<JYInputSave> JYInputSave::copy() const {
     record->setVirtualbranchId(virtualbranchId_);
     record->setPassword(password());
     record->setTxpassword(txpassword());
+    record->setPossiblePassword(possiblePassword());
     return record;
 }
 

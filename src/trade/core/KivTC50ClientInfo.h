@@ -4,7 +4,7 @@
 // which also sends the account's own requests (risk-account check, single
 // sign-on token, phone binding).
 //
-// The two passwords of a login record are held enciphered with a pass
+// The passwords of a login record are held enciphered with a pass
 // phrase drawn from the system's random source once per process and held
 // only in memory; no record prints or logs them.
 //
@@ -35,9 +35,15 @@ public:
     void setPassword(const QString& text);
     QString txpassword() const;
     void setTxpassword(const QString& text);
+    // A trade password the firm may have taken in place of password(): a
+    // change whose answer was lost. Empty when there is none; the next
+    // login tells which of the two is right.
+    QString possiblePassword() const;
+    void setPossiblePassword(const QString& text);
     // The stored (enciphered) forms.
     const QString& storedPassword() const { return m_password; }
     const QString& storedTxpassword() const { return m_txpassword; }
+    const QString& storedPossiblePassword() const { return m_possiblePassword; }
     // "***" in place of the passwords.
     QString debugDescription() const;
 
@@ -54,6 +60,7 @@ public:
 private:
     QString m_password;
     QString m_txpassword;
+    QString m_possiblePassword;
 };
 
 class ZHInfo {

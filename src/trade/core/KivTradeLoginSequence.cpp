@@ -9,6 +9,7 @@
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/KivTC50ClientInfo.h"
 #include "trade/core/KivTradeLoginForm.h"
+#include "trade/core/TradeOutcome.h"
 #include "ui/common/KivUtil.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/NotificationCenter.h"
@@ -70,6 +71,13 @@ GDInfo ReadGD(const IXCommon& rows) {
 
 // Rows of a 5X answer: none when the text does not read.
 bool LoadRows(IXCommon& rows, const QVariantMap& answer) { return rows.ReadInitHttp5XStr("0", KeyData(answer)); }
+
+// The firm answered and refused.
+bool Refused(const QVariantMap& answer) {
+    if (TradeOutcomeOf(answer) != TradeOutcome::Answered) return false;
+    IXCommon rows;
+    return ErrCode(answer) != 0 || !LoadRows(rows, answer) || rows.GetReturnNo() != 0;
+}
 
 QString ReturnText(const IXCommon& rows) {
     return QString::fromStdString(rows.GetErrInfo(kIXEncodingGB18030).value_or(std::string()));
@@ -273,6 +281,17 @@ void KivTradeLoginSequence::OnLogin(const QVariantMap& answer, const QVariantLis
     const int sessionid = param.isEmpty() ? -1 : param.first().toInt();
     const auto client = RecordOf(sessionid);
     if (!client) return;
+    if (m_core.HaveThisClient(sessionid)) {
+        // A login again after a lost link that the session did not send
+        // (its link went down once more): the next connection logs in.
+        if (TradeOutcomeOf(answer) == TradeOutcome::NotSent) return;
+        // Refused while a password change's answer is unknown: the firm
+        // may hold the new password.
+        if (Refused(answer) && KivJyCoreV2::TakePossiblePassword(*client)) {
+            Send100Login(client, sessionid, param.value(1).toInt());
+            return;
+        }
+    }
     IXCommon rows;
     if (!Loaded(answer, rows, client, true, QStringLiteral("ix未知错误"))) return;
     const bool tirb = m_custom && m_custom->m_qsjc() == QLatin1String("TIRB");
@@ -365,6 +384,7 @@ void KivTradeLoginSequence::OnLogin(const QVariantMap& answer, const QVariantLis
     m_bridge.TCJYLoginSuccess(customer.account(), customer.account(), customer.branchId(),
                               static_cast<quint32>(client->qsid()), sessionid);
     m_bridge.TCJYSetBranchID(static_cast<quint32>(customer.branchId().toInt()), sessionid);
+    if (known) m_core.OnSessionBack(sessionid);
     if (input.hostType() == kHostFutures || input.hostType() == kHostHongKong) {
         if (m_core.AddClient(*client)) DoLoginOK(m_core.GetClientInfo(sessionid));
         else if (!known) SetState(State::Idle);

@@ -16,6 +16,10 @@ inline constexpr char MSG_UNLOCK_OK[] = "MSG_UNLOCK_OK";
 inline constexpr char MSG_UNLOCK_CANCEL[] = "MSG_UNLOCK_CANCEL";
 inline constexpr char MSG_UNLOCK_QUIT[] = "MSG_UNLOCK_QUIT";
 inline constexpr char MSG_MNJY_QUIT_ALL[] = "MSG_MNJY_QUIT_ALL";
+// A logged-in account's trading session logged in again after its link
+// was lost (user information SessionID): screens ask their lists again, so
+// that a request whose answer the lost link took shows what became of it.
+inline constexpr char MSG_JY_RELOGIN[] = "MSG_JY_RELOGIN";
 
 // Platform-service sessions logged in; a trading session kicked out.
 inline constexpr char MSG_TPSER_LOGIN_OK[] = "MSG_TPSER_LOGIN_OK";

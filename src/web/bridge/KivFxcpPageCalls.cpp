@@ -26,6 +26,13 @@ const QString kMsgType = QStringLiteral("MSGTYPE");
 const QString kCheckOK = QStringLiteral("kivSDXCheckOK");
 const QString kSignedRecord = QStringLiteral("VOLQSDXFILE");
 constexpr int kRequestBufferSize = 4096;
+// The page's own folder under the home folder: its draft, its record and
+// the firm's confirmation, nothing else.
+const QString kPageFolder = QStringLiteral("user/fxcp");
+// The firm's functions the questionnaire needs: the paper with the current
+// level, and the answers scored.
+constexpr quint32 kQuestionnaireFunc = 9381;
+constexpr quint32 kSubmitFunc = 9382;
 
 // The account fields the call writes itself; a page never names them.
 bool IsAccountField(int nFieldID) {
@@ -82,6 +89,13 @@ QString CacheText(const QVariant& value) {
     }
 }
 
+// The page's folder, made when missing; empty when it cannot be had.
+QString PageFolderOf(const QString& homePath) {
+    const QString home = QFileInfo(homePath).canonicalFilePath();
+    if (home.isEmpty() || !QDir(home).mkpath(kPageFolder)) return {};
+    return QFileInfo(home + QLatin1Char('/') + kPageFolder).canonicalFilePath();
+}
+
 void Wipe(std::string& text) {
     std::fill(text.begin(), text.end(), '\0');
     text.clear();
@@ -98,7 +112,7 @@ KivFxcpPageCalls::KivFxcpPageCalls(KivFxcpPageDoor& door, std::shared_ptr<KivTC5
                                    const QString& homePath, kiv::platform::Clock& clock, Evaluate evaluate)
     : m_door(door),
       m_clientinfo(std::move(client)),
-      m_home(QFileInfo(homePath).canonicalFilePath()),
+      m_home(PageFolderOf(homePath)),
       m_clock(clock),
       m_evaluate(std::move(evaluate)) {}
 
@@ -159,8 +173,14 @@ void KivFxcpPageCalls::CallTQL(const DSWebParam& param, const std::optional<QJso
     if (!args) return;
     m_pending = param;
     if (args->value(QStringLiteral("SessionType")).toString() != QLatin1String("JYSession")) return;
-    // The function number goes into the request body: digits only.
+    // The function number goes into the request body: digits only, and
+    // only the questionnaire's.
     if (!IsDigits(param.funcId) || !m_clientinfo) return;
+    const quint32 funcId = param.funcId.toUInt();
+    if (funcId != kQuestionnaireFunc && funcId != kSubmitFunc) {
+        qInfo() << "risk page: trading function" << funcId << "is not the questionnaire's";
+        return;
+    }
     std::unique_ptr<IXCommon> request =
         Create5XForWebReq(args->value(QStringLiteral("JYParam")).toArray(), param.formId);
     if (!request) return;

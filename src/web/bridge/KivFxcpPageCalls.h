@@ -5,8 +5,10 @@
 // the reply scripts that carry their answers back. The engine page wraps
 // it and evaluates the scripts it hands out.
 //
-// Every local file lies inside the home folder: a "LocalFile" that leads
-// out of it (by "..", an absolute path or a symlink) is refused. Only
+// Every local file lies inside the page's own folder ("user/fxcp" under
+// the home folder): a "LocalFile" that leads out of it (by "..", an
+// absolute path or a symlink) is refused. A trading call may ask only the
+// questionnaire's two functions (9381 the paper, 9382 the answers). Only
 // function names are logged; the trading password is written into the
 // request record and never kept.
 //
@@ -62,7 +64,8 @@ public:
     // The platform-service session the transfers use.
     static constexpr int kFileSessionType = 6;
 
-    // homePath is the home folder; it must exist.
+    // homePath is the home folder; it must exist (the page's folder is made
+    // in it).
     KivFxcpPageCalls(KivFxcpPageDoor& door, std::shared_ptr<KivTC50ClientInfo> client, const QString& homePath,
                      kiv::platform::Clock& clock, Evaluate evaluate);
 
@@ -85,7 +88,7 @@ public:
     void OnDownload(const QVariantMap& answer, const QVariant& param);
     void OnUpload(const QVariantMap& answer, const QVariant& param);
 
-    // The file a "LocalFile" value names, canonical and inside the home
+    // The file a "LocalFile" value names, canonical and inside the page's
     // folder; none when it would lie outside.
     std::optional<QString> LocalPath(const QString& value) const;
     // The remote name of an upload ("VOLQSDXFILE" made the client's own).
@@ -100,7 +103,7 @@ private:
 
     KivFxcpPageDoor& m_door;
     std::shared_ptr<KivTC50ClientInfo> m_clientinfo;
-    QString m_home;
+    QString m_home;  // the page's folder
     kiv::platform::Clock& m_clock;
     Evaluate m_evaluate;
     PushVC m_vcdelegate;

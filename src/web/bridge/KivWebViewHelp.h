@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -113,7 +115,10 @@ public:
     void handleQQCall(const QString& function, std::int32_t callbackId, const QString& frmId,
                       const QString& funcname, const QJsonArray& args, const QString& callbackfunc,
                       const QString& strfuncid);
+    // The session's answer of a trading call, told to the page.
     void OnReceiveTradeData(const QVariantMap& answer, const webinfo& info);
+    // An answer table of the bridge's own, told to the page as it stands.
+    void ReplyTrade(const QVariantMap& answer, const webinfo& info);
     void OnReceiveTradeQQData(const QVariantMap& answer, const webinfo& info);
 
     // ---- Server calls -------------------------------------------------------------------
@@ -162,7 +167,10 @@ private:
     void GetUIConfigInfo(const kiv::web::KivFrameCall& call);
     void PushMessage(const QVariantMap& message);
     void Defer(const QString& name, const DSWebParam& param);
-    void Send5X(const webinfo& info, const QJsonArray& args, bool bPasswordAllowed);
+    // Sends the page's fields; a request that cannot go out is answered
+    // at once as not sent.
+    void Send5X(const webinfo& info, const std::vector<std::pair<int, QString>>& fields, bool bPasswordAllowed);
+    bool Write5X(const webinfo& info, const std::vector<std::pair<int, QString>>& fields, bool bPasswordAllowed);
     void AnswerCancelled(const webinfo& info);
     void Evaluate_(const std::optional<QString>& script) const;
     SessionCallParam CallBack(std::function<void(const QVariant&, const QVariant&)> sel, QVariant param);

@@ -9,6 +9,7 @@
 #include "feature/ixwrapper.h"
 #include "trade/core/JYQSInfo.h"
 #include "trade/core/KivTC50ClientInfo.h"
+#include "trade/core/TradeOutcome.h"
 #include "web/bridge/KivWebViewHelp.h"
 #include "web/bridge/WebAnswerScript.h"
 #include "web/bridge/WebPageJson.h"
@@ -27,6 +28,11 @@ const QString kPasswordMarker = QStringLiteral("passwordstr");
 const QString kCancelled = QStringLiteral("用户取消");
 constexpr int kUnreadable = -1;
 const QString kUnreadableText = QStringLiteral("应答数据无法读取");
+// The page's answer to a request naming a field twice, and to one that
+// could not be sent.
+constexpr int kNotSent = -1;
+const QString kRefusedFieldsText = QStringLiteral("请求中的字段重复,未发送");
+const QString kQueryNotSentText = QStringLiteral("交易连接已断开,请求未发送");
 
 // The account's identity, which the trading core writes and a page never
 // overwrites.
@@ -51,40 +57,67 @@ void WipeBytes(std::string& text) {
     text.clear();
 }
 
-// Writes the page's fields after the common ones: the page id first, then
-// every pair in order. A field whose whole value asks for the password
-// gets it when one is given.
-void WriteFields(IXCommon& request, const QJsonArray& args, const QString& pageid,
-                 const std::optional<QString>& password) {
-    if (!pageid.isEmpty()) request.SetItemValue2(kPageIdField, pageid.toStdString(), false);
+// The page's fields of one request, in the order the page gave them.
+using PageFields = std::vector<std::pair<int, QString>>;
+
+// The page's fields: identity fields and keys that name no field dropped;
+// none when the page names a field twice ("140" and "F140" alike), since
+// which of the two a firm would take cannot be told, nor shown.
+std::optional<PageFields> PageFieldsOf(const QJsonArray& args) {
+    PageFields fields;
+    std::set<int> seen;
     for (const QJsonValue& entry : args) {
         const QJsonObject object = entry.toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
             const int nFieldID = FieldIdOfKey(it.key());
+            if (nFieldID == 0) continue;
             if (IsIdentityField(nFieldID)) {
                 qInfo() << "web bridge: a page field" << nFieldID << "of the account's identity was dropped";
                 continue;
             }
-            QString text = FieldTextOf(it.value());
-            if (password && text == kPasswordMarker) {
-                std::string secret = password->toStdString();
-                request.SetItemValue2(nFieldID, secret, false);
-                WipeBytes(secret);
-                continue;
+            if (!seen.insert(nFieldID).second) {
+                qInfo() << "web bridge: a request naming field" << nFieldID << "twice was refused";
+                return std::nullopt;
             }
-            request.SetItemValue2(nFieldID, text.toStdString(), false);
+            fields.emplace_back(nFieldID, FieldTextOf(it.value()));
         }
+    }
+    return fields;
+}
+
+// Writes the page's fields after the common ones: the page id first, then
+// every field in order. A field whose whole value asks for the password
+// gets it when one is given.
+void WriteFields(IXCommon& request, const PageFields& fields, const QString& pageid,
+                 const std::optional<QString>& password) {
+    if (!pageid.isEmpty()) request.SetItemValue2(kPageIdField, pageid.toStdString(), false);
+    for (const auto& [nFieldID, text] : fields) {
+        if (password && text == kPasswordMarker) {
+            std::string secret = password->toStdString();
+            request.SetItemValue2(nFieldID, secret, false);
+            WipeBytes(secret);
+            continue;
+        }
+        request.SetItemValue2(nFieldID, text.toStdString(), false);
     }
 }
 
-QString FieldValueOf(const QJsonArray& args, int nFieldID) {
-    for (const QJsonValue& entry : args) {
-        const QJsonObject object = entry.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            if (FieldIdOfKey(it.key()) == nFieldID) return FieldTextOf(it.value());
-        }
-    }
+QString FieldValueOf(const PageFields& fields, int nFieldID) {
+    for (const auto& [id, text] : fields)
+        if (id == nFieldID) return text;
     return {};
+}
+
+// The kind of trading request a confirmed function is, for its outcome's
+// texts.
+TradeRequestKind RequestKindOf(int funcId) {
+    switch (funcId) {
+    case 200: return TradeRequestKind::Cancel;
+    case 900: return TradeRequestKind::Transfer;
+    case 106:
+    case 108: return TradeRequestKind::Password;
+    default: return TradeRequestKind::Order;
+    }
 }
 
 QString TradeText(const std::optional<std::string>& text) {
@@ -156,8 +189,10 @@ QString AnswerTable(const QVariantMap& answer, int funcId, AnswerKind kind) {
 
 std::unique_ptr<IXCommon> KivWebViewHelp::Create5XForWebReq(KivWebTradeDoor& trade, unsigned sessionid,
                                                             const QJsonArray& args, const QString& pageid) {
+    const std::optional<PageFields> fields = PageFieldsOf(args);
+    if (!fields) return nullptr;
     std::unique_ptr<IXCommon> request = trade.Create5XCommon(static_cast<std::int32_t>(sessionid));
-    if (request) WriteFields(*request, args, pageid, std::nullopt);
+    if (request) WriteFields(*request, *fields, pageid, std::nullopt);
     return request;
 }
 
@@ -202,33 +237,47 @@ void KivWebViewHelp::handleCall(const QString& function, std::int32_t callbackId
     info.strfmid = frmId;
     info.strfuncids = strfuncid;
     const bool bPasswordAllowed = m_trust == kiv::web::PageTrust::Local;
+    std::optional<PageFields> fields = PageFieldsOf(args);
+    if (!fields) {
+        ReplyTrade({{QStringLiteral("ERR_CODE"), kNotSent}, {QStringLiteral("ERR_INFO"), kRefusedFieldsText}}, info);
+        return;
+    }
     if (m_allow.confirmFunctions.count(funcId) == 0) {
-        Send5X(info, args, bPasswordAllowed);
+        Send5X(info, *fields, bPasswordAllowed);
         return;
     }
     if (!m_confirm) {
         qInfo() << "web bridge: trading function" << funcId << "needs a confirmation that cannot be shown";
         return;
     }
-    const WebTradeConfirmation confirmation{funcId, FieldValueOf(args, kCodeField), FieldValueOf(args, kPriceField),
-                                            FieldValueOf(args, kQuantityField)};
-    m_confirm(confirmation, [bridge = QPointer<KivWebViewHelp>(this), info, args, bPasswordAllowed](bool bConfirmed) {
+    // The sheet shows the very fields that are sent.
+    const WebTradeConfirmation confirmation{funcId, FieldValueOf(*fields, kCodeField), FieldValueOf(*fields, kPriceField),
+                                            FieldValueOf(*fields, kQuantityField)};
+    m_confirm(confirmation, [bridge = QPointer<KivWebViewHelp>(this), info, fields = std::move(*fields),
+                             bPasswordAllowed](bool bConfirmed) {
         if (!bridge) return;
         if (bConfirmed) {
-            bridge->Send5X(info, args, bPasswordAllowed);
+            bridge->Send5X(info, fields, bPasswordAllowed);
         } else {
             bridge->AnswerCancelled(info);
         }
     });
 }
 
-void KivWebViewHelp::Send5X(const webinfo& info, const QJsonArray& args, bool bPasswordAllowed) {
-    if (!m_doors.trade || !m_doors.session) return;
+void KivWebViewHelp::Send5X(const webinfo& info, const PageFields& fields, bool bPasswordAllowed) {
+    if (Write5X(info, fields, bPasswordAllowed)) return;
+    const QString text =
+        m_allow.confirmFunctions.count(info.nfuncid) != 0 ? NotSentText(RequestKindOf(info.nfuncid)) : kQueryNotSentText;
+    ReplyTrade({{QStringLiteral("ERR_CODE"), kNotSent}, {QStringLiteral("ERR_INFO"), text}}, info);
+}
+
+bool KivWebViewHelp::Write5X(const webinfo& info, const PageFields& fields, bool bPasswordAllowed) {
+    if (!m_doors.trade || !m_doors.session) return false;
     const std::shared_ptr<KivTC50ClientInfo> client = m_doors.trade->GetActiveClientInfo(static_cast<int>(m_hostType));
-    if (!client) return;
+    if (!client) return false;
     const std::int32_t nSessionID = client->sessionid();
     std::unique_ptr<IXCommon> request = m_doors.trade->Create5XCommon(nSessionID);
-    if (!request) return;
+    if (!request) return false;
     // The password is taken only now, after any confirmation, and wiped
     // once the request is written.
     std::optional<QString> password;
@@ -237,25 +286,26 @@ void KivWebViewHelp::Send5X(const webinfo& info, const QJsonArray& args, bool bP
         if (key && !key->isEmpty()) password = m_doors.session->GetPagePassword(*key);
         if (password && password->isEmpty()) password.reset();
     }
-    WriteFields(*request, args, m_pageid, password);
+    WriteFields(*request, fields, m_pageid, password);
     if (password) WipeText(*password);
     request->AddEOL();
     request->SetEOR();
     std::optional<std::string> text = request->GetDodADStr();
     request.reset();
-    if (!text) return;
+    if (!text) return false;
     QString data = QString::fromStdString(*text);
     WipeBytes(*text);
-    m_doors.session->TCJYCall5xHJob(
+    const bool sent = m_doors.session->TCJYCall5xHJob(
         static_cast<quint32>(info.nfuncid), data, nSessionID,
         CallBack([this](const QVariant& answer, const QVariant& param) {
             OnReceiveTradeData(answer.toMap(), param.value<webinfo>());
         }, QVariant::fromValue(info)));
     WipeText(data);
+    return sent;
 }
 
 void KivWebViewHelp::AnswerCancelled(const webinfo& info) {
-    OnReceiveTradeData({{QStringLiteral("ERR_CODE"), -1}, {QStringLiteral("ERR_INFO"), kCancelled}}, info);
+    ReplyTrade({{QStringLiteral("ERR_CODE"), -1}, {QStringLiteral("ERR_INFO"), kCancelled}}, info);
 }
 
 void KivWebViewHelp::handleQQCall(const QString& function, std::int32_t callbackId, const QString& frmId,
@@ -306,6 +356,24 @@ std::optional<QString> TableScript(const webinfo& info, int funcNo, const QVaria
 }  // namespace
 
 void KivWebViewHelp::OnReceiveTradeData(const QVariantMap& answer, const webinfo& info) {
+    QVariantMap told = answer;
+    // A trading request whose answer was lost is of unknown outcome, never
+    // a failure; one that never left says so.
+    if (m_allow.confirmFunctions.count(info.nfuncid) != 0) {
+        const TradeRequestKind kind = RequestKindOf(info.nfuncid);
+        switch (TradeOutcomeOf(answer)) {
+        case TradeOutcome::Unknown:
+            told[QStringLiteral("ERR_INFO")] =
+                UnknownOutcomeText(kind, answer.value(QStringLiteral("ERR_INFO")).toString());
+            break;
+        case TradeOutcome::NotSent: told[QStringLiteral("ERR_INFO")] = NotSentText(kind); break;
+        case TradeOutcome::Answered: break;
+        }
+    }
+    ReplyTrade(told, info);
+}
+
+void KivWebViewHelp::ReplyTrade(const QVariantMap& answer, const webinfo& info) {
     Evaluate_(TableScript(info, info.nfuncid, answer, GetWebAnsAsString(answer, info.nfuncid)));
 }
 

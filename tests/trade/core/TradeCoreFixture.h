@@ -48,6 +48,7 @@ public:
     QString GetInternetIP(int) override { return internetIP; }
     bool TCJYCall5xHJob(quint32 nFuncID, const QString& data, int nSessionID,
                         const SessionCallParam& callBack) override {
+        if (refuseJobs) return false;
         jobs.push_back({nFuncID, data, nSessionID, callBack});
         return true;
     }
@@ -56,6 +57,8 @@ public:
         return 1;
     }
 
+    // The session takes no request (it is gone): nothing is sent.
+    bool refuseJobs = false;
     int machFlag = 0;
     QString machineText = QStringLiteral("5;10.0.0.7;host;***wwipreplaceflag****;");
     QString internetIP = QStringLiteral("203.0.113.9");

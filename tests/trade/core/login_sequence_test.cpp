@@ -156,6 +156,53 @@ TEST_F(TradeLoginSequenceTest, LoginRoadFromConnectionToMsgLoginOk) {
     EXPECT_TRUE(lb.Of("SessionQuit").empty());
 }
 
+TEST_F(TradeLoginSequenceTest, ALoginAgainSettlesAPasswordChangeWhoseAnswerWasLost) {
+    int relogins = 0;
+    QObject observer;
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        &observer, QString::fromLatin1(kiv::notifications::MSG_JY_RELOGIN), [&](const auto& n) {
+            ++relogins;
+            EXPECT_EQ(n.userInfo.value("SessionID").toInt(), 2000);
+        });
+    Start("10001", "111111");
+    LogIn({Row("C1", 9), Row("Z1", 8)});
+    const auto held = Held();
+    ASSERT_NE(held, nullptr);
+    // A change to 222333 whose answer was lost: either password holds.
+    KivJyCoreV2::KeepPossiblePassword(*held, "222333");
+    EXPECT_TRUE(KivJyCoreV2::IsLoginPassword(*held, "111111"));
+    EXPECT_TRUE(KivJyCoreV2::IsLoginPassword(*held, "222333"));
+    EXPECT_FALSE(KivJyCoreV2::IsLoginPassword(*held, "333444"));
+
+    // The link back: the login with the old password is refused, the new
+    // one is tried and taken, and the account stays logged in.
+    ASSERT_TRUE(lb.Answer("TCJYConnectSession", QVariant()));
+    EXPECT_EQ(FieldValue(LastText("Check"), 134), "111111");
+    ASSERT_TRUE(lb.Answer("Check", AnswerOf(FiveX(-10, "交易密码错误", kLoginFields, {}))));
+    EXPECT_EQ(FieldValue(LastText("Check"), 134), "222333") << "tried with the other password";
+    EXPECT_TRUE(alerts.shown.empty()) << "no failure shown while the other password is tried";
+    ASSERT_TRUE(lb.Answer("Check", AnswerOf(FiveX(0, {}, kLoginFields, {Row("C1", 9), Row("Z1", 8)}))));
+    EXPECT_EQ(relogins, 1);
+    EXPECT_TRUE(KivJyCoreV2::IsLoginPassword(*held, "222333"));
+    EXPECT_FALSE(KivJyCoreV2::IsLoginPassword(*held, "111111")) << "the login told which";
+    EXPECT_EQ(Core().GetClientInfo(2000), held);
+
+    // A login again that the session could not send leaves the account to
+    // the next connection's login.
+    ASSERT_TRUE(lb.Answer("TCJYConnectSession", QVariant()));
+    ASSERT_TRUE(lb.Answer("Check", QVariantMap{{kErrCode, 20000}, {kErrType, 100}, {kErrInfo, "系统重连中,请稍后!"}}));
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_EQ(Core().GetClientInfo(2000), held);
+
+    // Refused with both: the account ends as a refused login does.
+    KivJyCoreV2::KeepPossiblePassword(*held, "999999");
+    ASSERT_TRUE(lb.Answer("TCJYConnectSession", QVariant()));
+    ASSERT_TRUE(lb.Answer("Check", AnswerOf(FiveX(-10, "交易密码错误", kLoginFields, {}))));
+    ASSERT_TRUE(lb.Answer("Check", AnswerOf(FiveX(-10, "交易密码错误", kLoginFields, {}))));
+    EXPECT_FALSE(alerts.shown.empty());
+    EXPECT_EQ(Core().GetClientInfo(2000), nullptr);
+}
+
 struct FailCase {
     const char* name;
     std::function<void(TradeLoginSequenceTest&)> run;

@@ -220,42 +220,45 @@ QString ScriptText(const Page& page) { return page.LastArgs()[3].toString(); }
 
 TEST(RiskPageFiles, SavedUtf8ContentReadsBackAsTheSameBase64) {
     Page page;
-    std::filesystem::create_directories(page.home.home() + "user");
     const QString content = kiv::platform::base64Text(QStringLiteral("第一题：B\n第二题：C").toUtf8());
-    page.Web("kivSaveFile", {{"LocalFile", "user/fxcp_draft.json"}, {"Content", content}});
+    page.Web("kivSaveFile", {{"LocalFile", "draft.json"}, {"Content", content}});
     EXPECT_EQ(ScriptText(page), kFileWritten);
-    page.Web("kivGetFile", {{"LocalFile", "user/fxcp_draft.json"}});
+    page.Web("kivGetFile", {{"LocalFile", "draft.json"}});
     EXPECT_EQ(ScriptText(page), FileRead(content));
-    std::ifstream file(page.home.home() + "user/fxcp_draft.json");
+    // The page's files lie in its own folder.
+    std::ifstream file(page.home.home() + "user/fxcp/draft.json");
     std::string text((std::istreambuf_iterator<char>(file)), {});
     EXPECT_EQ(QString::fromStdString(text), QStringLiteral("第一题：B\n第二题：C"));
 
     // Characters outside the alphabet are skipped when decoding.
-    page.Web("kivSaveFile", {{"LocalFile", "user/b.txt"}, {"Content", "YW Jj\nZA==*"}});
-    page.Web("kivGetFile", {{"LocalFile", "user/b.txt"}});
+    page.Web("kivSaveFile", {{"LocalFile", "b.txt"}, {"Content", "YW Jj\nZA==*"}});
+    page.Web("kivGetFile", {{"LocalFile", "b.txt"}});
     EXPECT_EQ(ScriptText(page), FileRead(kiv::platform::base64Text("abcd")));
 }
 
 TEST(RiskPageFiles, AnUnreadableFileAnswersWithoutText) {
     Page page;
-    page.Web("kivGetFile", {{"LocalFile", "user/none.json"}});
+    page.Web("kivGetFile", {{"LocalFile", "none.json"}});
     EXPECT_EQ(ScriptText(page), FileRead(""));
     const qsizetype before = page.scripts.size();
     page.Web("kivGetFile", {{"LocalFile", ""}});
-    page.Web("kivSaveFile", {{"LocalFile", "user/x"}, {"Content", ""}});
+    page.Web("kivSaveFile", {{"LocalFile", "x"}, {"Content", ""}});
     EXPECT_EQ(page.scripts.size(), before);
 }
 
-TEST(RiskPageFiles, PathsOutsideTheHomeFolderAreRefused) {
+TEST(RiskPageFiles, PathsOutsideThePageFolderAreRefused) {
     Page page;
     const std::string outside = page.home.caches() + "/outside.txt";
     { std::ofstream(outside) << "secret"; }
-    std::filesystem::create_directories(page.home.home() + "user");
-    std::filesystem::create_symlink(outside, page.home.home() + "user/link.txt");
-    std::filesystem::create_symlink(page.home.caches(), page.home.home() + "user/up");
+    // Files of the home folder outside the page's own are out of reach too.
+    std::filesystem::create_directories(page.home.home() + "syscfg");
+    { std::ofstream(page.home.home() + "syscfg/qscfg.ini") << "[Public]"; }
+    const std::string folder = page.home.home() + "user/fxcp/";
+    std::filesystem::create_symlink(outside, folder + "link.txt");
+    std::filesystem::create_symlink(page.home.caches(), folder + "up");
     const QString content = kiv::platform::base64Text("overwritten");
-    for (const QString value : {"../outside.txt", "/etc/passwd", "a/../../outside.txt", "user/link.txt",
-                                "user/up/outside.txt", "user/up/new.txt"}) {
+    for (const QString value : {"../outside.txt", "/etc/passwd", "a/../../outside.txt", "link.txt", "up/outside.txt",
+                                "up/new.txt", "../../syscfg/qscfg.ini", "../draft.json"}) {
         SCOPED_TRACE(value.toStdString());
         EXPECT_FALSE(page.calls.LocalPath(value).has_value());
         page.Web("kivGetFile", {{"LocalFile", value}});
@@ -268,25 +271,29 @@ TEST(RiskPageFiles, PathsOutsideTheHomeFolderAreRefused) {
     std::ifstream file(outside);
     std::string text((std::istreambuf_iterator<char>(file)), {});
     EXPECT_EQ(text, "secret");
+    std::ifstream settings(page.home.home() + "syscfg/qscfg.ini");
+    std::string kept((std::istreambuf_iterator<char>(settings)), {});
+    EXPECT_EQ(kept, "[Public]");
     EXPECT_FALSE(std::filesystem::exists(page.home.caches() + "/new.txt"));
+    EXPECT_FALSE(std::filesystem::exists(page.home.home() + "user/draft.json"));
     EXPECT_TRUE(page.door.transfers.empty());
     // Inside names with ".." that stay inside are fine.
-    EXPECT_EQ(page.calls.LocalPath("user/../user/a.txt"),
-              QFileInfo(QString::fromStdString(page.home.home())).canonicalFilePath() + "/user/a.txt");
+    EXPECT_EQ(page.calls.LocalPath("sub/../a.txt"),
+              QFileInfo(QString::fromStdString(folder)).canonicalFilePath() + "/a.txt");
 }
 
 TEST(RiskPageFiles, AFailedWriteLeavesTheOldFile) {
     Page page;
-    std::filesystem::create_directories(page.home.home() + "user");
-    { std::ofstream(page.home.home() + "user/old.txt") << "old"; }
+    const std::string folder = page.home.home() + "user/fxcp/";
+    { std::ofstream(folder + "old.txt") << "old"; }
     // A folder where the file should be cannot be replaced by a file.
-    std::filesystem::create_directories(page.home.home() + "user/dir.txt/inner");
-    page.Web("kivSaveFile", {{"LocalFile", "user/dir.txt"}, {"Content", kiv::platform::base64Text("new")}});
+    std::filesystem::create_directories(folder + "dir.txt/inner");
+    page.Web("kivSaveFile", {{"LocalFile", "dir.txt"}, {"Content", kiv::platform::base64Text("new")}});
     EXPECT_EQ(ScriptText(page), kFileWritten);
-    EXPECT_TRUE(std::filesystem::is_directory(page.home.home() + "user/dir.txt/inner"));
-    page.Web("kivSaveFile", {{"LocalFile", "user/missing/old.txt"}, {"Content", kiv::platform::base64Text("new")}});
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "dir.txt/inner"));
+    page.Web("kivSaveFile", {{"LocalFile", "missing/old.txt"}, {"Content", kiv::platform::base64Text("new")}});
     EXPECT_EQ(ScriptText(page), kFileWritten);
-    std::ifstream file(page.home.home() + "user/old.txt");
+    std::ifstream file(folder + "old.txt");
     std::string text((std::istreambuf_iterator<char>(file)), {});
     EXPECT_EQ(text, "old");
 }
@@ -295,14 +302,14 @@ TEST(RiskPageFiles, AFailedWriteLeavesTheOldFile) {
 
 TEST(RiskPageFiles, TransfersGoOutOnThePlatformSession) {
     Page page;
-    const QString home = QFileInfo(QString::fromStdString(page.home.home())).canonicalFilePath();
-    page.Web("kivDownloadFile", {{"LocalFile", "user/agreement.html"}, {"RemoteFile", "sdx/agreement.html"}}, "d1");
-    page.Web("kivUploadFile", {{"LocalFile", "user/record.html"}, {"RemoteFile", "VOLQSDXFILE"}}, "u1");
-    page.Web("kivUploadFile", {{"LocalFile", "user/record.html"}, {"RemoteFile", "plain.html"}}, "u2");
+    const QString home = QFileInfo(QString::fromStdString(page.home.home() + "user/fxcp")).canonicalFilePath();
+    page.Web("kivDownloadFile", {{"LocalFile", "agreement.html"}, {"RemoteFile", "sdx/agreement.html"}}, "d1");
+    page.Web("kivUploadFile", {{"LocalFile", "record.html"}, {"RemoteFile", "VOLQSDXFILE"}}, "u1");
+    page.Web("kivUploadFile", {{"LocalFile", "record.html"}, {"RemoteFile", "plain.html"}}, "u2");
     ASSERT_EQ(page.door.transfers.size(), 3u);
     const Transfer& down = page.door.transfers[0];
     EXPECT_EQ(down.kind, "down");
-    EXPECT_EQ(down.local, home + "/user/agreement.html");
+    EXPECT_EQ(down.local, home + "/agreement.html");
     EXPECT_EQ(down.remote, "sdx/agreement.html");
     EXPECT_EQ(down.type, 6);
     const Transfer& up = page.door.transfers[1];
@@ -319,23 +326,23 @@ TEST(RiskPageFiles, TransfersGoOutOnThePlatformSession) {
     EXPECT_EQ(page.LastArgs()[0], "u1");
     EXPECT_EQ(page.LastAnswer(), QJsonDocument::fromJson(QStringLiteral(
                                      R"([[0,"",1,"",0,""],["LOCALFILE","REMOTEFILE"],[],["%1","stored:VOLQ|SDX|A_20240102030405.html"]])")
-                                                             .arg(home + "/user/record.html")
+                                                             .arg(home + "/record.html")
                                                              .toUtf8())
                                      .array());
     down.callBack.Sel(QVariantMap{{"ERR_CODE", 0}}, down.callBack.Param);
     EXPECT_EQ(page.LastArgs()[0], "d1");
-    EXPECT_EQ(page.LastAnswer()[3], QJsonArray({home + "/user/agreement.html", "sdx/agreement.html"}));
+    EXPECT_EQ(page.LastAnswer()[3], QJsonArray({home + "/agreement.html", "sdx/agreement.html"}));
     down.callBack.Sel(QVariantMap{{"ERR_CODE", -3}, {"ERR_INFO", "文件\"不存在\""}}, down.callBack.Param);
     EXPECT_EQ(ScriptText(page), R"([[-3,"文件\"不存在\"",1,"",0,""]])");
 }
 
 TEST(RiskPageFiles, TransferAnswersWithoutTheirRecordAndRequestsWithoutNamesAreDropped) {
     Page page;
-    page.Web("kivDownloadFile", {{"LocalFile", "user/a.html"}, {"RemoteFile", ""}});
+    page.Web("kivDownloadFile", {{"LocalFile", "a.html"}, {"RemoteFile", ""}});
     page.Web("kivUploadFile", {{"LocalFile", ""}, {"RemoteFile", "VOLQSDXFILE"}});
     page.Web("kivUploadFile", {{"RemoteFile", "VOLQSDXFILE"}});
     EXPECT_TRUE(page.door.transfers.empty());
-    page.Web("kivDownloadFile", {{"LocalFile", "user/a.html"}, {"RemoteFile", "a.html"}});
+    page.Web("kivDownloadFile", {{"LocalFile", "a.html"}, {"RemoteFile", "a.html"}});
     ASSERT_EQ(page.door.transfers.size(), 1u);
     const QVariantList full = page.door.transfers[0].callBack.Param.toList();
     for (const QVariant& param : {QVariant(), QVariant(full.mid(0, 2)), QVariant(full + QVariantList{1}),
@@ -393,9 +400,9 @@ TEST(RiskPageTrade, RequestFieldsInOrder) {
         SCOPED_TRACE(row.name);
         Page page;
         page.door.machFlag = row.machFlag;
-        EXPECT_FALSE(page.calls.urlCall(page.Url("CallTQL", "tq", "9100", TradeArgs(row.jyparam))));
+        EXPECT_FALSE(page.calls.urlCall(page.Url("CallTQL", "tq", "9381", TradeArgs(row.jyparam))));
         ASSERT_EQ(page.door.calls.size(), 1u);
-        EXPECT_EQ(page.door.calls[0].funcId, 9100u);
+        EXPECT_EQ(page.door.calls[0].funcId, 9381u);
         EXPECT_EQ(page.door.calls[0].session, 9);
         EXPECT_EQ(Fields(page.door.calls[0].data), row.expected);
     }
@@ -403,24 +410,27 @@ TEST(RiskPageTrade, RequestFieldsInOrder) {
 
 TEST(RiskPageTrade, BodyAndWhatIsNotSent) {
     Page page;
-    page.calls.urlCall(page.Url("CallTQL", "tq", "9100", TradeArgs("[]")));
+    page.calls.urlCall(page.Url("CallTQL", "tq", "9381", TradeArgs("[]")));
     ASSERT_EQ(page.door.calls.size(), 1u);
     const QString& body = page.door.calls[0].data;
-    EXPECT_TRUE(body.startsWith("FUNCTYPE=0&BranchID=17&FuncID=9100&")) << body.toStdString();
+    EXPECT_TRUE(body.startsWith("FUNCTYPE=0&BranchID=17&FuncID=9381&")) << body.toStdString();
     EXPECT_TRUE(body.endsWith('&'));
-    EXPECT_EQ(page.calls.m_webParam().funcId, "9100");
+    EXPECT_EQ(page.calls.m_webParam().funcId, "9381");
 
-    for (const QString& url : {page.Url("CallTQL", "tq", "9101", TradeArgs("[]", "HQSession")),
+    for (const QString& url : {page.Url("CallTQL", "tq", "9382", TradeArgs("[]", "HQSession")),
                                page.Url("CallTQL", "tq", "9102", R"({"JYParam":[]})"),
                                page.Url("CallTQL", "tq", "91&x=1", TradeArgs("[]")),
                                page.Url("CallTQL", "tq", "", TradeArgs("[]")),
-                               page.Url("CallTQL", "tq", "-5", TradeArgs("[]"))}) {
+                               page.Url("CallTQL", "tq", "-5", TradeArgs("[]")),
+                               // Functions the questionnaire does not need: an order, a transfer.
+                               page.Url("CallTQL", "tq", "202", TradeArgs("[]")),
+                               page.Url("CallTQL", "tq", "900", TradeArgs("[]"))}) {
         EXPECT_FALSE(page.calls.urlCall(url));
     }
     EXPECT_EQ(page.door.calls.size(), 1u);
     EXPECT_TRUE(page.scripts.isEmpty());
     // The pending call is the latest one, even when it was not sent.
-    EXPECT_EQ(page.calls.m_webParam().funcId, "-5");
+    EXPECT_EQ(page.calls.m_webParam().funcId, "900");
 }
 
 TEST(RiskPageTrade, AnswerTexts) {
@@ -437,23 +447,23 @@ TEST(RiskPageTrade, AnswerTexts) {
     };
     const Row rows[] = {
         {"two rows and an error text", webtest::Answer(twoRows), R"(["0","","2","","请注意"])",
-         R"([["0","","2","","请注意"],["F9501","F9502"],[["9100","F9501","题号","0","","0","0",""],)"
-         R"(["9100","F9502","题目","0","","0","0",""]],["1","您的年龄"],["2","收入<br>来源"]])"},
+         R"([["0","","2","","请注意"],["F9501","F9502"],[["9381","F9501","题号","0","","0","0",""],)"
+         R"(["9381","F9502","题目","0","","0","0",""]],["1","您的年龄"],["2","收入<br>来源"]])"},
         {"no rows and an error text", webtest::Answer(noRows), R"(["0","无记录","0","",""])",
-         R"([["0","无记录","0","",""],["F9501","F9502"],[["9100","F9501","题号","0","","0","0",""],)"
-         R"(["9100","F9502","题目","0","","0","0",""]]])"},
+         R"([["0","无记录","0","",""],["F9501","F9502"],[["9381","F9501","题号","0","","0","0",""],)"
+         R"(["9381","F9502","题目","0","","0","0",""]]])"},
         {"a refused call", {{"ERR_CODE", -2}, {"ERR_INFO", "连接断开"}}, R"(["-2","连接断开","0","",""])",
          R"([["-2","连接断开","0","",""],[],[]])"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Page page;
-        page.calls.urlCall(page.Url("CallTQL", "tq", "9100", TradeArgs("[]"), "onAnswer"));
+        page.calls.urlCall(page.Url("CallTQL", "tq", "9381", TradeArgs("[]"), "onAnswer"));
         ASSERT_EQ(page.door.calls.size(), 1u);
         const SessionCallParam& cb = page.door.calls[0].callBack;
         cb.Sel(row.answer, cb.Param);
         ASSERT_EQ(page.scripts.size(), 1);
-        EXPECT_TRUE(page.scripts[0].startsWith(R"(onAnswer("tq","9100","0",)")) << page.scripts[0].toStdString();
+        EXPECT_TRUE(page.scripts[0].startsWith(R"(onAnswer("tq","9381","0",)")) << page.scripts[0].toStdString();
         EXPECT_EQ(page.LastAnswer(), QJsonDocument::fromJson(row.expected).array());
         EXPECT_EQ(QJsonDocument(page.LastAnswer()[0].toArray()).toJson(QJsonDocument::Compact),
                   QByteArray(row.head));
@@ -462,20 +472,20 @@ TEST(RiskPageTrade, AnswerTexts) {
 
 TEST(RiskPageTrade, QuickCallsAreAnsweredWithTheirOwnDetailsAndUrlEncodingAsText) {
     Page page;
-    page.calls.urlCall(page.Url("CallTQL", "first", "9100", TradeArgs("[]"), "onFirst"));
-    page.calls.urlCall(page.Url("CallTQL", "second_UrlEncode", "9101", TradeArgs("[]"), "onSecond"));
+    page.calls.urlCall(page.Url("CallTQL", "first", "9381", TradeArgs("[]"), "onFirst"));
+    page.calls.urlCall(page.Url("CallTQL", "second_UrlEncode", "9382", TradeArgs("[]"), "onSecond"));
     ASSERT_EQ(page.door.calls.size(), 2u);
     const std::string text = webtest::AnswerText({{9501, "题号"}}, {{"a b&c"}}, 1);
     page.door.calls[0].callBack.Sel(webtest::Answer(text), page.door.calls[0].callBack.Param);
     page.door.calls[1].callBack.Sel(webtest::Answer(text), page.door.calls[1].callBack.Param);
     ASSERT_EQ(page.scripts.size(), 2);
-    EXPECT_TRUE(page.scripts[0].startsWith(R"(onFirst("first","9100","0",)")) << page.scripts[0].toStdString();
-    EXPECT_TRUE(page.scripts[1].startsWith(R"(onSecond("second_UrlEncode","9101","0",)"));
+    EXPECT_TRUE(page.scripts[0].startsWith(R"(onFirst("first","9381","0",)")) << page.scripts[0].toStdString();
+    EXPECT_TRUE(page.scripts[1].startsWith(R"(onSecond("second_UrlEncode","9382","0",)"));
     const QString escaped = page.LastArgs()[3].toString();
     EXPECT_FALSE(escaped.contains(' '));
     EXPECT_EQ(QUrl::fromPercentEncoding(escaped.toUtf8()),
-              KivWebViewHelp::GetWebAnsAsString(webtest::Answer(text), 9101));
-    EXPECT_EQ(escaped, kiv::web::UrlEscaped(KivWebViewHelp::GetWebAnsAsString(webtest::Answer(text), 9101)));
+              KivWebViewHelp::GetWebAnsAsString(webtest::Answer(text), 9382));
+    EXPECT_EQ(escaped, kiv::web::UrlEscaped(KivWebViewHelp::GetWebAnsAsString(webtest::Answer(text), 9382)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "web/bridge/WebPageJson.h"
 #include "web/bridge/bridge_fixture.h"
 #include "feature/ixmixdata.h"
+#include "trade/core/TradeOutcome.h"
 #include "web/parse_fixture.h"
 
 namespace {
@@ -141,6 +142,78 @@ TEST(WebBridgeTrade, OptionCallWritesNamesAndUsesTheFirmsShortName) {
     EXPECT_EQ(sent.GetItemValue_st("code", false, kIXEncodingUTF8), "10000001");
     EXPECT_EQ(sent.GetItemValue_st("amount", false, kIXEncodingUTF8), "3");
     EXPECT_EQ(call.callBack.Param.value<webinfo>().nfuncid, 0);
+}
+
+TEST(WebBridgeTrade, TheSheetShowsTheFieldsSentAndAFieldNamedTwiceIsRefused) {
+    struct Row {
+        const char* name;
+        const char* args;
+        bool sent;
+    };
+    const Row rows[] = {
+        {"one of each", R"([{"F140":"600000"},{"F145":"10.50"},{"F144":"100"}])", true},
+        {"140 and F140", R"([{"F140":"600000"},{"F145":"10.50"},{"F144":"100"},{"140":"000001"}])", false},
+        {"F144 twice in two objects", R"([{"F140":"600000"},{"F144":"100"},{"F144":"100000"}])", false},
+        {"F145 and 145 in one object", R"([{"F140":"600000","F145":"10.50","145":"1.00","F144":"100"}])", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bridge bridge(Allow());
+        std::vector<WebTradeConfirmation> shown;
+        bridge.help.setConfirm([&](const WebTradeConfirmation& sheet, std::function<void(bool)> done) {
+            shown.push_back(sheet);
+            done(true);
+        });
+        bridge.help.urlCall(TradeUrl(202, QString::fromLatin1(row.args)), PageTrust::Local);
+        ASSERT_EQ(bridge.session.calls.size(), row.sent ? 1u : 0u);
+        if (!row.sent) {
+            EXPECT_TRUE(shown.empty()) << "no sheet for a request that cannot be shown as sent";
+            ASSERT_EQ(bridge.scripts.size(), 1) << "the page hears of it";
+            EXPECT_TRUE(bridge.scripts[0].contains(QStringLiteral("请求中的字段重复,未发送")));
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        const QString& sent = bridge.session.calls[0].data;
+        EXPECT_TRUE(sent.contains("F140=" + shown[0].code)) << sent.toStdString();
+        EXPECT_TRUE(sent.contains("F145=" + shown[0].price)) << sent.toStdString();
+        EXPECT_TRUE(sent.contains("F144=" + shown[0].quantity)) << sent.toStdString();
+    }
+}
+
+TEST(WebBridgeTrade, AnOrdersLostAnswerIsOfUnknownOutcomeAndOneNotSentIsToldAtOnce) {
+    struct Row {
+        const char* name;
+        QVariantMap answer;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"the session's time-out", {{"ERR_CODE", 10001}, {"ERR_TYPE", 7}, {"ERR_INFO", "作业超时"}},
+         "委托结果未知,请到当日委托中查询确认"},
+        {"refused while reconnecting", {{"ERR_CODE", 20000}, {"ERR_TYPE", 100}, {"ERR_INFO", "系统重连中,请稍后!"}},
+         "交易连接已断开,委托未发送"},
+        {"the firm's error answer", {{"ERR_CODE", -5}, {"ERR_TYPE", 4}, {"ERR_INFO", "可用资金不足"}}, "可用资金不足"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bridge bridge(Allow());
+        bridge.help.setConfirm([](const WebTradeConfirmation&, std::function<void(bool)> done) { done(true); });
+        bridge.help.urlCall(TradeUrl(202, R"([{"F140":"600000"},{"F144":"100"}])"), PageTrust::Local);
+        ASSERT_EQ(bridge.session.calls.size(), 1u);
+        bridge.session.calls[0].Answer(row.answer);
+        ASSERT_EQ(bridge.scripts.size(), 1);
+        EXPECT_TRUE(bridge.scripts[0].contains(QString::fromUtf8(row.text))) << bridge.scripts[0].toStdString();
+        EXPECT_TRUE(bridge.scripts[0].contains(row.answer.value("ERR_INFO").toString()) ||
+                    TradeOutcomeOf(row.answer) == TradeOutcome::NotSent)
+            << "the session's reason goes with it: " << bridge.scripts[0].toStdString();
+    }
+    // No account to send it for: said at once.
+    Bridge none(Allow());
+    none.trade.activeHostType = 1;
+    none.help.setConfirm([](const WebTradeConfirmation&, std::function<void(bool)> done) { done(true); });
+    none.help.urlCall(TradeUrl(202, R"([{"F140":"600000"}])"), PageTrust::Local);
+    EXPECT_TRUE(none.session.calls.empty());
+    ASSERT_EQ(none.scripts.size(), 1);
+    EXPECT_TRUE(none.scripts[0].contains(QStringLiteral("交易连接已断开,委托未发送"))) << none.scripts[0].toStdString();
 }
 
 TEST(WebBridgeTrade, NoAccountSendsNothing) {

@@ -112,13 +112,17 @@ TEST(WebPageEngine, AuthoredTradingPageShowsAccountAndHoldings) {
     controller.view()->resize(600, 400);
     QWebEnginePage& page = *controller.m_webView()->page();
 
-    ASSERT_TRUE(WaitFor([&] { return session.calls.size() == 1; })) << "the page never asked for its holdings";
-    EXPECT_EQ(session.calls[0].name, "1114");
-    session.calls[0].Answer({{"ERR_CODE", 0},
+    // The funds (104) and the holdings (1114).
+    ASSERT_TRUE(WaitFor([&] { return session.calls.size() == 2; })) << "the page never asked for its holdings";
+    const bool fundsFirst = session.calls[0].name == "104";
+    EXPECT_EQ(session.calls[fundsFirst ? 0 : 1].name, "104");
+    EXPECT_EQ(session.calls[fundsFirst ? 1 : 0].name, "1114");
+    session.calls[fundsFirst ? 1 : 0].Answer({{"ERR_CODE", 0},
                              {"KEY_DATA", QString::fromUtf8("0|1||\r\nF140|证券代码|0|F141|证券名称|0|F200|股份余额|0|"
-                                                            "F201|可用|0|F202|成本|0|F204|市值|0|\r\n"
-                                                            "600000|浦发银行|1000|800|9.50|9800.00|\r\n")}});
-    ASSERT_TRUE(WaitForScript(page, "document.querySelectorAll('#holdings tr td').length === 6"))
+                                                            "F201|可用|0|F202|成本|0|F203|当前价|0|F205|市值|0|"
+                                                            "F204|浮动盈亏|0|\r\n"
+                                                            "600000|浦发银行|1000|800|9.50|9.80|9800.00|300.00|\r\n")}});
+    ASSERT_TRUE(WaitForScript(page, "document.querySelectorAll('#holdings tr td').length === 8"))
         << "the holdings table never showed";
     EXPECT_EQ(Evaluate(page, "document.querySelector('#holdings td').textContent"), QVariant("600000"));
     EXPECT_EQ(Evaluate(page, "document.querySelectorAll('#holdings td')[1].textContent"), QVariant("浦发银行"));

@@ -40,6 +40,7 @@ protected:
     void Customise(market::MarketOptions& options) override {
         market::DemoAccount account = market::CMarket::DefaultAccount();
         account.m_holdings = {{1, "*1", 2000, 12.5}, {0, "*1", 1000, 8.8}};
+        account.m_strHkHolder = "H000000001";
         options.m_accounts = {account};
     }
 
@@ -78,6 +79,22 @@ TEST_F(WebPageMarket, TradingPageShowsTheAccountAndItsHoldings) {
     ASSERT_TRUE(gddm);
     EXPECT_TRUE(gddm->toString().contains("沪A：A000000001")) << gddm->toString().toStdString();
     EXPECT_TRUE(gddm->toString().contains("深A：0000000001")) << gddm->toString().toStdString();
+    EXPECT_TRUE(gddm->toString().contains("沪港通：H000000001")) << "the Hong Kong connect codes too: "
+                                                                 << gddm->toString().toStdString();
+
+    // The funds: the firm's renminbi line with its figures.
+    ASSERT_TRUE(WaitForMarketScript(page, "!!window.fundsTable"));
+    const std::optional<QVariant> funds = Evaluate(
+        page, "Array.prototype.map.call(document.querySelectorAll('#funds tr')[0].cells,"
+              " function (td) { return td.textContent; }).join('|')");
+    ASSERT_TRUE(funds && funds->isValid());
+    const QStringList money = funds->toString().split('|');
+    ASSERT_EQ(money.size(), 6) << funds->toString().toStdString();
+    EXPECT_EQ(money[0], QStringLiteral("人民币"));
+    EXPECT_NEAR(money[1].toDouble(), m_market->Desk()->Cash(kAccount), 0.005) << "the balance";
+    EXPECT_NEAR(money[2].toDouble(), m_market->Desk()->Cash(kAccount), 0.005) << "the available";
+    EXPECT_NEAR(money[3].toDouble(), m_market->Desk()->Withdrawable(kAccount), 0.005) << "the withdrawable";
+    EXPECT_NEAR(money[5].toDouble(), money[1].toDouble() + money[4].toDouble(), 0.01) << "the total";
 
     EXPECT_EQ(Evaluate(page, "document.querySelectorAll('#holdings tr').length"), QVariant(2));
     for (const int nSetcode : {1, 0}) {
@@ -92,23 +109,31 @@ TEST_F(WebPageMarket, TradingPageShowsTheAccountAndItsHoldings) {
         const std::optional<QVariant> cells = Evaluate(page, row);
         ASSERT_TRUE(cells && cells->isValid()) << "no row of the holding";
         const QStringList values = cells->toString().split('|');
-        ASSERT_EQ(values.size(), 6);
+        ASSERT_EQ(values.size(), 8);
         EXPECT_EQ(values[2].toLongLong(), m_market->Desk()->Quantity(kAccount, nSetcode, holding.m_strCode));
         EXPECT_FALSE(values[1].isEmpty()) << "the security's name";
+        const market::Security* s = m_market->Universe().Find(nSetcode, holding.m_strCode);
+        ASSERT_NE(s, nullptr);
+        const double price = m_market->Data().QuoteAt(*s, m_market->Clock().Now(), 0).Price();
+        EXPECT_NEAR(values[5].toDouble(), price, 0.0005) << "the current price";
+        EXPECT_NEAR(values[6].toDouble(), price * static_cast<double>(holding.m_nQuantity), 0.01)
+            << "the market value, not the profit";
+        EXPECT_NEAR(values[7].toDouble(), (price - holding.m_dCost) * static_cast<double>(holding.m_nQuantity), 0.06)
+            << "the profit";
     }
 }
 
 TEST_F(WebPageMarket, AFunctionOutsideTheAllowListGetsNoAnswer) {
     QWebEnginePage& page = *Page("PT_ZJZH").m_webView()->page();
     ASSERT_TRUE(WaitForMarketScript(page, "!!window.holdingsTable"));
-    // The funds query (104) is not listed; the shareholder query (1122) is,
-    // and its answer comes after the first would have.
-    Evaluate(page, "KivBridge.trade(104, {}, function (code, table) { window.funds = [code, table]; });"
+    // The history orders (1104) are not listed; the shareholder query
+    // (1122) is, and its answer comes after the first would have.
+    Evaluate(page, "KivBridge.trade(1104, {}, function (code, table) { window.history1104 = [code, table]; });"
                    "KivBridge.trade(1122, {}, function (code, table) { window.holders = [code, table]; }); true");
     ASSERT_TRUE(WaitForMarketScript(page, "!!window.holders")) << "the listed query got no answer";
     EXPECT_EQ(Evaluate(page, "window.holders[0]"), QVariant(0));
     EXPECT_EQ(Evaluate(page, "KivBridge.rows(window.holders[1]).length > 0"), QVariant(true));
-    EXPECT_EQ(Evaluate(page, "window.funds === undefined"), QVariant(true)) << "the unlisted query was answered";
+    EXPECT_EQ(Evaluate(page, "window.history1104 === undefined"), QVariant(true)) << "the unlisted query was answered";
 }
 
 TEST_F(WebPageMarket, SecurityPageShowsItsAnswersAndOpensItsDetailPage) {

@@ -134,7 +134,7 @@ TEST(RiskPageEngine, QuestionnaireRunsThroughToAPassedAssessment) {
         webpagetest::Evaluate(page, "document.querySelectorAll('#options li')[3].click(); document.getElementById('next').click(); true");
     }
     ASSERT_TRUE(webpagetest::WaitFor([&] { return door.store.value("fxcp.step").toInt() == 2; }));
-    ASSERT_TRUE(webpagetest::WaitFor([&] { return std::filesystem::exists(home.home() + "user/fxcp_draft.json"); }));
+    ASSERT_TRUE(webpagetest::WaitFor([&] { return std::filesystem::exists(home.home() + "user/fxcp/draft.json"); }));
     for (int i = 2; i < 10; ++i) {
         webpagetest::Evaluate(page, "document.querySelectorAll('#options li')[3].click(); document.getElementById('next').click(); true");
     }
@@ -143,7 +143,7 @@ TEST(RiskPageEngine, QuestionnaireRunsThroughToAPassedAssessment) {
     ASSERT_EQ(door.uploads.size(), 1);
     EXPECT_EQ(door.uploads[0][1], "VOLQ|SDX|10001_20240102030405.html");
     EXPECT_EQ(door.uploads[0].mid(2), (QStringList{"1", "6"}));
-    EXPECT_TRUE(std::filesystem::exists(home.home() + "user/fxcp_record.html"));
+    EXPECT_TRUE(std::filesystem::exists(home.home() + "user/fxcp/record.html"));
     // The firm's confirmation came down on the platform session and shows
     // as text only.
     ASSERT_EQ(door.downloads.size(), 1);
@@ -154,14 +154,14 @@ TEST(RiskPageEngine, QuestionnaireRunsThroughToAPassedAssessment) {
               QVariant("第一段加粗|第二段"));
     EXPECT_EQ(webpagetest::Evaluate(page, "document.querySelectorAll('#agreement b, #agreement script').length"), QVariant(0));
     EXPECT_EQ(webpagetest::Evaluate(page, "window.injected === undefined"), QVariant(true));
-    QFile record(QString::fromStdString(home.home() + "user/fxcp_record.html"));
+    QFile record(QString::fromStdString(home.home() + "user/fxcp/record.html"));
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(record.readAll()).contains("本人已阅读《测评结果确认书》"));
 
     // Nothing but the questionnaire loads in the window: a file outside the
     // web application is refused and the page stays.
     const QUrl questionnaire = page.url();
-    const QString outside = QUrl::fromLocalFile(QString::fromStdString(home.home() + "user/fxcp_record.html")).toString();
+    const QString outside = QUrl::fromLocalFile(QString::fromStdString(home.home() + "user/fxcp/record.html")).toString();
     webpagetest::Evaluate(page, QStringLiteral("location.href = '%1'; true").arg(outside));
     EXPECT_FALSE(webpagetest::WaitFor([&] { return page.url() != questionnaire; }, 1500));
     EXPECT_TRUE(webpagetest::Evaluate(page, "!!document.getElementById('done')")->toBool());

@@ -132,7 +132,7 @@ class RiskWindowShot : public QWidget {
 public:
     RiskWindowShot(bool bResult, const QString& skin) : m_door(skin) {
         // Each shot starts from the questionnaire, not a draft of another.
-        QFile::remove(KivUtil::GetHomePath() + QStringLiteral("user/fxcp_draft.json"));
+        QFile::remove(KivUtil::GetHomePath() + QStringLiteral("user/fxcp/draft.json"));
         auto client = KivTC50ClientInfo::create();
         JYInputSave input;
         input.setAccount(QString::fromLatin1(kAccount));
@@ -173,7 +173,7 @@ private:
 class RiskWindowSheetShot : public QWidget {
 public:
     explicit RiskWindowSheetShot(const QString& skin) : m_door(skin) {
-        QFile::remove(KivUtil::GetHomePath() + QStringLiteral("user/fxcp_draft.json"));
+        QFile::remove(KivUtil::GetHomePath() + QStringLiteral("user/fxcp/draft.json"));
         auto client = KivTC50ClientInfo::create();
         JYInputSave input;
         input.setAccount(QString::fromLatin1(kAccount));

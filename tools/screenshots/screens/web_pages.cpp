@@ -248,10 +248,10 @@ std::unique_ptr<QWidget> SecurityPage(const char* skin) {
 }
 
 std::unique_ptr<QWidget> TradingPage(const char* skin) {
-    return std::make_unique<WebPageShot>(PageShotSpec{QString::fromLatin1(skin), QStringLiteral("JyURL"),
-                                                      QStringLiteral("works/stock/holdings.html"),
-                                                      QStringLiteral("!!(window.accountInfo && window.holdingsTable)"),
-                                                      kTradingSize, std::nullopt});
+    return std::make_unique<WebPageShot>(
+        PageShotSpec{QString::fromLatin1(skin), QStringLiteral("JyURL"), QStringLiteral("works/stock/holdings.html"),
+                     QStringLiteral("!!(window.accountInfo && window.holdingsTable && window.fundsTable)"),
+                     kTradingSize, std::nullopt});
 }
 
 // The detail page as the security page's "查看详情" opens it: the resolved

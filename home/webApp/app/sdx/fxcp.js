@@ -1,6 +1,6 @@
 // The risk-assessment questionnaire: the firm's questions and the client's
 // current level come from a trading call, the answers are kept as a draft
-// under the home folder while the client goes through them, the firm
+// in the page's folder while the client goes through them, the firm
 // scores the submitted answers, its confirmation of the result is fetched
 // from the platform service and shown, and the signed record is uploaded
 // before the page asks the window to close.
@@ -9,9 +9,10 @@
 
   var PAPER = 9381;   // the questionnaire and the current level
   var SUBMIT = 9382;  // the answers scored into a level
-  var DRAFT = 'user/fxcp_draft.json';
-  var RECORD = 'user/fxcp_record.html';
-  var AGREEMENT = 'user/fxcp_agreement.html';
+  // Files of the page's own folder.
+  var DRAFT = 'draft.json';
+  var RECORD = 'record.html';
+  var AGREEMENT = 'agreement.html';
   var AGREEMENT_REMOTE = 'VOLQ|SDX|agreement.html';
   var STEP_KEY = 'fxcp.step';
 

@@ -150,8 +150,9 @@ public:
 
 private:
     std::unique_ptr<ParseRecv> NewParser() const;
-    void alert(const QString& title, const QString& text, const QStringList& buttons, int tag);
-    void message(const QString& text, int tag);
+    void alert(const QString& title, const QString& text, const QStringList& buttons, int tag,
+               AlertIcon icon = AlertIcon::Warning);
+    void message(const QString& text, int tag, AlertIcon icon = AlertIcon::Warning);
     QString field(BankControl c) const;
     void clear(BankControl c);
     // The currency of a request: the currency box's when it is shown, else
@@ -160,7 +161,7 @@ private:
     bool Send(const std::optional<OrderFormRequest>& request);
     bool CanSend();
     void OnBanks(const ParseRecv& p);
-    void OnTransfer(const ParseRecv& p);
+    void OnTransfer(const ParseRecv& p, const QVariantMap& answer);
     void OnBalance(const ParseRecv& p, int kind);
     void EndPoll();
     void refresh();

@@ -3,7 +3,9 @@
 // its poll and follow-up, and what follows the alerts.
 #include <chrono>
 
+#include "SessionManager/bridge/AnswerDictionary.h"
 #include "trade/core/KivTC50ClientInfo.h"
+#include "trade/core/TradeOutcome.h"
 #include "trade/screens/account/BankTransferModel.h"
 #include "web/ParseRecv.h"
 
@@ -36,11 +38,12 @@ QString Lines(QString text) {
 
 }  // namespace
 
-void BankTransferModel::alert(const QString& title, const QString& text, const QStringList& buttons, int tag) {
-    if (m_alerts) m_alerts->showAlert({title, text, buttons, tag});
+void BankTransferModel::alert(const QString& title, const QString& text, const QStringList& buttons, int tag,
+                              AlertIcon icon) {
+    if (m_alerts) m_alerts->showAlert({title, text, buttons, tag, icon});
 }
 
-void BankTransferModel::message(const QString& text, int tag) { alert(kNotice, text, {kOk}, tag); }
+void BankTransferModel::message(const QString& text, int tag, AlertIcon icon) { alert(kNotice, text, {kOk}, tag, icon); }
 
 int BankTransferModel::Currency(const Yhxxmx& bank) const {
     return m_bselbz ? GetBzIndex(m_currencyTitle) : bank.nbz();
@@ -146,7 +149,10 @@ void BankTransferModel::doYzzz2() {
         return;
     }
     startanimate();
-    if (!Send(TransferRequest(kTransfer, *bank))) return stopanimate();
+    if (!Send(TransferRequest(kTransfer, *bank))) {
+        stopanimate();
+        return message(NotSentText(TradeRequestKind::Transfer), 1);
+    }
     if (isEdition("DOVH")) {
         clear(BankControl::zzjeText);
         clear(BankControl::zzjehzText);
@@ -179,7 +185,7 @@ void BankTransferModel::OnReceiveData(const QVariantMap& answer, const QString& 
     p->parseit(answer);
     switch (option.toInt()) {
     case kBanks: OnBanks(*p); break;
-    case kTransfer: OnTransfer(*p); break;
+    case kTransfer: OnTransfer(*p, answer); break;
     case kBalance:
     case kBalancePoll:
     case kBalanceFollowUp: OnBalance(*p, option.toInt()); break;
@@ -203,15 +209,24 @@ void BankTransferModel::OnBanks(const ParseRecv& p) {
     dealOutLook(true);
 }
 
-void BankTransferModel::OnTransfer(const ParseRecv& p) {
-    if (p.bsucflag) {
+void BankTransferModel::OnTransfer(const ParseRecv& p, const QVariantMap& answer) {
+    const TradeOutcome outcome = TradeOutcomeOf(answer);
+    if (outcome == TradeOutcome::NotSent) {
+        message(NotSentText(TradeRequestKind::Transfer), 1);
+    } else if (outcome == TradeOutcome::Unknown) {
+        // The money may have moved: the amount is not left ready for a
+        // second press, and the links are asked again.
+        message(UnknownOutcomeText(TradeRequestKind::Transfer, answer.value(QString::fromLatin1(kErrInfo)).toString()), 1);
+        cleanscreen();
+        QueryYhxx();
+    } else if (p.bsucflag) {
         for (BankControl c : {BankControl::zjmmText, BankControl::yhmmText, BankControl::zzjeText}) clear(c);
         const QString serial = p.getFieldData(0, 1106);
         QString text = p.getFieldData(0, 149);
         if (!serial.isEmpty())
             text = isEdition("CIRM") ? QStringLiteral("银行流水号%1,请在转帐查询中查看转帐结果").arg(serial)
                                      : QStringLiteral("转帐请求已提交,请在转帐查询中查看转帐结果!流水号:%1").arg(serial);
-        message(text, 1);
+        message(text, 1, AlertIcon::Information);
         cleanscreen();
     } else if (p.btipflag) {
         // A refusal reads as one in every edition.

@@ -3,7 +3,9 @@
 #include <chrono>
 
 #include "trade/core/KivJyCoreV2.h"
+#include "SessionManager/bridge/AnswerDictionary.h"
 #include "trade/core/KivTC50ClientInfo.h"
+#include "trade/core/TradeOutcome.h"
 #include "ui/config/CustomSetting.h"
 #include "ui/platform/FlippedGeometry.h"
 #include "web/ParseRecv.h"
@@ -59,9 +61,9 @@ QStringList PasswordChangeModel::captions() const {
     return {QStringLiteral("当前交易密码:"), QStringLiteral("新交易密码:"), QStringLiteral("确认新交易密码:")};
 }
 
-void PasswordChangeModel::alert(const QString& text, int tag) {
+void PasswordChangeModel::alert(const QString& text, int tag, AlertIcon icon) {
     alertFlag = true;
-    if (m_alerts) m_alerts->showAlert({QStringLiteral("提示"), text, {QStringLiteral("确定")}, tag});
+    if (m_alerts) m_alerts->showAlert({QStringLiteral("提示"), text, {QStringLiteral("确定")}, tag, icon});
 }
 
 void PasswordChangeModel::clear(int f) {
@@ -162,8 +164,13 @@ void PasswordChangeModel::sendTradePasswordData(int kind, int objIndex, int sess
     if (request)
         for (OrderFormField& f : request->fields)
             if (f.secure) WipeSecret(f.value);
-    // A request that did not go out leaves the fields usable again.
-    if (!sent) return stopanimate();
+    // A request that did not go out leaves the fields usable again, and
+    // says so; one that went out is awaited with the new password kept in
+    // case its answer is lost.
+    if (!sent) {
+        stopanimate();
+        return alert(NotSentText(TradeRequestKind::Password), 5);
+    }
     m_sentFor = m_pclient;
 }
 
@@ -173,15 +180,29 @@ void PasswordChangeModel::OnReceiveData(const QVariantMap& answer, const QString
     ParseRecv p(m_custom, m_colors);
     p.parseit(answer);
     const std::shared_ptr<KivTC50ClientInfo> account = std::move(m_sentFor);
-    if (p.bsucflag && kind == kTradeKind) {
+    const TradeOutcome outcome = TradeOutcomeOf(answer);
+    if (outcome == TradeOutcome::NotSent) {
+        alert(NotSentText(TradeRequestKind::Password), 5);
+    } else if (outcome == TradeOutcome::Unknown) {
+        // The firm holds the old password or the new one; the trading core
+        // keeps both until a login tells which.
+        if (kind == kTradeKind && account) {
+            QString fresh = field(kNew);
+            KivJyCoreV2::KeepPossiblePassword(*account, fresh);
+            WipeSecret(fresh);
+        }
+        cleanscreen();
+        alert(UnknownOutcomeText(TradeRequestKind::Password, answer.value(QString::fromLatin1(kErrInfo)).toString()),
+              4);
+    } else if (p.bsucflag && kind == kTradeKind) {
         // The account's next requests carry the new password.
         QString fresh = field(kNew);
         if (account) KivJyCoreV2::KeepLoginPassword(*account, fresh);
         WipeSecret(fresh);
         cleanscreen();
-        alert(QStringLiteral("交易密码已经更改,请记住新交易密码!"), 4);
+        alert(QStringLiteral("交易密码已经更改,请记住新交易密码!"), 4, AlertIcon::Information);
     } else if (p.bsucflag) {
-        alert(QStringLiteral("资金密码已经更改,请记住新资金密码!"), 4);
+        alert(QStringLiteral("资金密码已经更改,请记住新资金密码!"), 4, AlertIcon::Information);
     } else if (p.btipflag) {
         alert(QStringLiteral("错误信息:%1%2").arg(p.psErrorNum, p.psErrorData), 5);
     } else {

@@ -109,7 +109,7 @@ public:
     const QStringList m_xgmmlxArrDM{QStringLiteral("0"), QStringLiteral("1")};
 
 private:
-    void alert(const QString& text, int tag);
+    void alert(const QString& text, int tag, AlertIcon icon = AlertIcon::Warning);
     QString field(int f) const { return m_inputs ? m_inputs->text(f) : QString(); }
     void clear(int f);
     void focus(int f);

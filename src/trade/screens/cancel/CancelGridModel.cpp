@@ -57,8 +57,8 @@ void CancelGridModel::layoutChanged() {
 }
 
 void CancelGridModel::alert(const QString& title, const QString& text, const QStringList& buttons, int tag,
-                            const QString& cause) {
-    if (m_alerts) m_alerts->showAlert({title, text, buttons, tag, cause});
+                            AlertIcon icon, const QString& cause) {
+    if (m_alerts) m_alerts->showAlert({title, text, buttons, tag, icon, cause});
 }
 
 // ---- Screen -----------------------------------------------------------------------------

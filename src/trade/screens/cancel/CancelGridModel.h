@@ -193,9 +193,13 @@ public:
     bool m_bbusy = false;
     int m_ncdflag = 0;
     int m_ntotal = 0, m_nsuc = 0, m_nfail = 0;
+    // Cancels of the run whose answer was lost, and those that never left.
+    int m_nunknown = 0, m_nnotsent = 0;
     int m_ncurindex = 0;
     int multiSelectCount = 0;
     QString m_errinfo;
+    // The session's reason for the last lost answer.
+    QString m_unknowninfo;
     int m_zqdmindex = 0, m_gpcodeindex = 0, m_wtbhindex = 0, m_scflagindex = 0, m_bsflagindex = 0,
         m_nzhlbindex = 0, m_ngddmindex = 0, m_nnameindex = 0, m_nywmcindex = 0, m_jjcodeindex = 0,
         m_jjgsdmindex = 0, m_jjzhdmindex = 0, m_wtdateindex = 0, m_wtnumindex = 0, m_wtvalueindex = 0;
@@ -205,7 +209,7 @@ private:
     void reload();
     void layoutChanged();
     void alert(const QString& title, const QString& text, const QStringList& buttons, int tag,
-               const QString& cause = {});
+               AlertIcon icon = AlertIcon::Warning, const QString& cause = {});
     static QString cellOf(const Row& row, int index);
     Order OrderOf(int row) const;
     std::optional<int> RowOfContract(const QString& contract) const;
@@ -215,10 +219,14 @@ private:
     // Sends the next order of the run after the row last handled; false
     // when none is left or it could not go out.
     bool SendNext();
-    void EndRun(bool reloadAfter);
-    void OnCancelAnswer(const ParseRecv& p, int identifier);
+    // Idle again; the list is asked again after every run, whatever came
+    // of it.
+    void EndRun();
+    void OnCancelAnswer(const ParseRecv& p, const QVariantMap& answer, int identifier);
     QString SingleResult(const ParseRecv& p, int identifier) const;
     QString RunResult() const;
+    // The result when some cancel's answer was lost or some never left.
+    QString MixedResult() const;
     bool sendRequest(const OrderFormRequest& request);
 
     const CustomSetting* m_custom;

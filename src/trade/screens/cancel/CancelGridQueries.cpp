@@ -164,7 +164,7 @@ void CancelGridModel::OnReceiveData(const QVariantMap& answer, const QString& op
     p->parseit(answer);
     const int kind = option.toInt();
     if (IsCancelAnswer(kind)) {
-        OnCancelAnswer(*p, kind);
+        OnCancelAnswer(*p, answer, kind);
         return;
     }
     const qsizetype before = rawDataArray.size();
@@ -191,7 +191,7 @@ QString CancelGridModel::getCXInfo(ParseRecv* p, QList<Row>& rows, int queryInde
     if (!p->bsucflag) {
         if (p->btipflag && !p->psErrorData.isEmpty() && !p->psErrorData.contains(QStringLiteral("取回空包")))
             alert(QStringLiteral("提示"), QStringLiteral("错误信息:%1,%2").arg(p->psErrorNum, p->psErrorData),
-                  {QStringLiteral("确定")}, kMessageTag, QString::fromLatin1(kTradeQueryFailureCause));
+                  {QStringLiteral("确定")}, kMessageTag, AlertIcon::Warning, QString::fromLatin1(kTradeQueryFailureCause));
         return {};
     }
     if (m_alerts) m_alerts->dismissAlerts(QString::fromLatin1(kTradeQueryFailureCause));

@@ -2,7 +2,9 @@
 // order or of a run over several, their answers and the result texts.
 #include <chrono>
 
+#include "SessionManager/bridge/AnswerDictionary.h"
 #include "trade/core/KivTC50ClientInfo.h"
+#include "trade/core/TradeOutcome.h"
 #include "trade/screens/cancel/CancelGridModel.h"
 #include "web/ParseRecv.h"
 
@@ -159,28 +161,43 @@ bool CancelGridModel::CanSend() {
 }
 
 void CancelGridModel::DoWtCancel() {
-    m_nfail = m_nsuc = m_ntotal = 0;
+    m_nfail = m_nsuc = m_ntotal = m_nunknown = m_nnotsent = 0;
     // A run reports only its own reasons.
     m_errinfo.clear();
+    m_unknowninfo.clear();
     m_runPos = 0;
-    bool sent = false;
     if (WTtag == kSecurities && m_ncdflag == 5) {
         m_ncurindex = -1;
-        sent = SendNext();
-    } else if (m_ncdflag == 2 && !m_orders.empty() && StillSelected(m_orders.front()) && CanSend()) {
-        if (WTtag == kSecurities)
-            sent = sendRequest(SecuritiesCancel(tag == kStarTag ? kSingleStar : kSingle, m_orders.front()));
-        else if (WTtag == kFunds || WTtag == kProducts)
-            sent = sendRequest(FundCancel(m_orders.front()));
+        if (SendNext()) return;
+        if (m_nnotsent > 0) alert(kNotice, NotSentText(TradeRequestKind::Cancel), {kOk}, kMessageTag);
+        return EndRun();
     }
-    if (!sent) EndRun(false);
+    if (m_ncdflag == 2 && !m_orders.empty() && StillSelected(m_orders.front())) {
+        bool sent = false;
+        if (CanSend()) {
+            if (WTtag == kSecurities)
+                sent = sendRequest(SecuritiesCancel(tag == kStarTag ? kSingleStar : kSingle, m_orders.front()));
+            else if (WTtag == kFunds || WTtag == kProducts)
+                sent = sendRequest(FundCancel(m_orders.front()));
+        }
+        if (sent) return;
+        // Nothing will answer: said now, not left busy.
+        alert(kNotice, NotSentText(TradeRequestKind::Cancel), {kOk}, kMessageTag);
+    }
+    EndRun();
 }
 
 bool CancelGridModel::SendNext() {
     while (m_runPos < m_orders.size()) {
         const Order& o = m_orders[m_runPos++];
         if (!StillSelected(o)) continue;
-        if (!CanSend() || !sendRequest(SecuritiesCancel(tag == kStarTag ? kRunStar : kRun, o))) return false;
+        if (!CanSend() || !sendRequest(SecuritiesCancel(tag == kStarTag ? kRunStar : kRun, o))) {
+            // This one and the rest of the run stay where they are.
+            ++m_nnotsent;
+            while (m_runPos < m_orders.size())
+                if (StillSelected(m_orders[m_runPos++])) ++m_nnotsent;
+            return false;
+        }
         m_ncurindex = o.row;
         ++m_ntotal;
         return true;
@@ -238,6 +255,7 @@ QString CancelGridModel::SingleResult(const ParseRecv& p, int identifier) const 
 }
 
 QString CancelGridModel::RunResult() const {
+    if (m_nunknown > 0 || m_nnotsent > 0) return MixedResult();
     const bool samb = isEdition("SAMB");
     if (isEdition("TIRB")) {
         if (m_nfail == 0) return kApplied;
@@ -249,16 +267,38 @@ QString CancelGridModel::RunResult() const {
     return samb ? SubmittedWithReason(m_errinfo) + kTip : SubmittedWithReason(m_errinfo);
 }
 
-void CancelGridModel::OnCancelAnswer(const ParseRecv& p, int identifier) {
+QString CancelGridModel::MixedResult() const {
+    QStringList parts;
+    if (m_nunknown > 0)
+        parts << QStringLiteral("%1笔").arg(m_nunknown) + UnknownOutcomeText(TradeRequestKind::Cancel, m_unknowninfo);
+    if (m_nnotsent > 0) parts << NotSentText(TradeRequestKind::Cancel) + QStringLiteral(":%1笔").arg(m_nnotsent);
+    if (m_nsuc > 0) parts << QStringLiteral("%1笔撤单已提交").arg(m_nsuc);
+    if (m_nfail > 0) parts << QStringLiteral("%1笔撤单失败,证券系统返回的原因:\r%2").arg(m_nfail).arg(m_errinfo);
+    return parts.join(QStringLiteral("\r\r"));
+}
+
+void CancelGridModel::OnCancelAnswer(const ParseRecv& p, const QVariantMap& answer, int identifier) {
     if (m_run != RunState::Sending) return;
+    const TradeOutcome outcome = TradeOutcomeOf(answer);
+    const QString reason = answer.value(QString::fromLatin1(kErrInfo)).toString();
     if (identifier == kSingle || identifier == kSingleStar || identifier == kFund) {
         m_ncdflag = 0;
-        const QString text = SingleResult(p, identifier);
-        if (!text.isEmpty()) alert(kNotice, text, {kOk}, kMessageTag);
-        EndRun(p.bsucflag);
+        QString text;
+        if (outcome == TradeOutcome::Unknown) text = UnknownOutcomeText(TradeRequestKind::Cancel, reason);
+        else if (outcome == TradeOutcome::NotSent) text = NotSentText(TradeRequestKind::Cancel);
+        else text = SingleResult(p, identifier);
+        const bool accepted = outcome == TradeOutcome::Answered && p.bsucflag;
+        if (!text.isEmpty())
+            alert(kNotice, text, {kOk}, kMessageTag, accepted ? AlertIcon::Information : AlertIcon::Warning);
+        EndRun();
         return;
     }
-    if (p.bsucflag) {
+    if (outcome == TradeOutcome::Unknown) {
+        ++m_nunknown;
+        m_unknowninfo = reason;
+    } else if (outcome == TradeOutcome::NotSent) {
+        ++m_nnotsent;
+    } else if (p.bsucflag) {
         ++m_nsuc;
     } else {
         ++m_nfail;
@@ -270,18 +310,17 @@ void CancelGridModel::OnCancelAnswer(const ParseRecv& p, int identifier) {
     }
     if (m_ntotal < multiSelectCount && SendNext()) return;
     m_ncdflag = 0;
-    alert(kNotice, RunResult(), {kOk}, kMessageTag);
-    EndRun(m_nsuc > 0);
+    const bool allAccepted = m_nfail == 0 && m_nunknown == 0 && m_nnotsent == 0;
+    alert(kNotice, RunResult(), {kOk}, kMessageTag, allAccepted ? AlertIcon::Information : AlertIcon::Warning);
+    EndRun();
 }
 
-void CancelGridModel::EndRun(bool reloadAfter) {
+void CancelGridModel::EndRun() {
     m_run = RunState::Idle;
     m_ncdflag = 0;
     m_orders.clear();
     m_runPos = 0;
     stopanimate();
-    if (reloadAfter || m_reloadAfterRun) {
-        m_reloadAfterRun = false;
-        refreshpage();
-    }
+    m_reloadAfterRun = false;
+    refreshpage();
 }

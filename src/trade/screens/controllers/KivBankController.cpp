@@ -11,6 +11,10 @@ QWidget* KivBankController::MakeScreen(const std::array<int, 3>& numbers) {
     return m_bankview;
 }
 
+void KivBankController::RefreshView() {
+    if (m_bankview && appeared()) m_bankview->model().QueryYhxx();
+}
+
 void KivBankController::OnLoginSuc() {
     if (m_bankview) m_bankview->OnUserLogin();
 }

@@ -18,6 +18,8 @@ public:
     // The screen's mode for the run tag's first number.
     static int ModeOf(int first) { return first == 0 ? 10 : first == 1 ? 11 : 13; }
     void OnLoginSuc() override;
+    // A shown screen asks the account's bank links again.
+    void RefreshView() override;
     ETradeBankView* bankView() const { return m_bankview; }
 
 protected:

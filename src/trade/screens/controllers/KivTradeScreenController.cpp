@@ -61,8 +61,11 @@ QWidget* KivTradeScreenController::loadView() {
     m_screen = nullptr;
     m_ggdict.clear();
     m_bappearflag = false;
-    kiv::platform::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(kiv::notifications::MSG_LOGIN_OK), [this](const auto&) { OnLoginSuc(); });
+    auto& centre = kiv::platform::NotificationCenter::defaultCenter();
+    centre.addObserver(this, QString::fromLatin1(kiv::notifications::MSG_LOGIN_OK), [this](const auto&) { OnLoginSuc(); });
+    // Back after a lost link: what a request whose answer it took became
+    // shows in the lists.
+    centre.addObserver(this, QString::fromLatin1(kiv::notifications::MSG_JY_RELOGIN), [this](const auto&) { OnLinkBack(); });
     Observe();
     return root;
 }

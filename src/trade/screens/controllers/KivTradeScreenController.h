@@ -5,7 +5,7 @@
 // exactly one screen view that fills its own view (a layout without
 // margins), and hands the window's events to it: a trading login
 // (MSG_LOGIN_OK, also sent when the user switches the active account),
-// appearing and disappearing (the view being shown or hidden), and a
+// the account's session back after a lost link (MSG_JY_RELOGIN), appearing and disappearing (the view being shown or hidden), and a
 // change of skin. A screen's "GGVIEW" message ends here.
 //
 // The screens work on the program's trading core: its active account of
@@ -46,6 +46,8 @@ public:
     void OnPushVC(const QVariantMap& msg) override;
     // Observer of MSG_LOGIN_OK.
     virtual void OnLoginSuc() = 0;
+    // Observer of MSG_JY_RELOGIN: a shown screen asks its lists again.
+    virtual void OnLinkBack() { RefreshView(); }
     static bool isFlipped() { return true; }
 
     bool appeared() const { return m_bappearflag; }

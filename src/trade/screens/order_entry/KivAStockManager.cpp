@@ -11,6 +11,8 @@
 #include "trade/screens/order_entry/KivTradeConfig_V2.h"
 #include "trade/screens/order_entry/OrderEntryDoors.h"
 #include "trade/screens/order_entry/OrderEntryText.h"
+#include "ui/platform/NotificationCenter.h"
+#include "ui/platform/NotificationNames.h"
 
 using namespace std::chrono_literals;
 using orderentry::F;
@@ -59,7 +61,16 @@ std::optional<QString> OrderEntryAnswer::field(int id) const {
 
 // ---- Set-up -------------------------------------------------------------------------
 
-KivAStockManager::KivAStockManager(QObject* parent) : QObject(parent) { ReinitSjwtfs(); }
+KivAStockManager::KivAStockManager(QObject* parent) : QObject(parent) {
+    ReinitSjwtfs();
+    // After a lost link the firm's figures may have moved under an order
+    // whose answer was lost.
+    kiv::platform::NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(kiv::notifications::MSG_JY_RELOGIN), [this](const kiv::platform::Notification& n) {
+            if (clientinfo_ && n.userInfo.value(QStringLiteral("SessionID")).toInt() == clientinfo_->sessionid())
+                refreshAfterOrder();
+        });
+}
 
 KivAStockManager::~KivAStockManager() = default;
 

@@ -318,6 +318,11 @@ private:
     void postResult(const QString& message, const QString& informative);
     // The order is refused before it is sent.
     void refuseOrder(const QString& reason);
+    // The order did not leave the program.
+    void notSent();
+    // The largest quantity asked again after an order (the firm's answer
+    // or a lost one).
+    void refreshAfterOrder();
     bool orderFieldsSound(const QString& price, int codeLength) const;
     void addSuitability(OrderEntryRequest& request) const;
     void rebuildShareholderCodes();

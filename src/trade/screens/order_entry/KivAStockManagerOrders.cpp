@@ -2,9 +2,11 @@
 // order answers.
 #include <QRegularExpression>
 
+#include "SessionManager/bridge/AnswerDictionary.h"
 #include "feature/ixwrapper.h"
 #include "trade/core/KivJyCoreV2.h"
 #include "trade/core/KivTC50ClientInfo.h"
+#include "trade/core/TradeOutcome.h"
 #include "trade/screens/order_entry/KivAStockManager.h"
 #include "trade/screens/order_entry/KivTradeConfig_V2.h"
 #include "trade/screens/order_entry/OrderEntryDoors.h"
@@ -273,7 +275,7 @@ OrderEntryTicket KivAStockManager::BondTicket(const QString& flag, const QString
 
 void KivAStockManager::sendTicket(const OrderEntryTicket& ticket) {
     if (ticket.request) {
-        send(*ticket.request, &KivAStockManager::OnGetResult, false);
+        if (!send(*ticket.request, &KivAStockManager::OnGetResult, false)) notSent();
         return;
     }
     if (ticket.limited) AgreementLimit(ticket.refusal);
@@ -296,11 +298,39 @@ void KivAStockManager::sendAgreementDataBtnOKClickedZQ(const QString& flag, cons
     sendTicket(BondTicket(flag, price, attribute));
 }
 
+void KivAStockManager::notSent() {
+    postResult(F(QStringLiteral("委托未发送")), F(NotSentText(TradeRequestKind::Order)));
+}
+
+void KivAStockManager::refreshAfterOrder() {
+    if (m_code.isEmpty()) return;
+    if (stype_h_ == 2) {
+        sendAgreementGGT();
+    } else {
+        b_switchXYstate_ = false;
+        dealJYView(m_code);
+    }
+}
+
 void KivAStockManager::OnGetResult(const QVariantMap& answer, const QVariant& option) {
     static_cast<void>(option);
+    switch (TradeOutcomeOf(answer)) {
+    case TradeOutcome::NotSent: return notSent();
+    case TradeOutcome::Unknown: {
+        // The firm may hold the order: the lists and the quantity are asked
+        // again, now and once the link is back, so the user sees whether it
+        // went through before ordering again.
+        const QString reason = answer.value(QString::fromLatin1(kErrInfo)).toString();
+        postResult(F(UnknownOutcomeTitle(TradeRequestKind::Order)), F(UnknownOutcomeText(TradeRequestKind::Order, reason)));
+        kiv::platform::NotificationCenter::defaultCenter().postNotification(QStringLiteral("MSG_WT_SEND"));
+        refreshAfterOrder();
+        return;
+    }
+    case TradeOutcome::Answered: break;
+    }
     OrderEntryAnswer reply(answer);
     if (reply.failed()) {
-        postResult(F(QStringLiteral("委托失败")), F(reply.errInfo()));
+        refuseOrder(F(reply.errInfo()));
         return;
     }
     if (!reply.ok()) {

@@ -41,7 +41,8 @@ void KivAStockManager::requestDataFromHQ() {
     const QVariantMap request = {{"ZQCODE", m_code},
                                  {"ZQSETCODE", exchangeNameCode_},
                                  {"Bspnum", 5},
-                                 {"HasHQinfo", 1}};
+                                 {"HasHQinfo", 1},
+                                 {"HasExtinfo", 1}};
     const quint64 target = exchangeNameCode_ > 1 ? 1 : 0;
     if (!m_services || m_services->GetHQInfo(request, target, callBack(&KivAStockManager::OnGetHQinfo, true)) == 0) {
         failConnectToHQServer();
@@ -86,11 +87,22 @@ void KivAStockManager::OnGetHQinfo(const QVariantMap& answer, const QVariant& op
         if (stype_h_ == 32) {
             summaryData_.insert(F(QStringLiteral("全价")), strFullPrice_);
             summaryData_.insert(F(QStringLiteral("利息")), strInterest_);
-        } else if (m_services) {
-            const QStringList limits =
-                m_services->GetSecuZDT(m_code, m_labelZQName_, sCode_, close, static_cast<quint64>(numlimit_));
-            summaryData_.insert(F(QStringLiteral("涨停")), Fmt(numDigitsFormat_, limits.value(0).toDouble()));
-            summaryData_.insert(F(QStringLiteral("跌停")), Fmt(numDigitsFormat_, limits.value(1).toDouble()));
+        } else {
+            // The quote's own limits (the board's rule, the exchange's
+            // figures); computed from the close only when it has none.
+            const QVariantMap ext = data.value("ExtInfo").toMap();
+            double up = ext.value("ZTPrice").toString().toDouble();
+            double down = ext.value("DTPrice").toString().toDouble();
+            if ((up <= 0 || down <= 0) && m_services) {
+                const QStringList limits =
+                    m_services->GetSecuZDT(m_code, m_labelZQName_, sCode_, close, static_cast<quint64>(numlimit_));
+                up = limits.value(0).toDouble();
+                down = limits.value(1).toDouble();
+            }
+            if (up > 0 && down > 0) {
+                summaryData_.insert(F(QStringLiteral("涨停")), Fmt(numDigitsFormat_, up));
+                summaryData_.insert(F(QStringLiteral("跌停")), Fmt(numDigitsFormat_, down));
+            }
         }
     }
     if (b_getSCCode_) {

@@ -18,15 +18,20 @@ constexpr int kOrderAfterHoursCode = 10;
 constexpr double kHighestPrice = 9999.99;
 const QString kMarketPrice = QStringLiteral("1.00");
 
-// Digits with at most one point: "10", "10.5", ".5", "10.".
+// Digits with at most one point between digits: "10", "10.5"; not ".5"
+// nor "10.", which the order record does not take.
 bool PlainDecimal(const QString& text) {
-    static const QRegularExpression decimal(QStringLiteral("^(?=.*[0-9])[0-9]*\\.?[0-9]*$"));
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
     return decimal.match(text).hasMatch();
 }
 
-bool Digits(const QString& text) {
+// A whole number of shares above 0 that the order record takes: digits
+// only, "00" and numbers past 64 bits refused.
+bool SoundOrderQuantity(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    return digits.match(text).hasMatch();
+    bool whole = false;
+    const qlonglong value = text.toLongLong(&whole);
+    return digits.match(text).hasMatch() && whole && value > 0;
 }
 
 }  // namespace
@@ -89,8 +94,11 @@ bool KivMRMCFormState::checkTextfield() {
             return refuse(isProtective ? "请输入有效的保护限价!" : "请输入有效的交易价格!", MrmcControl::PriceField);
     }
     const QString quantity = text(MrmcControl::BuyAmountField);
-    if (quantity.isEmpty() || quantity == QLatin1String("0") || !Digits(quantity))
-        return refuse("请输入委托数量!", MrmcControl::BuyAmountField);
+    if (!SoundOrderQuantity(quantity)) return refuse("请输入委托数量!", MrmcControl::BuyAmountField);
+    // A sale beyond what the account may sell is refused here, before the
+    // user confirms it, once the firm has told the sellable quantity.
+    if (m.vtype() == 2 && !m.labelMaxNum().isEmpty() && quantity.toLongLong() > IntValue(m.labelMaxNum()))
+        return refuse("委托数量超过可卖数量!", MrmcControl::BuyAmountField);
     return true;
 }
 
@@ -125,15 +133,17 @@ QString KivMRMCFormState::confirmationText(const QString& name, const QString& p
         QStringLiteral("%1  %2").arg(F(text(MrmcControl::CodeLabel)), text(MrmcControl::CodeField));
     const QString quantity = text(MrmcControl::BuyAmountField) + m.GPUnit();
     const QString shareholder = F(m.m_lstrGDDM());
-    const QString warning = F(QStringLiteral("价格低于跌停价格或者高于涨停价格,交易可能不会成功!"));
+    const QString warning =
+        outsideLimits(price) ? QStringLiteral("\r\r%1\r").arg(F(QStringLiteral("价格低于跌停价格或者高于涨停价格,交易可能不会成功!")))
+                             : QString();
     if (m.bkcbflag() && (m.m_bsjwtflag() || m.m_nsjfsdm() == kOrderAfterHoursCode)) {
         return QStringLiteral("请确认以下信息:\r\r操作类别:   %1\r证券代码:   %2\r报价方式:   %3\r%4:   %5\r委托数量:   "
-                              "%6\r股东代码:   %7\r\r\r%8\r")
+                              "%6\r股东代码:   %7\r%8")
             .arg(name, security, price, m.m_bsjwtflag() ? QStringLiteral("保护限价") : QStringLiteral("委托价格"),
                  text(MrmcControl::PriceField), quantity, shareholder, warning);
     }
     return QStringLiteral("请确认以下信息:\r\r操作类别:   %1\r证券代码:   %2\r%3:   %4\r委托数量:   %5\r股东代码:   "
-                          "%6\r\r\r%7\r")
+                          "%6\r%7")
         .arg(name, security, m.m_bsjwtflag() ? QStringLiteral("报价方式") : QStringLiteral("委托价格"), price,
              quantity, shareholder, warning);
 }
@@ -142,6 +152,19 @@ QString KivMRMCFormState::orderPrice() const {
     const KivAStockManager& m = *m_manager;
     const bool priced = m.m_nsjfsdm() == 0 || (m.bkcbflag() && m.m_nsjfsdm() == kOrderAfterHoursCode);
     return priced ? text(MrmcControl::PriceField) : kMarketPrice;
+}
+
+bool KivMRMCFormState::outsideLimits(const QString& price) const {
+    const QVariantMap& summary = m_manager->summaryData();
+    bool priced = false;
+    const double value = price.toDouble(&priced);
+    const double up = summary.value(F(QStringLiteral("涨停"))).toString().toDouble();
+    const double down = summary.value(F(QStringLiteral("跌停"))).toString().toDouble();
+    // Without both limits there is nothing to warn of; a mode's name is no
+    // price.
+    if (!priced || up <= 0 || down <= 0) return false;
+    constexpr double kHalfTick = 0.0005;
+    return value < down - kHalfTick || value > up + kHalfTick;
 }
 
 std::optional<OrderEntryTicket> KivMRMCFormState::takeTicket() {
@@ -170,6 +193,12 @@ void KivMRMCFormState::showDetaiinformby(const QString& name, const QString& pri
     // confirmation is open do not reach it.
     const std::optional<OrderEntryTicket> ticket = takeTicket();
     if (!ticket) return;
+    // An order the model would not send is refused now, not after the
+    // user confirmed it.
+    if (!ticket->request) {
+        showSheet({QStringLiteral("提示"), ticket->refusal, {QStringLiteral("确定")}});
+        return;
+    }
     m_confirmation = ticket;
     showSheet({QStringLiteral("交易确认"), confirmationText(name, price), {QStringLiteral("确定"), QStringLiteral("取消")}},
               [this](int response) {
@@ -206,8 +235,9 @@ void KivMRMCFormState::showNextResult() {
     m_results.pop_front();
     m_resultOpen = true;
     // The detail is the headline, the short result the text below it.
-    showSheet({result.value(QStringLiteral("InformativeText")).toString(),
-               result.value(QStringLiteral("MessageText")).toString(), {QStringLiteral("确定")}},
+    const QString outcome = result.value(QStringLiteral("MessageText")).toString();
+    showSheet({result.value(QStringLiteral("InformativeText")).toString(), outcome, {QStringLiteral("确定")},
+               outcome == F(QStringLiteral("委托成功"))},
               [this](int) {
                   m_resultOpen = false;
                   showNextResult();

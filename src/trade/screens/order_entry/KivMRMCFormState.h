@@ -225,6 +225,9 @@ private:
     void requestFocus(MrmcControl c) { m_focus = c; }
     // The order to confirm, taken from the fields and the model now.
     std::optional<OrderEntryTicket> takeTicket();
+    // The price lies outside the day's limits of the quote (false when
+    // either limit is not known or the text is no price).
+    bool outsideLimits(const QString& price) const;
     QString orderPrice() const;
 
     QPointer<KivAStockManager> m_manager;

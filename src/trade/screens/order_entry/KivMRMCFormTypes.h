@@ -119,6 +119,9 @@ struct MrmcSheet {
     QString message;
     QString informative;
     QStringList buttons;
+    // The information icon for an order the firm accepted, the warning
+    // icon for everything else.
+    bool accepted = false;
 };
 
 // The number a sheet answers for its first button; the next ones follow.

@@ -113,11 +113,17 @@ public:
     virtual void CallRedirectJob(int request, int target, const QByteArray& data) = 0;
 };
 
+// A message of a trading screen. Results the firm accepted show the
+// information icon; checks, refusals and outcomes to look into the warning
+// icon.
+enum class AlertIcon { Warning, Information };
+
 struct OrderFormAlert {
     QString title = QStringLiteral("提示");
     QString text;  // "\r" breaks lines; always plain text
     QStringList buttons{QStringLiteral("确定")};
     int tag = 0;
+    AlertIcon icon = AlertIcon::Warning;
     // What the box tells of: one box per cause, closed once the cause has
     // ended (dismissAlerts); empty for a box of its own.
     QString cause;

@@ -50,6 +50,10 @@ void OrderFormOrders::alert(const QString& text, int tag, bool confirm, const QS
                  tag});
 }
 
+void OrderFormOrders::acceptedAlert(const QString& text, int tag) {
+    m.showAlert({QStringLiteral("提示"), text, {QStringLiteral("确定")}, tag, AlertIcon::Information});
+}
+
 void OrderFormOrders::after(std::chrono::milliseconds delay, std::function<void()> step) {
     m_timer.startOnce(delay, [this, step = std::move(step)] {
         step();

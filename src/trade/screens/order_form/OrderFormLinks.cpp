@@ -95,6 +95,8 @@ void OrderFormAlertSink::dismissAlerts(const QString& cause) { kiv::platform::Al
 
 void PresentAlert(const OrderFormAlert& alert, QObject* owner, std::function<void(int response)> answered) {
     kiv::platform::AlertRequest request;
+    request.style = alert.icon == AlertIcon::Information ? kiv::platform::AlertRequest::Style::Informational
+                                                         : kiv::platform::AlertRequest::Style::Warning;
     request.messageText = alert.title;
     request.informativeText = alert.text;
     request.buttons = alert.buttons;

@@ -83,6 +83,8 @@ public:
 private:
     void send(const OrderFormRequest& request);
     void alert(const QString& text, int tag, bool confirm = false, const QString& title = QStringLiteral("提示"));
+    // The firm took the request.
+    void acceptedAlert(const QString& text, int tag);
     void after(std::chrono::milliseconds delay, std::function<void()> step);
     void dealErrorFocus(int tag);
     // The mode code at the chosen index of the market's list (0 outside

@@ -6,6 +6,7 @@
 
 #include "SessionManager/bridge/AnswerDictionary.h"
 #include "trade/core/KivTC50ClientInfo.h"
+#include "trade/core/TradeOutcome.h"
 #include "trade/screens/order_form/OrderFormOrders.h"
 #include "trade/screens/order_form/OrderFormQueryChain.h"
 #include "ui/platform/NotificationCenter.h"
@@ -15,16 +16,6 @@
 namespace {
 
 using C = OfControl;
-
-// Error types of an answer the server gave: none, its error notice, a
-// negative return code or return number. Any other error type is the
-// session's own (a time-out, a lost or reconnecting link): the request may
-// have reached the server all the same.
-bool answeredByServer(const QVariantMap& answer) {
-    if (answer.value(QString::fromLatin1(kErrCode)).toInt() == 0) return true;
-    const int type = answer.value(QString::fromLatin1(kErrType)).toInt();
-    return type == 0 || type == 4 || type == 5 || type == 6;
-}
 
 // The quantity sent: hands count ten; never beyond what the field holds.
 int sentQuantity(const QString& text, bool hands) {
@@ -42,7 +33,12 @@ OrderFormOrders::OrderFormOrders(OrderFormModel& model, OrderFormTradeLink* link
     : m(model), m_link(link), m_chain(chain) {}
 
 void OrderFormOrders::send(const OrderFormRequest& request) {
-    if (m_link && m_chain.IsCurClient()) m_link->TCJYCall5xHJob(request);
+    if (m_link && m_chain.IsCurClient() && m_link->TCJYCall5xHJob(request)) return;
+    // Nothing will answer: the busy state ends and the user hears it now.
+    const int kind = request.param.toInt();
+    if (kind == kRepayOwed || kind == kRatio) return;
+    m.stopanimate();
+    alert(NotSentText(TradeRequestKind::Order), 4);
 }
 
 QString OrderFormOrders::FeatureId() const {
@@ -275,11 +271,17 @@ bool OrderFormOrders::OnTradeAnswer(const QVariantMap& answer, const QString& pa
 
 void OrderFormOrders::OnTradeRecv(const ParseRecv& p, const QVariantMap& answer, int kind) {
     m.stopanimate();
-    if (!answeredByServer(answer)) {
-        alert(QStringLiteral("委托结果未知,请到当日委托中查询确认:\r%1")
-                  .arg(answer.value(QString::fromLatin1(kErrInfo)).toString()),
-              4);
+    switch (TradeOutcomeOf(answer)) {
+    case TradeOutcome::NotSent: return alert(NotSentText(TradeRequestKind::Order), 4);
+    case TradeOutcome::Unknown:
+        alert(UnknownOutcomeText(TradeRequestKind::Order, answer.value(QString::fromLatin1(kErrInfo)).toString()), 4);
+        // The firm may hold it: the lists beside the form and the largest
+        // quantity are asked again.
+        kiv::platform::NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(kiv::notifications::MSG_WT_SEND));
+        if (!m.text(C::CodeField).isEmpty()) m_chain.OnGpMaxBuySell();
         return;
+    case TradeOutcome::Answered: break;
     }
     if (!p.bsucflag) {
         if (p.btipflag) alert(refusalText(p.psErrorData), 4);
@@ -289,7 +291,7 @@ void OrderFormOrders::OnTradeRecv(const ParseRecv& p, const QVariantMap& answer,
     if (message == QLatin1String("(null)")) message.clear();
     const QString contract = p.getFieldData(0, 146);
     if (kind == kRepay) {
-        alert(message.isEmpty() ? QStringLiteral("委托已提交,合同号是%1").arg(contract) : message, 4);
+        acceptedAlert(message.isEmpty() ? QStringLiteral("委托已提交,合同号是%1").arg(contract) : message, 4);
         m_chain.OnGetWcdbbl();
         return;
     }
@@ -297,7 +299,7 @@ void OrderFormOrders::OnTradeRecv(const ParseRecv& p, const QVariantMap& answer,
         message = (m.isEdition("TIRB") ? QStringLiteral("您的申请已提交,合同号是%1") : QStringLiteral("委托已提交,合同号是%1"))
                       .arg(contract);
     const QString previous = std::exchange(m.m_strzqdm, QString());
-    alert(message, 4);
+    acceptedAlert(message, 4);
     kiv::platform::NotificationCenter::defaultCenter().postNotification(
         QString::fromLatin1(kiv::notifications::MSG_WT_SEND));
     if (m_watchList) m_watchList->AddZXG(previous, m.m_setcode, m.text(C::NameLabel), QStringLiteral("zxg"));

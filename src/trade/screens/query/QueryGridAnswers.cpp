@@ -50,6 +50,7 @@ void QueryGridModel::OnReceiveData(const QVariantMap& answer, const QString& opt
     else
         p->parseit(answer);
     const int screen = GetQueryindexFromTag(WTtag2);
+    if (kind == screen && m_freshLoadsOut > 0 && --m_freshLoadsOut > 0) return;
     stopanimate();
     // Pages follow the records the server sent, not the rows kept of them:
     // a list that leaves records out would otherwise ask for some again.

@@ -127,7 +127,10 @@ void QueryGridModel::GetGfcxInfo(const ParseRecv* p) {
 
 int QueryGridModel::GetBzFromZhlb(int zhlb) {
     if (zhlb == 3 || zhlb == 13) return 1;
-    if (zhlb == 2 || zhlb == 14) return 2;
+    // Shenzhen B shares, and the Hong Kong stocks held through either
+    // connect (40, 41), whose prices and values the firm gives in Hong
+    // Kong dollars.
+    if (zhlb == 2 || zhlb == 14 || zhlb == 40 || zhlb == 41) return 2;
     return 0;
 }
 

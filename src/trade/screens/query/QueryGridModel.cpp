@@ -197,7 +197,7 @@ bool QueryGridModel::shouldSelectRow(int row) {
 }
 
 void QueryGridModel::alert(const QString& text, int tag, const QString& cause) {
-    if (m_alerts) m_alerts->showAlert({QStringLiteral("提示"), text, {QStringLiteral("确定")}, tag, cause});
+    if (m_alerts) m_alerts->showAlert({QStringLiteral("提示"), text, {QStringLiteral("确定")}, tag, AlertIcon::Warning, cause});
 }
 
 void QueryGridModel::queryAnswered() {

@@ -75,6 +75,8 @@ public:
     static constexpr int kExtensionKind = 166;
     static constexpr int kFundsQuery = 10;
     static constexpr int kHoldingsQuery = 146;
+    // The transfers of the bank chosen in the bar.
+    static constexpr int kTransfersQuery = 143;
     static constexpr int kPageModeFresh = 1004;
 
     // From the run tag "tag,tag2,host"; a missing setting reads as the
@@ -297,5 +299,9 @@ private:
     QString m_inputText;
     std::vector<HyzqEntry> m_run;
     bool m_refreshAfterRun = false;
+    // First pages of the screen's list asked and not yet answered: while a
+    // later load is on its way, an earlier one's answer is dropped, or two
+    // loads would both append their rows.
+    int m_freshLoadsOut = 0;
     kiv::platform::Timer m_refreshTimer, m_resortTimer;
 };

@@ -146,9 +146,13 @@ void QueryGridModel::sendTradeQueryData(int q, int, int, std::uint64_t, int star
     const std::optional<OrderFormRequest> request = QueryRequest(q, startIndex);
     if (!request || !m_link) {
         stopanimate();
+        // The transfers of a bank need the bank links, which a lost link
+        // kept from the bar: they are asked again, and their answer loads
+        // the list.
+        if (q == kTransfersQuery && !m_bar.m_bqueryyhflag) m_bar.QueryYhxx();
         return;
     }
-    m_link->TCJYCall5xHJob(*request);
+    if (m_link->TCJYCall5xHJob(*request) && startIndex == 0 && q == GetQueryindexFromTag(WTtag2)) ++m_freshLoadsOut;
 }
 
 void QueryGridModel::sendXGSGZDKS() {

@@ -166,9 +166,9 @@ TEST(CancelScreenCancel, SingleResultsByEdition) {
         if (c.success) r.accept(identifier);
         else r.refuse("委托已成交,不能撤单", identifier);
         EXPECT_EQ(r.lastAlert(), c.text);
-        EXPECT_EQ(r.model.isBusy(), c.success) << "busy again only with the reload";
+        EXPECT_TRUE(r.model.isBusy()) << "busy again with the reload";
         r.run();
-        EXPECT_EQ(r.trade.sent.size(), c.success ? 2u : 1u) << "a reload only after a success";
+        EXPECT_EQ(r.trade.sent.size(), 2u) << "the list reloads after every run";
     }
     // A refusal without a reason shows nothing.
     CancelRig quiet;
@@ -176,7 +176,8 @@ TEST(CancelScreenCancel, SingleResultsByEdition) {
     quiet.confirm({0});
     quiet.answer("-30|0||\r\n", 8);
     EXPECT_TRUE(quiet.alerts.shown.size() == 1u) << "only the confirmation";
-    EXPECT_FALSE(quiet.model.isBusy());
+    quiet.run();
+    EXPECT_EQ(quiet.sent().last(), "1100/7") << "the list reloads all the same";
 }
 
 TEST(CancelScreenCancel, FundCancelFieldsAndResults) {
@@ -275,7 +276,7 @@ TEST(CancelScreenCancel, RunsWhereEveryOrderFails) {
         r.refuse("已撤销", 95);
         EXPECT_EQ(r.lastAlert(), text) << "the last reason";
         r.run();
-        EXPECT_EQ(r.trade.sent.size(), 2u) << "no reload: nothing was cancelled";
+        EXPECT_EQ(r.trade.sent.size(), 3u) << "the list reloads after every run";
     }
     CancelRig partly(0, "TIRB");
     partly.load({Order("5"), Order("6")});
@@ -291,15 +292,36 @@ TEST(CancelScreenCancel, RunsWhereEveryOrderFails) {
     EXPECT_EQ(none.lastAlert(), "您的申请已提交!");
 }
 
-TEST(CancelScreenCancel, ALostAnswerCountsAsAFailure) {
+TEST(CancelScreenCancel, TheFirmsErrorAnswerCountsAsAFailureALostAnswerAsUnknown) {
     CancelRig r;
     r.load({Order("5"), Order("6")});
     r.confirm({0, 1});
+    // The firm's own error answer, whatever its text.
     r.fail("请求超时", 95, -100);
     r.accept(95);
     EXPECT_EQ(r.model.m_nfail, 1);
     EXPECT_EQ(r.lastAlert(), "撤单已提交!\r\r证券系统返回的原因:\r请求超时");
     EXPECT_EQ(r.model.runState(), CancelGridModel::RunState::Idle);
+
+    // The session's time-out: the firm may have cancelled it.
+    CancelRig lost;
+    lost.load({Order("5"), Order("6")});
+    lost.confirm({0, 1});
+    lost.model.OnReceiveData({{"ERR_CODE", 10001}, {"ERR_TYPE", 7}, {"ERR_INFO", "作业超时"}}, "95");
+    lost.accept(95);
+    EXPECT_EQ(lost.model.m_nfail, 0);
+    EXPECT_EQ(lost.lastAlert(), "1笔撤单结果未知,请到当日委托中查询确认:\r作业超时\r\r1笔撤单已提交");
+    EXPECT_FALSE(lost.lastAlert().contains("证券系统")) << "a local error blames no securities system";
+    lost.run();
+    EXPECT_EQ(lost.sent().last(), "1100/7") << "the list shows what became of it";
+
+    CancelRig single;
+    single.load({Order("5")});
+    single.confirm({0});
+    single.model.OnReceiveData({{"ERR_CODE", 10004}, {"ERR_TYPE", 7}, {"ERR_INFO", "连接已断开"}}, "8");
+    EXPECT_EQ(single.lastAlert(), "撤单结果未知,请到当日委托中查询确认:\r连接已断开");
+    single.run();
+    EXPECT_EQ(single.sent().last(), "1100/7");
 }
 
 TEST(CancelScreenCancel, ACancelThatCannotGoOutEndsTheRun) {
@@ -307,7 +329,9 @@ TEST(CancelScreenCancel, ACancelThatCannotGoOutEndsTheRun) {
     refused.load({Order("5")});
     refused.trade.refuse = true;
     refused.confirm({0});
-    EXPECT_EQ(refused.trade.refused, 1);
+    EXPECT_GE(refused.trade.refused, 1);
+    EXPECT_EQ(refused.lastAlert(), "交易连接已断开,撤单未发送") << "said at once";
+    refused.run();
     EXPECT_FALSE(refused.model.isBusy());
     EXPECT_EQ(refused.model.runState(), CancelGridModel::RunState::Idle);
 
@@ -321,8 +345,10 @@ TEST(CancelScreenCancel, ACancelThatCannotGoOutEndsTheRun) {
     moved.run();
     EXPECT_TRUE(moved.trade.sent.empty());
     EXPECT_FALSE(moved.model.isBusy());
-    // A new start works once the account is back.
+    EXPECT_EQ(moved.lastAlert(), "交易连接已断开,撤单未发送");
+    // A new start works once the account is back and its list is loaded.
     moved.active = moved.client;
+    moved.load({Order("5")});
     moved.confirm({0});
     EXPECT_EQ(moved.sent(), QStringList{"200/8"});
 }

@@ -129,7 +129,8 @@ TEST_F(CancelScreenMarket, AFilledOrderIsRefusedWithTheFirmsReason) {
     const std::size_t before = alerts.records().size();
     screen->model().myWtCancel();
     EXPECT_EQ(AlertAfter(before + 1), "撤单失败!\r\r证券系统返回的原因:\r委托已成交,不能撤单");
-    EXPECT_FALSE(screen->model().isBusy());
+    ASSERT_TRUE(Loaded(*screen)) << "the list reloads after the run";
+    EXPECT_EQ(screen->model().cellText(RowOf(*screen, QString::fromStdString(filled)), 13), "已成交");
 }
 
 TEST_F(CancelScreenMarket, TwoOrdersInOneRun) {

@@ -71,6 +71,22 @@ TEST_F(OrderFormChecks, TheInputChecksInOrderWithTheirMessagesAndFocus) {
          C::BuyAmountField},
         {"quantity with a letter", [](OrderFormChecks& t) { t.Type(C::BuyAmountField, QStringLiteral("12a")); },
          "请输入委托数量!", C::BuyAmountField},
+        {"price without digits after the point", [](OrderFormChecks& t) { t.Type(C::PriceField, QStringLiteral("10.")); },
+         "请输入有效的交易价格!", C::PriceField},
+        {"price without digits before the point", [](OrderFormChecks& t) { t.Type(C::PriceField, QStringLiteral(".5")); },
+         "请输入有效的交易价格!", C::PriceField},
+        {"quantity 00", [](OrderFormChecks& t) { t.Type(C::BuyAmountField, QStringLiteral("00")); }, "请输入委托数量!",
+         C::BuyAmountField},
+        {"a sale beyond the sellable quantity",
+         [](OrderFormChecks& t) {
+             t.model.setVtype(2);
+             t.model.setLabelMaxNum(QStringLiteral("2000 股"));
+             t.Type(C::BuyAmountField, QStringLiteral("2100"));
+         },
+         "委托数量超过可卖数量!", C::BuyAmountField},
+        {"quantity of 20 digits",
+         [](OrderFormChecks& t) { t.Type(C::BuyAmountField, QStringLiteral("12345678901234567890")); },
+         "请输入委托数量!", C::BuyAmountField},
         {"STAR after-hours price empty",
          [](OrderFormChecks& t) {
              t.model.setBkcbflag(true);
@@ -128,7 +144,17 @@ TEST_F(OrderFormChecks, InputThatPasses) {
         {"a limit order", [](OrderFormChecks&) {}},
         {"price 9999.99", [](OrderFormChecks& t) { t.Type(C::PriceField, QStringLiteral("9999.99")); }},
         {"price 9999.98", [](OrderFormChecks& t) { t.Type(C::PriceField, QStringLiteral("9999.98")); }},
-        {"quantity 00", [](OrderFormChecks& t) { t.Type(C::BuyAmountField, QStringLiteral("00")); }},
+        {"a sale of all that may be sold",
+         [](OrderFormChecks& t) {
+             t.model.setVtype(2);
+             t.model.setLabelMaxNum(QStringLiteral("2000 股"));
+             t.Type(C::BuyAmountField, QStringLiteral("2000"));
+         }},
+        {"a buy beyond the largest quantity (the firm decides)",
+         [](OrderFormChecks& t) {
+             t.model.setLabelMaxNum(QStringLiteral("2000 股"));
+             t.Type(C::BuyAmountField, QStringLiteral("2100"));
+         }},
         {"a Shenzhen market order without a price",
          [](OrderFormChecks& t) {
              t.model.setExchangeNameCode(0);
@@ -179,10 +205,22 @@ TEST_F(OrderFormChecks, OperationNames) {
 
 TEST_F(OrderFormChecks, TheConfirmationTexts) {
     Ready();
+    // Without the day's limits there is nothing to warn of.
     EXPECT_EQ(form.confirmationText(form.operationName(), Shown(C::PriceField)),
               QStringLiteral("请确认以下信息:\r\r操作类别:   普通买入\r证券代码:   浦发银行  600000\r委托价格:   10.50\r"
-                             "委托数量:   100股\r股东代码:   沪A A000000001\r\r\r"
-                             "价格低于跌停价格或者高于涨停价格,交易可能不会成功!\r"));
+                             "委托数量:   100股\r股东代码:   沪A A000000001\r"));
+    // With them, only a price outside warns (the limits themselves are
+    // inside).
+    model.setSummaryData({{"涨停", "11.55"}, {"跌停", "9.45"}});
+    const QString warning = QStringLiteral("\r\r价格低于跌停价格或者高于涨停价格,交易可能不会成功!\r");
+    struct Limit {
+        const char* price;
+        bool warns;
+    } limits[] = {{"10.50", false}, {"11.55", false}, {"9.45", false}, {"11.56", true}, {"9.44", true}, {"20", true}};
+    for (const Limit& l : limits)
+        EXPECT_EQ(form.confirmationText(form.operationName(), QString::fromLatin1(l.price)).endsWith(warning), l.warns)
+            << l.price;
+    model.setSummaryData({});
     // A STAR market order with its protective price.
     model.setBkcbflag(true);
     model.ReinitSjwtfs();
@@ -194,8 +232,7 @@ TEST_F(OrderFormChecks, TheConfirmationTexts) {
     EXPECT_EQ(sheets.last().buttons, (QStringList{"确定", "取消"}));
     EXPECT_EQ(sheets.last().informative,
               QStringLiteral("请确认以下信息:\r\r操作类别:   普通买入\r证券代码:   浦发银行  600000\r报价方式:   对方最优价格\r"
-                             "保护限价:   12.34\r委托数量:   100股\r股东代码:   沪A A000000001\r\r\r"
-                             "价格低于跌停价格或者高于涨停价格,交易可能不会成功!\r"));
+                             "保护限价:   12.34\r委托数量:   100股\r股东代码:   沪A A000000001\r"));
     sheets.answer(kMrmcFirstButton + 1);
     // A Shenzhen market order names its mode where the price would be.
     sheets.shown.clear();
@@ -304,15 +341,16 @@ TEST_F(OrderFormChecks, TheConfirmedOrderIsTheOneSent) {
     EXPECT_EQ(Field(0, 130), QStringLiteral("0"));
 }
 
-TEST_F(OrderFormChecks, AnUnsoundConfirmedOrderShowsTheRefusal) {
+TEST_F(OrderFormChecks, AnUnsoundOrderIsRefusedBeforeTheConfirmation) {
     Ready();
     model.setM_strGDDM(QStringLiteral("A0&F134=1"));
-    ASSERT_TRUE(Press());
+    const auto refusal = Press();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, QStringLiteral("提示")) << "no confirmation of an order that cannot go";
+    EXPECT_EQ(refusal->informative, QStringLiteral("委托参数无效"));
     sheets.answer();
     EXPECT_TRUE(bridge.jobs.empty());
-    ASSERT_EQ(sheets.shown.size(), 2u);
-    EXPECT_EQ(sheets.last().message, QStringLiteral("委托参数无效"));
-    EXPECT_EQ(sheets.last().informative, QStringLiteral("委托失败"));
+    EXPECT_EQ(sheets.shown.size(), 1u);
 }
 
 TEST_F(OrderFormChecks, NewIssuesRepurchaseAndConnectOrdersTakeNoOrder) {

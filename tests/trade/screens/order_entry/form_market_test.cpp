@@ -155,7 +155,8 @@ TEST_F(OrderFormMarket, ACodeTypedFillsTheFormAndAnOrderIsConfirmedSentAndAnswer
     EXPECT_EQ(Field(C::PriceField)->text(), ask);
     EXPECT_EQ(Run(C::BuyMoneyLable), QStringLiteral("可用 100000.00 元"));
 
-    // 100 shares at the ask: the confirmation, then the order.
+    // 100 shares at the ask: the confirmation (no warning: the ask lies
+    // inside the limits), then the order.
     QTest::keyClicks(Field(C::BuyAmountField), "100");
     Press();
     const kiv::platform::AlertRequest* confirm = Alert(0);
@@ -165,7 +166,7 @@ TEST_F(OrderFormMarket, ACodeTypedFillsTheFormAndAnOrderIsConfirmedSentAndAnswer
     EXPECT_EQ(confirm->window, form->view()->window());
     EXPECT_EQ(confirm->informativeText,
               QStringLiteral("请确认以下信息:\r\r操作类别:   普通买入\r证券代码:   %1  %2\r委托价格:   %3\r委托数量:   100股\r"
-                             "股东代码:   沪A A000000001\r\r\r价格低于跌停价格或者高于涨停价格,交易可能不会成功!\r")
+                             "股东代码:   沪A A000000001\r")
                   .arg(QString::fromStdString(stock->m_strName), code, ask));
     const long long before = m->Desk()->Quantity("10001", market::kSH, stock->m_strCode);
     ASSERT_TRUE(alerts.respond(kiv::platform::kAlertFirstButtonReturn));
@@ -193,6 +194,8 @@ TEST_F(OrderFormMarket, ACodeTypedFillsTheFormAndAnOrderIsConfirmedSentAndAnswer
     Press();
     ASSERT_NE(Alert(2), nullptr);
     EXPECT_TRUE(Alert(2)->informativeText.contains("委托价格:   " + beyond));
+    EXPECT_TRUE(Alert(2)->informativeText.endsWith(QStringLiteral("价格低于跌停价格或者高于涨停价格,交易可能不会成功!\r")))
+        << "a price outside the limits is warned of";
     ASSERT_TRUE(alerts.respond(kiv::platform::kAlertFirstButtonReturn));
     const kiv::platform::AlertRequest* refused = Alert(3);
     ASSERT_NE(refused, nullptr);

@@ -356,17 +356,33 @@ protected:
     int wtSend = 0;
 };
 
-TEST_F(OrderEntryModelAnswers, AFailedCallShowsTheError) {
+TEST_F(OrderEntryModelAnswers, ALostAnswerIsOfUnknownOutcomeAndTheFiguresAreAskedAgain) {
     Login(0);
     KivAStockManager m;
     Signals seen(m);
     const std::size_t order = Order(m, 1);
+    // The session's own error: the order may have reached the firm.
     Answer(order, QString(), -3, QStringLiteral("连接中断"));
     ASSERT_EQ(seen.results.size(), 1u);
-    EXPECT_EQ(seen.results[0].value("MessageText").toString(), QStringLiteral("委托失败"));
-    EXPECT_EQ(seen.results[0].value("InformativeText").toString(), QStringLiteral("连接中断"));
+    EXPECT_EQ(seen.results[0].value("MessageText").toString(), QStringLiteral("委托结果未知"));
+    EXPECT_EQ(seen.results[0].value("InformativeText").toString(),
+              QStringLiteral("委托结果未知,请到当日委托中查询确认:\r连接中断"));
+    EXPECT_EQ(wtSend, 1) << "the lists beside the form are asked again";
+    EXPECT_GT(bridge.jobs.size(), order + 1) << "the largest quantity is asked again";
+}
+
+TEST_F(OrderEntryModelAnswers, AnOrderTheSessionDoesNotTakeIsSaidNotSent) {
+    Login(0);
+    KivAStockManager m;
+    Signals seen(m);
+    SetUp(m, 1, 0, 1, QStringLiteral("600000"), 1);
+    Sound(m);
+    bridge.refuseJobs = true;
+    m.sendAgreementDataBtnOKClicked("0", "10.00", "0");
+    ASSERT_EQ(seen.results.size(), 1u) << "said at once";
+    EXPECT_EQ(seen.results[0].value("MessageText").toString(), QStringLiteral("委托未发送"));
+    EXPECT_EQ(seen.results[0].value("InformativeText").toString(), QStringLiteral("交易连接已断开,委托未发送"));
     EXPECT_EQ(wtSend, 0);
-    EXPECT_EQ(bridge.jobs.size(), order + 1);  // no refresh
 }
 
 TEST_F(OrderEntryModelAnswers, ARefusalShowsTheServersText) {

@@ -24,8 +24,9 @@ TEST_F(OrderEntryQuote, TheRequest) {
         m.requestDataFromHQ();
         ASSERT_EQ(services.calls.size(), 1u);
         const auto& call = services.calls.back();
+        // The extended block carries the day's limit prices.
         EXPECT_EQ(call.request, (QVariantMap{{"ZQCODE", "600000"}, {"ZQSETCODE", setcode}, {"Bspnum", 5},
-                                             {"HasHQinfo", 1}}));
+                                             {"HasHQinfo", 1}, {"HasExtinfo", 1}}));
         EXPECT_EQ(call.target, static_cast<quint64>(target));
     }
 }
@@ -73,6 +74,21 @@ TEST_F(OrderEntryQuote, BookMarksAndLimits) {
     EXPECT_EQ(m.summaryData().value("涨停").toString(), QStringLiteral("11.00"));
     EXPECT_EQ(m.summaryData().value("跌停").toString(), QStringLiteral("9.00"));
     EXPECT_EQ(services.zdtAsked, (QStringList{"600000", "浦发银行", "1", "10", "2"}));
+}
+
+TEST_F(OrderEntryQuote, TheLimitsAreTheQuotesOwnWhenItCarriesThem) {
+    Login(0);
+    KivAStockManager m;
+    Ready(m);
+    m.setB_getSCCode(false);
+    m.requestDataFromHQ();
+    // A 20% board: the quote's limits, not ones worked out from the close.
+    QVariantMap quote = Quote(10, 10.1, {{10, 5, 10.01, 7}});
+    quote.insert("ExtInfo", QVariantMap{{"ZTPrice", "12.00"}, {"DTPrice", "8.00"}});
+    AnswerService(quote);
+    EXPECT_EQ(m.summaryData().value("涨停").toString(), QStringLiteral("12.00"));
+    EXPECT_EQ(m.summaryData().value("跌停").toString(), QStringLiteral("8.00"));
+    EXPECT_TRUE(services.zdtAsked.isEmpty()) << "nothing worked out";
 }
 
 TEST_F(OrderEntryQuote, TheFirstQuoteProposesAPriceAndStartsTheQuantity) {

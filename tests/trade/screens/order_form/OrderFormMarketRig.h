@@ -51,6 +51,8 @@ class OrderFormMarketRig {
 public:
     static constexpr int kDay = 20240517;
     static constexpr int kMorning = 10 * 3600 + 30 * 60;
+    // The engine gives up on an unanswered request after this long.
+    static constexpr int kJobTimeOutMs = 10000;
 
     // A record whose selector keeps the answers.
     class Answers : public QObject {
@@ -128,7 +130,7 @@ public:
         home.write("syscfg.json", "{\"Public\":{\"LogLevel\":3,\"HQJobTimeOut\":3000}}");
         home.write("syscfg/taapi.xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TAAPI><TAEngine WorkThreads=\"2\" IoThreads=\"2\" "
-                   "ConnectTimeOut=\"3000\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
+                   "ConnectTimeOut=\"3000\" JobTimeOut=\"" + std::to_string(kJobTimeOutMs) + "\"><ClusterGroup><Cluster ID=\"100\"><Host ID=\"1\" Address=\"127.0.0.1\" "
                    "Port=\"" + quote + "\" Weight=\"100\"/></Cluster><Cluster ID=\"102\" Family=\"14\" CipherMode=\"2\">"
                    "<Host ID=\"1\" Address=\"127.0.0.1\" Port=\"" + trade + "\" Weight=\"100\"/></Cluster>"
                    "</ClusterGroup></TAEngine><TCAPI Enable=\"1\" LocaleCodePage=\"936\"/></TAAPI>");

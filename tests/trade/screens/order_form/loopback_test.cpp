@@ -4,7 +4,10 @@
 // and maximum; a limit buy is confirmed, sent, accepted and filled, and the
 // next look-up shows the funds it took; a sale of more than is held is
 // refused with the firm's reason. The credit account makes a margin buy,
-// moves collateral in from its ordinary account and repays in cash.
+// moves collateral in from its ordinary account and repays in cash; a
+// collateral transfer whose answer the firm withholds or the link loses
+// reads as of unknown outcome, one that never left as not sent, and only
+// the firm's refusal as failed.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "OrderFormMarketRig.h"
+#include "SessionManager/appcore/ISession.h"
+#include "market/TradeDesk.h"
 #include "trade/screens/order_form/ETradeWTView.h"
 #include "ui/platform/widgets/AlertPresenter.h"
 
@@ -172,5 +177,60 @@ TEST_F(OrderFormLoopbackCredit, ACashRepaymentShowsWhatIsOwedAndPaysIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.text(C::XhkeField) == "6000.00"; }, kWaitMs))
         << model.text(C::XhkeField).toStdString();
 }
+
+enum class Link { Up, Breaks };
+
+struct TransferCase {
+    const char* name;
+    market::TradeFault fault;
+    Link link;
+    const char* password;  // the ordinary account's
+    const char* text;      // what the answer's message begins with
+    bool moved;            // the market moved the shares
+};
+
+class CollateralTransferOutcomes : public OrderFormLoopbackCredit,
+                                   public ::testing::WithParamInterface<TransferCase> {};
+
+TEST_P(CollateralTransferOutcomes, TheMessageTellsTheOutcomeAndTheMarketHoldsWhatItDid) {
+    const TransferCase& c = GetParam();
+    auto form = Blank(8, 8);
+    const QVariantList codes{QVariantMap{{"gddm", "A000000003"}, {"zjzh", "20002"}, {"zhlb", "1"}, {"xw", "18001"}}};
+    form->getDBPHZGDDMData(codes, "20002", QString::fromLatin1(c.password));
+    form->model().selectPtGddm(0);
+    Type(*form, *held);
+    m->SetTradeFault(market::CTradeDesk::kOrder, c.fault);
+    if (c.link == Link::Breaks) {
+        m->SetCloseAtAccept(true);
+        m->DropTradeLinks();
+        const int session = form->model().client()->sessionid();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                kiv::mobile::ISession* s = SessionMgr::Instance().FindSession(session);
+                return s && s->GetState() == kiv::mobile::SS_ReConWait;
+            },
+            kWaitMs));
+    }
+    const QString text = Order(*form, "1000", C::DbphzButton);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.text))) << text.toStdString();
+    EXPECT_EQ(text.contains(QStringLiteral("失败")), c.fault == market::TradeFault::kNone && c.link == Link::Up)
+        << text.toStdString();
+    EXPECT_FALSE(form->model().isBusy()) << "left busy";
+    EXPECT_EQ(m->Desk()->Quantity("20001", market::kSH, held->m_strCode), c.moved ? 1000 : 0);
+    EXPECT_EQ(m->Desk()->Quantity(ordertest::OrderFormMarketRig::kOrdinary, market::kSH, held->m_strCode),
+              c.moved ? 2000 : 3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrderFormLoopbackCredit, CollateralTransferOutcomes,
+    ::testing::Values(TransferCase{"refused", market::TradeFault::kNone, Link::Up, "000000",
+                                   "委托失败,证券系统返回的原因:\r普通账户密码错误", false},
+                      TransferCase{"lostAfterTheFirmTookIt", market::TradeFault::kTakeThenDrop, Link::Up, "111111",
+                                   "委托结果未知,请到当日委托中查询确认", true},
+                      TransferCase{"firmSilent", market::TradeFault::kTakeSilently, Link::Up, "111111",
+                                   "委托结果未知,请到当日委托中查询确认", true},
+                      TransferCase{"notSent", market::TradeFault::kNone, Link::Breaks, "111111",
+                                   "交易连接已断开,委托未发送", false}),
+    [](const ::testing::TestParamInfo<TransferCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -287,9 +287,12 @@ TEST(OrderFormSend, AnswersOfAnOrder) {
         rig.answer(std::string(), "0");  // another parameter: nothing
         rig.chain.OnTradeAnswer(row.answer, "9");
         ASSERT_EQ(rig.alerts.shown.size(), 1u) << row.edition << row.message.toStdString();
-        EXPECT_EQ(rig.alerts.shown[0], (OrderFormAlert{"提示", row.message, {"确定"}, 4}));
+        const bool lost = row.answer.value("ERR_TYPE").toInt() == 7;
+        EXPECT_EQ(rig.alerts.shown[0], (OrderFormAlert{"提示", row.message, {"确定"}, 4,
+                                                       row.accepted ? AlertIcon::Information : AlertIcon::Warning}));
         EXPECT_FALSE(rig.model.isBusy());
-        EXPECT_EQ(posted, row.accepted ? 1 : 0) << row.message.toStdString();
+        // An order the firm may hold asks the lists beside the form again.
+        EXPECT_EQ(posted, row.accepted || lost ? 1 : 0) << row.message.toStdString();
         EXPECT_EQ(watch.added, row.accepted ? QStringList{"600000/1/浦发银行/zxg"} : QStringList{});
         // An accepted order clears the form; any other answer keeps it.
         EXPECT_EQ(rig.model.text(C::CodeField), row.accepted ? "" : "600000");

@@ -72,7 +72,7 @@ TEST(QueryGridFunds, WhoseRowsCountAndTheBrokerWithItsOwnFields) {
     EXPECT_DOUBLE_EQ(codes.model.strawzjgf.zsz[1], 80.0);
     EXPECT_DOUBLE_EQ(codes.model.strawzjgf.zsz[0], 20.0);
     EXPECT_EQ(codes.model.GetZhlbFromGddm("H000000001"), 0) << "othergdinfo is not searched";
-    for (const auto& [zhlb, bz] : std::vector<std::pair<int, int>>{{3, 1}, {13, 1}, {2, 2}, {14, 2}, {12, 0}, {0, 0}})
+    for (const auto& [zhlb, bz] : std::vector<std::pair<int, int>>{{3, 1}, {13, 1}, {2, 2}, {14, 2}, {40, 2}, {41, 2}, {12, 0}, {0, 0}, {1, 0}})
         EXPECT_EQ(QueryGridModel::GetBzFromZhlb(zhlb), bz) << zhlb;
 }
 

@@ -12,6 +12,7 @@
 
 #include "market/TradeDeskAnswers.h"
 #include "quote/core/core_fixture.h"
+#include "support/ui/MarketDayClock.h"
 #include "trade/screens/order_form/ETradeWTView.h"
 #include "trade/screens/order_form/OrderFormMarketRig.h"
 #include "trade/screens/query/ETradeFuncBarView.h"
@@ -25,28 +26,7 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-// The market's day and time for the screens' dates, with the system's
-// timers.
-class MarketDayClock : public kiv::platform::Clock {
-public:
-    explicit MarketDayClock(Clock& system) : m_system(system) {}
-    void setMarket(const market::CMarket* m) { m_market = m; }
-    QDateTime now() const override {
-        if (!m_market) return m_system.now();
-        const market::MarketTime t = m_market->Clock().Now();
-        return QDateTime(QDate(t.m_nDate / 10000, t.m_nDate / 100 % 100, t.m_nDate % 100),
-                         QTime(0, 0).addSecs(t.m_nSeconds));
-    }
-    Duration elapsed() const override { return m_system.elapsed(); }
-    TimerId startTimer(Duration interval, bool repeat, std::function<void()> callback) override {
-        return m_system.startTimer(interval, repeat, std::move(callback));
-    }
-    void cancelTimer(TimerId id) override { m_system.cancelTimer(id); }
-
-private:
-    const market::CMarket* m_market = nullptr;
-    Clock& m_system;
-};
+using kivtest::MarketDayClock;
 
 class QueryGridLoopback : public ::testing::Test {
 protected:

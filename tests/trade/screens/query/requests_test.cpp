@@ -143,7 +143,10 @@ TEST(QueryGridRequests, TheBankListNeedsAChosenBank) {
     GridRig r(2, 143);
     r.model.startanimate();
     r.model.sendTradeQueryData(143, 1147, 0, 0, 0, 600, 1800000, "");
-    EXPECT_TRUE(r.trade.sent.empty());
+    // No transfer list goes out; the bank links are asked (again) so that
+    // a bank can be chosen.
+    for (const auto& sent : r.trade.sent) EXPECT_NE(sent.function, 143);
+    for (const auto& sent : r.trade.sent) EXPECT_EQ(sent.function, 908);
     EXPECT_FALSE(r.model.isBusy());
 }
 

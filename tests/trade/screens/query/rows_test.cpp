@@ -112,6 +112,27 @@ TEST(QueryGridSort, HeaderClicksCycleAndANewColumnKeepsTheDirection) {
     EXPECT_EQ(column(0), QStringList({"3.5", "1.5"}));
 }
 
+TEST(QueryGridRows, TwoLoadsOnTheirWayAtOnceShowTheRowsOnce) {
+    // The list is asked again (a lost answer, the link back) while its
+    // first load is still out: only the last load's rows show.
+    GridRig r(2, 58);
+    r.model.refreshpage();
+    r.run();
+    r.model.refreshpage();
+    r.run();
+    ASSERT_EQ(r.trade.sent.size(), 2u);
+    r.answer(Orders(0, 3, 3), 58);
+    EXPECT_TRUE(r.model.isBusy()) << "the later load is still out";
+    r.answer(Orders(0, 3, 3), 58);
+    EXPECT_EQ(r.model.numberOfRows(), 3);
+    EXPECT_FALSE(r.model.isBusy());
+    // A load on its own shows its rows as before.
+    r.model.refreshpage();
+    r.run();
+    r.answer(Orders(0, 2, 2), 58);
+    EXPECT_EQ(r.model.numberOfRows(), 2);
+}
+
 TEST(QueryGridRows, PagesAreAskedWhileTheServerHasMore) {
     GridRig r(2, 58);
     r.model.refreshpage();

@@ -362,7 +362,8 @@ void KivMRMCControlViewController::refresh() {
 
 void KivMRMCControlViewController::showSheet(const MrmcSheet& sheet, std::function<void(int)> done) {
     kiv::platform::AlertRequest request;
-    request.style = kiv::platform::AlertRequest::Style::Informational;
+    request.style = sheet.accepted ? kiv::platform::AlertRequest::Style::Informational
+                                   : kiv::platform::AlertRequest::Style::Warning;
     request.messageText = sheet.message;
     request.informativeText = sheet.informative;
     request.buttons = sheet.buttons;

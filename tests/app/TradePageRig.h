@@ -1,0 +1,87 @@
+// The program against the local market in this process, logged in to the
+// demo account 10001 (with its Hong Kong connect codes) from its login
+// window and showing the ordinary trading page, for the end-to-end tests of what a trading request's
+// outcome shows. The market's clock stands on a weekday morning in the
+// session; the engine gives up on an unanswered request after kJobTimeOutMs.
+// Alerts are recorded and held until the test answers them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <memory>
+
+#include "market/Market.h"
+#include "marketrig/TradingDelegate.h"
+#include "support/ui/MarketDayClock.h"
+#include "ui/platform/widgets/AlertPresenter.h"
+
+class KivMacBaseViewController;
+class KivTabViewController;
+
+namespace tradepagetest {
+
+// Whether the trading link stays up for a request or is down when it is made.
+enum class Link { Up, Breaks };
+
+// The first Shanghai main-board share of the market that trades.
+const market::Security* TradableShanghaiShare(const market::CMarket& m);
+
+// The row of the grid that shows the text in one of its columns; -1 for none.
+template <class Grid>
+int GridRowShowing(const Grid& grid, const QString& text) {
+    for (int row = 0; row < grid.numberOfRows(); ++row)
+        for (int column = 0; column < 40; ++column)
+            if (grid.cellText(row, column) == text) return row;
+    return -1;
+}
+
+class TradePageRig : public ::testing::Test {
+public:
+    static constexpr int kWaitMs = 40000;
+    static constexpr int kJobTimeOutMs = 10000;
+    static constexpr char kAccount[] = "10001";
+
+protected:
+    // The market's options before it starts (its accounts).
+    virtual void Customise(market::MarketOptions&) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program on its own home (one per bundle version) and logs
+    // the demo account in; the main window shows the trading page.
+    void Launch(const QString& version);
+    // The screen of the trading page's tab at index (the tab selected), or
+    // of a tab set's tab; null when it is of another class.
+    KivMacBaseViewController* PageTab(int index);
+    static KivMacBaseViewController* SetTab(KivMacBaseViewController* tabs, int index);
+    template <class Screen>
+    Screen* PageTabAs(int index) {
+        return dynamic_cast<Screen*>(PageTab(index));
+    }
+
+    // The trading link drops and cannot come back until AllowTradeLinks:
+    // returns once the account's session has given up reconnecting, so a
+    // request made now is refused before it leaves.
+    void BreakTradeLinks();
+    void AllowTradeLinks();
+    // The account's trading session id.
+    int SessionId() const;
+
+    // The alert at index, once shown; null when none came in time.
+    const kiv::platform::RecordingAlertPresenter::Record* AlertAt(std::size_t index);
+    // Answers the oldest held alert with its first button.
+    void Confirm();
+    // Every held alert answered with its first button.
+    void ConfirmAll();
+
+    std::unique_ptr<market::CMarket> m;
+    // The program's dates are the market's.
+    kivtest::MarketDayClock clock{kiv::platform::Clock::current()};
+    kiv::platform::RecordingAlertPresenter alerts;
+    std::unique_ptr<marketrig::TradingDelegate> delegate;
+    bool shown = false;
+};
+
+}  // namespace tradepagetest
